@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// Checks the dates that operators type in the masked date boxes.
+//
+// Dates are day first, "dd/mm/yyyy" with a four-digit year as the boxes give them;
+// one-digit days and months ("5/4/2024") and "-" or "." as separators are taken too.
+class DateChecker {
+public:
+    // The date a text stands for, or an invalid date.
+    static QDate parse(const QString &text);
+
+    // True when the text is a valid date.
+    bool isValidDate(const QString &text) const { return parse(text).isValid(); }
+    // True when the text is a valid date from `from` to `to`, both included. The mode
+    // is the callers' fourth argument (2 from the voucher window); it asks for no
+    // message and changes nothing here.
+    bool isBetween(const QString &text, const QString &from, const QString &to, int mode = 2) const;
+    // The number as text of `width` digits: zeros in front, or its last `width` digits
+    // when it has more (the year after 2099 is "00").
+    QString numberText(int number, int width) const;
+};

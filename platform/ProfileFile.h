@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Settings files of the usual ini form: "[section]" lines, then "key=value" lines.
+//
+// Reading follows the profile-string rules the system was written against:
+// section and key names match without regard to letter case, the value is trimmed
+// of blanks and of one pair of enclosing quotes, a missing file, section or key
+// reads as the default, lines starting with ";" are comments, and a value is cut to
+// the reader's buffer (maxChars characters). Writing keeps every other line of the
+// file as it was and replaces the file in one step, so a failed write never leaves
+// half a file.
+namespace ProfileFile {
+
+QString read(const QString &path, const QString &section, const QString &key,
+             const QString &defaultValue = QString(), int maxChars = 32767);
+// Answers false when the file cannot be written.
+bool write(const QString &path, const QString &section, const QString &key, const QString &value);
+
+}  // namespace ProfileFile

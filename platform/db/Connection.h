@@ -1,0 +1,118 @@
+#pragma once
+
+#include "platform/db/DbValue.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Recordset;
+
+// How the data layer describes one column of a result.
+struct FieldInfo {
+    QString name;            // as the statement names it
+    int type = 200;          // the field-type number the windows test (3 integer, 131 decimal ...)
+    int definedSize = 0;     // characters of a text column, digits of a number
+    int precision = 0;
+    int numericScale = 0;
+    bool nullable = true;
+    bool autoIncrement = false;
+    QString baseCatalog;     // the database of the column's table, when it comes from one
+    QString baseTable;
+    QString baseColumn;
+};
+
+// The rows of one result, fully fetched, every value exact text or Null.
+struct ResultData {
+    std::vector<FieldInfo> fields;
+    std::vector<std::vector<DbValue>> rows;
+};
+
+// A connection to the database server over ODBC.
+//
+// Opened from the system's connection-string form (see ConnectionString). Every
+// failure throws DbError: a refused statement, a lost server, a conflict. Used by
+// one thread at a time; a workstation's windows share it for the whole run.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void open(const QString &connectionString);
+    void close();
+    bool isOpen() const;
+    // The database named when the connection was opened (empty for the bare server).
+    const QString &databaseName() const { return database_; }
+
+    // Runs one or several statements (separated by ";") and answers the rows they
+    // changed (UPDATE counts the rows it matched).
+    long long execute(const QString &sql);
+    // Runs a query and fetches every row. Further results of the text are drained.
+    ResultData fetch(const QString &sql);
+    Recordset openRecordset(const QString &sql);
+    // The first column of the first row, Null when there is no row.
+    DbValue scalar(const QString &sql);
+    // "select last_insert_id()" of this connection.
+    long long lastInsertId();
+
+    // Transactions. begin/commit/rollback nest: only the outermost pair reaches the
+    // server; a rollback inside makes the outermost commit roll back too and throw.
+    // Use the Transaction guard rather than these.
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+    int transactionDepth() const { return depth_; }
+
+    // The statement log: every statement sent while it is on, in order. Tests read it
+    // to see exactly what a routine sends.
+    void setStatementLogging(bool on) { logging_ = on; }
+    bool statementLogging() const { return logging_; }
+    const QStringList &statementLog() const { return log_; }
+    void clearStatementLog() { log_.clear(); }
+
+    // The primary-key columns of a table (cached), for updatable recordsets.
+    QStringList primaryKeyOf(const QString &database, const QString &table);
+
+    // Called before each statement is sent (after logging); a test can throw from it
+    // to stand for a failure at exactly that point.
+    void setBeforeStatementHook(std::function<void(const QString &)> hook) { hook_ = std::move(hook); }
+
+private:
+    struct Handles;
+    void ensureOpen() const;
+    void noteStatement(const QString &sql);
+    void endTransaction(bool commit);
+
+    std::unique_ptr<Handles> h_;
+    QString database_;
+    int depth_ = 0;
+    bool rollbackOnly_ = false;
+    bool logging_ = false;
+    QStringList log_;
+    QHash<QString, QStringList> keyCache_;
+    std::function<void(const QString &)> hook_;
+};
+
+// Holds a transaction on a connection for the length of a scope: rolled back when
+// the scope is left without commit() (an exception, an early return). Nests: a
+// document save holds one and the shared routines it calls hold their own, which
+// join it.
+class Transaction {
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+    void rollback();
+
+private:
+    Connection *connection_;
+    bool open_ = true;
+};

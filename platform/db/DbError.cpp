@@ -1,0 +1,24 @@
+#include "DbError.h"
+
+DbError::DbError(long number, const QString &description, const QString &sqlState, int nativeCode,
+                 const QString &statement)
+    : std::runtime_error(description.toStdString()), number_(number), description_(description),
+      sqlState_(sqlState), nativeCode_(nativeCode), statement_(statement)
+{
+}
+
+bool DbError::isConnectionLost() const
+{
+    // 2002/2003 cannot connect, 2006 gone away, 2013 lost during a query, 2055 lost at
+    // a reading; SQLSTATE class 08 is the connection's own.
+    switch (nativeCode_) {
+    case 2002:
+    case 2003:
+    case 2006:
+    case 2013:
+    case 2055:
+        return true;
+    default:
+        return sqlState_.startsWith(QLatin1String("08")) || sqlState_ == QLatin1String("HYT01");
+    }
+}

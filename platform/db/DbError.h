@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// An error reported by the database server, the ODBC driver or the data layer.
+//
+// Carries what a handler needs to tell the operator what went wrong (description),
+// and what code needs to decide what to do next: the server's native error number
+// (1062 duplicate key, 1213 deadlock ...), the SQLSTATE, and the error number the
+// windows compare against (the provider's numbers: a refused command, a row that
+// cannot be located for updating, a lost connection).
+class DbError : public std::runtime_error {
+public:
+    // Error numbers as the windows test them.
+    static constexpr long GeneralFailure = -2147467259;       // 80004005
+    static constexpr long CommandError = -2147217900;         // 80040E14: the server refused the statement
+    static constexpr long RowCannotBeLocated = -2147217864;   // 80040E38: optimistic update conflict
+    static constexpr long IntegrityViolation = -2147217873;   // 80040E2F
+    static constexpr long OperationNotAllowed = 3219;         // operation not allowed in this context
+    static constexpr long ItemNotFound = 3265;                // no field of that name
+
+    DbError(long number, const QString &description, const QString &sqlState = QString(),
+            int nativeCode = 0, const QString &statement = QString());
+
+    long number() const { return number_; }
+    const QString &description() const { return description_; }
+    const QString &sqlState() const { return sqlState_; }
+    int nativeCode() const { return nativeCode_; }
+    // The statement that failed, for logs a developer reads; never shown as is.
+    const QString &statement() const { return statement_; }
+
+    // The server went away or could not be reached: the connection is unusable.
+    bool isConnectionLost() const;
+    // A deadlock or lock wait timeout: the whole transaction may be tried again.
+    bool isRetryable() const { return nativeCode_ == 1213 || nativeCode_ == 1205; }
+
+private:
+    long number_;
+    QString description_;
+    QString sqlState_;
+    int nativeCode_;
+    QString statement_;
+};

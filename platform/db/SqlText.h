@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The one place where text becomes part of an SQL statement.
+namespace SqlText {
+
+// A string literal that stores the text exactly as given: apostrophes, backslashes
+// and NUL characters are escaped for the server's default (backslash-escaping) mode.
+QString quote(const QString &text);
+// The text that goes between the apostrophes of a literal (quote without the quotes).
+QString escape(const QString &text);
+// A LIKE pattern literal that matches the text literally, with "%" and "_" escaped.
+QString escapeLike(const QString &text);
+// A name in backquotes, any backquote inside doubled: `mast_tra`, `D0052024tavrelon`.
+QString identifier(const QString &name);
+// True for a database, table or column name made only of letters, digits, "_" and "$":
+// the only names that the system ever builds into statements from its own data.
+bool isPlainName(const QString &name);
+
+// Splits a script into statements at the semicolons that end them, skipping
+// semicolons inside quoted texts, backquoted names and comments. Comments are kept
+// with the statement that follows them; empty statements are dropped.
+QStringList splitStatements(const QString &script);
+
+}  // namespace SqlText

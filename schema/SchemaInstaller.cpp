@@ -1,0 +1,102 @@
+#include "SchemaInstaller.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
+
+#include <QFile>
+#include <QSet>
+
+namespace {
+
+QString resourceText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(DbError::GeneralFailure, QStringLiteral("The database script %1 is missing from the program.").arg(path));
+    return QString::fromUtf8(f.readAll());
+}
+
+void requirePlainName(const QString &name)
+{
+    if (!SqlText::isPlainName(name))
+        throw DbError(DbError::CommandError, QStringLiteral("\"%1\" is not a valid database name.").arg(name));
+}
+
+}  // namespace
+
+namespace SchemaInstaller {
+
+QString masterScript()
+{
+    return resourceText(QStringLiteral(":/schema/master.sql"));
+}
+
+QString yearScript()
+{
+    return resourceText(QStringLiteral(":/schema/year.sql"));
+}
+
+bool databaseExists(Connection &server, const QString &name)
+{
+    requirePlainName(name);
+    const ResultData r = server.fetch(QStringLiteral("show databases like ") + SqlText::quote(SqlText::escapeLike(name)));
+    return !r.rows.empty();
+}
+
+void runScript(Connection &database, const QString &script)
+{
+    for (const QString &statement : SqlText::splitStatements(script))
+        database.execute(statement);
+}
+
+void installDatabase(Connection &server, const QString &serverConnectionString, const QString &name,
+                     const QString &script)
+{
+    requirePlainName(name);
+    server.execute(QStringLiteral("Create Database IF NOT EXISTS ") + SqlText::identifier(name)
+                   + QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"));
+    Connection db;
+    db.open(serverConnectionString + QStringLiteral(";DATABASE=") + name);
+    runScript(db, script);
+}
+
+QStringList tablesOf(Connection &server, const QString &database)
+{
+    requirePlainName(database);
+    const ResultData r = server.fetch(QStringLiteral("Show Table Status From ") + SqlText::identifier(database));
+    QStringList names;
+    for (const auto &row : r.rows)
+        names << row.front().toString();
+    return names;
+}
+
+void copyStructure(Connection &server, const QString &source, const QString &target)
+{
+    requirePlainName(source);
+    requirePlainName(target);
+    server.execute(QStringLiteral("Create Database IF NOT EXISTS ") + SqlText::identifier(target)
+                   + QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"));
+    QSet<QString> present;
+    for (const QString &t : tablesOf(server, target))
+        present.insert(t.toLower());
+    for (const QString &table : tablesOf(server, source)) {
+        if (present.contains(table.toLower()))
+            continue;
+        const ResultData r = server.fetch(QStringLiteral("Show Create Table ") + SqlText::identifier(source) + u'.'
+                                          + SqlText::identifier(table));
+        if (r.rows.empty() || r.rows.front().size() < 2)
+            continue;
+        QString statement = r.rows.front()[1].toString();
+        // The statement names the table alone; make it name the target database.
+        const QString head = QStringLiteral("CREATE TABLE ") + SqlText::identifier(table);
+        if (!statement.startsWith(head, Qt::CaseInsensitive))
+            throw DbError(DbError::CommandError, QStringLiteral("Unexpected creation statement for table %1.").arg(table));
+        statement = QStringLiteral("CREATE TABLE ") + SqlText::identifier(target) + u'.' + SqlText::identifier(table)
+                    + statement.mid(head.size());
+        server.execute(statement);
+    }
+}
+
+}  // namespace SchemaInstaller

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+// Creates the system's databases from the scripts in schema/ (built into the
+// program), and new year databases from the template by copying each table's
+// creation statement.
+namespace SchemaInstaller {
+
+QString masterScript();  // schema/master.sql
+QString yearScript();    // schema/year.sql: the template year database
+
+bool databaseExists(Connection &server, const QString &name);
+// Runs every statement of a script on a connection opened on the database.
+void runScript(Connection &database, const QString &script);
+// Creates the database when it is missing and runs the script in it, through a
+// connection of its own made from the server's connection string.
+void installDatabase(Connection &server, const QString &serverConnectionString, const QString &name,
+                     const QString &script);
+
+// The tables of a database, in the server's listing order ("Show Table Status From").
+QStringList tablesOf(Connection &server, const QString &database);
+// Makes `target` (created when missing) hold every table of `source` that it lacks,
+// by each table's "Show Create Table" statement, without rows.
+void copyStructure(Connection &server, const QString &source, const QString &target);
+
+}  // namespace SchemaInstaller

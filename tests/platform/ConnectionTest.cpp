@@ -1,0 +1,210 @@
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
+#include "platform/db/FieldTypes.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+#include "tests/support/TestDb.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+class ConnectionTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        yearConn().execute(QStringLiteral("DROP TABLE IF EXISTS probe"));
+    }
+};
+
+TEST(ConnectionString, ReadsTheSystemsFormsAndKeepsBracedValues)
+{
+    const ConnectionString a = ConnectionString::parse(QStringLiteral(
+        "DRIVER={MySQL ODBC 3.51 Driver};SERVER=db1;PORT=3306;DATABASE=D0052024tavrelon;USER=velmor;"
+        "PASSWORD={pa;ss}}};OPTION=3;Persist Security Info=True"));
+    EXPECT_EQ(a.server(), QStringLiteral("db1"));
+    EXPECT_EQ(a.database(), QStringLiteral("D0052024tavrelon"));
+    EXPECT_EQ(a.user(), QStringLiteral("velmor"));
+    EXPECT_EQ(a.password(), QStringLiteral("pa;ss}"));
+    const ConnectionString b = ConnectionString::parse(QStringLiteral(
+        "DRIVER={MySQL ODBC 3.51 Driver};SERVER=h;DATABASE=x;UID=u;pwd=p;OPTION=1587;STMT=;PORT=3307;"));
+    EXPECT_EQ(b.user(), QStringLiteral("u"));
+    EXPECT_EQ(b.password(), QStringLiteral("p"));
+    EXPECT_EQ(b.port(), QStringLiteral("3307"));
+    const QString driver = a.driverString();
+    EXPECT_TRUE(driver.contains(QStringLiteral("PWD={pa;ss}}}")));
+    EXPECT_TRUE(driver.contains(QStringLiteral("OPTION=67108866")));
+    EXPECT_FALSE(driver.contains(QStringLiteral("MySQL ODBC 3.51")));
+}
+
+TEST_F(ConnectionTest, MapsColumnTypesToFieldTypeNumbers)
+{
+    Connection &c = yearConn();
+    c.execute(QStringLiteral(
+        "CREATE TABLE probe (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, small SMALLINT, tiny TINYINT, flag BIT(1), "
+        "big BIGINT, amt DECIMAL(15,2), rate DECIMAL(8,3), dbl DOUBLE, day DATE, stamp DATETIME, code VARCHAR(20), "
+        "letter CHAR(1), memo TEXT)"));
+    c.execute(QStringLiteral("INSERT INTO probe (small, tiny, flag, big, amt, rate, dbl, day, stamp, code, letter, memo) "
+                             "VALUES (-7, 3, 1, 12345678901, 1234.50, 18.000, 0.5, '2024-04-05', '2024-04-05 14:05:09', "
+                             "'A1', 'S', 'long text'), (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
+    Recordset rs = c.openRecordset(QStringLiteral("SELECT * FROM probe ORDER BY id"));
+    struct Expect {
+        const char *name;
+        int type;
+        const char *value;
+    } expects[] = {
+        {"id", 3, "1"},           {"small", 2, "-7"},           {"tiny", 17, "3"},
+        {"flag", 11, nullptr},    {"big", 20, "12345678901"},   {"amt", 131, "1234.50"},
+        {"rate", 131, "18.000"},  {"dbl", 5, "0.5"},            {"day", 7, "2024-04-05"},
+        {"stamp", 135, "2024-04-05 14:05:09"}, {"code", 200, "A1"}, {"letter", 129, "S"},
+        {"memo", 201, "long text"},
+    };
+    for (const Expect &e : expects) {
+        const Field f = rs.field(QString::fromLatin1(e.name));
+        EXPECT_EQ(f.type(), e.type) << e.name;
+        if (e.value) {
+            EXPECT_EQ(f.value().toString(), QString::fromLatin1(e.value)) << e.name;
+        }
+    }
+    EXPECT_TRUE(rs.value(QStringLiteral("flag")).toBool());
+    EXPECT_EQ(rs.field(QStringLiteral("code")).definedSize(), 20);
+    EXPECT_EQ(rs.field(QStringLiteral("amt")).numericScale(), 2);
+    EXPECT_EQ(rs.field(QStringLiteral("AMT")).value().toDecimal().toString(2), QStringLiteral("1234.50"));
+    rs.moveNext();
+    for (int i = 1; i < rs.fieldCount(); ++i)
+        EXPECT_TRUE(rs.value(i).isNull()) << rs.fieldInfo(i).name.toStdString();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT NULL")).isNull(), true);
+    EXPECT_EQ(c.scalar(QStringLiteral("select last_insert_id()")).toString(), QStringLiteral("1"));
+}
+
+TEST_F(ConnectionTest, KeepsDecimalsAndUnicodeTextsExact)
+{
+    Connection &c = yearConn();
+    c.execute(QStringLiteral("CREATE TABLE probe (id INT AUTO_INCREMENT PRIMARY KEY, amt DECIMAL(17,2), name VARCHAR(100))"));
+    const QString name = QStringLiteral("₹ नमस्ते Müller ✓ 😀 O'Brien \\ \"q\"");
+    c.execute(QStringLiteral("INSERT INTO probe (amt, name) VALUES (999999999999999.99, ") + SqlText::quote(name) + u')');
+    c.execute(QStringLiteral("INSERT INTO probe (amt, name) VALUES (0.10, 'x'), (0.20, 'y')"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT amt FROM probe WHERE id = 1")).toString(), QStringLiteral("999999999999999.99"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT name FROM probe WHERE id = 1")).toString(), name);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT SUM(amt) FROM probe WHERE id > 1")).toString(), QStringLiteral("0.30"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT ROUND(1.005, 2)")).toString(), QStringLiteral("1.01"));
+    // A value longer than one read of the driver comes back whole.
+    const QString longText = QString(5000, u'ह') + QStringLiteral("end");
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT ") + SqlText::quote(longText)).toString(), longText);
+    // Strict mode: an amount too large for its column is refused, not cut.
+    EXPECT_THROW(c.execute(QStringLiteral("INSERT INTO probe (amt) VALUES (12345678901234567.9)")), DbError);
+}
+
+TEST_F(ConnectionTest, RunsSeveralStatementsAndCountsMatchedRows)
+{
+    Connection &c = yearConn();
+    c.execute(QStringLiteral("CREATE TABLE probe (id INT PRIMARY KEY, v INT)"));
+    EXPECT_EQ(c.execute(QStringLiteral("INSERT INTO probe VALUES (1, 5); INSERT INTO probe VALUES (2, 5), (3, 6)")), 3);
+    // An UPDATE that writes the same value still reports the row it matched.
+    EXPECT_EQ(c.execute(QStringLiteral("UPDATE probe SET v = 5 WHERE v = 5")), 2);
+    EXPECT_EQ(c.execute(QStringLiteral("UPDATE probe SET v = 1 WHERE id = 99")), 0);
+    c.setStatementLogging(true);
+    c.execute(QStringLiteral("DELETE FROM probe WHERE id = 3"));
+    c.scalar(QStringLiteral("SELECT COUNT(*) FROM probe"));
+    EXPECT_EQ(c.statementLog(), (QStringList{QStringLiteral("DELETE FROM probe WHERE id = 3"),
+                                             QStringLiteral("SELECT COUNT(*) FROM probe")}));
+    try {
+        c.execute(QStringLiteral("INSERT INTO probe VALUES (1, 1)"));
+        FAIL() << "a duplicate key must fail";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.nativeCode(), 1062);
+        EXPECT_EQ(e.number(), DbError::IntegrityViolation);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Duplicate")));
+    }
+    try {
+        c.execute(QStringLiteral("SELEC nonsense"));
+        FAIL() << "a bad statement must fail";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.number(), DbError::CommandError);
+        EXPECT_EQ(e.nativeCode(), 1064);
+    }
+}
+
+TEST_F(ConnectionTest, ARolledBackTransactionLeavesNothing)
+{
+    Connection &c = yearConn();
+    c.execute(QStringLiteral("CREATE TABLE probe (id INT PRIMARY KEY, v INT)"));
+    {
+        Transaction outer(c);
+        c.execute(QStringLiteral("INSERT INTO probe VALUES (1, 1)"));
+        {
+            Transaction inner(c);  // a shared routine joining the document's save
+            c.execute(QStringLiteral("INSERT INTO probe VALUES (2, 2)"));
+            inner.commit();
+        }
+        EXPECT_EQ(c.transactionDepth(), 1);
+        // left without commit: an exception in the save
+    }
+    EXPECT_EQ(c.transactionDepth(), 0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM probe")).toInt(), 0);
+
+    // An inner step that fails makes the outer commit roll back and say so.
+    {
+        Transaction outer(c);
+        c.execute(QStringLiteral("INSERT INTO probe VALUES (3, 3)"));
+        { Transaction inner(c); }
+        EXPECT_THROW(outer.commit(), DbError);
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM probe")).toInt(), 0);
+
+    {
+        Transaction t(c);
+        c.execute(QStringLiteral("INSERT INTO probe VALUES (4, 4)"));
+        t.commit();
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM probe")).toInt(), 1);
+}
+
+TEST_F(ConnectionTest, RefusedLoginAndMissingDatabaseAreReported)
+{
+    const TestServer &ts = TestServer::get();
+    Connection c;
+    QString s = ts.connectionString();
+    s.replace(QStringLiteral("PASSWORD=") + ts.password, QStringLiteral("PASSWORD=wrong"));
+    try {
+        c.open(s);
+        FAIL() << "a wrong password must be refused";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.nativeCode(), 1045);
+        EXPECT_FALSE(e.description().contains(QStringLiteral("wrong")));  // the password is not repeated back
+    }
+    EXPECT_FALSE(c.isOpen());
+    EXPECT_THROW(c.open(ts.connectionString(QStringLiteral("no_such_db_here"))), DbError);
+    EXPECT_THROW(c.execute(QStringLiteral("SELECT 1")), DbError);
+    EXPECT_THROW(c.open(QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};SERVER=;PORT=;USER=;PASSWORD=")), DbError);
+}
+
+// A server stopped while the program runs: each call fails with a clear error,
+// never a crash or a hang. Runs a server of its own, so as not to stop the others'.
+TEST(ConnectionLoss, AStoppedServerGivesAnErrorNotAHang)
+{
+    const QString script = QStringLiteral(VELMOR_SOURCE_DIR "/scripts/dbserver");
+    QTemporaryDir dir;
+    ASSERT_EQ(QProcess::execute(script, {QStringLiteral("start"), dir.path(), QStringLiteral("--throwaway")}), 0);
+    auto read = [&](const char *f) {
+        QFile file(dir.filePath(QString::fromLatin1(f)));
+        file.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(file.readAll()).trimmed();
+    };
+    Connection c;
+    c.open(QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;PORT=%1;USER=%2;PASSWORD=%3;OPTION=3")
+               .arg(read("port"), read("app-user"), read("app-password")));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+    ASSERT_EQ(QProcess::execute(script, {QStringLiteral("stop"), dir.path()}), 0);
+    try {
+        c.scalar(QStringLiteral("SELECT 1"));
+        FAIL() << "a query on a stopped server must fail";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isConnectionLost()) << e.description().toStdString() << " " << e.nativeCode();
+    }
+    EXPECT_THROW(c.execute(QStringLiteral("SELECT 1")), DbError);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "tests/support/Printers.h"
+
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+// The database server the tests run against: the throw-away server that
+// scripts/test starts (its folder in VELMOR_TEST_DB_DIR), or else the developer's
+// server in var/db. A test program without a running server fails at once with a
+// message that says so; it never passes by skipping.
+struct TestServer {
+    QString folder;
+    QString host = QStringLiteral("127.0.0.1");
+    QString port;
+    QString user;
+    QString password;
+
+    static const TestServer &get();
+    // The system's connection-string form, on the database or on the bare server.
+    QString connectionString(const QString &database = QString()) const;
+    // The server's --secure-file-priv folder (for OUTFILE and LOAD DATA tests).
+    QString filesFolder() const { return folder + QStringLiteral("/files"); }
+};
+
+// The master and year databases of one test program.
+//
+// Made once per program from the schema scripts (unique names, dropped at the
+// end), and put back to their shipped rows before each test: every table that
+// holds rows is emptied, its auto-increment counter reset, and the shipped rows
+// written again, in one round trip. Far cheaper than creating some eighty tables
+// per test, and programs never share databases, so they can run side by side.
+class TestDatabases {
+public:
+    static TestDatabases &instance();
+
+    const QString &masterName() const { return master_; }
+    const QString &yearName() const { return year_; }
+    Connection &server() { return server_; }
+    Connection &master() { return masterConn_; }
+    Connection &year() { return yearConn_; }
+    QString masterConnectionString() const { return TestServer::get().connectionString(master_); }
+    QString yearConnectionString() const { return TestServer::get().connectionString(year_); }
+
+    void reset();
+    // A database name of this program's own, for tests that make further databases;
+    // dropped with the others at the end.
+    QString scratchName(const QString &stem);
+    void dropAll();
+
+private:
+    TestDatabases();
+    void snapshotShippedRows(const QString &database);
+
+    QString prefix_;
+    QString master_;
+    QString year_;
+    Connection server_;
+    Connection masterConn_;
+    Connection yearConn_;
+    QStringList tables_;              // "db.table" of both databases
+    QStringList reseed_;              // statements that write the shipped rows again
+    QStringList seededTables_;        // "db.table" with shipped rows
+    QStringList scratch_;
+};
+
+// Base of every test that touches the databases: each test starts from the shipped rows.
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override { TestDatabases::instance().reset(); }
+    TestDatabases &dbs() { return TestDatabases::instance(); }
+    Connection &masterConn() { return dbs().master(); }
+    Connection &yearConn() { return dbs().year(); }
+};

@@ -1,0 +1,41 @@
+#include "WidgetDriver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QTest>
+#include <QWidget>
+
+namespace WidgetDriver {
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+void typeText(QWidget *widget, const QString &text)
+{
+    QTest::keyClicks(widget, text);
+}
+
+QString saveScreenshot(QWidget *widget, const QString &fileName)
+{
+    QString folder = qEnvironmentVariable("VELMOR_ARTIFACTS");
+    if (folder.isEmpty())
+        folder = QDir::currentPath() + QStringLiteral("/artifacts");
+    QDir().mkpath(folder);
+    const QString path = folder + u'/' + fileName;
+    widget->grab().save(path);
+    return path;
+}
+
+}  // namespace WidgetDriver

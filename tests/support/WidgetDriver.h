@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Small helpers that drive widgets from a test as an operator would.
+namespace WidgetDriver {
+
+// Turns the event loop until the condition holds or the time runs out.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 3000);
+// Types the text into the widget, key by key.
+void typeText(QWidget *widget, const QString &text);
+// Saves a picture of the widget into the build's artefacts folder and answers its path.
+QString saveScreenshot(QWidget *widget, const QString &fileName);
+
+}  // namespace WidgetDriver
