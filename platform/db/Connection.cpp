@@ -213,28 +213,30 @@ void describe(SQLHSTMT st, SQLSMALLINT columns, std::vector<FieldInfo> &fields)
     }
 }
 
-// Reads one cell as text, in as many pieces as it takes.
+// Reads one cell as text, in as many pieces as it takes. The bytes are UTF-8 and
+// a piece may end inside a character, so they are joined before converting.
 bool readCell(SQLHSTMT st, SQLUSMALLINT column, QString &out, const QString &sql)
 {
-    out.clear();
-    SQLWCHAR buffer[2048];
+    QByteArray bytes;
+    char buffer[4096];
     while (true) {
         SQLLEN indicator = 0;
-        const SQLRETURN rc = SQLGetData(st, column, SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
+        const SQLRETURN rc = SQLGetData(st, column, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
         if (rc == SQL_NO_DATA)
-            return true;
+            break;
         if (!SQL_SUCCEEDED(rc))
             throw diagnose(SQL_HANDLE_STMT, st, sql);
         if (indicator == SQL_NULL_DATA)
             return false;
-        const qsizetype capacity = qsizetype(sizeof buffer / sizeof(SQLWCHAR)) - 1;
-        qsizetype chars = capacity;
-        if (indicator != SQL_NO_TOTAL && indicator / qsizetype(sizeof(SQLWCHAR)) < capacity)
-            chars = indicator / qsizetype(sizeof(SQLWCHAR));
-        out += fromWide(buffer, chars);
+        qsizetype n = qsizetype(sizeof buffer) - 1;  // a full piece, less its terminating zero
+        if (indicator != SQL_NO_TOTAL && indicator < n)
+            n = indicator;
+        bytes.append(buffer, n);
         if (rc == SQL_SUCCESS)
-            return true;
+            break;
     }
+    out = QString::fromUtf8(bytes);
+    return true;
 }
 
 // A BIT column arrives as raw bytes; the windows read it as 1 or 0.
@@ -248,48 +250,146 @@ QString bitText(const QString &raw)
 
 }  // namespace
 
+namespace {
+
+// Buffer size, in bytes of UTF-8, for reading a column in blocks; 0 when the
+// column must be read piece by piece (long texts, binary data).
+qsizetype boundWidth(const FieldInfo &f)
+{
+    if (FieldTypes::isText(f.type) && f.type != FieldTypes::LongVarChar && f.type != FieldTypes::LongVarWChar) {
+        if (f.definedSize <= 0 || f.definedSize > 2000)
+            return 0;
+        return qsizetype(f.definedSize) * 4 + 1;  // UTF-8: up to four bytes a character
+    }
+    if (FieldTypes::isNumber(f.type))
+        return 80;
+    if (FieldTypes::isDate(f.type) || f.type == FieldTypes::DbTime)
+        return 40;
+    return 0;
+}
+
+// Reads every row of the current result in blocks of rows, each column bound to
+// a buffer. Answers false (rows incomplete) when a value did not fit its buffer:
+// the driver sometimes reports a column shorter than what it returns.
+enum class BlockRead { Done, NotBindable, Truncated };
+
+BlockRead fetchInBlocks(SQLHSTMT st, ResultData &result, const QString &sql)
+{
+    const size_t columns = result.fields.size();
+    std::vector<qsizetype> widths(columns);
+    for (size_t c = 0; c < columns; ++c) {
+        widths[c] = boundWidth(result.fields[c]);
+        if (widths[c] == 0)
+            return BlockRead::NotBindable;
+    }
+    constexpr SQLULEN BlockRows = 256;
+    std::vector<std::vector<char>> buffers(columns);
+    std::vector<std::vector<SQLLEN>> indicators(columns, std::vector<SQLLEN>(BlockRows));
+    SQLSetStmtAttr(st, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
+    SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(BlockRows), 0);
+    SQLULEN fetched = 0;
+    SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    for (size_t c = 0; c < columns; ++c) {
+        buffers[c].resize(size_t(widths[c]) * BlockRows);
+        // Texts come as UTF-8 (the connection's character set): the driver's own
+        // conversion to wide characters costs more than the whole fetch.
+        SQLBindCol(st, SQLUSMALLINT(c + 1), SQL_C_CHAR, buffers[c].data(), SQLLEN(widths[c]), indicators[c].data());
+    }
+    while (true) {
+        const SQLRETURN f = SQLFetch(st);
+        if (f == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(f))
+            throw diagnose(SQL_HANDLE_STMT, st, sql);
+        for (SQLULEN r = 0; r < fetched; ++r) {
+            std::vector<DbValue> row;
+            row.reserve(columns);
+            for (size_t c = 0; c < columns; ++c) {
+                const SQLLEN ind = indicators[c][r];
+                if (ind == SQL_NULL_DATA) {
+                    row.emplace_back();
+                    continue;
+                }
+                if (ind == SQL_NO_TOTAL || ind >= widths[c])
+                    return BlockRead::Truncated;
+                const QString text = QString::fromUtf8(buffers[c].data() + size_t(widths[c]) * r, ind);
+                row.emplace_back(result.fields[c].type == FieldTypes::Boolean ? bitText(text) : text);
+            }
+            result.rows.push_back(std::move(row));
+        }
+    }
+    return BlockRead::Done;
+}
+
+void fetchByPieces(SQLHSTMT st, ResultData &result, const QString &sql)
+{
+    const size_t columns = result.fields.size();
+    QString cell;
+    while (true) {
+        const SQLRETURN f = SQLFetch(st);
+        if (f == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(f))
+            throw diagnose(SQL_HANDLE_STMT, st, sql);
+        std::vector<DbValue> row;
+        row.reserve(columns);
+        for (SQLUSMALLINT c = 1; c <= columns; ++c) {
+            if (!readCell(st, c, cell, sql))
+                row.emplace_back();
+            else if (result.fields[c - 1].type == FieldTypes::Boolean)
+                row.emplace_back(bitText(cell));
+            else
+                row.emplace_back(cell);
+        }
+        result.rows.push_back(std::move(row));
+    }
+}
+
+}  // namespace
+
 ResultData Connection::fetch(const QString &sql)
 {
     ensureOpen();
     noteStatement(sql);
-    Statement st;
-    SQLAllocHandle(SQL_HANDLE_STMT, h_->dbc, &st.h);
-    SQLRETURN rc = SQLExecDirectW(st.h, wide(sql), SQL_NTS);
     ResultData result;
-    bool haveResult = false;
-    while (true) {
-        if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE)
-            throw diagnose(SQL_HANDLE_STMT, st.h, sql);
-        if (rc != SQL_NO_DATA) {
-            SQLSMALLINT columns = 0;
-            SQLNumResultCols(st.h, &columns);
-            if (columns > 0 && !haveResult) {
-                haveResult = true;
-                describe(st.h, columns, result.fields);
-                QString cell;
-                while (true) {
-                    const SQLRETURN f = SQLFetch(st.h);
-                    if (f == SQL_NO_DATA)
-                        break;
-                    if (!SQL_SUCCEEDED(f))
-                        throw diagnose(SQL_HANDLE_STMT, st.h, sql);
-                    std::vector<DbValue> row;
-                    row.reserve(columns);
-                    for (SQLUSMALLINT c = 1; c <= columns; ++c) {
-                        if (!readCell(st.h, c, cell, sql))
-                            row.emplace_back();
-                        else if (result.fields[c - 1].type == FieldTypes::Boolean)
-                            row.emplace_back(bitText(cell));
-                        else
-                            row.emplace_back(cell);
+    // Read in blocks where every column fits a buffer; when one turns out not to,
+    // run the query again and read it piece by piece.
+    for (bool inBlocks : {true, false}) {
+        result = ResultData();
+        Statement st;
+        SQLAllocHandle(SQL_HANDLE_STMT, h_->dbc, &st.h);
+        SQLRETURN rc = SQLExecDirectW(st.h, wide(sql), SQL_NTS);
+        bool haveResult = false;
+        bool complete = true;
+        while (true) {
+            if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE)
+                throw diagnose(SQL_HANDLE_STMT, st.h, sql);
+            if (rc != SQL_NO_DATA) {
+                SQLSMALLINT columns = 0;
+                SQLNumResultCols(st.h, &columns);
+                if (columns > 0 && !haveResult) {
+                    haveResult = true;
+                    describe(st.h, columns, result.fields);
+                    const BlockRead read = inBlocks ? fetchInBlocks(st.h, result, sql) : BlockRead::NotBindable;
+                    if (inBlocks) {
+                        SQLFreeStmt(st.h, SQL_UNBIND);
+                        SQLSetStmtAttr(st.h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+                        SQLSetStmtAttr(st.h, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
                     }
-                    result.rows.push_back(std::move(row));
+                    if (read == BlockRead::NotBindable)
+                        fetchByPieces(st.h, result, sql);
+                    complete = read != BlockRead::Truncated;
+                    if (!complete)
+                        break;
                 }
             }
+            rc = SQLMoreResults(st.h);
+            if (rc == SQL_NO_DATA)
+                break;
         }
-        rc = SQLMoreResults(st.h);
-        if (rc == SQL_NO_DATA)
-            break;
+        if (complete)
+            return result;
+        SQLFreeStmt(st.h, SQL_CLOSE);
     }
     return result;
 }

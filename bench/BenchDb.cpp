@@ -1,0 +1,55 @@
+#include "BenchDb.h"
+
+#include "platform/db/SqlText.h"
+#include "schema/SchemaInstaller.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+QString readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+}  // namespace
+
+namespace BenchDb {
+
+QString serverConnectionString(const QString &database)
+{
+    QString folder = qEnvironmentVariable("VELMOR_TEST_DB_DIR");
+    if (folder.isEmpty())
+        folder = QStringLiteral(VELMOR_SOURCE_DIR "/var/db");
+    const QString port = readFile(folder + QStringLiteral("/port"));
+    if (port.isEmpty()) {
+        std::fprintf(stderr, "No database server in %s: start one with scripts/dbserver start DIR --throwaway\n",
+                     qPrintable(folder));
+        std::exit(1);
+    }
+    QString s = QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;PORT=") + port;
+    if (!database.isEmpty())
+        s += QStringLiteral(";DATABASE=") + database;
+    return s + QStringLiteral(";USER=") + readFile(folder + QStringLiteral("/app-user")) + QStringLiteral(";PASSWORD=")
+           + readFile(folder + QStringLiteral("/app-password")) + QStringLiteral(";OPTION=3");
+}
+
+QString makeScratchYear(Connection &server)
+{
+    const QString name = QStringLiteral("bench%1").arg(QCoreApplication::applicationPid());
+    dropScratch(server, name);
+    SchemaInstaller::installDatabase(server, serverConnectionString(), name, SchemaInstaller::yearScript());
+    return name;
+}
+
+void dropScratch(Connection &server, const QString &name)
+{
+    server.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + SqlText::identifier(name));
+}
+
+}  // namespace BenchDb
