@@ -1,12 +1,12 @@
-#include "platform/DateChecker.h"
+#include "platform/DateCheckingObject.h"
 
 #include "tests/support/Printers.h"
 
 #include <gtest/gtest.h>
 
-TEST(DateChecker, AnswersForTypedDates)
+TEST(DateCheckingObject, AnswersForTypedDates)
 {
-    DateChecker dc;
+    DateCheckingObject dc;
     for (const char *ok : {"05/04/2024", "5/4/2024", "29/02/2024", "31-03-2025", "01.04.2024"})
         EXPECT_TRUE(dc.isValidDate(QString::fromLatin1(ok))) << ok;
     for (const char *bad : {"29/02/2023", "31/04/2024", "  /  /    ", "__/__/____", "2024-04-05", "05/04/24", ""})

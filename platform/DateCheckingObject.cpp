@@ -1,8 +1,8 @@
-#include "DateChecker.h"
+#include "DateCheckingObject.h"
 
 #include <QRegularExpression>
 
-QDate DateChecker::parse(const QString &text)
+QDate DateCheckingObject::parse(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral(R"(^\s*(\d{1,2})[/.\-](\d{1,2})[/.\-](\d{4})\s*$)"));
     const QRegularExpressionMatch m = pattern.match(text);
@@ -11,7 +11,7 @@ QDate DateChecker::parse(const QString &text)
     return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
 }
 
-bool DateChecker::isBetween(const QString &text, const QString &from, const QString &to, int mode) const
+bool DateCheckingObject::isBetween(const QString &text, const QString &from, const QString &to, int mode) const
 {
     (void)mode;
     const QDate d = parse(text);
@@ -20,7 +20,7 @@ bool DateChecker::isBetween(const QString &text, const QString &from, const QStr
     return d.isValid() && first.isValid() && last.isValid() && d >= first && d <= last;
 }
 
-QString DateChecker::numberText(int number, int width) const
+QString DateCheckingObject::numberText(int number, int width) const
 {
     QString digits = QString::number(number < 0 ? -number : number);
     if (digits.size() > width)

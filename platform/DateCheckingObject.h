@@ -7,7 +7,7 @@
 //
 // Dates are day first, "dd/mm/yyyy" with a four-digit year as the boxes give them;
 // one-digit days and months ("5/4/2024") and "-" or "." as separators are taken too.
-class DateChecker {
+class DateCheckingObject {
 public:
     // The date a text stands for, or an invalid date.
     static QDate parse(const QString &text);
