@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/db/DbValue.h"
+
+#include <QString>
+
+// Turns a value into an SQL literal by its column's field-type number ("200" for a
+// text box, "135" for a date, or the text of a recordset field's type):
+//   - Null or the empty text: " Null "; the empty date mask "  /  /    ": "Null";
+//   - texts (129, 200, 201, 202, 203): between apostrophes, exactly as typed, with
+//     apostrophes and backslashes escaped so that the text can never change the
+//     statement;
+//   - dates (7, 135): 'year-month-day' without leading zeros, with the time as
+//     " HH:MM:SS" when the value shows AM or PM; a text that is no date gives Null;
+//   - Booleans (11): 1 or 0;
+//   - any other type is a number: the number as written, or Null when the text is
+//     no number.
+QString Sql_Value(const DbValue &value, const QString &typeCode);
+QString Sql_Value(const DbValue &value, int typeCode);
+
+// The old literal rule turned apostrophes into double quotes; texts now keep their
+// apostrophes (Sql_Value escapes them). Kept for the few callers that build a
+// quoted criterion themselves: it now answers the text escaped for a literal.
+QString Replace_Quote(const QString &text);
+
+// The number's digits with zeros in front up to width characters; never cut.
+QString Zero_Pad(long long number, int width);
+
+// Reads a whole number at the start of a text as the system's forms do: blanks
+// skipped, reading stops at the first character that cannot continue a number, no
+// number gives 0. Written back without trailing zeros ("12.50" reads 12.5).
+QString Leading_Number(const QString &text);
