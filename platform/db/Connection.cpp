@@ -59,7 +59,9 @@ DbError diagnose(SQLSMALLINT type, SQLHANDLE handle, const QString &statement)
     if (description.isEmpty())
         description = QStringLiteral("The database call failed without a message.");
     long number = DbError::GeneralFailure;
-    if (sqlState.startsWith(QLatin1String("42")))
+    if (sqlState == QLatin1String("42S02"))
+        number = DbError::NoSuchTable;
+    else if (sqlState.startsWith(QLatin1String("42")))
         number = DbError::CommandError;
     else if (sqlState.startsWith(QLatin1String("23")))
         number = DbError::IntegrityViolation;

@@ -17,6 +17,7 @@ public:
     static constexpr long CommandError = -2147217900;         // 80040E14: the server refused the statement
     static constexpr long RowCannotBeLocated = -2147217864;   // 80040E38: optimistic update conflict
     static constexpr long IntegrityViolation = -2147217873;   // 80040E2F
+    static constexpr long NoSuchTable = -2147217865;          // 80040E37: the statement names a missing table
     static constexpr long OperationNotAllowed = 3219;         // operation not allowed in this context
     static constexpr long ItemNotFound = 3265;                // no field of that name
 

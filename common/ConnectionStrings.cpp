@@ -1,0 +1,25 @@
+#include "ConnectionStrings.h"
+
+#include "common/Globals.h"
+
+namespace {
+QString braced(const QString &value)
+{
+    if (!value.contains(u';') && !value.contains(u'{') && !value.contains(u'}'))
+        return value;
+    QString v = value;
+    v.replace(u'}', QLatin1String("}}"));
+    return u'{' + v + u'}';
+}
+}  // namespace
+
+QString Connection_String(const QString &database)
+{
+    QString s = QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};SERVER=") + braced(SqlServer) + QStringLiteral(";PORT=")
+                + braced(SqlPort);
+    if (!database.isEmpty())
+        s += QStringLiteral(";DATABASE=") + braced(database);
+    s += QStringLiteral(";USER=") + braced(SqlUser) + QStringLiteral(";PASSWORD=") + braced(SqlPass)
+         + QStringLiteral(";OPTION=3;Persist Security Info=True");
+    return s;
+}

@@ -1,0 +1,143 @@
+#include "MaintenanceCommands.h"
+
+#include "common/ConnectionStrings.h"
+#include "common/Globals.h"
+#include "platform/MessageLayer.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
+
+#include <QApplication>
+#include <QStringList>
+
+namespace {
+
+const QString Title = QStringLiteral("Velmor Technology");
+
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+bool administratorOnly()
+{
+    if (IsAdmin)
+        return true;
+    msgBox(QStringLiteral("Sorry.......You Have No Rights ........."), Msg::OkOnly);
+    return false;
+}
+
+// The server refused the statement's text (a column already there, a missing
+// column): the expected outcome of a step that has nothing to do.
+bool nothingToDo(const DbError &e)
+{
+    return e.number() == DbError::CommandError;
+}
+
+void reportOutcome(const QStringList &failures, const QString &done, const QString &what)
+{
+    if (failures.isEmpty())
+        msgBox(done, Msg::Information, Title);
+    else
+        msgBox(what + QStringLiteral("\n\n") + failures.join(u'\n'), Msg::Critical, Title);
+}
+
+// Clears the row locks of one database through its connection.
+void clearRowLocks(Connection &connection, const QString &label, QStringList &failures)
+{
+    try {
+        const ResultData columns = connection.fetch(QStringLiteral(
+            "SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+            "AND COLUMN_NAME IN ('inedit', 'editing')"));
+        for (const auto &row : columns.rows) {
+            const QString sql = QStringLiteral("Update ") + SqlText::identifier(row[0].toString())
+                                + QStringLiteral(" set ") + row[1].toString() + QStringLiteral("=0");
+            try {
+                connection.execute(sql);
+            } catch (const DbError &e) {
+                failures << label + QStringLiteral(", ") + row[0].toString() + QStringLiteral(": ") + e.description();
+            }
+        }
+    } catch (const DbError &e) {
+        failures << label + QStringLiteral(": ") + e.description();
+    }
+}
+
+}  // namespace
+
+void Open_Lock_Command()
+{
+    if (!administratorOnly())
+        return;
+    if (msgBox(QStringLiteral("Free every lock and every record in use, on all workstations ?"), Msg::YesNo + Msg::Question
+                   + Msg::DefaultButton2, Title)
+        != Msg::Yes)
+        return;
+    QStringList failures;
+    {
+        BusyCursor busy;
+        if (MainConn.isOpen()) {
+            try {
+                MainConn.execute(QStringLiteral("Update LOCKTABLE set fd_lock=0"));
+            } catch (const DbError &e) {
+                if (!nothingToDo(e) && e.nativeCode() != 1146)
+                    failures << QStringLiteral("locktable: ") + e.description();
+            }
+            clearRowLocks(MainConn, QStringLiteral("year database"), failures);
+        }
+        if (Conn.isOpen())
+            clearRowLocks(Conn, QStringLiteral("master database"), failures);
+    }
+    reportOutcome(failures, QStringLiteral("Completed..."), QStringLiteral("Some locks could not be freed:"));
+}
+
+void Update_Database_Command()
+{
+    if (!administratorOnly())
+        return;
+    static const char *statements[] = {
+        "ALter Table ItemMaster Add Column ItemMRP Double default 0 after HSNNo;",
+        "Alter Table Pur_Sub Add Column MRP double Default 0 after unitAuto;",
+        "Alter Table Inv_Sub Add Column MRP double Default 0 after unitAuto;",
+        "Alter Table Cr_Sub Add Column MRP double Default 0 after unitAuto;",
+        "Alter Table db_Sub Add Column MRP double Default 0 after unitAuto;",
+        "Update ItemMaster Set ItemMRP=0 WHere ItemMRP is null",
+        "Update Pur_Sub Set MRP=0 WHere MRP is null",
+        "Update Inv_Sub Set MRP=0 WHere MRP is null",
+        "Update CR_Sub Set MRP=0 WHere MRP is null",
+        "Update Db_Sub Set MRP=0 WHere MRP is null",
+    };
+    QStringList failures;
+    {
+        BusyCursor busy;
+        QStringList databases;
+        try {
+            const ResultData r = Conn.fetch(QStringLiteral("show databases like '%") + SqlText::escapeLike(DbSuffix)
+                                            + u'\'');
+            for (const auto &row : r.rows)
+                databases << row.front().toString();
+        } catch (const DbError &e) {
+            failures << e.description();
+        }
+        for (const QString &database : databases) {
+            if (database.toLower() == MasterDbName.toLower())
+                continue;
+            Connection db;
+            try {
+                db.open(Connection_String(database));
+            } catch (const DbError &e) {
+                failures << database + QStringLiteral(": ") + e.description();
+                continue;
+            }
+            for (const char *sql : statements) {
+                try {
+                    db.execute(QString::fromLatin1(sql));
+                } catch (const DbError &e) {
+                    if (!nothingToDo(e))
+                        failures << database + QStringLiteral(": ") + e.description();
+                }
+            }
+        }
+    }
+    reportOutcome(failures, QStringLiteral("Completed ...."), QStringLiteral("The database update could not finish:"));
+}

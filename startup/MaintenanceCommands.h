@@ -1,0 +1,12 @@
+#pragma once
+
+// Two commands of the Utility menu that work on whole databases.
+
+// "&Open Lock": frees every named lock of the open year and every record left in
+// use (InEdit, Editing) in the year and master databases. Administrators only,
+// after a confirmation.
+void Open_Lock_Command();
+
+// "Update Database": brings every year database (and the template) up to the
+// present table layout. Administrators only; safe to run again.
+void Update_Database_Command();
