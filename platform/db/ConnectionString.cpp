@@ -143,6 +143,11 @@ QString ConnectionString::driverString() const
     // 2: an UPDATE reports the rows it matched; 67108864: several statements in one call.
     parts << QStringLiteral("OPTION=67108866");
     parts << QStringLiteral("CONN_TIMEOUT=10");
-    parts << QStringLiteral("INITSTMT=") + braced(QStringLiteral("SET SESSION sql_mode='%1'").arg(QLatin1String(sessionSqlMode())));
+    // Read committed: every statement of a document save sees what other
+    // workstations have committed (numbers taken, bills written), and balances
+    // move by relative updates, never by a read and a write-back.
+    parts << QStringLiteral("INITSTMT=")
+                 + braced(QStringLiteral("SET SESSION sql_mode='%1', SESSION tx_isolation='READ-COMMITTED'")
+                              .arg(QLatin1String(sessionSqlMode())));
     return parts.join(u';');
 }

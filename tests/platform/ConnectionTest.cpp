@@ -208,3 +208,10 @@ TEST(ConnectionLoss, AStoppedServerGivesAnErrorNotAHang)
     }
     EXPECT_THROW(c.execute(QStringLiteral("SELECT 1")), DbError);
 }
+
+TEST_F(ConnectionTest, SessionsRunStrictAndReadCommitted)
+{
+    EXPECT_EQ(yearConn().scalar(QStringLiteral("SELECT @@session.sql_mode")).toString(),
+              QString::fromLatin1(ConnectionString::sessionSqlMode()));
+    EXPECT_EQ(yearConn().scalar(QStringLiteral("SELECT @@session.tx_isolation")).toString(), QStringLiteral("READ-COMMITTED"));
+}
