@@ -1,0 +1,257 @@
+#include "ReportDesigner.h"
+
+#include "platform/db/FieldTypes.h"
+#include "platform/db/Recordset.h"
+#include "platform/report/ReportComposer.h"
+#include "platform/report/ReportError.h"
+
+namespace {
+
+FormulaValue toFormulaValue(const DbValue &v, int type)
+{
+    if (v.isNull())
+        return {};
+    if (FieldTypes::isNumber(type) || type == FieldTypes::Boolean)
+        return FormulaValue::number(v.toDecimal());
+    if (type == FieldTypes::Date)
+        return FormulaValue::date(v.toDate());  // the zero date is no date: Null
+    if (type == FieldTypes::DbTimeStamp)
+        return FormulaValue::dateTime(v.toDateTime());
+    return FormulaValue::text(v.toString());
+}
+
+}  // namespace
+
+TableData TableData::fromResult(const ResultData &result)
+{
+    TableData t;
+    std::vector<int> types;
+    for (const FieldInfo &f : result.fields) {
+        t.columns << f.name;
+        types.push_back(f.type);
+    }
+    t.rows.reserve(result.rows.size());
+    for (const auto &row : result.rows) {
+        std::vector<FormulaValue> values;
+        values.reserve(row.size());
+        for (size_t c = 0; c < row.size(); ++c)
+            values.push_back(toFormulaValue(row[c], types[c]));
+        t.rows.push_back(std::move(values));
+    }
+    return t;
+}
+
+TableData TableData::fromRecordset(const Recordset &recordset)
+{
+    // Walk a copy, so the caller's current row stays where it was.
+    Recordset rs = recordset;
+    TableData t;
+    std::vector<int> types;
+    for (int c = 0; c < rs.fieldCount(); ++c) {
+        t.columns << rs.fieldInfo(c).name;
+        types.push_back(rs.fieldInfo(c).type);
+    }
+    if (rs.recordCount() > 0) {
+        t.rows.reserve(size_t(rs.recordCount()));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            std::vector<FormulaValue> values;
+            values.reserve(types.size());
+            for (int c = 0; c < rs.fieldCount(); ++c)
+                values.push_back(toFormulaValue(rs.value(c), types[size_t(c)]));
+            t.rows.push_back(std::move(values));
+        }
+    }
+    return t;
+}
+
+// ---- ReportTable -------------------------------------------------------------------
+
+const QString &ReportTable::name() const
+{
+    return designer_->layout_.tables[size_t(index_)].name;
+}
+
+void ReportTable::setConnectionProperty(const QString &name, const QString &value)
+{
+    properties_.insert(name.toLower(), value);
+}
+
+QString ReportTable::connectionProperty(const QString &name) const
+{
+    return properties_.value(name.toLower());
+}
+
+void ReportTable::setDataSource(const Recordset &recordset)
+{
+    source_ = std::make_shared<const TableData>(TableData::fromRecordset(recordset));
+}
+
+void ReportTable::setDataSource(TableData data)
+{
+    source_ = std::make_shared<const TableData>(std::move(data));
+}
+
+QString ReportTable::fieldReference(int position) const
+{
+    if (!source_ || position < 1 || position > source_->columns.size())
+        return QString();
+    return u'{' + name() + u'.' + source_->columns[position - 1] + u'}';
+}
+
+// ---- FormulaField --------------------------------------------------------------------
+
+QString FormulaField::name() const
+{
+    return designer_->layout_.formulas[size_t(index_)].name;
+}
+
+QString FormulaField::text() const
+{
+    return designer_->layout_.formulas[size_t(index_)].text;
+}
+
+void FormulaField::setText(const QString &text)
+{
+    designer_->layout_.formulas[size_t(index_)].text = text;
+}
+
+// ---- ReportDesigner ------------------------------------------------------------------
+
+ReportDesigner::ReportDesigner(ReportLayout layout, ReportConnections connections)
+    : layout_(std::move(layout)), connections_(std::move(connections))
+{
+    for (size_t i = 0; i < layout_.tables.size(); ++i)
+        tables_.push_back(std::unique_ptr<ReportTable>(new ReportTable(this, int(i))));
+    for (const auto &sub : layout_.subreports)
+        subreports_[sub->name] = std::make_unique<ReportDesigner>(*sub, connections_);
+}
+
+ReportDesigner::~ReportDesigner() = default;
+
+ReportTable &ReportDesigner::table(int number)
+{
+    if (number < 1 || number > tableCount())
+        throw ReportError(QStringLiteral("The report %1 has no table %2 (it has %3)").arg(name()).arg(number).arg(tableCount()));
+    return *tables_[size_t(number - 1)];
+}
+
+FormulaField ReportDesigner::formulaField(int number)
+{
+    if (number < 1 || number > formulaFieldCount())
+        throw ReportError(QStringLiteral("The report %1 has no formula field %2 (it has %3)")
+                              .arg(name()).arg(number).arg(formulaFieldCount()));
+    return FormulaField(this, number - 1);
+}
+
+FormulaField ReportDesigner::formulaField(const QString &fieldName)
+{
+    for (size_t i = 0; i < layout_.formulas.size(); ++i)
+        if (layout_.formulas[i].name.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return FormulaField(this, int(i));
+    throw ReportError(QStringLiteral("The report %1 has no formula field named %2").arg(name(), fieldName));
+}
+
+ReportDesigner &ReportDesigner::openSubreport(const QString &subName)
+{
+    const auto it = subreports_.find(subName);
+    if (it == subreports_.end())
+        throw ReportError(QStringLiteral("The report %1 has no sub-report named %2").arg(name(), subName));
+    return *it->second;
+}
+
+LayoutSection &ReportDesigner::section(const QString &sectionName)
+{
+    for (LayoutSection &s : layout_.sections)
+        if (s.name == sectionName)
+            return s;
+    throw ReportError(QStringLiteral("The report %1 has no section named %2").arg(name(), sectionName));
+}
+
+const LayoutObject *ReportDesigner::findObject(const QString &objectName) const
+{
+    for (const LayoutSection &s : layout_.sections)
+        for (const LayoutObject &o : s.objects)
+            if (o.name == objectName)
+                return &o;
+    return nullptr;
+}
+
+LayoutObject &ReportDesigner::object(const QString &objectName)
+{
+    if (const LayoutObject *o = findObject(objectName))
+        return const_cast<LayoutObject &>(*o);
+    throw ReportError(QStringLiteral("The report %1 has no object named %2").arg(name(), objectName));
+}
+
+bool ReportDesigner::sectionSuppressed(const QString &sectionName) const
+{
+    return const_cast<ReportDesigner *>(this)->section(sectionName).suppress;
+}
+
+void ReportDesigner::setSectionSuppress(const QString &sectionName, bool suppress)
+{
+    section(sectionName).suppress = suppress;
+}
+
+bool ReportDesigner::objectSuppressed(const QString &objectName) const
+{
+    return const_cast<ReportDesigner *>(this)->object(objectName).suppress;
+}
+
+void ReportDesigner::setObjectSuppress(const QString &objectName, bool suppress)
+{
+    object(objectName).suppress = suppress;
+}
+
+QString ReportDesigner::objectText(const QString &textObjectName) const
+{
+    return const_cast<ReportDesigner *>(this)->object(textObjectName).text;
+}
+
+void ReportDesigner::setText(const QString &textObjectName, const QString &text)
+{
+    LayoutObject &o = object(textObjectName);
+    if (o.kind != LayoutObject::Kind::Text)
+        throw ReportError(QStringLiteral("The object %1 of the report %2 is no text object").arg(textObjectName, name()));
+    o.text = text;
+}
+
+QString ReportDesigner::groupCondition(int group) const
+{
+    if (group < 1 || group > groupCount())
+        throw ReportError(QStringLiteral("The report %1 has no group %2").arg(name()).arg(group));
+    return layout_.groups[size_t(group - 1)].condition;
+}
+
+void ReportDesigner::setGroupCondition(int group, const QString &formula)
+{
+    if (group < 1 || group > groupCount())
+        throw ReportError(QStringLiteral("The report %1 has no group %2").arg(name()).arg(group));
+    layout_.groups[size_t(group - 1)].condition = formula;
+}
+
+void ReportDesigner::discardSavedData()
+{
+    for (auto &t : tables_) {
+        t->saved_.reset();
+        t->savedSql_.clear();
+    }
+}
+
+bool ReportDesigner::hasSavedData() const
+{
+    for (const auto &t : tables_)
+        if (t->saved_)
+            return true;
+    return false;
+}
+
+bool ReportDesigner::printerSetup(QWidget *owner)
+{
+    return runPrinterSetup(printer_, name(), owner);
+}
+
+ReportDocument ReportDesigner::compose()
+{
+    return ReportComposer(*this).compose();
+}

@@ -1,0 +1,335 @@
+// The report engine: layout files, designers that keep what is set on them, and
+// the pages composed from their data.
+
+#include "platform/db/Connection.h"
+#include "platform/report/FormulaExpression.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ReportRegistry.h"
+#include "platform/report/ReportRenderer.h"
+#include "tests/support/TestDb.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+FormulaValue text(const QString &t) { return FormulaValue::text(t); }
+FormulaValue num(const char *n) { return FormulaValue::number(Decimal::fromText(QString::fromLatin1(n))); }
+
+TableData tableOf(const QStringList &columns, std::vector<std::vector<FormulaValue>> rows)
+{
+    TableData t;
+    t.columns = columns;
+    t.rows = std::move(rows);
+    return t;
+}
+
+// Layout files of the test's own, in a folder a registry reads.
+class Layouts {
+public:
+    void add(const QString &name, const QByteArray &json)
+    {
+        QFile f(dir_.filePath(name + QStringLiteral(".json")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(json);
+    }
+    QString folder() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Vouchers and their lines: a group per voucher, totals per voucher and for the
+// report, a running total, and a line suppressed for the header ledger.
+const char *const VoucherList = R"({
+  "name": "VoucherList",
+  "page": {"size": "A4", "margins": [10, 10, 10, 10]},
+  "title": "Voucher list",
+  "tables": [
+    {"name": "Head"},
+    {"name": "Line", "link": {"from": "{Head.autotrno}", "to": "autotrno"}}
+  ],
+  "formulas": [
+    {"name": "Company", "text": "'ACME'"},
+    {"name": "Side", "text": "if {Line.crdb} = 'D' then 'Dr' else 'Cr'"},
+    {"name": "Signed", "text": "if {Line.crdb} = 'D' then {Line.amount} else -{Line.amount}"}
+  ],
+  "groups": [{"condition": "{Head.autotrno}", "order": "original"}],
+  "sections": [
+    {"name": "ReportHeaderSection1", "kind": "reportHeader", "height": 10,
+     "objects": [{"kind": "field", "name": "CompanyField", "expression": "{@Company}", "rect": [0, 0, 100, 8]},
+                 {"kind": "title", "name": "TitleField", "rect": [100, 0, 80, 8]}]},
+    {"name": "GroupHeaderSection1", "kind": "groupHeader", "group": 1, "height": 6,
+     "objects": [{"kind": "text", "name": "VoucherLabel", "text": "Voucher", "rect": [0, 0, 20, 6]},
+                 {"kind": "field", "name": "VoucherNo", "expression": "{Head.no}", "rect": [20, 0, 20, 6]},
+                 {"kind": "field", "name": "VoucherDate", "expression": "{Head.day}", "format": "dd/MM/yyyy", "rect": [40, 0, 30, 6]}]},
+    {"name": "DetailSection1", "kind": "details", "height": 5,
+     "objects": [{"kind": "field", "name": "Ledger", "expression": "{Line.ledger}", "rect": [0, 0, 60, 5]},
+                 {"kind": "field", "name": "Amount", "expression": "{Line.amount}", "format": "0.00", "rect": [60, 0, 30, 5], "align": "right"},
+                 {"kind": "field", "name": "SideField", "expression": "{@Side}", "rect": [90, 0, 10, 5]},
+                 {"kind": "runningTotal", "name": "Running", "expression": "{@Signed}", "group": 1, "format": "0.00", "rect": [100, 0, 30, 5]}]},
+    {"name": "GroupFooterSection1", "kind": "groupFooter", "group": 1, "height": 6,
+     "objects": [{"kind": "summary", "name": "VoucherTotal", "expression": "{Line.amount}", "group": 1, "format": "0.00", "rect": [60, 0, 30, 6]},
+                 {"kind": "summary", "name": "LineCount", "operation": "count", "expression": "{Line.ledger}", "group": 1, "rect": [90, 0, 10, 6]}]},
+    {"name": "ReportFooterSection1", "kind": "reportFooter", "height": 6,
+     "objects": [{"kind": "text", "name": "TotalLabel", "text": "Grand total", "rect": [0, 0, 60, 6]},
+                 {"kind": "summary", "name": "GrandTotal", "expression": "{Line.amount}", "format": "0.000", "rect": [60, 0, 30, 6]}]},
+    {"name": "PageFooterSection1", "kind": "pageFooter", "height": 6,
+     "objects": [{"kind": "pageNumber", "name": "PageNo", "text": "Page {page} of {pages}", "rect": [0, 0, 60, 6]}]}
+  ]
+})";
+
+class ReportEngine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        layouts.add(QStringLiteral("VoucherList"), VoucherList);
+        registry.setLayoutFolder(layouts.folder());
+    }
+
+    // Two vouchers, given in the order of their numbers, not of their keys.
+    void feedVouchers(ReportDesigner &d)
+    {
+        d.table(1).setDataSource(tableOf({QStringLiteral("autotrno"), QStringLiteral("no"), QStringLiteral("day")},
+                                         {{text("24D0000009"), num("1"), FormulaValue::date(QDate(2024, 4, 5))},
+                                          {text("24D0000002"), num("2"), FormulaValue::date(QDate(2024, 4, 6))}}));
+        d.table(2).setDataSource(tableOf({QStringLiteral("autotrno"), QStringLiteral("ledger"), QStringLiteral("amount"),
+                                          QStringLiteral("crdb")},
+                                         {{text("24D0000002"), text("RENT"), num("0.20"), text("D")},
+                                          {text("24D0000009"), text("SALARY"), num("0.10"), text("D")},
+                                          {text("24D0000009"), text("CASH"), num("0.10"), text("C")},
+                                          {text("24D0000002"), text("CASH"), num("0.20"), text("C")},
+                                          {text("24X0000001"), text("ORPHAN"), num("99"), text("D")}}));
+    }
+
+    Layouts layouts;
+    ReportRegistry registry;
+};
+
+TEST_F(ReportEngine, JoinsGroupsAndTotalsExactly)
+{
+    ReportDesigner &d = registry.designer(QStringLiteral("VoucherList"));
+    feedVouchers(d);
+    const ReportDocument doc = d.compose();
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QStringList expected = {
+        "ACME", "Voucher list",
+        "Voucher", "1", "05/04/2024",
+        "SALARY", "0.10", "Dr", "0.10",
+        "CASH", "0.10", "Cr", "0.00",
+        "0.20", "2",
+        "Voucher", "2", "06/04/2024",
+        "RENT", "0.20", "Dr", "0.20",
+        "CASH", "0.20", "Cr", "0.00",
+        "0.40", "2",
+        "Grand total", "0.600",
+        "Page 1 of 1",
+    };
+    EXPECT_EQ(doc.pageTexts(0), expected);
+}
+
+TEST_F(ReportEngine, SelectionFormulaAndItsFaults)
+{
+    ReportDesigner &d = registry.designer(QStringLiteral("VoucherList"));
+    feedVouchers(d);
+    d.setRecordSelectionFormula(QStringLiteral("{Head.no} = 2 and {Line.crdb} = 'D'"));
+    QStringList texts = d.compose().pageTexts(0);
+    EXPECT_TRUE(texts.contains(QStringLiteral("RENT")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("SALARY")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("CASH")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("0.200")));  // the grand total of what is kept
+
+    d.setRecordSelectionFormula(QStringLiteral("{Head.no} = '2'"));
+    try {
+        d.compose();
+        ADD_FAILURE() << "a number compared with a text must fail";
+    } catch (const FormulaError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("record selection formula of the report VoucherList"))) << e.message().toStdString();
+    }
+}
+
+TEST_F(ReportEngine, BreaksPagesRepeatsPageBandsAndNumbersPages)
+{
+    ReportDesigner &d = registry.designer(QStringLiteral("VoucherList"));
+    std::vector<std::vector<FormulaValue>> lines;
+    for (int i = 0; i < 200; ++i)
+        lines.push_back({text("24D0000009"), text(QStringLiteral("LEDGER %1").arg(i)), num("1.00"), text("D")});
+    d.table(1).setDataSource(tableOf({QStringLiteral("autotrno"), QStringLiteral("no"), QStringLiteral("day")},
+                                     {{text("24D0000009"), num("1"), FormulaValue::date(QDate(2024, 4, 5))}}));
+    d.table(2).setDataSource(tableOf({QStringLiteral("autotrno"), QStringLiteral("ledger"), QStringLiteral("amount"),
+                                      QStringLiteral("crdb")}, std::move(lines)));
+    const ReportDocument doc = d.compose();
+    // A4 less 20 mm of margins and 6 mm of page footer holds 271 mm of body:
+    // 51 lines of 5 mm under the first page's headers, 54 on the others.
+    ASSERT_EQ(doc.pageCount(), 4);
+    for (int p = 0; p < doc.pageCount(); ++p)
+        EXPECT_EQ(doc.pageTexts(p).last(), QStringLiteral("Page %1 of 4").arg(p + 1));
+    EXPECT_TRUE(doc.pageTexts(3).contains(QStringLiteral("LEDGER 199")));
+    EXPECT_TRUE(doc.pageTexts(3).contains(QStringLiteral("200.000")));
+}
+
+TEST_F(ReportEngine, DesignerKeepsWhatIsSetUntilSetAgain)
+{
+    ReportDesigner &d = registry.designer(QStringLiteral("VoucherList"));
+    feedVouchers(d);
+    d.formulaField(1).setText(QStringLiteral("'Shah''s Traders'"));
+    d.setReportTitle(QStringLiteral("From 01/04/2024 To 31/03/2025"));
+    d.setSectionSuppress(QStringLiteral("GroupFooterSection1"), true);
+    d.setObjectSuppress(QStringLiteral("SideField"), true);
+    d.setText(QStringLiteral("TotalLabel"), QStringLiteral("Total of the period"));
+    // Asked for again, the registry gives the same designer with all of it.
+    ReportDesigner &again = registry.designer(QStringLiteral("VoucherList"));
+    ASSERT_EQ(&again, &d);
+    EXPECT_EQ(again.formulaField(QStringLiteral("company")).text(), QStringLiteral("'Shah''s Traders'"));
+    const QStringList texts = again.compose().pageTexts(0);
+    EXPECT_EQ(texts.first(), QStringLiteral("Shah's Traders"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("From 01/04/2024 To 31/03/2025")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Total of the period")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Dr")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("0.40")));  // the group footer is hidden
+
+    // Grouped by ledger now: CASH first, both of its lines together.
+    again.setSectionSuppress(QStringLiteral("GroupFooterSection1"), false);
+    again.setGroupCondition(1, again.table(2).fieldReference(2));
+    EXPECT_EQ(again.groupCondition(1), QStringLiteral("{Line.ledger}"));
+    const QStringList byLedger = again.compose().pageTexts(0);
+    const qsizetype firstCash = byLedger.indexOf(QStringLiteral("CASH"));
+    EXPECT_EQ(byLedger.indexOf(QStringLiteral("CASH"), firstCash + 1), firstCash + 3);
+    EXPECT_EQ(byLedger.indexOf(QStringLiteral("RENT")) > firstCash, true);
+
+    EXPECT_THROW(again.formulaField(4), ReportError);
+    EXPECT_THROW(again.table(3), ReportError);
+    EXPECT_THROW(again.setSectionSuppress(QStringLiteral("Section99"), true), ReportError);
+    EXPECT_THROW(again.setText(QStringLiteral("Amount"), QStringLiteral("x")), ReportError);  // not a text object
+    EXPECT_THROW(again.openSubreport(QStringLiteral("AdvPay")), ReportError);
+}
+
+TEST_F(ReportEngine, RegistryKnowsDesignersByTheirExactName)
+{
+    EXPECT_TRUE(registry.hasLayout(QStringLiteral("VoucherList")));
+    EXPECT_FALSE(registry.hasLayout(QStringLiteral("voucherlist")));
+    EXPECT_THROW(registry.designer(QStringLiteral("voucherlist")), ReportError);
+    EXPECT_FALSE(registry.isCreated(QStringLiteral("VoucherList")));
+    registry.designer(QStringLiteral("VoucherList"));
+    EXPECT_TRUE(registry.isCreated(QStringLiteral("VoucherList")));
+}
+
+TEST_F(ReportEngine, SubreportIsLaidOutAfterItsSection)
+{
+    layouts.add(QStringLiteral("WithSub"), R"({
+      "name": "WithSub",
+      "sections": [
+        {"name": "ReportHeaderSection1", "kind": "reportHeader", "height": 8,
+         "objects": [{"kind": "text", "name": "Heading", "text": "Outstanding", "rect": [0, 0, 50, 8]},
+                     {"kind": "subreport", "name": "AdvPayObject", "subreport": "AdvPay", "rect": [5, 8, 100, 10]}]},
+        {"name": "ReportFooterSection1", "kind": "reportFooter", "height": 8,
+         "objects": [{"kind": "text", "name": "Closing", "text": "End", "rect": [0, 0, 50, 8]}]}
+      ],
+      "subreports": [{
+        "name": "AdvPay",
+        "tables": [{"name": "Ledger"}],
+        "formulas": [{"name": "Heading", "text": "'Advances'"}],
+        "selection": "{Ledger.AdvPay} = 1",
+        "sections": [
+          {"name": "AdvHeader", "kind": "reportHeader", "height": 6,
+           "objects": [{"kind": "field", "name": "AdvHeading", "expression": "{@Heading}", "rect": [0, 0, 50, 6]}]},
+          {"name": "AdvDetail", "kind": "details", "height": 5,
+           "objects": [{"kind": "field", "name": "AdvParty", "expression": "{Ledger.party}", "rect": [0, 0, 50, 5]}]}
+        ]
+      }]
+    })");
+    ReportDesigner &d = registry.designer(QStringLiteral("WithSub"));
+    ReportDesigner &sub = d.openSubreport(QStringLiteral("AdvPay"));
+    sub.table(1).setDataSource(tableOf({QStringLiteral("party"), QStringLiteral("AdvPay")},
+                                       {{text("KAPOOR"), num("1")}, {text("MEHTA"), num("0")}, {text("NAIK"), num("1")}}));
+    sub.formulaField(1).setText(QStringLiteral("'Unadjusted advances'"));
+    EXPECT_EQ(d.compose().pageTexts(0),
+              (QStringList{"Outstanding", "Unadjusted advances", "KAPOOR", "NAIK", "End"}));
+    EXPECT_EQ(&d.openSubreport(QStringLiteral("AdvPay")), &sub);
+}
+
+TEST(ReportLayoutFile, FaultsNameTheFileAndThePlace)
+{
+    struct Case {
+        const char *json;
+        const char *says;
+    } cases[] = {
+        {"{\"name\": \"X\", \"sections\": [", "at byte"},
+        {"{\"sections\": []}", "\"name\" is missing"},
+        {"{\"name\": \"X\", \"colour\": 1}", "unknown entry \"colour\""},
+        {"{\"name\": \"X\", \"sections\": [{\"name\": \"S\", \"kind\": \"middle\"}]}", "unknown section kind middle"},
+        {"{\"name\": \"X\", \"sections\": [{\"name\": \"S\", \"kind\": \"groupHeader\", \"group\": 1}]}", "names a group from 1 to 0"},
+        {"{\"name\": \"X\", \"sections\": [{\"name\": \"S\", \"kind\": \"details\", \"objects\": [{\"kind\": \"field\", \"rect\": [0,0,1,1]}]}]}",
+         "report.sections[0].objects[0]"},
+        {"{\"name\": \"X\", \"tables\": [{\"name\": \"T\", \"query\": \"select 1\"}]}", "query and its connection go together"},
+        {"{\"name\": \"X\", \"page\": {\"size\": \"B7\"}}", "unknown page size B7"},
+    };
+    for (const Case &c : cases) {
+        try {
+            ReportLayout::fromJson(QByteArray(c.json), QStringLiteral("X.json"));
+            ADD_FAILURE() << c.json;
+        } catch (const ReportError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("X.json"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says))) << e.message().toStdString();
+        }
+    }
+}
+
+// A table that reads its own rows: the rows are kept between showings until the
+// saved data is discarded, and formula values reach the query as literals.
+class OwnQuery : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        yearConn().execute(QStringLiteral("DROP TABLE IF EXISTS rep_party"));
+        yearConn().execute(QStringLiteral("CREATE TABLE rep_party (code VARCHAR(10), name VARCHAR(60), bal DECIMAL(15,2))"));
+        yearConn().execute(QStringLiteral("INSERT INTO rep_party VALUES ('P1','O''Neil & Co',10.50),('P2','Mehta',-3.25)"));
+        layouts.add(QStringLiteral("PartyList"), R"({
+          "name": "PartyList",
+          "tables": [{"name": "Party", "connection": "MainConn",
+                      "query": "select code, name, bal from rep_party where name <> {@Skip} order by code"}],
+          "formulas": [{"name": "Skip", "text": "'nobody'"}],
+          "sections": [{"name": "DetailSection1", "kind": "details", "height": 5,
+            "objects": [{"kind": "field", "name": "Name", "expression": "{Party.name}", "rect": [0, 0, 60, 5]},
+                        {"kind": "field", "name": "Bal", "expression": "{Party.bal}", "format": "0.00", "rect": [60, 0, 30, 5]}]}]
+        })");
+        registry.setLayoutFolder(layouts.folder());
+        registry.setConnections([this](const QString &name) -> Connection * {
+            return name == QLatin1String("MainConn") ? &yearConn() : nullptr;
+        });
+    }
+
+    Layouts layouts;
+    ReportRegistry registry;
+};
+
+TEST_F(OwnQuery, SavedDataIsReadAgainOnlyAfterDiscard)
+{
+    ReportDesigner &d = registry.designer(QStringLiteral("PartyList"));
+    EXPECT_EQ(d.compose().pageTexts(0), (QStringList{"O'Neil & Co", "10.50", "Mehta", "-3.25"}));
+    EXPECT_TRUE(d.hasSavedData());
+    yearConn().execute(QStringLiteral("INSERT INTO rep_party VALUES ('P3','Naik',0)"));
+    EXPECT_EQ(d.compose().pageTexts(0).size(), 4);
+    d.discardSavedData();
+    EXPECT_EQ(d.compose().pageTexts(0).size(), 6);
+
+    // A name with an apostrophe reaches the query as a literal, not as SQL.
+    yearConn().setStatementLogging(true);
+    d.formulaField(QStringLiteral("Skip")).setText(QStringLiteral("'O''Neil & Co'"));
+    EXPECT_EQ(d.compose().pageTexts(0), (QStringList{"Mehta", "-3.25", "Naik", "0.00"}));
+    ASSERT_FALSE(yearConn().statementLog().isEmpty());
+    EXPECT_TRUE(yearConn().statementLog().last().contains(QStringLiteral("name <> 'O\\'Neil & Co'")))
+        << yearConn().statementLog().last().toStdString();
+    yearConn().setStatementLogging(false);
+}
+
+TEST_F(OwnQuery, ConnectionTheProgramLacksIsAReportError)
+{
+    registry.setConnections(nullptr);
+    EXPECT_THROW(registry.designer(QStringLiteral("PartyList")).compose(), ReportError);
+}
+
+}  // namespace
