@@ -1,0 +1,102 @@
+#include "DocumentSave.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
+
+#include <QHash>
+
+namespace {
+
+QHash<Connection *, DocumentSave *> &running()
+{
+    static QHash<Connection *, DocumentSave *> saves;
+    return saves;
+}
+
+// A named lock is one per server: qualify it by the database so that two
+// companies' years never wait for each other.
+QString lockName(Connection &c, const QString &sequence)
+{
+    return (QStringLiteral("velmor.") + c.databaseName() + u'.' + sequence).toLower().left(64);
+}
+
+}  // namespace
+
+DocumentSave::DocumentSave(Connection &connection) : connection_(&connection)
+{
+    connection_->beginTrans();
+    outer_ = running().value(connection_, nullptr);
+    running().insert(connection_, this);
+}
+
+DocumentSave::~DocumentSave()
+{
+    if (outer_)
+        running().insert(connection_, outer_);
+    else
+        running().remove(connection_);
+    if (!committed_) {
+        try {
+            connection_->rollbackTrans();
+        } catch (...) {
+        }
+    }
+    releaseLocks();
+}
+
+DocumentSave *DocumentSave::current(Connection &connection)
+{
+    return running().value(&connection, nullptr);
+}
+
+void DocumentSave::lockNumbering(const QString &sequence)
+{
+    // Locks belong to the transaction, which the outermost save holds.
+    if (outer_) {
+        outer_->lockNumbering(sequence);
+        return;
+    }
+    const QString name = lockName(*connection_, sequence);
+    if (locks_.contains(name))
+        return;
+    const DbValue got = connection_->scalar(QStringLiteral("SELECT GET_LOCK(") + SqlText::quote(name) + QStringLiteral(", 30)"));
+    if (got.toInt() != 1)
+        throw DbError(DbError::GeneralFailure,
+                      QStringLiteral("Another workstation is still saving a document of the same series. Please try "
+                                     "again in a moment."));
+    locks_ << name;
+}
+
+void DocumentSave::commit()
+{
+    committed_ = true;
+    connection_->commitTrans();
+    releaseLocks();
+}
+
+void DocumentSave::releaseLocks()
+{
+    for (const QString &name : std::as_const(locks_)) {
+        try {
+            connection_->execute(QStringLiteral("DO RELEASE_LOCK(") + SqlText::quote(name) + u')');
+        } catch (...) {
+            // A lost connection releases its locks with it.
+        }
+    }
+    locks_.clear();
+}
+
+void runDocumentSave(Connection &connection, const std::function<void(DocumentSave &)> &body)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            DocumentSave save(connection);
+            body(save);
+            return;
+        } catch (const DbError &e) {
+            if (!e.isRetryable() || attempt >= 3 || connection.transactionDepth() > 0)
+                throw;
+        }
+    }
+}

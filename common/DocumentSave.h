@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+
+class Connection;
+
+// A document's save, edit, cancel or delete as one unit of work.
+//
+// Holds one transaction on the year connection for the whole of it: the header,
+// the lines, the ledger postings, the stock and the outstanding bill are all
+// applied or none of them is. The shared routines the save calls join this
+// transaction. A number taken for the document (a bill, register or voucher
+// number) is taken under a named lock that is held until the transaction ends, so
+// that two workstations saving at the same moment never take the same number.
+//
+//   DocumentSave save(MainConn);
+//   long id = Save_Record(...);
+//   ... lines, Update_Bill_Balance(...), Update_Item_Stock(...) ...
+//   save.commit();
+//
+// Leaving the scope without commit() (an error, an early return) rolls back.
+class DocumentSave {
+public:
+    explicit DocumentSave(Connection &connection);
+    ~DocumentSave();
+    DocumentSave(const DocumentSave &) = delete;
+    DocumentSave &operator=(const DocumentSave &) = delete;
+
+    // Serialises numbering of one sequence (a table, a bill series) among all
+    // workstations until this save ends. Waits for another workstation's save.
+    void lockNumbering(const QString &sequence);
+    void commit();
+    Connection &connection() { return *connection_; }
+
+    // The save that is running on a connection, or nullptr (numbering routines ask).
+    static DocumentSave *current(Connection &connection);
+
+private:
+    void releaseLocks();
+    Connection *connection_;
+    DocumentSave *outer_ = nullptr;
+    bool committed_ = false;
+    QStringList locks_;
+};
+
+// A document that cannot be posted as it stands (no party, no amount): refused
+// before anything is sent, with a message for the operator.
+class DocumentRefused : public std::runtime_error {
+public:
+    explicit DocumentRefused(const QString &message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString &message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// Runs a whole save as one unit and runs it again when the server chose it as the
+// victim of a deadlock with another workstation's save (up to three times).
+void runDocumentSave(Connection &connection, const std::function<void(DocumentSave &)> &body);

@@ -1,0 +1,167 @@
+#include "Numbering.h"
+
+#include "common/DocumentSave.h"
+#include "common/Globals.h"
+#include "common/SqlLiterals.h"
+#include "platform/MessageLayer.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+
+namespace {
+
+void cannotGenerate(const QString &description)
+{
+    msgBox(QStringLiteral("Cannot Generate No (") + description + u')', Msg::Critical,
+           QStringLiteral("Number Generate Error"));
+}
+
+// The next number of a prefixed sequence, or throws DbError.
+QString nextAutoNo(const QString &table, const QString &columnExpression, const QString &prefix, const QString &condition,
+                   int width)
+{
+    // The numeric part of every code, the prefix's characters cut off; the greatest
+    // as a number, so that codes of different lengths compare by value.
+    const QString digits = QStringLiteral("RIGHT(") + columnExpression + QStringLiteral(",LENGTH(") + columnExpression
+                           + QStringLiteral(")-") + QString::number(prefix.size()) + u')';
+    const DbValue max = MainConn.scalar(QStringLiteral("select max(CAST(") + digits + QStringLiteral(" AS DECIMAL(30,0))) from ")
+                                        + table + condition);
+    const long long next = max.isNull() ? 1 : max.toLongLong() + 1;
+    const QString number = QString::number(next);
+    if (number.size() > width)
+        throw DbError(DbError::GeneralFailure,
+                      QStringLiteral("the next number %1 has more than %2 digits").arg(number).arg(width));
+    return prefix + Zero_Pad(next, width);
+}
+
+QString nextMaxNo(const QString &table, const QString &column, const QString &condition)
+{
+    const DbValue max = MainConn.scalar(QStringLiteral("select Max(") + column + QStringLiteral(") as MaxNo from ") + table
+                                        + condition);
+    if (max.isNull())
+        return QStringLiteral("1");
+    return (max.toDecimal() + Decimal(1)).toString();
+}
+
+// Whether any row of the table holds the value in the column, for numbering
+// inside a save; sees what other workstations have committed.
+bool numberTaken(const QString &table, const QString &column, const QString &value, const QString &condition)
+{
+    QString where = QStringLiteral(" Where ") + column + QStringLiteral(" = ") + SqlText::quote(value);
+    if (!condition.trimmed().isEmpty()) {
+        QString c = condition.trimmed();
+        if (c.startsWith(QLatin1String("where "), Qt::CaseInsensitive))
+            c = c.mid(6);
+        where += QStringLiteral(" And (") + c + u')';
+    }
+    return !MainConn.fetch(QStringLiteral("select 1 from ") + table + where + QStringLiteral(" limit 1")).rows.empty();
+}
+
+void lockSequence(const QString &sequence)
+{
+    DocumentSave *save = DocumentSave::current(MainConn);
+    if (!save)
+        throw DbError(DbError::OperationNotAllowed,
+                      QStringLiteral("A number can only be taken inside the save of its document."));
+    save->lockNumbering(sequence);
+}
+
+}  // namespace
+
+QString Get_Next_Bill_No(const QString &series)
+{
+    const ResultData r = MainConn.fetch(QStringLiteral("Select * from billsrno where srno = ") + SqlText::quote(series));
+    if (r.rows.empty())
+        return QString();
+    int column = -1;
+    for (size_t i = 0; i < r.fields.size(); ++i)
+        if (r.fields[i].name.compare(QLatin1String("lastno"), Qt::CaseInsensitive) == 0)
+            column = int(i);
+    const long long last = column < 0 ? 0 : r.rows.front()[size_t(column)].toLongLong();
+    return series + Zero_Pad(last + 1, 4);
+}
+
+QString Gen_Auto_No(const QString &table, const QString &columnExpression, const QString &prefix, bool prefixFirst,
+                    const QString &condition, int width)
+{
+    (void)prefixFirst;  // every sequence puts its prefix first
+    try {
+        return nextAutoNo(table, columnExpression, prefix, condition, width);
+    } catch (const DbError &e) {
+        cannotGenerate(e.description());
+        return QString();
+    }
+}
+
+QString Get_Max_No(const QString &table, const QString &column, const QString &condition)
+{
+    try {
+        return nextMaxNo(table, column, condition);
+    } catch (const DbError &e) {
+        cannotGenerate(e.description());
+        return QString();
+    }
+}
+
+QString Get_Next_Code(const QString &table, const QString &prefix, int width)
+{
+    Recordset rs = MainConn.openRecordset(QStringLiteral("Select * from ") + table + QStringLiteral(" Where mid(autotrno,1,")
+                                          + QString::number(prefix.size()) + QStringLiteral(") = ") + SqlText::quote(prefix)
+                                          + QStringLiteral(" order by autotrno"));
+    long long next = 1;
+    if (rs.recordCount() > 0) {
+        rs.moveLast();
+        next = Leading_Number(rs.value(QStringLiteral("autotrno")).toString().mid(prefix.size())).toLongLong() + 1;
+    }
+    const QString digits = QString::number(next);
+    const int zeros = std::max(0, int(width + 1 - prefix.size() - digits.size()));
+    return prefix + QString(zeros, u'0') + digits;
+}
+
+void Set_Bill_No_Field(const QString &seriesLetter, const QString &table, const QString &column, long documentId,
+                       Connection &connection)
+{
+    connection.execute(QStringLiteral("Update ") + table + QStringLiteral(" set ") + column + QStringLiteral(" = ")
+                       + SqlText::quote(YearShort + seriesLetter + Zero_Pad(documentId, 7))
+                       + QStringLiteral(" Where Autotrno = ") + QString::number(documentId));
+}
+
+bool Chk_Not_Exists(const QString &table, const QString &column, const QString &value, const QString &condition,
+                    Connection &connection)
+{
+    QString sql = QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" Where ") + column
+                  + QStringLiteral(" = ") + SqlText::quote(value);
+    if (!condition.isEmpty())
+        sql += u' ' + condition;
+    return connection.fetch(sql).rows.empty();
+}
+
+QString Take_Auto_No(const QString &table, const QString &columnExpression, const QString &prefix,
+                     const QString &condition, int width, const QString &numberColumn, const QString &proposed)
+{
+    lockSequence(table);
+    if (!proposed.isEmpty() && !numberTaken(table, numberColumn, proposed, condition))
+        return proposed;
+    return nextAutoNo(table, columnExpression, prefix, condition, width);
+}
+
+QString Take_Max_No(const QString &table, const QString &column, const QString &condition, const QString &proposed)
+{
+    lockSequence(table + condition.simplified());
+    if (!proposed.isEmpty() && !numberTaken(table, column, proposed, condition))
+        return proposed;
+    return nextMaxNo(table, column, condition);
+}
+
+QString Take_Bill_No(const QString &series, const QString &table, const QString &numberColumn, const QString &proposed)
+{
+    lockSequence(QStringLiteral("billsrno.") + series);
+    if (!proposed.isEmpty() && !numberTaken(table, numberColumn, proposed, QString()))
+        return proposed;
+    // The series' last number may lag behind the invoices stored: step past every
+    // number already taken.
+    QString number = Get_Next_Bill_No(series);
+    while (!number.isEmpty() && numberTaken(table, numberColumn, number, QString()))
+        number = series + Zero_Pad(Leading_Number(number.mid(series.size())).toLongLong() + 1, 4);
+    return number;
+}

@@ -1,0 +1,309 @@
+#include "Posting.h"
+
+#include "common/DocumentSave.h"
+#include "common/Globals.h"
+#include "common/SqlLiterals.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+
+#include <QHash>
+
+namespace {
+
+using R = Decimal::Rounding;
+
+// An amount as the posting statements write it: plain decimal notation, a point,
+// no trailing zeros; a negative amount in brackets so that the sign before it
+// reads as an operator ("cl_bal + (-5)").
+QString amountText(const Decimal &amount)
+{
+    const QString text = amount.toString();
+    return amount.isNegative() ? u'(' + text + u')' : text;
+}
+
+QString ledgerPosting(const char *head, const QChar sign, const Decimal &amount, long long ledger)
+{
+    return QString::fromLatin1(head) + sign + u' ' + amountText(amount) + QStringLiteral(",2) where autotrno =")
+           + QString::number(ledger);
+}
+
+// "update master set cl_bal=ROUND(cl_bal + 118,2) where autotrno =25"
+QString billPosting(QChar sign, const Decimal &amount, long long ledger)
+{
+    return ledgerPosting("update master set cl_bal=ROUND(cl_bal ", sign, amount, ledger);
+}
+
+// "update Master set cl_bal=ROUND(cl_bal + 250,2) where autotrno =31"
+QString voucherPosting(QChar sign, const Decimal &amount, long long ledger)
+{
+    return ledgerPosting("update Master set cl_bal=ROUND(cl_bal ", sign, amount, ledger);
+}
+
+QString periodCondition(const char *dateColumn, const PostingPeriod &period)
+{
+    return QString::fromLatin1(dateColumn) + QStringLiteral(" >= '") + period.from.toString(QStringLiteral("yyyy-MM-dd"))
+           + QStringLiteral("' and ") + QString::fromLatin1(dateColumn) + QStringLiteral(" <= '")
+           + period.to.toString(QStringLiteral("yyyy-MM-dd")) + u'\'';
+}
+
+// The documents a posting covers: one by its key, or all of the data post's period.
+Recordset selectHeaders(Connection &connection, const QString &table, const QString &keyColumn, long documentId,
+                        const PostingPeriod &period)
+{
+    if (documentId >= 1) {
+        connection.execute(QStringLiteral("Update master set op_bal=0 where op_bal is null"));
+        return connection.openRecordset(QStringLiteral("Select * from ") + table + QStringLiteral(" where ") + keyColumn
+                                        + QStringLiteral(" = ") + QString::number(documentId));
+    }
+    return connection.openRecordset(QStringLiteral("Select * from ") + table + QStringLiteral(" where ")
+                                    + periodCondition("BillDate", period));
+}
+
+QString documentName(Recordset &rs, const QString &keyColumn)
+{
+    const int billNo = rs.fieldIndex(QStringLiteral("BillNo"));
+    const QString no = billNo >= 0 ? rs.value(billNo).toString().trimmed() : QString();
+    return no.isEmpty() ? QStringLiteral("document %1").arg(rs.value(keyColumn).toString())
+                        : QStringLiteral("bill %1").arg(no);
+}
+
+// A ledger column's id; refuses the document when it is empty.
+long long requiredLedger(Recordset &rs, const QString &column, const QString &keyColumn, const char *what)
+{
+    const DbValue v = rs.value(column);
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        throw DocumentRefused(QStringLiteral("The %1 has no %2: it cannot be posted.")
+                                  .arg(documentName(rs, keyColumn), QString::fromLatin1(what)));
+    return v.toLongLong();
+}
+
+Decimal requiredAmount(Recordset &rs, const QString &column, const QString &keyColumn, const char *what)
+{
+    const DbValue v = rs.value(column);
+    if (v.isNull())
+        throw DocumentRefused(QStringLiteral("The %1 has no %2: it cannot be posted.")
+                                  .arg(documentName(rs, keyColumn), QString::fromLatin1(what)));
+    return v.toDecimal();
+}
+
+// The ledgers of the tax rates (FormMast) and the other taxes (INVTAX), read once
+// per call and looked up in memory for every line and slot.
+struct TaxLedgers {
+    QHash<long long, std::array<long long, 4>> rates;
+    QHash<long long, long long> otherTaxes;
+
+    explicit TaxLedgers(Connection &c)
+    {
+        const ResultData forms = c.fetch(QStringLiteral("select * from formmast"));
+        auto column = [](const ResultData &r, const char *name) {
+            for (size_t i = 0; i < r.fields.size(); ++i)
+                if (r.fields[i].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                    return int(i);
+            return -1;
+        };
+        const int id = column(forms, "Autotrno");
+        const int p[4] = {column(forms, "Party_Autotrno"), column(forms, "Party_Autotrno1"),
+                          column(forms, "Party_Autotrno2"), column(forms, "Party_Autotrno3")};
+        for (const auto &row : forms.rows) {
+            std::array<long long, 4> ledgers{};
+            for (int k = 0; k < 4; ++k)
+                ledgers[size_t(k)] = p[k] >= 0 ? row[size_t(p[k])].toLongLong() : 0;
+            rates.insert(row[size_t(id)].toLongLong(), ledgers);
+        }
+        const ResultData taxes = c.fetch(QStringLiteral("select * from invtax"));
+        const int taxId = column(taxes, "autotrno");
+        const int taxLedger = column(taxes, "Party_Autotrno");
+        for (const auto &row : taxes.rows)
+            otherTaxes.insert(row[size_t(taxId)].toLongLong(), taxLedger >= 0 ? row[size_t(taxLedger)].toLongLong() : 0);
+    }
+};
+
+struct Posting {
+    QChar sign;
+    Decimal amount;
+    long long ledger;
+};
+
+}  // namespace
+
+void Update_Bill_Balance(const QString &headerTable, const QString &linesTable, Connection &connection, int direction,
+                         const QString &partyColumn, const QString &accountColumn, const QString &linkColumn,
+                         const QString &keyColumn, long documentId, const PostingPeriod &period)
+{
+    Transaction t(connection);
+    Recordset headers = selectHeaders(connection, headerTable, keyColumn, documentId, period);
+    if (headers.recordCount() == 0) {
+        t.commit();
+        return;
+    }
+    const TaxLedgers taxes(connection);
+    const QChar partySign = direction == 0 ? u'+' : u'-';
+    const QChar otherSign = direction == 0 ? u'-' : u'+';
+
+    // Work out every posting first: a document that cannot be posted is refused
+    // before anything is sent.
+    std::vector<Posting> postings;
+    for (headers.moveFirst(); !headers.eof(); headers.moveNext()) {
+        const long long party = requiredLedger(headers, partyColumn, keyColumn, "party");
+        const long long account = requiredLedger(headers, accountColumn, keyColumn, "account");
+        const Decimal net = requiredAmount(headers, QStringLiteral("NetAmount"), keyColumn, "net amount");
+        postings.push_back({partySign, net.rounded(2, R::HalfEven), party});
+        Decimal accountShare = net;
+        const ResultData lines = connection.fetch(QStringLiteral("select * from ") + linesTable + QStringLiteral(" where ")
+                                                  + linkColumn + QStringLiteral(" = ")
+                                                  + QString::number(headers.value(keyColumn).toLongLong()));
+        int taxAuto = -1;
+        int taxAmt[4] = {-1, -1, -1, -1};
+        for (size_t i = 0; i < lines.fields.size(); ++i) {
+            const QString n = lines.fields[i].name.toLower();
+            if (n == QLatin1String("taxauto"))
+                taxAuto = int(i);
+            for (int k = 0; k < 4; ++k)
+                if (n == QStringLiteral("taxamt%1").arg(k + 1))
+                    taxAmt[k] = int(i);
+        }
+        for (const auto &line : lines.rows) {
+            if (taxAuto < 0 || line[size_t(taxAuto)].isNull())
+                continue;
+            const auto rate = taxes.rates.constFind(line[size_t(taxAuto)].toLongLong());
+            if (rate == taxes.rates.constEnd())
+                continue;
+            for (int k = 0; k < 4; ++k) {
+                const long long ledger = (*rate)[size_t(k)];
+                if (ledger <= 0)
+                    continue;
+                const Decimal amount = taxAmt[k] >= 0 ? line[size_t(taxAmt[k])].toDecimal() : Decimal();
+                postings.push_back({otherSign, amount, ledger});
+                accountShare -= amount;
+            }
+        }
+        for (int slot = 1; slot <= 6; ++slot) {
+            const QString slotAuto = QStringLiteral("T%1Auto").arg(slot);
+            if (headers.fieldIndex(slotAuto) < 0 || headers.value(slotAuto).isNull())
+                continue;
+            const long long ledger = taxes.otherTaxes.value(headers.value(slotAuto).toLongLong(), 0);
+            if (ledger <= 0)
+                continue;
+            const Decimal amount = requiredAmount(headers, QStringLiteral("T%1Amt").arg(slot), keyColumn, "other-tax amount");
+            postings.push_back({otherSign, amount, ledger});
+            accountShare -= amount;
+        }
+        postings.push_back({otherSign, accountShare, account});
+    }
+    for (const Posting &p : postings)
+        connection.execute(billPosting(p.sign, p.amount, p.ledger));
+    t.commit();
+}
+
+void Update_Urd_Balance(const QString &headerTable, int direction, const QString &partyColumn,
+                        const QString &accountColumn, const QString &keyColumn, long documentId,
+                        const PostingPeriod &period)
+{
+    Transaction t(MainConn);
+    Recordset headers = selectHeaders(MainConn, headerTable, keyColumn, documentId, period);
+    const QChar partySign = direction == 0 ? u'+' : u'-';
+    const QChar otherSign = direction == 0 ? u'-' : u'+';
+    std::vector<Posting> postings;
+    for (headers.moveFirst(); !headers.eof(); headers.moveNext()) {
+        const long long party = requiredLedger(headers, partyColumn, keyColumn, "party");
+        const long long account = requiredLedger(headers, accountColumn, keyColumn, "account");
+        const Decimal amount = requiredAmount(headers, QStringLiteral("AMOUNT"), keyColumn, "amount").rounded(2, R::HalfEven);
+        postings.push_back({partySign, amount, party});
+        postings.push_back({otherSign, amount, account});
+    }
+    for (const Posting &p : postings)
+        MainConn.execute(billPosting(p.sign, p.amount, p.ledger));
+    t.commit();
+}
+
+void Update_Voucher_Balance(const QString &table, int direction, const QString &firstLedgerColumn,
+                            const QString &secondLedgerColumn, const QString &condition, const QString &keyColumn,
+                            long documentId, const PostingPeriod &period)
+{
+    Transaction t(MainConn);
+    Recordset vouchers;
+    if (documentId >= 1) {
+        MainConn.execute(QStringLiteral("Update master set op_bal=0 where op_bal is null"));
+        vouchers.open(QStringLiteral("Select * from ") + table + u' ' + condition + QStringLiteral(" And ") + keyColumn
+                          + QStringLiteral(" = ") + QString::number(documentId),
+                      MainConn);
+    } else {
+        vouchers.open(QStringLiteral("Select * from ") + table + u' ' + condition + QStringLiteral(" And ")
+                          + periodCondition("TrDate", period),
+                      MainConn);
+    }
+    const QChar firstSign = direction == 0 ? u'+' : u'-';
+    const QChar secondSign = direction == 0 ? u'-' : u'+';
+    std::vector<Posting> postings;
+    for (vouchers.moveFirst(); !vouchers.eof(); vouchers.moveNext()) {
+        const long long first = requiredLedger(vouchers, firstLedgerColumn, keyColumn, "party");
+        const long long second = requiredLedger(vouchers, secondLedgerColumn, keyColumn, "ledger");
+        const Decimal amount = vouchers.value(QStringLiteral("Amount")).toDecimal().rounded(2, R::HalfEven);
+        postings.push_back({firstSign, amount, first});
+        postings.push_back({secondSign, amount, second});
+    }
+    for (const Posting &p : postings)
+        MainConn.execute(voucherPosting(p.sign, p.amount, p.ledger));
+    t.commit();
+}
+
+void Update_Item_Stock(const QString &linesTable, const QString &linkColumn, long documentId, int direction)
+{
+    Transaction t(MainConn);
+    Recordset lines = MainConn.openRecordset(QStringLiteral("Select * From ") + linesTable
+                                             + QStringLiteral(" Where ItemAuto > 0 and ") + linkColumn + u'='
+                                             + QString::number(documentId));
+    const QChar sign = direction == 0 ? u'-' : u'+';
+    for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
+        const Decimal qty = lines.value(QStringLiteral("Qty")).toDecimal();
+        const Decimal value = lines.value(QStringLiteral("Amount")).toDecimal();
+        MainConn.execute(QStringLiteral("Update ItemMaster Set ClQty=CLQty ") + sign + amountText(qty)
+                         + QStringLiteral(",ClValue=clvalue") + sign + amountText(value) + QStringLiteral(" Where Autotrno=")
+                         + QString::number(lines.value(QStringLiteral("ItemAuto")).toLongLong()));
+    }
+    t.commit();
+}
+
+void Update_Bill_Outstanding(const QString &headerTable, long documentId, int purchaseFlag,
+                             const QString &billNoColumn, const QString &billDateColumn, const QString &partyColumn,
+                             const QString &amountColumn)
+{
+    Transaction t(MainConn);
+    Recordset headers = MainConn.openRecordset(
+        documentId != 0 ? QString(QStringLiteral("SELECT * FROM ") + headerTable + QStringLiteral(" where Autotrno = ")
+                                  + QString::number(documentId))
+                        : QString(QStringLiteral("SELECT * FROM ") + headerTable + u' '));
+    struct Bill {
+        QString code, number, date;
+        long long party;
+        Decimal amount;
+    };
+    std::vector<Bill> bills;
+    for (headers.moveFirst(); !headers.eof(); headers.moveNext()) {
+        Bill b;
+        b.code = headers.value(QStringLiteral("ACAutotrno")).toString();
+        if (b.code.trimmed().isEmpty())
+            throw DocumentRefused(QStringLiteral("The %1 has no bill code: its outstanding bill cannot be written.")
+                                      .arg(documentName(headers, QStringLiteral("Autotrno"))));
+        b.number = headers.value(billNoColumn).toString();
+        b.date = Sql_Value(headers.value(billDateColumn), QStringLiteral("135"));
+        b.party = requiredLedger(headers, partyColumn, QStringLiteral("Autotrno"), "party");
+        b.amount = requiredAmount(headers, amountColumn, QStringLiteral("Autotrno"), "amount").rounded(2, R::HalfEven);
+        bills.push_back(b);
+    }
+    for (const Bill &b : bills) {
+        const QString key = SqlText::quote(b.code);
+        const bool exists = !MainConn.fetch(QStringLiteral("SELECT * FROM a_mast where Autotrno = ") + key).rows.empty();
+        if (!exists)
+            MainConn.execute(QStringLiteral("insert into A_mast(autotrno) values  (") + key + u')');
+        // The received amount belongs to the bill-wise adjustment, which another
+        // workstation may be writing: a bill that exists keeps it untouched.
+        MainConn.execute(QStringLiteral("Update A_Mast set  BILL_NO = ") + SqlText::quote(b.number)
+                         + QStringLiteral(", BILL_date = ") + b.date + QStringLiteral(", party = ")
+                         + QString::number(b.party) + QStringLiteral(", BILL_Amt = ") + amountText(b.amount) + u','
+                         + (exists ? QString() : QStringLiteral(" REC_AMT = 0,")) + QStringLiteral(" PURCFLAG = ")
+                         + QString::number(purchaseFlag) + QStringLiteral(" Where Autotrno = ") + key);
+    }
+    t.commit();
+}
