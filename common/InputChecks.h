@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// Checks of what operators type: keys into text boxes and dates into masked
+// date boxes. The routines that read and write the controls stand on these.
+
+// The key to let through a box of a kind (its LinkItem: "DEC..." decimal, "NUM..."
+// number, anything else text), or 0 to swallow it. Number boxes take digits, space,
+// backspace, Enter, "-" and "."; text boxes refuse apostrophes and double quotes.
+int checkKeyForKind(const QString &linkItem, int keyAscii);
+
+// The outcome of checking a typed date.
+struct TypedDate {
+    bool accepted = false;
+    QString text;     // the completed date when accepted (or the blank mask)
+    QString message;  // the refusal's message when not accepted
+};
+
+// Completes and checks the text of a masked date box ("05/06/7___" becomes
+// "05/06/2007"); refuses a blank box when notBlank, and a date outside the open
+// financial year (YearStartDate to YearEndDate) when inYear.
+TypedDate checkTypedDate(const QString &text, bool notBlank, bool inYear);
+// The title of the date messages.
+QString dateMessageTitle();
+
+// The last day of the date's month, "dd/mm/yyyy"; empty for a month not 1 to 12.
+QString Month_End_Date(const QString &date);
