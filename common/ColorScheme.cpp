@@ -1,0 +1,107 @@
+#include "ColorScheme.h"
+
+#include "common/Globals.h"
+#include "platform/db/Recordset.h"
+
+#include <QApplication>
+#include <QPalette>
+
+long ClrTitle = 0;
+long ClrTitleBack = 0;
+long ClrFormBack = 0;
+QString ClrFrame;
+long ClrGridDeadArea = 0;
+long ClrGridHeader = 0;
+long ClrCommandFore = 0;
+long ClrCommandBack = 0;
+long ClrTextFore = 0;
+long ClrTextBack = 0;
+long ClrTextBackGotFocus = 0;
+long ClrLabel = 0;
+long ClrGridOddRow = 0;
+long ClrLabelBack = 0;
+
+namespace {
+
+constexpr long SystemColor = long(0x80000000);
+
+struct Slot {
+    const char *column;
+    long *variable;
+    long defaultValue;
+};
+
+const Slot slots[] = {
+    {"Title", &ClrTitle, 128},
+    {"TitleBack", &ClrTitleBack, 255 + 256 * 255 + 65536 * 192},
+    {"FormBack", &ClrFormBack, 192 + 256 * 192 + 65536 * 192},
+    {"GridDeadArea", &ClrGridDeadArea, 16701145},
+    {"GridHeader", &ClrGridHeader, SystemColor | 10},
+    {"CommandFore", &ClrCommandFore, 5 + 256 * 54 + 65536 * 126},
+    {"CommandBack", &ClrCommandBack, 213 + 256 * 213 + 65536 * 213},
+    {"TextFore", &ClrTextFore, SystemColor | 8},
+    {"TextBack", &ClrTextBack, SystemColor | 5},
+    {"TextBackGotFocus", &ClrTextBackGotFocus, 254 + 256 * 252 + 65536 * 226},
+    {"Label", &ClrLabel, 66 + 256 * 1 + 65536 * 69},
+    {"GridOddRowColor", &ClrGridOddRow, 238 + 256 * 238 + 65536 * 238},
+    {"labelback", &ClrLabelBack, SystemColor | 5},
+};
+
+const QString DefaultFrame = QStringLiteral("16701145");
+
+}  // namespace
+
+long colorValue(int red, int green, int blue)
+{
+    return red + 256L * green + 65536L * blue;
+}
+
+void setDefaultColors()
+{
+    for (const Slot &s : slots)
+        *s.variable = s.defaultValue;
+    ClrFrame = DefaultFrame;
+}
+
+void Load_Color_Scheme()
+{
+    const ResultData selected = Conn.fetch(QStringLiteral("Select Autotrno,Name from setcolormain Where Sel = 1 "));
+    if (selected.rows.empty()) {
+        setDefaultColors();
+        return;
+    }
+    Recordset colours = Conn.openRecordset(QStringLiteral("Select * from setcolorSub Where MainAuto = ")
+                                           + QString::number(selected.rows.front().front().toLongLong()));
+    for (colours.moveFirst(); !colours.eof(); colours.moveNext()) {
+        for (const Slot &s : slots) {
+            const int column = colours.fieldIndex(QString::fromLatin1(s.column));
+            const DbValue v = column >= 0 ? colours.value(column) : DbValue();
+            *s.variable = v.isNull() ? s.defaultValue : long(v.toLongLong());
+        }
+        const int frame = colours.fieldIndex(QStringLiteral("Frame"));
+        const DbValue v = frame >= 0 ? colours.value(frame) : DbValue();
+        ClrFrame = v.isNull() || v.toString().trimmed().isEmpty() ? DefaultFrame : QString::number(v.toLongLong());
+    }
+}
+
+QColor colorFromValue(long value)
+{
+    if (value & SystemColor) {
+        const QPalette p = QApplication::palette();
+        switch (value & 0xff) {
+        case 5:  // window background
+            return p.color(QPalette::Base);
+        case 8:  // window text
+            return p.color(QPalette::Text);
+        case 10:  // active border
+            return p.color(QPalette::Mid);
+        case 15:  // button face
+            return p.color(QPalette::Button);
+        case 18:  // button text
+            return p.color(QPalette::ButtonText);
+        default:
+            return p.color(QPalette::Window);
+        }
+    }
+    return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
+}

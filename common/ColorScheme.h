@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+// The colour scheme every window is painted from: fourteen colours, read from the
+// selected scheme of the master database at start-up and when the colour editor
+// applies a scheme. A colour is red + 256 × green + 65536 × blue, or a desktop
+// system colour (top bit set, its index in the low byte).
+extern long ClrTitle;
+extern long ClrTitleBack;
+extern long ClrFormBack;
+extern QString ClrFrame;  // the frame colour's decimal digits
+extern long ClrGridDeadArea;
+extern long ClrGridHeader;
+extern long ClrCommandFore;
+extern long ClrCommandBack;
+extern long ClrTextFore;
+extern long ClrTextBack;
+extern long ClrTextBackGotFocus;
+extern long ClrLabel;
+extern long ClrGridOddRow;
+extern long ClrLabelBack;
+
+// Reads the selected scheme (Sel = 1) into the colour variables, or sets the
+// built-in defaults when none is selected. A colour that is Null or missing in
+// the scheme takes its built-in default.
+void Load_Color_Scheme();
+// Sets every colour variable to its built-in default.
+void setDefaultColors();
+
+// The colour a stored value stands for, system colours taken from the desktop's palette.
+QColor colorFromValue(long value);
+long colorValue(int red, int green, int blue);
