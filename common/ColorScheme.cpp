@@ -72,6 +72,9 @@ void Load_Color_Scheme()
     }
     Recordset colours = Conn.openRecordset(QStringLiteral("Select * from setcolorSub Where MainAuto = ")
                                            + QString::number(selected.rows.front().front().toLongLong()));
+    // A scheme without colours paints with the built-in ones rather than black.
+    if (colours.recordCount() == 0)
+        setDefaultColors();
     for (colours.moveFirst(); !colours.eof(); colours.moveNext()) {
         for (const Slot &s : slots) {
             const int column = colours.fieldIndex(QString::fromLatin1(s.column));
