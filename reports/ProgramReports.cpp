@@ -1,0 +1,26 @@
+#include "ProgramReports.h"
+
+#include "common/Globals.h"
+#include "platform/report/ReportRegistry.h"
+
+namespace ProgramReports {
+
+ReportRegistry &registry()
+{
+    ReportRegistry &r = ReportRegistry::instance();
+    static const bool configured = [&r] {
+        r.setLayoutFolder(QString::fromLatin1(LayoutFolder));
+        r.setConnections([](const QString &name) -> Connection * {
+            if (name == QLatin1String("Conn"))
+                return &Conn;
+            if (name == QLatin1String("MainConn"))
+                return &MainConn;
+            return nullptr;
+        });
+        return true;
+    }();
+    (void)configured;
+    return r;
+}
+
+}  // namespace ProgramReports

@@ -1,0 +1,159 @@
+#include "ReportKeys.h"
+
+#include "reports/VoucherPrintBindings.h"
+
+namespace ReportKeys {
+
+namespace {
+
+using Binding = ReportDesigner &(*)(ReportRegistry &, const ReportOpener &);
+
+struct KeyEntry {
+    const char *key;
+    int group;
+    const char *designer;  // null: the key has no designer of its own
+    bool printerSetup;     // the printer set-up serves the designer under this key
+    Binding binding;       // null until the key's binding is built
+};
+
+// Every key a binding knows, by the group that binds it.
+constexpr KeyEntry Index[] = {
+    // Voucher and journal prints.
+    {"Voucher", 1, "Voucher", true, VoucherPrintBindings::bindVoucher},
+    {"PrintVoue", 1, "Voucher", true, VoucherPrintBindings::bindPrintVoue},
+    {"Bank", 1, "BankTran", false, VoucherPrintBindings::bindBank},
+    {"J/V", 1, "Journal", true, VoucherPrintBindings::bindJournal},
+    // Ledgers and books.
+    {"GLSimple", 1, "Ledger", true, nullptr},
+    {"SumLed", 1, "SumLed", true, nullptr},
+    {"MonthlyLedger", 1, "MonthlyLedger", true, nullptr},
+    {"BankBook", 1, "BCLedger", true, nullptr},
+    {"CashBook", 1, "BCLedger", true, nullptr},
+    {"DailyBankCash", 1, "DailyBankCash", true, nullptr},
+    {"Intcalc", 1, "Intcalc", true, nullptr},
+    {"LedgerNeg", 1, "LedgerNeg", true, nullptr},
+    // Final accounts.
+    {"Trial", 1, "Trial", true, nullptr},
+    {"ClosingSimple", 1, "Trial", true, nullptr},
+    {"TradSim", 1, "FSimple", true, nullptr},
+    {"BalSim", 1, "BalSim", true, nullptr},
+    {"DateWiseTrialBal", 3, "DateWiseTrialBal", true, nullptr},
+    {"GroupwiseBal", 3, "GroupwiseBal", true, nullptr},
+    {"OutStanLedClBal", 3, nullptr, true, nullptr},
+    // Bank reconciliation.
+    {"Bank ReconC", 1, "BRecList", true, nullptr},
+    {"Bank ReconU", 1, "BRecList", true, nullptr},
+    {"BankCl", 2, "BankConU", true, nullptr},
+    {"BankUnCl", 2, "BankConU", true, nullptr},
+    // Audit registers and check lists.
+    {"PurAuditReg", 2, "PurAuditReg", true, nullptr},
+    {"PurAuditRegSum", 2, "PurAuditRegSum", true, nullptr},
+    {"rptDepreciation", 2, "rptDepreciation", true, nullptr},
+    {"PartywiseLedger", 2, "PartywiseLedger", true, nullptr},
+    {"PurSaleCheckList", 2, "PurSaleCheckList", true, nullptr},
+    {"ItemMaster", 1, "ItemMaster", false, nullptr},
+    // Outstanding and ageing.
+    {"OutStandSum", 1, "OutStandSum", true, nullptr},
+    {"OutStandTemp", 1, "OutstandTemp", true, nullptr},
+    {"AgingRpt", 1, "AgingRpt", true, nullptr},
+    {"OutStandMonSum", 3, "OutStandMonSum", true, nullptr},
+    {"OutStandPend", 3, "OutStandPend", true, nullptr},
+    // Document prints.
+    {"InvoicePrint", 2, "InvoicePrint", true, nullptr},
+    {"InvoicePrint1", 2, "InvoicePrint1", true, nullptr},
+    {"InvoicePrint3", 2, "InvoicePrint3", true, nullptr},
+    {"InvoicePrint4", 2, "InvoicePrint4", true, nullptr},
+    {"InvoicePrint5", 2, "InvoicePrint5", true, nullptr},
+    {"InvoicePrint6", 2, "InvoicePrint6", true, nullptr},
+    {"InvoicePrint7", 2, "InvoicePrint7", true, nullptr},
+    {"InvoicePrint8", 2, "InvoicePrint8", true, nullptr},
+    {"PurchasePrint", 2, "PurchasePrint", true, nullptr},
+    {"PurchasePrint1", 2, "PurchasePrint1", true, nullptr},
+    {"DebitNotePrint", 2, "DebitNotePrint", true, nullptr},
+    {"CreditNotePrint", 2, "CreditNotePrint", true, nullptr},
+    // Trading registers and monthly analysis.
+    {"PurchaseRegister", 3, "PurchaseRegister", true, nullptr},
+    {"PartywiseMonthlyReport", 3, "PartywiseMonthlyReport", true, nullptr},
+    // Form-wise registers.
+    {"SaleDetail", 3, "SaleDetail", true, nullptr},
+    {"SaleSummary", 3, "SaleSummary", true, nullptr},
+    {"PurchaseDetail", 3, "PurchaseDetail", true, nullptr},
+    {"PurchaseSummary", 3, "PurchaseSummary", true, nullptr},
+    {"CreditNoteDetail", 3, nullptr, true, nullptr},
+    // Party-wise and item-wise purchase and sale reports.
+    {"PurPartyDet", 3, "ItemDetail", true, nullptr},
+    {"PurItemDet", 3, "ItemDetail", true, nullptr},
+    {"SalePartyDet", 3, "ItemDetail", true, nullptr},
+    {"SaleItemDet", 3, "ItemDetail", true, nullptr},
+    {"PurPartySumm", 3, "ItemSummary", true, nullptr},
+    {"PurItemSumm", 3, "ItemSummary", true, nullptr},
+    {"SalePartySumm", 3, "ItemSummary", true, nullptr},
+    {"SaleItemSumm", 3, "ItemSummary", true, nullptr},
+    // Daily account book.
+    {"Rojmel", 3, "Rojmel", true, nullptr},
+    // GSTR-1 and HSN.
+    {"B2B", 3, "B2B", true, nullptr},
+    {"B2CDetail", 3, "B2CDetail", true, nullptr},
+    {"HSNSale", 3, "HSNSale1", true, nullptr},
+    {"HSNPur", 3, "HSNSale1", true, nullptr},
+    // GST rate summary and GSTR-3B.
+    {"GST1", 3, "GST1", true, nullptr},
+    {"GSTR3b3_1", 3, "GSTR3b3_1", true, nullptr},
+    {"GSTR3b3_2", 3, "GSTR3b3_2", true, nullptr},
+    // GSTR-2, GSTR-4 and supply registers.
+    {"GSTR2B2B", 3, "GSTR2B2B", true, nullptr},
+    {"GSTR4AB", 3, "GSTR4AB", true, nullptr},
+    {"GSTR4Summary", 3, "GSTR4Summary", true, nullptr},
+    {"InwardPurchase", 3, "OtwrdTxSupply", true, nullptr},
+    {"OutwardSales", 3, "OtwrdTxSupply", true, nullptr},
+    // Stock reports.
+    {"ItemStkDetail", 3, "ItemStkDetail", true, nullptr},
+    {"ItemStkDetailVal", 3, "ItemStkDetailVal", true, nullptr},
+    {"ItemStkSumm", 3, "ItemStkSumm", true, nullptr},
+    {"ItemStkSummVal", 3, "ItemStkSummVal", true, nullptr},
+    {"FORM201C", 3, "FORM201C", true, nullptr},
+};
+
+const KeyEntry *find(const QString &key)
+{
+    for (const KeyEntry &e : Index)
+        if (key == QLatin1String(e.key))
+            return &e;
+    return nullptr;
+}
+
+}  // namespace
+
+ReportDesigner *bindInGroup(int group, const QString &key, ReportRegistry &registry, const ReportOpener &opener)
+{
+    for (const KeyEntry &e : Index)
+        if (e.group == group && e.binding && key == QLatin1String(e.key))
+            return &e.binding(registry, opener);
+    return nullptr;
+}
+
+ReportDesigner *bind(const QString &key, ReportRegistry &registry, const ReportOpener &opener)
+{
+    ReportDesigner *bound = nullptr;
+    for (int group = 1; group <= 3; ++group)
+        if (ReportDesigner *d = bindInGroup(group, key, registry, opener))
+            bound = d;
+    return bound;
+}
+
+bool hasBinding(const QString &key)
+{
+    const KeyEntry *e = find(key);
+    return e && e->binding;
+}
+
+QString printerSetupDesigner(const QString &key)
+{
+    // Keys that name no designer get nothing, as keys outside the table do.
+    const KeyEntry *e = find(key);
+    if (!e || !e->printerSetup || !e->designer)
+        return QString();
+    return QString::fromLatin1(e->designer);
+}
+
+}  // namespace ReportKeys

@@ -1,0 +1,72 @@
+#include "VoucherData.h"
+
+#include "common/Globals.h"
+#include "platform/db/Connection.h"
+
+namespace VoucherData {
+
+void install(Connection &year, const QString &yearConnectionString)
+{
+    // To go once the year schema holds the voucher tables and DocuMast: until
+    // then the test makes them with the columns the prints read.
+    year.execute(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS mast_tra (id INT AUTO_INCREMENT PRIMARY KEY, autotrno VARCHAR(20), typetra VARCHAR(2), "
+        "fd_type VARCHAR(2), tr_no VARCHAR(10), tr_date DATE, entry_code VARCHAR(1), db_acc INT, cr_acc INT, "
+        "amount DECIMAL(15,2), tr_des VARCHAR(100), InEdit INT)"));
+    year.execute(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS mast_trm (id INT AUTO_INCREMENT PRIMARY KEY, autotrno VARCHAR(20), mauto VARCHAR(25), "
+        "db_acc INT, cr_acc INT, code INT, crdb VARCHAR(1), amount DECIMAL(15,2), tr_no VARCHAR(20), mtr_no VARCHAR(10), "
+        "typetra VARCHAR(2), entry_code VARCHAR(1), tr_date DATE, tr_des VARCHAR(100), bankname VARCHAR(50), "
+        "branch VARCHAR(50), cheque VARCHAR(20))"));
+    year.execute(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS documast (CODE VARCHAR(2), Name VARCHAR(30), Ac_Code VARCHAR(20), Autotrno INT)"));
+
+    year.execute(QStringLiteral("DELETE FROM mast_trm"));
+    year.execute(QStringLiteral("DELETE FROM mast_tra"));
+    year.execute(QStringLiteral("DELETE FROM documast"));
+    year.execute(QStringLiteral("DELETE FROM master WHERE autotrno BETWEEN 101 AND 199"));
+    year.execute(QStringLiteral(
+        "INSERT INTO master (autotrno, ac_code, ac_name) VALUES "
+        "(101,'CASH','CASH ACCOUNT'),(102,'HDFC','HDFC BANK CURRENT A/C'),(103,'RENT','RENT ACCOUNT'),"
+        "(104,'KAPOOR','KAPOOR TRADERS'),(105,'MEHTA','MEHTA & SONS'),(106,'NAIK','NAIK STORES'),"
+        "(107,'PETTY','PETTY EXPENSES'),(108,'SALARY','SALARY ACCOUNT')"));
+    year.execute(QStringLiteral(
+        "INSERT INTO documast VALUES ('CA','Cash Book','CASH',101),('CB','Petty Cash','CASH',101),"
+        "('BK','HDFC Bank','HDFC',102)"));
+    year.execute(QStringLiteral(
+        "INSERT INTO mast_tra (id, autotrno, typetra, fd_type, tr_no, tr_date, entry_code, db_acc, cr_acc, amount, tr_des) VALUES "
+        "(1,'24D0000001','CP','CA','5','2024-04-05','D',NULL,101,5000.00,'Rent for April'),"
+        "(2,'24D0000002','CP','CA','6','2024-04-06','D',NULL,101,750.25,'Salary advance'),"
+        "(3,'24D0000003','CP','CB','5','2024-04-05','D',NULL,101,99.00,'Petty expenses'),"
+        "(7,'24A0000007','BR','BK','1','2024-04-06','A',102,NULL,12500.50,'Cheques deposited'),"
+        "(8,'24A0000008','BR','BK','2','2024-04-07','A',102,NULL,300.00,'Cheque deposited'),"
+        "(9,'24I0000009','MJ','','1','2024-04-01','I',NULL,NULL,40.00,'Opening day'),"
+        "(10,'24I0000010','MJ','','2','2024-04-06','I',NULL,NULL,40.00,'Staff welfare')"));
+    year.execute(QStringLiteral(
+        "INSERT INTO mast_trm (autotrno, mauto, cr_acc, db_acc, code, crdb, amount, mtr_no, typetra, tr_date, tr_des, "
+        "bankname, branch, cheque) VALUES "
+        "('24D0000001','24D0000001001',101,NULL,103,'D',5000.00,'5','CP','2024-04-05','April rent',NULL,NULL,NULL),"
+        "('24D0000002','24D0000002001',101,NULL,108,'D',750.25,'6','CP','2024-04-06','Advance to staff',NULL,NULL,NULL),"
+        "('24D0000003','24D0000003001',101,NULL,107,'D',99.00,'5','CP','2024-04-05','Tea and snacks',NULL,NULL,NULL),"
+        "('24A0000007','24A0000007001',NULL,102,104,'C',10000.00,'1','BR','2024-04-06','Bill 12','HDFC','Surat','123456'),"
+        "('24A0000007','24A0000007002',NULL,102,105,'C',2500.50,'1','BR','2024-04-06','Bill 19','SBI','Adajan','654321'),"
+        "('24A0000008','24A0000008001',NULL,102,106,'C',300.00,'2','BR','2024-04-07','Bill 31','ICICI','Athwa','111222'),"
+        "('24I0000009','24I0000009001',NULL,NULL,108,'D',40.00,'1','MJ','2024-04-01','Opening day entry',NULL,NULL,NULL),"
+        "('24I0000009','24I0000009002',NULL,NULL,101,'C',40.00,'1','MJ','2024-04-01','Opening day entry',NULL,NULL,NULL),"
+        "('24I0000010','24I0000010001',NULL,NULL,999,'D',40.00,'2','MJ','2024-04-06','Line of a lost ledger',NULL,NULL,NULL),"
+        "('24I0000010','24I0000010002',NULL,NULL,108,'C',40.00,'2','MJ','2024-04-06','Staff welfare',NULL,NULL,NULL)"));
+
+    if (!MainConn.isOpen())
+        MainConn.open(yearConnectionString);
+    CompName = QStringLiteral("Shah's Traders");
+    CompAddress1 = QStringLiteral("12, Ring Road, Surat");
+    CompPhone = QStringLiteral("0261-2345678");
+    UserName = QStringLiteral("ADMIN");
+    YearStartDate = QStringLiteral("01/04/2024");
+    YearEndDate = QStringLiteral("31/03/2025");
+    YearShort = QStringLiteral("24");
+    SelectionMark = QStringLiteral("A");
+    SqlPass = QStringLiteral("test-password");
+}
+
+}  // namespace VoucherData
