@@ -72,6 +72,12 @@ QStringList tablesOf(Connection &server, const QString &database)
     return names;
 }
 
+const QStringList &installationTables()
+{
+    static const QStringList tables{QStringLiteral("locktable"), QStringLiteral("autonosub")};
+    return tables;
+}
+
 void copyStructure(Connection &server, const QString &source, const QString &target)
 {
     requirePlainName(source);
@@ -93,9 +99,12 @@ void copyStructure(Connection &server, const QString &source, const QString &tar
         const QString head = QStringLiteral("CREATE TABLE ") + SqlText::identifier(table);
         if (!statement.startsWith(head, Qt::CaseInsensitive))
             throw DbError(DbError::CommandError, QStringLiteral("Unexpected creation statement for table %1.").arg(table));
-        statement = QStringLiteral("CREATE TABLE ") + SqlText::identifier(target) + u'.' + SqlText::identifier(table)
-                    + statement.mid(head.size());
+        const QString created = SqlText::identifier(target) + u'.' + SqlText::identifier(table);
+        statement = QStringLiteral("CREATE TABLE ") + created + statement.mid(head.size());
         server.execute(statement);
+        if (installationTables().contains(table.toLower()))
+            server.execute(QStringLiteral("INSERT INTO ") + created + QStringLiteral(" SELECT * FROM ")
+                           + SqlText::identifier(source) + u'.' + SqlText::identifier(table));
     }
 }
 

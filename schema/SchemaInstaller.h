@@ -23,8 +23,14 @@ void installDatabase(Connection &server, const QString &serverConnectionString, 
 
 // The tables of a database, in the server's listing order ("Show Table Status From").
 QStringList tablesOf(Connection &server, const QString &database);
+// The year tables whose rows are part of the installation, not of the books: the
+// named locks and the delete guard's list. A year database without them would
+// take no lock and guard no delete.
+const QStringList &installationTables();
+
 // Makes `target` (created when missing) hold every table of `source` that it lacks,
-// by each table's "Show Create Table" statement, without rows.
+// by each table's "Show Create Table" statement. The new tables start empty, except
+// that a table of installationTables() it creates receives the source's rows.
 void copyStructure(Connection &server, const QString &source, const QString &target);
 
 }  // namespace SchemaInstaller
