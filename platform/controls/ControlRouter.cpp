@@ -1,0 +1,257 @@
+#include "ControlRouter.h"
+
+#include "platform/controls/ControlBase.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/KeyCodes.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace {
+
+// The control a widget belongs to: itself, or the nearest control among its
+// parents within its window (a combo's list belongs to the combo).
+ControlBase *controlOf(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *control = dynamic_cast<ControlBase *>(w))
+            return control;
+        if (w->isWindow() && w->windowType() != Qt::Popup)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+QWidget *controlWidgetOf(QWidget *widget)
+{
+    ControlBase *control = controlOf(widget);
+    return control ? control->asWidget() : nullptr;
+}
+
+Form *formOf(QWidget *widget)
+{
+    if (ControlBase *control = controlOf(widget))
+        return control->form();
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *form = qobject_cast<Form *>(w))
+            return form;
+    }
+    return nullptr;
+}
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr;
+}
+
+}  // namespace
+
+ControlRouter &ControlRouter::instance()
+{
+    static ControlRouter *router = new ControlRouter;
+    return *router;
+}
+
+ControlRouter::ControlRouter() : QObject(qApp)
+{
+    qApp->installEventFilter(this);
+}
+
+ControlBase *ControlRouter::activeControl() const
+{
+    return current_ ? controlOf(current_) : nullptr;
+}
+
+bool ControlRouter::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FocusOut:
+        return watched->isWidgetType() && focusOut(static_cast<QWidget *>(watched));
+    case QEvent::FocusIn:
+        return watched->isWidgetType() && focusIn(static_cast<QWidget *>(watched));
+    case QEvent::ShortcutOverride:
+        return watched->isWidgetType() && shortcutOverride(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
+    case QEvent::KeyPress:
+        return watched->isWidgetType() && keyPressed(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // The press gave the focus first; when a validate refused it, the press is
+        // not the operator's click on this control.
+        if (!event->spontaneous() || !watched->isWidgetType())
+            return false;
+        QWidget *target = controlWidgetOf(static_cast<QWidget *>(watched));
+        if (!target || target == current_ || !(target->focusPolicy() & Qt::ClickFocus) || !current_ ||
+            current_->window() != target->window())
+            return false;
+        eatRelease_ = true;
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (eatRelease_) {
+            eatRelease_ = false;
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool ControlRouter::focusOut(QWidget *widget)
+{
+    if (bouncing_)
+        return false;
+    QWidget *from = controlWidgetOf(widget);
+    if (!from || from != current_)
+        return false;
+    QWidget *to = controlWidgetOf(QApplication::focusWidget());
+    // Focus taken by a message box, by another program, or moved within the control.
+    if (!to || to == from)
+        return false;
+    return leave(from, to);
+}
+
+bool ControlRouter::focusIn(QWidget *widget)
+{
+    if (bouncing_)
+        return false;
+    QWidget *to = controlWidgetOf(widget);
+    if (!to || to == current_)
+        return false;
+    // The control that had the focus has not seen it leave (the focus came back
+    // from elsewhere, or was set while its window was inactive).
+    if (current_ && leave(current_, to))
+        return true;
+    ControlBase *control = controlOf(to);
+    current_ = to;
+    control->raiseGotFocus();
+    return false;
+}
+
+bool ControlRouter::leave(QWidget *from, QWidget *to)
+{
+    QPointer<QWidget> guard(from);
+    if (from->window() == to->window() && from->isVisible()) {
+        bool cancel = false;
+        controlOf(from)->raiseValidate(cancel);
+        if (cancel && guard) {
+            bouncing_ = true;
+            guard->setFocus(Qt::OtherFocusReason);
+            bouncing_ = false;
+            return true;
+        }
+    }
+    current_ = nullptr;
+    if (guard && guard->window()->isVisible())
+        controlOf(guard)->raiseLostFocus();
+    return false;
+}
+
+bool ControlRouter::isFirstReceiver(const QWidget *receiver)
+{
+    // A key goes to the widget with the focus (in an open popup list, the list's);
+    // Qt offers a key nobody took to the receiver's parents as well, and those
+    // deliveries raise nothing again.
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return receiver == (popup->focusWidget() ? popup->focusWidget() : popup);
+    return receiver == QApplication::focusWidget();
+}
+
+bool ControlRouter::raiseKeyDown(QWidget *receiver, const QKeyEvent &event)
+{
+    int keyCode = KeyCodes::keyCode(event);
+    if (keyCode == 0)
+        return true;
+    const int shift = KeyCodes::shiftState(event.modifiers());
+    QPointer<QWidget> guard(receiver);
+    QPointer<Form> form = formOf(receiver);
+    if (form && form->keyPreview()) {
+        Q_EMIT form->keyDown(keyCode, shift);
+        if (keyCode == 0)
+            return false;
+    }
+    if (form && form->handleWindowKey(keyCode))
+        return false;
+    if (!guard)
+        return false;
+    if (ControlBase *control = controlOf(guard)) {
+        control->raiseKeyDown(keyCode, shift);
+        if (keyCode == 0)
+            return false;
+    }
+    return bool(guard);
+}
+
+bool ControlRouter::shortcutOverride(QWidget *receiver, QKeyEvent *event)
+{
+    if (!(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) || isModifierKey(event->key()) ||
+        !isFirstReceiver(receiver))
+        return false;
+    overriddenKey_ = event->key();
+    overriddenModifiers_ = int(event->modifiers());
+    overriddenSwallowed_ = !raiseKeyDown(receiver, *event);
+    if (overriddenSwallowed_) {
+        event->accept();  // no access key runs for it either
+        return true;
+    }
+    return false;
+}
+
+bool ControlRouter::keyPressed(QWidget *receiver, QKeyEvent *event)
+{
+    if (resending_ || !isFirstReceiver(receiver))
+        return false;
+    const bool overridden = overriddenKey_ == event->key() && overriddenModifiers_ == int(event->modifiers());
+    const bool swallowed = overridden && overriddenSwallowed_;
+    overriddenKey_ = 0;
+    // A key that is not handed on counts as taken, so that Qt offers it to no parent.
+    event->accept();
+    if (swallowed)
+        return true;
+
+    QPointer<QWidget> guard(receiver);
+    if ((!overridden && !raiseKeyDown(receiver, *event)) || !guard)
+        return true;
+
+    QPointer<Form> form = formOf(receiver);
+    const int typed = KeyCodes::keyAscii(*event);
+    if (typed != 0) {
+        int keyAscii = typed;
+        if (form && form->keyPreview())
+            Q_EMIT form->keyPress(keyAscii);
+        if (keyAscii != 0 && guard) {
+            if (ControlBase *control = controlOf(guard))
+                control->raiseKeyPress(keyAscii);
+        }
+        if (keyAscii == 0 || !guard)
+            return true;
+        if (keyAscii != typed) {
+            // The handler typed another character in place of the operator's.
+            QKeyEvent replaced(QEvent::KeyPress, KeyCodes::qtKeyForAscii(keyAscii), event->modifiers(),
+                               QString(QChar(keyAscii)), event->isAutoRepeat());
+            resending_ = true;
+            QCoreApplication::sendEvent(guard, &replaced);
+            resending_ = false;
+            return true;
+        }
+    }
+
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && form && form->enterMovesNext()) {
+        ControlBase *control = controlOf(guard);
+        if (control && control->movesOnEnter()) {
+            form->moveFocus(true);
+            return true;
+        }
+    }
+    // The router hands the key on itself: the widgets it then reaches (the
+    // receiver's parents, when the receiver does not take it) raise nothing again,
+    // even when a handler moved the focus to one of them.
+    resending_ = true;
+    QCoreApplication::instance()->notify(guard, event);
+    resending_ = false;
+    event->accept();
+    return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class ControlBase;
+class Form;
+class QKeyEvent;
+class QWidget;
+
+// Turns Qt's focus, key and mouse events into the controls' events, in the order
+// the windows rely on. One for the program, installed on the application when the
+// first control is made.
+//
+// Focus: when the focus moves from control A to control B of the same window, A's
+// validate runs first; cancelled, the focus goes straight back to A and neither
+// lostFocus nor gotFocus is raised, and a mouse press that moved the focus is not
+// delivered (a button so clicked is not clicked). Otherwise A's lostFocus, then B's
+// gotFocus. Moves within one control (a grid and its cell editor) and focus taken
+// by a message box raise nothing: the control keeps the focus in the program's eyes.
+//
+// Keys, for the control with the focus: the window's keyDown when it previews keys,
+// the window's own keys (F9, Esc: see Form), the control's keyDown; then for a key
+// that types a character the window's and the control's keyPress; then Enter moves
+// to the next control when the window asks for it. A key or character set to 0 is
+// not delivered; a replaced character is delivered instead of the typed one.
+// Keys with Alt or Ctrl raise keyDown before the window's access keys see them, so
+// that a handler can take Alt+S for itself.
+class ControlRouter : public QObject {
+public:
+    static ControlRouter &instance();
+
+    // The control that has the focus in the program's eyes, if any.
+    ControlBase *activeControl() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    ControlRouter();
+    bool focusOut(QWidget *widget);
+    bool focusIn(QWidget *widget);
+    bool leave(QWidget *from, QWidget *to);
+    bool keyPressed(QWidget *receiver, QKeyEvent *event);
+    bool shortcutOverride(QWidget *receiver, QKeyEvent *event);
+    // Raises the key-down events; false when a handler swallowed the key.
+    bool raiseKeyDown(QWidget *receiver, const QKeyEvent &event);
+    static bool isFirstReceiver(const QWidget *receiver);
+
+    QPointer<QWidget> current_;  // the widget of the control that has the focus
+    bool bouncing_ = false;
+    bool resending_ = false;
+    bool eatRelease_ = false;
+    // A key whose key-down was raised at its shortcut check, and whether it was swallowed.
+    int overriddenKey_ = 0;
+    int overriddenModifiers_ = 0;
+    bool overriddenSwallowed_ = false;
+};

@@ -1,0 +1,14 @@
+#include "DatePicker.h"
+
+DatePicker::DatePicker(QWidget *parent) : QDateEdit(parent), FocusControl<DatePicker>(this)
+{
+    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    setCalendarPopup(true);
+    setDate(QDate::currentDate());
+    connect(this, &QDateEdit::dateChanged, this, &DatePicker::change);
+}
+
+bool DatePicker::focusNextPrevChild(bool next)
+{
+    return QWidget::focusNextPrevChild(next);
+}

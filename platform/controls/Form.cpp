@@ -1,0 +1,201 @@
+#include "Form.h"
+
+#include "platform/MessageLayer.h"
+#include "platform/controls/ControlRouter.h"
+#include "platform/controls/KeyCodes.h"
+#include "platform/controls/Twips.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <algorithm>
+
+namespace {
+// The Form that was last the active window, to tell a return from another window
+// of the program from a return from a message box or another program.
+QPointer<Form> lastActiveForm;
+}
+
+Form::Form(QWidget *parent) : QDialog(parent)
+{
+    ControlRouter::instance();
+}
+
+QList<ControlBase *> Form::controls() const
+{
+    QList<ControlBase *> list;
+    const auto widgets = findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        auto *control = dynamic_cast<ControlBase *>(w);
+        if (control && w->window() == this)
+            list.append(control);
+    }
+    std::sort(list.begin(), list.end(),
+              [](const ControlBase *a, const ControlBase *b) { return a->creationOrder() < b->creationOrder(); });
+    return list;
+}
+
+QList<ControlBase *> Form::controlsInTabOrder() const
+{
+    QList<ControlBase *> list = controls();
+    std::stable_sort(list.begin(), list.end(),
+                     [](const ControlBase *a, const ControlBase *b) { return a->TabIndex() < b->TabIndex(); });
+    return list;
+}
+
+ControlBase *Form::control(const QString &name, int index) const
+{
+    const auto list = controls();
+    for (ControlBase *control : list) {
+        if (control->index() == index && control->name().compare(name, Qt::CaseInsensitive) == 0)
+            return control;
+    }
+    return nullptr;
+}
+
+ControlBase *Form::activeControl() const
+{
+    ControlBase *control = ControlRouter::instance().activeControl();
+    return control && control->asWidget()->window() == this ? control : nullptr;
+}
+
+QList<ControlBase *> Form::tabStops() const
+{
+    QList<ControlBase *> list = controlsInTabOrder();
+    list.removeIf([this](ControlBase *c) {
+        QWidget *w = c->asWidget();
+        return !c->tabStop() || !w->isVisibleTo(this) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus);
+    });
+    return list;
+}
+
+void Form::moveFocus(bool forward)
+{
+    const QList<ControlBase *> stops = tabStops();
+    if (stops.isEmpty())
+        return;
+    ControlBase *current = activeControl();
+    if (!current) {
+        for (QWidget *w = QApplication::focusWidget(); w && !current; w = w->parentWidget())
+            current = dynamic_cast<ControlBase *>(w);
+    }
+    qsizetype at = current ? stops.indexOf(current) : -1;
+    if (at < 0) {
+        // From outside the tab stops: the stop that follows in `TabIndex` order.
+        at = forward ? -1 : 0;
+        if (current) {
+            for (qsizetype i = 0; i < stops.size(); ++i) {
+                if (stops[i]->TabIndex() > current->TabIndex()) {
+                    at = forward ? i - 1 : i;
+                    break;
+                }
+            }
+        }
+    }
+    const qsizetype n = stops.size();
+    const qsizetype next = ((forward ? at + 1 : at - 1) % n + n) % n;
+    stops[next]->asWidget()->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool Form::focusNextPrevChild(bool next)
+{
+    if (tabStops().isEmpty())
+        return QDialog::focusNextPrevChild(next);
+    moveFocus(next);
+    return true;
+}
+
+void Form::sendTab()
+{
+    sendKey(Qt::Key_Tab);
+}
+
+void Form::sendBackTab()
+{
+    sendKey(Qt::Key_Backtab, Qt::ShiftModifier);
+}
+
+void Form::sendRight()
+{
+    sendKey(Qt::Key_Right);
+}
+
+void Form::sendKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    // Queued like a keystroke: it reaches whatever has the focus once the running
+    // handler has returned, and several sends arrive in order.
+    QMetaObject::invokeMethod(
+        qApp,
+        [key, modifiers] {
+            QPointer<QWidget> target = QApplication::focusWidget();
+            if (!target)
+                return;
+            QKeyEvent press(QEvent::KeyPress, key, modifiers);
+            QCoreApplication::sendEvent(target, &press);
+            if (target) {
+                QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+                QCoreApplication::sendEvent(target, &release);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+QSize Form::sizeTwips() const
+{
+    return Twips::fromPixels(frameGeometry().size());
+}
+
+void Form::setSizeTwips(int width, int height)
+{
+    resize(Twips::toPixels(QSize(width, height)));
+}
+
+void Form::moveTwips(int left, int top)
+{
+    move(Twips::toPixels(left), Twips::toPixels(top));
+}
+
+void Form::centreOver(const QWidget *mainWindow)
+{
+    const QPoint at = Twips::centredOver(Twips::fromPixels(mainWindow->frameGeometry().size()), sizeTwips());
+    moveTwips(at.x(), at.y());
+}
+
+bool Form::handleWindowKey(int keyCode)
+{
+    if (keyCode == KeyCode::F9 && calculatorOnF9_) {
+        showCalculator();
+        return true;
+    }
+    if (keyCode == KeyCode::Escape && escapeCloses_) {
+        close();
+        return true;
+    }
+    return false;
+}
+
+void Form::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const auto buttons = findChildren<QPushButton *>();
+        for (QPushButton *button : buttons) {
+            if (button->isDefault() && button->window() == this && button->isVisible()) {
+                if (button->isEnabled())
+                    button->click();
+                return;
+            }
+        }
+    }
+    // Not QDialog's: Esc does not close a window of the system by itself.
+    QWidget::keyPressEvent(event);
+}
+
+bool Form::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && lastActiveForm != this) {
+        lastActiveForm = this;
+        Q_EMIT activated();
+    }
+    return QDialog::event(event);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/controls/ControlBase.h"
+
+#include <QDialog>
+#include <QList>
+
+// A window of the system: the dialog every feature window derives from.
+//
+// Keys: with keyPreview on, the window's keyDown and keyPress see every key before
+// the control with the focus does (see ControlRouter). The window's own keys, each
+// switched on by the window that has it: Enter moves to the next control in tab
+// order (from text, number, date and choice boxes; buttons, grids and rich-text
+// boxes keep Enter), Esc closes the window, F9 brings up the calculator. A key that
+// a handler set to 0 gets none of these. Enter on a control that does not move on
+// clicks the default button, as dialogs do; Esc never closes a window by itself.
+//
+// Focus: Tab, Shift+Tab and the moves on Enter follow the controls' `TabIndex`,
+// over the controls that are shown, enabled and tab stops. sendTab(), sendBackTab()
+// and sendRight() queue the keystroke to whatever has the focus when it is
+// delivered, after the handler that sent it has returned: a grid moves one column
+// on Right, a text box passes on Tab.
+//
+// Sizes given in twips convert at 15 twips to the pixel (Twips).
+class Form : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form(QWidget *parent = nullptr);
+
+    bool keyPreview() const { return keyPreview_; }
+    void setKeyPreview(bool on) { keyPreview_ = on; }
+    bool enterMovesNext() const { return enterMovesNext_; }
+    void setEnterMovesNext(bool on) { enterMovesNext_ = on; }
+    bool escapeCloses() const { return escapeCloses_; }
+    void setEscapeCloses(bool on) { escapeCloses_ = on; }
+    bool calculatorOnF9() const { return calculatorOnF9_; }
+    void setCalculatorOnF9(bool on) { calculatorOnF9_ = on; }
+
+    // Makes a control on this window (or on `parent`, a frame or tab page of it)
+    // under its name, and as member `index` of a control array when index >= 0.
+    template <class T>
+    T *add(const QString &name, QWidget *parent = nullptr, int index = -1)
+    {
+        T *control = new T(parent ? parent : this);
+        control->setObjectName(name);
+        control->setIndex(index);
+        return control;
+    }
+
+    // The window's controls in the order it made them, frames and tab pages
+    // included; controls of other windows opened over it are not.
+    QList<ControlBase *> controls() const;
+    QList<ControlBase *> controlsInTabOrder() const;
+    // The control of that name (and that index within a control array), or null.
+    ControlBase *control(const QString &name, int index = -1) const;
+    template <class T>
+    T *find(const QString &name, int index = -1) const
+    {
+        return dynamic_cast<T *>(control(name, index));
+    }
+    // The control of this window that has the focus, in the program's eyes.
+    ControlBase *activeControl() const;
+
+    // Moves the focus to the next (or previous) control in tab order, at once.
+    void moveFocus(bool forward);
+    static void sendTab();
+    static void sendBackTab();
+    static void sendRight();
+    static void sendKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    QSize sizeTwips() const;
+    void setSizeTwips(int width, int height);
+    void moveTwips(int left, int top);
+    // Places the window over the main window, in the middle and 25 twips up.
+    void centreOver(const QWidget *mainWindow);
+
+    // The window's own keys (F9, Esc); true when the key was used. Run by
+    // ControlRouter after the window's keyDown.
+    bool handleWindowKey(int keyCode);
+
+Q_SIGNALS:
+    void keyDown(int &keyCode, int shift);
+    void keyPress(int &keyAscii);
+    // The window became the active window of the program: on first showing, and on
+    // coming back from another window of the program (not from a message box, not
+    // from another program).
+    void activated();
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    QList<ControlBase *> tabStops() const;
+
+    bool keyPreview_ = false;
+    bool enterMovesNext_ = false;
+    bool escapeCloses_ = false;
+    bool calculatorOnF9_ = false;
+};

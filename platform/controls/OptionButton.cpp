@@ -1,0 +1,3 @@
+#include "OptionButton.h"
+
+OptionButton::OptionButton(QWidget *parent) : QRadioButton(parent), FocusControl<OptionButton>(this) {}

@@ -1,0 +1,271 @@
+// The order of the controls' focus and key events, and the window's own keys.
+
+#include "ControlsTesting.h"
+
+#include "platform/MessageLayer.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/CommandButton.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/KeyCodes.h"
+#include "platform/controls/TextBox.h"
+#include "tests/support/Printers.h"
+#include "tests/support/WidgetDriver.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace ControlsTesting;
+
+namespace {
+
+// A window with three boxes and a button that logs every event it sees.
+class EventsWindow : public Form {
+public:
+    EventsWindow()
+    {
+        setSizeTwips(6000, 3000);
+        for (const char *name : {"Text1", "Text2", "Text3"}) {
+            auto *box = add<TextBox>(QString::fromLatin1(name));
+            box->setGeometryTwips(200, 200 + 500 * int(boxes.size()), 2000, 300);
+            boxes.push_back(box);
+            QObject::connect(box, &TextBox::gotFocus, this, [this, box] { log << box->objectName() + u".gotFocus"; });
+            QObject::connect(box, &TextBox::lostFocus, this, [this, box] { log << box->objectName() + u".lostFocus"; });
+            QObject::connect(box, &TextBox::validate, this, [this, box](bool &cancel) {
+                log << box->objectName() + u".validate";
+                cancel = refuse == box;
+            });
+            QObject::connect(box, &TextBox::keyDown, this, [this, box](int &keyCode, int shift) {
+                log << QStringLiteral("%1.keyDown %2 %3").arg(box->objectName()).arg(keyCode).arg(shift);
+                if (keyCode == swallowKey)
+                    keyCode = 0;
+            });
+            QObject::connect(box, &TextBox::keyPress, this, [this, box](int &keyAscii) {
+                log << QStringLiteral("%1.keyPress %2").arg(box->objectName()).arg(keyAscii);
+                if (keyAscii == '\'')
+                    keyAscii = 0;
+                else if (keyAscii >= 'a' && keyAscii <= 'z' && upperCase)
+                    keyAscii -= 32;
+            });
+        }
+        CmdSave = add<CommandButton>(QStringLiteral("CmdSave"));
+        CmdSave->setText(QStringLiteral("&Save"));
+        CmdSave->setGeometryTwips(3000, 200, 1200, 400);
+        QObject::connect(CmdSave, &CommandButton::clicked, this, [this] { log << QStringLiteral("CmdSave.click"); });
+        QObject::connect(this, &Form::keyDown, this, [this](int &keyCode, int shift) {
+            log << QStringLiteral("Form.keyDown %1 %2").arg(keyCode).arg(shift);
+        });
+        QObject::connect(this, &Form::keyPress, this, [this](int &keyAscii) { log << QStringLiteral("Form.keyPress %1").arg(keyAscii); });
+    }
+
+    std::vector<TextBox *> boxes;
+    CommandButton *CmdSave;
+    QStringList log;
+    TextBox *refuse = nullptr;
+    int swallowKey = -1;
+    bool upperCase = false;
+};
+
+class FormEvents : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(showActive(&window));
+        window.boxes[0]->setFocus();
+        ASSERT_TRUE(WidgetDriver::waitUntil([this] { return window.boxes[0]->hasFocus(); }));
+        window.log.clear();
+    }
+    EventsWindow window;
+};
+
+}  // namespace
+
+TEST_F(FormEvents, ValidateRunsBeforeLostFocusAndGotFocus)
+{
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusName(), QStringLiteral("Text2"));
+    EXPECT_EQ(window.log, QStringList({QStringLiteral("Text1.keyDown 9 0"), QStringLiteral("Text1.validate"),
+                                       QStringLiteral("Text1.lostFocus"), QStringLiteral("Text2.gotFocus")}));
+}
+
+TEST_F(FormEvents, CancelledValidateKeepsTheFocusWithoutOtherEvents)
+{
+    window.refuse = window.boxes[0];
+    press(Qt::Key_Tab);
+    window.boxes[2]->setFocus();  // from the program, too
+    QTest::mouseClick(window.CmdSave, Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(focusName(), QStringLiteral("Text1"));
+    EXPECT_EQ(window.log, QStringList({QStringLiteral("Text1.keyDown 9 0"), QStringLiteral("Text1.validate"),
+                                       QStringLiteral("Text1.validate"), QStringLiteral("Text1.validate")}))
+        << "the button was not clicked, and no control lost or got the focus";
+
+    window.refuse = nullptr;
+    window.log.clear();
+    QTest::mouseClick(window.CmdSave, Qt::LeftButton);
+    EXPECT_EQ(window.log, QStringList({QStringLiteral("Text1.validate"), QStringLiteral("Text1.lostFocus"),
+                                       QStringLiteral("CmdSave.click")}));
+}
+
+TEST_F(FormEvents, EnterMovesInTabIndexOrderOverTheStopsThatCanTakeTheFocus)
+{
+    window.setEnterMovesNext(true);
+    // Made as Text1, Text2, Text3, CmdSave; tab order Text3, Text1, CmdSave, Text2.
+    window.boxes[2]->setTabIndex(1);
+    window.boxes[0]->setTabIndex(2);
+    window.CmdSave->setTabIndex(3);
+    window.boxes[1]->setTabIndex(4);
+    auto *skipped = window.add<TextBox>(QStringLiteral("Text4"));
+    skipped->setTabIndex(0);
+    skipped->setTabStop(false);
+    auto *disabled = window.add<CheckBox>(QStringLiteral("Check1"));
+    disabled->setTabIndex(0);
+    disabled->setEnabled(false);
+    disabled->show();
+    skipped->show();
+
+    QStringList visited;
+    for (int i = 0; i < 4; ++i) {
+        press(Qt::Key_Return);
+        visited << focusName();
+    }
+    EXPECT_EQ(visited, QStringList({QStringLiteral("CmdSave"), QStringLiteral("CmdSave"), QStringLiteral("CmdSave"),
+                                    QStringLiteral("CmdSave")}))
+        << "Enter on a button clicks it and stays";
+    EXPECT_EQ(window.log.count(QStringLiteral("CmdSave.click")), 3);
+
+    window.boxes[2]->setFocus();
+    visited.clear();
+    press(Qt::Key_Return);
+    visited << focusName();
+    press(Qt::Key_Tab);
+    visited << focusName();
+    press(Qt::Key_Tab);
+    visited << focusName();
+    press(Qt::Key_Tab);
+    visited << focusName();
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    visited << focusName();
+    EXPECT_EQ(visited, QStringList({QStringLiteral("Text1"), QStringLiteral("CmdSave"), QStringLiteral("Text2"),
+                                    QStringLiteral("Text3"), QStringLiteral("Text2")}));
+
+    window.swallowKey = KeyCode::Return;
+    press(Qt::Key_Return);
+    EXPECT_EQ(focusName(), QStringLiteral("Text2")) << "a handler that swallows Enter keeps the focus";
+}
+
+TEST_F(FormEvents, KeyDownCodesAndShiftStatesPreviewedByTheWindowFirst)
+{
+    window.setKeyPreview(true);
+    window.boxes[0]->setText(QString());
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int keyCode;
+        int shift;
+    } cases[] = {
+        {Qt::Key_F10, Qt::NoModifier, 121, 0},  {Qt::Key_Return, Qt::NoModifier, 13, 0},
+        {Qt::Key_Escape, Qt::NoModifier, 27, 0}, {Qt::Key_Insert, Qt::NoModifier, 45, 0},
+        {Qt::Key_Delete, Qt::NoModifier, 46, 0}, {Qt::Key_F5, Qt::NoModifier, 116, 0},
+        {Qt::Key_F6, Qt::NoModifier, 117, 0},    {Qt::Key_F7, Qt::NoModifier, 118, 0},
+        {Qt::Key_F8, Qt::NoModifier, 119, 0},    {Qt::Key_F9, Qt::NoModifier, 120, 0},
+        {Qt::Key_S, Qt::AltModifier, 83, 4},     {Qt::Key_N, Qt::ControlModifier, 78, 2},
+        {Qt::Key_Up, Qt::NoModifier, 38, 0},     {Qt::Key_Menu, Qt::NoModifier, 93, 0},
+        {Qt::Key_Tab, Qt::ShiftModifier, 9, 1},
+    };
+    for (const Case &c : cases) {
+        window.boxes[0]->setFocus();
+        window.log.clear();
+        press(c.key, c.modifiers);
+        // Alt, Ctrl and Shift go down first, with key-downs of their own.
+        const qsizetype at = window.log.indexOf(QStringLiteral("Form.keyDown %1 %2").arg(c.keyCode).arg(c.shift));
+        ASSERT_GE(at, 0) << c.keyCode;
+        ASSERT_LT(at + 1, window.log.size());
+        EXPECT_EQ(window.log[at + 1], QStringLiteral("Text1.keyDown %1 %2").arg(c.keyCode).arg(c.shift));
+    }
+}
+
+TEST_F(FormEvents, KeyPressDropsOrReplacesTheTypedCharacter)
+{
+    window.setKeyPreview(true);
+    window.upperCase = true;
+    type(QStringLiteral("ab'c"));
+    EXPECT_EQ(window.boxes[0]->text(), QStringLiteral("ABC"));
+    EXPECT_TRUE(window.log.contains(QStringLiteral("Form.keyPress 39")));
+    EXPECT_EQ(window.log.indexOf(QStringLiteral("Form.keyPress 97")) + 1,
+              window.log.indexOf(QStringLiteral("Text1.keyPress 97")));
+
+    window.log.clear();
+    window.swallowKey = 'D';
+    type(QStringLiteral("d"));
+    EXPECT_EQ(window.boxes[0]->text(), QStringLiteral("ABC")) << "a swallowed key-down types nothing";
+    EXPECT_FALSE(window.log.contains(QStringLiteral("Text1.keyPress 100")));
+}
+
+TEST_F(FormEvents, AccessKeyWaitsForTheControlsKeyDown)
+{
+    press(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(window.log.mid(0, 2), QStringList({QStringLiteral("Text1.keyDown 18 4"), QStringLiteral("Text1.keyDown 83 4")}));
+    EXPECT_TRUE(window.log.contains(QStringLiteral("CmdSave.click")));
+
+    window.boxes[0]->setFocus();
+    window.log.clear();
+    window.swallowKey = 'S';
+    press(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(window.log, QStringList({QStringLiteral("Text1.keyDown 18 4"), QStringLiteral("Text1.keyDown 83 4")}))
+        << "swallowed, the button is not clicked";
+}
+
+TEST_F(FormEvents, WindowKeysCalculatorAndEscape)
+{
+    auto scripted = std::make_shared<ScriptedMessages>();
+    auto previous = installMessageSink(scripted);
+    window.setCalculatorOnF9(true);
+    press(Qt::Key_F9);
+    EXPECT_EQ(scripted->calculatorCount(), 1);
+    EXPECT_FALSE(window.log.contains(QStringLiteral("Text1.keyDown 120 0"))) << "the window took F9";
+
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible()) << "Esc closes a window only when it asks for it";
+    window.setEscapeCloses(true);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    installMessageSink(previous);
+}
+
+TEST_F(FormEvents, SentKeystrokesArriveAfterTheHandlerReturns)
+{
+    QString focusInHandler;
+    QObject::connect(window.boxes[0], &TextBox::keyDown, &window, [&](int &keyCode, int) {
+        if (keyCode == KeyCode::F10) {
+            Form::sendTab();
+            Form::sendTab();
+            focusInHandler = focusName();
+        }
+    });
+    press(Qt::Key_F10);
+    EXPECT_EQ(focusInHandler, QStringLiteral("Text1"));
+    EXPECT_TRUE(WidgetDriver::waitUntil([] { return focusName() == QStringLiteral("Text3"); })) << focusName().toStdString();
+    EXPECT_TRUE(window.log.contains(QStringLiteral("Text2.keyDown 9 0"))) << "a sent Tab is a key like a typed one";
+}
+
+TEST_F(FormEvents, ControlsFoundByNameAndIndexInCreationOrder)
+{
+    auto *first = window.add<TextBox>(QStringLiteral("txt"), nullptr, 0);
+    auto *second = window.add<TextBox>(QStringLiteral("txt"), nullptr, 1);
+    auto *combo = window.add<ComboBox>(QStringLiteral("cbobilltype"));
+    second->setTag(QStringLiteral("BillDate"));
+    EXPECT_EQ(window.control(QStringLiteral("CmdSave")), window.CmdSave);
+    EXPECT_EQ(window.control(QStringLiteral("cmdsave")), window.CmdSave);
+    EXPECT_EQ(window.find<TextBox>(QStringLiteral("txt"), 1), second);
+    EXPECT_EQ(window.find<TextBox>(QStringLiteral("txt"), 1)->Tag(), QStringLiteral("BillDate"));
+    EXPECT_EQ(window.find<TextBox>(QStringLiteral("cbobilltype")), nullptr);
+    EXPECT_EQ(window.find<ComboBox>(QStringLiteral("cbobilltype")), combo);
+    EXPECT_EQ(window.control(QStringLiteral("Missing")), nullptr);
+    const auto all = window.controls();
+    ASSERT_EQ(all.size(), 7);
+    EXPECT_EQ(all[3], window.CmdSave);
+    EXPECT_EQ(all[4], first);
+    EXPECT_EQ(window.activeControl(), window.boxes[0]);
+}
