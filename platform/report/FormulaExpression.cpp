@@ -382,11 +382,8 @@ int compareValues(const FormulaValue &a, const FormulaValue &b, bool orderWanted
         const int c = a.asText().compare(b.asText());
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
-    if (isDateKind(a) && isDateKind(b)) {
-        const QDateTime x = a.asDateTime();
-        const QDateTime y = b.asDateTime();
-        return x < y ? -1 : (x == y ? 0 : 1);
-    }
+    if (isDateKind(a) && isDateKind(b))
+        return FormulaValue::compareMoments(a, b);
     if (a.isBoolean() && b.isBoolean() && !orderWanted)
         return a.asBoolean() == b.asBoolean() ? 0 : 1;
     typeFail("cannot compare", a, b);

@@ -36,21 +36,34 @@ FormulaValue FormulaValue::date(const QDate &d)
 
 FormulaValue FormulaValue::dateTime(const QDateTime &dt)
 {
-    if (!dt.isValid())
+    return dateTime(dt.date(), dt.time());
+}
+
+FormulaValue FormulaValue::dateTime(const QDate &d, const QTime &t)
+{
+    if (!d.isValid() || !t.isValid())
         return {};
     FormulaValue v;
     v.type_ = Type::DateTime;
-    v.dateTime_ = dt;
+    v.date_ = d;
+    v.time_ = t;
     return v;
 }
 
 QDateTime FormulaValue::asDateTime() const
 {
-    if (type_ == Type::DateTime)
-        return dateTime_;
-    if (type_ == Type::Date)
-        return QDateTime(date_, QTime(0, 0));
+    if (type_ == Type::DateTime || type_ == Type::Date)
+        return QDateTime(date_, asTime(), Qt::UTC);
     return {};
+}
+
+int FormulaValue::compareMoments(const FormulaValue &a, const FormulaValue &b)
+{
+    if (a.date_ != b.date_)
+        return a.date_ < b.date_ ? -1 : 1;
+    const QTime x = a.asTime();
+    const QTime y = b.asTime();
+    return x < y ? -1 : (x == y ? 0 : 1);
 }
 
 QString FormulaValue::displayText() const
@@ -67,7 +80,7 @@ QString FormulaValue::displayText() const
     case Type::Date:
         return date_.toString(QStringLiteral("dd/MM/yyyy"));
     case Type::DateTime:
-        return dateTime_.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        return date_.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + time_.toString(QStringLiteral("hh:mm:ss"));
     }
     return QString();
 }
@@ -78,7 +91,7 @@ QString FormulaValue::keyText() const
     case Type::Date:
         return date_.toString(Qt::ISODate);
     case Type::DateTime:
-        return dateTime_.toString(Qt::ISODate);
+        return date_.toString(Qt::ISODate) + u'T' + time_.toString(Qt::ISODate);
     default:
         return displayText();
     }
@@ -119,7 +132,7 @@ bool operator==(const FormulaValue &a, const FormulaValue &b)
     case FormulaValue::Type::Date:
         return a.date_ == b.date_;
     case FormulaValue::Type::DateTime:
-        return a.dateTime_ == b.dateTime_;
+        return a.date_ == b.date_ && a.time_ == b.time_;
     }
     return false;
 }

@@ -22,6 +22,7 @@ public:
     static FormulaValue boolean(bool b);
     static FormulaValue date(const QDate &d);
     static FormulaValue dateTime(const QDateTime &dt);
+    static FormulaValue dateTime(const QDate &d, const QTime &t);
 
     Type type() const { return type_; }
     bool isNull() const { return type_ == Type::Null; }
@@ -34,8 +35,13 @@ public:
     const QString &asText() const { return text_; }
     const Decimal &asNumber() const { return number_; }
     bool asBoolean() const { return boolean_; }
-    QDate asDate() const { return type_ == Type::DateTime ? dateTime_.date() : date_; }
+    QDate asDate() const { return date_; }
+    // The time of a date-time; midnight for a date.
+    QTime asTime() const { return type_ == Type::DateTime ? time_ : QTime(0, 0); }
     QDateTime asDateTime() const;
+    // Orders two dates or date-times (-1, 0, 1): a date is its midnight. Works on
+    // the day and the time alone, never through the local time zone.
+    static int compareMoments(const FormulaValue &a, const FormulaValue &b);
 
     // The value as a report prints it when its object names no format: numbers
     // exactly, dates "dd/MM/yyyy", truth values "True"/"False", Null empty.
@@ -53,5 +59,5 @@ private:
     Decimal number_;
     bool boolean_ = false;
     QDate date_;
-    QDateTime dateTime_;
+    QTime time_;
 };

@@ -23,7 +23,7 @@ int orderValues(const FormulaValue &a, const FormulaValue &b)
     const bool aDate = a.isDate() || a.isDateTime();
     const bool bDate = b.isDate() || b.isDateTime();
     if (aDate && bDate)
-        return a.asDateTime() < b.asDateTime() ? -1 : (a.asDateTime() == b.asDateTime() ? 0 : 1);
+        return FormulaValue::compareMoments(a, b);
     if (a.type() != b.type())
         return int(a.type()) < int(b.type()) ? -1 : 1;
     const int c = a.keyText().compare(b.keyText());

@@ -7,6 +7,27 @@
 
 namespace {
 
+// Digits at a place of the server's text, -1 when there are none.
+int digitsAt(const QString &t, int from, int count)
+{
+    int n = 0;
+    for (int i = from; i < from + count; ++i) {
+        if (i >= t.size() || !t[i].isDigit())
+            return -1;
+        n = n * 10 + t[i].digitValue();
+    }
+    return n;
+}
+
+// The server writes dates "yyyy-MM-dd" and date-times "yyyy-MM-dd hh:mm:ss";
+// read by hand, as a report reads thousands of them. The zero date is no date: Null.
+QDate serverDate(const QString &t)
+{
+    if (t.size() < 10 || t[4] != u'-' || t[7] != u'-')
+        return {};
+    return QDate(digitsAt(t, 0, 4), digitsAt(t, 5, 2), digitsAt(t, 8, 2));
+}
+
 FormulaValue toFormulaValue(const DbValue &v, int type)
 {
     if (v.isNull())
@@ -14,9 +35,12 @@ FormulaValue toFormulaValue(const DbValue &v, int type)
     if (FieldTypes::isNumber(type) || type == FieldTypes::Boolean)
         return FormulaValue::number(v.toDecimal());
     if (type == FieldTypes::Date)
-        return FormulaValue::date(v.toDate());  // the zero date is no date: Null
-    if (type == FieldTypes::DbTimeStamp)
-        return FormulaValue::dateTime(v.toDateTime());
+        return FormulaValue::date(serverDate(v.toString()));
+    if (type == FieldTypes::DbTimeStamp) {
+        const QString &t = v.toString();
+        const QTime time = t.size() >= 19 ? QTime(digitsAt(t, 11, 2), digitsAt(t, 14, 2), digitsAt(t, 17, 2)) : QTime(0, 0);
+        return FormulaValue::dateTime(serverDate(t), time);
+    }
     return FormulaValue::text(v.toString());
 }
 

@@ -7,31 +7,13 @@ namespace VoucherData {
 
 void install(Connection &year, const QString &yearConnectionString)
 {
-    // To go once the year schema holds the voucher tables and DocuMast: until
-    // then the test makes them with the columns the prints read.
-    year.execute(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS mast_tra (id INT AUTO_INCREMENT PRIMARY KEY, autotrno VARCHAR(20), typetra VARCHAR(2), "
-        "fd_type VARCHAR(2), tr_no VARCHAR(10), tr_date DATE, entry_code VARCHAR(1), db_acc INT, cr_acc INT, "
-        "amount DECIMAL(15,2), tr_des VARCHAR(100), InEdit INT)"));
-    year.execute(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS mast_trm (id INT AUTO_INCREMENT PRIMARY KEY, autotrno VARCHAR(20), mauto VARCHAR(25), "
-        "db_acc INT, cr_acc INT, code INT, crdb VARCHAR(1), amount DECIMAL(15,2), tr_no VARCHAR(20), mtr_no VARCHAR(10), "
-        "typetra VARCHAR(2), entry_code VARCHAR(1), tr_date DATE, tr_des VARCHAR(100), bankname VARCHAR(50), "
-        "branch VARCHAR(50), cheque VARCHAR(20))"));
-    year.execute(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS documast (CODE VARCHAR(2), Name VARCHAR(30), Ac_Code VARCHAR(20), Autotrno INT)"));
-
-    year.execute(QStringLiteral("DELETE FROM mast_trm"));
-    year.execute(QStringLiteral("DELETE FROM mast_tra"));
-    year.execute(QStringLiteral("DELETE FROM documast"));
-    year.execute(QStringLiteral("DELETE FROM master WHERE autotrno BETWEEN 101 AND 199"));
     year.execute(QStringLiteral(
         "INSERT INTO master (autotrno, ac_code, ac_name) VALUES "
         "(101,'CASH','CASH ACCOUNT'),(102,'HDFC','HDFC BANK CURRENT A/C'),(103,'RENT','RENT ACCOUNT'),"
         "(104,'KAPOOR','KAPOOR TRADERS'),(105,'MEHTA','MEHTA & SONS'),(106,'NAIK','NAIK STORES'),"
         "(107,'PETTY','PETTY EXPENSES'),(108,'SALARY','SALARY ACCOUNT')"));
     year.execute(QStringLiteral(
-        "INSERT INTO documast VALUES ('CA','Cash Book','CASH',101),('CB','Petty Cash','CASH',101),"
+        "INSERT INTO documast (CODE, Name, Ac_Code, AutoTrNo) VALUES ('CA','Cash Book','CASH',101),('CB','Petty Cash','CASH',101),"
         "('BK','HDFC Bank','HDFC',102)"));
     year.execute(QStringLiteral(
         "INSERT INTO mast_tra (id, autotrno, typetra, fd_type, tr_no, tr_date, entry_code, db_acc, cr_acc, amount, tr_des) VALUES "

@@ -8,8 +8,9 @@ class Connection;
 // the test's year database, with the company year the prints read.
 namespace VoucherData {
 
-// Writes the rows (after emptying the voucher tables), opens MainConn on the
-// year database when it is not open, and sets the company year in the globals.
+// Writes the rows into the year database as the test found it (emptied to its
+// shipped rows), opens MainConn on it when it is not open, and sets the company
+// year in the globals.
 void install(Connection &year, const QString &yearConnectionString);
 
 }  // namespace VoucherData

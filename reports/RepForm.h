@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QPushButton;
+class ReportOpener;
+class ReportRegistry;
+class ReportViewer;
+
+// The report viewer window: every report, register, return and document print
+// is shown here. The opener fills the report contract (ReportName and the rest),
+// may set things on the designer, and calls showReport; the window binds the key
+// while it loads, and the opener goes on when it closes.
+class RepForm : public QDialog {
+    Q_OBJECT
+public:
+    // The opener is read while the window loads: it must outlive the window.
+    RepForm(const ReportOpener &opener, ReportRegistry &registry, QWidget *parent = nullptr);
+    RepForm(const ReportOpener &&, ReportRegistry &, QWidget * = nullptr) = delete;
+    ~RepForm() override;
+
+    // Loads the window for the key in ReportName: hourglass and zoom 1 while the
+    // key is bound and the report read, then the default pointer and zoom 120.
+    // False when there is nothing to show: no binding knows the key, or binding
+    // failed; the operator has then been told why.
+    bool load();
+
+    // What an opener's View or Print button calls: loads the window and shows it
+    // maximised and modal, unless there is nothing to show.
+    static void showReport(const ReportOpener &opener, QWidget *parent = nullptr);
+
+    ReportViewer *viewer() const { return CRViewer91; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void Command1_Click();
+    void cmdOriginal_Click();
+
+    const ReportOpener &opener_;
+    ReportRegistry &registry_;
+    ReportViewer *CRViewer91;
+    QFrame *Frame1;
+    QPushButton *CmdFirst;
+    QPushButton *CmdPrev;
+    QPushButton *CmdExit;
+    QPushButton *CmdNext;
+    QPushButton *CmdLast;
+    QFrame *FrameInvoice;
+    QPushButton *cmdOriginal;
+    QPushButton *Command1;
+};
