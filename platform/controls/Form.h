@@ -12,8 +12,8 @@
 // switched on by the window that has it: Enter moves to the next control in tab
 // order (from text, number, date and choice boxes; buttons, grids and rich-text
 // boxes keep Enter), Esc closes the window, F9 brings up the calculator. A key that
-// a handler set to 0 gets none of these. Enter on a control that does not move on
-// clicks the default button, as dialogs do; Esc never closes a window by itself.
+// a handler set to 0 gets none of these. An Enter that no control takes clicks the
+// window's default button, as in any dialog; Esc never closes a window by itself.
 //
 // Focus: Tab, Shift+Tab and the moves on Enter follow the controls' `TabIndex`,
 // over the controls that are shown, enabled and tab stops. sendTab(), sendBackTab()

@@ -4,12 +4,14 @@
 
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/ComboBox.h"
+#include "platform/controls/DatePicker.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/Frame.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/NumericBox.h"
 #include "platform/controls/OptionButton.h"
+#include "platform/controls/TextBox.h"
 #include "platform/controls/Twips.h"
 #include "tests/support/Printers.h"
 
@@ -170,4 +172,23 @@ TEST(TwipsArithmetic, PixelsAndCentringOverTheMainWindow)
         const QPoint at = Twips::centredOver(QSize(c.outerWidth, c.outerHeight), QSize(c.innerWidth, c.innerHeight));
         EXPECT_EQ(at, QPoint(c.left, c.top)) << c.innerWidth;
     }
+}
+
+TEST(DatePickers, TabLeavesThePickerAndEnterMovesOn)
+{
+    Form window;
+    window.setEnterMovesNext(true);
+    auto *from = window.add<DatePicker>(QStringLiteral("DTPicker3"));
+    auto *to = window.add<DatePicker>(QStringLiteral("DTPicker4"));
+    auto *box = window.add<TextBox>(QStringLiteral("Text1"));
+    to->move(0, 40);
+    box->move(0, 80);
+    from->setValue(QDate(2024, 4, 1));
+    ASSERT_TRUE(showActive(&window));
+    from->setFocus();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusName(), QStringLiteral("DTPicker4")) << "not the picker's month";
+    press(Qt::Key_Return);
+    EXPECT_EQ(focusName(), QStringLiteral("Text1"));
+    EXPECT_EQ(from->value(), QDate(2024, 4, 1));
 }

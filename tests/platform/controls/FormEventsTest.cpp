@@ -269,3 +269,34 @@ TEST_F(FormEvents, ControlsFoundByNameAndIndexInCreationOrder)
     EXPECT_EQ(all[4], first);
     EXPECT_EQ(window.activeControl(), window.boxes[0]);
 }
+
+TEST_F(FormEvents, EnterClicksTheDefaultButtonFromABoxThatKeepsEnter)
+{
+    window.CmdSave->setDefault(true);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(window.log.contains(QStringLiteral("CmdSave.click")));
+    EXPECT_EQ(focusName(), QStringLiteral("Text1"));
+}
+
+TEST_F(FormEvents, AnotherWindowTakesTheFocusWithoutValidateAndGivesItBack)
+{
+    int activations = 0;
+    QObject::connect(&window, &Form::activated, &window, [&] { ++activations; });
+    window.refuse = window.boxes[0];  // a validate would keep the focus: it must not run
+    Form lookup;
+    auto *search = lookup.add<TextBox>(QStringLiteral("Text1"));
+    QStringList lookupLog;
+    QObject::connect(search, &TextBox::gotFocus, &lookup, [&] { lookupLog << QStringLiteral("gotFocus"); });
+    ASSERT_TRUE(showActive(&lookup));
+    search->setFocus();
+    EXPECT_TRUE(WidgetDriver::waitUntil([&] { return search->hasFocus(); }));
+    EXPECT_EQ(window.log, QStringList(QStringLiteral("Text1.lostFocus")));
+    EXPECT_EQ(lookupLog, QStringList(QStringLiteral("gotFocus")));
+
+    lookup.close();
+    window.log.clear();
+    ASSERT_TRUE(showActive(&window));
+    EXPECT_TRUE(WidgetDriver::waitUntil([this] { return window.boxes[0]->hasFocus(); }));
+    EXPECT_EQ(window.log, QStringList(QStringLiteral("Text1.gotFocus")));
+    EXPECT_EQ(activations, 1) << "back from another window of the program";
+}

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -294,6 +295,36 @@ TEST_F(LineGridTest, RowForANewLineAppendsWithTheColumnDefaults)
     EXPECT_EQ(lines.value(3, 2).toString(), QStringLiteral("0"));
     EXPECT_EQ(grid->shownRowCount(), 5);
     EXPECT_EQ(grid->currentRow(), 2);
+}
+
+TEST_F(LineGridTest, HeadingAndCellButtonClicksTellTheWindowWithoutMoving)
+{
+    QList<int> heads, buttons;
+    QObject::connect(grid, &LineGrid::headClick, grid, [&](int column) { heads << column; });
+    QObject::connect(grid, &LineGrid::buttonClick, grid, [&](int column) { buttons << column; });
+    QHeaderView *header = grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(4) + 5, header->height() / 2));
+    EXPECT_EQ(heads, QList<int>({4}));
+    EXPECT_EQ(grid->currentColumn(), 2) << "a heading click leaves the current cell";
+
+    grid->setCurrentCell(1, 1);
+    const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.right() - 3, cell.center().y()));
+    EXPECT_EQ(buttons, QList<int>({1}));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left() + 3, cell.center().y()));
+    EXPECT_EQ(buttons.size(), 1) << "only the button itself";
+}
+
+TEST_F(LineGridTest, CurrentRowPutOnAScreenLine)
+{
+    lines.resize(200, 5);
+    grid->reBind();
+    grid->setFirstRow(100);
+    grid->setDisplayRow(3);
+    EXPECT_EQ(grid->currentRow(), 103);
+    EXPECT_EQ(grid->displayRow(), 3);
+    EXPECT_EQ(grid->firstRow(), 100);
 }
 
 TEST_F(LineGridTest, FiftyThousandRowsStayQuick)
