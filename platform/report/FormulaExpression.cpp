@@ -1,7 +1,5 @@
 #include "FormulaExpression.h"
 
-#include <QList>
-
 FormulaError::FormulaError(const QString &message)
     : std::runtime_error(message.toStdString()), message_(message)
 {

@@ -4,6 +4,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/PageBuilder.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -89,110 +90,6 @@ struct ValueFormat {
 };
 
 }  // namespace
-
-// ---- The pages being filled ---------------------------------------------------------------
-
-class PageBuilder {
-public:
-    PageBuilder(ReportDocument &doc, const QPageLayout &pageLayout) : doc_(doc)
-    {
-        const QRectF paper = pageLayout.fullRectPoints();
-        const QMarginsF margins = pageLayout.margins(QPageLayout::Point);
-        left = margins.left();
-        top = margins.top();
-        bottom = paper.height() - margins.bottom();
-        footerTop = bottom;
-    }
-
-    // Room for the page footer, kept free on every page.
-    void reserveFooter(double height) { footerTop = bottom - height; }
-
-    std::function<void()> onPageStart;  // places the page header
-    std::function<void()> onPageEnd;    // places the page footer
-
-    // Where a band of the report's body goes: on the page being filled when it
-    // fits, else at the top of the next page.
-    double placeBody(double height, bool newPageBefore)
-    {
-        if (!pageOpen_)
-            openPage();
-        if ((breakPending_ || newPageBefore) && bodyOnPage_)
-            nextPage();
-        breakPending_ = false;
-        if (y_ + height > footerTop + 0.01 && bodyOnPage_)
-            nextPage();
-        const double at = y_;
-        y_ += height;
-        bodyOnPage_ = true;
-        return at;
-    }
-
-    // Where a page header or footer band goes: right below the one before it.
-    double placeFixed(double height)
-    {
-        const double at = y_;
-        y_ += height;
-        return at;
-    }
-
-    void breakAfter() { breakPending_ = true; }
-
-    void finish()
-    {
-        if (!pageOpen_)
-            openPage();
-        closePage();
-    }
-
-    void add(PageItem item) { doc_.pages.back().items.push_back(std::move(item)); }
-
-    int fontIndex(const LayoutFont &font)
-    {
-        for (size_t i = 0; i < doc_.fonts.size(); ++i)
-            if (doc_.fonts[i] == font)
-                return int(i);
-        doc_.fonts.push_back(font);
-        return int(doc_.fonts.size() - 1);
-    }
-
-    double left = 0;
-    double top = 0;
-    double bottom = 0;
-    double footerTop = 0;
-
-private:
-    void openPage()
-    {
-        doc_.pages.emplace_back();
-        pageOpen_ = true;
-        bodyOnPage_ = false;
-        y_ = top;
-        if (onPageStart)
-            onPageStart();
-    }
-
-    void closePage()
-    {
-        if (!pageOpen_)
-            return;
-        y_ = footerTop;
-        if (onPageEnd)
-            onPageEnd();
-        pageOpen_ = false;
-    }
-
-    void nextPage()
-    {
-        closePage();
-        openPage();
-    }
-
-    ReportDocument &doc_;
-    double y_ = 0;
-    bool pageOpen_ = false;
-    bool bodyOnPage_ = false;
-    bool breakPending_ = false;
-};
 
 // ---- What one showing works with -------------------------------------------------------
 

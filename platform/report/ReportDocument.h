@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // The pages of a report once it has been read and laid out: what the preview,

@@ -40,7 +40,7 @@ struct LayoutObject {
     Operation operation = Operation::Sum;
     int group = 0;            // summaries: the group summed (0 the whole report); running totals: reset by it
     double penWidth = 0.5;    // points, lines and boxes
-    QString subreport;        // a sub-report object's sub-report
+    QString subreport;        // a sub-report object's sub-report, laid out below the body band that holds it
     bool suppress = false;
     QString suppressIf;       // a formula: True hides the object for that record
 };

@@ -1,0 +1,71 @@
+#include "PageBuilder.h"
+
+PageBuilder::PageBuilder(ReportDocument &doc, const QPageLayout &pageLayout) : doc_(doc)
+{
+    const QRectF paper = pageLayout.fullRectPoints();
+    const QMarginsF margins = pageLayout.margins(QPageLayout::Point);
+    left = margins.left();
+    top = margins.top();
+    bottom = paper.height() - margins.bottom();
+    footerTop = bottom;
+}
+
+double PageBuilder::placeBody(double height, bool newPageBefore)
+{
+    if (!pageOpen_)
+        openPage();
+    // A band taller than a page goes on a page of its own and is cut at its foot.
+    const bool breakWanted = breakPending_ || newPageBefore || y_ + height > footerTop + 0.01;
+    breakPending_ = false;
+    if (breakWanted && bodyOnPage_) {
+        closePage();
+        openPage();
+    }
+    const double at = y_;
+    y_ += height;
+    bodyOnPage_ = true;
+    return at;
+}
+
+double PageBuilder::placeFixed(double height)
+{
+    const double at = y_;
+    y_ += height;
+    return at;
+}
+
+void PageBuilder::finish()
+{
+    if (!pageOpen_)
+        openPage();
+    closePage();
+}
+
+int PageBuilder::fontIndex(const LayoutFont &font)
+{
+    for (size_t i = 0; i < doc_.fonts.size(); ++i)
+        if (doc_.fonts[i] == font)
+            return int(i);
+    doc_.fonts.push_back(font);
+    return int(doc_.fonts.size() - 1);
+}
+
+void PageBuilder::openPage()
+{
+    doc_.pages.emplace_back();
+    pageOpen_ = true;
+    bodyOnPage_ = false;
+    y_ = top;
+    if (onPageStart)
+        onPageStart();
+}
+
+void PageBuilder::closePage()
+{
+    if (!pageOpen_)
+        return;
+    y_ = footerTop;
+    if (onPageEnd)
+        onPageEnd();
+    pageOpen_ = false;
+}
