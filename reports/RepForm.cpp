@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -147,6 +148,16 @@ void RepForm::resizeEvent(QResizeEvent *event)
     Frame1->raise();
     FrameInvoice->raise();
     Command1->raise();
+}
+
+void RepForm::keyPressEvent(QKeyEvent *event)
+{
+    // The window has no keys of its own: Exit or the close box end it, not Escape.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void RepForm::Command1_Click()

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -141,6 +142,8 @@ TEST_F(RepFormTest, PagingShowsThePagesWithoutReadingAgain)
     WidgetDriver::saveScreenshot(&form, QStringLiteral("repform-voucher-page2.png"));
     buttonOf(form, "CmdFirst")->click();
     EXPECT_EQ(viewer->currentPage(), 1);
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());  // only Exit and the close box end it
     EXPECT_TRUE(MainConn.statementLog().isEmpty());
     MainConn.setStatementLogging(false);
 
