@@ -382,4 +382,23 @@ TEST_F(SchemaTest, TheShippedRowsThatFeaturesFindByNameOrNumber)
               QStringLiteral("1"));
 }
 
+TEST_F(SchemaTest, EachTestStartsFromTheShippedRowsWithCountersReset)
+{
+    // A ledger added and deleted again: the table is empty but its counter moved.
+    yearConn().execute(QStringLiteral("Insert into Master (autotrno) values (null)"));
+    yearConn().execute(QStringLiteral("Delete from Master"));
+    // A shipped row changed, and a row added beside the shipped ones.
+    yearConn().execute(QStringLiteral("Update locktable set fd_lock = 1, Muser = 'A' where FormName = 'DataPost'"));
+    masterConn().execute(QStringLiteral("Insert into Category (Ct_Code) values ('NEW')"));
+    dbs().reset();
+    yearConn().execute(QStringLiteral("Insert into Master (autotrno) values (null)"));
+    EXPECT_EQ(yearConn().lastInsertId(), 1);
+    EXPECT_EQ(yearConn().scalar(QStringLiteral("select concat(fd_lock, Muser) from locktable where FormName = 'DataPost'"))
+                  .toString(),
+              QStringLiteral("0"));
+    EXPECT_EQ(masterConn().scalar(QStringLiteral("select count(*) from Category")).toString(), QStringLiteral("9"));
+    masterConn().execute(QStringLiteral("Insert into Category (Ct_Code) values ('NEW')"));
+    EXPECT_EQ(masterConn().lastInsertId(), 24);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,19 +93,54 @@ TestDatabases::TestDatabases()
     SchemaInstaller::installDatabase(server_, ts.connectionString(), year_, SchemaInstaller::yearScript());
     masterConn_.open(ts.connectionString(master_));
     yearConn_.open(ts.connectionString(year_));
-    snapshotShippedRows(master_);
-    snapshotShippedRows(year_);
+    snapshot(master_);
+    snapshot(year_);
 }
 
-void TestDatabases::snapshotShippedRows(const QString &database)
+namespace {
+
+QString qualified(const QString &database, const QString &table)
+{
+    return SqlText::identifier(database) + u'.' + SqlText::identifier(table.toLower());
+}
+
+// The auto-increment counters of the tables of both databases, by "db.table".
+QHash<QString, QString> autoIncrementsOf(Connection &server, const QString &master, const QString &year)
+{
+    QHash<QString, QString> counters;
+    const ResultData r = server.fetch(
+        QStringLiteral("SELECT TABLE_SCHEMA, TABLE_NAME, AUTO_INCREMENT FROM information_schema.TABLES "
+                       "WHERE AUTO_INCREMENT IS NOT NULL AND TABLE_SCHEMA IN (")
+        + SqlText::quote(master) + u',' + SqlText::quote(year) + u')');
+    for (const auto &row : r.rows)
+        counters.insert(qualified(row[0].toString(), row[1].toString()), row[2].toString());
+    return counters;
+}
+
+// CHECKSUM TABLE of each table, in the order given.
+QStringList checksumsOf(Connection &server, const QStringList &tables)
+{
+    QStringList sums;
+    if (tables.isEmpty())
+        return sums;
+    const ResultData r = server.fetch(QStringLiteral("CHECKSUM TABLE ") + tables.join(u','));
+    for (const auto &row : r.rows)
+        sums << row[1].toString();
+    return sums;
+}
+
+}  // namespace
+
+void TestDatabases::snapshot(const QString &database)
 {
     for (const QString &table : SchemaInstaller::tablesOf(server_, database)) {
-        const QString qualified = SqlText::identifier(database) + u'.' + SqlText::identifier(table);
-        tables_ << qualified;
-        const ResultData r = server_.fetch(QStringLiteral("SELECT * FROM ") + qualified);
-        if (r.rows.empty())
+        const QString name = qualified(database, table);
+        const ResultData r = server_.fetch(QStringLiteral("SELECT * FROM ") + name);
+        if (r.rows.empty()) {
+            emptyTables_ << name;
             continue;
-        seededTables_ << qualified;
+        }
+        seededTables_ << name;
         QStringList columns;
         for (const FieldInfo &f : r.fields)
             columns << SqlText::identifier(f.name);
@@ -115,9 +151,18 @@ void TestDatabases::snapshotShippedRows(const QString &database)
                 values << (v.isNull() ? QStringLiteral("NULL") : SqlText::quote(v.toString()));
             rows << u'(' + values.join(u',') + u')';
         }
-        reseed_ << QStringLiteral("INSERT INTO ") + qualified + QStringLiteral(" (") + columns.join(u',')
-                       + QStringLiteral(") VALUES ") + rows.join(u',');
+        reseed_.insert(name, QStringLiteral("INSERT INTO ") + name + QStringLiteral(" (") + columns.join(u',')
+                                 + QStringLiteral(") VALUES ") + rows.join(u','));
     }
+    const QHash<QString, QString> counters = autoIncrementsOf(server_, master_, year_);
+    for (auto it = counters.begin(); it != counters.end(); ++it)
+        if (it.key().startsWith(SqlText::identifier(database) + u'.'))
+            autoIncrements_.insert(it.key(), it.value());
+    const QStringList seeded = seededTables_.filter(QRegularExpression(
+        QStringLiteral("^") + QRegularExpression::escape(SqlText::identifier(database) + u'.')));
+    const QStringList sums = checksumsOf(server_, seeded);
+    for (qsizetype i = 0; i < seeded.size() && i < sums.size(); ++i)
+        checksums_.insert(seeded[i], sums[i]);
 }
 
 void TestDatabases::reset()
@@ -129,27 +174,37 @@ void TestDatabases::reset()
         c->clearStatementLog();
         c->setBeforeStatementHook({});
     }
-    // Which tables hold rows now: one query over all of them.
+    // What the last test changed: rows in a table shipped empty, the contents of
+    // a table shipped with rows, or an auto-increment counter that moved (a row
+    // added and deleted again leaves the table empty but the counter on).
+    QStringList changed;
     QStringList probes;
-    for (const QString &t : tables_)
+    for (const QString &t : emptyTables_)
         probes << QStringLiteral("(SELECT ") + SqlText::quote(t) + QStringLiteral(" FROM ") + t + QStringLiteral(" LIMIT 1)");
-    QStringList dirty;
-    for (int i = 0; i < probes.size(); i += 200) {
+    for (qsizetype i = 0; i < probes.size(); i += 200) {
         const ResultData r = server_.fetch(probes.mid(i, 200).join(QStringLiteral(" UNION ALL ")));
         for (const auto &row : r.rows)
-            dirty << row.front().toString();
+            changed << row.front().toString();
     }
+    const QStringList sums = checksumsOf(server_, seededTables_);
+    for (qsizetype i = 0; i < seededTables_.size(); ++i)
+        if (i >= sums.size() || sums[i] != checksums_.value(seededTables_[i]))
+            changed << seededTables_[i];
+    const QHash<QString, QString> counters = autoIncrementsOf(server_, master_, year_);
+    for (auto it = autoIncrements_.begin(); it != autoIncrements_.end(); ++it)
+        if (counters.value(it.key()) != it.value() && !changed.contains(it.key()))
+            changed << it.key();
+    if (changed.isEmpty())
+        return;
     QStringList statements;
-    for (const QString &t : dirty)
+    for (const QString &t : changed) {
         statements << QStringLiteral("DELETE FROM ") + t;
-    for (const QString &t : seededTables_)
-        if (!dirty.contains(t))
-            statements << QStringLiteral("DELETE FROM ") + t;
-    statements << reseed_;
-    for (const QString &t : dirty)
-        statements << QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" AUTO_INCREMENT = 1");
-    if (!statements.isEmpty())
-        server_.execute(statements.join(QStringLiteral(";\n")));
+        if (reseed_.contains(t))
+            statements << reseed_.value(t);
+        if (autoIncrements_.contains(t))
+            statements << QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" AUTO_INCREMENT = ") + autoIncrements_.value(t);
+    }
+    server_.execute(statements.join(QStringLiteral(";\n")));
 }
 
 QString TestDatabases::scratchName(const QString &stem)

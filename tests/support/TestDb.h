@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "tests/support/Printers.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -28,10 +29,12 @@ struct TestServer {
 // The master and year databases of one test program.
 //
 // Made once per program from the schema scripts (unique names, dropped at the
-// end), and put back to their shipped rows before each test: every table that
-// holds rows is emptied, its auto-increment counter reset, and the shipped rows
-// written again, in one round trip. Far cheaper than creating some eighty tables
-// per test, and programs never share databases, so they can run side by side.
+// end), and put back to their shipped rows before each test: a table that a test
+// changed (rows, or its auto-increment counter moved) is emptied, given its
+// shipped rows again and its counter reset. Three queries find what changed and
+// one round trip puts it back; tables that no test touched cost nothing. Far
+// cheaper than creating some seventy tables per test, and programs never share
+// databases, so they can run side by side.
 class TestDatabases {
 public:
     static TestDatabases &instance();
@@ -52,7 +55,7 @@ public:
 
 private:
     TestDatabases();
-    void snapshotShippedRows(const QString &database);
+    void snapshot(const QString &database);
 
     QString prefix_;
     QString master_;
@@ -60,9 +63,11 @@ private:
     Connection server_;
     Connection masterConn_;
     Connection yearConn_;
-    QStringList tables_;              // "db.table" of both databases
-    QStringList reseed_;              // statements that write the shipped rows again
-    QStringList seededTables_;        // "db.table" with shipped rows
+    QStringList emptyTables_;                 // "db.table" shipped without rows
+    QStringList seededTables_;                // "db.table" shipped with rows
+    QHash<QString, QString> reseed_;          // seeded table: the statement that writes its rows again
+    QHash<QString, QString> checksums_;       // seeded table: its CHECKSUM TABLE when shipped
+    QHash<QString, QString> autoIncrements_;  // table with an auto-increment key: its counter when shipped
     QStringList scratch_;
 };
 
