@@ -5,6 +5,7 @@
 #include "platform/db/SqlText.h"
 
 #include <QHash>
+#include <QThread>
 
 namespace {
 
@@ -25,8 +26,18 @@ QString lockName(Connection &c, const QString &sequence)
 
 DocumentSave::DocumentSave(Connection &connection) : connection_(&connection)
 {
-    connection_->beginTrans();
     outer_ = running().value(connection_, nullptr);
+    // Saves of one year take their turn: a save is a few milliseconds of
+    // statements, and in turn no two of them can deadlock over the ledgers and
+    // items they both post to.
+    if (!outer_)
+        lockNumbering(QStringLiteral("posting"));
+    try {
+        connection_->beginTrans();
+    } catch (...) {
+        releaseLocks();
+        throw;
+    }
     running().insert(connection_, this);
 }
 
@@ -93,10 +104,14 @@ void runDocumentSave(Connection &connection, const std::function<void(DocumentSa
         try {
             DocumentSave save(connection);
             body(save);
+            save.commit();
             return;
         } catch (const DbError &e) {
             if (!e.isRetryable() || attempt >= 3 || connection.transactionDepth() > 0)
                 throw;
+            // A writer outside the saves (a lock reset, a master window) won this
+            // time; the whole save was rolled back and runs again.
+            QThread::msleep(20 * attempt);
         }
     }
 }

@@ -58,6 +58,7 @@ private:
     QString message_;
 };
 
-// Runs a whole save as one unit and runs it again when the server chose it as the
-// victim of a deadlock with another workstation's save (up to three times).
+// Runs a whole save as one unit, committed when the body returns, and runs it
+// again when the server chose it as the victim of a deadlock with another
+// workstation's save (up to three times).
 void runDocumentSave(Connection &connection, const std::function<void(DocumentSave &)> &body);

@@ -73,6 +73,7 @@ int ComCheckCol = 0;
 
 QString ReportPurpose;
 int RepSub = 0;
+bool AllGroups = false;
 QString ReportName;
 QString PrintAutotrno;
 QString RepTitle;

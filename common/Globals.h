@@ -89,6 +89,7 @@ extern int ComCheckCol;
 // The report contract.
 extern QString ReportPurpose;
 extern int RepSub;
+extern bool AllGroups;  // the report dialog's "All" groups option, read by the ledger lookup
 extern QString ReportName;
 extern QString PrintAutotrno;
 extern QString RepTitle;

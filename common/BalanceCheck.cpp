@@ -1,0 +1,123 @@
+#include "BalanceCheck.h"
+
+#include "platform/db/Connection.h"
+
+#include <QStringList>
+
+namespace {
+
+struct TradingTable {
+    const char *header;
+    const char *lines;
+    int partySign;  // +1: the party is debited when the document is saved
+    int stockSign;  // +1: the lines' items come into stock
+};
+
+const TradingTable tradingTables[] = {
+    {"Inv_Mast", "Inv_Sub", +1, -1},
+    {"Db_Mast", "Db_Sub", +1, -1},
+    {"Pur_Mast", "Pur_Sub", -1, +1},
+    {"Cr_Mast", "Cr_Sub", -1, +1},
+};
+
+QString n(int v)
+{
+    return QString::number(v);
+}
+
+// Every posting the stored documents make, as (ledger, signed amount) rows.
+QString postingsQuery()
+{
+    QStringList parts;
+    for (const TradingTable &t : tradingTables) {
+        const QString h = QString::fromLatin1(t.header);
+        const QString l = QString::fromLatin1(t.lines);
+        const int s = t.partySign;
+        parts << QStringLiteral("SELECT PartyAuto AS ledger, %1 * NetAmount AS amount FROM %2").arg(n(s), h);
+        parts << QStringLiteral("SELECT AcAuto, %1 * NetAmount FROM %2").arg(n(-s), h);
+        const char *rateLedgers[] = {"Party_Autotrno", "Party_Autotrno1", "Party_Autotrno2", "Party_Autotrno3"};
+        for (int k = 0; k < 4; ++k) {
+            const QString ledger = QString::fromLatin1(rateLedgers[k]);
+            const QString from = QStringLiteral(" FROM %1 l JOIN %2 h ON h.Autotrno = l.MainAuto JOIN FormMast f ON "
+                                                "f.AutoTrNo = l.TaxAuto WHERE f.%3 > 0")
+                                     .arg(l, h, ledger);
+            const QString amount = QStringLiteral("IFNULL(l.TaxAmt%1, 0)").arg(k + 1);
+            parts << QStringLiteral("SELECT f.%1, %2 * %3").arg(ledger, n(-s), amount) + from;
+            parts << QStringLiteral("SELECT h.AcAuto, %1 * %2").arg(n(s), amount) + from;
+        }
+        for (int slot = 1; slot <= 6; ++slot) {
+            const QString from = QStringLiteral(" FROM %1 h JOIN INVTAX t ON t.Autotrno = h.T%2Auto WHERE t.party_autotrno > 0")
+                                     .arg(h, n(slot));
+            parts << QStringLiteral("SELECT t.party_autotrno, %1 * h.T%2AMT").arg(n(-s), n(slot)) + from;
+            parts << QStringLiteral("SELECT h.AcAuto, %1 * h.T%2AMT").arg(n(s), n(slot)) + from;
+        }
+    }
+    parts << QStringLiteral("SELECT PartyAuto, -AMOUNT FROM PurMast");
+    parts << QStringLiteral("SELECT AcAuto, AMOUNT FROM PurMast");
+    const QString payment = QStringLiteral("CASE WHEN EntryType IN ('CP','BP','JP') THEN 1 ELSE -1 END");
+    parts << QStringLiteral("SELECT PartyAuto, %1 * IFNULL(Amount, 0) FROM TranEntry").arg(payment);
+    parts << QStringLiteral("SELECT LedgerAuto, -%1 * IFNULL(Amount, 0) FROM TranEntry").arg(payment);
+    return parts.join(QStringLiteral(" UNION ALL "));
+}
+
+QStringList lines(const ResultData &r)
+{
+    QStringList out;
+    for (const auto &row : r.rows) {
+        QStringList cells;
+        for (size_t i = 0; i < row.size(); ++i)
+            cells << r.fields[i].name + u'=' + (row[i].isNull() ? QStringLiteral("Null") : row[i].toString());
+        out << cells.join(QStringLiteral(", "));
+    }
+    return out;
+}
+
+}  // namespace
+
+QStringList ledgerBalanceDifferences(Connection &year)
+{
+    return lines(year.fetch(
+        QStringLiteral("SELECT m.AutoTrNo AS ledger, m.CL_BAL AS stored, IFNULL(m.OP_BAL, 0) + IFNULL(p.total, 0) AS expected "
+                       "FROM Master m LEFT JOIN (SELECT ledger, SUM(amount) AS total FROM (")
+        + postingsQuery()
+        + QStringLiteral(") AS postings GROUP BY ledger) AS p ON p.ledger = m.AutoTrNo "
+                         "WHERE m.CL_BAL IS NULL OR m.CL_BAL <> IFNULL(m.OP_BAL, 0) + IFNULL(p.total, 0)")));
+}
+
+QStringList itemStockDifferences(Connection &year)
+{
+    QStringList moves;
+    for (const TradingTable &t : tradingTables)
+        moves << QStringLiteral("SELECT ItemAuto AS item, %1 * IFNULL(Qty, 0) AS qty, %1 * IFNULL(Amount, 0) AS value "
+                                "FROM %2 WHERE ItemAuto > 0")
+                     .arg(n(t.stockSign), QString::fromLatin1(t.lines));
+    return lines(year.fetch(
+        QStringLiteral("SELECT i.Autotrno AS item, i.ClQty AS stored_qty, IFNULL(i.OpQty, 0) + IFNULL(s.qty, 0) AS expected_qty, "
+                       "i.ClValue AS stored_value, IFNULL(i.OpValue, 0) + IFNULL(s.value, 0) AS expected_value "
+                       "FROM ItemMaster i LEFT JOIN (SELECT item, SUM(qty) AS qty, SUM(value) AS value FROM (")
+        + moves.join(QStringLiteral(" UNION ALL "))
+        + QStringLiteral(") AS moves GROUP BY item) AS s ON s.item = i.Autotrno "
+                         "WHERE i.ClQty IS NULL OR i.ClValue IS NULL OR i.ClQty <> IFNULL(i.OpQty, 0) + IFNULL(s.qty, 0) "
+                         "OR i.ClValue <> IFNULL(i.OpValue, 0) + IFNULL(s.value, 0)")));
+}
+
+QStringList billDifferences(Connection &year)
+{
+    QStringList out;
+    // The bill of every sale, purchase and unregistered-dealer bill, at its amount.
+    for (const char *header : {"Inv_Mast", "Pur_Mast", "PurMast"})
+        out << lines(year.fetch(
+            QStringLiteral("SELECT h.ACAutotrno AS bill, h.NetAmount AS document_amount, a.bill_amt AS stored_amount "
+                           "FROM %1 h LEFT JOIN A_Mast a ON a.autotrno = h.ACAutotrno "
+                           "WHERE h.ACAutotrno IS NOT NULL AND h.ACAutotrno <> '' AND "
+                           "(a.autotrno IS NULL OR a.bill_amt <> ROUND(h.NetAmount, 2))")
+                .arg(QString::fromLatin1(header))));
+    // What is received against a bill is the sum of its adjustments: receipts
+    // against purchases ("P") add, the others take away.
+    out << lines(year.fetch(QStringLiteral(
+        "SELECT a.autotrno AS bill, a.rec_amt AS stored_received, IFNULL(b.received, 0) AS expected_received "
+        "FROM A_Mast a LEFT JOIN (SELECT bautotrno, SUM(CASE WHEN plflag = 'P' THEN 1 ELSE -1 END * "
+        "(IFNULL(rec_amt, 0) + IFNULL(tdsamt, 0) + IFNULL(kapatamt, 0))) AS received FROM B_Mast GROUP BY bautotrno) AS b "
+        "ON b.bautotrno = a.autotrno WHERE a.rec_amt IS NULL OR a.rec_amt <> IFNULL(b.received, 0)")));
+    return out;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringList>
+
+class Connection;
+
+// Checks that the running figures agree with the stored documents: every
+// ledger's closing balance, every item's stock and every bill's outstanding row
+// are worked out afresh from the documents and compared with what is stored.
+// Each answers one readable line per row that differs; none when all agree.
+//
+// The documents counted are the trading documents (sales, purchases, debit and
+// credit notes, unregistered-dealer bills) and the single-line vouchers.
+
+QStringList ledgerBalanceDifferences(Connection &year);
+QStringList itemStockDifferences(Connection &year);
+// Bill amounts of the trading documents' outstanding rows, and every bill's
+// received amount against its adjustments.
+QStringList billDifferences(Connection &year);

@@ -1,0 +1,232 @@
+#include "common/BalanceCheck.h"
+#include "common/DocumentSave.h"
+#include "common/Globals.h"
+#include "common/Posting.h"
+#include "platform/db/DbError.h"
+#include "tests/support/Workstation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString balanceOf(int ledger)
+{
+    return MainConn.scalar(QStringLiteral("SELECT CL_BAL FROM Master WHERE AutoTrNo = %1").arg(ledger)).toString();
+}
+
+QStringList updatesSent()
+{
+    QStringList out;
+    for (const QString &s : MainConn.statementLog())
+        if (s.startsWith(QLatin1String("update"), Qt::CaseInsensitive))
+            out << s;
+    return out;
+}
+
+}  // namespace
+
+// A small year: ledgers 3 (sales), 5 (CGST), 6 (SGST), 7 (cash), 8 (purchase),
+// 25 and 31 (parties); a GST rate of 18 % with CGST and SGST ledgers only; item 12.
+class PostingTest : public WorkstationTest {
+protected:
+    void SetUp() override
+    {
+        WorkstationTest::SetUp();
+        MainConn.execute(QStringLiteral(
+            "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, OP_BAL, CL_BAL) VALUES (3, 'SALES', 'Sales A/c', 0, 0), "
+            "(5, 'CGST', 'CGST A/c', 0, 0), (6, 'SGST', 'SGST A/c', 0, 0), (7, 'CASH', 'Cash A/c', 1000, 1000), "
+            "(8, 'PUR', 'Purchase A/c', 0, 0), (25, 'P25', 'Party 25', 0, 0), (31, 'P31', 'Party 31', -50, -50)"));
+        MainConn.execute(QStringLiteral("INSERT INTO FormMast (AutoTrNo, Code, Name, Party_Autotrno, Party_Autotrno1, "
+                                        "Party_Autotrno2, Party_Autotrno3) VALUES (2, 'G18', 'GST 18%', 5, 6, 0, 0)"));
+        MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, ClQty, ClValue) VALUES "
+                                        "(12, 'IT12', 100, 10000), (13, 'IT13', 0, 0)"));
+    }
+
+    // Sales invoice 42: party 25, account 3, one line of 100 + CGST 9 + SGST 9.
+    void addInvoice(long id = 42, const char *net = "118.00")
+    {
+        MainConn.execute(QStringLiteral("INSERT INTO Inv_Mast (Autotrno, BillNo, BillDate, PartyAuto, AcAuto, NetAmount, "
+                                        "ACAutotrno, EntryMode) VALUES (%1, 'A0042', '2024-04-05', 25, 3, %2, '24S%3', 1)")
+                             .arg(id)
+                             .arg(QString::fromLatin1(net))
+                             .arg(id, 7, 10, QChar(u'0')));
+        MainConn.execute(QStringLiteral("INSERT INTO Inv_Sub (MainAuto, ItemAuto, Qty, Amount, TaxAuto, TaxAmt1, TaxAmt2, "
+                                        "TaxAmt3, TaxAmt4) VALUES (%1, 12, 3, 60, 2, 9, 9, 5, NULL), "
+                                        "(%1, 12, 2, 40, NULL, NULL, NULL, NULL, NULL)")
+                             .arg(id));
+    }
+
+    void postInvoice(long id, int direction)
+    {
+        Update_Bill_Balance(QStringLiteral("Inv_Mast"), QStringLiteral("iNV_Sub"), MainConn, direction,
+                            QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"), QStringLiteral("MainAuto"),
+                            QStringLiteral("Autotrno"), id);
+    }
+};
+
+TEST_F(PostingTest, AnInvoicePostsPartyTaxesAndAccount)
+{
+    addInvoice();
+    MainConn.setStatementLogging(true);
+    postInvoice(42, 0);
+    EXPECT_EQ(updatesSent(), (QStringList{
+                                 QStringLiteral("Update master set op_bal=0 where op_bal is null"),
+                                 QStringLiteral("update master set cl_bal=ROUND(cl_bal + 118,2) where autotrno =25"),
+                                 QStringLiteral("update master set cl_bal=ROUND(cl_bal - 9,2) where autotrno =5"),
+                                 QStringLiteral("update master set cl_bal=ROUND(cl_bal - 9,2) where autotrno =6"),
+                                 QStringLiteral("update master set cl_bal=ROUND(cl_bal - 100,2) where autotrno =3"),
+                             }));
+    EXPECT_EQ(balanceOf(25), QStringLiteral("118.00"));
+    EXPECT_EQ(balanceOf(5), QStringLiteral("-9.00"));
+    EXPECT_EQ(balanceOf(3), QStringLiteral("-100.00"));  // the IGST of 5 has no ledger: it stays with the account
+    postInvoice(42, 1);
+    for (int ledger : {3, 5, 6, 25})
+        EXPECT_EQ(balanceOf(ledger), QStringLiteral("0.00")) << ledger;
+}
+
+TEST_F(PostingTest, StockAndSingleLineVouchers)
+{
+    addInvoice();
+    MainConn.setStatementLogging(true);
+    Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), 42, 0);
+    EXPECT_EQ(updatesSent(), (QStringList{
+                                 QStringLiteral("Update ItemMaster Set ClQty=CLQty -3,ClValue=clvalue-60 Where Autotrno=12"),
+                                 QStringLiteral("Update ItemMaster Set ClQty=CLQty -2,ClValue=clvalue-40 Where Autotrno=12"),
+                             }));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(ClQty, '/', ClValue) FROM ItemMaster WHERE Autotrno = 12")).toString(),
+              QStringLiteral("95.000/9900.00"));
+    Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), 42, 1);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(ClQty, '/', ClValue) FROM ItemMaster WHERE Autotrno = 12")).toString(),
+              QStringLiteral("100.000/10000.00"));
+
+    // A line taking out -4 units puts 4 in; a line without an amount moves no value.
+    MainConn.execute(QStringLiteral("INSERT INTO Inv_Sub (MainAuto, ItemAuto, Qty, Amount) VALUES (43, 13, -4, NULL), (43, 0, 9, 9)"));
+    Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), 43, 0);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(ClQty, '/', ClValue) FROM ItemMaster WHERE Autotrno = 13")).toString(),
+              QStringLiteral("4.000/0.00"));
+
+    MainConn.execute(QStringLiteral("INSERT INTO TranEntry (Autotrno, EntryType, TrNo, TrDate, PartyAuto, LedgerAuto, Amount) "
+                                    "VALUES (1, 'CP', 1, '2024-04-05', 31, 7, 250)"));
+    MainConn.clearStatementLog();
+    Update_Voucher_Balance(QStringLiteral("TranEntry"), 0, QStringLiteral("PartyAuto"), QStringLiteral("LedgerAuto"),
+                           QStringLiteral(" Where EntryType='CP'"), QStringLiteral("AutotrNo"), 1);
+    EXPECT_EQ(updatesSent(), (QStringList{
+                                 QStringLiteral("Update master set op_bal=0 where op_bal is null"),
+                                 QStringLiteral("update Master set cl_bal=ROUND(cl_bal + 250,2) where autotrno =31"),
+                                 QStringLiteral("update Master set cl_bal=ROUND(cl_bal - 250,2) where autotrno =7"),
+                             }));
+    EXPECT_EQ(balanceOf(31), QStringLiteral("200.00"));
+    EXPECT_EQ(balanceOf(7), QStringLiteral("750.00"));
+}
+
+TEST_F(PostingTest, HalvesGoToTheEvenDigit)
+{
+    // A bill table whose amount keeps a third place, as older data may.
+    MainConn.execute(QStringLiteral("DROP TABLE IF EXISTS urd_probe"));
+    MainConn.execute(QStringLiteral("CREATE TABLE urd_probe LIKE PurMast"));
+    MainConn.execute(QStringLiteral("ALTER TABLE urd_probe MODIFY AMOUNT DECIMAL(15,3)"));
+    MainConn.execute(QStringLiteral("INSERT INTO urd_probe (Autotrno, PartyAuto, AcAuto, AMOUNT, BillDate) VALUES "
+                                    "(7, 31, 8, 1000.125, '2024-04-05')"));
+    MainConn.setStatementLogging(true);
+    Update_Urd_Balance(QStringLiteral("urd_probe"), 1, QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"),
+                       QStringLiteral("Autotrno"), 7);
+    EXPECT_TRUE(updatesSent().contains(QStringLiteral("update master set cl_bal=ROUND(cl_bal - 1000.12,2) where autotrno =31")));
+    EXPECT_EQ(balanceOf(8), QStringLiteral("1000.12"));
+    MainConn.execute(QStringLiteral("DROP TABLE urd_probe"));
+}
+
+TEST_F(PostingTest, AnOutstandingBillKeepsWhatWasReceived)
+{
+    addInvoice();
+    MainConn.execute(QStringLiteral("UPDATE Inv_Mast SET BillNo = 'A''0042' WHERE Autotrno = 42"));
+    auto write = [] {
+        Update_Bill_Outstanding(QStringLiteral("Inv_Mast"), 42, 0, QStringLiteral("BillNo"), QStringLiteral("BillDate"),
+                                QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"));
+    };
+    write();
+    const QString row = QStringLiteral("SELECT CONCAT_WS('|', bill_no, bill_date, party, bill_amt, rec_amt, purcflag) "
+                                       "FROM A_Mast WHERE autotrno = '24S0000042'");
+    EXPECT_EQ(MainConn.scalar(row).toString(), QStringLiteral("A'0042|2024-04-05|25|118.00|0.00|0"));
+    // Another workstation adjusts a receipt of 500 against the bill; then the
+    // invoice is edited and saved again.
+    Connection other;
+    other.open(dbs().yearConnectionString());
+    other.execute(QStringLiteral("UPDATE A_Mast SET rec_amt = rec_amt + 500 WHERE autotrno = '24S0000042'"));
+    MainConn.execute(QStringLiteral("UPDATE Inv_Mast SET NetAmount = 1180.12, PartyAuto = 31 WHERE Autotrno = 42"));
+    write();
+    EXPECT_EQ(MainConn.scalar(row).toString(), QStringLiteral("A'0042|2024-04-05|31|1180.12|500.00|0"));
+
+    // A purchase bill stores the supplier's number and the purchase flag.
+    MainConn.execute(QStringLiteral("INSERT INTO Pur_Mast (Autotrno, BillNo, PartyBillNo, BillDate, PartyAuto, NetAmount, "
+                                    "ACAutotrno) VALUES (9, 'PUR0001', 'SUP/77', '2024-05-01', 31, 590, '24P0000009')"));
+    Update_Bill_Outstanding(QStringLiteral("Pur_Mast"), 9, 1, QStringLiteral("PartyBillNo"), QStringLiteral("BillDate"),
+                            QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(bill_no, '|', purcflag) FROM A_Mast WHERE autotrno = '24P0000009'"))
+                  .toString(),
+              QStringLiteral("SUP/77|1"));
+}
+
+// A document that cannot be posted is refused before any statement is sent.
+TEST_F(PostingTest, ADocumentWithoutPartyIsRefusedWhole)
+{
+    addInvoice();
+    addInvoice(44);
+    MainConn.execute(QStringLiteral("UPDATE Inv_Mast SET PartyAuto = NULL WHERE Autotrno = 44"));
+    MainConn.setStatementLogging(true);
+    EXPECT_THROW(Update_Bill_Balance(QStringLiteral("Inv_Mast"), QStringLiteral("Inv_Sub"), MainConn, 0,
+                                     QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"), QStringLiteral("MainAuto"),
+                                     QStringLiteral("Autotrno"), 0, PostingPeriod{QDate(2024, 4, 1), QDate(2025, 3, 31)}),
+                 DocumentRefused);
+    for (const QString &s : MainConn.statementLog())
+        EXPECT_FALSE(s.contains(QStringLiteral("cl_bal"))) << s.toStdString();
+    EXPECT_THROW(Update_Bill_Outstanding(QStringLiteral("Inv_Mast"), 44, 0, QStringLiteral("BillNo"),
+                                         QStringLiteral("BillDate"), QStringLiteral("PartyAuto"), QStringLiteral("NetAmount")),
+                 DocumentRefused);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM A_Mast")).toInt(), 0);
+}
+
+// A failure between two statements of a save leaves nothing of the document.
+TEST_F(PostingTest, AFailureHalfWayLeavesNothingApplied)
+{
+    addInvoice();
+    int updates = 0;
+    MainConn.setBeforeStatementHook([&](const QString &sql) {
+        if (sql.contains(QStringLiteral("cl_bal")) && ++updates == 3)
+            throw DbError(DbError::GeneralFailure, QStringLiteral("connection lost"));
+    });
+    EXPECT_THROW(runDocumentSave(MainConn, [&](DocumentSave &) {
+                     MainConn.execute(QStringLiteral("UPDATE Inv_Mast SET InEdit = 0 WHERE Autotrno = 42"));
+                     Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), 42, 0);
+                     postInvoice(42, 0);
+                 }),
+                 DbError);
+    MainConn.setBeforeStatementHook({});
+    EXPECT_EQ(MainConn.transactionDepth(), 0);
+    for (int ledger : {3, 5, 6, 25})
+        EXPECT_EQ(balanceOf(ledger), QStringLiteral("0.00")) << ledger;
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT ClQty FROM ItemMaster WHERE Autotrno = 12")).toString(),
+              QStringLiteral("100.000"));
+}
+
+// Apply, take off and apply again: every figure is where the stored documents say.
+TEST_F(PostingTest, BalancesAgreeWithTheStoredDocuments)
+{
+    MainConn.execute(QStringLiteral("UPDATE Master SET CL_BAL = OP_BAL"));
+    MainConn.execute(QStringLiteral("UPDATE ItemMaster SET OpQty = ClQty, OpValue = ClValue"));
+    addInvoice();
+    runDocumentSave(MainConn, [&](DocumentSave &) {
+        postInvoice(42, 0);
+        Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), 42, 0);
+        Update_Bill_Outstanding(QStringLiteral("Inv_Mast"), 42, 0, QStringLiteral("BillNo"), QStringLiteral("BillDate"),
+                                QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"));
+    });
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
+    EXPECT_TRUE(itemStockDifferences(MainConn).isEmpty()) << itemStockDifferences(MainConn).join(u'\n').toStdString();
+    EXPECT_TRUE(billDifferences(MainConn).isEmpty()) << billDifferences(MainConn).join(u'\n').toStdString();
+
+    // A posting missing from a ledger is found.
+    MainConn.execute(QStringLiteral("UPDATE Master SET CL_BAL = CL_BAL + 1 WHERE AutoTrNo = 5"));
+    MainConn.execute(QStringLiteral("UPDATE ItemMaster SET ClQty = ClQty + 1 WHERE Autotrno = 12"));
+    EXPECT_EQ(ledgerBalanceDifferences(MainConn).size(), 1);
+    EXPECT_EQ(itemStockDifferences(MainConn).size(), 1);
+}
