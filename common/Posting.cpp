@@ -125,6 +125,44 @@ struct Posting {
     long long ledger;
 };
 
+int columnIndex(const ResultData &r, const char *name)
+{
+    for (size_t i = 0; i < r.fields.size(); ++i)
+        if (r.fields[i].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+std::vector<size_t> allRows(const ResultData &r)
+{
+    std::vector<size_t> rows(r.rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = i;
+    return rows;
+}
+
+// Sends the postings one statement each; a whole period's postings go in
+// batches of statements, one round trip per batch.
+template <typename Text>
+void send(Connection &connection, const std::vector<Posting> &postings, Text text)
+{
+    if (postings.size() <= 50) {
+        for (const Posting &p : postings)
+            connection.execute(text(p.sign, p.amount, p.ledger));
+        return;
+    }
+    QStringList batch;
+    for (const Posting &p : postings) {
+        batch << text(p.sign, p.amount, p.ledger);
+        if (batch.size() == 250) {
+            connection.execute(batch.join(QStringLiteral(";\n")));
+            batch.clear();
+        }
+    }
+    if (!batch.isEmpty())
+        connection.execute(batch.join(QStringLiteral(";\n")));
+}
+
 }  // namespace
 
 void Update_Bill_Balance(const QString &headerTable, const QString &linesTable, Connection &connection, int direction,
@@ -141,6 +179,18 @@ void Update_Bill_Balance(const QString &headerTable, const QString &linesTable, 
     const QChar partySign = direction == 0 ? u'+' : u'-';
     const QChar otherSign = direction == 0 ? u'-' : u'+';
 
+    // The lines: a document's own, or every line of the period in one query.
+    ResultData lines;
+    QHash<long long, std::vector<size_t>> linesOf;
+    if (documentId < 1) {
+        lines = connection.fetch(QStringLiteral("select * from ") + linesTable + QStringLiteral(" where ") + linkColumn
+                                 + QStringLiteral(" in (select ") + keyColumn + QStringLiteral(" from ") + headerTable
+                                 + QStringLiteral(" where ") + periodCondition("BillDate", period) + u')');
+        const int link = columnIndex(lines, linkColumn.toLower().toLatin1().constData());
+        for (size_t r = 0; r < lines.rows.size(); ++r)
+            linesOf[lines.rows[r][size_t(link)].toLongLong()].push_back(r);
+    }
+
     // Work out every posting first: a document that cannot be posted is refused
     // before anything is sent.
     std::vector<Posting> postings;
@@ -150,20 +200,16 @@ void Update_Bill_Balance(const QString &headerTable, const QString &linesTable, 
         const Decimal net = requiredAmount(headers, QStringLiteral("NetAmount"), keyColumn, "net amount");
         postings.push_back({partySign, net.rounded(2, R::HalfEven), party});
         Decimal accountShare = net;
-        const ResultData lines = connection.fetch(QStringLiteral("select * from ") + linesTable + QStringLiteral(" where ")
-                                                  + linkColumn + QStringLiteral(" = ")
-                                                  + QString::number(headers.value(keyColumn).toLongLong()));
-        int taxAuto = -1;
-        int taxAmt[4] = {-1, -1, -1, -1};
-        for (size_t i = 0; i < lines.fields.size(); ++i) {
-            const QString n = lines.fields[i].name.toLower();
-            if (n == QLatin1String("taxauto"))
-                taxAuto = int(i);
-            for (int k = 0; k < 4; ++k)
-                if (n == QStringLiteral("taxamt%1").arg(k + 1))
-                    taxAmt[k] = int(i);
-        }
-        for (const auto &line : lines.rows) {
+        const long long key = headers.value(keyColumn).toLongLong();
+        if (documentId >= 1)
+            lines = connection.fetch(QStringLiteral("select * from ") + linesTable + QStringLiteral(" where ") + linkColumn
+                                     + QStringLiteral(" = ") + QString::number(key));
+        const std::vector<size_t> &rows = documentId >= 1 ? allRows(lines) : linesOf[key];
+        const int taxAuto = columnIndex(lines, "taxauto");
+        const int taxAmt[4] = {columnIndex(lines, "taxamt1"), columnIndex(lines, "taxamt2"), columnIndex(lines, "taxamt3"),
+                               columnIndex(lines, "taxamt4")};
+        for (size_t r : rows) {
+            const std::vector<DbValue> &line = lines.rows[r];
             if (taxAuto < 0 || line[size_t(taxAuto)].isNull())
                 continue;
             const auto rate = taxes.rates.constFind(line[size_t(taxAuto)].toLongLong());
@@ -191,8 +237,7 @@ void Update_Bill_Balance(const QString &headerTable, const QString &linesTable, 
         }
         postings.push_back({otherSign, accountShare, account});
     }
-    for (const Posting &p : postings)
-        connection.execute(billPosting(p.sign, p.amount, p.ledger));
+    send(connection, postings, billPosting);
     t.commit();
 }
 
@@ -212,8 +257,7 @@ void Update_Urd_Balance(const QString &headerTable, int direction, const QString
         postings.push_back({partySign, amount, party});
         postings.push_back({otherSign, amount, account});
     }
-    for (const Posting &p : postings)
-        MainConn.execute(billPosting(p.sign, p.amount, p.ledger));
+    send(MainConn, postings, billPosting);
     t.commit();
 }
 
@@ -243,8 +287,7 @@ void Update_Voucher_Balance(const QString &table, int direction, const QString &
         postings.push_back({firstSign, amount, first});
         postings.push_back({secondSign, amount, second});
     }
-    for (const Posting &p : postings)
-        MainConn.execute(voucherPosting(p.sign, p.amount, p.ledger));
+    send(MainConn, postings, voucherPosting);
     t.commit();
 }
 

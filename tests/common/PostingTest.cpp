@@ -230,3 +230,24 @@ TEST_F(PostingTest, BalancesAgreeWithTheStoredDocuments)
     EXPECT_EQ(ledgerBalanceDifferences(MainConn).size(), 1);
     EXPECT_EQ(itemStockDifferences(MainConn).size(), 1);
 }
+
+// The data post resets the balances and posts every document of its period
+// again; documents outside the period are left out.
+TEST_F(PostingTest, APeriodIsPostedWholeAndOnlyThePeriod)
+{
+    for (int id = 100; id < 130; ++id)
+        addInvoice(id);
+    MainConn.execute(QStringLiteral("UPDATE Inv_Mast SET BillDate = '2025-04-01' WHERE Autotrno = 129"));
+    MainConn.execute(QStringLiteral("INSERT INTO TranEntry (EntryType, TrNo, TrDate, PartyAuto, LedgerAuto, Amount) VALUES "
+                                    "('CR', 1, '2024-05-01', 31, 7, 100.50), ('CR', 2, '2023-05-01', 31, 7, 999)"));
+    const PostingPeriod year{QDate(2024, 4, 1), QDate(2025, 3, 31)};
+    Update_Bill_Balance(QStringLiteral("Inv_Mast"), QStringLiteral("Inv_Sub"), MainConn, 0, QStringLiteral("PartyAuto"),
+                        QStringLiteral("AcAuto"), QStringLiteral("MainAuto"), QStringLiteral("Autotrno"), 0, year);
+    Update_Voucher_Balance(QStringLiteral("TranEntry"), 1, QStringLiteral("PartyAuto"), QStringLiteral("LedgerAuto"),
+                           QStringLiteral(" Where EntryType='CR'"), QStringLiteral("AutotrNo"), 0, year);
+    EXPECT_EQ(balanceOf(25), QStringLiteral("3422.00"));  // 29 invoices of 118
+    EXPECT_EQ(balanceOf(5), QStringLiteral("-261.00"));
+    EXPECT_EQ(balanceOf(3), QStringLiteral("-2900.00"));
+    EXPECT_EQ(balanceOf(31), QStringLiteral("-150.50"));
+    EXPECT_EQ(balanceOf(7), QStringLiteral("1100.50"));
+}
