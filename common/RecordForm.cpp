@@ -1,0 +1,395 @@
+#include "RecordForm.h"
+
+#include "common/FormState.h"
+#include "common/Globals.h"
+#include "common/RecordLookups.h"
+#include "common/SqlLiterals.h"
+#include "platform/MessageLayer.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/DatePicker.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/MaskedDateBox.h"
+#include "platform/controls/OptionButton.h"
+#include "platform/controls/TextBox.h"
+#include "platform/db/DbError.h"
+#include "platform/db/FieldTypes.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+
+#include <QDateTime>
+
+namespace {
+
+enum class Link { Plain, Number, Lookup };
+
+Link linkKind(const ControlBase *c)
+{
+    const QString kind = c->LinkItem().left(3).toUpper();
+    if (c->LinkItem().isEmpty())
+        return Link::Plain;
+    if (kind == QLatin1String("NUM") || kind == QLatin1String("DEC"))
+        return Link::Number;
+    return Link::Lookup;
+}
+
+// The display format after "½" in a LinkItem such as "DEC½0.00", or empty.
+QString displayFormat(const ControlBase *c)
+{
+    const int at = c->LinkItem().indexOf(QChar(0x00BD));
+    return at < 0 ? QString() : c->LinkItem().mid(at + 1);
+}
+
+bool isMarker(const QString &tag)
+{
+    return tag == QLatin1String("T") || tag == QLatin1String("F") || tag == QLatin1String("N");
+}
+
+QString now()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// A code combo takes as its chosen entry the first entry whose text equals its
+// text, letter case aside; with none, the choice stays as it was.
+void chooseEntryByText(ComboBox *combo)
+{
+    const QString text = combo->currentText();
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0) {
+            if (combo->currentIndex() != i)
+                combo->setCurrentIndex(i);
+            return;
+        }
+}
+
+// The assignment a bound control adds to the save's statement, or empty.
+QString assignment(ControlBase *c)
+{
+    const QString column = c->Tag().trimmed();
+    QWidget *w = c->asWidget();
+    QString value;
+    if (auto *picker = qobject_cast<DatePicker *>(w)) {
+        value = SqlText::quote(QDateTime(picker->value(), QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    } else if (auto *date = qobject_cast<MaskedDateBox *>(w)) {
+        if (date->isBlank()) {
+            value = QStringLiteral("'0000-00-00 00:00:00'");
+        } else {
+            // A text that is no date is stored as no date, never as something else.
+            const QDate d = DateCheckingObject::parse(date->text());
+            value = d.isValid() ? SqlText::quote(d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"))
+                                : QStringLiteral("NULL");
+        }
+    } else if (auto *check = qobject_cast<CheckBox *>(w)) {
+        value = QString::number(check->value());
+    } else if (auto *option = qobject_cast<OptionButton *>(w)) {
+        value = option->value() ? QStringLiteral("1") : QStringLiteral("0");
+    } else if (auto *text = qobject_cast<TextBox *>(w)) {
+        switch (linkKind(c)) {
+        case Link::Plain:
+            value = Sql_Value(DbValue(text->text().trimmed()), 200);
+            break;
+        case Link::Number:
+            value = Leading_Number(text->text());
+            break;
+        case Link::Lookup:
+            return QString();
+        }
+    } else if (auto *combo = qobject_cast<ComboBox *>(w)) {
+        if (c->WhatsThisHelpID() == 1) {
+            chooseEntryByText(combo);
+            if (combo->currentIndex() < 0)
+                return QString();
+            value = QString::number(combo->ItemData(combo->currentIndex()));
+        } else {
+            value = SqlText::quote(combo->currentText().trimmed());
+        }
+    } else if (auto *label = qobject_cast<Label *>(w)) {
+        switch (linkKind(c)) {
+        case Link::Plain:
+            value = SqlText::quote(label->text().trimmed());
+            break;
+        case Link::Number:
+            value = Leading_Number(label->text());
+            break;
+        case Link::Lookup:
+            return QString();
+        }
+    } else {
+        return QString();
+    }
+    return column + QStringLiteral(" = ") + value + u',';
+}
+
+// A stored value as the window shows it: numbers without trailing zeros, dates
+// day first.
+QString shownText(const DbValue &v, int type)
+{
+    if (v.isNull())
+        return QString();
+    if (FieldTypes::isNumber(type) && type != FieldTypes::Boolean) {
+        const auto d = Decimal::parse(v.toString());
+        return d ? d->toString() : v.toString();
+    }
+    if (FieldTypes::isDate(type)) {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid())
+            return QString();
+        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("dd/MM/yyyy"))
+                                        : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    return v.toString();
+}
+
+// A number in a display format such as "0.00" or "#,##0.00".
+QString formatted(const DbValue &v, const QString &format)
+{
+    const Decimal d = v.toDecimal();
+    const int point = format.indexOf(u'.');
+    const int places = point < 0 ? 0 : int(format.size() - point - 1);
+    QString text = d.fixed(places);
+    if (format.contains(u',')) {
+        const bool negative = text.startsWith(u'-');
+        QString digits = negative ? text.mid(1) : text;
+        const int dot = digits.indexOf(u'.');
+        QString whole = dot < 0 ? digits : digits.left(dot);
+        const QString rest = dot < 0 ? QString() : digits.mid(dot);
+        for (int i = int(whole.size()) - 3; i > 0; i -= 3)
+            whole.insert(i, u',');
+        text = (negative ? QStringLiteral("-") : QString()) + whole + rest;
+    }
+    return text;
+}
+
+bool readsNull(const QString &text)
+{
+    return text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+}
+
+QString lookedUp(const ControlBase *c, const DbValue &v, Connection &connection, const QString &keyColumn)
+{
+    const QStringList parts = c->LinkItem().split(QChar(0x00BB));
+    if (parts.size() < 2)
+        return QString();
+    return Get_Field_Value(parts[0], connection, keyColumn, v.isNull() ? QStringLiteral("0") : v.toString(), parts[1]);
+}
+
+// Puts one column's value into a bound control.
+void show(ControlBase *c, const DbValue &v, int type, Connection &connection)
+{
+    QWidget *w = c->asWidget();
+    if (auto *picker = qobject_cast<DatePicker *>(w)) {
+        const QDate d = v.toDate();
+        picker->setValue(d.isValid() ? d : QDate(1980, 1, 1));
+    } else if (auto *date = qobject_cast<MaskedDateBox *>(w)) {
+        const QDate d = v.toDate();
+        date->setText(d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : date->emptyText());
+    } else if (auto *check = qobject_cast<CheckBox *>(w)) {
+        check->setValue(v.isNull() ? 0 : v.toInt());
+    } else if (auto *option = qobject_cast<OptionButton *>(w)) {
+        option->setValue(!v.isNull() && v.toLongLong() != 0);
+    } else if (auto *text = qobject_cast<TextBox *>(w)) {
+        const QString format = displayFormat(c);
+        if (linkKind(c) == Link::Lookup)
+            text->setText(lookedUp(c, v, connection, QStringLiteral("autotrno")));
+        else if (!format.isEmpty() && linkKind(c) == Link::Number)
+            text->setText(v.isNull() ? QString() : formatted(v, format));
+        else
+            text->setText(shownText(v, type));
+    } else if (auto *combo = qobject_cast<ComboBox *>(w)) {
+        if (c->WhatsThisHelpID() == 1) {
+            if (v.isNull()) {
+                combo->setCurrentIndex(-1);  // a record without a code shows no code
+                return;
+            }
+            const int code = v.toInt();
+            int chosen = -1;
+            for (int i = 0; i < combo->count(); ++i)
+                if (combo->ItemData(i) == code)
+                    chosen = i;  // with equal codes the last one stays chosen
+            if (chosen >= 0)
+                combo->setCurrentIndex(chosen);
+        } else {
+            const QString t = shownText(v, type);
+            combo->setEditText(readsNull(t) ? QString() : t);
+            if (!combo->isEditable()) {
+                const int i = combo->findText(readsNull(t) ? QString() : t);
+                combo->setCurrentIndex(i);
+            }
+        }
+    } else if (auto *label = qobject_cast<Label *>(w)) {
+        switch (linkKind(c)) {
+        case Link::Number: {
+            const QString format = displayFormat(c);
+            const DbValue n = v.isNull() ? DbValue(0) : v;
+            label->setText(format.isEmpty() ? shownText(n, FieldTypes::Numeric) : formatted(n, format));
+            break;
+        }
+        case Link::Lookup:
+            label->setText(lookedUp(c, v, connection, QStringLiteral("Autotrno")));
+            break;
+        case Link::Plain: {
+            const QString t = shownText(v, type);
+            label->setText(readsNull(t) ? QString() : t);
+            break;
+        }
+        }
+    }
+}
+
+// Clears a bound control when there is no record to show.
+void clear(ControlBase *c)
+{
+    QWidget *w = c->asWidget();
+    if (auto *picker = qobject_cast<DatePicker *>(w))
+        picker->setValue(QDate(1980, 1, 1));
+    else if (auto *date = qobject_cast<MaskedDateBox *>(w))
+        date->setText(date->emptyText());
+    else if (auto *check = qobject_cast<CheckBox *>(w))
+        check->setValue(0);
+    else if (auto *option = qobject_cast<OptionButton *>(w))
+        option->setValue(false);
+    else if (auto *text = qobject_cast<TextBox *>(w))
+        text->setText(QString());
+    else if (auto *label = qobject_cast<Label *>(w))
+        label->setText(linkKind(c) == Link::Number ? QStringLiteral("0") : QString());
+    else if (auto *combo = qobject_cast<ComboBox *>(w); combo && c->WhatsThisHelpID() == 1)
+        combo->setCurrentIndex(-1);
+}
+
+}  // namespace
+
+bool isBoundControl(const ControlBase *control)
+{
+    const QString tag = control->Tag().trimmed();
+    if (tag.isEmpty())
+        return false;
+    return !(qobject_cast<const Label *>(control->asWidget()) && isMarker(tag));
+}
+
+long Save_Record(Form *form, const QString &table, long key, Connection &connection, bool &isNew, bool keepId)
+{
+    (void)keepId;
+    try {
+        Transaction t(connection);
+        if (!connection.fetch(QStringLiteral("Select * from ") + table + QStringLiteral(" where autotrno = ")
+                              + QString::number(key))
+                 .rows.empty())
+            isNew = false;
+        if (isNew) {
+            connection.execute(QStringLiteral("Insert into ") + table + QStringLiteral(" (autotrno) values (null)"));
+            key = long(connection.lastInsertId());
+        }
+        QString sql = QStringLiteral(" Update ") + table + QStringLiteral(" set ");
+        for (ControlBase *c : form->controls())
+            if (isBoundControl(c))
+                sql += assignment(c);
+        const QString stamp = now();
+        if (isNew)
+            sql += QStringLiteral("adduser = ") + QString::number(UserId) + QStringLiteral(",adddatetime = '") + stamp
+                   + QStringLiteral("',");
+        sql += QStringLiteral("edituser = ") + QString::number(UserId) + QStringLiteral(",editdatetime = '") + stamp
+               + QStringLiteral("',InEdit = 0");
+        sql += QStringLiteral(" where autotrno = ") + QString::number(key);
+        // The update finds no row when another workstation deleted the record
+        // meanwhile: that is no save.
+        if (connection.execute(sql) == 0)
+            return 0;
+        t.commit();
+        return key;
+    } catch (const DbError &) {
+        return 0;
+    }
+}
+
+bool Show_Record(Form *form, const QString &table, long &key, Connection &connection)
+{
+    Recordset rs;
+    try {
+        rs.open(QStringLiteral("Select * from ") + table + QStringLiteral(" where autotrno = ") + QString::number(key),
+                connection);
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical, QStringLiteral("Velmor Technology"));
+        return false;
+    }
+    const QList<ControlBase *> controls = form->controls();
+    if (rs.recordCount() == 0) {
+        key = 0;
+        for (ControlBase *c : controls)
+            if (isBoundControl(c))
+                clear(c);
+        return true;
+    }
+    for (ControlBase *c : controls) {
+        if (isBoundControl(c)) {
+            const int column = rs.fieldIndex(c->Tag().trimmed());
+            if (column >= 0) {
+                try {
+                    show(c, rs.value(column), rs.fieldInfo(column).type, connection);
+                } catch (const DbError &) {
+                    // A name that cannot be looked up leaves the control as it was.
+                }
+            }
+        }
+        if (auto *text = qobject_cast<TextBox *>(c->asWidget()); text && readsNull(text->text()))
+            text->setText(QString());
+    }
+    return true;
+}
+
+long Move_Record(const QString &table, int direction, long currentKey, Connection &connection, Form *form,
+                 const QString &filter)
+{
+    const QString t = table.toUpper();
+    const QString k = QStringLiteral("AUTOTRNO");
+    const QString f = filter.toUpper();
+    const QString column = t + u'.' + k;
+    const QString join = f.contains(QLatin1String("WHERE")) ? QStringLiteral(" And ") : QStringLiteral(" where ");
+    QString sql;
+    switch (direction) {
+    case 1:
+        sql = QStringLiteral("Select min(") + column + QStringLiteral(") from ") + t + f;
+        break;
+    case 2:
+        sql = QStringLiteral("Select max(") + column + QStringLiteral(") from ") + t + f + join + column + QStringLiteral(" < ")
+              + QString::number(currentKey);
+        break;
+    case 3:
+        sql = QStringLiteral("Select min(") + column + QStringLiteral(") from ") + t + f + join + column + QStringLiteral(" > ")
+              + QString::number(currentKey);
+        break;
+    default:
+        sql = QStringLiteral("Select max(") + column + QStringLiteral(") from ") + t + f;
+        break;
+    }
+    try {
+        const long found = long(connection.scalar(sql).toLongLong());
+        switch (direction) {
+        case 1:
+            Set_Cmd_Buttons(form, true, false, 1);
+            break;
+        case 2:
+        case 3: {
+            const bool previous = direction == 2;
+            if (found == 0) {
+                Set_Cmd_Buttons(form, true, false, previous ? 1 : 2);
+                return 0;
+            }
+            const long bound = long(connection
+                                        .scalar(QStringLiteral("Select ") + (previous ? QStringLiteral("min(") : QStringLiteral("max("))
+                                                + table + QStringLiteral(".Autotrno) from ") + table)
+                                        .toLongLong());
+            Set_Cmd_Buttons(form, true, false, found == bound ? (previous ? 1 : 2) : 3);
+            break;
+        }
+        default:
+            Set_Cmd_Buttons(form, true, false, 2);
+            break;
+        }
+        return found;
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical, QStringLiteral("Velmor Technology"));
+        return currentKey;
+    }
+}

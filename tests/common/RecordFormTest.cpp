@@ -1,0 +1,397 @@
+#include "common/ColorScheme.h"
+#include "common/DeleteGuard.h"
+#include "common/FormState.h"
+#include "common/Globals.h"
+#include "common/RecordForm.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/CommandButton.h"
+#include "platform/controls/DatePicker.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/LineGrid.h"
+#include "platform/controls/MaskedDateBox.h"
+#include "platform/controls/OptionButton.h"
+#include "platform/controls/TextBox.h"
+#include "platform/controls/Twips.h"
+#include "platform/db/Recordset.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/Workstation.h"
+
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QChar Half(0x00BD);
+const QChar Raquo(0x00BB);
+
+// An entry window with one bound control of every kind, over the table rec_probe.
+class ProbeWindow : public Form {
+public:
+    ProbeWindow()
+    {
+        auto bind = [](ControlBase *c, const QString &tag, const QString &link = QString()) {
+            c->setTag(tag);
+            c->setLinkItem(link);
+        };
+        title = add<Label>(QStringLiteral("lblTitle"));
+        title->setText(QStringLiteral("Probe"));
+        bind(title, QStringLiteral("T"));
+        code = add<TextBox>(QStringLiteral("txtCode"));
+        bind(code, QStringLiteral("code"));
+        name = add<TextBox>(QStringLiteral("txtName"));
+        bind(name, QStringLiteral("name"));
+        partyId = add<Label>(QStringLiteral("lblParty"));
+        bind(partyId, QStringLiteral("party"), QStringLiteral("NUM"));
+        partyName = add<TextBox>(QStringLiteral("txtPartyName"));
+        bind(partyName, QStringLiteral("party"), QStringLiteral("Master") + Raquo + QStringLiteral("AC_NAME"));
+        amount = add<TextBox>(QStringLiteral("txtAmount"));
+        bind(amount, QStringLiteral("amount"), QStringLiteral("DEC") + Half + QStringLiteral("0.00"));
+        amountShown = add<Label>(QStringLiteral("lblAmount"));
+        bind(amountShown, QStringLiteral("amount"), QStringLiteral("DEC") + Half + QStringLiteral("0.00"));
+        made = add<MaskedDateBox>(QStringLiteral("MSK"));
+        bind(made, QStringLiteral("made"));
+        picked = add<DatePicker>(QStringLiteral("DTPicker1"));
+        bind(picked, QStringLiteral("picked"));
+        flag = add<CheckBox>(QStringLiteral("chkFlag"));
+        bind(flag, QStringLiteral("flag"));
+        option = add<OptionButton>(QStringLiteral("optOn"));
+        bind(option, QStringLiteral("opt"));
+        kind = add<ComboBox>(QStringLiteral("cboKind"));
+        bind(kind, QStringLiteral("kind"));
+        kind->setWhatsThisHelpID(1);
+        kind->addItem(QStringLiteral("GST"), 1);
+        kind->addItem(QStringLiteral("IGST"), 2);
+        kind->addItem(QStringLiteral("NIL GST"), 3);
+        status = add<ComboBox>(QStringLiteral("cboStatus"));
+        bind(status, QStringLiteral("status"));
+        status->setEditable(true);
+        status->addItem(QStringLiteral("Company"));
+        status->addItem(QStringLiteral("Proprietor"));
+        note = add<Label>(QStringLiteral("lblNote"));
+        bind(note, QStringLiteral("note"));
+        for (const char *b : {"CmdAdd", "CmdEdit", "CmdDelete", "CmdView", "CmdPrint", "CmdSave", "CmdCancel", "CmdExit",
+                              "CmdFirst", "CmdPrev", "CmdNext", "CmdLast"})
+            add<CommandButton>(QString::fromLatin1(b))->setText(QString::fromLatin1(b));
+    }
+    bool enabled(const char *button) const { return control(QString::fromLatin1(button))->asWidget()->isEnabled(); }
+
+    Label *title, *partyId, *amountShown, *note;
+    TextBox *code, *name, *partyName, *amount;
+    MaskedDateBox *made;
+    DatePicker *picked;
+    CheckBox *flag;
+    OptionButton *option;
+    ComboBox *kind, *status;
+};
+
+class RecordFormTest : public WorkstationTest {
+protected:
+    void SetUp() override
+    {
+        WorkstationTest::SetUp();
+        MainConn.execute(QStringLiteral("DROP TABLE IF EXISTS rec_probe"));
+        MainConn.execute(QStringLiteral(
+            "CREATE TABLE rec_probe (autotrno INT NOT NULL AUTO_INCREMENT PRIMARY KEY, code VARCHAR(20), name VARCHAR(300), "
+            "party INT, amount DECIMAL(15,2), made DATETIME, picked DATETIME, flag SMALLINT, opt SMALLINT, kind SMALLINT, "
+            "status VARCHAR(50), note VARCHAR(50), InEdit SMALLINT DEFAULT 0, AddUser INT, AddDateTime DATETIME, "
+            "EditUser INT, EditDateTime DATETIME)"));
+        MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME) VALUES (25, 'P25', 'Ganesh & Co.')"));
+    }
+    ProbeWindow w;
+};
+
+}  // namespace
+
+TEST_F(RecordFormTest, EveryControlKindIsSavedAndShownAgain)
+{
+    w.code->setText(QStringLiteral("A1"));
+    w.name->setText(QStringLiteral("  Shah's \\ Traders  "));
+    w.partyId->setText(QStringLiteral("25"));
+    w.amount->setText(QStringLiteral("12.50"));
+    w.amountShown->setText(QStringLiteral("12.50"));  // the later control of a column decides
+    w.made->setText(QStringLiteral("01/04/2024"));
+    w.picked->setValue(QDate(2024, 5, 6));
+    w.flag->setValue(1);
+    w.option->setValue(true);
+    w.kind->setEditable(true);
+    w.kind->setEditText(QStringLiteral("igst"));  // typed in another case: the entry is chosen
+    w.status->setEditText(QStringLiteral("Proprietor"));
+    w.note->setText(QStringLiteral("caption"));
+    MainConn.setStatementLogging(true);
+    bool isNew = true;
+    const long key = Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, isNew);
+    ASSERT_EQ(key, 1);
+    EXPECT_TRUE(isNew);
+    const QStringList log = MainConn.statementLog();
+    ASSERT_GE(log.size(), 4);
+    EXPECT_EQ(log[0], QStringLiteral("BEGIN"));
+    EXPECT_EQ(log[1], QStringLiteral("Select * from rec_probe where autotrno = 0"));
+    EXPECT_EQ(log[2], QStringLiteral("Insert into rec_probe (autotrno) values (null)"));
+    EXPECT_EQ(log[3], QStringLiteral("select last_insert_id()"));
+    const QString update = log[4];
+    EXPECT_TRUE(update.startsWith(QStringLiteral(" Update rec_probe set code = 'A1',name = 'Shah\\'s \\\\ Traders',party = 25,"
+                                                 "amount = 12.5,amount = 12.5,made = '2024-04-01 00:00:00',picked = '2024-05-06 00:00:00',"
+                                                 "flag = 1,opt = 1,kind = 2,status = 'Proprietor',note = 'caption',adduser = 1,")))
+        << update.toStdString();
+    EXPECT_TRUE(update.endsWith(QStringLiteral(",InEdit = 0 where autotrno = 1")));
+    EXPECT_FALSE(update.contains(QStringLiteral("AC_NAME")));  // the looked-up name is never saved
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(AddUser, '/', EditUser, '/', AddDateTime IS NOT NULL) FROM rec_probe"))
+                  .toString(),
+              QStringLiteral("1/1/1"));
+
+    // Show an empty record, then the saved one again.
+    long none = 0;
+    ASSERT_TRUE(Show_Record(&w, QStringLiteral("rec_probe"), none, MainConn));
+    EXPECT_EQ(w.code->text(), QString());
+    EXPECT_EQ(w.partyId->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.made->text(), QStringLiteral("__/__/____"));
+    EXPECT_EQ(w.kind->currentIndex(), -1);
+    EXPECT_EQ(w.title->text(), QStringLiteral("Probe"));  // markers keep their caption
+    long shown = key;
+    ASSERT_TRUE(Show_Record(&w, QStringLiteral("rec_probe"), shown, MainConn));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(w.code->text(), QStringLiteral("A1"));
+    EXPECT_EQ(w.name->text(), QStringLiteral("Shah's \\ Traders"));
+    EXPECT_EQ(w.partyId->text(), QStringLiteral("25"));
+    EXPECT_EQ(w.partyName->text(), QStringLiteral("Ganesh & Co."));
+    EXPECT_EQ(w.amount->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(w.amountShown->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(w.made->text(), QStringLiteral("01/04/2024"));
+    EXPECT_EQ(w.picked->value(), QDate(2024, 5, 6));
+    EXPECT_EQ(w.flag->value(), 1);
+    EXPECT_TRUE(w.option->value());
+    EXPECT_EQ(w.kind->currentText(), QStringLiteral("IGST"));
+    EXPECT_EQ(w.status->currentText(), QStringLiteral("Proprietor"));
+    EXPECT_EQ(w.note->text(), QStringLiteral("caption"));
+
+    // Saved again as an edit: the first save's stamps stay.
+    isNew = false;
+    MainConn.execute(QStringLiteral("UPDATE rec_probe SET AddUser = 9"));
+    EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 1, MainConn, isNew), 1);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT AddUser FROM rec_probe")).toInt(), 9);
+}
+
+TEST_F(RecordFormTest, HostileTextsComeBackUnchangedAndChangeNoStatement)
+{
+    const QStringList texts = {
+        QStringLiteral("O'Brien"),          QStringLiteral("back\\slash\\"),     QStringLiteral("x' or '1'='1"),
+        QStringLiteral("a -- comment"),     QStringLiteral("\"quoted\""),        QStringLiteral("'; DROP TABLE rec_probe; --"),
+        QStringLiteral("श्री गणेश ट्रेडर्स ₹"), QString(300, u'x'),               QStringLiteral("\\'"),
+    };
+    for (const QString &text : texts) {
+        w.name->setText(text);
+        bool isNew = true;
+        const long key = Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, isNew);
+        ASSERT_GT(key, 0) << text.toStdString();
+        w.name->clear();
+        long shown = key;
+        Show_Record(&w, QStringLiteral("rec_probe"), shown, MainConn);
+        EXPECT_EQ(w.name->text(), text);
+    }
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM rec_probe")).toInt(), texts.size());
+}
+
+TEST_F(RecordFormTest, AFailedSaveLeavesNothing)
+{
+    // Too long for its column: the update fails, and no row is left with its key alone.
+    w.code->setText(QString(30, u'c'));
+    bool isNew = true;
+    EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, isNew), 0);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM rec_probe")).toInt(), 0);
+
+    // An edited record that another workstation deleted meanwhile is no save.
+    w.code->setText(QStringLiteral("B2"));
+    isNew = true;
+    const long key = Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, isNew);
+    ASSERT_GT(key, 0);
+    Connection other;
+    other.open(dbs().yearConnectionString());
+    other.execute(QStringLiteral("DELETE FROM rec_probe"));
+    isNew = false;
+    EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), key, MainConn, isNew), 0);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM rec_probe")).toInt(), 0);
+}
+
+TEST_F(RecordFormTest, ShowingTurnsStoredValuesIntoWhatTheWindowShows)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO rec_probe (autotrno, code, party, amount, kind, status, note) VALUES "
+                                    "(7, 'null', 99, NULL, NULL, 'NULL', NULL)"));
+    w.kind->setCurrentIndex(1);
+    long key = 7;
+    ASSERT_TRUE(Show_Record(&w, QStringLiteral("rec_probe"), key, MainConn));
+    EXPECT_EQ(w.code->text(), QString());           // the word NULL shows empty
+    EXPECT_EQ(w.partyName->text(), QString());      // a party that no longer exists
+    EXPECT_EQ(w.amount->text(), QString());         // a Null amount: empty in a box ...
+    EXPECT_EQ(w.amountShown->text(), QStringLiteral("0.00"));  // ... and 0.00 in a label
+    EXPECT_EQ(w.kind->currentIndex(), -1);          // no code: no previous record's choice
+    EXPECT_EQ(w.status->currentText(), QString());
+    EXPECT_EQ(w.made->text(), QStringLiteral("__/__/____"));
+    EXPECT_EQ(w.picked->value(), QDate(1980, 1, 1));
+
+    // A failed query is reported and changes nothing.
+    w.code->setText(QStringLiteral("kept"));
+    EXPECT_FALSE(Show_Record(&w, QStringLiteral("no_such_table"), key, MainConn));
+    EXPECT_EQ(key, 7);
+    EXPECT_EQ(w.code->text(), QStringLiteral("kept"));
+    ASSERT_EQ(messages->shown().size(), 1u);
+}
+
+TEST_F(RecordFormTest, PagingThroughTheGstInvoices)
+{
+    for (int id : {12, 15, 21, 30, 44})
+        MainConn.execute(QStringLiteral("INSERT INTO Inv_Mast (Autotrno, EntryMode) VALUES (%1, 1)").arg(id));
+    MainConn.execute(QStringLiteral("INSERT INTO Inv_Mast (Autotrno, EntryMode) VALUES (50, 0)"));
+    const QString gst = QStringLiteral(" Where EntryMode=1");
+    MainConn.setStatementLogging(true);
+    EXPECT_EQ(Move_Record(QStringLiteral("Inv_Mast"), 3, 21, MainConn, &w, gst), 30);
+    EXPECT_EQ(MainConn.statementLog().first(),
+              QStringLiteral("Select min(INV_MAST.AUTOTRNO) from INV_MAST WHERE ENTRYMODE=1 And INV_MAST.AUTOTRNO > 21"));
+    EXPECT_TRUE(w.enabled("CmdNext") && w.enabled("CmdPrev") && w.enabled("CmdFirst") && w.enabled("CmdLast"));
+    struct Case {
+        int direction;
+        long from;
+        long expected;
+        bool first, prev, next, last;
+    } cases[] = {
+        {1, 30, 12, false, false, true, true},
+        {4, 12, 44, true, true, false, false},
+        {2, 15, 12, false, false, true, true},
+        {2, 12, 0, false, false, true, true},
+        // On the last GST invoice a VAT invoice with a higher key keeps Next on ...
+        {3, 30, 44, true, true, true, true},
+        // ... and pressing it finds nothing and switches to the at-last buttons.
+        {3, 44, 0, true, true, false, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Move_Record(QStringLiteral("Inv_Mast"), c.direction, c.from, MainConn, &w, gst), c.expected)
+            << c.direction << " from " << c.from;
+        EXPECT_EQ(w.enabled("CmdFirst"), c.first) << c.direction << " from " << c.from;
+        EXPECT_EQ(w.enabled("CmdPrev"), c.prev) << c.direction << " from " << c.from;
+        EXPECT_EQ(w.enabled("CmdNext"), c.next) << c.direction << " from " << c.from;
+        EXPECT_EQ(w.enabled("CmdLast"), c.last) << c.direction << " from " << c.from;
+    }
+    MainConn.clearStatementLog();
+    EXPECT_EQ(Move_Record(QStringLiteral("TranEntry"), 2, 5, MainConn, &w, QString()), 0);
+    EXPECT_EQ(MainConn.statementLog().first(),
+              QStringLiteral("Select max(TRANENTRY.AUTOTRNO) from TRANENTRY where TRANENTRY.AUTOTRNO < 5"));
+}
+
+TEST_F(RecordFormTest, ButtonStatesAndPlacement)
+{
+    const char *all[] = {"CmdAdd", "CmdEdit", "CmdDelete", "CmdView", "CmdPrint", "CmdSave",
+                         "CmdCancel", "CmdExit", "CmdFirst", "CmdPrev", "CmdNext", "CmdLast"};
+    struct Case {
+        bool enable, inversion;
+        QStringList on;
+    } cases[] = {
+        {false, true, {QStringLiteral("CmdAdd"), QStringLiteral("CmdExit")}},
+        {false, false, {QStringLiteral("CmdSave"), QStringLiteral("CmdCancel")}},
+        {true, false, {QStringLiteral("CmdAdd"), QStringLiteral("CmdEdit"), QStringLiteral("CmdDelete"),
+                       QStringLiteral("CmdView"), QStringLiteral("CmdPrint"), QStringLiteral("CmdExit"),
+                       QStringLiteral("CmdFirst"), QStringLiteral("CmdPrev"), QStringLiteral("CmdNext"),
+                       QStringLiteral("CmdLast")}},
+    };
+    for (const Case &c : cases) {
+        Set_Cmd_Buttons(&w, c.enable, c.inversion, 0);
+        for (const char *b : all)
+            EXPECT_EQ(w.enabled(b), c.on.contains(QString::fromLatin1(b))) << b << " " << c.enable << c.inversion;
+    }
+    Set_Cmd_Buttons(&w, false, false, 5);  // no such position: nothing changes
+    EXPECT_TRUE(w.enabled("CmdNext"));
+
+    // The older windows' buttons: empty, one, first and last of three; FormMode.
+    Form older;
+    for (const char *b : {"BtnFirst", "BtnNext", "BtnPrev", "BtnLast", "BtnAdd", "BtnEdit", "BtnDelete", "btnView",
+                          "BtnList", "BtnExit", "BtnSave", "BtnCancel"})
+        older.add<CommandButton>(QString::fromLatin1(b));
+    auto on = [&](const char *b) { return older.control(QString::fromLatin1(b))->asWidget()->isEnabled(); };
+    BtnAddRight = BtnEditRight = BtnDeleteRight = BtnViewRight = BtnListRight = BtnExitRight = true;
+    BtnSaveRight = BtnCancelRight = false;
+    FormMode.clear();
+    Recordset rs = MainConn.openRecordset(QStringLiteral("SELECT * FROM rec_probe"));
+    Set_Nav_Buttons(rs, &older);
+    EXPECT_FALSE(on("BtnFirst") || on("BtnLast") || on("BtnEdit") || on("BtnDelete"));
+    EXPECT_TRUE(on("BtnAdd") && on("BtnView") && on("BtnExit"));
+    MainConn.execute(QStringLiteral("INSERT INTO rec_probe (code) VALUES ('a'), ('b'), ('c')"));
+    rs.requery();
+    Set_Nav_Buttons(rs, &older);
+    EXPECT_FALSE(on("BtnFirst") || on("BtnPrev"));
+    EXPECT_TRUE(on("BtnNext") && on("BtnLast") && on("BtnEdit"));
+    rs.moveLast();
+    FormMode = QStringLiteral("add");  // only capitals count
+    Set_Nav_Buttons(rs, &older);
+    EXPECT_TRUE(on("BtnFirst") && on("BtnPrev") && on("BtnExit"));
+    EXPECT_FALSE(on("BtnNext") || on("BtnLast"));
+    FormMode = QStringLiteral("ADD");
+    Set_Nav_Buttons(rs, &older);
+    EXPECT_FALSE(on("BtnFirst") || on("BtnPrev") || on("BtnExit"));
+    FormMode.clear();
+
+    QMainWindow main;
+    main.resize(Twips::toPixels(QSize(9480, 7200)));
+    MDIForm1 = &main;
+    w.resize(Twips::toPixels(QSize(6000, 3000)));
+    Center_Form(&w);
+    EXPECT_EQ(w.pos(), Twips::toPixels(QRect(Twips::centredOver(QSize(9480, 7200), QSize(6000, 3000)), QSize(1, 1))).topLeft());
+    MDIForm1 = nullptr;
+}
+
+TEST_F(RecordFormTest, TheDeleteGuardRefusesARecordStillInUse)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO Inv_Mast (Autotrno, PartyAuto) VALUES (1, 25)"));
+    MainConn.setStatementLogging(true);
+    EXPECT_TRUE(Chk_Can_Delete(QStringLiteral("Master"), MainConn, QString()));
+    EXPECT_TRUE(MainConn.statementLog().isEmpty());
+    EXPECT_TRUE(Chk_Can_Delete(QStringLiteral("NoGuardedTable"), MainConn, QStringLiteral("25")));
+    EXPECT_TRUE(Chk_Can_Delete(QStringLiteral("Master"), MainConn, QStringLiteral("26")));
+    EXPECT_TRUE(Chk_Can_Delete(QStringLiteral("Master"), MainConn, QStringLiteral("2'5")));
+    EXPECT_TRUE(messages->shown().empty());
+    EXPECT_FALSE(Chk_Can_Delete(QStringLiteral("Master"), MainConn, QStringLiteral("25")));
+    ASSERT_EQ(messages->shown().size(), 1u);
+    EXPECT_EQ(messages->shown()[0].prompt,
+              QStringLiteral("You Can Not Delete This Record . This Record Have Further Entry "));
+    EXPECT_EQ(messages->shown()[0].title, QStringLiteral("No Delete "));
+}
+
+TEST_F(RecordFormTest, AWindowIsPaintedAndSetByTheScheme)
+{
+    Conn.execute(QStringLiteral("UPDATE setcolormain SET Sel = 0"));
+    Conn.setStatementLogging(true);
+    Load_Color_Scheme();
+    EXPECT_EQ(Conn.statementLog().size(), 1);  // no scheme selected: defaults, no second query
+    EXPECT_EQ(ClrTitle, 128);
+    EXPECT_EQ(ClrFrame, QStringLiteral("16701145"));
+    Conn.execute(QStringLiteral("UPDATE setcolormain SET Sel = 1 WHERE Autotrno = 1"));
+    Conn.execute(QStringLiteral("UPDATE setcolorsub SET Title = 255, Label = NULL, Frame = NULL WHERE MainAuto = 1"));
+    Load_Color_Scheme();
+    EXPECT_EQ(ClrTitle, 255);
+    EXPECT_EQ(ClrLabel, 66 + 256 * 1 + 65536 * 69);  // a Null colour takes its default
+    EXPECT_EQ(ClrFrame, QStringLiteral("16701145"));
+
+    Label *plain = w.add<Label>(QStringLiteral("lblPlain"));
+    Label *kept = w.add<Label>(QStringLiteral("lblKept"));
+    kept->setTag(QStringLiteral("N"));
+    Set_Form_Colors(&w, true, false, false, nullptr, true);
+    EXPECT_EQ(w.title->backColor(), QColor(255, 0, 0));
+    EXPECT_EQ(w.title->foreColor(), colorFromValue(ClrTitleBack));
+    EXPECT_EQ(plain->foreColor(), colorFromValue(ClrLabel));
+    EXPECT_FALSE(kept->foreColor().isValid());
+    EXPECT_TRUE(w.code->isEnabled());  // painting changes no state
+
+    w.code->setText(QStringLiteral("x"));
+    w.partyId->setText(QStringLiteral("25"));
+    w.amountShown->setText(QStringLiteral("1.00"));
+    w.made->setText(QStringLiteral("01/04/2024"));
+    Set_Form_Colors(&w, false, true, false, nullptr, true);
+    EXPECT_EQ(w.code->text(), QString());
+    EXPECT_FALSE(w.code->isEnabled());
+    EXPECT_EQ(w.partyId->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.amountShown->text(), QString());
+    EXPECT_EQ(w.made->text(), QStringLiteral("__/__/____"));
+    EXPECT_EQ(w.title->text(), QStringLiteral("Probe"));
+    w.show();
+    WidgetDriver::saveScreenshot(&w, QStringLiteral("record-window.png"));
+}
