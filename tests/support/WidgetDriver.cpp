@@ -31,7 +31,7 @@ QString saveScreenshot(QWidget *widget, const QString &fileName)
 {
     QString folder = qEnvironmentVariable("VELMOR_ARTIFACTS");
     if (folder.isEmpty())
-        folder = QDir::currentPath() + QStringLiteral("/artifacts");
+        folder = QDir::tempPath() + QStringLiteral("/velmor-artifacts");
     QDir().mkpath(folder);
     const QString path = folder + u'/' + fileName;
     widget->grab().save(path);
