@@ -20,7 +20,7 @@ bool BtnExitRight = false;
 bool BtnSaveRight = false;
 bool BtnCancelRight = false;
 
-QWidget *MDIForm1 = nullptr;
+QWidget *TheMainWindow = nullptr;
 
 namespace {
 
@@ -102,8 +102,8 @@ void Set_Cmd_Buttons(Form *form, bool enable, bool inversion, int position)
 
 void Center_Form(Form *form)
 {
-    if (form && MDIForm1)
-        form->centreOver(MDIForm1);
+    if (form && TheMainWindow)
+        form->centreOver(TheMainWindow);
 }
 
 void Select_Active_Text()

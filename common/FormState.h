@@ -20,8 +20,8 @@ extern bool BtnExitRight;
 extern bool BtnSaveRight;
 extern bool BtnCancelRight;
 
-// The main window, over which dialogs are centred (set by the start-up).
-extern QWidget *MDIForm1;
+// The main window (MDIForm1), over which dialogs are centred; set by the start-up.
+extern QWidget *TheMainWindow;
 
 // The older windows' buttons (BtnFirst ... BtnCancel) from the record count and
 // position of their recordset, the flags above and FormMode.

@@ -58,21 +58,26 @@ bool Chk_Data_Lock(const QDate &entryDate)
     return true;
 }
 
+bool takeNamedLock(Connection &year, const QString &lockName, const QString &user)
+{
+    return year.execute(QStringLiteral("Update locktable set fd_lock = 1, Muser = ") + SqlText::quote(user)
+                        + QStringLiteral(", Ldate = '") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
+                        + QStringLiteral("' Where FormName = ") + SqlText::quote(lockName)
+                        + QStringLiteral(" And (fd_lock Is Null Or fd_lock <> 1)"))
+           > 0;
+}
+
 bool Lock_Form(const QString &lockName)
 {
     if (!MainConn.isOpen())
         return false;
     try {
-        const QString name = SqlText::quote(lockName);
-        const long long taken = MainConn.execute(
-            QStringLiteral("Update locktable set fd_lock = 1, Muser = ") + SqlText::quote(UserName)
-            + QStringLiteral(", Ldate = '") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
-            + QStringLiteral("' Where FormName = ") + name + QStringLiteral(" And (fd_lock Is Null Or fd_lock <> 1)"));
-        if (taken > 0) {
+        if (takeNamedLock(MainConn, lockName, UserName)) {
             heldLocks().insert(lockName.toLower());
             return false;
         }
-        const ResultData holder = MainConn.fetch(QStringLiteral("select Muser from locktable where FormName = ") + name);
+        const ResultData holder = MainConn.fetch(QStringLiteral("select Muser from locktable where FormName = ")
+                                                 + SqlText::quote(lockName));
         if (holder.rows.empty())
             return false;  // no lock of that name: nothing to take
         msgBox(QStringLiteral("Sorry.... ") + holder.rows.front().front().toString()

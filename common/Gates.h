@@ -2,6 +2,8 @@
 
 #include "platform/db/Recordset.h"
 
+class Connection;
+
 #include <QDate>
 #include <QString>
 
@@ -27,6 +29,8 @@ bool Chk_Data_Lock(const QDate &entryDate);
 // message naming the holder). Two workstations can never both take it: the lock is
 // taken by one conditional update whose count of changed rows decides.
 bool Lock_Form(const QString &lockName);
+// That conditional update: true when this connection's user took the lock.
+bool takeNamedLock(Connection &year, const QString &lockName, const QString &user);
 // Frees a lock this workstation holds; a lock held elsewhere is left alone.
 void Unlock_Form(const QString &lockName);
 

@@ -461,9 +461,8 @@ INSERT IGNORE INTO setcolorsub (Autotrno, MainAuto, Title, TitleBack, FormBack, 
    8271365, 14013909, -2147483640, -2147483643, 14875902, 4522306,
    15658734, -2147483643);
 
--- The first administrator, whom the login offers ("Admin") and whose password
--- guards the year lock. An empty password until the administrator sets one.
-INSERT IGNORE INTO UserPass (Autotrno, mUser, mPassword, Administrator) VALUES (1, 'Admin', NULL, 1);
+-- No user ships with the database: the set-up makes the administrator "Admin"
+-- with the password the person installing chooses.
 
 -- The letter's one row; its texts are entered later.
 INSERT IGNORE INTO PendLetter (Autotrno, Header, Footer) VALUES (1, '', '');

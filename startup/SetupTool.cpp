@@ -14,11 +14,19 @@
 #include "startup/DatabaseNames.h"
 #include "startup/ScrambledText.h"
 
+#include "common/Passwords.h"
+#include "platform/db/SqlText.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <iostream>
+#include <string>
+
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +40,74 @@ int fail(const QString &message)
 {
     std::fprintf(stderr, "velmor-setup: %s\n", qPrintable(message));
     return 1;
+}
+
+// Reads a line from the terminal without showing it.
+QString readHidden(const char *prompt)
+{
+    std::fprintf(stderr, "%s", prompt);
+    std::fflush(stderr);
+    termios old {};
+    const bool terminal = tcgetattr(STDIN_FILENO, &old) == 0;
+    if (terminal) {
+        termios quiet = old;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (terminal)
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    std::fprintf(stderr, "\n");
+    return QString::fromStdString(line);
+}
+
+// The password of the first administrator: from VELMOR_ADMIN_PASSWORD for an
+// unattended set-up, else asked twice at the terminal. Empty when none was given.
+QString chooseAdminPassword()
+{
+    const QString fromEnvironment = qEnvironmentVariable("VELMOR_ADMIN_PASSWORD");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    if (!isatty(STDIN_FILENO))
+        return QString();
+    std::fprintf(stderr, "Velmor has no administrator yet. Choose the password of the user \"Admin\".\n");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QString first = readHidden("Password: ");
+        if (first.size() < 6) {
+            std::fprintf(stderr, "The password needs at least 6 characters.\n");
+            continue;
+        }
+        if (readHidden("Password again: ") == first)
+            return first;
+        std::fprintf(stderr, "The two passwords differ.\n");
+    }
+    return QString();
+}
+
+// Makes the administrator "Admin" when no administrator can log in yet.
+bool ensureAdministrator(const QString &serverString)
+{
+    Connection master;
+    master.open(serverString + QStringLiteral(";DATABASE=") + DatabaseNames::master());
+    const long long usable = master.scalar(QStringLiteral(
+        "SELECT COUNT(*) FROM UserPass WHERE Administrator <> 0 AND mPassword IS NOT NULL AND mPassword <> ''")).toLongLong();
+    if (usable > 0)
+        return true;
+    const QString password = chooseAdminPassword();
+    if (password.isEmpty()) {
+        std::fprintf(stderr, "velmor-setup: no administrator password given (set VELMOR_ADMIN_PASSWORD, or run it at a "
+                             "terminal)\n");
+        return false;
+    }
+    const QString hashed = SqlText::quote(Passwords::hash(password));
+    if (master.execute(QStringLiteral("UPDATE UserPass SET mPassword = ") + hashed
+                       + QStringLiteral(", Administrator = 1 WHERE mUser = 'Admin'"))
+        == 0)
+        master.execute(QStringLiteral("INSERT INTO UserPass (mUser, mPassword, Administrator) VALUES ('Admin', ") + hashed
+                       + QStringLiteral(", 1)"));
+    std::printf("created the administrator Admin\n");
+    return true;
 }
 
 }  // namespace
@@ -66,6 +142,8 @@ int main(int argc, char **argv)
             SchemaInstaller::installDatabase(srv, serverString, DatabaseNames::yearTemplate(), SchemaInstaller::yearScript());
             std::printf("created the template year database %s\n", qPrintable(DatabaseNames::yearTemplate()));
         }
+        if (!ensureAdministrator(serverString))
+            return 1;
     } catch (const DbError &e) {
         return fail(e.description());
     }

@@ -6,5 +6,25 @@ void Frame::setBorder(bool on)
 {
     border_ = on;
     setFlat(!on);
-    setStyleSheet(on ? QString() : QStringLiteral("QGroupBox { border: none; margin-top: 0; }"));
+    applyStyle();
+}
+
+void Frame::applyBackColor(const QColor &color)
+{
+    ControlBase::applyBackColor(color);
+    applyStyle();
+}
+
+// A borderless frame is drawn by a style sheet, which paints its own background:
+// the frame's back colour has to be part of it.
+void Frame::applyStyle()
+{
+    if (border_) {
+        setStyleSheet(QString());
+        return;
+    }
+    QString sheet = QStringLiteral("QGroupBox { border: none; margin-top: 0;");
+    if (backColor().isValid())
+        sheet += QStringLiteral(" background-color: %1;").arg(backColor().name());
+    setStyleSheet(sheet + QStringLiteral(" }"));
 }

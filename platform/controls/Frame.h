@@ -14,6 +14,10 @@ public:
     bool hasBorder() const { return border_; }
     void setBorder(bool on);
 
+protected:
+    void applyBackColor(const QColor &color) override;
+
 private:
+    void applyStyle();
     bool border_ = true;
 };

@@ -332,11 +332,11 @@ TEST_F(RecordFormTest, ButtonStatesAndPlacement)
 
     QMainWindow main;
     main.resize(Twips::toPixels(QSize(9480, 7200)));
-    MDIForm1 = &main;
+    TheMainWindow = &main;
     w.resize(Twips::toPixels(QSize(6000, 3000)));
     Center_Form(&w);
     EXPECT_EQ(w.pos(), Twips::toPixels(QRect(Twips::centredOver(QSize(9480, 7200), QSize(6000, 3000)), QSize(1, 1))).topLeft());
-    MDIForm1 = nullptr;
+    TheMainWindow = nullptr;
 }
 
 TEST_F(RecordFormTest, TheDeleteGuardRefusesARecordStillInUse)

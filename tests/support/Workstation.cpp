@@ -1,5 +1,6 @@
 #include "Workstation.h"
 
+#include "common/ColorScheme.h"
 #include "common/Globals.h"
 
 void openTestWorkstation()
@@ -41,6 +42,7 @@ void openTestWorkstation()
     SelectionMark = QStringLiteral("A");
     FormMode.clear();
     IsNewRecord = false;
+    setDefaultColors();
 }
 
 void WorkstationTest::SetUp()

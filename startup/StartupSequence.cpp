@@ -1,0 +1,40 @@
+#include "StartupSequence.h"
+
+#include "common/ColorScheme.h"
+#include "common/ConnectionStrings.h"
+#include "common/Globals.h"
+#include "platform/MessageLayer.h"
+#include "platform/db/DbError.h"
+#include "startup/MDIForm1.h"
+#include "startup/StartupRoutines.h"
+#include "startup/frmLogin.h"
+
+#include <stdexcept>
+
+QMainWindow *Main()
+{
+    try {
+        Read_Settings();
+        DateChecker = DateCheckingObject();
+        MasterDbName = QStringLiteral("Ac_Comp_Mast_TAVRELON");
+        Conn.open(Connection_String(MasterDbName));
+        SrvConn.open(Connection_String(QString()));
+        Set_Date_Format();
+        Make_Dsn(MasterDbName, QStringLiteral("AC_Comp_Mast"));
+        Make_Dsn(MasterDbName, QStringLiteral("VelmorCommon"));
+        Load_Color_Scheme();
+        frmLogin login;
+        if (login.exec() != QDialog::Accepted)
+            return nullptr;
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical, QStringLiteral("Velmor Technology"));
+        return nullptr;
+    } catch (const std::exception &e) {
+        msgBox(QString::fromStdString(e.what()), Msg::Critical, QStringLiteral("Velmor Technology"));
+        return nullptr;
+    }
+    auto *main = new MDIForm1();
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    main->showMaximized();
+    return main;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/controls/Form.h"
+#include "platform/db/Recordset.h"
+
+class CommandButton;
+class Frame;
+class Label;
+class TextBox;
+
+// The login window: the first window the operator sees. A known user name and
+// its password log the user in (UserId, UserName, IsAdmin, the rights in
+// AdRights) and the window closes accepted; three wrong passwords, or Exit
+// answered Yes, close it asking the program to end.
+class frmLogin : public Form {
+    Q_OBJECT
+public:
+    explicit frmLogin(QWidget *parent = nullptr);
+
+    // Every user row, read when the window loads.
+    Recordset AdUser;
+    // What the logged-in user's password is checked against: the stored hash, never
+    // the password itself. The password window verifies the old password with it.
+    static QString pass;
+
+    // The program is to end (three wrong passwords, or Exit).
+    bool endRequested() const { return endRequested_; }
+
+    TextBox *txtUserName;
+    TextBox *txtPassword;
+    CommandButton *CmdOk;
+    CommandButton *CmdCancel;
+
+private:
+    void formLoad();
+    bool takeUser();
+    void userNameKeyPress(int &keyAscii);
+    void userNameLostFocus();
+    void okClick();
+    void cancelClick();
+    void endProgram();
+    void focusUserName();
+
+    Frame *Frame1;
+    Frame *Frame2;
+    Frame *Frame4;
+    Label *Label1;
+    int wrongPasswords_ = 0;
+    bool endRequested_ = false;
+    long userId_ = 0;
+    QString storedPassword_;
+};
