@@ -1,0 +1,209 @@
+#include "LookupKinds.h"
+
+#include "common/Globals.h"
+#include "platform/db/SqlText.h"
+
+namespace LookupKinds {
+
+namespace {
+
+const QString Category = QStringLiteral("CATEGORY");
+const QString Ledger = QStringLiteral("MASTER");
+const QString Party = QStringLiteral("PartyHelp");
+const QString Item = QStringLiteral("ItemHelp");
+const QString ItemGroup = QStringLiteral("ItemMaster");
+const QString TaxForm = QStringLiteral("VatHelp");
+
+// The mark inside a quoted text, and inside a LIKE pattern. Start-up refuses a
+// mark that would need either, but the statements do not rely on that.
+QString quoted(const QString &mark)
+{
+    return SqlText::escape(mark);
+}
+
+QString pattern(const QString &mark)
+{
+    return SqlText::escapeLike(mark);
+}
+
+// The row id as a number: ids come from the kind's own query, and a value that is
+// no number must not reach the statement.
+QString numericId(const DbValue &rowId)
+{
+    return QString::number(rowId.toLongLong());
+}
+
+// The table whose marks a kind clears, as each kind's statement spells it.
+QString clearedTable(const QString &kind)
+{
+    if (kind == Category)
+        return QStringLiteral("CATEGORY");
+    if (kind == Ledger)
+        return QStringLiteral("mASTER");
+    if (kind == Party)
+        return QStringLiteral("Master");
+    if (kind == Item)
+        return QStringLiteral("ItemMaster");
+    if (kind == ItemGroup)
+        return QStringLiteral("itemmaster");
+    if (kind == TaxForm)
+        return QStringLiteral("FormMast");
+    return QString();
+}
+
+QString partyQuery(int repSub)
+{
+    const QString head = QStringLiteral("Select Distinct(M.Autotrno),0,Ac_Code,M.ac_Name From master M Inner Join ");
+    switch (repSub) {
+    case 1: return head + QStringLiteral("Pur_Mast P On P.ACAUTO=M.Autotrno");
+    case 2: return head + QStringLiteral("Inv_Mast P On P.ACAUTO=M.Autotrno");
+    case 3: return head + QStringLiteral("Db_Mast P On P.ACAUTO=M.Autotrno");
+    case 4: return head + QStringLiteral("CR_Mast P On P.ACAUTO=M.Autotrno");
+    case 5: return head + QStringLiteral("Pur_Mast P On P.PartyAuto=M.Autotrno");
+    case 6: return head + QStringLiteral("Inv_Mast P On P.PartyAuto=M.Autotrno");
+    case 7: return head + QStringLiteral("PurMast P On P.ACAUTO=M.Autotrno");
+    default: return QString();
+    }
+}
+
+QString itemQuery(int repSub)
+{
+    switch (repSub) {
+    case 1:
+        return QStringLiteral("Select Distinct(M.Autotrno),0,ItemCode,M.ItemDesc From ItemMaster M Inner Join Pur_Sub P "
+                              "On P.ItemAuto=M.Autotrno");
+    case 2:
+        return QStringLiteral("Select Distinct(M.Autotrno),0,ItemCode,M.ItemDesc From ItemMaster M Inner Join Inv_Sub P "
+                              "On P.ItemAuto=M.Autotrno");
+    default:
+        return QString();
+    }
+}
+
+Query ledgerQuery(const Inputs &in)
+{
+    Query q;
+    q.db = Db::MainConn;
+    const QString &purpose = in.reportPurpose;
+    if (purpose == u"Bank Book" || purpose == u"DailyBank" || purpose == u"Bank ReconC" || purpose == u"Bank ReconU") {
+        q.accountType = QStringLiteral("B");
+        q.title = QStringLiteral(" Bank Help  ");
+    } else if (purpose == u"Cash Book" || purpose == u"DailyCash") {
+        q.accountType = QStringLiteral("C");
+        q.title = QStringLiteral(" Cash Help  ");
+    }
+    if (q.accountType) {
+        // The bank or the cash books list their own ledgers, whatever groups were chosen.
+        q.sql = QStringLiteral("Select Autotrno,0,Ac_Code,Ac_Name,Cl_Bal, F_City From Master Where FlgType='") +
+                *q.accountType + QStringLiteral("' Order By Ac_Code");
+        return q;
+    }
+    q.title = QStringLiteral(" Ledger Master Help  ");
+    if (in.allGroups) {
+        q.sql = QStringLiteral("Select Autotrno, 0, Ac_Code, Ac_Name, Cl_Bal, F_City From Master Order By Ac_Code");
+    } else {
+        // The ledgers of the groups this workstation ticked in the group lookup just before.
+        q.sql = QStringLiteral("Select Master.Autotrno,0,Ac_Code,Ac_Name,Cl_Bal,F_City From Master inner join ") +
+                in.masterDbName +
+                QStringLiteral(".Category C on C.Autotrno=master.ct_Code Where C.Branchstr like '%") + pattern(in.mark) +
+                QStringLiteral("%' Order By C.Ct_Name,Ac_Code");
+    }
+    return q;
+}
+
+}  // namespace
+
+bool isMultiSelect(const QString &kind)
+{
+    return !clearedTable(kind).isEmpty();
+}
+
+std::optional<Query> queryFor(const Inputs &in)
+{
+    Query q;
+    if (in.kind == SinglePick) {
+        const QString connection = in.helpConnection.toUpper();
+        if (connection == u"MAINCONN" || connection == u"YEAR")
+            q.db = Db::MainConn;
+        else if (connection == u"CONN")
+            q.db = Db::Conn;
+        else
+            return std::nullopt;
+        q.title = in.title;
+        q.sql = in.query;
+        return q;
+    }
+    if (in.kind == Category) {
+        q.title = QStringLiteral("Group Master");
+        q.sql = QStringLiteral("Select Autotrno,0, ct_code, ct_name from Category order by Ct_Name");
+        q.db = Db::Conn;
+        return q;
+    }
+    if (in.kind == Ledger)
+        return ledgerQuery(in);
+    if (in.kind == Party) {
+        q.title = in.repSub == 5 || in.repSub == 6 ? QStringLiteral("Party Help")
+                                                   : QStringLiteral(" A C C O U N T   T Y P E   H E L P  ");
+        q.sql = partyQuery(in.repSub);
+    } else if (in.kind == Item) {
+        q.title = QStringLiteral(" I T E M M A S T E R   H E L P  ");
+        q.sql = itemQuery(in.repSub);
+    } else if (in.kind == ItemGroup) {
+        q.title = QStringLiteral("I T E M   G R O U P   H E L P");
+        q.sql = QStringLiteral("Select Autotrno,0,ItemCode as Code,ItemDesc as Name from ItemMaster");
+    } else if (in.kind == TaxForm) {
+        q.title = QStringLiteral("S E L E C T   F O R M   C O D E ");
+        q.sql = in.query;
+    } else {
+        return std::nullopt;
+    }
+    if (q.sql.isEmpty())
+        return std::nullopt;
+    q.db = Db::MainConn;
+    return q;
+}
+
+Connection &connectionFor(Db db)
+{
+    return db == Db::Conn ? Conn : MainConn;
+}
+
+QString clearMarksStatement(const QString &kind, const QString &mark)
+{
+    const QString table = clearedTable(kind);
+    if (table.isEmpty())
+        return QString();
+    // The ledger kind's statement has always been written with two blanks before "where".
+    const QString gap = kind == Ledger ? QStringLiteral("  ") : QStringLiteral(" ");
+    return QStringLiteral("Update ") + table + QStringLiteral(" set branchstr = replace (branchstr,'") + quoted(mark) +
+           QStringLiteral("','')") + gap + QStringLiteral("where branchstr like '%") + pattern(mark) +
+           QStringLiteral("%'");
+}
+
+QString markRowStatement(const QString &kind, const QString &mark, const DbValue &rowId)
+{
+    const QString m = quoted(mark);
+    if (kind == Category || kind == Ledger) {
+        // These two compare the id as a quoted text and pad with the mark and a blank:
+        // padding to one character more than the column holds takes the mark alone.
+        const QString table = kind == Category ? QStringLiteral("Category") : QStringLiteral("mASTER");
+        return QStringLiteral("Update ") + table +
+               QStringLiteral(" set branchstr = if(( branchstr) is not null, rpad(branchstr,length(branchstr)+1,'") + m +
+               QStringLiteral(" ') ,'") + m + QStringLiteral("') where  AutoTrNo ='") + SqlText::escape(rowId.toString()) +
+               QStringLiteral("'");
+    }
+    QString table;
+    if (kind == Party)
+        table = QStringLiteral("Master");
+    else if (kind == Item || kind == ItemGroup)
+        table = QStringLiteral("ItemMaster");
+    else if (kind == TaxForm)
+        table = QStringLiteral("FormMast");
+    else
+        return QString();
+    return QStringLiteral("Update ") + table +
+           QStringLiteral(" set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'") + m +
+           QStringLiteral("') ,'") + m + QStringLiteral("')") + QStringLiteral(" where Autotrno = ") + numericId(rowId);
+}
+
+}  // namespace LookupKinds

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/db/DbValue.h"
+
+#include <QString>
+#include <optional>
+
+class Connection;
+
+// The kinds of the lookup dialog: what each lists, under which title, on which
+// connection, and the statements by which the multi-select kinds clear and set the
+// workstation's selection mark in their table's `branchstr`.
+//
+// The single pick ("HELPGRID") lists the caller's own query. The multi-select kinds
+// build their own query; its first two columns are the row id and the constant 0
+// that becomes the row's mark, the third and fourth the code and the name.
+namespace LookupKinds {
+
+inline const QString SinglePick = QStringLiteral("HELPGRID");
+
+enum class Db { Conn, MainConn };
+
+// What a lookup's query is built from: the hand-over inputs of the caller.
+struct Inputs {
+    QString kind;            // HelpKind
+    QString query;           // HelpQuery
+    QString title;           // HelpResult, the single pick's title
+    QString helpConnection;  // HelpConnection
+    QString reportPurpose;   // ReportPurpose
+    int repSub = 0;          // RepSub
+    bool allGroups = false;  // AllGroups
+    QString masterDbName;    // MasterDbName
+    QString mark;            // SelectionMark
+};
+
+struct Query {
+    QString title;
+    QString sql;
+    Db db = Db::MainConn;
+    // "B" or "C" when the ledger lookup lists bank or cash ledgers: the caller's
+    // HelpAccountType becomes it.
+    std::optional<QString> accountType;
+};
+
+bool isMultiSelect(const QString &kind);
+
+// The title and query of a lookup, or nothing when the inputs name no query that
+// can run: an unknown kind, a register variant the kind does not know, or a single
+// pick whose HelpConnection names no connection.
+std::optional<Query> queryFor(const Inputs &in);
+
+// The connection a query of that kind runs on.
+Connection &connectionFor(Db db);
+
+// Removes the workstation's mark from every row of the kind's table; the other
+// workstations' characters stay. Empty for the single pick.
+QString clearMarksStatement(const QString &kind, const QString &mark);
+// Appends the workstation's mark to the `branchstr` of one row (a null column
+// becomes the mark alone). Empty for the single pick.
+QString markRowStatement(const QString &kind, const QString &mark, const DbValue &rowId);
+
+}  // namespace LookupKinds

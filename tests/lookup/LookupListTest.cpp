@@ -1,0 +1,211 @@
+// The lookup's rows in memory: the marks and the marking keys, the searches, the
+// type-ahead filter and the sorts, and how marks made in a filtered list reach the
+// full list.
+
+#include "lookup/LookupList.h"
+#include "tests/support/Printers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+FieldInfo field(const char *name, int type)
+{
+    FieldInfo f;
+    f.name = QString::fromLatin1(name);
+    f.type = type;
+    return f;
+}
+
+// A party list as the multi-select kinds read it: id, the constant 0, code, name.
+ResultData parties(int count)
+{
+    ResultData d;
+    d.fields = {field("Autotrno", 3), field("0", 3), field("Ac_Code", 200), field("ac_Name", 200)};
+    for (int i = 0; i < count; ++i)
+        d.rows.push_back({DbValue(100 + i), DbValue(0), DbValue(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0'))),
+                          DbValue(QStringLiteral("Party %1").arg(i))});
+    return d;
+}
+
+QString marks(const CellArray &a)
+{
+    QString s;
+    for (int r = 0; r < a.rowCount(); ++r)
+        s += LookupList::isMarked(a.value(r, 0)) ? u'x' : u'.';
+    return s;
+}
+
+TEST(LookupList, MultiSelectRowsPutTheMarkFirstAndTheIdSecond)
+{
+    LookupList list;
+    list.load(parties(2), true, false);
+    ASSERT_EQ(list.columnCount(), 4);
+    EXPECT_EQ(list.GridArray().value(1, 0), DbValue(0));
+    EXPECT_EQ(list.GridArray().value(1, 1), DbValue(101));
+    EXPECT_EQ(list.GridArray().value(1, 3), DbValue("Party 1"));
+
+    ResultData ledgers;
+    ledgers.fields.resize(6);
+    ledgers.rows = {{DbValue(7), DbValue(0), DbValue("C1"), DbValue("Cash"), DbValue("1234.5"), DbValue("Surat")},
+                    {DbValue(8), DbValue(0), DbValue("C2"), DbValue("Bank"), DbValue("-20"), DbValue()}};
+    list.load(ledgers, true, true);
+    EXPECT_EQ(list.GridArray().value(0, 4), DbValue("1234.50"));
+    EXPECT_EQ(list.GridArray().value(1, 4), DbValue("-20.00"));
+    EXPECT_EQ(list.GridArray().value(0, 5), DbValue("Surat"));
+}
+
+TEST(LookupList, F7MarksTheBlockFromTheNearestTickedRowAbove)
+{
+    LookupList list;
+    list.load(parties(12), true, false);
+    list.GridArray().setValue(4, 0, DbValue(-1));  // ticked with the mouse
+    EXPECT_TRUE(list.markBlock(9));
+    EXPECT_EQ(marks(list.GridArray()), QStringLiteral("....xxxxxx.."));
+    for (int r = 4; r <= 9; ++r)
+        EXPECT_EQ(list.GridArray().value(r, 0), DbValue(1)) << r;
+}
+
+TEST(LookupList, F7Limits)
+{
+    struct Case {
+        const char *name;
+        const char *before;  // x marked (-1), . not
+        int row;
+        const char *after;
+        bool marked;
+    } cases[] = {
+        {"first row", "x.....", 0, "x.....", false},
+        {"second row", "x.....", 1, "x.....", false},
+        {"on a ticked row", "...x..", 3, "...x..", true},
+        {"no tick above", "....x.", 3, "....x.", false},
+        {"from the third row", "x.....", 2, "xxx...", true},
+        {"nearest tick wins", "x.x...", 4, "x.xxx.", true},
+    };
+    for (const Case &c : cases) {
+        LookupList list;
+        const QString before = QString::fromLatin1(c.before);
+        list.load(parties(int(before.size())), true, false);
+        for (int r = 0; r < before.size(); ++r)
+            list.GridArray().setValue(r, 0, DbValue(before[r] == u'x' ? -1 : 0));
+        EXPECT_EQ(list.markBlock(c.row), c.marked) << c.name;
+        EXPECT_EQ(marks(list.GridArray()), QString::fromLatin1(c.after)) << c.name;
+    }
+}
+
+TEST(LookupList, EnterTogglesAndTreatsBlankAsUnmarked)
+{
+    LookupList list;
+    list.load(parties(4), true, false);
+    list.GridArray().setValue(1, 0, DbValue(-1));
+    list.GridArray().setValue(2, 0, DbValue(QStringLiteral(" ")));
+    list.GridArray().setValue(3, 0, DbValue());
+    for (int r = 0; r < 4; ++r)
+        list.toggleMark(r);
+    EXPECT_EQ(list.GridArray().value(0, 0), DbValue(1));
+    EXPECT_EQ(list.GridArray().value(1, 0), DbValue(0)) << "a clicked tick is cleared";
+    EXPECT_EQ(list.GridArray().value(2, 0), DbValue(1));
+    EXPECT_EQ(list.GridArray().value(3, 0), DbValue(1));
+    list.toggleMark(0);
+    EXPECT_EQ(list.GridArray().value(0, 0), DbValue(0)) << "twice gives back the first state";
+}
+
+TEST(LookupList, SearchMatchesAnywhereInAnyCase)
+{
+    EXPECT_TRUE(LookupList::textMatches(DbValue("15.5"), QStringLiteral("5")));
+    EXPECT_TRUE(LookupList::textMatches(DbValue("Cab"), QStringLiteral("ab")));
+    EXPECT_TRUE(LookupList::textMatches(DbValue("Cab"), QStringLiteral("AB")));
+    EXPECT_TRUE(LookupList::textMatches(DbValue(""), QString()));
+    EXPECT_FALSE(LookupList::textMatches(DbValue(), QString())) << "a Null cell never matches";
+    const QDate day(2024, 4, 1);
+    EXPECT_TRUE(LookupList::dateMatches(DbValue("2024-04-01 10:30:00"), day));
+    EXPECT_TRUE(LookupList::dateMatches(DbValue("2024-04-01"), day));
+    EXPECT_FALSE(LookupList::dateMatches(DbValue("2024-04-11"), day));
+    EXPECT_FALSE(LookupList::dateMatches(DbValue("0000-00-00"), day));
+    EXPECT_FALSE(LookupList::dateMatches(DbValue("Cab"), day));
+}
+
+TEST(LookupList, NextAndPrevDoNotWrapAround)
+{
+    LookupList list;
+    list.load(parties(12), true, false);  // names "Party 0" .. "Party 11"
+    using D = LookupList::Direction;
+    EXPECT_EQ(list.searchText(D::Main, 5, 3, QStringLiteral("1")), 1);
+    EXPECT_EQ(list.searchText(D::Next, 1, 3, QStringLiteral("1")), 10);
+    EXPECT_EQ(list.searchText(D::Next, 11, 3, QStringLiteral("1")), std::nullopt);
+    EXPECT_EQ(list.searchText(D::Prev, 10, 3, QStringLiteral("1")), 1);
+    EXPECT_EQ(list.searchText(D::Prev, 1, 3, QStringLiteral("1")), std::nullopt);
+}
+
+TEST(LookupList, FilterKeepsMarksBothWays)
+{
+    LookupList list;
+    list.load(parties(12), true, false);
+    list.GridArray().setValue(0, 0, DbValue(1));  // marked before the filter
+    list.filterText(3, QStringLiteral("party 1"));  // Party 1, 10, 11
+    ASSERT_TRUE(list.FilterOn());
+    EXPECT_EQ(list.shown().rowCount(), 3);
+    EXPECT_EQ(list.gridRowOf(2), 11);
+    list.markAll();  // F5 marks the filtered rows only
+    list.returnAllFilterMarks();
+    EXPECT_EQ(marks(list.GridArray()), QStringLiteral("xx........xx"));
+
+    list.filterText(3, QStringLiteral("zz"));
+    EXPECT_EQ(list.shown().rowCount(), 0);
+    list.filterText(3, QString());
+    EXPECT_FALSE(list.FilterOn());
+    EXPECT_EQ(list.shown().rowCount(), 12);
+    EXPECT_EQ(marks(list.GridArray()), QStringLiteral("xx........xx"));
+}
+
+TEST(LookupList, TicksAndUnticksInAFilteredListAreNotLost)
+{
+    LookupList list;
+    list.load(parties(12), true, false);
+    list.GridArray().setValue(10, 0, DbValue(1));
+    list.filterText(3, QStringLiteral("party 1"));  // rows 1, 10, 11
+    // Clicks in the check boxes, which no key has handed back yet.
+    list.FilterArray().setValue(0, 0, DbValue(-1));
+    list.FilterArray().setValue(1, 0, DbValue(0));
+    // One more character typed: the new filtered list starts from the full list.
+    list.filterText(3, QStringLiteral("party 1"));
+    EXPECT_EQ(marks(list.FilterArray()), QStringLiteral("x.."));
+    list.FilterArray().setValue(2, 0, DbValue(-1));
+    list.endFilter();
+    EXPECT_EQ(marks(list.GridArray()), QStringLiteral(".x.........x"));
+}
+
+TEST(LookupList, MarksReachTheTickedRowsAfterASortUnderAFilter)
+{
+    LookupList list;
+    list.load(parties(12), true, false);
+    list.filterText(3, QStringLiteral("party 1"));  // rows 1, 10, 11: ids 101, 110, 111
+    list.sort(3, Qt::DescendingOrder, CellArray::Compare::Text);
+    // The filtered list follows the full list's new order: Party 11, 10, 1.
+    EXPECT_EQ(list.FilterArray().value(0, 1), DbValue(111));
+    EXPECT_EQ(list.FilterArray().value(2, 1), DbValue(101));
+    list.toggleMark(2);  // Party 1
+    list.returnAllFilterMarks();
+    const std::vector<int> marked = list.markedRows();
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_EQ(list.GridArray().value(marked[0], 1), DbValue(101));
+
+    list.endFilter();
+    EXPECT_EQ(list.GridArray().value(0, 3), DbValue("Party 9"));
+}
+
+TEST(LookupList, SortsByTheColumnsKind)
+{
+    ResultData d;
+    d.fields.resize(2);
+    d.rows = {{DbValue("b"), DbValue("10")}, {DbValue("A"), DbValue("9")}, {DbValue("c"), DbValue("-1")}};
+    LookupList list;
+    list.load(d, false, false);
+    list.sort(0, Qt::AscendingOrder, CellArray::Compare::Text);
+    EXPECT_EQ(list.GridArray().value(0, 0), DbValue("A"));
+    list.sort(1, Qt::AscendingOrder, CellArray::Compare::Number);
+    EXPECT_EQ(list.GridArray().value(0, 1), DbValue("-1"));
+    EXPECT_EQ(list.GridArray().value(2, 1), DbValue("10"));
+}
+
+}  // namespace
