@@ -378,8 +378,8 @@ TEST_F(SchemaTest, TheShippedRowsThatFeaturesFindByNameOrNumber)
                                          "('1','1.3.1','2.1.d','3.16.4.1','4.1.8.5','6.7.7')"))
                   .toString(),
               QStringLiteral("6"));
-    EXPECT_EQ(masterConn().scalar(QStringLiteral("SELECT COUNT(*) FROM USERPASS WHERE ADMINISTRATOR = 1")).toString(),
-              QStringLiteral("1"));
+    // No user ships: the set-up makes the administrator with a chosen password.
+    EXPECT_EQ(masterConn().scalar(QStringLiteral("SELECT COUNT(*) FROM USERPASS")).toString(), QStringLiteral("0"));
 }
 
 TEST_F(SchemaTest, EachTestStartsFromTheShippedRowsWithCountersReset)
