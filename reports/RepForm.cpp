@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "platform/MessageLayer.h"
+#include "platform/controls/CommandButton.h"
 #include "platform/db/DbError.h"
 #include "platform/report/FormulaExpression.h"
 #include "platform/report/ReportError.h"
@@ -27,7 +28,8 @@ QRect twips(int left, int top, int width, int height)
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &toolTip, const QRect &at)
 {
-    auto *b = new QPushButton(caption, parent);
+    auto *b = new CommandButton(parent);
+    b->setText(caption);
     b->setObjectName(QLatin1String(name));
     b->setToolTip(toolTip);
     b->setGeometry(at);
