@@ -106,6 +106,26 @@ void Center_Form(Form *form)
         form->centreOver(TheMainWindow);
 }
 
+namespace {
+std::function<void()> &comMasWindow()
+{
+    static std::function<void()> show;
+    return show;
+}
+}  // namespace
+
+void setComMasWindow(std::function<void()> showModally)
+{
+    comMasWindow() = std::move(showModally);
+}
+
+void Show_Com_Mas()
+{
+    if (comMasWindow())
+        comMasWindow()();
+    ComCheckCol = 0;
+}
+
 void Select_Active_Text()
 {
     QWidget *w = QApplication::focusWidget();

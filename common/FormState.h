@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class Form;
 class MaskedDateBox;
@@ -35,6 +36,12 @@ void Set_Cmd_Buttons(Form *form, bool enable, bool inversion, int position);
 
 // Places the window over the main window, 25 twips above the middle.
 void Center_Form(Form *form);
+
+// Shows the generic master window over the contract the menu entry has set, and
+// afterwards sets ComCheckCol back to 0. The common masters register the window
+// that serves it.
+void Show_Com_Mas();
+void setComMasWindow(std::function<void()> showModally);
 
 // Selects the whole text of the text, number or date box that has the focus.
 void Select_Active_Text();

@@ -2,6 +2,7 @@
 
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "startup/MaintenanceCommands.h"
 #include "startup/StartupRoutines.h"
 
 #include <QCloseEvent>
@@ -14,10 +15,24 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Velmor  [") + SqlServer + u']');
     QMenu *utility = menuBar()->addMenu(QStringLiteral("&Utility"));
+    QAction *update = utility->addAction(QStringLiteral("Update Database"));
+    update->setObjectName(QStringLiteral("mnuupdate"));
+    connect(update, &QAction::triggered, this, [] { Update_Database_Command(); });
+    QAction *openLock = utility->addAction(QStringLiteral("&Open Lock"));
+    openLock->setObjectName(QStringLiteral("MnuOpenLock"));
+    connect(openLock, &QAction::triggered, this, [] { Open_Lock_Command(); });
+    utility->addSeparator();
     QAction *exit = utility->addAction(QStringLiteral("E&xit System"));
+    exit->setObjectName(QStringLiteral("MnuExit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
     statusBar()->addPermanentWidget(new QLabel(UserName, this));
     TheMainWindow = this;
+}
+
+MDIForm1::~MDIForm1()
+{
+    if (TheMainWindow == this)
+        TheMainWindow = nullptr;
 }
 
 void MDIForm1::closeEvent(QCloseEvent *event)

@@ -7,6 +7,7 @@ class MDIForm1 : public QMainWindow {
     Q_OBJECT
 public:
     explicit MDIForm1(QWidget *parent = nullptr);
+    ~MDIForm1() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -18,7 +18,9 @@
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 
+#include <QImage>
 #include <QMainWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -337,6 +339,59 @@ TEST_F(RecordFormTest, ButtonStatesAndPlacement)
     Center_Form(&w);
     EXPECT_EQ(w.pos(), Twips::toPixels(QRect(Twips::centredOver(QSize(9480, 7200), QSize(6000, 3000)), QSize(1, 1))).topLeft());
     TheMainWindow = nullptr;
+
+    // The generic master: shown through the window the masters register; the
+    // checked column is forgotten afterwards, saved or not.
+    int shown = 0;
+    setComMasWindow([&] { ++shown; });
+    ComCheckCol = 1;
+    Show_Com_Mas();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(ComCheckCol, 0);
+    setComMasWindow({});
+}
+
+TEST_F(RecordFormTest, TypedDatesAndKeysInTheWindow)
+{
+    YearStartDate = QStringLiteral("01/04/2024");
+    YearEndDate = QStringLiteral("31/03/2025");
+    w.made->setText(QStringLiteral("05/06/24__"));
+    EXPECT_TRUE(Chk_Date(w.made, true, false, true));
+    EXPECT_EQ(w.made->text(), QStringLiteral("05/06/2024"));
+    w.made->setText(QStringLiteral("31/04/2024"));
+    EXPECT_FALSE(Chk_Date(w.made, true, false, true));
+    EXPECT_EQ(w.made->text(), QStringLiteral("31/04/2024"));
+    ASSERT_EQ(messages->shown().size(), 1u);
+    EXPECT_EQ(messages->shown()[0].title, QStringLiteral("VELMOR Message"));
+    EXPECT_EQ(messages->shown()[0].icon(), int(Msg::Information));
+
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.amount->setFocus();
+    ASSERT_TRUE(WidgetDriver::waitUntil([&] { return w.activeControl() == w.amount; }));
+    EXPECT_EQ(Chk_Key_Input(&w, QStringLiteral("KEYDOWN"), 'a'), 0);
+    EXPECT_EQ(Chk_Key_Input(&w, QStringLiteral("KEYDOWN"), '5'), '5');
+    w.amount->setText(QStringLiteral("12.50"));
+    Select_Active_Text();
+    EXPECT_EQ(w.amount->selectedText(), QStringLiteral("12.50"));
+    w.name->setFocus();
+    ASSERT_TRUE(WidgetDriver::waitUntil([&] { return w.activeControl() == w.name; }));
+    EXPECT_EQ(Chk_Key_Input(&w, QStringLiteral("KEYDOWN"), '\''), 0);
+    EXPECT_EQ(Chk_Key_Input(&w, QStringLiteral("KEYDOWN"), 'a'), 'a');
+}
+
+TEST_F(RecordFormTest, ABandedBackground)
+{
+    Form dialog;
+    dialog.resize(300, 400);
+    Paint_Gradient(&dialog, 209, 200, 150 + 256 * 3, false);  // a component is taken modulo 256
+    const QImage bands = dialog.palette().brush(QPalette::Window).texture().toImage();
+    ASSERT_EQ(bands.height(), 400);
+    EXPECT_EQ(bands.pixelColor(10, 0), QColor(209, 200, 150));
+    EXPECT_EQ(bands.pixelColor(10, 2 * 50), QColor(209, 200, 200));
+    EXPECT_EQ(bands.pixelColor(10, 2 * 105), QColor(209, 200, 255));
+    EXPECT_EQ(bands.pixelColor(10, 2 * 190), QColor(209, 200, 255));
 }
 
 TEST_F(RecordFormTest, TheDeleteGuardRefusesARecordStillInUse)

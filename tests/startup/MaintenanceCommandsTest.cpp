@@ -1,9 +1,11 @@
 #include "common/Globals.h"
 #include "platform/db/SqlText.h"
 #include "schema/SchemaInstaller.h"
+#include "startup/MDIForm1.h"
 #include "startup/MaintenanceCommands.h"
 #include "tests/support/Workstation.h"
 
+#include <QAction>
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -81,4 +83,17 @@ TEST_F(MaintenanceCommandsTest, UpdateDatabaseTwiceIsHarmlessAndReportsWhatFaile
     Update_Database_Command();
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Completed ....")});
     DbSuffix = QStringLiteral("tavrelon");
+}
+
+TEST_F(MaintenanceCommandsTest, TheMainWindowsUtilityMenuReachesBoth)
+{
+    MDIForm1 main;
+    IsAdmin = false;
+    for (const char *entry : {"mnuupdate", "MnuOpenLock"}) {
+        auto *action = main.findChild<QAction *>(QString::fromLatin1(entry));
+        ASSERT_NE(action, nullptr) << entry;
+        action->trigger();
+    }
+    EXPECT_EQ(messages->prompts(), (QStringList{QStringLiteral("Sorry.......You Have No Rights ........."),
+                                                QStringLiteral("Sorry.......You Have No Rights .........")}));
 }
