@@ -10,6 +10,7 @@
 #include "reports/VoucherPrintBindings.h"
 #include "tests/reports/VoucherData.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/WidgetDriver.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,10 +196,7 @@ TEST_F(VoucherPrints, PrintsAsPdf)
          "journal-print",
          {"Shah's Traders", "JOURNAL", "From Date : 05/04/2024 To Date : 06/04/2024", "RENT ACCOUNT", "5889.25", "12540.50"}},
     };
-    QString folder = qEnvironmentVariable("VELMOR_ARTIFACTS");
-    if (folder.isEmpty())
-        folder = QDir::currentPath() + QStringLiteral("/artifacts");
-    QDir().mkpath(folder);
+    const QString folder = WidgetDriver::artifactsFolder();
     for (const PdfCase &c : cases) {
         ReportDesigner *d = ReportKeys::bind(QString::fromLatin1(c.key), registry(), c.opener);
         ASSERT_NE(d, nullptr) << c.key;

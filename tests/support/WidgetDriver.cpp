@@ -27,13 +27,18 @@ void typeText(QWidget *widget, const QString &text)
     QTest::keyClicks(widget, text);
 }
 
-QString saveScreenshot(QWidget *widget, const QString &fileName)
+QString artifactsFolder()
 {
     QString folder = qEnvironmentVariable("VELMOR_ARTIFACTS");
     if (folder.isEmpty())
         folder = QDir::tempPath() + QStringLiteral("/velmor-artifacts");
     QDir().mkpath(folder);
-    const QString path = folder + u'/' + fileName;
+    return folder;
+}
+
+QString saveScreenshot(QWidget *widget, const QString &fileName)
+{
+    const QString path = artifactsFolder() + u'/' + fileName;
     widget->grab().save(path);
     return path;
 }

@@ -12,7 +12,10 @@ namespace WidgetDriver {
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 3000);
 // Types the text into the widget, key by key.
 void typeText(QWidget *widget, const QString &text);
-// Saves a picture of the widget into the build's artefacts folder and answers its path.
+// The folder where tests leave pictures and files for a reviewer: the build's
+// artefacts folder under ctest, else a folder in the temporary directory.
+QString artifactsFolder();
+// Saves a picture of the widget into the artefacts folder and answers its path.
 QString saveScreenshot(QWidget *widget, const QString &fileName);
 
 }  // namespace WidgetDriver
