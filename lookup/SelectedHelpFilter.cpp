@@ -427,8 +427,19 @@ void SelectedHelpFilter::view()
             Connection &c = connection();
             Transaction marks(c);
             const CellArray &rows = list_.GridArray();
-            for (int row : list_.markedRows())
-                c.execute(LookupKinds::markRowStatement(HelpKind, SelectionMark, rows.value(row, 1)));
+            // A few hundred statements to a round trip: ticking every one of 50,000
+            // items must not keep the operator waiting on the network.
+            constexpr int PerCall = 250;
+            QStringList batch;
+            for (int row : list_.markedRows()) {
+                batch << LookupKinds::markRowStatement(HelpKind, SelectionMark, rows.value(row, 1));
+                if (batch.size() == PerCall) {
+                    c.execute(batch.join(u';'));
+                    batch.clear();
+                }
+            }
+            if (!batch.isEmpty())
+                c.execute(batch.join(u';'));
             marks.commit();
         } catch (const DbError &e) {
             failure = e.description();
@@ -699,6 +710,8 @@ void SelectedHelpFilter::openSearchBoxByKey()
             st.type = QStringLiteral("D");
             MyDate->show();
             MyDate->setFocus();
+            if (MyDate->isBlank())
+                MyDate->setCursorPosition(0);
             break;
         case ColumnClass::Other:
             break;
@@ -740,6 +753,7 @@ void SelectedHelpFilter::searchEntry()
         MyDate->clear();
         setViewDefault(false);
         MyDate->setFocus();
+        MyDate->setCursorPosition(0);  // the day is typed first
         break;
     case ColumnClass::Other:
         break;

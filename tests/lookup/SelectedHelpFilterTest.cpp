@@ -7,9 +7,9 @@
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/LineGrid.h"
+#include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/TextBox.h"
 #include "platform/controls/Twips.h"
-#include "platform/db/DbError.h"
 #include "tests/support/Printers.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
@@ -123,6 +123,7 @@ TEST_F(LookupDialog, TypingFindsTheRowAndEnterPicksIt)
         {3, "5", "L05", "5", "Ledger 5"},         // the number 15.50 holds a 5
         {2, "ab", "L03", "3", "Cab Services"},    // anywhere in the name, in any case
         {1, "l1", "L10", "10", "Ledger 10"},
+        {0, "7", "L07", "7", "Ledger 7"},         // a start column the grid hides
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -204,6 +205,44 @@ TEST_F(LookupDialog, TextFoundNowhereEmptiesTheListAndSaysSoOnce)
     EXPECT_EQ(messages->shown().size(), 1u) << "emptying the box shows nothing";
     type(QStringLiteral("a'b\"c"));
     EXPECT_EQ(text1(*dialog)->text(), QStringLiteral("abc")) << "quotes cannot be typed";
+}
+
+TEST_F(LookupDialog, DateColumnsAreSearchedByTheDateBox)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO Inv_Mast (Autotrno, BillNo, BillDate) VALUES (1, 'S1', '2024-04-02'), "
+                                    "(2, 'S2', '2024-04-01 10:30:00'), (3, 'S3', '2024-04-01'), (4, 'S4', '2024-05-01')"));
+    HelpQuery = QStringLiteral("Select Autotrno, BillNo as 'Bill No', BillDate as 'Bill Date' from Inv_Mast order by Autotrno");
+    HelpKeyColumn = QStringLiteral("Bill No");
+    HelpSecondColumn.clear();
+    HelpThirdColumn.clear();
+    HelpMode = 2;
+    auto dialog = open();
+    ASSERT_TRUE(dialog);
+    auto *box = dialog->find<MaskedDateBox>(QStringLiteral("MyDate"));
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->text(), QStringLiteral("  /  /    "));
+    EXPECT_FALSE(button(*dialog, "BtnList")->isDefault()) << "Enter in the date box does not pick";
+    EXPECT_EQ(grid(*dialog)->cellText(1, 2), QStringLiteral("01/04/2024"));
+
+    type(QStringLiteral("0104202"));
+    EXPECT_FALSE(dialog->list().FilterOn()) << "no valid date yet: the full list stays";
+    type(QStringLiteral("4"));
+    ASSERT_TRUE(dialog->list().FilterOn());
+    EXPECT_EQ(dialog->list().shown().rowCount(), 2) << "the bill with a time is found by its date";
+    EXPECT_EQ(label(*dialog, "LblRec"), QStringLiteral("Record : 1 Of 2"));
+    press(Qt::Key_Right);  // the next bill of the day
+    EXPECT_EQ(grid(*dialog)->currentRow(), 1);
+    press(Qt::Key_Right);  // none after it
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Not Found ......!")});
+    press(Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible());
+
+    press(Qt::Key_Escape);  // the box closes, the filter ends, Enter picks again
+    EXPECT_FALSE(dialog->list().FilterOn());
+    EXPECT_TRUE(button(*dialog, "BtnList")->isDefault());
+    EXPECT_EQ(QApplication::focusWidget(), grid(*dialog));
+    press(Qt::Key_Return);
+    EXPECT_EQ(HelpResult, QStringLiteral("S2"));
 }
 
 TEST_F(LookupDialog, AddLeavesTheDialogOpenAndCancelReturnsNothing)
@@ -360,16 +399,18 @@ TEST_F(LookupDialog, MarksAreWrittenAllOrNone)
     auto dialog = open();
     ASSERT_TRUE(dialog);
     press(Qt::Key_F5);  // from the search box
-    int marks = 0;
-    MainConn.setBeforeStatementHook([&](const QString &sql) {
-        if (sql.startsWith(QLatin1String("Update Master set branchstr = if")) && ++marks == 7)
-            throw DbError(DbError::CommandError, QStringLiteral("Lock wait timeout exceeded"));
-    });
+    // The server refuses the mark of one ledger, after others have been written.
+    const QString lastId = dialog->list().GridArray().value(11, 1).toString();
+    MainConn.execute(QStringLiteral("CREATE TRIGGER lookup_refuse BEFORE UPDATE ON Master FOR EACH ROW "
+                                    "IF NEW.AutoTrNo = %1 THEN SIGNAL SQLSTATE '45000' "
+                                    "SET MESSAGE_TEXT = 'Lock wait timeout exceeded'; END IF").arg(lastId));
     button(*dialog, "BtnList")->click();
-    MainConn.setBeforeStatementHook({});
-    ASSERT_EQ(messages->prompts(), QStringList{QStringLiteral("Lock wait timeout exceeded")});
+    MainConn.execute(QStringLiteral("DROP TRIGGER lookup_refuse"));
+    ASSERT_EQ(messages->shown().size(), 1u);
+    EXPECT_TRUE(messages->shown()[0].prompt.contains(QStringLiteral("Lock wait timeout exceeded")));
+    EXPECT_EQ(messages->shown()[0].icon(), int(Msg::Critical));
     EXPECT_TRUE(dialog->isVisible()) << "the ticks stay on the screen";
-    EXPECT_TRUE(markedLedgers().isEmpty()) << "none of the six marks written before the failure stays";
+    EXPECT_TRUE(markedLedgers().isEmpty()) << "none of the eleven marks written before the failure stays";
 
     button(*dialog, "BtnList")->click();  // tried again
     EXPECT_FALSE(dialog->isVisible());
