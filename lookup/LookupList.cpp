@@ -12,6 +12,7 @@ const DbValue Unmarked(QStringLiteral("0"));
 void LookupList::load(const ResultData &data, bool multiSelect, bool ledgerKind)
 {
     clear();
+    marks_ = multiSelect;
     const int rows = int(data.rows.size());
     const int fields = int(data.fields.size());
     if (!multiSelect) {
@@ -104,7 +105,7 @@ bool LookupList::markBlock(int shownRow)
 
 void LookupList::returnAllFilterMarks()
 {
-    if (!filterOn_)
+    if (!filterOn_ || !marks_)
         return;
     for (int r = 0; r < filter_.rowCount(); ++r) {
         const int row = gridRowOf(r);
@@ -113,20 +114,9 @@ void LookupList::returnAllFilterMarks()
     }
 }
 
-void LookupList::returnMarkedFilterRows()
-{
-    if (!filterOn_)
-        return;
-    for (int r = 0; r < filter_.rowCount(); ++r) {
-        const int row = gridRowOf(r);
-        if (isMarked(filter_.value(r, 0)) && grid_.contains(row, 0))
-            grid_.setValue(row, 0, Marked);
-    }
-}
-
 void LookupList::returnFilterRowMark(int shownRow)
 {
-    if (!filterOn_)
+    if (!filterOn_ || !marks_)
         return;
     const int row = gridRowOf(shownRow);
     if (grid_.contains(row, 0))

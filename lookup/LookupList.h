@@ -50,10 +50,9 @@ public:
     // row at or above it down to it is marked. False when nothing was marked.
     bool markBlock(int shownRow);
     // While filtered, hands the marks of the filtered list back to the full list:
-    // every row's mark, marked or not (after each key of the grid) ...
+    // every row's mark, marked or not (after each key of the grid, before View
+    // writes the marks, whenever the filter changes or ends) ...
     void returnAllFilterMarks();
-    // ... the marked rows only, as 1 (before View writes the marks) ...
-    void returnMarkedFilterRows();
     // ... or one row's, as 1 or 0 (Enter in the search box).
     void returnFilterRowMark(int shownRow);
     // The rows of the full list that are marked, first to last.
@@ -93,4 +92,5 @@ private:
     CellArray grid_;
     CellArray filter_;
     bool filterOn_ = false;
+    bool marks_ = false;  // the single pick's column 0 is the caller's, not a mark
 };

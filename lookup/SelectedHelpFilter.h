@@ -14,7 +14,6 @@ class Frame;
 class Label;
 class LineGrid;
 class MaskedDateBox;
-class QAction;
 class QFrame;
 class QMenu;
 class TextBox;
@@ -86,7 +85,6 @@ protected:
     void reject() override;
 
 private:
-    bool multiSelect() const { return multi_; }
     Connection &connection() const { return LookupKinds::connectionFor(query_.db); }
     void buildControls();
     void applyBands(const LookupLayout::Bands &bands);

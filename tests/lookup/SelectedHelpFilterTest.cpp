@@ -309,6 +309,40 @@ TEST_F(LookupDialog, QueryThatCannotRunIsReportedAndCancels)
     EXPECT_TRUE(HelpResult.isEmpty());
 }
 
+TEST_F(LookupDialog, ANameTheQueryHasNotComesBackEmpty)
+{
+    // An earlier pick found "Ac Name" as the second column ...
+    HelpSecondColumn = QStringLiteral("Ac Name");
+    auto first = open();
+    ASSERT_TRUE(first);
+    press(Qt::Key_Return);
+    EXPECT_EQ(HelpSecondValue, QStringLiteral("Amit Traders"));
+    // ... a later one names a column its query lacks: no value, rather than that column's.
+    HelpKeyColumn = QStringLiteral("Ac Code");
+    HelpSecondColumn = QStringLiteral("Station");
+    HelpThirdColumn.clear();
+    auto second = open();
+    ASSERT_TRUE(second);
+    press(Qt::Key_Return);
+    EXPECT_EQ(HelpResult, QStringLiteral("L01"));
+    EXPECT_TRUE(HelpSecondValue.isEmpty());
+}
+
+TEST_F(LookupDialog, MultiSelectWithoutASelectionMarkIsRefused)
+{
+    sellToEveryLedger();
+    MainConn.execute(QStringLiteral("UPDATE Master SET branchstr = 'BC' WHERE AutoTrNo = 2"));
+    SelectionMark.clear();
+    HelpKind = QStringLiteral("PartyHelp");
+    RepSub = 6;
+    HelpMode = 3;
+    SelectedHelpFilter::showModal();
+    ASSERT_EQ(messages->shown().size(), 1u);
+    EXPECT_TRUE(messages->shown()[0].prompt.contains(QStringLiteral("BranchStr")));
+    EXPECT_EQ(FormMode, QStringLiteral("Cancel"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT branchstr FROM Master WHERE AutoTrNo = 2")), DbValue("BC"));
+}
+
 TEST_F(LookupDialog, ModalShowHandsThePickBack)
 {
     HelpMode = 2;
