@@ -326,16 +326,16 @@ void SelectedHelpFilter::Grid_Setting()
         const LookupLayout::SinglePick layout =
             LookupLayout::singlePick(names, HelpKeyColumn, HelpSecondColumn, HelpThirdColumn);
         for (int c = 0; c < int(layout.columns.size()); ++c) {
-            const LookupLayout::Column &spec = layout.columns[size_t(c)];
+            const LookupLayout::Column &shape = layout.columns[size_t(c)];
             GridColumn *col = TDBGrid1->column(c);
-            col->setCaption(spec.caption);
-            col->setWidth(spec.width);
+            col->setCaption(shape.caption);
+            col->setWidth(shape.width);
             col->setLocked(true);
-            if (spec.align == LookupLayout::Align::Right)
+            if (shape.align == LookupLayout::Align::Right)
                 col->setAlignment(GridColumn::Alignment::Right);
             if (classOf(c) == ColumnClass::Date)
                 col->setNumberFormat(QStringLiteral("Short Date"));
-            col->setVisible(spec.visible);
+            col->setVisible(shape.visible);
         }
         keyColIndex_ = layout.keyColumn;
         secondColIndex_ = layout.secondColumn;
@@ -355,16 +355,16 @@ void SelectedHelpFilter::Grid_Setting()
         keyHint_->show();
         const std::vector<LookupLayout::Column> layout = LookupLayout::multiSelect(HelpKind);
         for (int c = 0; c < int(layout.size()); ++c) {
-            const LookupLayout::Column &spec = layout[size_t(c)];
+            const LookupLayout::Column &shape = layout[size_t(c)];
             GridColumn *col = TDBGrid1->column(c);
-            col->setCaption(spec.caption);
-            if (spec.width > 0)
-                col->setWidth(spec.width);
-            col->setLocked(spec.locked);
-            col->setAllowSizing(spec.resizable);
-            if (spec.align == LookupLayout::Align::Right)
+            col->setCaption(shape.caption);
+            if (shape.width > 0)
+                col->setWidth(shape.width);
+            col->setLocked(shape.locked);
+            col->setAllowSizing(shape.resizable);
+            if (shape.align == LookupLayout::Align::Right)
                 col->setAlignment(GridColumn::Alignment::Right);
-            col->setVisible(spec.visible);
+            col->setVisible(shape.visible);
         }
         TDBGrid1->setAllowUpdate(true);
         setViewDefault(false);
