@@ -822,23 +822,34 @@ void SelectedHelpFilter::Search_StringFLTR()
     st.done = true;
     const QString text = Text1->text();
     if (text.isEmpty()) {
-        if (list_.FilterOn()) {
-            // Back to the full list, on the row the operator was on.
-            const int row = list_.gridRowOf(TDBGrid1->currentRow());
-            list_.endFilter();
-            bindShown(row);
-            gridRowColChange();
-        }
+        endFilterOnCurrentRow();
         return;
     }
     list_.filterText(searchCol_, text);
+    st.notFound = !showFilteredRows();
+}
+
+// Back to the full list, on the row the operator was on.
+void SelectedHelpFilter::endFilterOnCurrentRow()
+{
+    if (!list_.FilterOn())
+        return;
+    const int row = list_.gridRowOf(TDBGrid1->currentRow());
+    list_.endFilter();
+    bindShown(row);
+    gridRowColChange();
+}
+
+// Shows the rows a filter left, from the first; false when none is left.
+bool SelectedHelpFilter::showFilteredRows()
+{
     bindShown(0);
     quietRowChange_ = true;
     if (list_.shown().rowCount() > 0)
         TDBGrid1->setCurrentColumn(searchCol_);
     quietRowChange_ = false;
     showRecordLabelAtStart();
-    st.notFound = list_.shown().rowCount() == 0;
+    return list_.shown().rowCount() > 0;
 }
 
 void SelectedHelpFilter::Search_DATEFLTR()
@@ -847,22 +858,11 @@ void SelectedHelpFilter::Search_DATEFLTR()
     st.done = true;
     const QDate date = DateCheckingObject::parse(MyDate->text());
     if (!date.isValid()) {
-        if (list_.FilterOn()) {
-            const int row = list_.gridRowOf(TDBGrid1->currentRow());
-            list_.endFilter();
-            bindShown(row);
-            gridRowColChange();
-        }
+        endFilterOnCurrentRow();
         return;
     }
     list_.filterDate(searchCol_, date);
-    bindShown(0);
-    quietRowChange_ = true;
-    if (list_.shown().rowCount() > 0)
-        TDBGrid1->setCurrentColumn(searchCol_);
-    quietRowChange_ = false;
-    showRecordLabelAtStart();
-    st.notFound = list_.shown().rowCount() == 0;
+    st.notFound = !showFilteredRows();
 }
 
 void SelectedHelpFilter::CmdNext_Click()

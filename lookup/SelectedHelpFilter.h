@@ -67,6 +67,8 @@ public:
     void Search_Date(LookupList::Direction direction);
     void Search_StringFLTR();
     void Search_DATEFLTR();
+    void endFilterOnCurrentRow();
+    bool showFilteredRows();
     void searchEntry();                       // "Search"
     void sortEntry(Qt::SortOrder order);      // "Ascending Sort", "Descending Sort"
 

@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "platform/db/Connection.h"
+#include "tests/support/Workstation.h"
 
 namespace VoucherData {
 
@@ -38,17 +39,13 @@ void install(Connection &year, const QString &yearConnectionString)
         "('24I0000010','24I0000010001',NULL,NULL,999,'D',40.00,'2','MJ','2024-04-06','Line of a lost ledger',NULL,NULL,NULL),"
         "('24I0000010','24I0000010002',NULL,NULL,108,'C',40.00,'2','MJ','2024-04-06','Staff welfare',NULL,NULL,NULL)"));
 
-    if (!MainConn.isOpen())
-        MainConn.open(yearConnectionString);
+    (void)yearConnectionString;
+    openTestWorkstation();
     CompName = QStringLiteral("Shah's Traders");
     CompAddress1 = QStringLiteral("12, Ring Road, Surat");
+    CompAddress2.clear();
     CompPhone = QStringLiteral("0261-2345678");
     UserName = QStringLiteral("ADMIN");
-    YearStartDate = QStringLiteral("01/04/2024");
-    YearEndDate = QStringLiteral("31/03/2025");
-    YearShort = QStringLiteral("24");
-    SelectionMark = QStringLiteral("A");
-    SqlPass = QStringLiteral("test-password");
 }
 
 }  // namespace VoucherData

@@ -6,11 +6,12 @@
 void openTestWorkstation()
 {
     TestDatabases &dbs = TestDatabases::instance();
-    if (!Conn.isOpen()) {
+    if (!Conn.isOpen())
         Conn.open(dbs.masterConnectionString());
+    if (!MainConn.isOpen())
         MainConn.open(dbs.yearConnectionString());
+    if (!SrvConn.isOpen())
         SrvConn.open(TestServer::get().connectionString());
-    }
     for (Connection *c : {&Conn, &MainConn, &SrvConn}) {
         while (c->transactionDepth() > 0)
             c->rollbackTrans();
