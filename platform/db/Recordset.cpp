@@ -5,6 +5,7 @@
 #include "platform/db/RowCriteria.h"
 #include "platform/db/SqlText.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <numeric>
 
@@ -39,8 +40,73 @@ void Field::setValue(const DbValue &v) { rs_->setValue(index_, v); }
 
 void Recordset::open(const QString &sql, Connection &connection)
 {
+    // A new query starts with every row shown in the query's order.
+    chapters_.clear();
+    filter_.clear();
+    sort_.clear();
+    if (sql.trimmed().startsWith(QLatin1String("SHAPE"), Qt::CaseInsensitive)) {
+        openShaped(sql, connection);
+        return;
+    }
     ResultData data = connection.fetch(sql);
     openData(std::move(data), &connection, sql);
+}
+
+void Recordset::openShaped(const QString &sql, Connection &connection)
+{
+    static const QRegularExpression shape(
+        QStringLiteral(R"(^\s*SHAPE\s*\{(.*)\}\s*APPEND\s*\(\s*\{(.*)\}\s*AS\s+(\w+)\s+RELATE\s+'?(\w+)'?\s+TO\s+'?(\w+)'?\s*\)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = shape.match(sql);
+    if (!m.hasMatch())
+        throw DbError(DbError::CommandError, QStringLiteral("The shaped command cannot be read: ") + sql);
+    ResultData parent = connection.fetch(m.captured(1));
+    auto child = std::make_shared<ResultData>(connection.fetch(m.captured(2)));
+    Chapter c;
+    c.name = m.captured(3);
+    c.childSql = m.captured(2);
+    c.rows = child;
+    for (size_t i = 0; i < parent.fields.size(); ++i)
+        if (parent.fields[i].name.compare(m.captured(4), Qt::CaseInsensitive) == 0)
+            c.parentColumn = int(i);
+    for (size_t i = 0; i < child->fields.size(); ++i)
+        if (child->fields[i].name.compare(m.captured(5), Qt::CaseInsensitive) == 0)
+            c.childColumn = int(i);
+    if (c.parentColumn < 0 || c.childColumn < 0)
+        throw DbError(DbError::ItemNotFound,
+                      QStringLiteral("The shaped command relates columns its queries do not have: ") + sql);
+    openData(std::move(parent), &connection, sql);
+    chapters_.push_back(std::move(c));
+}
+
+Recordset Recordset::chapter(const QString &name) const
+{
+    for (const Chapter &c : chapters_) {
+        if (c.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        const DbValue key = currentRow()[size_t(c.parentColumn)];
+        ResultData rows;
+        rows.fields = c.rows->fields;
+        for (const auto &row : c.rows->rows)
+            if (!key.isNull() && RowCriteria::compareValues(row[size_t(c.childColumn)], key,
+                                                            c.rows->fields[size_t(c.childColumn)].type) == 0)
+                rows.rows.push_back(row);
+        Recordset child;
+        child.openData(std::move(rows), connection_, c.childSql);
+        return child;
+    }
+    throw DbError(DbError::ItemNotFound,
+                  QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
+                                 "ordinal: ")
+                      + name);
+}
+
+QStringList Recordset::chapterNames() const
+{
+    QStringList names;
+    for (const Chapter &c : chapters_)
+        names << c.name;
+    return names;
 }
 
 void Recordset::openData(ResultData data, Connection *connection, const QString &sql)
@@ -62,6 +128,7 @@ void Recordset::openData(ResultData data, Connection *connection, const QString 
 void Recordset::close()
 {
     open_ = false;
+    chapters_.clear();
     fields_.clear();
     rows_.clear();
     deleted_.clear();
@@ -79,10 +146,15 @@ void Recordset::requery()
         throw notOpen();
     const QString filter = filter_;
     const QString sort = sort_;
-    ResultData data = connection_->fetch(sql_);
+    if (!chapters_.empty()) {
+        chapters_.clear();
+        openShaped(sql_, *connection_);
+    } else {
+        openData(connection_->fetch(sql_), connection_, sql_);
+    }
     filter_ = filter;
     sort_ = sort;
-    openData(std::move(data), connection_, sql_);
+    rebuildView();
 }
 
 void Recordset::rebuildView()

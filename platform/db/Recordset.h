@@ -5,6 +5,8 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -49,6 +51,9 @@ public:
 
     Recordset() = default;
 
+    // Opens a query, or a shaped command of the form
+    //   SHAPE {parent query} APPEND ({child query} AS Name RELATE 'parentColumn' TO 'childColumn')
+    // whose rows each carry the child rows that relate to them (see chapter()).
     void open(const QString &sql, Connection &connection);
     // Opens over rows already at hand (the rows of a related query, a test's rows).
     void openData(ResultData data, Connection *connection = nullptr, const QString &sql = QString());
@@ -95,6 +100,12 @@ public:
     void setSort(const QString &sort);
     const QString &sort() const { return sort_; }
 
+    // The child rows of the current row under a shaped command's chapter name: the
+    // rows of the child query whose child column equals the current row's parent
+    // column. The recordset they come in can add and change rows of the child table.
+    Recordset chapter(const QString &name) const;
+    QStringList chapterNames() const;
+
     void addNew();
     void update();
     void cancelUpdate();
@@ -115,8 +126,18 @@ private:
     QString literalFor(int index, const DbValue &v) const;
     QString keyCondition(const std::vector<DbValue> &original, const std::vector<int> &alsoMatch) const;
 
+    struct Chapter {
+        QString name;
+        QString childSql;
+        int parentColumn = -1;
+        int childColumn = -1;
+        std::shared_ptr<const ResultData> rows;
+    };
+    void openShaped(const QString &sql, Connection &connection);
+
     QString sql_;
     Connection *connection_ = nullptr;
+    std::vector<Chapter> chapters_;
     bool open_ = false;
     std::vector<FieldInfo> fields_;
     QHash<QString, int> fieldByName_;

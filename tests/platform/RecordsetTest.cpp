@@ -145,3 +145,38 @@ TEST_F(RecordsetTest, AConcurrentChangeIsAConflictNotAnOverwrite)
     first.moveNext();
     EXPECT_THROW(first.deleteCurrent(), DbError);  // already gone
 }
+
+// The companies with their years, as the company and year selection reads them.
+TEST_F(RecordsetTest, AShapedCommandCarriesEachRowsChildRows)
+{
+    Connection &c = masterConn();
+    c.execute(QStringLiteral("INSERT INTO mycomp (autotrno, ac_name) VALUES (1, 'Shah Traders'), (2, 'Mehta & Sons'), (3, 'New Co')"));
+    c.execute(QStringLiteral("INSERT INTO myyear (cauto, myear) VALUES (2, 2024), (1, 2023), (1, 2024)"));
+    Recordset rs = c.openRecordset(QStringLiteral(
+        "SHAPE {select * from mycomp order by autotrno}  APPEND ({select * from myyear}  AS Command2 RELATE 'autotrno' TO 'cauto')"));
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(rs.chapterNames(), QStringList{QStringLiteral("Command2")});
+    QStringList years;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        Recordset y = rs.chapter(QStringLiteral("command2"));
+        QStringList mine;
+        for (y.moveFirst(); !y.eof(); y.moveNext())
+            mine << y.value(QStringLiteral("myear")).toString();
+        years << rs.value(QStringLiteral("ac_name")).toString() + u':' + mine.join(u',');
+    }
+    EXPECT_EQ(years, (QStringList{QStringLiteral("Shah Traders:2023,2024"), QStringLiteral("Mehta & Sons:2024"),
+                                  QStringLiteral("New Co:")}));
+    // A year added through a company's chapter is stored in myyear with its key read back.
+    rs.moveLast();
+    Recordset y = rs.chapter(QStringLiteral("Command2"));
+    y.addNew();
+    y.setValue(QStringLiteral("cauto"), DbValue(3));
+    y.setValue(QStringLiteral("myear"), DbValue(2025));
+    y.update();
+    EXPECT_GT(y.value(QStringLiteral("autotrno")).toInt(), 0);
+    rs.requery();
+    rs.moveLast();
+    EXPECT_EQ(rs.chapter(QStringLiteral("Command2")).recordCount(), 1);
+    EXPECT_THROW(rs.chapter(QStringLiteral("Command3")), DbError);
+    EXPECT_THROW(c.openRecordset(QStringLiteral("SHAPE {select * from mycomp} APPEND nonsense")), DbError);
+}
