@@ -298,7 +298,7 @@ long Save_Record(Form *form, const QString &table, long key, Connection &connect
             return 0;
         t.commit();
         return key;
-    } catch (const DbError &) {
+    } catch (const std::exception &) {
         return 0;
     }
 }

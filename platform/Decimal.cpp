@@ -92,7 +92,11 @@ std::optional<Decimal> Decimal::parse(const QString &text)
                 return std::nullopt;
             ++scale;
         }
-        mantissa = checkedAdd(checkedMul(mantissa, 10), c.unicode() - u'0');
+        // A number too long for the type is no number, not an error.
+        Int next;
+        if (__builtin_mul_overflow(mantissa, Int(10), &next) || __builtin_add_overflow(next, Int(c.unicode() - u'0'), &next))
+            return std::nullopt;
+        mantissa = next;
     }
     if (!seenDigit)
         return std::nullopt;

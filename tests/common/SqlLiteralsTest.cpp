@@ -47,3 +47,10 @@ TEST(SqlLiterals, ZeroPadAndLeadingNumbers)
     EXPECT_EQ(Leading_Number(QString()), QStringLiteral("0"));
     EXPECT_EQ(Leading_Number(QStringLiteral("-3.")), QStringLiteral("-3"));
 }
+
+TEST(SqlLiterals, ANumberTooLongForAnyColumnReadsAsNoNumber)
+{
+    const QString digits(60, u'9');
+    EXPECT_EQ(Leading_Number(digits), QStringLiteral("0"));
+    EXPECT_EQ(Sql_Value(DbValue(digits), 131), QStringLiteral(" Null "));
+}

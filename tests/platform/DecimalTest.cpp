@@ -20,7 +20,8 @@ TEST(Decimal, ParsesAndWritesExactly)
         ASSERT_TRUE(d.has_value()) << c.in;
         EXPECT_EQ(d->toString(), QString::fromLatin1(c.out)) << c.in;
     }
-    for (const char *bad : {"", " ", "abc", "1.2.3", "1e3", "--1", "12a", "."})
+    for (const char *bad : {"", " ", "abc", "1.2.3", "1e3", "--1", "12a", ".",
+                             "123456789012345678901234567890123456789012345678901234567890"})
         EXPECT_FALSE(Decimal::parse(QString::fromLatin1(bad)).has_value()) << bad;
 }
 
