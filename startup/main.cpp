@@ -1,11 +1,10 @@
+#include "platform/Application.h"
 #include "platform/MessageLayer.h"
 #include "startup/StartupSequence.h"
 
-#include <QApplication>
-
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmor"));
     Msg::setApplicationTitle(QStringLiteral("Velmor"));
     if (!Main())

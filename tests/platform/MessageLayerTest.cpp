@@ -1,5 +1,9 @@
 #include "platform/Calculator.h"
 #include "platform/MessageLayer.h"
+#include "platform/db/DbError.h"
+
+#include <QPushButton>
+#include <QTest>
 
 #include "tests/support/Printers.h"
 
@@ -47,4 +51,20 @@ TEST(Calculator, WorksInExactDecimals)
         e.press(QString::fromLatin1(c.keys));
         EXPECT_EQ(e.display(), QString::fromLatin1(c.display)) << c.keys;
     }
+}
+
+// A failure a window's handler leaves unhandled is shown, and the program goes on.
+TEST(MessageLayer, AnUnhandledFailureInAHandlerIsShown)
+{
+    auto scripted = std::make_shared<ScriptedMessages>();
+    auto previous = installMessageSink(scripted);
+    QPushButton button;
+    QObject::connect(&button, &QPushButton::clicked, [] {
+        throw DbError(DbError::GeneralFailure, QStringLiteral("Lost connection to server during query"));
+    });
+    QTest::mouseClick(&button, Qt::LeftButton);
+    ASSERT_EQ(scripted->shown().size(), 1u);
+    EXPECT_EQ(scripted->shown()[0].prompt, QStringLiteral("Lost connection to server during query"));
+    EXPECT_EQ(scripted->shown()[0].icon(), int(Msg::Critical));
+    installMessageSink(previous);
 }
