@@ -111,12 +111,3 @@ void SetBasedBalancesOfTheSameDocuments(benchmark::State &state)
 BENCHMARK(SetBasedBalancesOfTheSameDocuments)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
