@@ -1,15 +1,12 @@
 #include "ConnectionStrings.h"
 
 #include "common/Globals.h"
+#include "platform/db/ConnectionString.h"
 
 namespace {
 QString braced(const QString &value)
 {
-    if (!value.contains(u';') && !value.contains(u'{') && !value.contains(u'}'))
-        return value;
-    QString v = value;
-    v.replace(u'}', QLatin1String("}}"));
-    return u'{' + v + u'}';
+    return ConnectionString::braced(value);
 }
 }  // namespace
 

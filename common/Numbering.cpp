@@ -70,15 +70,10 @@ void lockSequence(const QString &sequence)
 
 QString Get_Next_Bill_No(const QString &series)
 {
-    const ResultData r = MainConn.fetch(QStringLiteral("Select * from billsrno where srno = ") + SqlText::quote(series));
-    if (r.rows.empty())
+    Recordset rs = MainConn.openRecordset(QStringLiteral("Select * from billsrno where srno = ") + SqlText::quote(series));
+    if (rs.recordCount() == 0)
         return QString();
-    int column = -1;
-    for (size_t i = 0; i < r.fields.size(); ++i)
-        if (r.fields[i].name.compare(QLatin1String("lastno"), Qt::CaseInsensitive) == 0)
-            column = int(i);
-    const long long last = column < 0 ? 0 : r.rows.front()[size_t(column)].toLongLong();
-    return series + Zero_Pad(last + 1, 4);
+    return series + Zero_Pad(rs.value(QStringLiteral("lastno")).toLongLong() + 1, 4);
 }
 
 QString Gen_Auto_No(const QString &table, const QString &columnExpression, const QString &prefix, bool prefixFirst,

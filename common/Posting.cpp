@@ -87,6 +87,14 @@ Decimal requiredAmount(Recordset &rs, const QString &column, const QString &keyC
     return v.toDecimal();
 }
 
+int columnIndex(const ResultData &r, const char *name)
+{
+    for (size_t i = 0; i < r.fields.size(); ++i)
+        if (r.fields[i].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
 // The ledgers of the tax rates (FormMast) and the other taxes (INVTAX), read once
 // per call and looked up in memory for every line and slot.
 struct TaxLedgers {
@@ -96,15 +104,9 @@ struct TaxLedgers {
     explicit TaxLedgers(Connection &c)
     {
         const ResultData forms = c.fetch(QStringLiteral("select * from formmast"));
-        auto column = [](const ResultData &r, const char *name) {
-            for (size_t i = 0; i < r.fields.size(); ++i)
-                if (r.fields[i].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                    return int(i);
-            return -1;
-        };
-        const int id = column(forms, "Autotrno");
-        const int p[4] = {column(forms, "Party_Autotrno"), column(forms, "Party_Autotrno1"),
-                          column(forms, "Party_Autotrno2"), column(forms, "Party_Autotrno3")};
+        const int id = columnIndex(forms, "Autotrno");
+        const int p[4] = {columnIndex(forms, "Party_Autotrno"), columnIndex(forms, "Party_Autotrno1"),
+                          columnIndex(forms, "Party_Autotrno2"), columnIndex(forms, "Party_Autotrno3")};
         for (const auto &row : forms.rows) {
             std::array<long long, 4> ledgers{};
             for (int k = 0; k < 4; ++k)
@@ -112,8 +114,8 @@ struct TaxLedgers {
             rates.insert(row[size_t(id)].toLongLong(), ledgers);
         }
         const ResultData taxes = c.fetch(QStringLiteral("select * from invtax"));
-        const int taxId = column(taxes, "autotrno");
-        const int taxLedger = column(taxes, "Party_Autotrno");
+        const int taxId = columnIndex(taxes, "autotrno");
+        const int taxLedger = columnIndex(taxes, "Party_Autotrno");
         for (const auto &row : taxes.rows)
             otherTaxes.insert(row[size_t(taxId)].toLongLong(), taxLedger >= 0 ? row[size_t(taxLedger)].toLongLong() : 0);
     }
@@ -125,13 +127,6 @@ struct Posting {
     long long ledger;
 };
 
-int columnIndex(const ResultData &r, const char *name)
-{
-    for (size_t i = 0; i < r.fields.size(); ++i)
-        if (r.fields[i].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
 
 std::vector<size_t> allRows(const ResultData &r)
 {

@@ -9,6 +9,7 @@
 
 #include "platform/ProfileFile.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "schema/SchemaInstaller.h"
 #include "startup/DatabaseNames.h"
@@ -129,8 +130,9 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("cannot read the password file ") + passwordFile);
     const QString password = QString::fromUtf8(pw.readAll()).trimmed();
 
-    const QString serverString = QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};SERVER=%1;PORT=%2;USER=%3;PASSWORD={%4};OPTION=3")
-                                     .arg(server, port, user, password);
+    const QString serverString = QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};SERVER=%1;PORT=%2;USER=%3;PASSWORD=%4;OPTION=3")
+                                     .arg(ConnectionString::braced(server), ConnectionString::braced(port),
+                                          ConnectionString::braced(user), ConnectionString::braced(password));
     try {
         Connection srv;
         srv.open(serverString);

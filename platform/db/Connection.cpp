@@ -250,6 +250,12 @@ QString bitText(const QString &raw)
     return QStringLiteral("0");
 }
 
+// A fetched cell as the windows read it.
+DbValue cellValue(const FieldInfo &field, const QString &text)
+{
+    return DbValue(field.type == FieldTypes::Boolean ? bitText(text) : text);
+}
+
 }  // namespace
 
 namespace {
@@ -314,8 +320,7 @@ BlockRead fetchInBlocks(SQLHSTMT st, ResultData &result, const QString &sql)
                 }
                 if (ind == SQL_NO_TOTAL || ind >= widths[c])
                     return BlockRead::Truncated;
-                const QString text = QString::fromUtf8(buffers[c].data() + size_t(widths[c]) * r, ind);
-                row.emplace_back(result.fields[c].type == FieldTypes::Boolean ? bitText(text) : text);
+                row.push_back(cellValue(result.fields[c], QString::fromUtf8(buffers[c].data() + size_t(widths[c]) * r, ind)));
             }
             result.rows.push_back(std::move(row));
         }
@@ -336,12 +341,10 @@ void fetchByPieces(SQLHSTMT st, ResultData &result, const QString &sql)
         std::vector<DbValue> row;
         row.reserve(columns);
         for (SQLUSMALLINT c = 1; c <= columns; ++c) {
-            if (!readCell(st, c, cell, sql))
-                row.emplace_back();
-            else if (result.fields[c - 1].type == FieldTypes::Boolean)
-                row.emplace_back(bitText(cell));
+            if (readCell(st, c, cell, sql))
+                row.push_back(cellValue(result.fields[c - 1], cell));
             else
-                row.emplace_back(cell);
+                row.emplace_back();
         }
         result.rows.push_back(std::move(row));
     }

@@ -5,10 +5,7 @@
 
 #include <odbcinst.h>
 
-namespace {
-
-// Puts a value in braces when it holds a character that would end or split it.
-QString braced(const QString &value)
+QString ConnectionString::braced(const QString &value)
 {
     if (!value.contains(u';') && !value.contains(u'{') && !value.contains(u'}') && !value.contains(u'=')
         && value.trimmed() == value)
@@ -17,8 +14,6 @@ QString braced(const QString &value)
     v.replace(u'}', QLatin1String("}}"));
     return u'{' + v + u'}';
 }
-
-}  // namespace
 
 ConnectionString ConnectionString::parse(const QString &text)
 {

@@ -34,6 +34,10 @@ public:
     // "MariaDB Unicode" or, failing that, the connector library's path.
     static QString installedDriver();
 
+    // A value as a connection string holds it: in braces (a closing brace doubled)
+    // when it holds a ";", "=", a brace or blanks around it, so a password can be any text.
+    static QString braced(const QString &value);
+
     // The session SQL mode every connection runs under.
     static const char *sessionSqlMode();
 

@@ -1,5 +1,7 @@
 #include "DbValue.h"
 
+#include "platform/DateCheckingObject.h"
+
 DbValue::DbValue(const QDate &d)
     : text_(d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString()), null_(!d.isValid())
 {
@@ -39,9 +41,7 @@ QDate DbValue::toDate() const
     const QString t = text_.trimmed();
     if (t.size() >= 10 && t[4] == u'-')
         return QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (t.size() >= 10 && t[2] == u'/')
-        return QDate::fromString(t.left(10), QStringLiteral("dd/MM/yyyy"));
-    return {};
+    return DateCheckingObject::parse(t.section(u' ', 0, 0));
 }
 
 QDateTime DbValue::toDateTime() const
