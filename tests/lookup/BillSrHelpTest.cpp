@@ -6,6 +6,7 @@
 #include "lookup/BillSrHelp.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/LineGrid.h"
+#include "platform/db/DbError.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 
@@ -85,6 +86,20 @@ TEST_F(BillSeriesPick, NoSeriesIsToldAndNothingIsChosen)
     EXPECT_EQ(messages->shown()[0].icon(), int(Msg::Information));
     EXPECT_EQ(messages->shown()[0].title, QStringLiteral("Velmor Technology"));
     EXPECT_TRUE(SelBillSr.isEmpty());
+}
+
+TEST_F(BillSeriesPick, AFailedReadIsToldAsSuchNotAsNoSeries)
+{
+    addSeries({QStringLiteral("A"), QStringLiteral("B")});
+    MainConn.setBeforeStatementHook([](const QString &sql) {
+        if (sql.contains(QStringLiteral("Billsrno")))
+            throw DbError(DbError::GeneralFailure, QStringLiteral("connection lost"));
+    });
+    BillSrHelp::showModal();
+    MainConn.setBeforeStatementHook({});
+    ASSERT_EQ(messages->prompts(), QStringList{QStringLiteral("connection lost")});
+    EXPECT_EQ(messages->shown()[0].icon(), int(Msg::Critical));
+    EXPECT_TRUE(SelBillSr.isEmpty()) << "the caller abandons its Add";
 }
 
 TEST_F(BillSeriesPick, CancelEscapeDoubleClickAndAnEmptyCode)

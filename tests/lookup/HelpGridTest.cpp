@@ -7,6 +7,7 @@
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/LineGrid.h"
+#include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/NumericBox.h"
 #include "platform/controls/TextBox.h"
 #include "tests/support/WidgetDriver.h"
@@ -215,6 +216,50 @@ TEST_F(HelpGridTest, NumbersShowTwoDecimalsAndAreSearchedByValue)
     EXPECT_EQ(box->text(), QStringLiteral("40.00"));
     WidgetDriver::saveScreenshot(dialog.get(), QStringLiteral("lookup-helpgrid.png"));
     EXPECT_TRUE(messages->shown().empty());
+}
+
+TEST_F(HelpGridTest, DatesAreSearchedByTheDayTyped)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO Inv_Mast (Autotrno, BillNo, BillDate) VALUES (1, 'S1', '2024-04-02'), "
+                                    "(2, 'S2', '2024-04-01'), (3, 'S3', '2024-05-01'), (4, 'S4', '2024-04-01')"));
+    HelpQuery = QStringLiteral("select BillNo, cast(BillDate as date) as BillDate from Inv_Mast order by Autotrno");
+    HelpKeyColumn = QStringLiteral("BillNo");
+    HelpMode = 1;
+    auto dialog = open();
+    ASSERT_TRUE(dialog);
+    LineGrid *g = grid(*dialog);
+    EXPECT_EQ(g->cellText(1, 1), QStringLiteral("01/04/2024"));
+    auto *box = dialog->find<MaskedDateBox>(QStringLiteral("MyDate"));
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->text(), QStringLiteral("  /  /    "));
+    // A date typed: Right and Left step through the bills of that day.
+    type(QStringLiteral("01042024"));
+    EXPECT_FALSE(dialog->find<CommandButton>(QStringLiteral("CmdSearch"))->isEnabled());
+    press(Qt::Key_Right);
+    EXPECT_EQ(g->currentRow(), 1);
+    press(Qt::Key_Right);
+    EXPECT_EQ(g->currentRow(), 3);
+    press(Qt::Key_Left);
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_TRUE(messages->shown().empty());
+
+    // The Search button checks the date first.
+    auto *search = dialog->find<CommandButton>(QStringLiteral("CmdSearch"));
+    search->setEnabled(true);
+    box->setText(QStringLiteral("31/13/2024"));
+    search->click();
+    ASSERT_EQ(messages->prompts(), QStringList{QStringLiteral("Invalid Date")});
+    EXPECT_TRUE(box->isBlank());
+    EXPECT_EQ(g->currentRow(), 1);
+    search->setEnabled(true);
+    box->setText(QStringLiteral("01/05/2024"));
+    search->click();
+    EXPECT_EQ(g->currentRow(), 2);
+    EXPECT_EQ(box->text(), QStringLiteral("01/05/2024"));
+    g->setCurrentRow(1);
+    press(Qt::Key_Return);
+    EXPECT_EQ(HelpResult, QStringLiteral("S2"));
+    EXPECT_EQ(messages->shown().size(), 1u);
 }
 
 TEST_F(HelpGridTest, SortOrdersByTheClickedColumn)
