@@ -92,7 +92,7 @@ TEST_F(CompanyMastTest, AnEmptyMasterStartsAddingAndSavesTheFirstCompany)
     EXPECT_EQ(form.shownNumber(), 1);
     EXPECT_EQ(row(1, QStringLiteral("Ac_Name, Ac_Add1, Ac_Phone1, Op_Date, MaintainSr, FmtAuto, Editing, KapatStyle, "
                                     "TdsStyle, Ac_Type, AddUser")),
-              QStringLiteral("O'Brien \\ Sons||| 0261 |%1-04-01|0|0|0|B|B|Propritorship Firm|1")
+              QStringLiteral("O'Brien \\ Sons||| 0261 |%1-04-01|0|0|0|B|B||1")
                   .arg(QDate::currentDate().year()));
     EXPECT_TRUE(messages->shown().empty());
     // Exit with no year yet: the chooser is shown.
@@ -104,18 +104,19 @@ TEST_F(CompanyMastTest, AnEmptyMasterStartsAddingAndSavesTheFirstCompany)
 TEST_F(CompanyMastTest, PostingStylesShowBillWiseForNullAndSaveTheLetter)
 {
     Conn.execute(QStringLiteral("insert into mycomp (AutoTrNo, Ac_Name, KapatStyle, TdsStyle, Ac_Type) values "
-                                "(1, 'ONE', NULL, 'M', 'Personal A/c.')"));
+                                "(1, 'ONE', 'Y', 'Y', 'Trust'), (2, 'TWO', NULL, 'M', 'Personal A/c.')"));
     CompanyMast form;
+    EXPECT_EQ(form.Combo2->currentText(), QStringLiteral("YearWise"));
+    form.nextClick();
     EXPECT_EQ(form.Combo2->currentText(), QStringLiteral("BillWise"));
     EXPECT_EQ(form.Combo3->currentText(), QStringLiteral("MonthWise"));
-    EXPECT_EQ(form.List1->currentText(), QStringLiteral("Propritorship Firm"));  // unknown type: kept as it was
+    EXPECT_EQ(form.List1->currentText(), QStringLiteral("Trust"));  // unknown type: kept as it was
     form.editClick();
     ASSERT_EQ(form.mode(), CompanyMast::Mode::Editing);
-    EXPECT_EQ(row(1, QStringLiteral("Editing")), QStringLiteral("1"));
+    EXPECT_EQ(row(2, QStringLiteral("Editing")), QStringLiteral("1"));
     form.Combo3->setCurrentIndex(1);
     form.saveClick();
-    EXPECT_EQ(row(1, QStringLiteral("KapatStyle, TdsStyle, Ac_Type, Editing, EditUser")),
-              QStringLiteral("B|Y|Propritorship Firm|0|1"));
+    EXPECT_EQ(row(2, QStringLiteral("KapatStyle, TdsStyle, Ac_Type, Editing, EditUser")), QStringLiteral("B|Y|Trust|0|1"));
     EXPECT_EQ(postingStyleCode(-1), QStringLiteral("B"));
     EXPECT_EQ(postingStylePosition(DbValue(QStringLiteral("X"))), -1);
 }
@@ -183,11 +184,12 @@ TEST_F(CompanyMastTest, MessagesOfTheForm)
     // Another workstation deletes the shown company.
     messages->clear();
     Conn.execute(QStringLiteral("delete from mycomp"));
+    form.refreshClick();
     form.editClick();
     form.refreshClick();
     form.firstClick();
-    EXPECT_EQ(messages->prompts(), (QStringList{"Sorry....Entry Deleted By Another mUser......",
-                                                "Data Deleted By Other mUser", " No Record Found !!!!"}));
+    EXPECT_EQ(messages->prompts(), (QStringList{"Data Deleted By Other mUser", "Sorry....Entry Deleted By Another mUser......",
+                                                "No Data Found", " No Record Found !!!!"}));
     EXPECT_EQ(form.RecNo->text(), QStringLiteral("No Record  "));
 }
 

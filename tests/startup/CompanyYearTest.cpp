@@ -101,8 +101,9 @@ TEST_F(CompanyYearTest, CompanyCodesYearNamesAndTitles)
     for (const Case &c : cases) {
         const std::optional<QString> code = companyCode(QString::fromLatin1(c.number));
         EXPECT_EQ(code.has_value(), c.code != nullptr) << c.number;
-        if (code && c.code)
+        if (code && c.code) {
             EXPECT_EQ(*code, QString::fromLatin1(c.code));
+        }
     }
     EXPECT_EQ(yearDatabaseName(5, 2011, QStringLiteral("tavrelon")), QStringLiteral("D0052011tavrelon"));
     EXPECT_EQ(yearDatabaseName(7, 2023, QStringLiteral("tavrelon")), QStringLiteral("D0072023tavrelon"));
@@ -119,9 +120,9 @@ TEST_F(CompanyYearTest, CompanyCodesYearNamesAndTitles)
 TEST_F(CompanyYearTest, OpeningCompany7Year2023FillsTheContext)
 {
     company(7, QStringLiteral(" ABC TRADERS "),
-            QStringLiteral("Ac_Add1, Ac_Add3, Ac_Add4, Ac_Phone1, Ac_Phone2, Pan_No, GSTNo, HomeState, TCNo1, "
+            QStringLiteral("Ac_Add1, Ac_Add3, Ac_Add4, Ac_Phone1, Ac_Phone2, Pan_No, GSTNo, Gst_No, HomeState, TCNo1, "
                            "KapatStyle, taxon, MaintainSr, MaxBillChar|'12, Ring Road', ' Ring ', 'Surat ', '', '', "
-                           "'AAAPA1234A', ' 24AAAPA1234A1Z5 ', ' Gujarat ', ' Goods once sold ', 'Y', 1, 1, 4"));
+                           "'AAAPA1234A', '24AAAPA1234A1Z5', ' VAT 24 ', ' Gujarat ', ' Goods once sold ', 'Y', 1, 1, 4"));
     const int id = year(7, 2023);
     Conn.execute(QStringLiteral("insert into yearlock (comp_code, myear, fd_lock, UpToDate) values (7, 2023, 1, '2023-11-05')"));
     QString failure;
@@ -140,6 +141,7 @@ TEST_F(CompanyYearTest, OpeningCompany7Year2023FillsTheContext)
     EXPECT_EQ(CompPhone, QStringLiteral(","));
     EXPECT_EQ(CompPan, QStringLiteral("AAAPA1234A"));
     EXPECT_EQ(CompGstin, QStringLiteral("24AAAPA1234A1Z5"));
+    EXPECT_EQ(CompGstNo, QStringLiteral("VAT 24"));
     EXPECT_EQ(CompState, QStringLiteral("Gujarat"));
     EXPECT_EQ(CompTc1, QStringLiteral("Goods once sold"));
     EXPECT_EQ(KapatStyle, QStringLiteral("Y"));
