@@ -92,7 +92,7 @@ TEST_F(CompanyMastTest, AnEmptyMasterStartsAddingAndSavesTheFirstCompany)
     EXPECT_EQ(form.shownNumber(), 1);
     EXPECT_EQ(row(1, QStringLiteral("Ac_Name, Ac_Add1, Ac_Phone1, Op_Date, MaintainSr, FmtAuto, Editing, KapatStyle, "
                                     "TdsStyle, Ac_Type, AddUser")),
-              QStringLiteral("O'Brien \\ Sons||| 0261 |%1-04-01|0|0|0|B|B||1")
+              QStringLiteral("O'Brien \\ Sons|| 0261 |%1-04-01|0|0|0|B|B||1")
                   .arg(QDate::currentDate().year()));
     EXPECT_TRUE(messages->shown().empty());
     // Exit with no year yet: the chooser is shown.
