@@ -159,7 +159,10 @@ CompanyMast::CompanyMast(QWidget *parent) : Form(parent)
         });
     }
     connect(Text1(0), &TextBox::lostFocus, this, [this] {
-        if (mode_ == Mode::Browsing || QApplication::focusWidget() == CmdCancel)
+        // Checked when the operator moves on within the form, not for Cancel and not
+        // when the form closes or another window takes the focus.
+        QWidget *to = QApplication::focusWidget();
+        if (mode_ == Mode::Browsing || !to || !isAncestorOf(to) || to == CmdCancel)
             return;
         if (!nameBoxLeft())
             Text1(0)->setFocus();

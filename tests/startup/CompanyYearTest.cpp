@@ -11,7 +11,10 @@
 #include "startup/YearDatabase.h"
 #include "tests/support/Workstation.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QMainWindow>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -463,4 +466,23 @@ TEST_F(CompanyYearTest, OneCompanyWithAutoselectOpensNothingAndWritesItOff)
         chooser.reject();
     }
     EXPECT_EQ(Read_Ini(IniFile, DbSuffix, QStringLiteral("autoselect")), QStringLiteral("0"));
+}
+
+TEST_F(CompanyYearTest, WithNoCompanyTheStartShowsTheCompanyMasterInstead)
+{
+    QStringList shown;
+    QTimer operatorAtTheWindow;
+    operatorAtTheWindow.setInterval(50);
+    QObject::connect(&operatorAtTheWindow, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            shown << dialog->objectName();
+            dialog->reject();
+        }
+    });
+    operatorAtTheWindow.start();
+    startCompanySelection();
+    operatorAtTheWindow.stop();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), QStringLiteral("CompanyMast"));
+    EXPECT_TRUE(messages->shown().empty());
 }
