@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "platform/MessageLayer.h"
+#include "platform/controls/CellArray.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -95,6 +96,21 @@ bool Chk_Duplicate_Code(Connection &connection, const QString &table, const QStr
                + r.rows.front().front().toString(),
            Msg::Critical, QStringLiteral("Dublicate Code"));
     return true;
+}
+
+bool Chk_Duplicate_Item(const CellArray &cells, int column, const QString &value, int skipRow,
+                        const QString &shownName)
+{
+    const QString wanted = value.trimmed().toUpper();
+    for (int r = 0; r < cells.rowCount(); ++r) {
+        if (r == skipRow)
+            continue;
+        if (cells.value(r, column).toString().trimmed().toUpper() == wanted) {
+            msgBox(shownName + QStringLiteral(" Is Being Duplicated"), Msg::Critical, QStringLiteral("Duplication Error.."));
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Is_Max_Null(Connection &connection, const QString &table, const QString &column)

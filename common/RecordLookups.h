@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class CellArray;
 class Connection;
 class Recordset;
 
@@ -19,6 +20,11 @@ QString Get_Field_Value(const QString &table, Connection &connection, const QStr
 bool Chk_Duplicate_Code(Connection &connection, const QString &table, const QString &codeColumn,
                         const QString &code, const QString &shownColumn, const QString &mode, long recordId,
                         const QString &idColumn);
+
+// True, after the message "<shownName> Is Being Duplicated", when a row of the grid's
+// array other than skipRow holds the value in the column (trimmed, in any case).
+bool Chk_Duplicate_Item(const CellArray &cells, int column, const QString &value, int skipRow,
+                        const QString &shownName);
 
 // True when the column's largest value is Null: the table has no row with a value there.
 bool Is_Max_Null(Connection &connection, const QString &table, const QString &column);

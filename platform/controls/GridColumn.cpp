@@ -96,7 +96,7 @@ QString GridColumn::displayText(const DbValue &value) const
     }
     if (numberFormat_.isEmpty())
         return value.toString();
-    static const QRegularExpression places(QStringLiteral("^0(\\.(0+))?$"));
+    static const QRegularExpression places(QStringLiteral("^#*0(\\.(0+))?$"));
     const auto match = places.match(numberFormat_);
     if (match.hasMatch()) {
         const auto number = Decimal::parse(value.toString());
