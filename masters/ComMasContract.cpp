@@ -33,6 +33,10 @@ QString comMasTitle(const ComMasInputs &in)
         return QStringLiteral("Station Master");
     if (upper == QLatin1String("DISPATCH"))
         return QStringLiteral("Dispatch Master");
+    // The balance update's entry hands over no title; a report name left over
+    // from another window would name the wrong thing.
+    if (isBalanceGrid(in.comTable))
+        return QStringLiteral("Multiple Balance Update");
     return in.reportName;
 }
 

@@ -27,7 +27,7 @@ void handBackComMas(bool leftByExit);
 enum class ComMasConnection { Conn, MainConn };
 
 // The title the window shows: the handed-over report name, except for the items,
-// other taxes, stations and despatch modes, which carry their own.
+// other taxes, stations, despatch modes and the balance update, which carry their own.
 QString comMasTitle(const ComMasInputs &in);
 // The connection that reads GridSql.
 ComMasConnection comMasReadConnection(const ComMasInputs &in);

@@ -406,6 +406,7 @@ TEST_F(Openers, MultipleBalanceUpdateHoldsItsLockAroundTheMarkedGroups)
     mnumulbalupdate_Click();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->in.comTable, QStringLiteral("master"));
+    EXPECT_EQ(comMasTitle(shown->in), QStringLiteral("Multiple Balance Update"));
     EXPECT_EQ(shown->in.comConn, QStringLiteral("MainConn"));
     EXPECT_EQ(shown->in.gridSql, ComMasBalance::gridSql(MasterDbName, SelectionMark));
     EXPECT_EQ(lockWhenShown, QStringLiteral("1:Admin"));

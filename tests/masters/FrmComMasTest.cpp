@@ -2,6 +2,7 @@
 // value lists, adding and deleting rows, finding text, typing a balance, leaving
 // with unsaved rows, and the clean-ups on closing.
 
+#include "common/Gates.h"
 #include "common/Globals.h"
 #include "masters/ComMasBalance.h"
 #include "masters/ComMasEditing.h"
@@ -95,6 +96,7 @@ TEST_F(GridMaster, LedgerGridShowsGroupNamesAndAddsAndDeletesRows)
     EXPECT_EQ(w->grid()->cellText(0, 4), QStringLiteral("Sundry Debtors"));
     EXPECT_TRUE(w->grid()->column(4)->isLocked());
     EXPECT_EQ(w->grid()->column(1)->maxLength(), 20);
+    WidgetDriver::saveScreenshot(w.get(), QStringLiteral("FrmComMas-ledgers.png"));
 
     QTest::keyClick(w->grid(), Qt::Key_Insert);
     ASSERT_EQ(w->cells().rowCount(), 3);
@@ -180,6 +182,7 @@ TEST_F(GridMaster, BalanceGridTakesCreditAmountsAndNeverChangesARowByMovingOntoI
     ASSERT_FALSE(w->nothingToShow());
     EXPECT_EQ(w->grid()->currentColumn(), 5);
     EXPECT_EQ(w->grid()->cellText(1, 7), QStringLiteral("1000.000"));
+    WidgetDriver::saveScreenshot(w.get(), QStringLiteral("FrmComMas-balances.png"));
     w->grid()->setCurrentCell(0, 6);
     EXPECT_EQ(w->cells().value(0, 6).toDecimal(), Decimal(0)) << "moving onto a row leaves its balance";
 
@@ -250,4 +253,56 @@ TEST_F(GridMaster, ClosingTheUnitsRemovesUnitsWithoutACode)
     w->CmdCancel_Click();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(scalar(MainConn, "SELECT GROUP_CONCAT(Code) FROM UnitMast"), QStringLiteral("KG"));
+}
+
+TEST_F(GridMaster, OtherTaxChangeStampsTheStoredRowAtOnce)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME) VALUES (41, 'TX', 'Octroi Payable')"));
+    MainConn.execute(QStringLiteral("INSERT INTO INVTAX (Autotrno, TAXNAME, party_autotrno) VALUES (1, 'Octroi', 41), (2, 'Cess', 0)"));
+    auto w = open("INVTAX", "MainConn", QStringLiteral("SELECT Autotrno,TAXNAME ,party_autotrno FROM INVTAX"));
+    EXPECT_EQ(w->find<Label>(QStringLiteral("LblTitle"))->text(), QStringLiteral("Other Tax Master"));
+    EXPECT_TRUE(w->find<Label>(QStringLiteral("LblHelpKey"))->isVisible());
+    EXPECT_EQ(w->grid()->cellText(0, 2), QStringLiteral("TX"));
+    EXPECT_EQ(w->grid()->cellText(1, 2), QString()) << "no ledger shows empty";
+
+    w->grid()->setCurrentCell(1, 1);
+    WidgetDriver::typeText(w->grid(), QStringLiteral("Cess 1%"));
+    ASSERT_TRUE(w->grid()->commitPendingEdit());
+    EXPECT_EQ(scalar(MainConn, "SELECT CONCAT(TAXNAME,':',IFNULL(edituser,'-'),':',editdatetime IS NOT NULL) FROM INVTAX WHERE Autotrno = 2"),
+              QStringLiteral("Cess:1:1")) << "stamped at once, the name itself waits for the save";
+}
+
+TEST_F(GridMaster, ChangeWithoutTheRightKeepsTheCell)
+{
+    Conn.execute(QStringLiteral("INSERT INTO station (Autotrno, Name) VALUES (1, 'Surat')"));
+    IsAdmin = false;
+    AdRights.open(QStringLiteral("SELECT '1.8.2' AS ProcNo, 0 AS ProcFlg UNION ALL SELECT '1.8.1', 0"), MainConn);
+    auto w = open("station", "Conn", StationSql, 1, "station Master");
+    w->grid()->setCurrentCell(0, 1);
+    WidgetDriver::typeText(w->grid(), QStringLiteral("Vapi"));
+    w->grid()->commitPendingEdit();
+    w->grid()->cancelPendingEdit();
+    EXPECT_EQ(w->cells().value(0, 1), DbValue("Surat"));
+    QTest::keyClick(w->grid(), Qt::Key_Insert);
+    EXPECT_EQ(w->cells().rowCount(), 1) << "no row added without the right";
+    EXPECT_EQ(messages->prompts(), (QStringList{QStringLiteral("Sorry.......You Have No Rights ........."),
+                                                QStringLiteral("Sorry.......You Have No Rights .........")}));
+    AdRights.close();
+    IsAdmin = true;
+}
+
+TEST_F(GridMaster, ItemOpeningsNeitherAddNorDeleteItems)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, OpRate, OpQty) VALUES (1, 'I1', 'Bolt', 2.5, 10)"));
+    auto w = open("ItemMaster", "MainConn",
+                  QStringLiteral("Select Autotrno,ItemCode,ItemDesc,OpRate,OpQty,OpValue from ItemMaster order by Autotrno"), 1,
+                  "ItemMaster");
+    EXPECT_EQ(w->find<Label>(QStringLiteral("LblTitle"))->text(), QStringLiteral("Item Master"));
+    EXPECT_EQ(w->grid()->cellText(0, 4), QStringLiteral("10.00"));
+    EXPECT_TRUE(w->grid()->column(1)->isLocked());
+    QTest::keyClick(w->grid(), Qt::Key_Insert);
+    QTest::keyClick(w->grid(), Qt::Key_Delete);
+    EXPECT_EQ(w->cells().rowCount(), 1);
+    EXPECT_TRUE(messages->shown().empty()) << "no question, no rights test";
+    EXPECT_FALSE(w->grid()->allowAddNew());
 }
