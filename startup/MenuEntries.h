@@ -24,12 +24,12 @@ struct MenuEntry {
     bool withoutMenuRights = false;
     const char *gate = "";
     MenuGate::Refusal refusal = MenuGate::Refusal::Standard;
-    std::function<void()> handOver;  // runs after the gate, just before the window
+    std::function<void()> handOver = {};  // runs after the gate, just before the window
     const char *window = nullptr;    // the window shown
     bool throughShowComMas = false;  // shown through Show_Com_Mas
-    std::function<void()> after;     // runs when the window has closed
+    std::function<void()> after = {};     // runs when the window has closed
     // Instead of a window: the entry's own work, run after the gate.
-    std::function<void()> command;
+    std::function<void()> command = {};
 };
 
 namespace MenuEntries {

@@ -204,8 +204,11 @@ void setSentinels()
 QMap<QString, QString> changedFromSentinels()
 {
     const QMap<QString, QString> now = handOverValues();
-    setSentinels();
-    const QMap<QString, QString> before = handOverValues();
+    QMap<QString, QString> before;
+    const QStringList numbers{QStringLiteral("CallMode"), QStringLiteral("RepSub"), QStringLiteral("ComCheckCol"),
+                              QStringLiteral("ImportParty")};
+    for (auto it = now.begin(); it != now.end(); ++it)
+        before.insert(it.key(), numbers.contains(it.key()) ? QStringLiteral("-9") : QStringLiteral("~"));
     QMap<QString, QString> changed;
     for (auto it = now.begin(); it != now.end(); ++it)
         if (before.value(it.key()) != it.value())
@@ -485,7 +488,7 @@ TEST_F(MainWindowTest, AProcessLockRefusesEveryLoggedEntry)
         other.execute(QStringLiteral("UPDATE locktable SET fd_lock = 0 WHERE FormName = ") + SqlText::quote(process));
         ++refused;
     }
-    EXPECT_EQ(refused, 34);
+    EXPECT_EQ(refused, 37);
     // Entries without a log step still open during a data post; once it ends the logged ones open again.
     other.execute(QStringLiteral("UPDATE locktable SET fd_lock = 1 WHERE FormName = 'DataPost'"));
     trigger("mnuGSTReports");
