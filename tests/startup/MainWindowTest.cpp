@@ -5,6 +5,7 @@
 #include "platform/controls/StatusBar.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
+#include "platform/report/ReportRegistry.h"
 #include "startup/FormEffects.h"
 #include "startup/MDIForm1.h"
 #include "startup/MenuEntries.h"
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -899,4 +901,30 @@ TEST_F(MainWindowTest, Screenshot)
     EXPECT_NE(image.pixelColor(inMenu), QColor(0xE0, 0xE0, 0xE0));
     master->close();
     accounts->close();
+}
+
+// The daily bank and cash entries share one report designer; its sixth formula
+// says which of the two prints.
+TEST_F(MainWindowTest, DailyBankAfterDailyCashPrintsTheBankVariant)
+{
+    recordEveryWindow();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile layout(folder.path() + QStringLiteral("/DailyBankCash.json"));
+    ASSERT_TRUE(layout.open(QIODevice::WriteOnly));
+    layout.write(R"({"name": "DailyBankCash", "tables": [{"name": "Command"}], "formulas": [
+        {"name": "F1", "text": "''"}, {"name": "F2", "text": "''"}, {"name": "F3", "text": "''"},
+        {"name": "F4", "text": "''"}, {"name": "F5", "text": "''"}, {"name": "BankOrCash", "text": "''"}],
+        "sections": []})");
+    layout.close();
+    ReportRegistry &reports = ReportRegistry::instance();
+    const QString oldFolder = reports.layoutFolder();
+    reports.setLayoutFolder(folder.path());
+    trigger("mnudailyCashTran");
+    EXPECT_EQ(reports.designer(QStringLiteral("DailyBankCash")).formulaField(6).text(), QStringLiteral("'C'"));
+    trigger("mnudailybank");
+    EXPECT_EQ(reports.designer(QStringLiteral("DailyBankCash")).formulaField(6).text(), QStringLiteral("'B'"));
+    EXPECT_EQ(seen.size(), 1u);
+    reports.clear();
+    reports.setLayoutFolder(oldFolder);
 }
