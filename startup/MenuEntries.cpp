@@ -2,7 +2,6 @@
 
 #include "common/FormState.h"
 #include "common/Globals.h"
-#include "platform/report/ReportError.h"
 #include "platform/report/ReportRegistry.h"
 #include "startup/ImportSaleData.h"
 #include "startup/MaintenanceCommands.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FormState.h"
+
 #include <QString>
 #include <functional>
 
@@ -26,8 +28,6 @@ template <class Window>
 void showModal();
 
 }  // namespace WindowOpeners
-
-#include "common/FormState.h"
 
 template <class Window>
 void WindowOpeners::showModal()

@@ -928,3 +928,26 @@ TEST_F(MainWindowTest, DailyBankAfterDailyCashPrintsTheBankVariant)
     reports.clear();
     reports.setLayoutFolder(oldFolder);
 }
+
+// When first shown the main window opens the company selection; a master
+// database without any company opens the company master.
+TEST_F(MainWindowTest, AtFirstShowAMasterDatabaseWithoutCompaniesOpensTheCompanyMaster)
+{
+    record(QStringLiteral("CompanyMast"));
+    for (bool companies : {false, true}) {
+        SCOPED_TRACE(companies);
+        if (companies)
+            Conn.execute(QStringLiteral("INSERT INTO mycomp (AutoTrNo, Ac_Name) VALUES (1, 'Shree Ganesh Traders')"));
+        main = std::make_unique<MDIForm1>();
+        seen.clear();
+        CallMode = -9;
+        main->show();
+        WidgetDriver::waitUntil([&] { return CallMode == 13; });
+        QTest::qWait(20);
+        EXPECT_EQ(CallMode, 13);
+        EXPECT_EQ(seen.size(), companies ? 0u : 1u);
+        main->show();  // shown again: nothing more
+        QTest::qWait(20);
+        EXPECT_EQ(seen.size(), companies ? 0u : 1u);
+    }
+}
