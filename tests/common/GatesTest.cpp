@@ -2,7 +2,6 @@
 #include "common/Globals.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
-#include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 
 #include <QThread>
@@ -197,10 +196,12 @@ TEST_F(GatesTest, TheLongRunsRemoveEntriesOfStoppedWorkstations)
     EXPECT_FALSE(entryLogIsEmpty(MainConn));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE")).toInt(), 2);  // both alive
     stopping.reset();  // the workstation stops without leaving its entry
-    EXPECT_TRUE(WidgetDriver::waitUntil([&] {
-        return MainConn.scalar(QStringLiteral("SELECT IS_FREE_LOCK(") + SqlText::quote(entryServerLockName(MainConn, stopped.id))
-                               + u')').toString() == QLatin1String("1");
-    }));
+    // The server frees the lock as soon as it has seen the connection go.
+    const QString isFree = QStringLiteral("SELECT IS_FREE_LOCK(") + SqlText::quote(entryServerLockName(MainConn, stopped.id))
+                           + u')';
+    for (int i = 0; i < 300 && MainConn.scalar(isFree).toString() != QLatin1String("1"); ++i)
+        QThread::msleep(10);
+    EXPECT_EQ(MainConn.scalar(isFree).toString(), QStringLiteral("1"));
     EXPECT_FALSE(entryLogIsEmpty(MainConn));  // the working one is still open
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT GROUP_CONCAT(form) FROM ENTRYTABLE")).toString(),
               QStringLiteral("PURCHASE"));
