@@ -6,11 +6,11 @@
 #include "platform/db/RowCriteria.h"
 #include "platform/db/SqlText.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QSet>
 
 Recordset AdRights;
-long EntryId = 0;
 
 namespace {
 
@@ -23,13 +23,21 @@ QSet<QString> &heldLocks()
 
 const QString Title = QStringLiteral("Velmor Technology");
 
+void showRefusal(const DbError &e)
+{
+    msgBox(e.description(), Msg::Critical, Title);
+}
+
 }  // namespace
 
-bool Chk_Rights(const QString &procedureNo)
+bool Chk_Rights(Connection &master, const QString &procedureNo)
 {
     bool answer = true;
     if (!IsAdmin && AdRights.isOpen()) {
-        AdRights.requery();
+        if (AdRights.activeConnection() == &master)
+            AdRights.requery();
+        else
+            AdRights.open(AdRights.source(), master);
         if (AdRights.recordCount() > 0) {
             AdRights.moveFirst();
             AdRights.find(RowCriteria::equals(QStringLiteral("ProcNo"), procedureNo));
@@ -45,7 +53,7 @@ bool Chk_Rights(const QString &procedureNo)
     return answer;
 }
 
-bool Chk_Data_Lock(const QDate &entryDate)
+bool Chk_Data_Lock(Connection &, const QDate &entryDate)
 {
     if (!LockFlag)
         return true;
@@ -66,71 +74,125 @@ bool takeNamedLock(Connection &year, const QString &lockName, const QString &use
            > 0;
 }
 
-bool Lock_Form(const QString &lockName)
+bool Lock_Form(Connection &year, const QString &lockName)
 {
-    if (!MainConn.isOpen())
+    if (!year.isOpen())
         return false;
     try {
-        if (takeNamedLock(MainConn, lockName, UserName)) {
+        if (takeNamedLock(year, lockName, UserName)) {
             heldLocks().insert(lockName.toLower());
             return false;
         }
-        const ResultData holder = MainConn.fetch(QStringLiteral("select Muser from locktable where FormName = ")
-                                                 + SqlText::quote(lockName));
+        const ResultData holder = year.fetch(QStringLiteral("select Muser from locktable where FormName = ")
+                                             + SqlText::quote(lockName));
         if (holder.rows.empty())
             return false;  // no lock of that name: nothing to take
         msgBox(QStringLiteral("Sorry.... ") + holder.rows.front().front().toString()
                    + QStringLiteral(" Exists in the Same Entry !!!"),
                Msg::Information, Title);
         return true;
-    } catch (const DbError &) {
-        return false;
+    } catch (const DbError &e) {
+        // Without its lock the window would open beside another workstation's.
+        showRefusal(e);
+        return true;
     }
 }
 
-void Unlock_Form(const QString &lockName)
+void Unlock_Form(Connection &year, const QString &lockName)
 {
-    if (!heldLocks().remove(lockName.toLower()) || !MainConn.isOpen())
+    if (!heldLocks().remove(lockName.toLower()) || !year.isOpen())
         return;
     try {
-        MainConn.execute(QStringLiteral("Update locktable set Muser = '', Ldate = Null, fd_lock = 0 Where FormName = ")
-                         + SqlText::quote(lockName) + QStringLiteral(" And Muser = ") + SqlText::quote(UserName));
+        year.execute(QStringLiteral("Update locktable set Muser = '', Ldate = Null, fd_lock = 0 Where FormName = ")
+                     + SqlText::quote(lockName) + QStringLiteral(" And Muser = ") + SqlText::quote(UserName));
     } catch (const DbError &) {
         // A lock this workstation cannot free stays for the lock reset.
     }
 }
 
-bool Enter_Form(const QString &entryName)
+QString entryServerLockName(Connection &year, long entryId)
 {
-    if (!MainConn.isOpen())
-        return true;
-    try {
-        const ResultData held = MainConn.fetch(QStringLiteral(
-            "select FormName from locktable where fd_lock = 1 and FormName in ('YearEnd','DataPost','Restore','Backup')"));
-        if (!held.rows.empty())
-            return false;
-        Transaction t(MainConn);
-        MainConn.execute(QStringLiteral("Insert Into ENTRYTABLE (MUSER,form,EDATE) values (") + SqlText::quote(UserName)
-                         + u',' + SqlText::quote(entryName) + QStringLiteral(",'")
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("')"));
-        const long long id = MainConn.lastInsertId();
-        MainConn.execute(QStringLiteral("Update ENTRYTABLE Set User_NO=") + SqlText::quote(UserName + QString::number(id))
-                         + QStringLiteral(" Where Id=") + QString::number(id));
-        t.commit();
-        EntryId = long(id);
-    } catch (const DbError &) {
-        // The entry goes on without a log row.
-    }
-    return true;
+    // Server lock names are one namespace for the whole server and at most 64
+    // characters: the year database is named by a digest of its name.
+    const QByteArray digest =
+        QCryptographicHash::hash(year.databaseName().toLower().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QStringLiteral("velmor.entry.") + QString::fromLatin1(digest) + u'.' + QString::number(entryId);
 }
 
-void Exit_Form(const QString &)
+FormEntry Enter_Form(Connection &year, const QString &entryName)
 {
-    if (!MainConn.isOpen())
+    FormEntry entry;
+    if (!year.isOpen())
+        return entry;
+    bool serverLockTaken = false;
+    try {
+        Transaction t(year);
+        // Shared row locks on the process locks until the commit: a long run taking
+        // its lock waits for this entry's row to be visible, and an entry opening
+        // after the long run took its lock sees it held.
+        const ResultData held = year.fetch(QStringLiteral(
+            "select FormName from locktable where fd_lock = 1 and FormName in ('YearEnd','DataPost','Restore','Backup') "
+            "lock in share mode"));
+        if (!held.rows.empty()) {
+            entry.outcome = FormEntry::Outcome::ProcessLocked;
+            return entry;
+        }
+        year.execute(QStringLiteral("Insert Into ENTRYTABLE (MUSER,form,EDATE) values (") + SqlText::quote(UserName)
+                     + u',' + SqlText::quote(entryName) + QStringLiteral(",'")
+                     + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("')"));
+        const long id = long(year.lastInsertId());
+        const QString userNo = UserName + QString::number(id);
+        year.execute(QStringLiteral("Update ENTRYTABLE Set User_NO=") + SqlText::quote(userNo)
+                     + QStringLiteral(" Where Id=") + QString::number(id));
+        // Taken before the row becomes visible, so no long run can find the row
+        // without its lock and take it for a stopped workstation's.
+        const DbValue got = year.scalar(QStringLiteral("SELECT GET_LOCK(")
+                                        + SqlText::quote(entryServerLockName(year, id)) + QStringLiteral(", 0)"));
+        if (got.toString() != QLatin1String("1"))
+            throw DbError(DbError::GeneralFailure, QStringLiteral("The entry could not be logged: its server lock is taken."));
+        serverLockTaken = true;
+        t.commit();
+        entry.outcome = FormEntry::Outcome::Logged;
+        entry.id = id;
+        entry.userNo = userNo;
+    } catch (const DbError &e) {
+        if (serverLockTaken) {
+            try {
+                year.scalar(QStringLiteral("SELECT RELEASE_LOCK(") + SqlText::quote(entryServerLockName(year, entry.id))
+                            + u')');
+            } catch (const DbError &) {
+            }
+        }
+        // A window open without its log row would be invisible to a data post.
+        entry = FormEntry{FormEntry::Outcome::Failed, 0, QString()};
+        showRefusal(e);
+    }
+    return entry;
+}
+
+void Exit_Form(Connection &year, const FormEntry &entry)
+{
+    if (entry.outcome != FormEntry::Outcome::Logged || !year.isOpen())
         return;
     try {
-        MainConn.execute(QStringLiteral("Delete from ENTRYTABLE Where User_NO = ")
-                         + SqlText::quote(UserName + QString::number(EntryId)));
+        year.execute(QStringLiteral("Delete from ENTRYTABLE Where Id = ") + QString::number(entry.id)
+                     + QStringLiteral(" And User_NO = ") + SqlText::quote(entry.userNo));
+        year.scalar(QStringLiteral("SELECT RELEASE_LOCK(") + SqlText::quote(entryServerLockName(year, entry.id)) + u')');
     } catch (const DbError &) {
+        // A row left behind loses its server lock with this connection; the long
+        // runs then remove it.
     }
+}
+
+bool entryLogIsEmpty(Connection &year)
+{
+    const ResultData rows = year.fetch(QStringLiteral("SELECT Id FROM ENTRYTABLE"));
+    for (const auto &row : rows.rows) {
+        const long id = row.front().toString().toLong();
+        const DbValue free =
+            year.scalar(QStringLiteral("SELECT IS_FREE_LOCK(") + SqlText::quote(entryServerLockName(year, id)) + u')');
+        if (free.toString() == QLatin1String("1"))
+            year.execute(QStringLiteral("Delete from ENTRYTABLE Where Id = ") + QString::number(id));
+    }
+    return year.scalar(QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE")).toString() == QLatin1String("0");
 }

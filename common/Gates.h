@@ -9,33 +9,68 @@ class Connection;
 
 // The gates in front of the system's windows and entries: the user's rights, the
 // year lock, the named single-user and process locks, and the log of open menu
-// entries that the long runs wait for.
+// entries that the long runs wait for. Each takes the connection it works on:
+// the master database for the rights, the open year for the locks and the log.
 
 // The logged-in user's rights rows (ParaRights), opened by the login.
 extern Recordset AdRights;
-// The entry-log row written last by this workstation.
-extern long EntryId;
 
 // True when the logged-in user may run the procedure ("1.3.1"). Administrators may
 // run everything; so may a user with no rights rows, and any procedure without a
-// row. Rights are read afresh at every check, so a change made on another
-// workstation counts at once. A refusal shows its message.
-bool Chk_Rights(const QString &procedureNo);
+// row. Rights are read afresh at every check through the master connection, so a
+// change made on another workstation counts at once. A refusal shows its message.
+bool Chk_Rights(Connection &master, const QString &procedureNo);
 
-// False, after its message, when the year is locked up to a day on or after the date.
-bool Chk_Data_Lock(const QDate &entryDate);
+// False, after its message, when the open year is locked up to a day on or after
+// the date. The year lock is the one read when the year was opened.
+bool Chk_Data_Lock(Connection &year, const QDate &entryDate);
 
-// Takes a named lock for this user; true when another holder has it (after the
-// message naming the holder). Two workstations can never both take it: the lock is
-// taken by one conditional update whose count of changed rows decides.
-bool Lock_Form(const QString &lockName);
+// Takes a named lock for this user; true when the entry must not go on: another
+// holder has the lock (after the message naming the holder), or the server
+// refused the statement (after its description). Two workstations can never both
+// take it: the lock is taken by one conditional update whose count of changed rows
+// decides. False, with nothing taken, when there is no lock of that name or no
+// year is open.
+bool Lock_Form(Connection &year, const QString &lockName);
 // That conditional update: true when this connection's user took the lock.
 bool takeNamedLock(Connection &year, const QString &lockName, const QString &user);
 // Frees a lock this workstation holds; a lock held elsewhere is left alone.
-void Unlock_Form(const QString &lockName);
+void Unlock_Form(Connection &year, const QString &lockName);
 
-// Logs an open menu entry; false, with nothing written, while a year end, data
-// post, restore or backup holds its process lock (the caller shows its message).
-bool Enter_Form(const QString &entryName);
-// Deletes this workstation's log row of its last logged entry.
-void Exit_Form(const QString &entryName);
+// One logged menu entry: the row Enter_Form wrote, which Exit_Form removes.
+struct FormEntry {
+    enum class Outcome {
+        Logged,         // the row is written and its server lock held: the entry may open
+        NoYear,         // no year is open: nothing to log, the entry may open
+        ProcessLocked,  // a year end, data post, restore or backup runs (the caller says so)
+        Failed,         // the server refused the statements (its description was shown)
+    };
+    Outcome outcome = Outcome::NoYear;
+    long id = 0;      // ENTRYTABLE.Id of the row
+    QString userNo;   // its User_NO: the user name and the id
+
+    // True when the entry may open its window.
+    bool admitted() const { return outcome == Outcome::Logged || outcome == Outcome::NoYear; }
+    explicit operator bool() const { return admitted(); }
+};
+
+// Logs an open menu entry and answers it. While a year end, data post, restore or
+// backup holds its process lock nothing is written (the caller shows its message).
+// The row is written and the process locks read in one transaction that shares
+// their rows, so a long run that takes its lock and then finds the log empty can
+// never miss an entry that is opening at that moment. Each logged entry also holds
+// a server lock of its own for as long as it is open (see entryServerLockName).
+FormEntry Enter_Form(Connection &year, const QString &entryName);
+// Deletes that entry's log row and frees its server lock. Other entries of this
+// workstation stay logged.
+void Exit_Form(Connection &year, const FormEntry &entry);
+
+// The server lock that a logged entry holds while it is open. The server frees it
+// when the connection that took it ends, so a row whose lock is free belongs to a
+// workstation that stopped without closing the entry.
+QString entryServerLockName(Connection &year, long entryId);
+
+// For the long runs (data post, year end), after they have taken their process
+// lock: removes the log rows of workstations that stopped, and answers whether
+// any entry is still open.
+bool entryLogIsEmpty(Connection &year);

@@ -86,6 +86,11 @@ QString RepTitle;
 QString RepPeriod;
 QString YearRangeText;
 
+QString LedgerMode;
+QString RightsMode;
+QString PostMode;
+long ImportParty = 0;
+
 QString FormMode;
 int CallMode = 0;
 bool IsNewRecord = false;

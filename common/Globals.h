@@ -102,6 +102,12 @@ extern QString RepTitle;
 extern QString RepPeriod;
 extern QString YearRangeText;
 
+// What the main window's menu entries hand to the windows they open.
+extern QString LedgerMode;  // "Main": the ledger master opened from the menu
+extern QString RightsMode;  // "Pass" or "Rights": which task the rights window opens on
+extern QString PostMode;    // "All": the data post of the whole year
+extern long ImportParty;    // the ledger the sales-register import writes its bills for; 0 when none was picked
+
 extern QString FormMode;  // "ADD" or "EDIT" while an entry form edits; "Cancel" back from a multi-select lookup
 extern int CallMode;
 extern bool IsNewRecord;

@@ -75,7 +75,7 @@ void mnuDispatch_Click()
 
 void Othertaxmenu_Click()
 {
-    if (!Chk_Rights(QStringLiteral("4.1.7")))
+    if (!Chk_Rights(Conn, QStringLiteral("4.1.7")))
         return;
     setContract(QStringLiteral("INVTAX"), QStringLiteral("MainConn"), QStringLiteral("SELECT Autotrno,TAXNAME ,party_autotrno FROM INVTAX"));
     ComKey.clear();
@@ -111,26 +111,29 @@ void mnuItemMaster_Click()
 
 void mnumulbalupdate_Click()
 {
-    const QString entry = QStringLiteral("LedMul");
-    if (Lock_Form(entry))
+    const QString name = QStringLiteral("LedMul");
+    if (Lock_Form(MainConn, name))
         return;
-    if (!Enter_Form(entry)) {
-        msgBox(BusyMessage, Msg::Information, QStringLiteral("Velmor Technology"));
-        Unlock_Form(entry);
+    const FormEntry entry = Enter_Form(MainConn, name);
+    if (!entry) {
+        if (entry.outcome == FormEntry::Outcome::ProcessLocked)
+            msgBox(BusyMessage, Msg::Information, QStringLiteral("Velmor Technology"));
+        Unlock_Form(MainConn, name);
         return;
     }
     // The entry log and the lock are given back however the grid ends.
     struct Release {
         QString name;
+        FormEntry entry;
         ~Release()
         {
             try {
-                Exit_Form(name);
-                Unlock_Form(name);
+                Exit_Form(MainConn, entry);
+                Unlock_Form(MainConn, name);
             } catch (...) {
             }
         }
-    } release{entry};
+    } release{name, entry};
 
     Conn.execute(LookupKinds::clearMarksStatement(QStringLiteral("CATEGORY"), SelectionMark));
     HelpKind = QStringLiteral("CATEGORY");

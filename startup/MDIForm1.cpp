@@ -2,32 +2,62 @@
 
 #include "common/FormState.h"
 #include "common/Globals.h"
-#include "startup/CompanySet.h"
-#include "startup/MaintenanceCommands.h"
+#include "platform/MessageLayer.h"
+#include "platform/controls/StatusBar.h"
+#include "platform/db/DbError.h"
+#include "startup/CompanySelectionAtStart.h"
+#include "startup/FormEffects.h"
+#include "startup/MenuEntries.h"
 #include "startup/StartupRoutines.h"
+#include "startup/WindowOpeners.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
+#include <QHash>
 #include <QMenuBar>
-#include <QStatusBar>
+#include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 
 MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MDIForm1"));
-    setWindowTitle(QStringLiteral("Velmor  [") + SqlServer + u']');
-    QMenu *utility = menuBar()->addMenu(QStringLiteral("&Utility"));
-    QAction *update = utility->addAction(QStringLiteral("Update Database"));
-    update->setObjectName(QStringLiteral("mnuupdate"));
-    connect(update, &QAction::triggered, this, [] { Update_Database_Command(); });
-    QAction *openLock = utility->addAction(QStringLiteral("&Open Lock"));
-    openLock->setObjectName(QStringLiteral("MnuOpenLock"));
-    connect(openLock, &QAction::triggered, this, [] { Open_Lock_Command(); });
-    utility->addSeparator();
-    QAction *exit = utility->addAction(QStringLiteral("E&xit System"));
-    exit->setObjectName(QStringLiteral("MnuExit"));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-    statusBar()->addPermanentWidget(new QLabel(UserName, this));
+    setWindowTitle(QStringLiteral("Accounting Software"));
+
+    // The whole screen, also where no window manager maximises the window.
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        setGeometry(s->availableGeometry());
+
+    setWindowTitle(loadCaption(CompName, YearStartDate, YearEndDate, SqlServer, QDateTime::currentDateTime()));
+
+    auto *desk = new QWidget(this);
+    desk->setObjectName(QStringLiteral("MDIClient"));
+    desk->setAutoFillBackground(true);
+    QPalette pal = desk->palette();
+    pal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    desk->setPalette(pal);
+    auto *layout = new QVBoxLayout(desk);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ctFormfx1 = new FormEffects(desk);
+    ctFormfx1->setObjectName(QStringLiteral("ctFormfx1"));
+    ctFormfx1->setCaption(QStringLiteral("VELMOR TECHNOLOGY"));
+    layout->addWidget(ctFormfx1);
+    layout->addStretch();
+    setCentralWidget(desk);
+
+    StatusBar1 = new StatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFont(QFont(QStringLiteral("Verdana")));
+    StatusBar1->addPanel(StatusBar::PanelStyle::Text);
+    StatusBar1->addPanel(StatusBar::PanelStyle::CapsLock, QStringLiteral("CAPS"));
+    StatusBar1->addPanel(StatusBar::PanelStyle::NumLock, QStringLiteral("NUM"));
+    StatusBar1->addPanel(StatusBar::PanelStyle::Date);
+    StatusBar1->addPanel(StatusBar::PanelStyle::Time);
+    StatusBar1->setPanelText(1, QStringLiteral("User : ") + UserName);
+    StatusBar1->setPanelWidthTwips(4, 1350);
+    setStatusBar(StatusBar1);
+
+    buildMenus();
     TheMainWindow = this;
 }
 
@@ -37,23 +67,78 @@ MDIForm1::~MDIForm1()
         TheMainWindow = nullptr;
 }
 
+QString MDIForm1::loadCaption(const QString &compName, const QString &yearStart, const QString &yearEnd,
+                              const QString &server, const QDateTime &loginTime)
+{
+    return compName.trimmed() + QStringLiteral(" -  ") + yearStart + QStringLiteral(" To ") + yearEnd
+           + QStringLiteral("    [  IP - ") + server + QStringLiteral("   ]   Login Time :")
+           + loginTime.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss AP"));
+}
+
+QMenu *MDIForm1::menu(const QString &name) const
+{
+    return findChild<QMenu *>(name);
+}
+
+void MDIForm1::buildMenus()
+{
+    QHash<QString, QMenu *> menus;
+    for (const MenuEntry &entry : MenuEntries::all()) {
+        QMenu *parent = entry.parent ? menus.value(QString::fromLatin1(entry.parent)) : nullptr;
+        Q_ASSERT(!entry.parent || parent);
+        const QString caption = QString::fromUtf8(entry.caption);
+        switch (entry.kind) {
+        case MenuEntry::Kind::Menu: {
+            QMenu *m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+            m->setObjectName(QString::fromLatin1(entry.name));
+            menus.insert(m->objectName(), m);
+            break;
+        }
+        case MenuEntry::Kind::Separator:
+            parent->addSeparator();
+            break;
+        case MenuEntry::Kind::Entry: {
+            QAction *action = parent ? parent->addAction(caption) : menuBar()->addAction(caption);
+            action->setObjectName(QString::fromLatin1(entry.name));
+            if (entry.shortcut) {
+                action->setShortcut(QKeySequence::fromString(QString::fromLatin1(entry.shortcut)));
+            }
+            const MenuEntry *e = &entry;
+            connect(action, &QAction::triggered, this, [e] { MenuEntries::run(*e); });
+            break;
+        }
+        }
+    }
+}
+
 void MDIForm1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (companyChosenOnce_)
+    if (shown_)
         return;
-    companyChosenOnce_ = true;
-    // After the login: the company and year chooser, or the company master when
-    // there is no company yet; once the main window is up behind them.
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            startCompanySelection();
-    });
+    shown_ = true;
+    QTimer::singleShot(0, this, [] { openCompanySelectionAtStart(); });
 }
 
 void MDIForm1::closeEvent(QCloseEvent *event)
 {
-    Restore_Date_Format();
+    // The close box ends the program the way the exit entries do.
+    if (!exiting_) {
+        exiting_ = true;
+        CallMode = 31;
+        try {
+            if (const WindowOpeners::Opener backup = WindowOpeners::opener(QStringLiteral("frmExit")))
+                backup();
+        } catch (const DbError &e) {
+            msgBox(e.description(), Msg::Critical, QStringLiteral("Velmor Technology"));
+        } catch (const std::exception &e) {
+            msgBox(QString::fromUtf8(e.what()), Msg::Critical, QStringLiteral("Velmor Technology"));
+        }
+        Restore_Date_Format();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible())
+                w->close();
+    }
     if (TheMainWindow == this)
         TheMainWindow = nullptr;
     event->accept();

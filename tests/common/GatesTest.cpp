@@ -1,5 +1,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
 #include "tests/support/Workstation.h"
 
 #include <QThread>
@@ -49,7 +51,7 @@ TEST_F(GatesTest, RightsByProcedureNumber)
             Conn.execute(QStringLiteral("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) VALUES ") + QString::fromLatin1(c.rows));
         IsAdmin = c.admin;
         messages->clear();
-        EXPECT_EQ(Chk_Rights(QString::fromLatin1(c.asked)), c.allowed) << c.asked << " / " << (c.rows ? c.rows : "none");
+        EXPECT_EQ(Chk_Rights(Conn, QString::fromLatin1(c.asked)), c.allowed) << c.asked << " / " << (c.rows ? c.rows : "none");
         EXPECT_EQ(messages->prompts(), c.allowed ? QStringList() : QStringList{refused}) << c.asked;
     }
 }
@@ -58,14 +60,14 @@ TEST_F(GatesTest, TheYearLock)
 {
     LockFlag = true;
     LockDate = QStringLiteral("31/12/2023");
-    EXPECT_FALSE(Chk_Data_Lock(QDate(2023, 12, 31)));
+    EXPECT_FALSE(Chk_Data_Lock(MainConn, QDate(2023, 12, 31)));
     ASSERT_EQ(messages->shown().size(), 1u);
     EXPECT_EQ(messages->shown()[0].prompt, QStringLiteral("Sorry....Data Has Already Locked !!!!"));
     EXPECT_EQ(messages->shown()[0].title, QStringLiteral("Velmor Technology"));
     EXPECT_EQ(messages->shown()[0].icon(), int(Msg::Information));
-    EXPECT_TRUE(Chk_Data_Lock(QDate(2024, 1, 1)));
+    EXPECT_TRUE(Chk_Data_Lock(MainConn, QDate(2024, 1, 1)));
     LockFlag = false;
-    EXPECT_TRUE(Chk_Data_Lock(QDate(2023, 1, 1)));
+    EXPECT_TRUE(Chk_Data_Lock(MainConn, QDate(2023, 1, 1)));
     EXPECT_EQ(messages->shown().size(), 1u);
 }
 
@@ -101,55 +103,165 @@ TEST_F(GatesTest, LocksAreHeldAndFreedByTheirHolder)
     other.open(dbs().yearConnectionString());
     ASSERT_TRUE(takeNamedLock(other, QStringLiteral("Document"), QStringLiteral("meena")));
     UserName = QStringLiteral("ravi");
-    EXPECT_TRUE(Lock_Form(QStringLiteral("Document")));
+    EXPECT_TRUE(Lock_Form(MainConn, QStringLiteral("Document")));
     ASSERT_EQ(messages->shown().size(), 1u);
     EXPECT_EQ(messages->shown()[0].prompt, QStringLiteral("Sorry.... meena Exists in the Same Entry !!!"));
     EXPECT_EQ(messages->shown()[0].title, QStringLiteral("Velmor Technology"));
     // A lock held by another workstation is not freed from here.
-    Unlock_Form(QStringLiteral("Document"));
+    Unlock_Form(MainConn, QStringLiteral("Document"));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(fd_lock, Muser) FROM locktable WHERE FormName = 'Document'"))
                   .toString(),
               QStringLiteral("1meena"));
 
     // This workstation takes a lock and frees it.
-    EXPECT_FALSE(Lock_Form(QStringLiteral("Group")));
+    EXPECT_FALSE(Lock_Form(MainConn, QStringLiteral("Group")));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(fd_lock, Muser, Ldate IS NOT NULL) FROM locktable "
                                              "WHERE FormName = 'Group'")).toString(),
               QStringLiteral("1ravi1"));
     EXPECT_FALSE(takeNamedLock(other, QStringLiteral("Group"), QStringLiteral("meena")));
-    Unlock_Form(QStringLiteral("Group"));
+    Unlock_Form(MainConn, QStringLiteral("Group"));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(fd_lock, '|', Muser, '|', Ldate IS NULL) FROM locktable "
                                              "WHERE FormName = 'Group'")).toString(),
               QStringLiteral("0||1"));
     EXPECT_TRUE(takeNamedLock(other, QStringLiteral("Group"), QStringLiteral("meena")));
 
     // No row of that name: nothing taken, nothing said.
-    EXPECT_FALSE(Lock_Form(QStringLiteral("NoSuchLock")));
+    EXPECT_FALSE(Lock_Form(MainConn, QStringLiteral("NoSuchLock")));
     EXPECT_EQ(messages->shown().size(), 1u);
     // A user name with a quote goes in as it is.
     UserName = QStringLiteral("D'Souza");
-    EXPECT_FALSE(Lock_Form(QStringLiteral("BillSeries")));
+    EXPECT_FALSE(Lock_Form(MainConn, QStringLiteral("BillSeries")));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT Muser FROM locktable WHERE FormName = 'BillSeries'")).toString(),
               QStringLiteral("D'Souza"));
-    Unlock_Form(QStringLiteral("BillSeries"));
+    Unlock_Form(MainConn, QStringLiteral("BillSeries"));
 }
 
 TEST_F(GatesTest, TheEntryLogAndTheProcessLocks)
 {
     UserName = QStringLiteral("ravi");
-    ASSERT_TRUE(Enter_Form(QStringLiteral("INVOICE")));
-    const long first = EntryId;
+    const FormEntry invoice = Enter_Form(MainConn, QStringLiteral("INVOICE"));
+    ASSERT_EQ(invoice.outcome, FormEntry::Outcome::Logged);
+    const long first = invoice.id;
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(MUSER, '|', form, '|', User_NO) FROM ENTRYTABLE WHERE Id = %1")
                                   .arg(first)).toString(),
               QStringLiteral("ravi|INVOICE|ravi%1").arg(first));
     // The same user on a second workstation: a row of its own.
     MainConn.execute(QStringLiteral("INSERT INTO ENTRYTABLE (MUSER, form, User_NO) VALUES ('ravi', 'PURCHASE', 'ravi999')"));
-    Exit_Form(QStringLiteral("INVOICE"));
+    Exit_Form(MainConn, invoice);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT GROUP_CONCAT(User_NO) FROM ENTRYTABLE")).toString(),
               QStringLiteral("ravi999"));
     // While a data post holds its process lock, logged entries are refused.
     MainConn.execute(QStringLiteral("UPDATE locktable SET fd_lock = 1 WHERE FormName = 'DataPost'"));
-    EXPECT_FALSE(Enter_Form(QStringLiteral("INVOICE")));
+    EXPECT_EQ(Enter_Form(MainConn, QStringLiteral("INVOICE")).outcome, FormEntry::Outcome::ProcessLocked);
+    EXPECT_FALSE(Enter_Form(MainConn, QStringLiteral("INVOICE")));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE")).toInt(), 1);
     EXPECT_TRUE(messages->shown().empty());  // the caller says why
+}
+
+// Two entries open at once (a window opened from inside another's): each exit
+// removes its own row. The first row used to stay behind for ever.
+TEST_F(GatesTest, EachExitRemovesItsOwnEntry)
+{
+    UserName = QStringLiteral("ravi");
+    const FormEntry outer = Enter_Form(MainConn, QStringLiteral("TRANSACTION"));
+    const FormEntry inner = Enter_Form(MainConn, QStringLiteral("LedMain"));
+    ASSERT_TRUE(outer && inner);
+    ASSERT_NE(outer.id, inner.id);
+    Exit_Form(MainConn, inner);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT GROUP_CONCAT(form) FROM ENTRYTABLE")).toString(),
+              QStringLiteral("TRANSACTION"));
+    Exit_Form(MainConn, outer);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE")).toInt(), 0);
+    // An entry that was never logged removes nothing.
+    MainConn.execute(QStringLiteral("INSERT INTO ENTRYTABLE (MUSER, form, User_NO) VALUES ('ravi', 'PURCHASE', 'ravi0')"));
+    Exit_Form(MainConn, FormEntry{});
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE")).toInt(), 1);
+}
+
+// A long run after taking its process lock: rows of workstations that stopped
+// (their connection gone, so their server lock is free) are removed; rows of open
+// entries keep the log from being empty.
+TEST_F(GatesTest, TheLongRunsRemoveEntriesOfStoppedWorkstations)
+{
+    UserName = QStringLiteral("meena");
+    auto stopping = std::make_unique<Connection>();
+    stopping->open(dbs().yearConnectionString());
+    const FormEntry stopped = Enter_Form(*stopping, QStringLiteral("INVOICE"));
+    ASSERT_TRUE(stopped);
+    Connection working;
+    working.open(dbs().yearConnectionString());
+    const FormEntry open = Enter_Form(working, QStringLiteral("PURCHASE"));
+    ASSERT_TRUE(open);
+
+    EXPECT_FALSE(entryLogIsEmpty(MainConn));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE")).toInt(), 2);  // both alive
+    stopping.reset();  // the workstation stops without leaving its entry
+    // The server frees the lock as soon as it has seen the connection go.
+    const QString isFree = QStringLiteral("SELECT IS_FREE_LOCK(") + SqlText::quote(entryServerLockName(MainConn, stopped.id))
+                           + u')';
+    for (int i = 0; i < 300 && MainConn.scalar(isFree).toString() != QLatin1String("1"); ++i)
+        QThread::msleep(10);
+    EXPECT_EQ(MainConn.scalar(isFree).toString(), QStringLiteral("1"));
+    EXPECT_FALSE(entryLogIsEmpty(MainConn));  // the working one is still open
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT GROUP_CONCAT(form) FROM ENTRYTABLE")).toString(),
+              QStringLiteral("PURCHASE"));
+    // A row left by a workstation of an older run, without any server lock.
+    MainConn.execute(QStringLiteral("INSERT INTO ENTRYTABLE (MUSER, form, User_NO) VALUES ('old', 'INVOICE', 'old1')"));
+    Exit_Form(working, open);
+    EXPECT_TRUE(entryLogIsEmpty(MainConn));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE")).toInt(), 0);
+}
+
+// A long run that takes its process lock while an entry is being logged either
+// sees the entry's row or refuses it: never both miss each other.
+TEST_F(GatesTest, AnEntryOpeningWhileADataPostStartsIsSeenOrRefused)
+{
+    Connection post;
+    post.open(dbs().yearConnectionString());
+    // The entry's transaction reads the process locks; the post's lock waits for it.
+    MainConn.beginTrans();
+    MainConn.fetch(QStringLiteral("select FormName from locktable where FormName in ('YearEnd','DataPost','Restore','Backup') "
+                                  "lock in share mode"));
+    std::atomic<bool> took{false};
+    std::thread poster([&] { took = takeNamedLock(post, QStringLiteral("DataPost"), QStringLiteral("meena")); });
+    QThread::msleep(300);
+    EXPECT_FALSE(took);  // still waiting for the entry
+    MainConn.rollbackTrans();
+    poster.join();
+    EXPECT_TRUE(took);
+    // Now the post holds its lock: a new entry is refused.
+    EXPECT_EQ(Enter_Form(MainConn, QStringLiteral("INVOICE")).outcome, FormEntry::Outcome::ProcessLocked);
+}
+
+// The gates fail closed: a server that refuses their statements keeps the window shut.
+TEST_F(GatesTest, ARefusedStatementRefusesTheEntry)
+{
+    MainConn.setBeforeStatementHook([](const QString &sql) {
+        if (sql.contains(QLatin1String("locktable"), Qt::CaseInsensitive) || sql.contains(QLatin1String("ENTRYTABLE")))
+            throw DbError(DbError::CommandError, QStringLiteral("Table 'locktable' is read only"));
+    });
+    EXPECT_TRUE(Lock_Form(MainConn, QStringLiteral("Group")));
+    const FormEntry entry = Enter_Form(MainConn, QStringLiteral("INVOICE"));
+    EXPECT_EQ(entry.outcome, FormEntry::Outcome::Failed);
+    EXPECT_FALSE(entry);
+    MainConn.setBeforeStatementHook({});
+    ASSERT_EQ(messages->shown().size(), 2u);
+    for (const ShownMessage &m : messages->shown()) {
+        EXPECT_EQ(m.prompt, QStringLiteral("Table 'locktable' is read only"));
+        EXPECT_EQ(m.title, QStringLiteral("Velmor Technology"));
+        EXPECT_EQ(m.icon(), int(Msg::Critical));
+    }
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE")).toInt(), 0);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT fd_lock FROM locktable WHERE FormName = 'Group'")).toInt(), 0);
+}
+
+// No year open: nothing to lock or log, and the entry goes on.
+TEST_F(GatesTest, NoYearOpen)
+{
+    Connection closed;
+    EXPECT_FALSE(Lock_Form(closed, QStringLiteral("Group")));
+    const FormEntry entry = Enter_Form(closed, QStringLiteral("INVOICE"));
+    EXPECT_EQ(entry.outcome, FormEntry::Outcome::NoYear);
+    EXPECT_TRUE(entry);
+    EXPECT_TRUE(messages->shown().empty());
 }

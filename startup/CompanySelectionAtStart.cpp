@@ -1,0 +1,20 @@
+#include "CompanySelectionAtStart.h"
+
+#include "common/Globals.h"
+#include "platform/db/DbError.h"
+#include "startup/WindowOpeners.h"
+
+void openCompanySelectionAtStart()
+{
+    CallMode = 13;
+    // The chooser, or the company master when there is no company yet.
+    try {
+        const bool noCompany =
+            Conn.isOpen() && Conn.scalar(QStringLiteral("select count(*) from mycomp")).toString() == QLatin1String("0");
+        if (const WindowOpeners::Opener first =
+                WindowOpeners::opener(noCompany ? QStringLiteral("CompanyMast") : QStringLiteral("CompanyChooser")))
+            first();
+    } catch (const DbError &) {
+        // A step of the start that fails is passed over; the main window stays.
+    }
+}

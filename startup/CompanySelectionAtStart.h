@@ -1,0 +1,6 @@
+#pragma once
+
+// What the main window does when it is first shown: the company and year
+// selection opens, and a master database without any company opens the company
+// master, so that a first company can be made.
+void openCompanySelectionAtStart();

@@ -1,0 +1,135 @@
+#include "MenuGate.h"
+
+#include "common/Gates.h"
+#include "common/Globals.h"
+#include "platform/MessageLayer.h"
+
+#include <QApplication>
+#include <optional>
+
+namespace MenuGate {
+
+std::vector<Step> parse(const QString &notation)
+{
+    std::vector<Step> steps;
+    for (const QString &part : notation.split(u';', Qt::SkipEmptyParts)) {
+        const QString step = part.trimmed();
+        if (step.isEmpty())
+            continue;
+        const QString name = step.mid(1).trimmed();
+        switch (step.at(0).unicode()) {
+        case 'R':
+            steps.push_back({Step::Kind::Rights, name});
+            break;
+        case 'H':
+            steps.push_back({Step::Kind::Hourglass, QString()});
+            break;
+        case 'L':
+            steps.push_back({Step::Kind::Lock, name});
+            break;
+        case 'E':
+            steps.push_back({Step::Kind::Log, name});
+            break;
+        default:
+            qFatal("Unknown gate step \"%s\"", qPrintable(step));
+        }
+    }
+    return steps;
+}
+
+namespace {
+
+// What the gate took, given back when the entry ends, whichever way it ends.
+class Taken {
+public:
+    Taken() = default;
+    Taken(const Taken &) = delete;
+    Taken &operator=(const Taken &) = delete;
+    ~Taken()
+    {
+        normalPointer();
+        if (entry_)
+            Exit_Form(MainConn, *entry_);
+        if (!lock_.isEmpty())
+            Unlock_Form(MainConn, lock_);
+    }
+
+    void hourglass()
+    {
+        if (!busy_)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy_ = true;
+    }
+    void normalPointer()
+    {
+        if (busy_)
+            QApplication::restoreOverrideCursor();
+        busy_ = false;
+    }
+    void lock(const QString &name) { lock_ = name; }
+    void entry(const FormEntry &e) { entry_ = e; }
+
+private:
+    bool busy_ = false;
+    QString lock_;
+    std::optional<FormEntry> entry_;
+};
+
+void showProcessLockRefusal(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::Standard:
+        msgBox(ProcessLockText, Msg::Information, QStringLiteral("Velmor Technology"));
+        break;
+    case Refusal::ApplicationTitle:
+        msgBox(ProcessLockText, Msg::Information);
+        break;
+    case Refusal::Plain:
+        msgBox(ProcessLockText, Msg::OkOnly);
+        break;
+    }
+}
+
+}  // namespace
+
+bool run(const QStringList &menuRights, const std::vector<Step> &steps, Refusal refusal,
+         const std::function<void()> &window)
+{
+    for (const QString &right : menuRights)
+        if (!Chk_Rights(Conn, right))
+            return false;
+    Taken taken;
+    for (const Step &step : steps) {
+        switch (step.kind) {
+        case Step::Kind::Rights:
+            if (!Chk_Rights(Conn, step.name))
+                return false;
+            break;
+        case Step::Kind::Hourglass:
+            taken.hourglass();
+            break;
+        case Step::Kind::Lock:
+            if (Lock_Form(MainConn, step.name))
+                return false;
+            taken.lock(step.name);
+            break;
+        case Step::Kind::Log: {
+            const FormEntry entry = Enter_Form(MainConn, step.name);
+            if (entry.outcome == FormEntry::Outcome::ProcessLocked) {
+                taken.normalPointer();
+                showProcessLockRefusal(refusal);
+                return false;
+            }
+            if (!entry)
+                return false;  // the server's description has been shown
+            taken.entry(entry);
+            break;
+        }
+        }
+    }
+    taken.normalPointer();
+    window();
+    return true;
+}
+
+}  // namespace MenuGate

@@ -1,0 +1,74 @@
+#include "WindowOpeners.h"
+
+#include "common/FormState.h"
+#include "lookup/SelectedHelpFilter.h"
+#include "lookup/SelectedHelpXarray.h"
+#include "masters/CompanyMast.h"
+#include "masters/FrmComMas.h"
+#include "startup/CompanySet.h"
+#include "platform/MessageLayer.h"
+
+#include <QHash>
+
+namespace {
+
+// The built windows that menu entries open. Wiring a new window is one line here.
+QHash<QString, WindowOpeners::Opener> builtWindows()
+{
+    return {
+        {QStringLiteral("SelectedHelpFilter"), [] { SelectedHelpFilter::showModal(TheMainWindow); }},
+        {QStringLiteral("SelectedHelpXarray"), [] { SelectedHelpXarray::showModal(TheMainWindow); }},
+        {QStringLiteral("FrmComMas"), &FrmComMas::showModal},
+        {QStringLiteral("CompanyMast"), &WindowOpeners::showModal<CompanyMast>},
+        {QStringLiteral("CompanySet"), &showCompanySetModeless},
+        // After the login: the chooser, modal (the company master follows when no company is left).
+        {QStringLiteral("CompanyChooser"), &startCompanySelection},
+    };
+}
+
+QHash<QString, WindowOpeners::Opener> &openers()
+{
+    static QHash<QString, WindowOpeners::Opener> table = [] {
+        auto t = builtWindows();
+        // The generic master is also shown through Show_Com_Mas by other windows.
+        setComMasWindow(t.value(QStringLiteral("FrmComMas")));
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+namespace WindowOpeners {
+
+Opener opener(const QString &window)
+{
+    return openers().value(window);
+}
+
+bool isBuilt(const QString &window)
+{
+    return bool(opener(window));
+}
+
+Opener setOpener(const QString &window, Opener opener)
+{
+    Opener old = openers().value(window);
+    if (opener)
+        openers().insert(window, opener);
+    else
+        openers().remove(window);
+    if (window == QLatin1String("FrmComMas"))
+        setComMasWindow(opener);
+    return old;
+}
+
+void notInThisVersion(const QString &caption)
+{
+    QString name = caption.trimmed();
+    name.remove(u'&');
+    msgBox(QStringLiteral("\"") + name + QStringLiteral("\" is not in this version of Velmor."), Msg::Information,
+           QStringLiteral("Velmor Technology"));
+}
+
+}  // namespace WindowOpeners

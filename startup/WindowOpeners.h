@@ -1,0 +1,37 @@
+#pragma once
+
+#include "common/FormState.h"
+
+#include <QString>
+#include <functional>
+
+// The windows the main window's menus open, by name ("FrmLedgerMas", "FrmComMas").
+// A window that is built is wired here with one line in WindowOpeners.cpp; a
+// menu entry whose window is not built tells the operator so instead.
+namespace WindowOpeners {
+
+using Opener = std::function<void()>;
+
+// Shows the window (modally, or modeless for the few windows that are), or an
+// empty function while the window is not in this version.
+Opener opener(const QString &window);
+bool isBuilt(const QString &window);
+// Puts another opener in place of a window's (tests); answers the one it replaced.
+// An empty opener makes the window unbuilt.
+Opener setOpener(const QString &window, Opener opener);
+
+// The operator's message for an entry whose window is not in this version.
+void notInThisVersion(const QString &caption);
+
+// Shows a window modally over the main window.
+template <class Window>
+void showModal();
+
+}  // namespace WindowOpeners
+
+template <class Window>
+void WindowOpeners::showModal()
+{
+    Window window(TheMainWindow);
+    window.exec();
+}
