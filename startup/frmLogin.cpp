@@ -127,7 +127,8 @@ frmLogin::frmLogin(QWidget *parent) : Form(parent)
 
 void frmLogin::formLoad()
 {
-    AdUser.open(QStringLiteral("Select * from UserPass"), Conn);
+    // Nothing of any user is read before a name is typed: only whether there is one.
+    usersExist_ = anyUser();
     wrongPasswords_ = 0;
     txtUserName->setText(QStringLiteral("Admin"));
     txtPassword->setText(QString());
@@ -139,15 +140,24 @@ void frmLogin::focusUserName()
     txtUserName->selectAll();
 }
 
-// Looks the typed user up among the users read at load, letter case aside.
+bool frmLogin::anyUser()
+{
+    return Conn.scalar(QStringLiteral("Select count(*) from UserPass")).toLongLong() > 0;
+}
+
+// Reads the typed user's row alone, letter case aside. The name is matched as it
+// is stored, blanks and all: the server's comparison would let "Admin " find
+// "Admin", so the rows read are searched once more with the exact text.
 bool frmLogin::takeUser()
 {
+    const QString name = txtUserName->text();
+    AdUser.open(QStringLiteral("Select * from UserPass where mUser = ") + SqlText::quote(name), Conn);
     if (AdUser.recordCount() == 0)
         return false;
-    QString name = txtUserName->text().trimmed();
-    name.replace(u'\'', QLatin1String("''"));
+    QString criterion = name;
+    criterion.replace(u'\'', QLatin1String("''"));
     AdUser.moveFirst();
-    AdUser.find(QStringLiteral("mUser = '") + name + u'\'');
+    AdUser.find(QStringLiteral("mUser = '") + criterion + u'\'');
     if (AdUser.eof())
         return false;
     userId_ = long(AdUser.value(QStringLiteral("autotrno")).toLongLong());
@@ -187,7 +197,7 @@ void frmLogin::userNameLostFocus()
         focusUserName();
         return;
     }
-    if (AdUser.recordCount() == 0)
+    if (!usersExist_)
         return;
     if (!takeUser()) {
         msgBox(QStringLiteral("Invalid User....."));
@@ -206,7 +216,7 @@ void frmLogin::okClick()
     // name that is not there, nobody logs in.
     const bool known = takeUser();
     if (!known || !Passwords::verify(storedPassword_, txtPassword->text())) {
-        if (!known && AdUser.recordCount() == 0) {
+        if (!known && !anyUser()) {
             msgBox(QStringLiteral("No user is set up yet. Run the set-up to create the administrator."),
                    Msg::Critical, QStringLiteral("Velmor Technology"));
             return;
