@@ -11,10 +11,10 @@
 //     apostrophes and backslashes escaped so that the text can never change the
 //     statement;
 //   - dates (7, 135): 'year-month-day', the year in four digits, the month and day
-//     without leading zeros, with the time as
-//     " HH:MM:SS" when the value shows AM or PM; a text that is no date gives Null;
-//     a year outside 1000 to 9999 (a date column's range) gives Null, so a slip
-//     such as "15/08/0047" is never stored as another year;
+//     without leading zeros, with the time as " HH:MM:SS" when the value shows AM
+//     or PM; a text that is no date gives Null, and so does a year outside 1000 to
+//     9999 (a date column's range), so a slip such as "15/08/0047" is never stored
+//     as another year;
 //   - Booleans (11): 1 or 0;
 //   - any other type is a number: the number as written (a number grouped by
 //     commas, "1,000.50", without its commas), or Null when the text is no number;
