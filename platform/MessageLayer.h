@@ -8,6 +8,10 @@
 
 // Message boxes, the input box, the file and folder dialogs and the calculator.
 //
+// This is the interface only: the routines that need no screen (posting, gates,
+// numbering) tell the operator through it, and the screen side supplies the
+// dialogs (DialogMessages).
+//
 // Every window asks through these functions, never through Qt's dialogs directly,
 // so that one place decides how a question reaches the operator. A test installs a
 // ScriptedMessages sink, queues the answers, and reads back what was shown.
@@ -69,8 +73,13 @@ QString saveFileDialog(const QString &caption, const QString &folder = QString()
 QString browseForFolder(const QString &caption, const QString &folder = QString());
 void showCalculator();
 
-// Installs a sink for the whole run (a test's), answering the one it replaced.
+// Installs a sink for the whole run (a test's), answering the one it replaced; a
+// null sink puts back the default one.
 std::shared_ptr<MessageSink> installMessageSink(std::shared_ptr<MessageSink> sink);
+// The sink used when none is installed. Without a screen it is the console (the
+// prompt on standard error, the default button's answer); the program's
+// application object makes the message boxes and dialogs the default.
+void setDefaultMessageSink(std::shared_ptr<MessageSink> sink);
 
 // A sink for tests: records every message and answers from queues. A message with
 // no queued answer gets its default button, as if the operator pressed Enter.

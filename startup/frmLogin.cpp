@@ -1,6 +1,7 @@
 #include "frmLogin.h"
 
 #include "common/ColorScheme.h"
+#include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
@@ -146,18 +147,18 @@ bool frmLogin::anyUser()
 }
 
 // Reads the typed user's row alone, letter case aside. The name is matched as it
-// is stored, blanks and all: the server's comparison would let "Admin " find
-// "Admin", so the rows read are searched once more with the exact text.
+// is stored, blanks and all.
 bool frmLogin::takeUser()
 {
     const QString name = txtUserName->text();
     AdUser.open(QStringLiteral("Select * from UserPass where mUser = ") + SqlText::quote(name), Conn);
     if (AdUser.recordCount() == 0)
         return false;
-    QString criterion = name;
-    criterion.replace(u'\'', QLatin1String("''"));
-    AdUser.moveFirst();
-    AdUser.find(QStringLiteral("mUser = '") + criterion + u'\'');
+    // The server, and the recordset's own search, compare as the collation does
+    // (trailing blanks aside); the user is the row that holds the typed name exactly.
+    for (AdUser.moveFirst(); !AdUser.eof(); AdUser.moveNext())
+        if (AdUser.value(QStringLiteral("mUser")).toString().compare(name, Qt::CaseInsensitive) == 0)
+            break;
     if (AdUser.eof())
         return false;
     userId_ = long(AdUser.value(QStringLiteral("autotrno")).toLongLong());
