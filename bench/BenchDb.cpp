@@ -35,8 +35,12 @@ QString serverConnectionString(const QString &database)
     QString s = QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;PORT=") + port;
     if (!database.isEmpty())
         s += QStringLiteral(";DATABASE=") + database;
-    return s + QStringLiteral(";USER=") + readFile(folder + QStringLiteral("/app-user")) + QStringLiteral(";PASSWORD=")
-           + readFile(folder + QStringLiteral("/app-password")) + QStringLiteral(";OPTION=3");
+    // The tests' own account makes the benchmark's databases; a server without one
+    // leaves only the program's.
+    const bool testAccount = !readFile(folder + QStringLiteral("/test-user")).isEmpty();
+    const QString account = testAccount ? QStringLiteral("/test-") : QStringLiteral("/app-");
+    return s + QStringLiteral(";USER=") + readFile(folder + account + QStringLiteral("user")) + QStringLiteral(";PASSWORD=")
+           + readFile(folder + account + QStringLiteral("password")) + QStringLiteral(";OPTION=3");
 }
 
 QString makeScratchYear(Connection &server)

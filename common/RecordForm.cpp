@@ -123,6 +123,24 @@ QString assignment(ControlBase *c)
     return column + QStringLiteral(" = ") + value + u',';
 }
 
+// Why a number control's text cannot be saved, or the empty text: a text whose
+// digits run on past a comma that groups nothing would be saved as another amount.
+QString numberProblem(ControlBase *c)
+{
+    if (linkKind(c) != Link::Number)
+        return QString();
+    QString text;
+    if (auto *box = qobject_cast<TextBox *>(c->asWidget()))
+        text = box->text();
+    else if (auto *label = qobject_cast<Label *>(c->asWidget()))
+        text = label->text();
+    if (Leading_Number_Is_Whole(text))
+        return QString();
+    return QStringLiteral("The amount \"%1\" cannot be read: write it without commas, or grouped as 1,000.50 or "
+                          "1,00,000.50. Nothing was saved.")
+        .arg(text.trimmed());
+}
+
 // A stored value as the window shows it: numbers without trailing zeros, dates
 // day first.
 QString shownText(const DbValue &v, int type)
@@ -147,11 +165,6 @@ QString shownText(const DbValue &v, int type)
 QString formatted(const DbValue &v, const QString &format)
 {
     return formatNumber(v.toDecimal(), format);
-}
-
-bool readsNull(const QString &text)
-{
-    return text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
 }
 
 QString lookedUp(const ControlBase *c, const DbValue &v, Connection &connection, const QString &keyColumn)
@@ -198,10 +211,11 @@ void show(ControlBase *c, const DbValue &v, int type, Connection &connection)
             if (chosen >= 0)
                 combo->setCurrentIndex(chosen);
         } else {
+            // Only a true Null shows empty: a stored text "NULL" is a text like any other.
             const QString t = shownText(v, type);
-            combo->setEditText(readsNull(t) ? QString() : t);
+            combo->setEditText(t);
             if (!combo->isEditable()) {
-                const int i = combo->findText(readsNull(t) ? QString() : t);
+                const int i = combo->findText(t);
                 combo->setCurrentIndex(i);
             }
         }
@@ -216,11 +230,9 @@ void show(ControlBase *c, const DbValue &v, int type, Connection &connection)
         case Link::Lookup:
             label->setText(lookedUp(c, v, connection, QStringLiteral("Autotrno")));
             break;
-        case Link::Plain: {
-            const QString t = shownText(v, type);
-            label->setText(readsNull(t) ? QString() : t);
+        case Link::Plain:
+            label->setText(shownText(v, type));
             break;
-        }
         }
     }
 }
@@ -258,6 +270,11 @@ bool isBoundControl(const ControlBase *control)
 long Save_Record(Form *form, const QString &table, long key, Connection &connection, bool &isNew, bool keepId)
 {
     (void)keepId;
+    for (ControlBase *c : form->controls())
+        if (isBoundControl(c) && !numberProblem(c).isEmpty()) {
+            msgBox(numberProblem(c), Msg::Exclamation);
+            return 0;
+        }
     try {
         Transaction t(connection);
         if (!connection.fetch(QStringLiteral("Select * from ") + table + QStringLiteral(" where autotrno = ")
@@ -319,8 +336,6 @@ bool Show_Record(Form *form, const QString &table, long &key, Connection &connec
                 }
             }
         }
-        if (auto *text = qobject_cast<TextBox *>(c->asWidget()); text && readsNull(text->text()))
-            text->setText(QString());
     }
     return true;
 }

@@ -19,12 +19,14 @@ class Form;
 // Writes the window's record and answers its key; 0 when the save failed (nothing
 // is then left of it). A new record (isNew true, key 0) is inserted and its key
 // read back; an existing one is updated in one statement with the audit columns.
-// A record another workstation deleted meanwhile is a failed save. Joins the
-// caller's transaction when there is one.
+// A record another workstation deleted meanwhile is a failed save. A number
+// control whose text cannot be read whole ("1,0000") is refused with a message
+// before anything is written. Joins the caller's transaction when there is one.
 long Save_Record(Form *form, const QString &table, long key, Connection &connection, bool &isNew,
                  bool keepId = false);
 
-// Shows the record with the key in the window's bound controls; when there is no
+// Shows the record with the key in the window's bound controls (only a Null shows
+// empty; a stored text such as "NULL" shows as it is); when there is no
 // such record the controls are cleared and key becomes 0. A failed query is
 // reported and leaves the window and the key as they were (answers false).
 bool Show_Record(Form *form, const QString &table, long &key, Connection &connection);

@@ -9,15 +9,17 @@
 
 namespace {
 
-// A criterion for a recordset search: a text value between apostrophes (inner
-// apostrophes doubled, so any text can be searched for), a number bare.
+// A criterion for a recordset search. The value always goes between apostrophes
+// (inner apostrophes doubled), also for a number column, which compares the quoted
+// text as a number: a value such as "99 or AC_CODE = 'BANK'" is then one value
+// that matches nothing, never a second condition.
 QString criterion(const QString &column, const QString &kind, const QString &value)
 {
     const QString k = kind.trimmed().toUpper();
     if (k == QLatin1String("S"))
         return RowCriteria::equals(column, value);
     if (k == QLatin1String("I"))
-        return column.trimmed() + QStringLiteral(" = ") + (value.trimmed().isEmpty() ? QStringLiteral("0") : value.trimmed());
+        return RowCriteria::equals(column, value.trimmed().isEmpty() ? QStringLiteral("0") : value.trimmed());
     return QString();  // "D" builds no criterion: nothing is found
 }
 

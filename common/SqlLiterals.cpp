@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace {
 
 // The date (and time, when it shows AM or PM) a value stands for: dates as the
@@ -51,16 +53,26 @@ bool readDate(const QString &text, QDate *date, QTime *time, bool *hasTime)
     return true;
 }
 
-bool isNumberText(const QString &text, int type)
+// The number a text stands for, as the literal to send: the digits as written
+// (grouping commas taken out), or a null text when the text is no number. A double
+// or single column also takes an exponent ("1.5e3"), but never "inf" or "nan": the
+// server would read those bare words as column names.
+QString numberLiteral(const QString &text, int type)
 {
-    if (Decimal::parse(text))
-        return true;
+    const QString plain = Decimal::ungrouped(text);
+    if (plain.isNull())
+        return QString();
+    if (Decimal::parse(plain))
+        return plain.trimmed();
     if (type == FieldTypes::Double || type == FieldTypes::Single) {
+        static const QRegularExpression exponent(QStringLiteral(R"(^[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?$)"));
+        const QString t = plain.trimmed();
         bool ok = false;
-        text.trimmed().toDouble(&ok);
-        return ok;
+        const double d = t.toDouble(&ok);
+        if (ok && std::isfinite(d) && exponent.match(t).hasMatch())
+            return t;
     }
-    return false;
+    return QString();
 }
 
 }  // namespace
@@ -93,7 +105,11 @@ QString Sql_Value(const DbValue &value, int type)
         bool hasTime = false;
         if (!readDate(text, &d, &t, &hasTime))
             return QStringLiteral(" Null ");
-        QString literal = QStringLiteral("%1-%2-%3").arg(d.year()).arg(d.month()).arg(d.day());
+        // Date columns hold the years 1000 to 9999; a shorter year ("15/08/0047") is
+        // a typing slip that the server would otherwise store as 2047.
+        if (d.year() < 1000 || d.year() > 9999)
+            return QStringLiteral(" Null ");
+        QString literal = QStringLiteral("%1-%2-%3").arg(d.year(), 4, 10, QLatin1Char('0')).arg(d.month()).arg(d.day());
         if (hasTime)
             literal += u' ' + t.toString(QStringLiteral("HH:mm:ss"));
         return u'\'' + literal + u'\'';
@@ -105,8 +121,10 @@ QString Sql_Value(const DbValue &value, int type)
         const auto n = Decimal::parse(t);
         return n && !n->isZero() ? QStringLiteral("1") : QStringLiteral("0");
     }
-    default:
-        return isNumberText(text, type) ? text.trimmed() : QStringLiteral(" Null ");
+    default: {
+        const QString literal = numberLiteral(text, type);
+        return literal.isNull() ? QStringLiteral(" Null ") : literal;
+    }
     }
 }
 
@@ -123,12 +141,45 @@ QString Zero_Pad(long long number, int width)
     return digits;
 }
 
+namespace {
+
+// The number at the start of a text, grouping commas and all ("1,000.50 Cr" reads
+// "1,000.50"); *misgrouped tells of digits running on past a comma that groups
+// nothing ("1,5", "1,0000").
+QString leadingNumberText(const QString &text, bool *misgrouped)
+{
+    static const QRegularExpression plain(QStringLiteral(R"(^\s*([-+]?(?:\d+\.?\d*|\.\d+)))"));
+    static const QRegularExpression grouped(QStringLiteral(
+        R"(^\s*([-+]?(?:\d{1,3}(?:,\d{3})+|\d{1,2}(?:,\d{2})*,\d{3})(?![\d,])(?:\.\d*)?))"));
+    static const QRegularExpression runsOn(QStringLiteral(R"(^,\d)"));
+    *misgrouped = false;
+    const QRegularExpressionMatch m = plain.match(text);
+    if (!m.hasMatch())
+        return QString();
+    if (!runsOn.match(text.mid(m.capturedEnd(1))).hasMatch())
+        return m.captured(1);
+    const QRegularExpressionMatch g = grouped.match(text);
+    if (g.hasMatch())
+        return g.captured(1);
+    *misgrouped = true;
+    return m.captured(1);
+}
+
+}  // namespace
+
 QString Leading_Number(const QString &text)
 {
-    static const QRegularExpression leading(QStringLiteral(R"(^\s*([-+]?(?:\d+\.?\d*|\.\d+)))"));
-    const QRegularExpressionMatch m = leading.match(text);
-    if (!m.hasMatch())
+    bool misgrouped = false;
+    const QString number = leadingNumberText(text, &misgrouped);
+    if (number.isNull())
         return QStringLiteral("0");
-    const auto d = Decimal::parse(m.captured(1));
+    const auto d = Decimal::parseGrouped(number);
     return d ? d->toString() : QStringLiteral("0");
+}
+
+bool Leading_Number_Is_Whole(const QString &text)
+{
+    bool misgrouped = false;
+    leadingNumberText(text, &misgrouped);
+    return !misgrouped;
 }

@@ -10,11 +10,15 @@
 //   - texts (129, 200, 201, 202, 203): between apostrophes, exactly as typed, with
 //     apostrophes and backslashes escaped so that the text can never change the
 //     statement;
-//   - dates (7, 135): 'year-month-day' without leading zeros, with the time as
-//     " HH:MM:SS" when the value shows AM or PM; a text that is no date gives Null;
+//   - dates (7, 135): 'year-month-day', the year in four digits, the month and day
+//     without leading zeros, with the time as " HH:MM:SS" when the value shows AM
+//     or PM; a text that is no date gives Null, and so does a year outside 1000 to
+//     9999 (a date column's range), so a slip such as "15/08/0047" is never stored
+//     as another year;
 //   - Booleans (11): 1 or 0;
-//   - any other type is a number: the number as written, or Null when the text is
-//     no number.
+//   - any other type is a number: the number as written (a number grouped by
+//     commas, "1,000.50", without its commas), or Null when the text is no number;
+//     "inf" and "nan" are no number, even for a double column.
 QString Sql_Value(const DbValue &value, const QString &typeCode);
 QString Sql_Value(const DbValue &value, int typeCode);
 
@@ -28,5 +32,10 @@ QString Zero_Pad(long long number, int width);
 
 // Reads a whole number at the start of a text as the system's forms do: blanks
 // skipped, reading stops at the first character that cannot continue a number, no
-// number gives 0. Written back without trailing zeros ("12.50" reads 12.5).
+// number gives 0. Written back without trailing zeros ("12.50" reads 12.5). A
+// number grouped by commas reads whole ("1,000.50" reads 1000.5).
 QString Leading_Number(const QString &text);
+// False when the digits of the text run on past a comma that groups nothing
+// ("1,5", "1,0000"): Leading_Number would read only part of what was meant, so
+// such a text is refused, never stored as another amount.
+bool Leading_Number_Is_Whole(const QString &text);

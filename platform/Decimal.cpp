@@ -1,5 +1,7 @@
 #include "Decimal.h"
 
+#include <QRegularExpression>
+
 #include <stdexcept>
 
 namespace {
@@ -60,6 +62,27 @@ Int divideRounded(Int n, Int d, Decimal::Rounding rule)
 }
 
 }  // namespace
+
+QString Decimal::ungrouped(const QString &text)
+{
+    if (!text.contains(u','))
+        return text;
+    static const QRegularExpression grouped(QStringLiteral(
+        R"(^\s*[-+]?(?:\d{1,3}(?:,\d{3})+|\d{1,2}(?:,\d{2})*,\d{3})(?:\.\d*)?\s*$)"));
+    if (!grouped.match(text).hasMatch())
+        return QString();
+    QString plain = text;
+    plain.remove(u',');
+    return plain;
+}
+
+std::optional<Decimal> Decimal::parseGrouped(const QString &text)
+{
+    const QString plain = ungrouped(text);
+    if (plain.isNull())
+        return std::nullopt;
+    return parse(plain);
+}
 
 std::optional<Decimal> Decimal::parse(const QString &text)
 {

@@ -27,6 +27,13 @@ public:
     // ignored. Anything else (empty text, letters, two points, more than MaxScale places)
     // gives no value.
     static std::optional<Decimal> parse(const QString &text);
+    // As parse, and also a whole part grouped by commas, by thousands ("1,234,567.50")
+    // or the Indian way ("12,34,567.50"): the number is read whole. A comma that
+    // groups nothing ("1,5", "1,0000") gives no value, never another amount.
+    static std::optional<Decimal> parseGrouped(const QString &text);
+    // The text with its grouping commas taken out ("1,000.50" -> "1000.50"), or a
+    // null text when its commas are no grouping.
+    static QString ungrouped(const QString &text);
     // As parse, but an unreadable text is 0: for values read from the database, which
     // are always well formed, or Null.
     static Decimal fromText(const QString &text);

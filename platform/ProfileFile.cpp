@@ -48,9 +48,47 @@ bool keyMatches(const QString &line, const QString &key, QString *value)
     return true;
 }
 
+bool holdsLineBreak(const QString &text)
+{
+    for (const QChar c : text)
+        if (c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x0085))
+            return true;
+    return false;
+}
+
+// Reading trims blanks and one pair of enclosing quotes; a value that would lose
+// either goes between double quotes, which reading takes off again.
+QString storedForm(const QString &value)
+{
+    const bool trimmed = value.trimmed() == value;
+    const bool enclosed = value.size() >= 2
+                          && ((value.startsWith(u'"') && value.endsWith(u'"'))
+                              || (value.startsWith(u'\'') && value.endsWith(u'\'')));
+    return trimmed && !enclosed ? value : u'"' + value + u'"';
+}
+
 }  // namespace
 
 namespace ProfileFile {
+
+QString refusal(const QString &section, const QString &key, const QString &value)
+{
+    const QString k = key.trimmed();
+    const QString s = section.trimmed();
+    if (s.isEmpty() || s.contains(u']') || holdsLineBreak(s))
+        return QStringLiteral("The settings section \"%1\" cannot be written: a section name must be one line "
+                              "without \"]\".")
+            .arg(s);
+    if (k.isEmpty() || k.contains(u'=') || k.startsWith(u';') || k.startsWith(u'[') || holdsLineBreak(k))
+        return QStringLiteral("The settings key \"%1\" cannot be written: a key must be one line, not empty, "
+                              "without \"=\", and not start with \";\" or \"[\".")
+            .arg(k);
+    if (holdsLineBreak(value))
+        return QStringLiteral("The value of the setting \"%1\" holds a line break; a setting is one line. "
+                              "Nothing was written.")
+            .arg(k);
+    return QString();
+}
 
 QString read(const QString &path, const QString &section, const QString &key, const QString &defaultValue,
              int maxChars)
@@ -77,11 +115,17 @@ QString read(const QString &path, const QString &section, const QString &key, co
     return defaultValue.left(maxChars);
 }
 
-bool write(const QString &path, const QString &section, const QString &key, const QString &value)
+bool write(const QString &path, const QString &section, const QString &key, const QString &value, QString *why)
 {
+    const QString refused = refusal(section, key, value);
+    if (!refused.isEmpty()) {
+        if (why)
+            *why = refused;
+        return false;
+    }
     bool exists = false;
     QStringList lines = readLines(path, &exists);
-    const QString entry = key.trimmed() + u'=' + value;
+    const QString entry = key.trimmed() + u'=' + storedForm(value);
     int sectionStart = -1;
     int sectionEnd = -1;  // the line after the section's last key
     int keyLine = -1;
@@ -110,12 +154,16 @@ bool write(const QString &path, const QString &section, const QString &key, cons
         lines << u'[' + section.trimmed() + u']' << entry;
     }
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (!exists)
-        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write((lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8());
-    return out.commit();
+    if (out.open(QIODevice::WriteOnly)) {
+        if (!exists)
+            out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        out.write((lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8());
+        if (out.commit())
+            return true;
+    }
+    if (why)
+        *why = QStringLiteral("The settings file %1 cannot be written: %2").arg(path, out.errorString());
+    return false;
 }
 
 }  // namespace ProfileFile

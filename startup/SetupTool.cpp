@@ -7,13 +7,14 @@
 // scripts when they are missing, and writes the settings file (readable by its
 // owner only) when there is none. Run by scripts/run; safe to run again.
 
-#include "platform/ProfileFile.h"
+#include "common/Settings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "schema/SchemaInstaller.h"
 #include "startup/DatabaseNames.h"
 #include "startup/ScrambledText.h"
+#include "startup/StartupRoutines.h"
 
 #include "common/Passwords.h"
 #include "platform/db/SqlText.h"
@@ -160,7 +161,6 @@ int main(int argc, char **argv)
             {QStringLiteral("Drive"), QString()},
             {QStringLiteral("MySqlSer"), server},
             {QStringLiteral("MySqluser"), user},
-            {QStringLiteral("MySqlPass"), Scramble_Text(password, 1)},
             {QStringLiteral("PORT"), port},
             {QStringLiteral("tipbackred"), QStringLiteral("255")},
             {QStringLiteral("tipbackgreen"), QStringLiteral("255")},
@@ -175,9 +175,17 @@ int main(int argc, char **argv)
             {QStringLiteral("alldataflag"), Scramble_Text(QStringLiteral("NNNNNN"), 2)},
             {QStringLiteral("alltabflag"), Scramble_Text(QStringLiteral("NNNNNN"), 3)},
         };
+        // A refused value leaves no half-made settings file behind.
+        QString why;
         for (const auto &k : keys)
-            if (!ProfileFile::write(ini, section, k.first, k.second))
-                return fail(QStringLiteral("cannot write the settings file ") + ini);
+            if (!writeSetting(ini, section, k.first, k.second, &why)) {
+                QFile::remove(ini);
+                return fail(why);
+            }
+        if (!writeDatabasePassword(ini, password, &why)) {
+            QFile::remove(ini);
+            return fail(why);
+        }
         QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         std::printf("wrote the settings file %s\n", qPrintable(ini));
     }

@@ -4,6 +4,7 @@
 #include "common/Settings.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Recordset.h"
+#include "startup/DatabaseNames.h"
 #include "startup/ScrambledText.h"
 
 #include <QCoreApplication>
@@ -70,7 +71,7 @@ void useSettingsFile(const QString &path)
 void Read_Settings()
 {
     IniFile = settingsFilePath();
-    DbSuffix = QStringLiteral("tavrelon");
+    DbSuffix = DatabaseNames::suffix();
     if (!QFileInfo::exists(IniFile))
         refuse(QStringLiteral("The settings file %1 is missing.").arg(IniFile));
     DataPath = setting("mdbAt");
@@ -108,6 +109,26 @@ void Read_Settings()
             refuse(QStringLiteral("The drive \"%1\" named in %2 does not exist.").arg(DataDrive, IniFile));
         QDir::setCurrent(DataDrive);
     }
+}
+
+bool writeDatabasePassword(const QString &file, const QString &password, QString *why)
+{
+    const QString scrambled = Scramble_Text(password, 1);
+    // The file is UTF-8: a scrambled character that has no UTF-8 form (half of a
+    // surrogate pair moved out of its range) would come back as another one.
+    if (Unscramble_Text(QString::fromUtf8(scrambled.toUtf8()), 1) != password) {
+        if (why)
+            *why = QStringLiteral("The database password holds characters the settings file cannot keep.");
+        return false;
+    }
+    if (!writeSetting(file, DatabaseNames::suffix(), QStringLiteral("MySqlPass"), scrambled, why))
+        return false;
+    if (Unscramble_Text(Read_Ini(file, DatabaseNames::suffix(), QStringLiteral("MySqlPass")), 1) != password) {
+        if (why)
+            *why = QStringLiteral("The database password written to %1 does not read back as it was given.").arg(file);
+        return false;
+    }
+    return true;
 }
 
 void Set_Date_Format()

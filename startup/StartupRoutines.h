@@ -17,6 +17,12 @@ QString settingsFilePath();
 // Points the program at another settings file (tests; the program itself never does).
 void useSettingsFile(const QString &path);
 
+// Writes the database password into the settings file, scrambled, and makes sure
+// that Read_Settings will read it back exactly. A password the file cannot keep (a
+// control character that would scramble into a line break, too long a password) is
+// refused with the reason in *why and nothing is written.
+bool writeDatabasePassword(const QString &file, const QString &password, QString *why);
+
 // Every date this program reads or shows is day first ("dd/MM/yyyy") while it
 // runs; the desktop's own settings are not touched, so there is nothing of the
 // desktop's to change or put back. The format in force is kept here.

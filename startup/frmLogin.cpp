@@ -7,7 +7,6 @@
 #include "common/Globals.h"
 #include "common/Passwords.h"
 #include "platform/MessageLayer.h"
-#include "platform/db/RowCriteria.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Frame.h"
 #include "platform/controls/KeyCodes.h"
@@ -129,7 +128,8 @@ frmLogin::frmLogin(QWidget *parent) : Form(parent)
 
 void frmLogin::formLoad()
 {
-    AdUser.open(QStringLiteral("Select * from UserPass"), Conn);
+    // Nothing of any user is read before a name is typed: only whether there is one.
+    usersExist_ = anyUser();
     wrongPasswords_ = 0;
     txtUserName->setText(QStringLiteral("Admin"));
     txtPassword->setText(QString());
@@ -141,14 +141,24 @@ void frmLogin::focusUserName()
     txtUserName->selectAll();
 }
 
-// Looks the typed user up among the users read at load, letter case aside.
+bool frmLogin::anyUser()
+{
+    return Conn.scalar(QStringLiteral("Select count(*) from UserPass")).toLongLong() > 0;
+}
+
+// Reads the typed user's row alone, letter case aside. The name is matched as it
+// is stored, blanks and all.
 bool frmLogin::takeUser()
 {
+    const QString name = txtUserName->text();
+    AdUser.open(QStringLiteral("Select * from UserPass where mUser = ") + SqlText::quote(name), Conn);
     if (AdUser.recordCount() == 0)
         return false;
-    const QString name = txtUserName->text().trimmed();
-    AdUser.moveFirst();
-    AdUser.find(RowCriteria::equals(QStringLiteral("mUser"), name));
+    // The server, and the recordset's own search, compare as the collation does
+    // (trailing blanks aside); the user is the row that holds the typed name exactly.
+    for (AdUser.moveFirst(); !AdUser.eof(); AdUser.moveNext())
+        if (AdUser.value(QStringLiteral("mUser")).toString().compare(name, Qt::CaseInsensitive) == 0)
+            break;
     if (AdUser.eof())
         return false;
     userId_ = long(AdUser.value(QStringLiteral("autotrno")).toLongLong());
@@ -188,7 +198,7 @@ void frmLogin::userNameLostFocus()
         focusUserName();
         return;
     }
-    if (AdUser.recordCount() == 0)
+    if (!usersExist_)
         return;
     if (!takeUser()) {
         msgBox(QStringLiteral("Invalid User....."));
@@ -207,7 +217,7 @@ void frmLogin::okClick()
     // name that is not there, nobody logs in.
     const bool known = takeUser();
     if (!known || !Passwords::verify(storedPassword_, txtPassword->text())) {
-        if (!known && AdUser.recordCount() == 0) {
+        if (!known && !anyUser()) {
             msgBox(QStringLiteral("No user is set up yet. Run the set-up to create the administrator."),
                    Msg::Critical, QStringLiteral("Velmor Technology"));
             return;

@@ -17,7 +17,8 @@ class frmLogin : public Form {
 public:
     explicit frmLogin(QWidget *parent = nullptr);
 
-    // Every user row, read when the window loads.
+    // The row of the user name typed last (read when the name is taken), never
+    // the rows of other users.
     Recordset AdUser;
     // What the logged-in user's password is checked against: the stored hash, never
     // the password itself. The password window verifies the old password with it.
@@ -33,6 +34,7 @@ public:
 
 private:
     void formLoad();
+    static bool anyUser();
     bool takeUser();
     void userNameKeyPress(int &keyAscii);
     void userNameLostFocus();
@@ -46,6 +48,7 @@ private:
     Frame *Frame4;
     Label *Label1;
     int wrongPasswords_ = 0;
+    bool usersExist_ = false;
     bool endRequested_ = false;
     long userId_ = 0;
     QString storedPassword_;

@@ -5,7 +5,7 @@
 
 // The numeric edit box: takes digits, a leading minus sign and one decimal point
 // with at most decimals() places after it, right-aligned. Its value is the exact
-// number the text reads as.
+// number the text reads as; a number grouped by commas ("1,000.50") reads whole.
 class NumericBox : public EditBox {
     Q_OBJECT
 public:
@@ -16,7 +16,7 @@ public:
     int decimals() const { return decimals_; }
     void setDecimals(int places);
 
-    // 0 for an empty text or one that is no number ("-", ".").
+    // 0 for an empty text or one that is no number ("-", ".", "1,5").
     Decimal value() const;
     void setValue(const Decimal &value);
 

@@ -4,6 +4,7 @@
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "common/RecordForm.h"
+#include "common/SqlLiterals.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/CommandButton.h"
@@ -16,6 +17,7 @@
 #include "platform/controls/TextBox.h"
 #include "platform/controls/Twips.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 
@@ -225,12 +227,12 @@ TEST_F(RecordFormTest, ShowingTurnsStoredValuesIntoWhatTheWindowShows)
     w.kind->setCurrentIndex(1);
     long key = 7;
     ASSERT_TRUE(Show_Record(&w, QStringLiteral("rec_probe"), key, MainConn));
-    EXPECT_EQ(w.code->text(), QString());           // the word NULL shows empty
+    EXPECT_EQ(w.code->text(), QStringLiteral("null"));  // a stored word is a text like any other
     EXPECT_EQ(w.partyName->text(), QString());      // a party that no longer exists
     EXPECT_EQ(w.amount->text(), QString());         // a Null amount: empty in a box ...
     EXPECT_EQ(w.amountShown->text(), QStringLiteral("0.00"));  // ... and 0.00 in a label
     EXPECT_EQ(w.kind->currentIndex(), -1);          // no code: no previous record's choice
-    EXPECT_EQ(w.status->currentText(), QString());
+    EXPECT_EQ(w.status->currentText(), QStringLiteral("NULL"));
     EXPECT_EQ(w.made->text(), QStringLiteral("__/__/____"));
     EXPECT_EQ(w.picked->value(), QDate(1980, 1, 1));
 
@@ -240,6 +242,71 @@ TEST_F(RecordFormTest, ShowingTurnsStoredValuesIntoWhatTheWindowShows)
     EXPECT_EQ(key, 7);
     EXPECT_EQ(w.code->text(), QStringLiteral("kept"));
     ASSERT_EQ(messages->shown().size(), 1u);
+}
+
+TEST_F(RecordFormTest, OnlyATrueNullShowsEmptyAndSavesAsNull)
+{
+    const char *stored[] = {"NULL", "null", "Null", " NULL", nullptr};
+    for (const char *text : stored) {
+        const QString literal = text ? SqlText::quote(QString::fromLatin1(text)) : QStringLiteral("NULL");
+        MainConn.execute(QStringLiteral("DELETE FROM rec_probe"));
+        MainConn.execute(QStringLiteral("INSERT INTO rec_probe (autotrno, code, status, note) VALUES (3, %1, %1, %1)")
+                             .arg(literal));
+        long key = 3;
+        ASSERT_TRUE(Show_Record(&w, QStringLiteral("rec_probe"), key, MainConn));
+        const QString shown = text ? QString::fromLatin1(text) : QString();
+        EXPECT_EQ(w.code->text(), shown) << (text ? text : "(Null)");
+        EXPECT_EQ(w.status->currentText(), shown) << (text ? text : "(Null)");
+        EXPECT_EQ(w.note->text(), shown) << (text ? text : "(Null)");
+        bool isNew = false;
+        ASSERT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 3, MainConn, isNew), 3);
+        // Saved again unchanged: the word stays a word, and only a true Null is Null. A
+        // text box saves its text trimmed.
+        const DbValue code = MainConn.scalar(QStringLiteral("SELECT code FROM rec_probe"));
+        if (text)
+            EXPECT_EQ(code.toString(), QString::fromLatin1(text).trimmed());
+        else
+            EXPECT_TRUE(code.isNull());
+    }
+}
+
+TEST_F(RecordFormTest, AGroupedAmountIsSavedWholeOrRefused)
+{
+    const QString grouped = QStringLiteral("DEC") + Half + QStringLiteral("#,##0.00");
+    w.amount->setLinkItem(grouped);
+    w.amountShown->setLinkItem(grouped);
+    MainConn.execute(QStringLiteral("INSERT INTO rec_probe (autotrno, code, amount) VALUES (4, 'G', 1000.50)"));
+    long key = 4;
+    ASSERT_TRUE(Show_Record(&w, QStringLiteral("rec_probe"), key, MainConn));
+    EXPECT_EQ(w.amount->text(), QStringLiteral("1,000.50"));
+    EXPECT_EQ(w.amountShown->text(), QStringLiteral("1,000.50"));
+    struct Case {
+        const char *typed;  // into both controls of the column
+        const char *stored;
+    } cases[] = {
+        {nullptr, "1000.50"},  // saved again as shown
+        {"1,00,000.25", "100000.25"},
+        {"12,34,567", "1234567.00"},
+        {"1,0000", "1234567.00"},  // refused: the amount stays as it was
+        {"1,5", "1234567.00"},
+        {"2,500.5", "2500.50"},
+    };
+    for (const Case &c : cases) {
+        messages->clear();
+        if (c.typed) {
+            w.amount->setText(QString::fromLatin1(c.typed));
+            w.amountShown->setText(QString::fromLatin1(c.typed));
+        }
+        const bool refused = c.typed && !Leading_Number_Is_Whole(QString::fromLatin1(c.typed));
+        bool isNew = false;
+        EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 4, MainConn, isNew), refused ? 0 : 4) << c.typed;
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT amount FROM rec_probe WHERE autotrno = 4")).toString(),
+                  QString::fromLatin1(c.stored))
+            << (c.typed ? c.typed : "(shown)");
+        ASSERT_EQ(messages->shown().size(), refused ? 1u : 0u) << (c.typed ? c.typed : "(shown)");
+        if (refused)
+            EXPECT_TRUE(messages->shown()[0].prompt.contains(QString::fromLatin1(c.typed)));
+    }
 }
 
 TEST_F(RecordFormTest, PagingThroughTheGstInvoices)

@@ -77,3 +77,31 @@ TEST_F(RecordLookupsTest, DuplicateCodes)
     EXPECT_TRUE(Find_Duplicate(QStringLiteral("AC_CODE"), ledgers, QStringLiteral("S"), QStringLiteral("C:\\TEMP\\")));
     IsNewRecord = false;
 }
+
+// The in-memory searches take their value as one value, never as more criteria:
+// an id is quoted as a code is.
+TEST_F(RecordLookupsTest, ASearchValueIsOneValue)
+{
+    struct Case {
+        const char *id;
+        const char *code;
+    } cases[] = {
+        {"15", "BANK"},
+        {" 11 ", "O'NEIL"},
+        {"99 or AC_CODE = 'BANK'", ""},
+        {"0 or 1 = 1", ""},
+        {"99' or AC_CODE = 'BANK", ""},
+        {"99 or AC_CODE = ''BANK''", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Get_Code_By_Autotrno(ledgers, QString::fromLatin1(c.id)), QString::fromLatin1(c.code)) << c.id;
+
+    ledgers.moveFirst();
+    ledgers.moveNext();
+    const QString current = ledgers.value(QStringLiteral("AutoTrNo")).toString();
+    EXPECT_TRUE(Find_Record(QStringLiteral("AUTOTRNO"), ledgers, QStringLiteral("I"), QStringLiteral("14")));
+    EXPECT_FALSE(Find_Record(QStringLiteral("AUTOTRNO"), ledgers, QStringLiteral("I"),
+                             QStringLiteral("99 or AC_CODE = 'BANK'")));
+    EXPECT_FALSE(Find_Record(QStringLiteral("AUTOTRNO"), ledgers, QStringLiteral("I"), QStringLiteral("0 or 1 = 1")));
+    EXPECT_EQ(ledgers.value(QStringLiteral("AutoTrNo")).toString(), current);  // left where it was
+}

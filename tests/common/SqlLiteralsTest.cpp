@@ -54,3 +54,55 @@ TEST(SqlLiterals, ANumberTooLongForAnyColumnReadsAsNoNumber)
     EXPECT_EQ(Leading_Number(digits), QStringLiteral("0"));
     EXPECT_EQ(Sql_Value(DbValue(digits), 131), QStringLiteral(" Null "));
 }
+
+TEST(SqlLiterals, NoNumberIsEverSentAsAWordOrAnotherAmount)
+{
+    struct Case {
+        const char *value;
+        int type;
+        const char *literal;
+    } cases[] = {
+        {"inf", 5, " Null "},          {"-inf", 5, " Null "},       {"nan", 5, " Null "},
+        {"inf", 4, " Null "},          {"-INF", 4, " Null "},       {"NaN", 4, " Null "},
+        {"infinity", 5, " Null "},     {"1e999", 5, " Null "},      {"inf", 131, " Null "},
+        {"1.5e3", 5, "1.5e3"},         {"-2.5", 4, "-2.5"},         {"1e3", 131, " Null "},
+        {"1,000.50", 5, "1000.50"},    {"1,000.50", 131, "1000.50"}, {"1,00,000", 6, "100000"},
+        {"-12,34,567.5", 131, "-1234567.5"}, {"1,5", 131, " Null "}, {"1,0000", 5, " Null "},
+        {"1,000,00", 131, " Null "},   {",100", 131, " Null "},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Sql_Value(DbValue(QString::fromLatin1(c.value)), c.type), QString::fromLatin1(c.literal))
+            << c.value << " / " << c.type;
+}
+
+TEST(SqlLiterals, ADateIsWrittenWithAFourDigitYearOrNotAtAll)
+{
+    struct Case {
+        const char *value;
+        const char *literal;
+    } cases[] = {
+        {"15/08/1947", "'1947-8-15'"}, {"15/08/47", "'2047-8-15'"},   {"15/08/0047", " Null "},
+        {"15/08/047", " Null "},       {"01/01/0999", " Null "},      {"01/01/1000", "'1000-1-1'"},
+        {"0047-08-15", " Null "},      {"31/12/9999", "'9999-12-31'"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Sql_Value(DbValue(QString::fromLatin1(c.value)), 135), QString::fromLatin1(c.literal)) << c.value;
+}
+
+TEST(SqlLiterals, GroupedNumbersAreReadWhole)
+{
+    struct Case {
+        const char *text;
+        const char *number;
+        bool whole;
+    } cases[] = {
+        {"1,000.50", "1000.5", true},     {"1,00,000 Cr", "100000", true}, {"12,34,567.25", "1234567.25", true},
+        {"-1,234", "-1234", true},        {"12abc", "12", true},           {"12, 13", "12", true},
+        {"1,0000", "1", false},           {"1,5", "1", false},             {"1,000,00", "1", false},
+        {"abc", "0", true},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Leading_Number(QString::fromLatin1(c.text)), QString::fromLatin1(c.number)) << c.text;
+        EXPECT_EQ(Leading_Number_Is_Whole(QString::fromLatin1(c.text)), c.whole) << c.text;
+    }
+}

@@ -57,3 +57,62 @@ TEST(ProfileFile, WritesKeepingTheRestOfTheFile)
     EXPECT_TRUE(text.startsWith(QStringLiteral("; keep me")));
     EXPECT_LT(text.indexOf(QStringLiteral("autoselect=1")), text.indexOf(QStringLiteral("[other]")));
 }
+
+TEST(ProfileFile, EveryValueReadsBackAsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VELMOR.ini"));
+    const QStringList values = {
+        QStringLiteral("/data"),        QStringLiteral("  blanks around  "), QStringLiteral("\"quoted\""),
+        QStringLiteral("'kiixkz'"),     QStringLiteral("'"),                 QStringLiteral("\"\""),
+        QStringLiteral("a=b;c"),        QStringLiteral("; not a comment"),   QStringLiteral("[not a section]"),
+        QStringLiteral("\"half"),       QStringLiteral("tab\tinside"),       QStringLiteral("श्री ₹"),
+        QString(),
+    };
+    for (const QString &value : values) {
+        ASSERT_TRUE(ProfileFile::write(path, QStringLiteral("tavrelon"), QStringLiteral("mdbAt"), value)) << value.toStdString();
+        EXPECT_EQ(ProfileFile::read(path, QStringLiteral("tavrelon"), QStringLiteral("mdbAt")), value) << value.toStdString();
+    }
+}
+
+TEST(ProfileFile, WhatOneLineCannotHoldIsRefusedAndNothingWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VELMOR.ini"));
+    ASSERT_TRUE(ProfileFile::write(path, QStringLiteral("tavrelon"), QStringLiteral("MySqlSer"), QStringLiteral("db.office")));
+    ASSERT_TRUE(ProfileFile::write(path, QStringLiteral("tavrelon"), QStringLiteral("mdbAt"), QStringLiteral("/data")));
+    struct Case {
+        const char *section;
+        const char *key;
+        const char *value;
+        const char *says;
+    } cases[] = {
+        {"tavrelon", "mdbAt", "/data\nMySqlSer=10.6.6.6", "line break"},
+        {"tavrelon", "mdbAt", "/data\r\nMySqlSer=10.6.6.6", "line break"},
+        {"tavrelon", "mdbAt", "/data\r[other]", "line break"},
+        {"tavrelon", "mdbAt", "/data\xe2\x80\xa8MySqlSer=10.6.6.6", "line break"},
+        {"tavrelon", "MySqlSer=10.6.6.6", "x", "\"=\""},
+        {"tavrelon", "a=b", "x", "\"=\""},
+        {"tavrelon", "two\nlines", "x", "key"},
+        {"tavrelon", ";mdbAt", "x", "key"},
+        {"tavrelon", "[other]", "x", "key"},
+        {"tavrelon", "", "x", "key"},
+        {"tav]relon", "k", "x", "section"},
+        {"tav\nrelon", "k", "x", "section"},
+    };
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    for (const Case &c : cases) {
+        QString why;
+        EXPECT_FALSE(ProfileFile::write(path, QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                                        QString::fromUtf8(c.value), &why))
+            << c.key << " / " << c.value;
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.says))) << why.toStdString();
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(ProfileFile::read(path, QStringLiteral("tavrelon"), QStringLiteral("MySqlSer")), QStringLiteral("db.office"));
+    EXPECT_EQ(ProfileFile::read(path, QStringLiteral("tavrelon"), QStringLiteral("mdbAt")), QStringLiteral("/data"));
+}

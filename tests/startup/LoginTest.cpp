@@ -116,6 +116,40 @@ TEST_F(LoginTest, UsersWithoutAHashAndUnknownUsers)
     EXPECT_EQ(messages->prompts(), (QStringList{QStringLiteral("Invalid User....."), QStringLiteral("Must Enter User Name")}));
 }
 
+TEST_F(LoginTest, NoOtherUsersRowIsReadAndNamesMatchAsStored)
+{
+    Conn.execute(QStringLiteral("INSERT INTO UserPass (Autotrno, mUser, mPassword, Administrator) VALUES "
+                                "(4, 'clerk two ', NULL, 0), (5, ' lead', NULL, 0)"));
+    struct Case {
+        const char *typed;
+        const char *password;
+        long userId;  // 0: refused
+    } cases[] = {
+        {"Admin", "Secret1", 1},   {"ADMIN", "Secret1", 1},      {"Admin ", "Secret1", 0},
+        {" Admin", "Secret1", 0},  {"clerk two ", "", 4},        {"clerk two", "", 0},
+        {" lead", "", 5},          {"lead", "", 0},              {"x' or '1'='1", "", 0},
+        {"%", "", 0},              {"' or mUser like '%", "", 0},
+    };
+    for (const Case &c : cases) {
+        UserId = 0;
+        Conn.setStatementLogging(true);
+        Conn.clearStatementLog();
+        auto w = open();
+        EXPECT_FALSE(w->AdUser.isOpen()) << c.typed;  // nothing of any user before a name is typed
+        login(*w, QString::fromUtf8(c.typed), QString::fromUtf8(c.password));
+        EXPECT_EQ(w->result() == QDialog::Accepted, c.userId != 0) << c.typed;
+        EXPECT_EQ(UserId, c.userId) << c.typed;
+        EXPECT_LE(w->AdUser.recordCount(), 1) << c.typed;
+        // Every read of the users table is the count, or the typed name's row.
+        for (const QString &statement : Conn.statementLog())
+            if (statement.contains(QStringLiteral("UserPass"), Qt::CaseInsensitive))
+                EXPECT_TRUE(statement.startsWith(QStringLiteral("Select count(*) from UserPass"))
+                            || statement.contains(QStringLiteral("where mUser = ")))
+                    << statement.toStdString();
+        Conn.setStatementLogging(false);
+    }
+}
+
 TEST_F(LoginTest, NobodyLogsInWithoutUsers)
 {
     Conn.execute(QStringLiteral("DELETE FROM UserPass"));

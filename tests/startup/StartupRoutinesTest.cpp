@@ -1,4 +1,6 @@
 #include "common/Globals.h"
+#include "common/Settings.h"
+#include "platform/MessageLayer.h"
 #include "platform/ProfileFile.h"
 #include "startup/ScrambledText.h"
 #include "startup/StartupRoutines.h"
@@ -105,6 +107,74 @@ TEST_F(SettingsTest, DriveBecomesTheCurrentFolder)
     write(("[tavrelon]\nStartIni=0\nDrive=" + dir.path() + "\n").toUtf8());
     ASSERT_EQ(failure(), "");
     EXPECT_EQ(QDir::currentPath(), QDir(dir.path()).canonicalPath());
+}
+
+TEST_F(SettingsTest, EveryDatabasePasswordReadsBackExactly)
+{
+    const QStringList passwords = {
+        QStringLiteral("!secret!"),  QStringLiteral("!"),          QStringLiteral("!!"),         QStringLiteral("pa'ss"),
+        QStringLiteral("'quoted'"),  QStringLiteral("\"dq\""),     QStringLiteral("a=b"),        QStringLiteral("=;="),
+        QStringLiteral(";starts"),   QStringLiteral(" blank "),    QStringLiteral("   "),        QStringLiteral("in side"),
+        QStringLiteral("[x]"),       QStringLiteral("back\\slash"), QStringLiteral("श्री₹"),       QString(),
+        QString(IniValueLimit, u'!'),
+    };
+    for (const QString &password : passwords) {
+        QFile::remove(path());
+        ASSERT_TRUE(writeSetting(path(), QStringLiteral("tavrelon"), QStringLiteral("StartIni"), QStringLiteral("0")));
+        QString why;
+        ASSERT_TRUE(writeDatabasePassword(path(), password, &why)) << password.toStdString() << ": " << why.toStdString();
+        ASSERT_EQ(failure(), "");
+        EXPECT_EQ(SqlPass, password) << password.toStdString();
+    }
+}
+
+TEST_F(SettingsTest, APasswordTheFileCannotKeepIsRefused)
+{
+    struct Case {
+        QString password;
+        const char *says;
+    } cases[] = {
+        {QStringLiteral("ab") + QChar(0x04) + QStringLiteral("cd"), "line break"},  // scrambles into a line feed
+        {QString(IniValueLimit + 1, u'x'), "at most"},
+        {QString(QChar(0xD7FA)), "cannot keep"},  // scrambles into half a surrogate pair
+    };
+    for (const Case &c : cases) {
+        QFile::remove(path());
+        QString why;
+        EXPECT_FALSE(writeDatabasePassword(path(), c.password, &why));
+        EXPECT_TRUE(why.contains(QString::fromLatin1(c.says))) << why.toStdString();
+        EXPECT_FALSE(QFile::exists(path()));
+    }
+}
+
+TEST_F(SettingsTest, OneLimitForReadingAndWritingASetting)
+{
+    auto messages = std::make_shared<ScriptedMessages>();
+    const auto previous = installMessageSink(messages);
+    write("[tavrelon]\nStartIni=0\nmdbAt=/data\n");
+    const QString longest(IniValueLimit, u'd');
+    EXPECT_TRUE(Write_Ini(path(), QStringLiteral("tavrelon"), QStringLiteral("mdbAt"), longest));
+    EXPECT_EQ(Read_Ini(path(), QStringLiteral("tavrelon"), QStringLiteral("mdbAt")), longest);
+    EXPECT_TRUE(messages->shown().empty());
+    struct Case {
+        const char *key;
+        QString value;
+        const char *says;
+    } cases[] = {
+        {"mdbAt", longest + u'd', "at most 249"},
+        {"mdbAt", QStringLiteral("/data\nMySqlSer=10.6.6.6"), "line break"},
+        {"MySqlSer=10.6.6.6", QStringLiteral("x"), "\"=\""},
+    };
+    for (const Case &c : cases) {
+        messages->clear();
+        EXPECT_FALSE(Write_Ini(path(), QStringLiteral("tavrelon"), QString::fromLatin1(c.key), c.value));
+        ASSERT_EQ(messages->shown().size(), 1u);
+        EXPECT_TRUE(messages->shown()[0].prompt.contains(QString::fromLatin1(c.says))) << messages->shown()[0].prompt.toStdString();
+    }
+    ASSERT_EQ(failure(), "");
+    EXPECT_EQ(DataPath, longest);
+    EXPECT_EQ(SqlServer, QString());
+    installMessageSink(previous);
 }
 
 TEST(DataSources, WrittenForTheUserWithoutThePassword)

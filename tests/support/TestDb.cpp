@@ -47,8 +47,14 @@ const TestServer &TestServer::get()
         if (s.folder.isEmpty())
             s.folder = QStringLiteral(VELMOR_SOURCE_DIR "/var/db");
         s.port = readFile(s.folder + QStringLiteral("/port"));
-        s.user = readFile(s.folder + QStringLiteral("/app-user"));
-        s.password = readFile(s.folder + QStringLiteral("/app-password"));
+        s.appUser = readFile(s.folder + QStringLiteral("/app-user"));
+        s.appPassword = readFile(s.folder + QStringLiteral("/app-password"));
+        s.user = readFile(s.folder + QStringLiteral("/test-user"));
+        s.password = readFile(s.folder + QStringLiteral("/test-password"));
+        if (s.user.isEmpty()) {
+            s.user = s.appUser;
+            s.password = s.appPassword;
+        }
         if (s.port.isEmpty() || s.user.isEmpty())
             noServer(QStringLiteral("no server folder at ") + s.folder);
         return s;
@@ -56,14 +62,28 @@ const TestServer &TestServer::get()
     return server;
 }
 
-QString TestServer::connectionString(const QString &database) const
+namespace {
+
+QString serverString(const TestServer &ts, const QString &database, const QString &user, const QString &password)
 {
-    QString s = QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};SERVER=") + host + QStringLiteral(";PORT=") + port;
+    QString s = QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};SERVER=") + ts.host + QStringLiteral(";PORT=") + ts.port;
     if (!database.isEmpty())
         s += QStringLiteral(";DATABASE=") + database;
     s += QStringLiteral(";USER=") + user + QStringLiteral(";PASSWORD=") + password
          + QStringLiteral(";OPTION=3;Persist Security Info=True");
     return s;
+}
+
+}  // namespace
+
+QString TestServer::connectionString(const QString &database) const
+{
+    return serverString(*this, database, user, password);
+}
+
+QString TestServer::appConnectionString(const QString &database) const
+{
+    return serverString(*this, database, appUser, appPassword);
 }
 
 TestDatabases &TestDatabases::instance()
@@ -89,8 +109,13 @@ TestDatabases::TestDatabases()
                   .arg(QRandomGenerator::global()->bounded(100000));
     master_ = prefix_ + QStringLiteral("master");
     year_ = prefix_ + QStringLiteral("year");
-    SchemaInstaller::installDatabase(server_, ts.connectionString(), master_, SchemaInstaller::masterScript());
-    SchemaInstaller::installDatabase(server_, ts.connectionString(), year_, SchemaInstaller::yearScript());
+    try {
+        SchemaInstaller::installDatabase(server_, ts.connectionString(), master_, SchemaInstaller::masterScript());
+        SchemaInstaller::installDatabase(server_, ts.connectionString(), year_, SchemaInstaller::yearScript());
+    } catch (const DbError &e) {
+        noServer(QStringLiteral("the account ") + ts.user + QStringLiteral(" cannot make the test databases (") + e.description()
+                 + QStringLiteral("); a server for tests is started with scripts/dbserver start DIR --throwaway"));
+    }
     masterConn_.open(ts.connectionString(master_));
     yearConn_.open(ts.connectionString(year_));
     snapshot(master_);

@@ -12,16 +12,25 @@
 // scripts/test starts (its folder in VELMOR_TEST_DB_DIR), or else the developer's
 // server in var/db. A test program without a running server fails at once with a
 // message that says so; it never passes by skipping.
+//
+// Tests work as the tests' own account (user, password), which may make the
+// tests' databases; the program's own account (appUser, appPassword) reaches only
+// the system's databases. A server started without --throwaway has no tests'
+// account, and the tests then try the program's.
 struct TestServer {
     QString folder;
     QString host = QStringLiteral("127.0.0.1");
     QString port;
     QString user;
     QString password;
+    QString appUser;
+    QString appPassword;
 
     static const TestServer &get();
     // The system's connection-string form, on the database or on the bare server.
     QString connectionString(const QString &database = QString()) const;
+    // The same as the program's own account.
+    QString appConnectionString(const QString &database = QString()) const;
     // The server's --secure-file-priv folder (for OUTFILE and LOAD DATA tests).
     QString filesFolder() const { return folder + QStringLiteral("/files"); }
 };

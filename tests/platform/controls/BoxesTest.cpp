@@ -104,6 +104,26 @@ TEST_F(Numbers, TakesDigitsSignAndPointAndReadsItsValue)
     EXPECT_EQ(box->text(), QStringLiteral("1180.00")) << "a locked box takes no input";
 }
 
+TEST_F(Numbers, AGroupedNumberIsReadWholeOrNotTaken)
+{
+    struct Case {
+        const char *given;
+        const char *text;   // after a paste into the empty box
+        const char *value;  // of the text set as it stands
+    } cases[] = {
+        {"1,000.50", "1000.50", "1000.50"},    {"1,00,000", "100000", "100000"},
+        {"-12,34,567.25", "-1234567.25", "-1234567.25"}, {"1,5", "", "0"},
+        {"1,0000", "", "0"},                   {"1,000.505", "", "1000.505"},
+    };
+    for (const Case &c : cases) {
+        box->clear();
+        box->insert(QString::fromLatin1(c.given));  // as a paste: through the box's rule
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.text)) << c.given;
+        box->setText(QString::fromLatin1(c.given));  // as the program sets it
+        EXPECT_EQ(box->value(), Decimal::fromText(QString::fromLatin1(c.value))) << c.given;
+    }
+}
+
 TEST(ChoiceBoxes, ComboItemDataWithNoEntryChosenAtFirst)
 {
     ComboBox combo;
