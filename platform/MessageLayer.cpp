@@ -3,6 +3,7 @@
 #include "platform/Calculator.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -102,6 +103,11 @@ public:
     {
         Calculator::showShared();
     }
+
+    QColor color(const QColor &initial) override
+    {
+        return QColorDialog::getColor(initial, QApplication::activeWindow());
+    }
 };
 
 std::shared_ptr<MessageSink> &currentSink()
@@ -168,6 +174,11 @@ void showCalculator()
     currentSink()->calculator();
 }
 
+QColor chooseColor(const QColor &initial)
+{
+    return currentSink()->color(initial);
+}
+
 std::shared_ptr<MessageSink> installMessageSink(std::shared_ptr<MessageSink> sink)
 {
     std::shared_ptr<MessageSink> old = currentSink();
@@ -193,6 +204,8 @@ void ScriptedMessages::clear()
     shown_.clear();
     inputPrompts_.clear();
     calculators_ = 0;
+    colors_.clear();
+    colorDialogs_ = 0;
 }
 
 int ScriptedMessages::messageBox(const QString &prompt, int style, const QString &title)
@@ -239,4 +252,14 @@ QString ScriptedMessages::saveFileName(const QString &, const QString &, const Q
 QString ScriptedMessages::folderName(const QString &, const QString &)
 {
     return nextFile();
+}
+
+QColor ScriptedMessages::color(const QColor &)
+{
+    ++colorDialogs_;
+    if (colors_.empty())
+        return QColor();
+    const QColor c = colors_.front();
+    colors_.pop_front();
+    return c;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -57,6 +58,9 @@ public:
     virtual QString saveFileName(const QString &caption, const QString &folder, const QString &filter) = 0;
     virtual QString folderName(const QString &caption, const QString &folder) = 0;
     virtual void calculator() = 0;
+    // The colour dialog, opened on the given colour: the colour picked, or an
+    // invalid colour when the operator cancelled.
+    virtual QColor color(const QColor &initial) { return initial; }
 };
 
 // Shows a message box and answers the button pressed (Msg::Answer). An empty title
@@ -68,6 +72,8 @@ QString openFileDialog(const QString &caption, const QString &folder = QString()
 QString saveFileDialog(const QString &caption, const QString &folder = QString(), const QString &filter = QString());
 QString browseForFolder(const QString &caption, const QString &folder = QString());
 void showCalculator();
+// Asks for a colour, starting from the one given; an invalid colour when cancelled.
+QColor chooseColor(const QColor &initial);
 
 // Installs a sink for the whole run (a test's), answering the one it replaced.
 std::shared_ptr<MessageSink> installMessageSink(std::shared_ptr<MessageSink> sink);
@@ -79,6 +85,7 @@ public:
     void queueAnswer(int answer) { answers_.push_back(answer); }
     void queueInput(const QString &text) { inputs_.push_back(text); }  // null text: Cancel
     void queueFile(const QString &path) { files_.push_back(path); }
+    void queueColor(const QColor &color) { colors_.push_back(color); }  // invalid colour: Cancel
 
     const std::vector<ShownMessage> &shown() const { return shown_; }
     const QStringList &inputPrompts() const { return inputPrompts_; }
@@ -92,12 +99,17 @@ public:
     QString saveFileName(const QString &caption, const QString &folder, const QString &filter) override;
     QString folderName(const QString &caption, const QString &folder) override;
     void calculator() override { ++calculators_; }
+    // A colour dialog with no queued answer is cancelled.
+    QColor color(const QColor &initial) override;
+    int colorDialogCount() const { return colorDialogs_; }
 
 private:
     QString nextFile();
     std::deque<int> answers_;
     std::deque<QString> inputs_;
     std::deque<QString> files_;
+    std::deque<QColor> colors_;
+    int colorDialogs_ = 0;
     std::vector<ShownMessage> shown_;
     QStringList inputPrompts_;
     int calculators_ = 0;
