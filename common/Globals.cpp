@@ -82,4 +82,6 @@ QString YearRangeText;
 
 QString FormMode;
 int CallMode = 0;
+QString RightsMode;
+QString LetterMode;
 bool IsNewRecord = false;

@@ -98,4 +98,6 @@ extern QString YearRangeText;
 
 extern QString FormMode;  // "ADD" or "EDIT" while an entry form edits; "Cancel" back from a multi-select lookup
 extern int CallMode;
+extern QString RightsMode;  // "Pass" or "Rights": what the users and rights window opens for
+extern QString LetterMode;  // "R": the letter editor loads and saves the letter texts
 extern bool IsNewRecord;
