@@ -525,8 +525,11 @@ void Rights::okClick()
     if (mode_ == QLatin1String("Pass")) {
         passwordOk();
     } else if (mode_ == QLatin1String("Rights")) {
-        if (Frame3->isHidden())
+        // Before a user's rights were shown nothing was changed: no message says otherwise.
+        if (Frame3->isHidden()) {
+            reject();
             return;
+        }
         msgBox(QStringLiteral("Your Rights is Sucessfully changed......"));
         accept();
     }

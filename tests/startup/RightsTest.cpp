@@ -298,6 +298,9 @@ TEST_F(RightsTest, OnlyASupervisorOpensTheRightsAndAnyOtherModeShowsNothing)
                                                 QStringLiteral("Not a Valid Name ..Enter Again...."),
                                                 QStringLiteral("User is Not a Superviser....Enter Supervisor Code.....")}));
     EXPECT_TRUE(w->text2(1)->isHidden());
+    w->okButton()->click();  // nothing was changed: closed without a word of success
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+    EXPECT_EQ(messages->shown().size(), 3u);
 
     auto other = open(QStringLiteral("Other"));
     EXPECT_TRUE(other->passwordPanel()->isHidden());
