@@ -1,15 +1,24 @@
-// The main of every benchmark program: a QApplication (offscreen when there is
-// no display), then Google Benchmark.
+// The main of every benchmark program: Google Benchmark inside a Qt application
+// object; a QApplication (offscreen when there is no display) for the benchmarks
+// of windows and reports, a QCoreApplication for the rest.
 
+#ifdef VELMOR_CORE_MAIN
+#include <QCoreApplication>
+#else
 #include <QApplication>
+#endif
 
 #include <benchmark/benchmark.h>
 
 int main(int argc, char **argv)
 {
+#ifdef VELMOR_CORE_MAIN
+    QCoreApplication app(argc, argv);
+#else
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+#endif
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

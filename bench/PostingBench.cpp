@@ -56,9 +56,9 @@ void saveInvoice(int lines)
                          + values.join(u','));
         Update_Bill_Balance(QStringLiteral("Inv_Mast"), QStringLiteral("Inv_Sub"), MainConn, 0, QStringLiteral("PartyAuto"),
                             QStringLiteral("AcAuto"), QStringLiteral("MainAuto"), QStringLiteral("Autotrno"), long(id));
-        Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), long(id), 0);
+        Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), long(id), 0, MainConn);
         Update_Bill_Outstanding(QStringLiteral("Inv_Mast"), long(id), 0, QStringLiteral("BillNo"), QStringLiteral("BillDate"),
-                                QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"));
+                                QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"), MainConn);
     });
 }
 
@@ -109,5 +109,44 @@ void SetBasedBalancesOfTheSameDocuments(benchmark::State &state)
         benchmark::DoNotOptimize(ledgerBalanceDifferences(MainConn));
 }
 BENCHMARK(SetBasedBalancesOfTheSameDocuments)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The balance checks (ledgers, stock, bills) over a year of 100,000 invoices of
+// two lines each and 20,000 cash vouchers, beside the floor: one query that only
+// sums the same invoices' postings per ledger.
+void BalanceChecksOfAYearOf100000Documents(benchmark::State &state)
+{
+    year();
+    const long long have = MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Mast")).toLongLong();
+    if (have < 100000) {
+        MainConn.execute(QStringLiteral(
+            "INSERT INTO Inv_Mast (BillNo, BillDate, PartyAuto, AcAuto, NetAmount, EntryMode, ACAutotrno) "
+            "SELECT CONCAT('Y', seq), '2024-07-01' + INTERVAL (seq % 200) DAY, 101 + seq % 200, 3, 236, 1, "
+            "CONCAT('24Y', LPAD(seq, 7, '0')) FROM seq_1_to_%1")
+                             .arg(100000 - have));
+        MainConn.execute(QStringLiteral("INSERT INTO Inv_Sub (MainAuto, ItemAuto, Qty, Amount, TaxAuto, TaxAmt1, TaxAmt2) "
+                                        "SELECT h.Autotrno, 1 + s.seq, 1, 100, 2, 9, 9 FROM Inv_Mast h JOIN seq_0_to_1 s "
+                                        "WHERE h.BillNo LIKE 'Y%' AND NOT EXISTS (SELECT 1 FROM Inv_Sub l WHERE l.MainAuto = h.Autotrno)"));
+        MainConn.execute(QStringLiteral("INSERT INTO TranEntry (EntryType, TrNo, TrDate, PartyAuto, LedgerAuto, Amount) "
+                                        "SELECT 'CR', seq, '2024-08-01', 101 + seq % 200, 3, 50 FROM seq_1_to_20000"));
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ledgerBalanceDifferences(MainConn));
+        benchmark::DoNotOptimize(itemStockDifferences(MainConn));
+        benchmark::DoNotOptimize(billDifferences(MainConn));
+    }
+    state.counters["documents"] = double(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Mast")).toLongLong());
+}
+BENCHMARK(BalanceChecksOfAYearOf100000Documents)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void OneSetBasedPassOverTheSameYear(benchmark::State &state)
+{
+    year();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MainConn.fetch(QStringLiteral(
+            "SELECT ledger, SUM(amount) FROM (SELECT PartyAuto AS ledger, NetAmount AS amount FROM Inv_Mast "
+            "UNION ALL SELECT AcAuto, -NetAmount FROM Inv_Mast UNION ALL SELECT f.Party_Autotrno, -l.TaxAmt1 FROM Inv_Sub l "
+            "JOIN FormMast f ON f.AutoTrNo = l.TaxAuto) p GROUP BY ledger")));
+}
+BENCHMARK(OneSetBasedPassOverTheSameYear)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -25,6 +25,15 @@ QString n(int v)
     return QString::number(v);
 }
 
+// One source of postings summed per ledger: "SELECT ledger, SUM(amount) ... GROUP
+// BY ledger". Each source is summed on its own before the sources are joined, so
+// the union carries a row per ledger and source, not a row per document line.
+QString summed(const QString &ledger, const QString &amount, const QString &from)
+{
+    return QStringLiteral("SELECT ") + ledger + QStringLiteral(" AS ledger, SUM(") + amount + QStringLiteral(") AS amount")
+           + from + QStringLiteral(" GROUP BY ") + ledger;
+}
+
 // Every posting the stored documents make, as (ledger, signed amount) rows.
 QString postingsQuery()
 {
@@ -33,8 +42,8 @@ QString postingsQuery()
         const QString h = QString::fromLatin1(t.header);
         const QString l = QString::fromLatin1(t.lines);
         const int s = t.partySign;
-        parts << QStringLiteral("SELECT PartyAuto AS ledger, %1 * NetAmount AS amount FROM %2").arg(n(s), h);
-        parts << QStringLiteral("SELECT AcAuto, %1 * NetAmount FROM %2").arg(n(-s), h);
+        parts << summed(QStringLiteral("PartyAuto"), QStringLiteral("%1 * NetAmount").arg(n(s)), QStringLiteral(" FROM ") + h);
+        parts << summed(QStringLiteral("AcAuto"), QStringLiteral("%1 * NetAmount").arg(n(-s)), QStringLiteral(" FROM ") + h);
         const char *rateLedgers[] = {"Party_Autotrno", "Party_Autotrno1", "Party_Autotrno2", "Party_Autotrno3"};
         for (int k = 0; k < 4; ++k) {
             const QString ledger = QString::fromLatin1(rateLedgers[k]);
@@ -42,21 +51,23 @@ QString postingsQuery()
                                                 "f.AutoTrNo = l.TaxAuto WHERE f.%3 > 0")
                                      .arg(l, h, ledger);
             const QString amount = QStringLiteral("IFNULL(l.TaxAmt%1, 0)").arg(k + 1);
-            parts << QStringLiteral("SELECT f.%1, %2 * %3").arg(ledger, n(-s), amount) + from;
-            parts << QStringLiteral("SELECT h.AcAuto, %1 * %2").arg(n(s), amount) + from;
+            parts << summed(QStringLiteral("f.") + ledger, n(-s) + QStringLiteral(" * ") + amount, from);
+            parts << summed(QStringLiteral("h.AcAuto"), n(s) + QStringLiteral(" * ") + amount, from);
         }
         for (int slot = 1; slot <= 6; ++slot) {
             const QString from = QStringLiteral(" FROM %1 h JOIN INVTAX t ON t.Autotrno = h.T%2Auto WHERE t.party_autotrno > 0")
                                      .arg(h, n(slot));
-            parts << QStringLiteral("SELECT t.party_autotrno, %1 * h.T%2AMT").arg(n(-s), n(slot)) + from;
-            parts << QStringLiteral("SELECT h.AcAuto, %1 * h.T%2AMT").arg(n(s), n(slot)) + from;
+            const QString amount = QStringLiteral("h.T%1AMT").arg(n(slot));
+            parts << summed(QStringLiteral("t.party_autotrno"), n(-s) + QStringLiteral(" * ") + amount, from);
+            parts << summed(QStringLiteral("h.AcAuto"), n(s) + QStringLiteral(" * ") + amount, from);
         }
     }
-    parts << QStringLiteral("SELECT PartyAuto, -AMOUNT FROM PurMast");
-    parts << QStringLiteral("SELECT AcAuto, AMOUNT FROM PurMast");
+    parts << summed(QStringLiteral("PartyAuto"), QStringLiteral("-AMOUNT"), QStringLiteral(" FROM PurMast"));
+    parts << summed(QStringLiteral("AcAuto"), QStringLiteral("AMOUNT"), QStringLiteral(" FROM PurMast"));
     const QString payment = QStringLiteral("CASE WHEN EntryType IN ('CP','BP','JP') THEN 1 ELSE -1 END");
-    parts << QStringLiteral("SELECT PartyAuto, %1 * IFNULL(Amount, 0) FROM TranEntry").arg(payment);
-    parts << QStringLiteral("SELECT LedgerAuto, -%1 * IFNULL(Amount, 0) FROM TranEntry").arg(payment);
+    parts << summed(QStringLiteral("PartyAuto"), payment + QStringLiteral(" * IFNULL(Amount, 0)"), QStringLiteral(" FROM TranEntry"));
+    parts << summed(QStringLiteral("LedgerAuto"), QStringLiteral("-") + payment + QStringLiteral(" * IFNULL(Amount, 0)"),
+                    QStringLiteral(" FROM TranEntry"));
     return parts.join(QStringLiteral(" UNION ALL "));
 }
 
@@ -88,8 +99,8 @@ QStringList itemStockDifferences(Connection &year)
 {
     QStringList moves;
     for (const TradingTable &t : tradingTables)
-        moves << QStringLiteral("SELECT ItemAuto AS item, %1 * IFNULL(Qty, 0) AS qty, %1 * IFNULL(Amount, 0) AS value "
-                                "FROM %2 WHERE ItemAuto > 0")
+        moves << QStringLiteral("SELECT ItemAuto AS item, %1 * SUM(IFNULL(Qty, 0)) AS qty, %1 * SUM(IFNULL(Amount, 0)) "
+                                "AS value FROM %2 WHERE ItemAuto > 0 GROUP BY ItemAuto")
                      .arg(n(t.stockSign), QString::fromLatin1(t.lines));
     return lines(year.fetch(
         QStringLiteral("SELECT i.Autotrno AS item, i.ClQty AS stored_qty, IFNULL(i.OpQty, 0) + IFNULL(s.qty, 0) AS expected_qty, "

@@ -1,12 +1,14 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 
 // The colour scheme every window is painted from: fourteen colours, read from the
 // selected scheme of the master database at start-up and when the colour editor
 // applies a scheme. A colour is red + 256 × green + 65536 × blue, or a desktop
 // system colour (top bit set, its index in the low byte).
+// The top bit of a stored colour that marks a desktop system colour.
+constexpr long SystemColor = long(0x80000000);
+
 extern long ClrTitle;
 extern long ClrTitleBack;
 extern long ClrFormBack;
@@ -29,20 +31,5 @@ void Load_Color_Scheme();
 // Sets every colour variable to its built-in default.
 void setDefaultColors();
 
-class CellArray;
-class Form;
-
-// Paint mode (paint true): the window and each control get the scheme's colours
-// by their kind and colour marker ("T" title, "N" none). State mode: the data
-// controls are emptied (clear) and enabled or disabled (enable); grids stay
-// scrollable and are made editable or not, and with clear and rebind the cell
-// array is emptied and the grids read it again.
-void Set_Form_Colors(Form *form, bool paint, bool clear, bool enable, CellArray *cells, bool rebind);
-
-// Gives the window a background of horizontal bands growing bluer downwards
-// (upwards when reverse), from the base colour.
-void Paint_Gradient(Form *form, int red, int green, int blue, bool reverse);
-
-// The colour a stored value stands for, system colours taken from the desktop's palette.
-QColor colorFromValue(long value);
+// A stored colour value from its red, green and blue.
 long colorValue(int red, int green, int blue);

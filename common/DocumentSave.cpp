@@ -22,7 +22,20 @@ QString lockName(Connection &c, const QString &sequence)
     return (QStringLiteral("velmor.") + c.databaseName() + u'.' + sequence).toLower().left(64);
 }
 
+int &turnWaitSeconds()
+{
+    static int seconds = 5;
+    return seconds;
+}
+
+const QString TurnName = QStringLiteral("posting");
+
 }  // namespace
+
+void DocumentSave::setTurnWaitSeconds(int seconds)
+{
+    turnWaitSeconds() = seconds;
+}
 
 DocumentSave::DocumentSave(Connection &connection) : connection_(&connection)
 {
@@ -31,7 +44,7 @@ DocumentSave::DocumentSave(Connection &connection) : connection_(&connection)
     // statements, and in turn no two of them can deadlock over the ledgers and
     // items they both post to.
     if (!outer_)
-        lockNumbering(QStringLiteral("posting"));
+        lockNumbering(TurnName);
     try {
         connection_->beginTrans();
     } catch (...) {
@@ -71,11 +84,19 @@ void DocumentSave::lockNumbering(const QString &sequence)
     const QString name = lockName(*connection_, sequence);
     if (locks_.contains(name))
         return;
-    const DbValue got = connection_->scalar(QStringLiteral("SELECT GET_LOCK(") + SqlText::quote(name) + QStringLiteral(", 30)"));
+    // The year's turn is held for the few milliseconds of a save: waiting longer
+    // than a few seconds means another workstation is stuck or running something
+    // long, and the operator is told at once rather than kept waiting.
+    const bool turn = sequence == TurnName;
+    const int wait = turn ? turnWaitSeconds() : 30;
+    const DbValue got = connection_->scalar(QStringLiteral("SELECT GET_LOCK(") + SqlText::quote(name) + u','
+                                            + QString::number(wait) + u')');
     if (got.toInt() != 1)
         throw DbError(DbError::GeneralFailure,
-                      QStringLiteral("Another workstation is still saving a document of the same series. Please try "
-                                     "again in a moment."));
+                      turn ? QStringLiteral("Another workstation is saving a document of this year. Please try again "
+                                            "in a moment.")
+                           : QStringLiteral("Another workstation is still saving a document of the same series. Please "
+                                            "try again in a moment."));
     locks_ << name;
 }
 

@@ -37,6 +37,9 @@ public:
 
     // The save that is running on a connection, or nullptr (numbering routines ask).
     static DocumentSave *current(Connection &connection);
+    // How long a save waits for the year's turn while another workstation saves
+    // before it is refused with a message (5 seconds).
+    static void setTurnWaitSeconds(int seconds);
 
 private:
     void releaseLocks();

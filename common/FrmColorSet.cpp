@@ -1,6 +1,7 @@
 #include "FrmColorSet.h"
 
 #include "common/ColorScheme.h"
+#include "common/FormColors.h"
 #include "common/Globals.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CheckBox.h"
@@ -221,10 +222,10 @@ void FrmColorSet::schemePicked()
 void FrmColorSet::pickColor(int slot)
 {
     const long current = slot < 0 ? working_.frame.toLong() : working_.colors[size_t(slot)];
-    const QColor picked = chooseColor(colorFromValue(current));
-    if (!picked.isValid())
+    const std::optional<unsigned> picked = chooseColor(unsigned(colorFromValue(current).rgb()) & 0xffffffu);
+    if (!picked)
         return;  // cancelled: the colour stays as it was
-    const long value = colorValue(picked.red(), picked.green(), picked.blue());
+    const long value = colorValue(int((*picked >> 16) & 0xff), int((*picked >> 8) & 0xff), int(*picked & 0xff));
     if (slot < 0)
         working_.frame = QString::number(value);
     else

@@ -3,6 +3,7 @@
 #include "common/Globals.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RowCriteria.h"
 #include "platform/db/SqlText.h"
 
 #include <QDateTime>
@@ -31,9 +32,7 @@ bool Chk_Rights(const QString &procedureNo)
         AdRights.requery();
         if (AdRights.recordCount() > 0) {
             AdRights.moveFirst();
-            QString number = procedureNo;
-            number.replace(u'\'', QLatin1String("''"));
-            AdRights.find(QStringLiteral("ProcNo = '") + number + u'\'');
+            AdRights.find(RowCriteria::equals(QStringLiteral("ProcNo"), procedureNo));
             if (!AdRights.eof()) {
                 const DbValue flag = AdRights.value(QStringLiteral("ProcFlg"));
                 if (flag.isNull() || flag.toDecimal().isZero())

@@ -18,13 +18,13 @@ void cannotGenerate(const QString &description)
 
 // The next number of a prefixed sequence, or throws DbError.
 QString nextAutoNo(const QString &table, const QString &columnExpression, const QString &prefix, const QString &condition,
-                   int width)
+                   int width, Connection &connection)
 {
     // The numeric part of every code, the prefix's characters cut off; the greatest
     // as a number, so that codes of different lengths compare by value.
     const QString digits = QStringLiteral("RIGHT(") + columnExpression + QStringLiteral(",LENGTH(") + columnExpression
                            + QStringLiteral(")-") + QString::number(prefix.size()) + u')';
-    const DbValue max = MainConn.scalar(QStringLiteral("select max(CAST(") + digits + QStringLiteral(" AS DECIMAL(30,0))) from ")
+    const DbValue max = connection.scalar(QStringLiteral("select max(CAST(") + digits + QStringLiteral(" AS DECIMAL(30,0))) from ")
                                         + table + condition);
     const long long next = max.isNull() ? 1 : max.toLongLong() + 1;
     const QString number = QString::number(next);
@@ -34,9 +34,9 @@ QString nextAutoNo(const QString &table, const QString &columnExpression, const 
     return prefix + Zero_Pad(next, width);
 }
 
-QString nextMaxNo(const QString &table, const QString &column, const QString &condition)
+QString nextMaxNo(const QString &table, const QString &column, const QString &condition, Connection &connection)
 {
-    const DbValue max = MainConn.scalar(QStringLiteral("select Max(") + column + QStringLiteral(") as MaxNo from ") + table
+    const DbValue max = connection.scalar(QStringLiteral("select Max(") + column + QStringLiteral(") as MaxNo from ") + table
                                         + condition);
     if (max.isNull())
         return QStringLiteral("1");
@@ -45,7 +45,8 @@ QString nextMaxNo(const QString &table, const QString &column, const QString &co
 
 // Whether any row of the table holds the value in the column, for numbering
 // inside a save; sees what other workstations have committed.
-bool numberTaken(const QString &table, const QString &column, const QString &value, const QString &condition)
+bool numberTaken(const QString &table, const QString &column, const QString &value, const QString &condition,
+                 Connection &connection)
 {
     QString where = QStringLiteral(" Where ") + column + QStringLiteral(" = ") + SqlText::quote(value);
     if (!condition.trimmed().isEmpty()) {
@@ -54,12 +55,12 @@ bool numberTaken(const QString &table, const QString &column, const QString &val
             c = c.mid(6);
         where += QStringLiteral(" And (") + c + u')';
     }
-    return !MainConn.fetch(QStringLiteral("select 1 from ") + table + where + QStringLiteral(" limit 1")).rows.empty();
+    return !connection.fetch(QStringLiteral("select 1 from ") + table + where + QStringLiteral(" limit 1")).rows.empty();
 }
 
-void lockSequence(const QString &sequence)
+void lockSequence(const QString &sequence, Connection &connection)
 {
-    DocumentSave *save = DocumentSave::current(MainConn);
+    DocumentSave *save = DocumentSave::current(connection);
     if (!save)
         throw DbError(DbError::OperationNotAllowed,
                       QStringLiteral("A number can only be taken inside the save of its document."));
@@ -68,39 +69,39 @@ void lockSequence(const QString &sequence)
 
 }  // namespace
 
-QString Get_Next_Bill_No(const QString &series)
+QString Get_Next_Bill_No(const QString &series, Connection &connection)
 {
-    Recordset rs = MainConn.openRecordset(QStringLiteral("Select * from billsrno where srno = ") + SqlText::quote(series));
+    Recordset rs = connection.openRecordset(QStringLiteral("Select * from billsrno where srno = ") + SqlText::quote(series));
     if (rs.recordCount() == 0)
         return QString();
     return series + Zero_Pad(rs.value(QStringLiteral("lastno")).toLongLong() + 1, 4);
 }
 
 QString Gen_Auto_No(const QString &table, const QString &columnExpression, const QString &prefix, bool prefixFirst,
-                    const QString &condition, int width)
+                    const QString &condition, int width, Connection &connection)
 {
     (void)prefixFirst;  // every sequence puts its prefix first
     try {
-        return nextAutoNo(table, columnExpression, prefix, condition, width);
+        return nextAutoNo(table, columnExpression, prefix, condition, width, connection);
     } catch (const DbError &e) {
         cannotGenerate(e.description());
         return QString();
     }
 }
 
-QString Get_Max_No(const QString &table, const QString &column, const QString &condition)
+QString Get_Max_No(const QString &table, const QString &column, const QString &condition, Connection &connection)
 {
     try {
-        return nextMaxNo(table, column, condition);
+        return nextMaxNo(table, column, condition, connection);
     } catch (const DbError &e) {
         cannotGenerate(e.description());
         return QString();
     }
 }
 
-QString Get_Next_Code(const QString &table, const QString &prefix, int width)
+QString Get_Next_Code(const QString &table, const QString &prefix, int width, Connection &connection)
 {
-    Recordset rs = MainConn.openRecordset(QStringLiteral("Select * from ") + table + QStringLiteral(" Where mid(autotrno,1,")
+    Recordset rs = connection.openRecordset(QStringLiteral("Select * from ") + table + QStringLiteral(" Where mid(autotrno,1,")
                                           + QString::number(prefix.size()) + QStringLiteral(") = ") + SqlText::quote(prefix)
                                           + QStringLiteral(" order by autotrno"));
     long long next = 1;
@@ -132,31 +133,34 @@ bool Chk_Not_Exists(const QString &table, const QString &column, const QString &
 }
 
 QString Take_Auto_No(const QString &table, const QString &columnExpression, const QString &prefix,
-                     const QString &condition, int width, const QString &numberColumn, const QString &proposed)
+                     const QString &condition, int width, const QString &numberColumn, const QString &proposed,
+                     Connection &connection)
 {
-    lockSequence(table);
-    if (!proposed.isEmpty() && !numberTaken(table, numberColumn, proposed, condition))
+    lockSequence(table, connection);
+    if (!proposed.isEmpty() && !numberTaken(table, numberColumn, proposed, condition, connection))
         return proposed;
-    return nextAutoNo(table, columnExpression, prefix, condition, width);
+    return nextAutoNo(table, columnExpression, prefix, condition, width, connection);
 }
 
-QString Take_Max_No(const QString &table, const QString &column, const QString &condition, const QString &proposed)
+QString Take_Max_No(const QString &table, const QString &column, const QString &condition, const QString &proposed,
+                    Connection &connection)
 {
-    lockSequence(table + condition.simplified());
-    if (!proposed.isEmpty() && !numberTaken(table, column, proposed, condition))
+    lockSequence(table + condition.simplified(), connection);
+    if (!proposed.isEmpty() && !numberTaken(table, column, proposed, condition, connection))
         return proposed;
-    return nextMaxNo(table, column, condition);
+    return nextMaxNo(table, column, condition, connection);
 }
 
-QString Take_Bill_No(const QString &series, const QString &table, const QString &numberColumn, const QString &proposed)
+QString Take_Bill_No(const QString &series, const QString &table, const QString &numberColumn, const QString &proposed,
+                     Connection &connection)
 {
-    lockSequence(QStringLiteral("billsrno.") + series);
-    if (!proposed.isEmpty() && !numberTaken(table, numberColumn, proposed, QString()))
+    lockSequence(QStringLiteral("billsrno.") + series, connection);
+    if (!proposed.isEmpty() && !numberTaken(table, numberColumn, proposed, QString(), connection))
         return proposed;
     // The series' last number may lag behind the invoices stored: step past every
     // number already taken.
-    QString number = Get_Next_Bill_No(series);
-    while (!number.isEmpty() && numberTaken(table, numberColumn, number, QString()))
+    QString number = Get_Next_Bill_No(series, connection);
+    while (!number.isEmpty() && numberTaken(table, numberColumn, number, QString(), connection))
         number = series + Zero_Pad(Leading_Number(number.mid(series.size())).toLongLong() + 1, 4);
     return number;
 }

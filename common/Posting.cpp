@@ -3,7 +3,9 @@
 #include "common/DocumentSave.h"
 #include "common/Globals.h"
 #include "common/SqlLiterals.h"
+#include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
@@ -11,7 +13,6 @@
 
 namespace {
 
-using R = Decimal::Rounding;
 
 // An amount as the posting statements write it: plain decimal notation, a point,
 // no trailing zeros; a negative amount in brackets so that the sign before it
@@ -45,6 +46,16 @@ QString periodCondition(const char *dateColumn, const PostingPeriod &period)
     return QString::fromLatin1(dateColumn) + QStringLiteral(" >= '") + period.from.toString(QStringLiteral("yyyy-MM-dd"))
            + QStringLiteral("' and ") + QString::fromLatin1(dateColumn) + QStringLiteral(" <= '")
            + period.to.toString(QStringLiteral("yyyy-MM-dd")) + u'\'';
+}
+
+// A whole period is posted by the long runs (the data post, the year end) under
+// their process lock, never inside one document's save: that would hold the
+// year's save turn for the whole run and refuse every other workstation's save.
+void refusePeriodInsideSave(Connection &connection, long documentId)
+{
+    if (documentId < 1 && DocumentSave::current(connection))
+        throw DbError(DbError::OperationNotAllowed,
+                      QStringLiteral("A whole period is posted under its process lock, not inside a document's save."));
 }
 
 // The documents a posting covers: one by its key, or all of the data post's period.
@@ -164,6 +175,7 @@ void Update_Bill_Balance(const QString &headerTable, const QString &linesTable, 
                          const QString &partyColumn, const QString &accountColumn, const QString &linkColumn,
                          const QString &keyColumn, long documentId, const PostingPeriod &period)
 {
+    refusePeriodInsideSave(connection, documentId);
     Transaction t(connection);
     Recordset headers = selectHeaders(connection, headerTable, keyColumn, documentId, period);
     if (headers.recordCount() == 0) {
@@ -193,7 +205,7 @@ void Update_Bill_Balance(const QString &headerTable, const QString &linesTable, 
         const long long party = requiredLedger(headers, partyColumn, keyColumn, "party");
         const long long account = requiredLedger(headers, accountColumn, keyColumn, "account");
         const Decimal net = requiredAmount(headers, QStringLiteral("NetAmount"), keyColumn, "net amount");
-        postings.push_back({partySign, net.rounded(2, R::HalfEven), party});
+        postings.push_back({partySign, net.rounded(2, RoundingFor::Posting), party});
         Decimal accountShare = net;
         const long long key = headers.value(keyColumn).toLongLong();
         if (documentId >= 1)
@@ -237,40 +249,42 @@ void Update_Bill_Balance(const QString &headerTable, const QString &linesTable, 
 }
 
 void Update_Urd_Balance(const QString &headerTable, int direction, const QString &partyColumn,
-                        const QString &accountColumn, const QString &keyColumn, long documentId,
+                        const QString &accountColumn, const QString &keyColumn, long documentId, Connection &connection,
                         const PostingPeriod &period)
 {
-    Transaction t(MainConn);
-    Recordset headers = selectHeaders(MainConn, headerTable, keyColumn, documentId, period);
+    refusePeriodInsideSave(connection, documentId);
+    Transaction t(connection);
+    Recordset headers = selectHeaders(connection, headerTable, keyColumn, documentId, period);
     const QChar partySign = direction == 0 ? u'+' : u'-';
     const QChar otherSign = direction == 0 ? u'-' : u'+';
     std::vector<Posting> postings;
     for (headers.moveFirst(); !headers.eof(); headers.moveNext()) {
         const long long party = requiredLedger(headers, partyColumn, keyColumn, "party");
         const long long account = requiredLedger(headers, accountColumn, keyColumn, "account");
-        const Decimal amount = requiredAmount(headers, QStringLiteral("AMOUNT"), keyColumn, "amount").rounded(2, R::HalfEven);
+        const Decimal amount = requiredAmount(headers, QStringLiteral("AMOUNT"), keyColumn, "amount").rounded(2, RoundingFor::Posting);
         postings.push_back({partySign, amount, party});
         postings.push_back({otherSign, amount, account});
     }
-    send(MainConn, postings, billPosting);
+    send(connection, postings, billPosting);
     t.commit();
 }
 
 void Update_Voucher_Balance(const QString &table, int direction, const QString &firstLedgerColumn,
                             const QString &secondLedgerColumn, const QString &condition, const QString &keyColumn,
-                            long documentId, const PostingPeriod &period)
+                            long documentId, Connection &connection, const PostingPeriod &period)
 {
-    Transaction t(MainConn);
+    refusePeriodInsideSave(connection, documentId);
+    Transaction t(connection);
     Recordset vouchers;
     if (documentId >= 1) {
-        MainConn.execute(QStringLiteral("Update master set op_bal=0 where op_bal is null"));
+        connection.execute(QStringLiteral("Update master set op_bal=0 where op_bal is null"));
         vouchers.open(QStringLiteral("Select * from ") + table + u' ' + condition + QStringLiteral(" And ") + keyColumn
                           + QStringLiteral(" = ") + QString::number(documentId),
-                      MainConn);
+                      connection);
     } else {
         vouchers.open(QStringLiteral("Select * from ") + table + u' ' + condition + QStringLiteral(" And ")
                           + periodCondition("TrDate", period),
-                      MainConn);
+                      connection);
     }
     const QChar firstSign = direction == 0 ? u'+' : u'-';
     const QChar secondSign = direction == 0 ? u'-' : u'+';
@@ -278,25 +292,26 @@ void Update_Voucher_Balance(const QString &table, int direction, const QString &
     for (vouchers.moveFirst(); !vouchers.eof(); vouchers.moveNext()) {
         const long long first = requiredLedger(vouchers, firstLedgerColumn, keyColumn, "party");
         const long long second = requiredLedger(vouchers, secondLedgerColumn, keyColumn, "ledger");
-        const Decimal amount = vouchers.value(QStringLiteral("Amount")).toDecimal().rounded(2, R::HalfEven);
+        const Decimal amount = vouchers.value(QStringLiteral("Amount")).toDecimal().rounded(2, RoundingFor::Posting);
         postings.push_back({firstSign, amount, first});
         postings.push_back({secondSign, amount, second});
     }
-    send(MainConn, postings, voucherPosting);
+    send(connection, postings, voucherPosting);
     t.commit();
 }
 
-void Update_Item_Stock(const QString &linesTable, const QString &linkColumn, long documentId, int direction)
+void Update_Item_Stock(const QString &linesTable, const QString &linkColumn, long documentId, int direction,
+                       Connection &connection)
 {
-    Transaction t(MainConn);
-    Recordset lines = MainConn.openRecordset(QStringLiteral("Select * From ") + linesTable
+    Transaction t(connection);
+    Recordset lines = connection.openRecordset(QStringLiteral("Select * From ") + linesTable
                                              + QStringLiteral(" Where ItemAuto > 0 and ") + linkColumn + u'='
                                              + QString::number(documentId));
     const QChar sign = direction == 0 ? u'-' : u'+';
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
         const Decimal qty = lines.value(QStringLiteral("Qty")).toDecimal();
         const Decimal value = lines.value(QStringLiteral("Amount")).toDecimal();
-        MainConn.execute(QStringLiteral("Update ItemMaster Set ClQty=CLQty ") + sign + amountText(qty)
+        connection.execute(QStringLiteral("Update ItemMaster Set ClQty=CLQty ") + sign + amountText(qty)
                          + QStringLiteral(",ClValue=clvalue") + sign + amountText(value) + QStringLiteral(" Where Autotrno=")
                          + QString::number(lines.value(QStringLiteral("ItemAuto")).toLongLong()));
     }
@@ -305,10 +320,11 @@ void Update_Item_Stock(const QString &linesTable, const QString &linkColumn, lon
 
 void Update_Bill_Outstanding(const QString &headerTable, long documentId, int purchaseFlag,
                              const QString &billNoColumn, const QString &billDateColumn, const QString &partyColumn,
-                             const QString &amountColumn)
+                             const QString &amountColumn, Connection &connection)
 {
-    Transaction t(MainConn);
-    Recordset headers = MainConn.openRecordset(
+    refusePeriodInsideSave(connection, documentId);
+    Transaction t(connection);
+    Recordset headers = connection.openRecordset(
         documentId != 0 ? QString(QStringLiteral("SELECT * FROM ") + headerTable + QStringLiteral(" where Autotrno = ")
                                   + QString::number(documentId))
                         : QString(QStringLiteral("SELECT * FROM ") + headerTable + u' '));
@@ -327,17 +343,17 @@ void Update_Bill_Outstanding(const QString &headerTable, long documentId, int pu
         b.number = headers.value(billNoColumn).toString();
         b.date = Sql_Value(headers.value(billDateColumn), QStringLiteral("135"));
         b.party = requiredLedger(headers, partyColumn, QStringLiteral("Autotrno"), "party");
-        b.amount = requiredAmount(headers, amountColumn, QStringLiteral("Autotrno"), "amount").rounded(2, R::HalfEven);
+        b.amount = requiredAmount(headers, amountColumn, QStringLiteral("Autotrno"), "amount").rounded(2, RoundingFor::Posting);
         bills.push_back(b);
     }
     for (const Bill &b : bills) {
         const QString key = SqlText::quote(b.code);
-        const bool exists = !MainConn.fetch(QStringLiteral("SELECT * FROM a_mast where Autotrno = ") + key).rows.empty();
+        const bool exists = !connection.fetch(QStringLiteral("SELECT * FROM a_mast where Autotrno = ") + key).rows.empty();
         if (!exists)
-            MainConn.execute(QStringLiteral("insert into A_mast(autotrno) values  (") + key + u')');
+            connection.execute(QStringLiteral("insert into A_mast(autotrno) values  (") + key + u')');
         // The received amount belongs to the bill-wise adjustment, which another
         // workstation may be writing: a bill that exists keeps it untouched.
-        MainConn.execute(QStringLiteral("Update A_Mast set  BILL_NO = ") + SqlText::quote(b.number)
+        connection.execute(QStringLiteral("Update A_Mast set  BILL_NO = ") + SqlText::quote(b.number)
                          + QStringLiteral(", BILL_date = ") + b.date + QStringLiteral(", party = ")
                          + QString::number(b.party) + QStringLiteral(", BILL_Amt = ") + amountText(b.amount) + u','
                          + (exists ? QString() : QStringLiteral(" REC_AMT = 0,")) + QStringLiteral(" PURCFLAG = ")

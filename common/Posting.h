@@ -32,18 +32,19 @@ void Update_Bill_Balance(const QString &headerTable, const QString &linesTable, 
                          const QString &keyColumn, long documentId, const PostingPeriod &period = {});
 
 void Update_Urd_Balance(const QString &headerTable, int direction, const QString &partyColumn,
-                        const QString &accountColumn, const QString &keyColumn, long documentId,
+                        const QString &accountColumn, const QString &keyColumn, long documentId, Connection &connection,
                         const PostingPeriod &period = {});
 
 void Update_Voucher_Balance(const QString &table, int direction, const QString &firstLedgerColumn,
                             const QString &secondLedgerColumn, const QString &condition, const QString &keyColumn,
-                            long documentId, const PostingPeriod &period = {});
+                            long documentId, Connection &connection, const PostingPeriod &period = {});
 
-void Update_Item_Stock(const QString &linesTable, const QString &linkColumn, long documentId, int direction);
+void Update_Item_Stock(const QString &linesTable, const QString &linkColumn, long documentId, int direction,
+                       Connection &connection);
 
 // Creates or refreshes the outstanding bill (A_Mast) of trading documents, keyed
 // by their bill code; the received amount of an existing bill is left as it is.
 // Document id 0 writes the bills of every header of the table.
 void Update_Bill_Outstanding(const QString &headerTable, long documentId, int purchaseFlag,
                              const QString &billNoColumn, const QString &billDateColumn, const QString &partyColumn,
-                             const QString &amountColumn);
+                             const QString &amountColumn, Connection &connection);

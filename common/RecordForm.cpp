@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
+#include "platform/NumberFormat.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/ComboBox.h"
@@ -145,21 +146,7 @@ QString shownText(const DbValue &v, int type)
 // A number in a display format such as "0.00" or "#,##0.00".
 QString formatted(const DbValue &v, const QString &format)
 {
-    const Decimal d = v.toDecimal();
-    const int point = format.indexOf(u'.');
-    const int places = point < 0 ? 0 : int(format.size() - point - 1);
-    QString text = d.fixed(places);
-    if (format.contains(u',')) {
-        const bool negative = text.startsWith(u'-');
-        QString digits = negative ? text.mid(1) : text;
-        const int dot = digits.indexOf(u'.');
-        QString whole = dot < 0 ? digits : digits.left(dot);
-        const QString rest = dot < 0 ? QString() : digits.mid(dot);
-        for (int i = int(whole.size()) - 3; i > 0; i -= 3)
-            whole.insert(i, u',');
-        text = (negative ? QStringLiteral("-") : QString()) + whole + rest;
-    }
-    return text;
+    return formatNumber(v.toDecimal(), format);
 }
 
 bool readsNull(const QString &text)

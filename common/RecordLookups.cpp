@@ -4,6 +4,7 @@
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowCriteria.h"
 #include "platform/db/SqlText.h"
 
 namespace {
@@ -13,11 +14,8 @@ namespace {
 QString criterion(const QString &column, const QString &kind, const QString &value)
 {
     const QString k = kind.trimmed().toUpper();
-    if (k == QLatin1String("S")) {
-        QString v = value;
-        v.replace(u'\'', QLatin1String("''"));
-        return column.trimmed() + QStringLiteral(" = '") + v + u'\'';
-    }
+    if (k == QLatin1String("S"))
+        return RowCriteria::equals(column, value);
     if (k == QLatin1String("I"))
         return column.trimmed() + QStringLiteral(" = ") + (value.trimmed().isEmpty() ? QStringLiteral("0") : value.trimmed());
     return QString();  // "D" builds no criterion: nothing is found
@@ -41,7 +39,7 @@ void restorePosition(Recordset &rs, long position)
 
 // Runs a search on the ledger recordset; when the recordset cannot be used (its
 // row gone, or a state that refuses the step) it is opened again on the whole
-// ledger table and the search runs once more.
+// ledger table of its own connection and the search runs once more.
 QString ledgerSearch(Recordset &ledgers, const QString &crit, const QString &answerColumn)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -57,7 +55,11 @@ QString ledgerSearch(Recordset &ledgers, const QString &crit, const QString &ans
             const bool recoverable = e.number() == DbError::RowCannotBeLocated || e.number() == DbError::OperationNotAllowed;
             if (!recoverable || attempt > 0)
                 throw;
-            ledgers.open(QStringLiteral("Select * from MASTER"), MainConn);
+            // Reopened on the connection it was opened on: the ledgers of that year.
+            Connection *connection = ledgers.activeConnection();
+            if (!connection)
+                throw;
+            ledgers.open(QStringLiteral("Select * from MASTER"), *connection);
         }
     }
     return QString();

@@ -1,5 +1,7 @@
 #include "LookupList.h"
 
+#include "platform/NumberFormat.h"
+
 #include "platform/Decimal.h"
 
 namespace {
@@ -35,7 +37,7 @@ void LookupList::load(const ResultData &data, bool multiSelect, bool ledgerKind)
         grid_.setValue(r, 3, field(3));
         if (ledgerKind) {
             const DbValue balance = field(4);
-            grid_.setValue(r, 4, balance.isNull() ? balance : DbValue(balance.toDecimal().fixed(2)));
+            grid_.setValue(r, 4, balance.isNull() ? balance : DbValue(formatNumber(balance.toDecimal(), QStringLiteral("0.00"))));
             grid_.setValue(r, 5, field(5));
         }
     }

@@ -1,6 +1,7 @@
 #include "SelectedHelpFilter.h"
 
 #include "common/ColorScheme.h"
+#include "common/FormColors.h"
 #include "common/Globals.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"

@@ -1,9 +1,13 @@
 #include "Application.h"
 
+#include "platform/DialogMessages.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    installDialogMessages();
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {

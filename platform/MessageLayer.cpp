@@ -1,13 +1,6 @@
 #include "MessageLayer.h"
 
-#include "platform/Calculator.h"
-
-#include <QApplication>
-#include <QColorDialog>
-#include <QFileDialog>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QPushButton>
+#include <cstdio>
 
 namespace {
 
@@ -17,102 +10,51 @@ QString &titleStore()
     return title;
 }
 
-// The buttons of a style, in their order on the box, with the answer of each.
-std::vector<std::pair<QMessageBox::StandardButton, int>> buttonsOf(int style)
+// The answers of a style's buttons, in their order on the box.
+std::vector<int> answersOf(int style)
 {
     switch (style & 7) {
     case Msg::OkCancel:
-        return {{QMessageBox::Ok, Msg::Ok}, {QMessageBox::Cancel, Msg::Cancel}};
+        return {Msg::Ok, Msg::Cancel};
     case Msg::AbortRetryIgnore:
-        return {{QMessageBox::Abort, Msg::Abort}, {QMessageBox::Retry, Msg::Retry}, {QMessageBox::Ignore, Msg::Ignore}};
+        return {Msg::Abort, Msg::Retry, Msg::Ignore};
     case Msg::YesNoCancel:
-        return {{QMessageBox::Yes, Msg::Yes}, {QMessageBox::No, Msg::No}, {QMessageBox::Cancel, Msg::Cancel}};
+        return {Msg::Yes, Msg::No, Msg::Cancel};
     case Msg::YesNo:
-        return {{QMessageBox::Yes, Msg::Yes}, {QMessageBox::No, Msg::No}};
+        return {Msg::Yes, Msg::No};
     case Msg::RetryCancel:
-        return {{QMessageBox::Retry, Msg::Retry}, {QMessageBox::Cancel, Msg::Cancel}};
+        return {Msg::Retry, Msg::Cancel};
     default:
-        return {{QMessageBox::Ok, Msg::Ok}};
+        return {Msg::Ok};
     }
 }
 
-class DialogSink : public MessageSink {
+// Where messages go when no screen has installed its dialogs (a program without
+// one, such as a command-line tool): the prompt on standard error, and the default
+// button's answer.
+class ConsoleSink : public MessageSink {
 public:
     int messageBox(const QString &prompt, int style, const QString &title) override
     {
-        QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(title);
-        box.setText(prompt);
-        switch (style & 112) {
-        case Msg::Critical:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case Msg::Question:
-            box.setIcon(QMessageBox::Question);
-            break;
-        case Msg::Exclamation:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case Msg::Information:
-            box.setIcon(QMessageBox::Information);
-            break;
-        default:
-            break;
-        }
-        const auto buttons = buttonsOf(style);
-        std::vector<QPushButton *> pushButtons;
-        for (const auto &b : buttons)
-            pushButtons.push_back(box.addButton(b.first));
-        const size_t defaultIndex = std::min<size_t>(size_t((style >> 8) & 3), buttons.size() - 1);
-        box.setDefaultButton(pushButtons[defaultIndex]);
-        box.exec();
-        for (size_t i = 0; i < buttons.size(); ++i)
-            if (box.clickedButton() == pushButtons[i])
-                return buttons[i].second;
-        // Closed without a button: the Cancel answer where there is one.
-        for (const auto &b : buttons)
-            if (b.second == Msg::Cancel || b.second == Msg::No)
-                return b.second;
-        return buttons.front().second;
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(prompt));
+        return defaultAnswerFor(style);
     }
-
-    QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override
-    {
-        bool ok = false;
-        const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal,
-                                                   defaultText, &ok);
-        return ok ? text : QString();
-    }
-
-    QString openFileName(const QString &caption, const QString &folder, const QString &filter) override
-    {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
-    }
-
-    QString saveFileName(const QString &caption, const QString &folder, const QString &filter) override
-    {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder, filter);
-    }
-
-    QString folderName(const QString &caption, const QString &folder) override
-    {
-        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
-    }
-
-    void calculator() override
-    {
-        Calculator::showShared();
-    }
-
-    QColor color(const QColor &initial) override
-    {
-        return QColorDialog::getColor(initial, QApplication::activeWindow());
-    }
+    QString inputBox(const QString &, const QString &, const QString &) override { return QString(); }
+    QString openFileName(const QString &, const QString &, const QString &) override { return QString(); }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return QString(); }
+    QString folderName(const QString &, const QString &) override { return QString(); }
+    void calculator() override {}
 };
+
+std::shared_ptr<MessageSink> &defaultSink()
+{
+    static std::shared_ptr<MessageSink> sink = std::make_shared<ConsoleSink>();
+    return sink;
+}
 
 std::shared_ptr<MessageSink> &currentSink()
 {
-    static std::shared_ptr<MessageSink> sink = std::make_shared<DialogSink>();
+    static std::shared_ptr<MessageSink> sink = defaultSink();
     return sink;
 }
 
@@ -139,9 +81,9 @@ void setApplicationTitle(const QString &title)
 
 int defaultAnswerFor(int style)
 {
-    const auto buttons = buttonsOf(style);
-    const size_t index = std::min<size_t>(size_t((style >> 8) & 3), buttons.size() - 1);
-    return buttons[index].second;
+    const std::vector<int> answers = answersOf(style);
+    const size_t index = std::min<size_t>(size_t((style >> 8) & 3), answers.size() - 1);
+    return answers[index];
 }
 
 int msgBox(const QString &prompt, int style, const QString &title)
@@ -174,15 +116,23 @@ void showCalculator()
     currentSink()->calculator();
 }
 
-QColor chooseColor(const QColor &initial)
+std::optional<unsigned> chooseColor(unsigned initialRgb)
 {
-    return currentSink()->color(initial);
+    return currentSink()->color(initialRgb);
+}
+
+void setDefaultMessageSink(std::shared_ptr<MessageSink> sink)
+{
+    const bool current = currentSink() == defaultSink();
+    defaultSink() = std::move(sink);
+    if (current)
+        currentSink() = defaultSink();
 }
 
 std::shared_ptr<MessageSink> installMessageSink(std::shared_ptr<MessageSink> sink)
 {
     std::shared_ptr<MessageSink> old = currentSink();
-    currentSink() = sink ? std::move(sink) : std::make_shared<DialogSink>();
+    currentSink() = sink ? std::move(sink) : defaultSink();
     return old;
 }
 
@@ -254,12 +204,12 @@ QString ScriptedMessages::folderName(const QString &, const QString &)
     return nextFile();
 }
 
-QColor ScriptedMessages::color(const QColor &)
+std::optional<unsigned> ScriptedMessages::color(unsigned)
 {
     ++colorDialogs_;
     if (colors_.empty())
-        return QColor();
-    const QColor c = colors_.front();
+        return std::nullopt;
+    const std::optional<unsigned> c = colors_.front();
     colors_.pop_front();
     return c;
 }

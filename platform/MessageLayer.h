@@ -1,13 +1,17 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Message boxes, the input box, the file and folder dialogs and the calculator.
+//
+// This is the interface only: the routines that need no screen (posting, gates,
+// numbering) tell the operator through it, and the screen side supplies the
+// dialogs (DialogMessages).
 //
 // Every window asks through these functions, never through Qt's dialogs directly,
 // so that one place decides how a question reaches the operator. A test installs a
@@ -58,9 +62,13 @@ public:
     virtual QString saveFileName(const QString &caption, const QString &folder, const QString &filter) = 0;
     virtual QString folderName(const QString &caption, const QString &folder) = 0;
     virtual void calculator() = 0;
-    // The colour dialog, opened on the given colour: the colour picked, or an
-    // invalid colour when the operator cancelled.
-    virtual QColor color(const QColor &initial) { return initial; }
+    // The colour dialog, opened on a colour given as 0xRRGGBB: the colour picked,
+    // or none when the operator cancelled.
+    virtual std::optional<unsigned> color(unsigned initialRgb)
+    {
+        (void)initialRgb;
+        return std::nullopt;
+    }
 };
 
 // Shows a message box and answers the button pressed (Msg::Answer). An empty title
@@ -72,11 +80,16 @@ QString openFileDialog(const QString &caption, const QString &folder = QString()
 QString saveFileDialog(const QString &caption, const QString &folder = QString(), const QString &filter = QString());
 QString browseForFolder(const QString &caption, const QString &folder = QString());
 void showCalculator();
-// Asks for a colour, starting from the one given; an invalid colour when cancelled.
-QColor chooseColor(const QColor &initial);
+// Asks for a colour (0xRRGGBB), starting from the one given; none when cancelled.
+std::optional<unsigned> chooseColor(unsigned initialRgb);
 
-// Installs a sink for the whole run (a test's), answering the one it replaced.
+// Installs a sink for the whole run (a test's), answering the one it replaced; a
+// null sink puts back the default one.
 std::shared_ptr<MessageSink> installMessageSink(std::shared_ptr<MessageSink> sink);
+// The sink used when none is installed. Without a screen it is the console (the
+// prompt on standard error, the default button's answer); the program's
+// application object makes the message boxes and dialogs the default.
+void setDefaultMessageSink(std::shared_ptr<MessageSink> sink);
 
 // A sink for tests: records every message and answers from queues. A message with
 // no queued answer gets its default button, as if the operator pressed Enter.
@@ -85,7 +98,7 @@ public:
     void queueAnswer(int answer) { answers_.push_back(answer); }
     void queueInput(const QString &text) { inputs_.push_back(text); }  // null text: Cancel
     void queueFile(const QString &path) { files_.push_back(path); }
-    void queueColor(const QColor &color) { colors_.push_back(color); }  // invalid colour: Cancel
+    void queueColor(std::optional<unsigned> rgb) { colors_.push_back(rgb); }  // none: Cancel
 
     const std::vector<ShownMessage> &shown() const { return shown_; }
     const QStringList &inputPrompts() const { return inputPrompts_; }
@@ -100,7 +113,7 @@ public:
     QString folderName(const QString &caption, const QString &folder) override;
     void calculator() override { ++calculators_; }
     // A colour dialog with no queued answer is cancelled.
-    QColor color(const QColor &initial) override;
+    std::optional<unsigned> color(unsigned initialRgb) override;
     int colorDialogCount() const { return colorDialogs_; }
 
 private:
@@ -108,7 +121,7 @@ private:
     std::deque<int> answers_;
     std::deque<QString> inputs_;
     std::deque<QString> files_;
-    std::deque<QColor> colors_;
+    std::deque<std::optional<unsigned>> colors_;
     int colorDialogs_ = 0;
     std::vector<ShownMessage> shown_;
     QStringList inputPrompts_;

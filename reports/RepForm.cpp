@@ -63,7 +63,7 @@ public:
 }  // namespace
 
 RepForm::RepForm(const ReportOpener &opener, ReportRegistry &registry, QWidget *parent)
-    : QDialog(parent), opener_(opener), registry_(registry)
+    : QDialog(parent), opener_(opener), registry_(registry), reportName_(ReportName)
 {
     setObjectName(QStringLiteral("RepForm"));
     setWindowTitle(QStringLiteral("Report Viewer"));
@@ -107,7 +107,7 @@ RepForm::~RepForm() = default;
 
 bool RepForm::load()
 {
-    const QString key = ReportName;
+    const QString &key = reportName_;
     if (!ReportKeys::hasBinding(key)) {
         // An empty viewer would leave the operator guessing; say it instead.
         msgBox(QStringLiteral("There is no report for \"%1\".").arg(key), Msg::Information);
@@ -164,7 +164,7 @@ void RepForm::keyPressEvent(QKeyEvent *event)
 
 void RepForm::Command1_Click()
 {
-    const QString designer = ReportKeys::printerSetupDesigner(ReportName);
+    const QString designer = ReportKeys::printerSetupDesigner(reportName_);
     if (designer.isEmpty() || !registry_.hasLayout(designer))
         return;
     registry_.designer(designer).printerSetup(this);

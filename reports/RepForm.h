@@ -11,7 +11,9 @@ class ReportViewer;
 // The report viewer window: every report, register, return and document print
 // is shown here. The opener fills the report contract (ReportName and the rest),
 // may set things on the designer, and calls showReport; the window binds the key
-// while it loads, and the opener goes on when it closes.
+// while it loads, and the opener goes on when it closes. The window takes its key
+// from ReportName when it is made and works on that alone, so a window opened
+// from it that sets the contract again leaves this one's report as it was.
 class RepForm : public QDialog {
     Q_OBJECT
 public:
@@ -20,7 +22,7 @@ public:
     RepForm(const ReportOpener &&, ReportRegistry &, QWidget * = nullptr) = delete;
     ~RepForm() override;
 
-    // Loads the window for the key in ReportName: hourglass and zoom 1 while the
+    // Loads the window for the key ReportName held when it was made: hourglass and zoom 1 while the
     // key is bound and the report read, then the default pointer and zoom 120.
     // False when there is nothing to show: no binding knows the key, or binding
     // failed; the operator has then been told why.
@@ -42,6 +44,7 @@ private:
 
     const ReportOpener &opener_;
     ReportRegistry &registry_;
+    const QString reportName_;
     ReportViewer *CRViewer91;
     QFrame *Frame1;
     QPushButton *CmdFirst;

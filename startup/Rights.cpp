@@ -1,6 +1,7 @@
 #include "Rights.h"
 
 #include "common/ColorScheme.h"
+#include "common/FormColors.h"
 #include "common/Globals.h"
 #include "common/Passwords.h"
 #include "lookup/SelectedHelpFilter.h"

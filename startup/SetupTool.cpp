@@ -97,8 +97,11 @@ bool ensureAdministrator(const QString &serverString)
         return true;
     const QString password = chooseAdminPassword();
     if (password.isEmpty()) {
-        std::fprintf(stderr, "velmor-setup: no administrator password given (set VELMOR_ADMIN_PASSWORD, or run it at a "
-                             "terminal)\n");
+        if (isatty(STDIN_FILENO))
+            std::fprintf(stderr, "velmor-setup: three tries gave no usable administrator password; run it again\n");
+        else
+            std::fprintf(stderr, "velmor-setup: no administrator password given (set VELMOR_ADMIN_PASSWORD, or run it "
+                                 "at a terminal)\n");
         return false;
     }
     const QString hashed = SqlText::quote(Passwords::hash(password));

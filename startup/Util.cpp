@@ -1,6 +1,7 @@
 #include "Util.h"
 
 #include "common/ColorScheme.h"
+#include "common/FormColors.h"
 #include "common/Globals.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Frame.h"

@@ -1,6 +1,7 @@
 #include "YearLock.h"
 
 #include "common/ColorScheme.h"
+#include "common/FormColors.h"
 #include "common/Globals.h"
 #include "common/Passwords.h"
 #include "platform/DateCheckingObject.h"

@@ -1,11 +1,13 @@
 #include "frmLogin.h"
 
 #include "common/ColorScheme.h"
+#include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/Passwords.h"
 #include "platform/MessageLayer.h"
+#include "platform/db/RowCriteria.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Frame.h"
 #include "platform/controls/KeyCodes.h"
@@ -144,10 +146,9 @@ bool frmLogin::takeUser()
 {
     if (AdUser.recordCount() == 0)
         return false;
-    QString name = txtUserName->text().trimmed();
-    name.replace(u'\'', QLatin1String("''"));
+    const QString name = txtUserName->text().trimmed();
     AdUser.moveFirst();
-    AdUser.find(QStringLiteral("mUser = '") + name + u'\'');
+    AdUser.find(RowCriteria::equals(QStringLiteral("mUser"), name));
     if (AdUser.eof())
         return false;
     userId_ = long(AdUser.value(QStringLiteral("autotrno")).toLongLong());

@@ -1,5 +1,7 @@
 #include "GridColumn.h"
 
+#include "platform/NumberFormat.h"
+
 #include "platform/Decimal.h"
 #include "platform/controls/LineGrid.h"
 #include "platform/controls/Twips.h"
@@ -96,11 +98,9 @@ QString GridColumn::displayText(const DbValue &value) const
     }
     if (numberFormat_.isEmpty())
         return value.toString();
-    static const QRegularExpression places(QStringLiteral("^0(\\.(0+))?$"));
-    const auto match = places.match(numberFormat_);
-    if (match.hasMatch()) {
+    if (const std::optional<NumberFormat> format = NumberFormat::parse(numberFormat_)) {
         const auto number = Decimal::parse(value.toString());
-        return number ? number->fixed(int(match.capturedLength(2))) : value.toString();
+        return number ? format->apply(*number) : value.toString();
     }
     if (numberFormat_.compare(u"Short Date", Qt::CaseInsensitive) == 0 ||
         numberFormat_.compare(u"dd/mm/yyyy", Qt::CaseInsensitive) == 0) {

@@ -1,5 +1,7 @@
 #include "NumericBox.h"
 
+#include "platform/NumberFormat.h"
+
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -24,5 +26,5 @@ Decimal NumericBox::value() const
 
 void NumericBox::setValue(const Decimal &value)
 {
-    setText(decimals_ > 0 ? value.fixed(decimals_) : value.rounded(0, Decimal::Rounding::HalfAwayFromZero).toString());
+    setText(NumberFormat::withPlaces(std::max(decimals_, 0)).apply(value));
 }

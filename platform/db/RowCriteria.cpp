@@ -274,5 +274,24 @@ int RowCriteria::compareValues(const DbValue &a, const DbValue &b, int type)
         if (x.isValid() && y.isValid())
             return x < y ? -1 : (y < x ? 1 : 0);
     }
-    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+    // As the server's collation compares: letter case and trailing blanks aside,
+    // so a search in memory finds what a query would ("cash" = "CASH  ").
+    auto padded = [](QString t) {
+        while (t.endsWith(u' '))
+            t.chop(1);
+        return t;
+    };
+    return QString::compare(padded(a.toString()), padded(b.toString()), Qt::CaseInsensitive);
+}
+
+QString RowCriteria::literal(const QString &value)
+{
+    QString v = value;
+    v.replace(u'\'', QLatin1String("''"));
+    return u'\'' + v + u'\'';
+}
+
+QString RowCriteria::equals(const QString &column, const QString &value)
+{
+    return column.trimmed() + QStringLiteral(" = ") + literal(value);
 }

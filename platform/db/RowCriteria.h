@@ -31,6 +31,13 @@ public:
     // Compares two values of a column of the given type: <0, 0, >0. Null sorts first.
     static int compareValues(const DbValue &a, const DbValue &b, int type);
 
+    // The one way a value goes into criteria text: between apostrophes, an
+    // apostrophe inside doubled, so any text (a code holding quotes, backslashes or
+    // trailing blanks) is compared as typed. Numbers compare by value when quoted too.
+    static QString literal(const QString &value);
+    // "column = 'value'".
+    static QString equals(const QString &column, const QString &value);
+
     struct Node;
 
 private:

@@ -1,5 +1,6 @@
 #include "ReportComposer.h"
 
+#include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 #include "platform/report/ReportDesigner.h"
@@ -50,10 +51,10 @@ QString sqlLiteral(const FormulaValue &v)
     return QStringLiteral("NULL");
 }
 
-// How an object writes its value: "0.00" and the like fix the decimals, a date
-// pattern ("dd/MM/yyyy") writes dates.
+// How an object writes its value: a number format ("0.00", "#,##0.00") writes
+// numbers, a date pattern ("dd/MM/yyyy") writes dates.
 struct ValueFormat {
-    int places = -1;
+    std::optional<NumberFormat> number;
     QString datePattern;
     bool blankWhenZero = false;
 
@@ -61,11 +62,8 @@ struct ValueFormat {
     {
         ValueFormat f;
         f.blankWhenZero = blankWhenZero;
-        static const QRegularExpression decimals(QStringLiteral(R"(^0(\.(0+))?$)"));
-        const QRegularExpressionMatch m = decimals.match(format);
-        if (m.hasMatch())
-            f.places = int(m.capturedLength(2));
-        else
+        f.number = NumberFormat::parse(format);
+        if (!f.number)
             f.datePattern = format;
         return f;
     }
@@ -78,7 +76,7 @@ struct ValueFormat {
         case FormulaValue::Type::Number:
             if (blankWhenZero && v.asNumber().isZero())
                 return QString();
-            return places >= 0 ? v.asNumber().fixed(places) : v.asNumber().toString();
+            return number ? number->apply(v.asNumber()) : v.asNumber().toString();
         case FormulaValue::Type::Date:
             return datePattern.isEmpty() ? v.displayText() : v.asDate().toString(datePattern);
         case FormulaValue::Type::DateTime:

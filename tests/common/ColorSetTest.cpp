@@ -1,5 +1,6 @@
 #include "common/ColorScheme.h"
 #include "common/ColorSchemes.h"
+#include "common/FormColors.h"
 #include "common/FrmColorSet.h"
 #include "common/Globals.h"
 #include "platform/controls/ComboBox.h"
@@ -20,6 +21,8 @@ namespace {
 
 const QColor Red(255, 0, 0);
 const QColor Blue(0, 0, 200);
+constexpr unsigned RedRgb = 0xff0000;
+constexpr unsigned BlueRgb = 0x0000c8;
 
 long long selectedCount()
 {
@@ -63,7 +66,7 @@ TEST_F(ColorSetTest, AColourPickedRepaintsTheWindowAndCancelKeepsTheColourItHad)
     ASSERT_NE(title, nullptr);
     const long labelBefore = w.workingColors().colors[SchemeColors::Label];
 
-    messages->queueColor(Red);
+    messages->queueColor(RedRgb);
     w.colorButton(SchemeColors::Title)->click();
     EXPECT_EQ(w.workingColors().colors[SchemeColors::Title], 255);
     EXPECT_EQ(title->backColor(), Red);
@@ -72,12 +75,12 @@ TEST_F(ColorSetTest, AColourPickedRepaintsTheWindowAndCancelKeepsTheColourItHad)
     EXPECT_EQ(messages->colorDialogCount(), 2);
     EXPECT_EQ(w.workingColors().colors[SchemeColors::Label], labelBefore);
 
-    messages->queueColor(Blue);
+    messages->queueColor(BlueRgb);
     w.colorButton(SchemeColors::GridOddRowColor)->click();
     EXPECT_EQ(w.sampleGrid()->oddRowBackColor(), Blue);
 
     // The frame colour is kept but frames here show the text back colour.
-    messages->queueColor(Blue);
+    messages->queueColor(BlueRgb);
     w.frameButton()->click();
     EXPECT_EQ(w.workingColors().frame, QString::number(200L * 65536));
     EXPECT_EQ(w.find<Frame>(QStringLiteral("Frame1"))->backColor(),
@@ -87,7 +90,7 @@ TEST_F(ColorSetTest, AColourPickedRepaintsTheWindowAndCancelKeepsTheColourItHad)
 TEST_F(ColorSetTest, ASchemeSavedAndAppliedPaintsTheWindowsOpenedAfterwards)
 {
     FrmColorSet w;
-    messages->queueColor(Red);
+    messages->queueColor(RedRgb);
     w.colorButton(SchemeColors::Title)->click();
     messages->queueInput(QStringLiteral("Rose's"));
     w.saveButton()->click();
@@ -131,7 +134,7 @@ TEST_F(ColorSetTest, ANameStoredAlreadyIsOverwrittenOnlyAfterYes)
     const long rose = saveNewColorScheme(Conn, QStringLiteral("Scheme 1"), SchemeColors::applied());
     const long rows = long(Conn.scalar(QStringLiteral("SELECT count(*) FROM setcolormain")).toLongLong());
     FrmColorSet w;
-    messages->queueColor(Blue);
+    messages->queueColor(BlueRgb);
     w.colorButton(SchemeColors::FormBack)->click();
 
     messages->queueInput(QStringLiteral("scheme 1"));

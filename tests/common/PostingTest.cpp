@@ -88,20 +88,20 @@ TEST_F(PostingTest, StockAndSingleLineVouchers)
 {
     addInvoice();
     MainConn.setStatementLogging(true);
-    Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), 42, 0);
+    Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), 42, 0, MainConn);
     EXPECT_EQ(updatesSent(), (QStringList{
                                  QStringLiteral("Update ItemMaster Set ClQty=CLQty -3,ClValue=clvalue-60 Where Autotrno=12"),
                                  QStringLiteral("Update ItemMaster Set ClQty=CLQty -2,ClValue=clvalue-40 Where Autotrno=12"),
                              }));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(ClQty, '/', ClValue) FROM ItemMaster WHERE Autotrno = 12")).toString(),
               QStringLiteral("95.000/9900.00"));
-    Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), 42, 1);
+    Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), 42, 1, MainConn);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(ClQty, '/', ClValue) FROM ItemMaster WHERE Autotrno = 12")).toString(),
               QStringLiteral("100.000/10000.00"));
 
     // A line taking out -4 units puts 4 in; a line without an amount moves no value.
     MainConn.execute(QStringLiteral("INSERT INTO Inv_Sub (MainAuto, ItemAuto, Qty, Amount) VALUES (43, 13, -4, NULL), (43, 0, 9, 9)"));
-    Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), 43, 0);
+    Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), 43, 0, MainConn);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(ClQty, '/', ClValue) FROM ItemMaster WHERE Autotrno = 13")).toString(),
               QStringLiteral("4.000/0.00"));
 
@@ -109,7 +109,7 @@ TEST_F(PostingTest, StockAndSingleLineVouchers)
                                     "VALUES (1, 'CP', 1, '2024-04-05', 31, 7, 250)"));
     MainConn.clearStatementLog();
     Update_Voucher_Balance(QStringLiteral("TranEntry"), 0, QStringLiteral("PartyAuto"), QStringLiteral("LedgerAuto"),
-                           QStringLiteral(" Where EntryType='CP'"), QStringLiteral("AutotrNo"), 1);
+                           QStringLiteral(" Where EntryType='CP'"), QStringLiteral("AutotrNo"), 1, MainConn);
     EXPECT_EQ(updatesSent(), (QStringList{
                                  QStringLiteral("Update master set op_bal=0 where op_bal is null"),
                                  QStringLiteral("update Master set cl_bal=ROUND(cl_bal + 250,2) where autotrno =31"),
@@ -129,7 +129,7 @@ TEST_F(PostingTest, HalvesGoToTheEvenDigit)
                                     "(7, 31, 8, 1000.125, '2024-04-05')"));
     MainConn.setStatementLogging(true);
     Update_Urd_Balance(QStringLiteral("urd_probe"), 1, QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"),
-                       QStringLiteral("Autotrno"), 7);
+                       QStringLiteral("Autotrno"), 7, MainConn);
     EXPECT_TRUE(updatesSent().contains(QStringLiteral("update master set cl_bal=ROUND(cl_bal - 1000.12,2) where autotrno =31")));
     EXPECT_EQ(balanceOf(8), QStringLiteral("1000.12"));
     MainConn.execute(QStringLiteral("DROP TABLE urd_probe"));
@@ -141,7 +141,7 @@ TEST_F(PostingTest, AnOutstandingBillKeepsWhatWasReceived)
     MainConn.execute(QStringLiteral("UPDATE Inv_Mast SET BillNo = 'A''0042' WHERE Autotrno = 42"));
     auto write = [] {
         Update_Bill_Outstanding(QStringLiteral("Inv_Mast"), 42, 0, QStringLiteral("BillNo"), QStringLiteral("BillDate"),
-                                QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"));
+                                QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"), MainConn);
     };
     write();
     const QString row = QStringLiteral("SELECT CONCAT_WS('|', bill_no, bill_date, party, bill_amt, rec_amt, purcflag) "
@@ -160,7 +160,7 @@ TEST_F(PostingTest, AnOutstandingBillKeepsWhatWasReceived)
     MainConn.execute(QStringLiteral("INSERT INTO Pur_Mast (Autotrno, BillNo, PartyBillNo, BillDate, PartyAuto, NetAmount, "
                                     "ACAutotrno) VALUES (9, 'PUR0001', 'SUP/77', '2024-05-01', 31, 590, '24P0000009')"));
     Update_Bill_Outstanding(QStringLiteral("Pur_Mast"), 9, 1, QStringLiteral("PartyBillNo"), QStringLiteral("BillDate"),
-                            QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"));
+                            QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"), MainConn);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(bill_no, '|', purcflag) FROM A_Mast WHERE autotrno = '24P0000009'"))
                   .toString(),
               QStringLiteral("SUP/77|1"));
@@ -180,7 +180,7 @@ TEST_F(PostingTest, ADocumentWithoutPartyIsRefusedWhole)
     for (const QString &s : MainConn.statementLog())
         EXPECT_FALSE(s.contains(QStringLiteral("cl_bal"))) << s.toStdString();
     EXPECT_THROW(Update_Bill_Outstanding(QStringLiteral("Inv_Mast"), 44, 0, QStringLiteral("BillNo"),
-                                         QStringLiteral("BillDate"), QStringLiteral("PartyAuto"), QStringLiteral("NetAmount")),
+                                         QStringLiteral("BillDate"), QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"), MainConn),
                  DocumentRefused);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM A_Mast")).toInt(), 0);
 }
@@ -196,7 +196,7 @@ TEST_F(PostingTest, AFailureHalfWayLeavesNothingApplied)
     });
     EXPECT_THROW(runDocumentSave(MainConn, [&](DocumentSave &) {
                      MainConn.execute(QStringLiteral("UPDATE Inv_Mast SET InEdit = 0 WHERE Autotrno = 42"));
-                     Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), 42, 0);
+                     Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), 42, 0, MainConn);
                      postInvoice(42, 0);
                  }),
                  DbError);
@@ -216,9 +216,9 @@ TEST_F(PostingTest, BalancesAgreeWithTheStoredDocuments)
     addInvoice();
     runDocumentSave(MainConn, [&](DocumentSave &) {
         postInvoice(42, 0);
-        Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), 42, 0);
+        Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), 42, 0, MainConn);
         Update_Bill_Outstanding(QStringLiteral("Inv_Mast"), 42, 0, QStringLiteral("BillNo"), QStringLiteral("BillDate"),
-                                QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"));
+                                QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"), MainConn);
     });
     EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
     EXPECT_TRUE(itemStockDifferences(MainConn).isEmpty()) << itemStockDifferences(MainConn).join(u'\n').toStdString();
@@ -244,10 +244,96 @@ TEST_F(PostingTest, APeriodIsPostedWholeAndOnlyThePeriod)
     Update_Bill_Balance(QStringLiteral("Inv_Mast"), QStringLiteral("Inv_Sub"), MainConn, 0, QStringLiteral("PartyAuto"),
                         QStringLiteral("AcAuto"), QStringLiteral("MainAuto"), QStringLiteral("Autotrno"), 0, year);
     Update_Voucher_Balance(QStringLiteral("TranEntry"), 1, QStringLiteral("PartyAuto"), QStringLiteral("LedgerAuto"),
-                           QStringLiteral(" Where EntryType='CR'"), QStringLiteral("AutotrNo"), 0, year);
+                           QStringLiteral(" Where EntryType='CR'"), QStringLiteral("AutotrNo"), 0, MainConn, year);
     EXPECT_EQ(balanceOf(25), QStringLiteral("3422.00"));  // 29 invoices of 118
     EXPECT_EQ(balanceOf(5), QStringLiteral("-261.00"));
     EXPECT_EQ(balanceOf(3), QStringLiteral("-2900.00"));
     EXPECT_EQ(balanceOf(31), QStringLiteral("-150.50"));
     EXPECT_EQ(balanceOf(7), QStringLiteral("1100.50"));
+}
+
+// A document saved on a connection of its own (another window's, another year's)
+// posts inside that connection's transaction and sends nothing on MainConn.
+TEST_F(PostingTest, ASaveOnASecondConnectionPostsThereAlone)
+{
+    addInvoice();
+    Connection second;
+    second.open(dbs().yearConnectionString());
+    MainConn.setStatementLogging(true);
+    MainConn.clearStatementLog();
+    auto save = [&] {
+        runDocumentSave(second, [&](DocumentSave &) {
+            Update_Bill_Balance(QStringLiteral("Inv_Mast"), QStringLiteral("Inv_Sub"), second, 0,
+                                QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"), QStringLiteral("MainAuto"),
+                                QStringLiteral("Autotrno"), 42);
+            Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), 42, 0, second);
+            Update_Bill_Outstanding(QStringLiteral("Inv_Mast"), 42, 0, QStringLiteral("BillNo"),
+                                    QStringLiteral("BillDate"), QStringLiteral("PartyAuto"),
+                                    QStringLiteral("NetAmount"), second);
+        });
+    };
+
+    // The last statement fails: the second connection's transaction takes back
+    // every posting of the document.
+    second.setBeforeStatementHook([](const QString &sql) {
+        if (sql.startsWith(QLatin1String("Update A_Mast")))
+            throw DbError(DbError::GeneralFailure, QStringLiteral("connection lost"));
+    });
+    EXPECT_THROW(save(), DbError);
+    EXPECT_EQ(second.transactionDepth(), 0);
+    for (int ledger : {3, 5, 6, 25})
+        EXPECT_EQ(balanceOf(ledger), QStringLiteral("0.00")) << ledger;
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT ClQty FROM ItemMaster WHERE Autotrno = 12")).toString(),
+              QStringLiteral("100.000"));
+    EXPECT_TRUE(MainConn.fetch(QStringLiteral("SELECT 1 FROM A_Mast")).rows.empty());
+
+    second.setBeforeStatementHook({});
+    save();
+    EXPECT_EQ(balanceOf(25), QStringLiteral("118.00"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT ClQty FROM ItemMaster WHERE Autotrno = 12")).toString(),
+              QStringLiteral("95.000"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT bill_amt FROM A_Mast WHERE Autotrno = '24S0000042'")).toString(),
+              QStringLiteral("118.00"));
+    // Only this test's own reads went over MainConn.
+    for (const QString &s : MainConn.statementLog())
+        EXPECT_TRUE(s.startsWith(QLatin1String("SELECT"))) << s.toStdString();
+    EXPECT_EQ(MainConn.transactionDepth(), 0);
+}
+
+// While one workstation holds the year's save turn, another's save is refused with
+// a message after a short wait instead of hanging; a whole period is never posted
+// inside one document's save.
+TEST_F(PostingTest, TheYearsSaveTurnAndPeriodPosts)
+{
+    addInvoice();
+    Connection other;
+    other.open(dbs().yearConnectionString());
+    DocumentSave::setTurnWaitSeconds(1);
+    {
+        DocumentSave holding(MainConn);
+        try {
+            runDocumentSave(other, [](DocumentSave &) {});
+            ADD_FAILURE() << "the second save did not wait for the turn";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.description(),
+                      QStringLiteral("Another workstation is saving a document of this year. Please try again in a moment."));
+        }
+        EXPECT_EQ(other.transactionDepth(), 0);
+
+        EXPECT_THROW(Update_Bill_Balance(QStringLiteral("Inv_Mast"), QStringLiteral("Inv_Sub"), MainConn, 0,
+                                         QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"),
+                                         QStringLiteral("MainAuto"), QStringLiteral("Autotrno"), 0,
+                                         PostingPeriod{QDate(2024, 4, 1), QDate(2025, 3, 31)}),
+                     DbError);
+        EXPECT_THROW(Update_Bill_Outstanding(QStringLiteral("Inv_Mast"), 0, 0, QStringLiteral("BillNo"),
+                                             QStringLiteral("BillDate"), QStringLiteral("PartyAuto"),
+                                             QStringLiteral("NetAmount"), MainConn),
+                     DbError);
+    }
+    DocumentSave::setTurnWaitSeconds(5);
+    // The turn is free again once the first save ends.
+    runDocumentSave(other, [&](DocumentSave &) { Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), 42, 0, other); });
+    EXPECT_EQ(balanceOf(25), QStringLiteral("0.00"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT ClQty FROM ItemMaster WHERE Autotrno = 12")).toString(),
+              QStringLiteral("95.000"));
 }

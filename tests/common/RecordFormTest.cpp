@@ -1,4 +1,5 @@
 #include "common/ColorScheme.h"
+#include "common/FormColors.h"
 #include "common/DeleteGuard.h"
 #include "common/FormState.h"
 #include "common/Globals.h"

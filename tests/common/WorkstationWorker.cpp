@@ -49,11 +49,11 @@ void addLines(const QString &table, long long id, QRandomGenerator &rng, Decimal
 
 void purchase(QRandomGenerator &rng)
 {
-    const QString proposed = Gen_Auto_No(QStringLiteral("PUR_MAST"), PurchaseNumbers, QStringLiteral("PUR"), true, QString(), 4);
+    const QString proposed = Gen_Auto_No(QStringLiteral("PUR_MAST"), PurchaseNumbers, QStringLiteral("PUR"), true, QString(), 4, MainConn);
     const int party = 10 + int(rng.bounded(10));
     runDocumentSave(MainConn, [&](DocumentSave &) {
         const QString number = Take_Auto_No(QStringLiteral("PUR_MAST"), PurchaseNumbers, QStringLiteral("PUR"), QString(), 4,
-                                            QStringLiteral("BillNo"), proposed);
+                                            QStringLiteral("BillNo"), proposed, MainConn);
         const long long id = insertHeader(
             QStringLiteral("INSERT INTO Pur_Mast (BillNo, PartyBillNo, BillDate, PartyAuto, AcAuto, EntryMode) VALUES "
                            "('%1', 'S-%1', '2024-06-01', %2, 8, 1)")
@@ -64,8 +64,8 @@ void purchase(QRandomGenerator &rng)
         addLines(QStringLiteral("Pur_Sub"), id, rng, &net);
         MainConn.execute(QStringLiteral("UPDATE Pur_Mast SET NetAmount = %1 WHERE Autotrno = %2").arg(net.toString(2)).arg(id));
         Update_Bill_Outstanding(QStringLiteral("Pur_Mast"), long(id), 1, QStringLiteral("PartyBillNo"),
-                                QStringLiteral("BillDate"), QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"));
-        Update_Item_Stock(QStringLiteral("PUR_SUB"), QStringLiteral("MAINAUTO"), long(id), 1);
+                                QStringLiteral("BillDate"), QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"), MainConn);
+        Update_Item_Stock(QStringLiteral("PUR_SUB"), QStringLiteral("MAINAUTO"), long(id), 1, MainConn);
         Update_Bill_Balance(QStringLiteral("Pur_Mast"), QStringLiteral("Pur_Sub"), MainConn, 1, QStringLiteral("PartyAuto"),
                             QStringLiteral("AcAuto"), QStringLiteral("MainAuto"), QStringLiteral("Autotrno"), long(id));
     });
@@ -73,10 +73,10 @@ void purchase(QRandomGenerator &rng)
 
 void sale(QRandomGenerator &rng)
 {
-    const QString proposed = Get_Next_Bill_No(QStringLiteral("A"));
+    const QString proposed = Get_Next_Bill_No(QStringLiteral("A"), MainConn);
     const int party = 10 + int(rng.bounded(10));
     runDocumentSave(MainConn, [&](DocumentSave &) {
-        const QString number = Take_Bill_No(QStringLiteral("A"), QStringLiteral("Inv_Mast"), QStringLiteral("BillNo"), proposed);
+        const QString number = Take_Bill_No(QStringLiteral("A"), QStringLiteral("Inv_Mast"), QStringLiteral("BillNo"), proposed, MainConn);
         const long long id = insertHeader(
             QStringLiteral("INSERT INTO Inv_Mast (BillNo, BillDate, PartyAuto, AcAuto, EntryMode) VALUES "
                            "('%1', '2024-06-02', %2, 3, 1)")
@@ -88,9 +88,9 @@ void sale(QRandomGenerator &rng)
         MainConn.execute(QStringLiteral("UPDATE Inv_Mast SET NetAmount = %1 WHERE Autotrno = %2").arg(net.toString(2)).arg(id));
         Update_Bill_Balance(QStringLiteral("Inv_Mast"), QStringLiteral("Inv_Sub"), MainConn, 0, QStringLiteral("PartyAuto"),
                             QStringLiteral("AcAuto"), QStringLiteral("MainAuto"), QStringLiteral("Autotrno"), long(id));
-        Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), long(id), 0);
+        Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), long(id), 0, MainConn);
         Update_Bill_Outstanding(QStringLiteral("Inv_Mast"), long(id), 0, QStringLiteral("BillNo"), QStringLiteral("BillDate"),
-                                QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"));
+                                QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"), MainConn);
         MainConn.execute(QStringLiteral("Update billsrno set LastNo =%1 where srno = 'A'").arg(number.right(4).toInt()));
     });
 }
@@ -98,18 +98,18 @@ void sale(QRandomGenerator &rng)
 void cashPayment(QRandomGenerator &rng)
 {
     const QString condition = QStringLiteral(" Where EntryType='CP'");
-    const QString proposed = Get_Max_No(QStringLiteral("TranEntry"), QStringLiteral("TrNo"), condition);
+    const QString proposed = Get_Max_No(QStringLiteral("TranEntry"), QStringLiteral("TrNo"), condition, MainConn);
     const int party = 10 + int(rng.bounded(10));
     const int amount = 1 + int(rng.bounded(500));
     runDocumentSave(MainConn, [&](DocumentSave &) {
-        const QString number = Take_Max_No(QStringLiteral("TranEntry"), QStringLiteral("TrNo"), condition, proposed);
+        const QString number = Take_Max_No(QStringLiteral("TranEntry"), QStringLiteral("TrNo"), condition, proposed, MainConn);
         const long long id = insertHeader(QStringLiteral("INSERT INTO TranEntry (EntryType, TrNo, TrDate, PartyAuto, LedgerAuto, "
                                                          "Amount) VALUES ('CP', %1, '2024-06-03', %2, 7, %3)")
                                               .arg(number)
                                               .arg(party)
                                               .arg(amount));
         Update_Voucher_Balance(QStringLiteral("TranEntry"), 0, QStringLiteral("PartyAuto"), QStringLiteral("LedgerAuto"),
-                               condition, QStringLiteral("AutotrNo"), long(id));
+                               condition, QStringLiteral("AutotrNo"), long(id), MainConn);
     });
 }
 
@@ -126,7 +126,7 @@ void editSale(QRandomGenerator &rng)
             return;
         Update_Bill_Balance(QStringLiteral("Inv_Mast"), QStringLiteral("Inv_Sub"), MainConn, 1, QStringLiteral("PartyAuto"),
                             QStringLiteral("AcAuto"), QStringLiteral("MainAuto"), QStringLiteral("Autotrno"), id);
-        Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), id, 1);
+        Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), id, 1, MainConn);
         MainConn.execute(QStringLiteral("DELETE FROM Inv_Sub WHERE MainAuto = %1").arg(id));
         Decimal net;
         addLines(QStringLiteral("Inv_Sub"), id, rng, &net);
@@ -135,9 +135,9 @@ void editSale(QRandomGenerator &rng)
                              .arg(id));
         Update_Bill_Balance(QStringLiteral("Inv_Mast"), QStringLiteral("Inv_Sub"), MainConn, 0, QStringLiteral("PartyAuto"),
                             QStringLiteral("AcAuto"), QStringLiteral("MainAuto"), QStringLiteral("Autotrno"), id);
-        Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), id, 0);
+        Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), id, 0, MainConn);
         Update_Bill_Outstanding(QStringLiteral("Inv_Mast"), id, 0, QStringLiteral("BillNo"), QStringLiteral("BillDate"),
-                                QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"));
+                                QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"), MainConn);
     });
 }
 
@@ -153,7 +153,7 @@ void deletePurchase()
             return;
         Update_Bill_Balance(QStringLiteral("Pur_Mast"), QStringLiteral("Pur_Sub"), MainConn, 0, QStringLiteral("PartyAuto"),
                             QStringLiteral("AcAuto"), QStringLiteral("MainAuto"), QStringLiteral("Autotrno"), id);
-        Update_Item_Stock(QStringLiteral("PUR_SUB"), QStringLiteral("MAINAUTO"), id, 0);
+        Update_Item_Stock(QStringLiteral("PUR_SUB"), QStringLiteral("MAINAUTO"), id, 0, MainConn);
         MainConn.execute(QStringLiteral("DELETE FROM A_Mast WHERE autotrno = (SELECT ACAutotrno FROM Pur_Mast WHERE Autotrno = %1)")
                              .arg(id));
         MainConn.execute(QStringLiteral("DELETE FROM Pur_Sub WHERE MainAuto = %1").arg(id));

@@ -119,6 +119,23 @@ TEST_F(RepFormTest, BindsUnderTheHourglassAtZoomOneAndShowsAtZoom120)
     EXPECT_TRUE(messages->shown().empty());
 }
 
+// The viewer works on the key it was made with: the contract set again meanwhile
+// (by a window opened from the one that opened the viewer) does not change it.
+TEST_F(RepFormTest, TheKeyIsTakenWhenTheWindowIsMade)
+{
+    ReportName = QStringLiteral("Voucher");
+    WatchingOpener opener;
+    opener.set(QStringLiteral("Text1(0)"), QStringLiteral("CP")).set(QStringLiteral("Text1(1)"), QStringLiteral("CA"));
+    opener.set(QStringLiteral("MyTrno"), QStringLiteral("5"));
+    RepForm form(opener, ProgramReports::registry());
+    opener.form = &form;
+    ReportName = QStringLiteral("no such report");
+    ASSERT_TRUE(form.load());
+    EXPECT_TRUE(ProgramReports::registry().isCreated(QStringLiteral("Voucher")));
+    EXPECT_TRUE(messages->shown().empty());
+    EXPECT_EQ(ReportName, QStringLiteral("no such report"));
+}
+
 TEST_F(RepFormTest, PagingShowsThePagesWithoutReadingAgain)
 {
     ReportName = QStringLiteral("PrintVoue");

@@ -1,5 +1,5 @@
-// The main of every test program: a QApplication on the offscreen platform (no
-// display needed), then GoogleTest.
+// The main of the test programs of windows and reports: the program's application
+// object on the offscreen platform (no display needed), then GoogleTest.
 
 #include "platform/Application.h"
 
