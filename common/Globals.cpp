@@ -64,6 +64,7 @@ QString HelpConnection;
 QString HelpAccountType;
 bool HelpAllowAdd = false;
 bool HelpAddPressed = false;
+QString SelBillSr;
 
 QString ComTable;
 QString GridSql;

@@ -80,6 +80,7 @@ extern QString HelpConnection;
 extern QString HelpAccountType;
 extern bool HelpAllowAdd;
 extern bool HelpAddPressed;
+extern QString SelBillSr;  // the bill series chosen in the bill-series pick list; empty when none
 // The generic master contract.
 extern QString ComTable;
 extern QString GridSql;

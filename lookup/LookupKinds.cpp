@@ -163,6 +163,12 @@ std::optional<Query> queryFor(const Inputs &in)
     return q;
 }
 
+QString noMarkMessage()
+{
+    return QStringLiteral("This workstation has no selection mark (\"BranchStr\" in the settings file), so no rows "
+                          "can be selected.");
+}
+
 Connection &connectionFor(Db db)
 {
     return db == Db::Conn ? Conn : MainConn;

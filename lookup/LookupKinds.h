@@ -49,6 +49,10 @@ bool isMultiSelect(const QString &kind);
 // pick whose HelpConnection names no connection.
 std::optional<Query> queryFor(const Inputs &in);
 
+// What the operator is told when the workstation has no mark to write: without one
+// the statements would match every row and wipe the other workstations' marks.
+QString noMarkMessage();
+
 // The connection a query of that kind runs on.
 Connection &connectionFor(Db db);
 

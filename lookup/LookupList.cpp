@@ -43,6 +43,20 @@ void LookupList::load(const ResultData &data, bool multiSelect, bool ledgerKind)
     }
 }
 
+void LookupList::loadMarkedQuery(const ResultData &data)
+{
+    clear();
+    marks_ = true;
+    const int rows = int(data.rows.size());
+    const int fields = int(data.fields.size());
+    grid_.resize(rows, fields + 1);
+    for (int r = 0; r < rows; ++r) {
+        const auto &row = data.rows[size_t(r)];
+        for (int c = 0; c < fields && c < int(row.size()); ++c)
+            grid_.setValue(r, c, row[size_t(c)]);
+    }
+}
+
 void LookupList::clear()
 {
     grid_.clear();
@@ -135,9 +149,20 @@ std::vector<int> LookupList::markedRows() const
     return rows;
 }
 
-bool LookupList::textMatches(const DbValue &cell, const QString &text)
+bool LookupList::textMatches(const DbValue &cell, const QString &text, TextMatch how)
 {
-    return !cell.isNull() && cell.toString().contains(text, Qt::CaseInsensitive);
+    if (cell.isNull())
+        return false;
+    return how == TextMatch::BeginsWith ? cell.toString().startsWith(text, Qt::CaseInsensitive)
+                                        : cell.toString().contains(text, Qt::CaseInsensitive);
+}
+
+bool LookupList::numberMatches(const DbValue &cell, const Decimal &number)
+{
+    if (cell.isNull())
+        return false;
+    const std::optional<Decimal> value = Decimal::parse(cell.toString().trimmed());
+    return value && *value == number;
 }
 
 bool LookupList::dateMatches(const DbValue &cell, const QDate &date)
@@ -172,10 +197,17 @@ std::optional<int> LookupList::search(Direction direction, int currentRow, Match
     return std::nullopt;
 }
 
-std::optional<int> LookupList::searchText(Direction direction, int currentRow, int column, const QString &text) const
+std::optional<int> LookupList::searchText(Direction direction, int currentRow, int column, const QString &text,
+                                          TextMatch how) const
 {
     return search(direction, currentRow,
-                  [&](const CellArray &list, int r) { return textMatches(list.value(r, column), text); });
+                  [&](const CellArray &list, int r) { return textMatches(list.value(r, column), text, how); });
+}
+
+std::optional<int> LookupList::searchNumber(Direction direction, int currentRow, int column, const Decimal &number) const
+{
+    return search(direction, currentRow,
+                  [&](const CellArray &list, int r) { return numberMatches(list.value(r, column), number); });
 }
 
 std::optional<int> LookupList::searchDate(Direction direction, int currentRow, int column, const QDate &date) const

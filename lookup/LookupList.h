@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/controls/CellArray.h"
+#include "platform/Decimal.h"
 #include "platform/db/Connection.h"
 
 #include <QDate>
@@ -19,11 +20,16 @@
 class LookupList {
 public:
     enum class Direction { Main, Next, Prev };
+    // How a typed text matches a cell: anywhere in it, or at its start.
+    enum class TextMatch { Contains, BeginsWith };
 
     // Fills the full list from the lookup's query. The single pick keeps the query's
     // columns; a multi-select kind puts the constant 0 of its query (the mark) first
     // and the row id second, and the ledger kind shows the closing balance as "0.00".
     void load(const ResultData &data, bool multiSelect, bool ledgerKind);
+    // Fills the full list with the query's columns as they come, and one spare
+    // column after them; column 0 (the query's constant 0) holds the marks.
+    void loadMarkedQuery(const ResultData &data);
     void clear();
 
     CellArray &GridArray() { return grid_; }
@@ -61,12 +67,16 @@ public:
     // ---- Search and filter ----------------------------------------------------------
     // A cell holds the searched text when its text contains it, in any case; a Null
     // cell never does, and an empty text is in every other cell.
-    static bool textMatches(const DbValue &cell, const QString &text);
+    static bool textMatches(const DbValue &cell, const QString &text, TextMatch how = TextMatch::Contains);
+    // A cell holds the number when it reads as that same number.
+    static bool numberMatches(const DbValue &cell, const Decimal &number);
     // A cell holds the date when its date (with or without a time) is that day.
     static bool dateMatches(const DbValue &cell, const QDate &date);
     // The first shown row that matches, from the first row (Main), after the current
     // row (Next) or backwards before it (Prev); no wrap-around.
-    std::optional<int> searchText(Direction direction, int currentRow, int column, const QString &text) const;
+    std::optional<int> searchText(Direction direction, int currentRow, int column, const QString &text,
+                                  TextMatch how = TextMatch::Contains) const;
+    std::optional<int> searchNumber(Direction direction, int currentRow, int column, const Decimal &number) const;
     std::optional<int> searchDate(Direction direction, int currentRow, int column, const QDate &date) const;
     // Shows the rows of the full list that match (an empty text, or an invalid date,
     // shows the full list again). Each run starts from the full list, and its marks

@@ -1,5 +1,9 @@
 #include "SelectedHelpFilter.h"
 
+#include "lookup/Hourglass.h"
+#include "lookup/LookupMarks.h"
+#include "lookup/LookupStyle.h"
+
 #include "common/ColorScheme.h"
 #include "common/FormColors.h"
 #include "common/Globals.h"
@@ -41,30 +45,7 @@ SearchState &searchState()
     return state;
 }
 
-// The hourglass while the lookup reads, writes or sorts.
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-};
-
 const QString NotFoundMessage = QStringLiteral("Not Found ......!");
-
-// The highlighted row while View or Cancel has the focus, and otherwise.
-const QColor ButtonFocusHighlight(0xD2, 0xDD, 0xFB);
-const QColor ButtonBlurHighlight(0xFF, 0xC0, 0xFF);
-
-void setHighlight(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Active, QPalette::Highlight, colour);
-    p.setColor(QPalette::Inactive, QPalette::Highlight, colour);
-    p.setColor(QPalette::Active, QPalette::HighlightedText, Qt::black);
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
-    w->setPalette(p);
-}
 
 void setWidthTwips(QWidget *w, int twips)
 {
@@ -170,8 +151,8 @@ void SelectedHelpFilter::buildControls()
     connect(CmdNext, &QPushButton::clicked, this, &SelectedHelpFilter::CmdNext_Click);
     connect(CmdPrev, &QPushButton::clicked, this, &SelectedHelpFilter::CmdPrev_Click);
     for (CommandButton *b : {BtnList, CmdCancle}) {
-        connect(b, &CommandButton::gotFocus, this, [this] { setHighlight(TDBGrid1, ButtonFocusHighlight); });
-        connect(b, &CommandButton::lostFocus, this, [this] { setHighlight(TDBGrid1, ButtonBlurHighlight); });
+        connect(b, &CommandButton::gotFocus, this, [this] { LookupStyle::setHighlight(TDBGrid1, LookupStyle::ButtonFocusHighlight); });
+        connect(b, &CommandButton::lostFocus, this, [this] { LookupStyle::setHighlight(TDBGrid1, LookupStyle::ButtonBlurHighlight); });
     }
     connect(TDBGrid1, &LineGrid::keyDown, this, &SelectedHelpFilter::gridKeyDown);
     connect(TDBGrid1, &LineGrid::headClick, this, &SelectedHelpFilter::gridHeadClick);
@@ -203,31 +184,22 @@ void SelectedHelpFilter::showModal(QWidget *parent)
 
 void SelectedHelpFilter::Make_Query()
 {
-    LookupKinds::Inputs in;
-    in.kind = HelpKind;
-    in.query = HelpQuery;
-    in.title = HelpResult;
-    in.helpConnection = HelpConnection;
-    in.reportPurpose = ReportPurpose;
-    in.repSub = RepSub;
-    in.allGroups = AllGroups;
-    in.masterDbName = MasterDbName;
-    in.mark = SelectionMark;
-    const std::optional<LookupKinds::Query> q = LookupKinds::queryFor(in);
-    if (HelpKind == LookupKinds::SinglePick) {
+    const std::optional<LookupKinds::Query> q = LookupKinds::queryFor(h_.query);
+    if (h_.query.kind == LookupKinds::SinglePick) {
         // The title is taken; the values of the previous pick must not come back.
-        Label11->setText(HelpResult);
-        HelpResult.clear();
-        HelpSecondValue.clear();
-        HelpThirdValue.clear();
+        Label11->setText(h_.query.title);
+        h_.result.clear();
+        h_.secondValue.clear();
+        h_.thirdValue.clear();
     }
     hasQuery_ = q.has_value();
-    if (!q)
-        return;
-    query_ = *q;
-    Label11->setText(query_.title);
-    if (query_.accountType)
-        HelpAccountType = *query_.accountType;
+    if (q) {
+        query_ = *q;
+        Label11->setText(query_.title);
+        if (query_.accountType)
+            h_.accountType = *query_.accountType;
+    }
+    h_.write();
 }
 
 void SelectedHelpFilter::failLoad(const QString &message)
@@ -241,26 +213,27 @@ bool SelectedHelpFilter::loadRows()
     {
         Hourglass wait;
         Set_Form_Colors(this, true, false, false, nullptr, false);
-        navCol_ = HelpMode;
-        CmdAdd->setVisible(HelpAllowAdd);
-        multi_ = LookupKinds::isMultiSelect(HelpKind);
+        h_ = LookupHandover::read();
+        handoverRead_ = true;
+        navCol_ = h_.mode;
+        CmdAdd->setVisible(h_.allowAdd);
+        multi_ = LookupKinds::isMultiSelect(h_.query.kind);
         Make_Query();
     }
     if (!hasQuery_) {
-        failLoad(QStringLiteral("This lookup has no list to show (\"%1\").").arg(HelpKind));
+        failLoad(QStringLiteral("This lookup has no list to show (\"%1\").").arg(h_.query.kind));
         return false;
     }
-    if (multi_ && SelectionMark.isEmpty()) {
+    if (multi_ && h_.query.mark.isEmpty()) {
         // Without a mark the statements would match every row and wipe the other
         // workstations' marks.
-        failLoad(QStringLiteral("This workstation has no selection mark (\"BranchStr\" in the settings file), so "
-                                "no rows can be selected."));
+        failLoad(LookupKinds::noMarkMessage());
         return false;
     }
     try {
         Hourglass wait;
         if (multi_)
-            connection().execute(LookupKinds::clearMarksStatement(HelpKind, SelectionMark));
+            connection().execute(LookupKinds::clearMarksStatement(h_.query.kind, h_.query.mark));
         data = connection().fetch(query_.sql);
     } catch (const DbError &e) {
         failLoad(e.description());
@@ -273,7 +246,7 @@ bool SelectedHelpFilter::loadRows()
     }
 
     Hourglass wait;
-    list_.load(data, multi_, HelpKind == u"MASTER");
+    list_.load(data, multi_, h_.query.kind == u"MASTER");
     fields_ = std::move(data.fields);
     Grid_Setting();
     LblRec->setText(QStringLiteral("Record : 1 Of ") + QString::number(list_.GridArray().rowCount()));
@@ -282,7 +255,8 @@ bool SelectedHelpFilter::loadRows()
     MyDate->hide();
     setWindowTitle(QStringLiteral("Velmor Technology"));
     if (multi_) {
-        FormMode.clear();
+        h_.formMode.clear();
+        h_.write();
         TDBGrid1->setCurrentColumn(1);
     }
     setSizeTwips(Twips::fromPixels(width()), LookupLayout::LoadedHeight);
@@ -325,7 +299,7 @@ void SelectedHelpFilter::Grid_Setting()
         for (const FieldInfo &f : fields_)
             names << f.name;
         const LookupLayout::SinglePick layout =
-            LookupLayout::singlePick(names, HelpKeyColumn, HelpSecondColumn, HelpThirdColumn);
+            LookupLayout::singlePick(names, h_.keyColumn, h_.secondColumn, h_.thirdColumn);
         for (int c = 0; c < int(layout.columns.size()); ++c) {
             const LookupLayout::Column &shape = layout.columns[size_t(c)];
             GridColumn *col = TDBGrid1->column(c);
@@ -354,7 +328,7 @@ void SelectedHelpFilter::Grid_Setting()
         mark->valueItems().setPresentation(ValueItems::Presentation::CheckBox);
         mark->setAlignment(GridColumn::Alignment::Center);
         keyHint_->show();
-        const std::vector<LookupLayout::Column> layout = LookupLayout::multiSelect(HelpKind);
+        const std::vector<LookupLayout::Column> layout = LookupLayout::multiSelect(h_.query.kind);
         for (int c = 0; c < int(layout.size()); ++c) {
             const LookupLayout::Column &shape = layout[size_t(c)];
             GridColumn *col = TDBGrid1->column(c);
@@ -380,8 +354,8 @@ void SelectedHelpFilter::activate()
         cancel();
         return;
     }
-    sortCol_ = HelpMode;
-    searchCol_ = HelpMode;
+    sortCol_ = h_.mode;
+    searchCol_ = h_.mode;
     searchEntry();
 }
 
@@ -402,15 +376,16 @@ void SelectedHelpFilter::view()
             const DbValue v = column >= 0 && row >= 0 ? list_.GridArray().value(row, column) : DbValue();
             return v.isNull() ? QString() : v.toString().trimmed();
         };
-        if (!HelpKeyColumn.isEmpty())
-            HelpResult = valueOf(keyColIndex_);
-        if (!HelpSecondColumn.isEmpty())
-            HelpSecondValue = valueOf(secondColIndex_);
-        if (!HelpThirdColumn.isEmpty())
-            HelpThirdValue = valueOf(thirdColIndex_);
-        HelpKeyColumn.clear();
-        HelpSecondColumn.clear();
-        HelpThirdColumn.clear();
+        if (!h_.keyColumn.isEmpty())
+            h_.result = valueOf(keyColIndex_);
+        if (!h_.secondColumn.isEmpty())
+            h_.secondValue = valueOf(secondColIndex_);
+        if (!h_.thirdColumn.isEmpty())
+            h_.thirdValue = valueOf(thirdColIndex_);
+        h_.keyColumn.clear();
+        h_.secondColumn.clear();
+        h_.thirdColumn.clear();
+        h_.write();
         QDialog::done(QDialog::Accepted);
         return;
     }
@@ -423,25 +398,11 @@ void SelectedHelpFilter::view()
         // count as much as ticks.
         list_.returnAllFilterMarks();
         try {
-            // All the marks or none: a failure half-way must not leave the report a
-            // selection the operator never made.
-            Connection &c = connection();
-            Transaction marks(c);
             const CellArray &rows = list_.GridArray();
-            // A few hundred statements to a round trip: ticking every one of 50,000
-            // items must not keep the operator waiting on the network.
-            constexpr int PerCall = 250;
-            QStringList batch;
-            for (int row : list_.markedRows()) {
-                batch << LookupKinds::markRowStatement(HelpKind, SelectionMark, rows.value(row, 1));
-                if (batch.size() == PerCall) {
-                    c.execute(batch.join(u';'));
-                    batch.clear();
-                }
-            }
-            if (!batch.isEmpty())
-                c.execute(batch.join(u';'));
-            marks.commit();
+            QStringList statements;
+            for (int row : list_.markedRows())
+                statements << LookupKinds::markRowStatement(h_.query.kind, h_.query.mark, rows.value(row, 1));
+            LookupMarks::write(connection(), QString(), statements);
         } catch (const DbError &e) {
             failure = e.description();
         }
@@ -451,19 +412,25 @@ void SelectedHelpFilter::view()
         msgBox(*failure, Msg::Critical);
         return;
     }
+    h_.write();
     QDialog::done(QDialog::Accepted);
 }
 
 void SelectedHelpFilter::cancel()
 {
+    if (!handoverRead_) {
+        h_ = LookupHandover::read();
+        handoverRead_ = true;
+    }
     if (multi_)
-        FormMode = QStringLiteral("Cancel");
-    HelpKeyColumn.clear();
-    HelpSecondColumn.clear();
-    HelpThirdColumn.clear();
-    HelpResult.clear();
-    HelpSecondValue.clear();
-    HelpThirdValue.clear();
+        h_.formMode = QStringLiteral("Cancel");
+    h_.keyColumn.clear();
+    h_.secondColumn.clear();
+    h_.thirdColumn.clear();
+    h_.result.clear();
+    h_.secondValue.clear();
+    h_.thirdValue.clear();
+    h_.write();
     QDialog::done(QDialog::Rejected);
 }
 
@@ -475,6 +442,10 @@ void SelectedHelpFilter::reject()
 
 void SelectedHelpFilter::addNew()
 {
+    // The caller's window for the new record may be opened at once (it may have
+    // lookups of its own): these two are the caller's to see now.
+    h_.allowAdd = false;
+    h_.addPressed = true;
     HelpAllowAdd = false;
     HelpAddPressed = true;
 }

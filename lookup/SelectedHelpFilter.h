@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookup/LookupHandover.h"
 #include "lookup/LookupKinds.h"
 #include "lookup/LookupLayout.h"
 #include "lookup/LookupList.h"
@@ -136,6 +137,8 @@ private:
     Label *LblRec = nullptr;
     QMenu *ask_ = nullptr;
 
+    LookupHandover h_;  // the caller's inputs, read at load; the results, written at close
+    bool handoverRead_ = false;
     LookupKinds::Query query_;
     std::vector<FieldInfo> fields_;
     LookupList list_;

@@ -55,6 +55,22 @@ TEST(LookupList, MultiSelectRowsPutTheMarkFirstAndTheIdSecond)
     EXPECT_EQ(list.GridArray().value(0, 5), DbValue("Surat"));
 }
 
+TEST(LookupList, QueryColumnsAsTheyComeWithTheMarkFirstAndASpareColumn)
+{
+    ResultData groups;
+    groups.fields = {field("0", 3), field("ct_code", 200), field("ct_name", 200), field("BranchStr", 200),
+                     field("autotrno", 3)};
+    groups.rows = {{DbValue(0), DbValue("CASH"), DbValue("CASH IN HAND"), DbValue("BA"), DbValue(5)}};
+    LookupList list;
+    list.loadMarkedQuery(groups);
+    ASSERT_EQ(list.columnCount(), 6);
+    EXPECT_EQ(list.GridArray().value(0, 1), DbValue("CASH"));
+    EXPECT_EQ(list.GridArray().value(0, 4), DbValue(5));
+    EXPECT_TRUE(list.GridArray().value(0, 5).isNull());
+    list.toggleMark(0);
+    EXPECT_EQ(list.markedRows(), std::vector<int>{0});
+}
+
 TEST(LookupList, F7MarksTheBlockFromTheNearestTickedRowAbove)
 {
     LookupList list;
@@ -123,6 +139,30 @@ TEST(LookupList, SearchMatchesAnywhereInAnyCase)
     EXPECT_FALSE(LookupList::dateMatches(DbValue("2024-04-11"), day));
     EXPECT_FALSE(LookupList::dateMatches(DbValue("0000-00-00"), day));
     EXPECT_FALSE(LookupList::dateMatches(DbValue("Cab"), day));
+}
+
+TEST(LookupList, PrefixAndNumberMatches)
+{
+    using M = LookupList::TextMatch;
+    struct Case {
+        DbValue cell;
+        const char *text;
+        bool begins;
+    } cases[] = {
+        {DbValue("Sundry Debtors"), "sun", true},
+        {DbValue("CASH IN HAND"), "ash", false},  // inside, not at the start
+        {DbValue("sales"), "SAL", true},
+        {DbValue(12), "1", true},                  // numbers by their text
+        {DbValue(), "", false},                    // a Null cell never matches
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(LookupList::textMatches(c.cell, QString::fromLatin1(c.text), M::BeginsWith), c.begins);
+    }
+    EXPECT_TRUE(LookupList::numberMatches(DbValue("40.00"), *Decimal::parse(QStringLiteral("40"))));
+    EXPECT_TRUE(LookupList::numberMatches(DbValue(" 20.5"), *Decimal::parse(QStringLiteral("20.50"))));
+    EXPECT_FALSE(LookupList::numberMatches(DbValue("400"), *Decimal::parse(QStringLiteral("40"))));
+    EXPECT_FALSE(LookupList::numberMatches(DbValue(), Decimal()));
 }
 
 TEST(LookupList, NextAndPrevDoNotWrapAround)
