@@ -119,10 +119,15 @@ void setComMasWindow(std::function<void()> showModally)
     comMasWindow() = std::move(showModally);
 }
 
-void Show_Com_Mas()
+void showComMasWindow()
 {
     if (comMasWindow())
         comMasWindow()();
+}
+
+void Show_Com_Mas()
+{
+    showComMasWindow();
     ComCheckCol = 0;
 }
 

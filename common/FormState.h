@@ -42,6 +42,9 @@ void Center_Form(Form *form);
 // that serves it.
 void Show_Com_Mas();
 void setComMasWindow(std::function<void()> showModally);
+// The registered generic master window alone, for the menu entries that leave
+// ComCheckCol as the window hands it back.
+void showComMasWindow();
 
 // Selects the whole text of the text, number or date box that has the focus.
 void Select_Active_Text();

@@ -50,6 +50,11 @@ bool LockFlag = false;
 QString LockDate;
 QString KapatStyle;
 QString TdsStyle;
+int TaxOn = 0;
+bool MaintainSr = false;
+QString RptType;
+int FmtAuto = 0;
+int MaxBillChar = 0;
 
 QString HelpKind;
 QString HelpQuery;

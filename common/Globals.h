@@ -64,6 +64,11 @@ extern bool LockFlag;
 extern QString LockDate;
 extern QString KapatStyle;
 extern QString TdsStyle;
+extern int TaxOn;          // the company's tax option (taxon; Null as 0)
+extern bool MaintainSr;    // the company keeps bill series
+extern QString RptType;    // the company's report type (rpttype; Null as "W")
+extern int FmtAuto;
+extern int MaxBillChar;    // longest bill-series prefix the bill-series window allows
 
 // ---- Hand-over variables -------------------------------------------------------------
 // The lookup contract.

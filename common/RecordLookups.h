@@ -20,6 +20,7 @@ bool Chk_Duplicate_Code(Connection &connection, const QString &table, const QStr
                         const QString &code, const QString &shownColumn, const QString &mode, long recordId,
                         const QString &idColumn);
 
+
 // True when the column's largest value is Null: the table has no row with a value there.
 bool Is_Max_Null(Connection &connection, const QString &table, const QString &column);
 bool Is_Empty_Recordset(const Recordset &rs);

@@ -431,7 +431,8 @@ CREATE TABLE IF NOT EXISTS bank_rec (
 -- The starting account groups. The system finds some groups by number: the cash
 -- ledger goes to 5, local sale and purchase to 14 and 15, depreciation to 17, the
 -- GST ledgers to 18, imported ledgers to 4; the party-wise list takes 4, 11 and
--- 22; the group-wise balance sheet puts the closing stock under INVENTORY.
+-- 22; the group-wise balance sheet puts the closing stock under INVENTORY; the
+-- kasar ledger goes under INDIRECT EXPENSES, a profit-and-loss expense group.
 INSERT IGNORE INTO Category (AutoTrNo, Ct_Code, Ct_Name, BalFlag, Annex) VALUES
   (4, 'SD', 'SUNDRY DEBTORS', 6, 1),
   (5, 'CASH', 'CASH IN HAND', 6, 0),
@@ -441,7 +442,8 @@ INSERT IGNORE INTO Category (AutoTrNo, Ct_Code, Ct_Name, BalFlag, Annex) VALUES
   (17, 'DEP', 'DEPRECIATION', 3, 0),
   (18, 'DT', 'DUTIES & TAXES', 5, 1),
   (22, 'DEPO', 'DEPOSITS (ASSETS)', 6, 1),
-  (23, 'INV', 'INVENTORY', 6, 0);
+  (23, 'INV', 'INVENTORY', 6, 0),
+  (24, 'IE', 'INDIRECT EXPENSES', 3, 0);
 
 -- The voucher types of the multi transaction entry.
 INSERT IGNORE INTO TranType (Autotrno, Code, Name) VALUES

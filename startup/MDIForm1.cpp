@@ -2,6 +2,7 @@
 
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "startup/CompanySet.h"
 #include "startup/MaintenanceCommands.h"
 #include "startup/StartupRoutines.h"
 
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 
 MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
 {
@@ -33,6 +35,20 @@ MDIForm1::~MDIForm1()
 {
     if (TheMainWindow == this)
         TheMainWindow = nullptr;
+}
+
+void MDIForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (companyChosenOnce_)
+        return;
+    companyChosenOnce_ = true;
+    // After the login: the company and year chooser, or the company master when
+    // there is no company yet; once the main window is up behind them.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            startCompanySelection();
+    });
 }
 
 void MDIForm1::closeEvent(QCloseEvent *event)

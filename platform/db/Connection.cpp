@@ -94,6 +94,15 @@ Connection::~Connection()
     close();
 }
 
+void Connection::swap(Connection &other) noexcept
+{
+    std::swap(h_, other.h_);
+    std::swap(database_, other.database_);
+    std::swap(depth_, other.depth_);
+    std::swap(rollbackOnly_, other.rollbackOnly_);
+    std::swap(keyCache_, other.keyCache_);
+}
+
 bool Connection::isOpen() const
 {
     return h_->connected;

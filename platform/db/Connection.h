@@ -45,6 +45,10 @@ public:
 
     void open(const QString &connectionString);
     void close();
+    // Exchanges the two server sessions with their database and transaction state;
+    // the statement log and hook stay with each object. A new connection is made ready on the side and takes the place of
+    // the one in use only when everything on it went right.
+    void swap(Connection &other) noexcept;
     bool isOpen() const;
     // The database named when the connection was opened (empty for the bare server).
     const QString &databaseName() const { return database_; }

@@ -166,7 +166,7 @@ TEST_F(NestedLookup, GroupTicksAreWrittenForTheOuterKind)
     EXPECT_FALSE(outer->isVisible());
     EXPECT_TRUE(FormMode.isEmpty()) << "the View of the outer lookup, not the master window's ADD";
     EXPECT_EQ(HelpKind, QStringLiteral("CATEGORY"));
-    EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Category WHERE branchstr = 'A'")), DbValue(9));
+    EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Category WHERE branchstr = 'A'")), DbValue(10));
 }
 
 }  // namespace

@@ -184,13 +184,13 @@ TEST_F(GroupPick, CountLabelFollowsTheKeys)
     press(Qt::Key_Return);
     EXPECT_EQ(label(*dialog, "LblSel"), QStringLiteral(" Selected : 0"));
     press(Qt::Key_F5);
-    EXPECT_EQ(dialog->SelCount(), 9);
-    EXPECT_EQ(label(*dialog, "LblSel"), QStringLiteral(" Selected : 9"));
+    EXPECT_EQ(dialog->SelCount(), 10);
+    EXPECT_EQ(label(*dialog, "LblSel"), QStringLiteral(" Selected : 10"));
     for (int i = 0; i < 4; ++i)
         press(Qt::Key_Down);
-    EXPECT_EQ(label(*dialog, "LblRec"), QStringLiteral("Record :  5  Of  9"));
-    EXPECT_EQ(label(*dialog, "LblArray", 0), QStringLiteral("Category Code : INV"));
-    EXPECT_EQ(label(*dialog, "LblValArr", 0), QStringLiteral("Category Name : INVENTORY"));
+    EXPECT_EQ(label(*dialog, "LblRec"), QStringLiteral("Record :  5  Of  10"));
+    EXPECT_EQ(label(*dialog, "LblArray", 0), QStringLiteral("Category Code : IE"));
+    EXPECT_EQ(label(*dialog, "LblValArr", 0), QStringLiteral("Category Name : INDIRECT EXPENSES"));
     press(Qt::Key_F6);
     EXPECT_EQ(g->currentRow(), 0);
     EXPECT_EQ(label(*dialog, "LblSel"), QStringLiteral(" Selected : 0"));
@@ -252,7 +252,7 @@ TEST_F(GroupPick, MarksAreWrittenAllOrNone)
     EXPECT_EQ(marks(), QStringLiteral("4=B,5=A,14=BAC")) << "the old choice whole, the clear undone too";
     dialog->find<CommandButton>(QStringLiteral("BtnList"))->click();
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(marks(), QStringLiteral("4=BA,5=A,11=A,14=BCA,15=A,17=A,18=A,22=A,23=A"));
+    EXPECT_EQ(marks(), QStringLiteral("4=BA,5=A,11=A,14=BCA,15=A,17=A,18=A,22=A,23=A,24=A"));
 }
 
 TEST_F(GroupPick, ClearWorksUnderAnyQuoteMode)

@@ -353,7 +353,8 @@ TEST_F(SchemaTest, TheShippedRowsThatFeaturesFindByNameOrNumber)
     // Account groups found by number (special ledgers, imports, the party-wise
     // list) and by name (the closing stock of the group-wise balance sheet).
     for (const char *where : {"AutoTrNo = 4", "AutoTrNo = 5", "AutoTrNo = 11", "AutoTrNo = 14", "AutoTrNo = 15",
-                              "AutoTrNo = 17", "AutoTrNo = 18", "AutoTrNo = 22", "Ct_Name = 'INVENTORY'"}) {
+                              "AutoTrNo = 17", "AutoTrNo = 18", "AutoTrNo = 22", "Ct_Name = 'INVENTORY'",
+                              "Ct_Name = 'INDIRECT EXPENSES' and BalFlag = 3"}) {
         SCOPED_TRACE(where);
         EXPECT_EQ(masterConn()
                       .scalar(QStringLiteral("select count(*) from Category where BalFlag between 1 and 6 and ")
@@ -396,9 +397,9 @@ TEST_F(SchemaTest, EachTestStartsFromTheShippedRowsWithCountersReset)
     EXPECT_EQ(yearConn().scalar(QStringLiteral("select concat(fd_lock, Muser) from locktable where FormName = 'DataPost'"))
                   .toString(),
               QStringLiteral("0"));
-    EXPECT_EQ(masterConn().scalar(QStringLiteral("select count(*) from Category")).toString(), QStringLiteral("9"));
+    EXPECT_EQ(masterConn().scalar(QStringLiteral("select count(*) from Category")).toString(), QStringLiteral("10"));
     masterConn().execute(QStringLiteral("Insert into Category (Ct_Code) values ('NEW')"));
-    EXPECT_EQ(masterConn().lastInsertId(), 24);
+    EXPECT_EQ(masterConn().lastInsertId(), 25);
 }
 
 }  // namespace

@@ -1,0 +1,192 @@
+#include "ComMasSave.h"
+
+#include "common/DeleteGuard.h"
+#include "common/DocumentSave.h"
+#include "common/RecordLookups.h"
+#include "common/SqlLiterals.h"
+#include "masters/ComMasBalance.h"
+#include "platform/MessageLayer.h"
+#include "platform/controls/CellArray.h"
+#include "platform/db/FieldTypes.h"
+#include "platform/db/SqlText.h"
+
+namespace {
+
+bool isEmptyCell(const DbValue &v)
+{
+    return v.isNull() || v.toString().isEmpty();
+}
+
+// A cell as the literal of its column's type. Date-times read from the server keep
+// their time: the grid rewrites every row, and an audit stamp must not lose its hour.
+QString literalFor(const DbValue &cell, int type)
+{
+    if (type == FieldTypes::DbTimeStamp && !isEmptyCell(cell)) {
+        const QDateTime dt = cell.toDateTime();
+        if (dt.isValid() && cell.toString().contains(u':'))
+            return SqlText::quote(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    if (FieldTypes::isNumber(type) && !isEmptyCell(cell))
+        return Sql_Value(DbValue(cell.toString().trimmed()), type);
+    return Sql_Value(cell, type);
+}
+
+QString keyLiteral(long long key)
+{
+    return QString::number(key);
+}
+
+// The key of a stored row, or nothing for a new row.
+std::optional<long long> storedKey(const CellArray &cells, int row)
+{
+    const QString text = cells.value(row, 0).toString().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const long long key = text.toLongLong(&ok);
+    return ok ? std::optional<long long>(key) : std::nullopt;
+}
+
+bool stampsNewRows(const QString &table)
+{
+    return table == QLatin1String("INVTAX") || table == QLatin1String("dispatch") || table == QLatin1String("station");
+}
+
+}  // namespace
+
+std::pair<int, int> firstNonNumberCell(const ComMasSaveInput &in, const CellArray &cells)
+{
+    const bool balance = in.comTable == QLatin1String("master");
+    for (int r = 0; r < cells.rowCount(); ++r) {
+        for (int c = 1; c < int(in.fields.size()) && c < cells.columnCount(); ++c) {
+            if (balance && c != ComMasBalance::Opening && c != ComMasBalance::Closing)
+                continue;
+            if (!balance && (!FieldTypes::isNumber(in.fields[size_t(c)].type)
+                             || (c < int(in.checkBoxes.size()) && in.checkBoxes[size_t(c)])))
+                continue;
+            const DbValue &v = cells.value(r, c);
+            if (!isEmptyCell(v) && !v.toString().trimmed().isEmpty() && !Decimal::parse(v.toString()))
+                return {r, c};
+        }
+    }
+    return {-1, -1};
+}
+
+QString comMasUpdateStatement(const ComMasSaveInput &in, const CellArray &cells, int row, long long key)
+{
+    const QString leftOut = stampsNewRows(in.comTable) ? QStringLiteral("ID") : QStringLiteral("AUTOTRNO");
+    QString sql = QStringLiteral("Update ") + in.comTable + QStringLiteral(" Set ");
+    for (int j = 0; j < int(in.fields.size()); ++j) {
+        const FieldInfo &f = in.fields[size_t(j)];
+        if (f.name.toUpper() == leftOut)
+            continue;
+        const DbValue &cell = cells.value(row, j);
+        QString value;
+        if (j < int(in.checkBoxes.size()) && in.checkBoxes[size_t(j)])
+            value = cell.toDecimal().isZero() ? QStringLiteral("0") : QStringLiteral("1");
+        else
+            value = literalFor(cell, f.type);
+        sql += QStringLiteral(" `") + f.name + QStringLiteral("` = ") + value + QStringLiteral(" ,");
+    }
+    sql.chop(1);
+    return sql + QStringLiteral(" where Autotrno = ") + keyLiteral(key);
+}
+
+ComMasSaveResult saveComMasRows(Connection &write, const ComMasSaveInput &in, CellArray &cells,
+                                std::vector<long long> &deletedIds)
+{
+    ComMasSaveResult result;
+    const bool balance = in.comTable == QLatin1String("master");
+
+    // A cell of a number column reaches the statement only as a number.
+    const auto [badRow, badColumn] = firstNonNumberCell(in, cells);
+    if (badRow >= 0) {
+        msgBox(QStringLiteral("Enter A Number In ") + in.captions.value(badColumn).trimmed(), Msg::Information,
+               QStringLiteral("Velmor Technology"));
+        result.row = badRow;
+        result.column = badColumn;
+        return result;
+    }
+
+    // The required column is checked before anything is written.
+    const int check = balance ? 0 : in.comCheckCol;
+    if (check >= 1 && check < cells.columnCount()) {
+        for (int r = 0; r < cells.rowCount(); ++r) {
+            if (isEmptyCell(cells.value(r, check))) {
+                msgBox(QStringLiteral("You Can not Leave ") + in.captions.value(check) + QStringLiteral(" Empty"),
+                       Msg::Information, QStringLiteral("Velmor Technology"));
+                result.row = r;
+                result.column = check;
+                return result;
+            }
+        }
+    }
+
+    // The rows are written from a copy, so that a save the server refuses half way
+    // leaves the grid's cells as they were, like the tables.
+    CellArray work = cells;
+    {
+        DocumentSave save(write);
+        for (long long key : deletedIds) {
+            // A ledger still named by a voucher, a bill or an item stays.
+            if (in.comTable == QLatin1String("Master") && !Chk_Can_Delete(QStringLiteral("Master"), write, keyLiteral(key)))
+                return result;
+            write.execute(QStringLiteral("delete from ") + in.comTable + QStringLiteral(" where autotrno = ") + keyLiteral(key));
+        }
+
+        if (check >= 1 && check < cells.columnCount() && check < int(in.fields.size())) {
+            const QString field = in.fields[size_t(check)].name;
+            for (int r = 0; r < cells.rowCount(); ++r) {
+                const QString value = cells.value(r, check).toString().trimmed();
+                const auto key = storedKey(cells, r);
+                const bool repeated =
+                    key ? Chk_Duplicate_Code(write, in.comTable, field, value, field, QStringLiteral("EDIT"), long(*key),
+                                             in.fields.front().name)
+                        : Chk_Duplicate_Code(write, in.comTable, field, value, field, QStringLiteral("ADD"), 0,
+                                             in.fields.front().name);
+                if (repeated) {
+                    result.row = r;
+                    result.column = check;
+                    return result;
+                }
+            }
+        }
+
+        const QString stamp = SqlText::quote(in.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        for (int r = 0; r < cells.rowCount(); ++r) {
+            std::optional<long long> key = storedKey(cells, r);
+            if (balance) {
+                // The balance grid lists stored ledgers only; a row without a ledger is not written.
+                const QString sql = ComMasBalance::updateStatement(work, r);
+                if (!sql.isEmpty())
+                    write.execute(sql);
+                continue;
+            }
+            if (!key) {
+                write.execute(QStringLiteral("Insert into ") + in.comTable + QStringLiteral(" (Autotrno) values (NULL) "));
+                key = write.lastInsertId();
+                work.setValue(r, 0, DbValue(*key));
+                if (stampsNewRows(in.comTable))
+                    write.execute(QStringLiteral("Update ") + in.comTable + QStringLiteral(" Set  adduser = ")
+                                  + QString::number(in.userId) + QStringLiteral(",  adddatetime =  ") + stamp
+                                  + QStringLiteral("  where Autotrno = ") + keyLiteral(*key));
+            }
+            write.execute(comMasUpdateStatement(in, work, r, *key));
+        }
+
+        if (in.comTable == QLatin1String("EntryType")) {
+            write.execute(QStringLiteral("Delete From EntryType Where SrNo='' or SrNo is null"));
+            write.execute(QStringLiteral("Update EntryType Set PartyAuto=0 Where PartyAuto is null"));
+            write.execute(QStringLiteral("Update EntryType Set AcAuto=0 Where AcAuto is null"));
+        }
+        save.commit();
+    }
+
+    cells = work;
+    if (balance)
+        for (int r = 0; r < cells.rowCount(); ++r)
+            ComMasBalance::markSaved(cells, r);
+    deletedIds.clear();
+    result.saved = true;
+    return result;
+}

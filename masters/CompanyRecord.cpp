@@ -1,0 +1,130 @@
+#include "CompanyRecord.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+QString q(const QString &text)
+{
+    return SqlText::quote(text);
+}
+
+QString day(const QDate &d)
+{
+    return u'\'' + d.toString(QStringLiteral("yyyy-MM-dd")) + u'\'';
+}
+
+}  // namespace
+
+const QStringList &companyTypes()
+{
+    static const QStringList types{QStringLiteral("Propritorship Firm"), QStringLiteral("Partnership Firm"),
+                                   QStringLiteral("Private Ltd."),       QStringLiteral("Public Ltd."),
+                                   QStringLiteral("Trust"),              QStringLiteral("Personal A/c")};
+    return types;
+}
+
+const QStringList &postingStyles()
+{
+    static const QStringList styles{QStringLiteral("BillWise"), QStringLiteral("YearWise"), QStringLiteral("MonthWise")};
+    return styles;
+}
+
+QString postingStyleCode(int position)
+{
+    if (position == 2)
+        return QStringLiteral("M");
+    if (position == 1)
+        return QStringLiteral("Y");
+    return QStringLiteral("B");
+}
+
+int postingStylePosition(const DbValue &stored)
+{
+    if (stored.isNull() || stored.toString() == QLatin1String("B"))
+        return 0;
+    if (stored.toString() == QLatin1String("Y"))
+        return 1;
+    if (stored.toString() == QLatin1String("M"))
+        return 2;
+    return -1;
+}
+
+int newCompanyNumber(Connection &master, Connection &server, long startNumber, const QString &suffix)
+{
+    const DbValue largest = master.scalar(QStringLiteral("select max(autotrno) from mycomp"));
+    int number = largest.isNull() ? int(startNumber) : largest.toInt() + 1;
+
+    // Numbers a deleted company left behind with its years.
+    QSet<int> taken;
+    for (const auto &r : master.fetch(QStringLiteral("select distinct cauto from myyear where cauto is not null")).rows)
+        taken.insert(r[0].toInt());
+    for (const auto &r : master.fetch(QStringLiteral("select distinct comp_code from yearlock")).rows)
+        taken.insert(r[0].toInt());
+    if (SqlText::isPlainName(suffix)) {
+        const QRegularExpression yearDb(QStringLiteral("^D(\\d{3})\\d{4}") + QRegularExpression::escape(suffix) + u'$',
+                                        QRegularExpression::CaseInsensitiveOption);
+        for (const auto &r : server.fetch(QStringLiteral("show databases like ")
+                                          + SqlText::quote(QStringLiteral("D%") + SqlText::escapeLike(suffix)))
+                                 .rows) {
+            const QRegularExpressionMatch m = yearDb.match(r[0].toString());
+            if (m.hasMatch())
+                taken.insert(m.captured(1).toInt());
+        }
+    }
+    while (taken.contains(number))
+        ++number;
+    return number;
+}
+
+QString companyInsertSql(int number, const CompanyFields &c, long userId, const QDate &today)
+{
+    QStringList v;
+    v << QString::number(number) << q(c.name) << q(c.add1) << q(c.add2) << q(c.add3) << q(c.add4) << q(c.phone1)
+      << q(c.phone2) << q(c.phone3) << q(c.fax) << q(c.email) << day(c.opDate) << q(c.vatNo) << q(c.cstNo)
+      << q(c.panNo) << q(c.homeState) << q(c.gstin) << q(c.aadharNo);
+    for (const QString &t : c.tc)
+        v << q(t);
+    v << q(c.acType) << (c.maintainSr ? QStringLiteral("'1'") : QStringLiteral("'0'")) << QStringLiteral("0")
+      << QStringLiteral("0") << q(c.kapatStyle) << q(c.tdsStyle) << q(c.tdsNo) << QString::number(userId)
+      << day(today);
+    return QStringLiteral(
+               "INSERT INTO mycomp (AutoTrNo,Ac_Name,Ac_Add1,Ac_Add2,Ac_Add3,Ac_Add4,Ac_Phone1,Ac_Phone2,Ac_Phone3,"
+               "Ac_Fax,Ac_Email,Op_Date,Gst_No,Cst_No,Pan_No,HomeState,GSTNo,AadharNo,TCNo1,TCNo2,TCNo3,TCNo4,TCNo5,"
+               "TCNo6,Ac_Type,MaintainSr,FmtAuto,Editing,KapatStyle,TdsStyle,TdsNo,AddUser,AddDateTime) Values (")
+           + v.join(u',') + u')';
+}
+
+QString companyUpdateSql(int number, const CompanyFields &c, long userId, const QDate &today)
+{
+    const QList<QPair<const char *, QString>> sets = {
+        {"Ac_Name", q(c.name)},       {"Ac_Add1", q(c.add1)},     {"Ac_Add2", q(c.add2)},
+        {"Ac_Add3", q(c.add3)},       {"Ac_Add4", q(c.add4)},     {"Op_Date", day(c.opDate)},
+        {"Ac_Phone1", q(c.phone1)},   {"Ac_Phone2", q(c.phone2)}, {"Ac_Phone3", q(c.phone3)},
+        {"Ac_Fax", q(c.fax)},         {"Gst_No", q(c.vatNo)},     {"Cst_No", q(c.cstNo)},
+        {"Pan_No", q(c.panNo)},       {"HomeState", q(c.homeState)}, {"GSTNo", q(c.gstin)},
+        {"AadharNo", q(c.aadharNo)},  {"TCNo1", q(c.tc[0])},      {"TCNo2", q(c.tc[1])},
+        {"TCNo3", q(c.tc[2])},        {"TCNo4", q(c.tc[3])},      {"TCNo5", q(c.tc[4])},
+        {"TCNo6", q(c.tc[5])},        {"TdsNo", q(c.tdsNo)},      {"Ac_Email", q(c.email)},
+        {"Ac_Type", q(c.acType)},     {"MaintainSr", c.maintainSr ? QStringLiteral("'1'") : QStringLiteral("'0'")},
+        {"KapatStyle", q(c.kapatStyle)}, {"TdsStyle", q(c.tdsStyle)},
+    };
+    QStringList parts;
+    for (const auto &s : sets)
+        parts << QString::fromLatin1(s.first) + QStringLiteral(" = ") + s.second;
+    return QStringLiteral("Update mycomp set ") + parts.join(QStringLiteral(", ")) + QStringLiteral(", Editing = 0, ")
+           + QStringLiteral("EditUser = ") + QString::number(userId) + QStringLiteral(", EditDateTime = ") + day(today)
+           + QStringLiteral(" where AutoTrNo = ") + QString::number(number);
+}
+
+bool Is_Duplicate_Name(Connection &master, const QString &name, bool editing, int shownNumber)
+{
+    QString sql = QStringLiteral("Select AutoTrNo from MyComp where Ac_Name = ") + q(name);
+    if (editing)
+        sql += QStringLiteral(" and Autotrno <> ") + QString::number(shownNumber);
+    return !master.fetch(sql).rows.empty();
+}

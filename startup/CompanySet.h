@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/controls/Form.h"
+#include "platform/db/Recordset.h"
+
+class CheckBox;
+class CommandButton;
+class Label;
+class ListBox;
+
+// The company and year chooser: the companies of the master database, the years
+// of the chosen one; a year is opened by double-click or Enter, added by the
+// administrator's Add, deleted (administrators only) by Delete. At the first
+// activation of a run it can re-select the year opened last and open it itself.
+class CompanySet : public Form {
+    Q_OBJECT
+public:
+    explicit CompanySet(QWidget *parent = nullptr);
+    ~CompanySet() override;
+
+    // Every company with its years (chapter "Command2"), in company number order.
+    Recordset RecSet;
+
+    ListBox *Listcomp_name;
+    ListBox *Listyear;
+    CommandButton *commandaddyear;
+    Label *Label3;
+    CheckBox *Check1;
+
+    // A year was opened: the chooser has closed accepted.
+    bool yearOpened() const { return yearOpened_; }
+
+    // Opens the selected year (double-click or Enter in the year list).
+    void Listyear_DblClick();
+    void commandaddyear_Click();
+    void deleteSelectedYear();
+    // The activation: the automatic selection of the remembered company and year.
+    void formActivate();
+
+    // Forgets that the automatic opening was tried (a new run, for tests).
+    static void resetRunState();
+
+    // Every closing writes back whether the automatic selection stays on.
+    void done(int result) override;
+
+private:
+    void formLoad();
+    void fillLists();
+    void chooseCompany();
+    int selectedCompany() const;
+    QString selectedCompanyName() const;
+
+    Recordset companies_;  // the plain company list: does any company exist
+    Recordset years_;      // the chosen company's years
+    bool yearOpened_ = false;
+};
+
+// At start-up, after the login: the chooser, modal; with no company at all, the
+// company master instead, so that the first company can be made.
+void startCompanySelection();
+// The chooser beside the main window (the company master's Exit, the menu entry).
+void showCompanySetModeless();

@@ -1,0 +1,244 @@
+// The grid master's save against the test databases: the statements it sends,
+// the required and repeated values, the type of each cell's literal, the delete
+// guard on ledgers, the clean-up of entry types, and the balance update that
+// keeps postings made meanwhile on another workstation.
+
+#include "common/Globals.h"
+#include "masters/ComMasBalance.h"
+#include "masters/ComMasSave.h"
+#include "platform/controls/CellArray.h"
+#include "tests/support/Printers.h"
+#include "tests/support/Workstation.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ComMasSave : public WorkstationTest {
+protected:
+    // The save's inputs and cells as the window would hold them after reading the query.
+    ComMasSaveInput load(Connection &c, const QString &table, const QString &sql, int checkCol, CellArray &cells)
+    {
+        const ResultData data = c.fetch(sql);
+        ComMasSaveInput in;
+        in.comTable = table;
+        in.comCheckCol = checkCol;
+        in.userId = 7;
+        in.now = QDateTime(QDate(2024, 6, 3), QTime(14, 5, 9));
+        in.fields = data.fields;
+        for (const FieldInfo &f : data.fields) {
+            in.captions << f.name;
+            in.checkBoxes.push_back(false);
+        }
+        cells.resize(int(data.rows.size()), int(data.fields.size()));
+        for (int r = 0; r < int(data.rows.size()); ++r)
+            for (int col = 0; col < int(data.fields.size()); ++col)
+                cells.setValue(r, col, data.rows[size_t(r)][size_t(col)]);
+        return in;
+    }
+    static int blankRow(CellArray &cells)
+    {
+        const int r = cells.appendRow();
+        for (int c = 0; c < cells.columnCount(); ++c)
+            cells.setValue(r, c, QString());
+        return r;
+    }
+    QString names(Connection &c, const QString &sql) { return c.scalar(sql).toString(); }
+    std::vector<long long> deleted;
+};
+
+const QString StationSql = QStringLiteral("Select Autotrno,Name from station order by Name");
+
+}  // namespace
+
+TEST_F(ComMasSave, NewStationIsInsertedStampedAndWritten)
+{
+    Conn.execute(QStringLiteral("INSERT INTO station (Autotrno, Name) VALUES (3, 'Surat')"));
+    CellArray cells;
+    ComMasSaveInput in = load(Conn, QStringLiteral("station"), StationSql, 1, cells);
+    in.captions[1] = QStringLiteral("Station");
+    const int r = blankRow(cells);
+    cells.setValue(r, 1, QStringLiteral("Vapi"));
+    Conn.setStatementLogging(true);
+    const ComMasSaveResult result = saveComMasRows(Conn, in, cells, deleted);
+    Conn.setStatementLogging(false);
+    ASSERT_TRUE(result.saved);
+    const long long key = cells.value(r, 0).toLongLong();
+    ASSERT_GT(key, 3);
+    const QStringList writes = Conn.statementLog().filter(QRegularExpression(QStringLiteral("^(Insert|Update|delete)")));
+    EXPECT_EQ(writes, (QStringList{
+                          QStringLiteral("Update station Set  `Autotrno` = 3 , `Name` = 'Surat'  where Autotrno = 3"),
+                          QStringLiteral("Insert into station (Autotrno) values (NULL) "),
+                          QStringLiteral("Update station Set  adduser = 7,  adddatetime =  '2024-06-03 14:05:09'  where Autotrno = %1").arg(key),
+                          QStringLiteral("Update station Set  `Autotrno` = %1 , `Name` = 'Vapi'  where Autotrno = %1").arg(key),
+                      }));
+    EXPECT_EQ(names(Conn, QStringLiteral("SELECT GROUP_CONCAT(CONCAT(Name,':',IFNULL(adduser,'-')) ORDER BY Autotrno) FROM station")),
+              QStringLiteral("Surat:-,Vapi:7"));
+}
+
+TEST_F(ComMasSave, EmptyOrRepeatedRequiredValueStopsWithNothingWritten)
+{
+    Conn.execute(QStringLiteral("INSERT INTO station (Autotrno, Name) VALUES (3, 'Surat'), (4, 'Navsari')"));
+    struct Case {
+        const char *name;
+        const char *typed;
+        const char *prompt;
+        const char *title;
+    } cases[] = {
+        {"empty", "", "You Can not Leave Station Empty", "Velmor Technology"},
+        {"repeated", " surat ", "Code Already Given To Another Records \r\nsurat - Surat", "Dublicate Code"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages->clear();
+        deleted = {4};  // a row deleted in the grid before the save
+        CellArray cells;
+        ComMasSaveInput in = load(Conn, QStringLiteral("station"), StationSql, 1, cells);
+        in.captions[1] = QStringLiteral("Station");
+        const int r = blankRow(cells);
+        cells.setValue(r, 1, QString::fromLatin1(c.typed));
+        const ComMasSaveResult result = saveComMasRows(Conn, in, cells, deleted);
+        EXPECT_FALSE(result.saved);
+        EXPECT_EQ(result.row, r);
+        EXPECT_EQ(result.column, 1);
+        ASSERT_EQ(messages->shown().size(), 1u);
+        EXPECT_EQ(messages->shown()[0].prompt, QString::fromLatin1(c.prompt));
+        EXPECT_EQ(messages->shown()[0].title, QString::fromLatin1(c.title));
+        // The deleted row is still there and nothing was inserted: the grid and the table agree.
+        EXPECT_EQ(names(Conn, QStringLiteral("SELECT GROUP_CONCAT(Name ORDER BY Autotrno) FROM station")),
+                  QStringLiteral("Surat,Navsari"));
+        EXPECT_EQ(deleted, std::vector<long long>{4});
+        EXPECT_TRUE(cells.value(r, 0).toString().isEmpty());
+    }
+}
+
+TEST_F(ComMasSave, ACellOfANumberColumnHoldsOnlyANumber)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, OpRate, OpQty, OpValue) "
+                                    "VALUES (1, 'I1', 'Bolt', 2, 10, 20), (2, 'I2', 'Nut', 1, 5, 5)"));
+    const QString sql = QStringLiteral("Select Autotrno,ItemCode,ItemDesc,OpRate,OpQty,OpValue from ItemMaster order by Autotrno");
+    for (const char *typed : {"5--", "1,5", "abc", "5; delete from ItemMaster"}) {
+        SCOPED_TRACE(typed);
+        messages->clear();
+        CellArray cells;
+        ComMasSaveInput in = load(MainConn, QStringLiteral("ItemMaster"), sql, 1, cells);
+        in.captions[4] = QStringLiteral("Op. Qty");
+        cells.setValue(0, 3, QStringLiteral("3"));
+        cells.setValue(1, 4, QString::fromLatin1(typed));
+        MainConn.setStatementLogging(true);
+        const ComMasSaveResult result = saveComMasRows(MainConn, in, cells, deleted);
+        MainConn.setStatementLogging(false);
+        EXPECT_FALSE(result.saved);
+        EXPECT_EQ(result.row, 1);
+        EXPECT_EQ(result.column, 4);
+        EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Enter A Number In Op. Qty")});
+        EXPECT_TRUE(MainConn.statementLog().filter(QStringLiteral("Update")).isEmpty());
+        EXPECT_EQ(names(MainConn, QStringLiteral("SELECT GROUP_CONCAT(CONCAT(ItemCode,':',OpRate+0,':',OpQty+0) ORDER BY Autotrno) FROM ItemMaster")),
+                  QStringLiteral("I1:2.000:10.000,I2:1.000:5.000"));
+    }
+    // A number typed with blanks around it is a number.
+    CellArray cells;
+    ComMasSaveInput in = load(MainConn, QStringLiteral("ItemMaster"), sql, 1, cells);
+    cells.setValue(1, 4, QStringLiteral(" 7.5 "));
+    ASSERT_TRUE(saveComMasRows(MainConn, in, cells, deleted).saved);
+    EXPECT_EQ(names(MainConn, QStringLiteral("SELECT OpQty+0 FROM ItemMaster WHERE Autotrno = 2")), QStringLiteral("7.500"));
+}
+
+TEST_F(ComMasSave, AuditStampsKeepTheirTimeAndTextsTheirApostrophes)
+{
+    Conn.execute(QStringLiteral("INSERT INTO Descrip (Autotrno, fd_Desc, AddUser, addDatetime) VALUES (1, 'Paid', 1, '2024-05-01 10:20:30')"));
+    CellArray cells;
+    const QString sql = QStringLiteral("select Autotrno,fd_Desc,AddUser,addDatetime,edituser,editdatetime from descrip order by autotrno asc");
+    ComMasSaveInput in = load(Conn, QStringLiteral("Descrip"), sql, 1, cells);
+    cells.setValue(0, 1, QStringLiteral("Paid to Ram's shop"));
+    ASSERT_TRUE(saveComMasRows(Conn, in, cells, deleted).saved);
+    EXPECT_EQ(names(Conn, QStringLiteral("SELECT CONCAT(fd_Desc,'|',addDatetime) FROM Descrip")),
+              QStringLiteral("Paid to Ram's shop|2024-05-01 10:20:30"));
+}
+
+TEST_F(ComMasSave, EmptyCityRowIsStoredWithNulls)
+{
+    CellArray cells;
+    ComMasSaveInput in = load(Conn, QStringLiteral("CITYMASTER"), QStringLiteral("Select * from CITYMASTER order by Autotrno"), 0, cells);
+    cells.clear();
+    cells.resize(0, int(in.fields.size()));
+    blankRow(cells);
+    const long long before = Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM CITYMASTER")).toLongLong();
+    ASSERT_TRUE(saveComMasRows(Conn, in, cells, deleted).saved);
+    EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM CITYMASTER")).toLongLong(), before + 1);
+    EXPECT_EQ(names(Conn, QStringLiteral("SELECT CONCAT(IFNULL(City,'null'),IFNULL(State,'null')) FROM CITYMASTER ORDER BY Autotrno DESC LIMIT 1")),
+              QStringLiteral("nullnull"));
+}
+
+TEST_F(ComMasSave, EntryTypeWithoutSrNoIsRemovedAndEmptyLedgersBecomeZero)
+{
+    CellArray cells;
+    ComMasSaveInput in = load(MainConn, QStringLiteral("EntryType"),
+                              QStringLiteral("Select Autotrno,Srno,Name,PartyAuto,AcAuto From EntryType Order By Autotrno"), 0, cells);
+    const long long before = MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM EntryType")).toLongLong();
+    const int kept = blankRow(cells);
+    cells.setValue(kept, 1, QStringLiteral("2"));
+    cells.setValue(kept, 2, QStringLiteral("Sales"));
+    const int dropped = blankRow(cells);
+    cells.setValue(dropped, 2, QStringLiteral("No number"));
+    ASSERT_TRUE(saveComMasRows(MainConn, in, cells, deleted).saved);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM EntryType")).toLongLong(), before + 1);
+    EXPECT_EQ(names(MainConn, QStringLiteral("SELECT CONCAT(PartyAuto,'/',AcAuto) FROM EntryType WHERE Name = 'Sales' AND Srno = '2'")),
+              QStringLiteral("0/0"));
+    // The grid still shows the removed row with its new key until it is opened again.
+    EXPECT_FALSE(cells.value(dropped, 0).toString().isEmpty());
+}
+
+TEST_F(ComMasSave, LedgerStillInUseIsNotDeleted)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, CT_CODE) VALUES (25, 'L25', 'Used', 1), (26, 'L26', 'Free', 1)"));
+    MainConn.execute(QStringLiteral("INSERT INTO Inv_Mast (Autotrno, PartyAuto) VALUES (1, 25)"));
+    const QString sql = QStringLiteral("Select Autotrno,Ac_Code,Ac_Name,F_City,Ct_Code,Vat_No,CstNo,Op_Bal from Master Where ct_Code > 0 order by Autotrno");
+    CellArray cells;
+    ComMasSaveInput in = load(MainConn, QStringLiteral("Master"), sql, 1, cells);
+    cells.removeRows(0, 2);
+    deleted = {26, 25};
+    EXPECT_FALSE(saveComMasRows(MainConn, in, cells, deleted).saved);
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("You Can Not Delete This Record . This Record Have Further Entry ")});
+    EXPECT_EQ(names(MainConn, QStringLiteral("SELECT GROUP_CONCAT(AutoTrNo ORDER BY AutoTrNo) FROM Master WHERE AutoTrNo IN (25,26)")),
+              QStringLiteral("25,26")) << "the free ledger's delete went back with the rest";
+    deleted = {26};
+    EXPECT_TRUE(saveComMasRows(MainConn, in, cells, deleted).saved);
+    EXPECT_EQ(names(MainConn, QStringLiteral("SELECT GROUP_CONCAT(AutoTrNo ORDER BY AutoTrNo) FROM Master WHERE AutoTrNo IN (25,26)")),
+              QStringLiteral("25"));
+}
+
+TEST_F(ComMasSave, BalanceUpdateKeepsAPostingMadeMeanwhileElsewhere)
+{
+    Conn.execute(QStringLiteral("INSERT INTO Category (AutoTrNo, Ct_Code, Ct_Name, branchstr) VALUES (900, 'SD', 'Sundry Debtors', 'A'), (901, 'SC', 'Sundry Creditors', 'B')"));
+    MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, CT_CODE, OP_BAL, CL_BAL, Hide_Change) VALUES "
+                                    "(41, 'D1', 'Debtor One', 900, 100, 1000, 0), (42, 'D2', 'Debtor Two', 900, -200, -50, 0), "
+                                    "(43, 'C1', 'Other Group', 901, 0, 10, 0)"));
+    CellArray cells;
+    ComMasSaveInput in = load(MainConn, QStringLiteral("master"), ComMasBalance::gridSql(MasterDbName, SelectionMark), 0, cells);
+    ComMasBalance::fillCells(cells, MainConn.fetch(ComMasBalance::gridSql(MasterDbName, SelectionMark)));
+    ASSERT_EQ(cells.rowCount(), 2) << "only the ledgers of the marked group";
+    EXPECT_EQ(cells.value(1, ComMasBalance::CrDr), DbValue("Cr"));
+    // The operator types 150 for D1 and 500 for the credit row D2.
+    ComMasBalance::applyOpening(cells, 0, *ComMasBalance::typedOpening(QStringLiteral("150"), QStringLiteral("Dr")));
+    ComMasBalance::applyOpening(cells, 1, *ComMasBalance::typedOpening(QStringLiteral("500"), QStringLiteral("Cr")));
+    EXPECT_EQ(cells.value(1, ComMasBalance::Closing).toDecimal(), Decimal(-350));
+
+    // Meanwhile another workstation posts 250 to each of them.
+    Connection other;
+    other.open(dbs().yearConnectionString());
+    other.execute(QStringLiteral("UPDATE Master SET CL_BAL = CL_BAL + 250 WHERE AutoTrNo IN (41, 42)"));
+
+    ASSERT_TRUE(saveComMasRows(MainConn, in, cells, deleted).saved);
+    EXPECT_EQ(names(MainConn, QStringLiteral("SELECT GROUP_CONCAT(CONCAT(AutoTrNo,':',OP_BAL+0,':',CL_BAL+0) ORDER BY AutoTrNo) FROM Master WHERE AutoTrNo IN (41,42,43)")),
+              QStringLiteral("41:150.00:1300.00,42:-500.00:-100.00,43:0.00:10.00"));
+
+    // A second save with nothing changed moves nothing.
+    other.execute(QStringLiteral("UPDATE Master SET CL_BAL = CL_BAL + 1 WHERE AutoTrNo = 41"));
+    ASSERT_TRUE(saveComMasRows(MainConn, in, cells, deleted).saved);
+    EXPECT_EQ(names(MainConn, QStringLiteral("SELECT CONCAT(OP_BAL+0,':',CL_BAL+0) FROM Master WHERE AutoTrNo = 41")),
+              QStringLiteral("150.00:1301.00"));
+    other.close();
+}
