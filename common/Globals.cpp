@@ -93,4 +93,5 @@ long ImportParty = 0;
 
 QString FormMode;
 int CallMode = 0;
+QString LetterMode;
 bool IsNewRecord = false;

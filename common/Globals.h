@@ -110,4 +110,5 @@ extern long ImportParty;    // the ledger the sales-register import writes its b
 
 extern QString FormMode;  // "ADD" or "EDIT" while an entry form edits; "Cancel" back from a multi-select lookup
 extern int CallMode;
+extern QString LetterMode;  // "R": the letter editor loads and saves the letter texts
 extern bool IsNewRecord;

@@ -3,6 +3,7 @@
 #include "platform/Calculator.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -95,6 +96,14 @@ public:
     void calculator() override
     {
         Calculator::showShared();
+    }
+
+    std::optional<unsigned> color(unsigned initialRgb) override
+    {
+        const QColor picked = QColorDialog::getColor(QColor::fromRgb(initialRgb), QApplication::activeWindow());
+        if (!picked.isValid())
+            return std::nullopt;
+        return unsigned(picked.rgb() & 0xffffffu);
     }
 };
 

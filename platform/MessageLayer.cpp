@@ -116,6 +116,11 @@ void showCalculator()
     currentSink()->calculator();
 }
 
+std::optional<unsigned> chooseColor(unsigned initialRgb)
+{
+    return currentSink()->color(initialRgb);
+}
+
 void setDefaultMessageSink(std::shared_ptr<MessageSink> sink)
 {
     const bool current = currentSink() == defaultSink();
@@ -149,6 +154,8 @@ void ScriptedMessages::clear()
     shown_.clear();
     inputPrompts_.clear();
     calculators_ = 0;
+    colors_.clear();
+    colorDialogs_ = 0;
 }
 
 int ScriptedMessages::messageBox(const QString &prompt, int style, const QString &title)
@@ -195,4 +202,14 @@ QString ScriptedMessages::saveFileName(const QString &, const QString &, const Q
 QString ScriptedMessages::folderName(const QString &, const QString &)
 {
     return nextFile();
+}
+
+std::optional<unsigned> ScriptedMessages::color(unsigned)
+{
+    ++colorDialogs_;
+    if (colors_.empty())
+        return std::nullopt;
+    const std::optional<unsigned> c = colors_.front();
+    colors_.pop_front();
+    return c;
 }

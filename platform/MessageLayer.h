@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Message boxes, the input box, the file and folder dialogs and the calculator.
@@ -61,6 +62,13 @@ public:
     virtual QString saveFileName(const QString &caption, const QString &folder, const QString &filter) = 0;
     virtual QString folderName(const QString &caption, const QString &folder) = 0;
     virtual void calculator() = 0;
+    // The colour dialog, opened on a colour given as 0xRRGGBB: the colour picked,
+    // or none when the operator cancelled.
+    virtual std::optional<unsigned> color(unsigned initialRgb)
+    {
+        (void)initialRgb;
+        return std::nullopt;
+    }
 };
 
 // Shows a message box and answers the button pressed (Msg::Answer). An empty title
@@ -72,6 +80,8 @@ QString openFileDialog(const QString &caption, const QString &folder = QString()
 QString saveFileDialog(const QString &caption, const QString &folder = QString(), const QString &filter = QString());
 QString browseForFolder(const QString &caption, const QString &folder = QString());
 void showCalculator();
+// Asks for a colour (0xRRGGBB), starting from the one given; none when cancelled.
+std::optional<unsigned> chooseColor(unsigned initialRgb);
 
 // Installs a sink for the whole run (a test's), answering the one it replaced; a
 // null sink puts back the default one.
@@ -88,6 +98,7 @@ public:
     void queueAnswer(int answer) { answers_.push_back(answer); }
     void queueInput(const QString &text) { inputs_.push_back(text); }  // null text: Cancel
     void queueFile(const QString &path) { files_.push_back(path); }
+    void queueColor(std::optional<unsigned> rgb) { colors_.push_back(rgb); }  // none: Cancel
 
     const std::vector<ShownMessage> &shown() const { return shown_; }
     const QStringList &inputPrompts() const { return inputPrompts_; }
@@ -101,12 +112,17 @@ public:
     QString saveFileName(const QString &caption, const QString &folder, const QString &filter) override;
     QString folderName(const QString &caption, const QString &folder) override;
     void calculator() override { ++calculators_; }
+    // A colour dialog with no queued answer is cancelled.
+    std::optional<unsigned> color(unsigned initialRgb) override;
+    int colorDialogCount() const { return colorDialogs_; }
 
 private:
     QString nextFile();
     std::deque<int> answers_;
     std::deque<QString> inputs_;
     std::deque<QString> files_;
+    std::deque<std::optional<unsigned>> colors_;
+    int colorDialogs_ = 0;
     std::vector<ShownMessage> shown_;
     QStringList inputPrompts_;
     int calculators_ = 0;

@@ -411,6 +411,8 @@ std::vector<MenuEntry> buildEntries()
          .command = Import_Sale_Data},
         report("Utilmnu", "mnuAdjustTran", "Adjust Transaction", "E AdjustTran", "AdjustTran", "FrmTrAdj"),
         {.parent = "Utilmnu", .name = "mnucolorset", .caption = "Colour Set", .window = "FrmColorSet"},
+        {.parent = "Utilmnu", .name = "mnuyearlock", .caption = "Year &Lock", .window = "YearLock"},
+        {.parent = "Utilmnu", .name = "mnuletterformat", .caption = "&Letter Format", .window = "Util"},
         report("Utilmnu", "mnuItemMasterforUpload", "Uplaod Itemmaster", "", "Upload Item", "frmImportData"),
         report("Utilmnu", "mnuImportMAster", "Import Master", "", "Master Data", "frmImportData"),
 

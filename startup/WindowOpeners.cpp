@@ -5,7 +5,11 @@
 #include "lookup/SelectedHelpXarray.h"
 #include "masters/CompanyMast.h"
 #include "masters/FrmComMas.h"
+#include "common/FrmColorSet.h"
 #include "startup/CompanySet.h"
+#include "startup/Rights.h"
+#include "startup/Util.h"
+#include "startup/YearLock.h"
 #include "platform/MessageLayer.h"
 
 #include <QHash>
@@ -23,6 +27,10 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("CompanySet"), &showCompanySetModeless},
         // After the login: the chooser, modal (the company master follows when no company is left).
         {QStringLiteral("CompanyChooser"), &startCompanySelection},
+        {QStringLiteral("Rights"), &WindowOpeners::showModal<Rights>},
+        {QStringLiteral("FrmColorSet"), &WindowOpeners::showModal<FrmColorSet>},
+        {QStringLiteral("YearLock"), [] { showYearLock(TheMainWindow); }},
+        {QStringLiteral("Util"), [] { showLetterFormat(TheMainWindow); }},
     };
 }
 

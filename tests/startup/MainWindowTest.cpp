@@ -159,6 +159,8 @@ const Row rows[] = {
     {"mnuItemMaster", "Item Master", "FrmComMas", "R 6", "ComConn=MainConn^GridSql=Select Autotrno,ItemCode,ItemDesc,OpRate,OpQty,OpValue from ItemMaster order by Autotrno^ComTable=ItemMaster^ReportName=ItemMaster^ComCheckCol=1"},
     {"mnuAdjustTran", "Adjust Transaction", "FrmTrAdj", "R 6; E AdjustTran", "ReportPurpose=AdjustTran"},
     {"mnucolorset", "Colour Set", "FrmColorSet", "R 6", ""},
+    {"mnuyearlock", "Year &Lock", "YearLock", "R 6", ""},
+    {"mnuletterformat", "&Letter Format", "Util", "R 6", ""},
     {"mnuItemMasterforUpload", "Uplaod Itemmaster", "frmImportData", "R 6", "ReportPurpose=Upload Item"},
     {"mnuImportMAster", "Import Master", "frmImportData", "R 6", "ReportPurpose=Master Data"},
 };
@@ -340,7 +342,7 @@ TEST_F(MainWindowTest, EveryEntryItsCaptionItsWindowItsGateAndWhatItHandsOver)
         EXPECT_TRUE(messages->shown().empty());
         ++count;
     }
-    EXPECT_EQ(count, 114);
+    EXPECT_EQ(count, 116);
 }
 
 TEST_F(MainWindowTest, TheMenusInTheirOrder)
@@ -377,7 +379,7 @@ TEST_F(MainWindowTest, TheMenusInTheirOrder)
                                                      "mnuPurchaseReport mnuSaleReport mnuStockReport mnuPurissForm mnuInvRecForm"));
     EXPECT_EQ(items("Utilmnu"), QStringLiteral("mnuupdate MnuOpenLock postingmnu mnuBackUpdata mnumergecode mnuItemDataMerge - "
                                                "yearendmnu paraentmnu othermnu mnuUpdateMaster mnuAdjustTran mnucolorset "
-                                               "mnuItemMasterforUpload mnuImportMAster"));
+                                               "mnuyearlock mnuletterformat mnuItemMasterforUpload mnuImportMAster"));
     EXPECT_EQ(items("mnuUpdateMaster"), QStringLiteral("mnuItemMaster mnumulbalupdate mnuImportdata"));
     // Submenu captions with their blanks and spellings.
     EXPECT_EQ(main->menu(QStringLiteral("mnuGSTEntry"))->title(), QStringLiteral("VAT Entry"));
