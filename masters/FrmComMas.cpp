@@ -258,20 +258,20 @@ void FrmComMas::applyLayout()
     grid_->reBind();
     LblHelpKey->setVisible(layout_.showHelpKey);
     for (int i = 0; i < int(layout_.columns.size()) && i < grid_->columnCount(); ++i) {
-        const ComMasColumn &spec = layout_.columns[size_t(i)];
+        const ComMasColumn &shape = layout_.columns[size_t(i)];
         GridColumn *col = grid_->column(i);
-        col->setCaption(spec.caption);
-        col->setWidth(spec.width);
-        col->setVisible(spec.visible);
-        col->setLocked(spec.locked);
-        col->setNumberFormat(spec.numberFormat);
-        col->setAlignment(spec.alignment);
-        col->setMaxLength(spec.maxLength);
-        col->setDefaultValue(spec.defaultValue);
+        col->setCaption(shape.caption);
+        col->setWidth(shape.width);
+        col->setVisible(shape.visible);
+        col->setLocked(shape.locked);
+        col->setNumberFormat(shape.numberFormat);
+        col->setAlignment(shape.alignment);
+        col->setMaxLength(shape.maxLength);
+        col->setDefaultValue(shape.defaultValue);
         col->setAllowSizing(true);
-        if (spec.checkBox)
+        if (shape.checkBox)
             col->valueItems().setPresentation(ValueItems::Presentation::CheckBox);
-        switch (spec.valueList) {
+        switch (shape.valueList) {
         case ComMasValueList::LedgerCodes:
             Fill_Ledger_Value_List(i);
             break;
