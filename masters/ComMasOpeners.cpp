@@ -3,8 +3,6 @@
 #include "common/FormState.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
-#include "lookup/LookupKinds.h"
-#include "masters/ComMasBalance.h"
 #include "masters/ComMasEditing.h"
 #include "masters/FrmComMas.h"
 #include "platform/MessageLayer.h"
@@ -18,7 +16,6 @@ void setContract(const QString &table, const QString &conn, const QString &sql)
     GridSql = sql;
 }
 
-const QString BusyMessage = QStringLiteral("Data Post/Year-End /Ledger Merge /Backup /Restore In Process....Please, Wait");
 
 }  // namespace
 
@@ -107,41 +104,4 @@ void mnuItemMaster_Click()
     ComCheckCol = 1;
     ReportName = QStringLiteral("ItemMaster");
     Show_Com_Mas();
-}
-
-void mnumulbalupdate_Click()
-{
-    const QString name = QStringLiteral("LedMul");
-    if (Lock_Form(MainConn, name))
-        return;
-    const FormEntry entry = Enter_Form(MainConn, name);
-    if (!entry) {
-        if (entry.outcome == FormEntry::Outcome::ProcessLocked)
-            msgBox(BusyMessage, Msg::Information, QStringLiteral("Velmor Technology"));
-        Unlock_Form(MainConn, name);
-        return;
-    }
-    // The entry log and the lock are given back however the grid ends.
-    struct Release {
-        QString name;
-        FormEntry entry;
-        ~Release()
-        {
-            try {
-                Exit_Form(MainConn, entry);
-                Unlock_Form(MainConn, name);
-            } catch (...) {
-            }
-        }
-    } release{name, entry};
-
-    Conn.execute(LookupKinds::clearMarksStatement(QStringLiteral("CATEGORY"), SelectionMark));
-    HelpKind = QStringLiteral("CATEGORY");
-    HelpMode = 2;
-    FormMode.clear();
-    runComMasLookup();
-    if (FormMode == QLatin1String("Cancel"))
-        return;
-    setContract(QStringLiteral("master"), QStringLiteral("MainConn"), ComMasBalance::gridSql(MasterDbName, SelectionMark));
-    showComMasWindow();
 }

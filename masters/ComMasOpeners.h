@@ -13,7 +13,6 @@ void Othertaxmenu_Click();       // " Other Tax Master": needs the right "4.1.7"
 void MnuUnitMaster_Click();      // " Unit Master"
 void mnuEntryType_Click();       // " Entry Type"
 void mnuItemMaster_Click();      // "Item Master" (Update Master)
-void mnumulbalupdate_Click();    // "Multiple Balance Update" (Update Master)
 
 // Makes FrmComMas the window that Show_Com_Mas opens. Called once at start-up.
 void registerComMasWindow();

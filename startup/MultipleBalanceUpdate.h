@@ -11,9 +11,8 @@ class Connection;
 // Removes this workstation's mark from every account group; other workstations'
 // marks stay.
 QString groupMarksClearSql(const QString &mark);
-// The grid's rows: the visible ledgers of the open year whose group carries the
-// mark, with the group, the side of the opening balance and the audit columns.
-QString ledgerBalancesGridSql(const QString &masterDbName, const QString &mark);
+// The grid's rows are ComMasBalance::gridSql's: the visible ledgers of the open
+// year whose group carries the mark.
 
 // The entry's work once its gate has passed: clears the marks (on the master
 // database), lets the operator mark groups in SelectedHelpXarray and, unless that

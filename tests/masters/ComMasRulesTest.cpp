@@ -379,37 +379,3 @@ TEST(ComMasEditingRules, FindMatchesAnywhereInAnyCase)
     EXPECT_TRUE(comMasFindSelectsColumn(QStringLiteral("Ct_Code")));
     EXPECT_FALSE(comMasFindSelectsColumn(QStringLiteral("Ac_Code")));
 }
-
-TEST_F(Openers, MultipleBalanceUpdateHoldsItsLockAroundTheMarkedGroups)
-{
-    Conn.execute(QStringLiteral("INSERT INTO Category (AutoTrNo, Ct_Code, Ct_Name, branchstr) VALUES (900, 'SD', 'Debtors', 'AB')"));
-    auto lockHolder = [] {
-        return MainConn.scalar(QStringLiteral("SELECT CONCAT(fd_lock,':',Muser) FROM locktable WHERE FormName = 'LedMul'")).toString();
-    };
-    QString marksWhenAsked, lockWhenShown;
-    setComMasLookup([&] {
-        marksWhenAsked = Conn.scalar(QStringLiteral("SELECT branchstr FROM Category WHERE AutoTrNo = 900")).toString();
-        EXPECT_EQ(HelpKind, QStringLiteral("CATEGORY"));
-        EXPECT_EQ(HelpMode, 2);
-        FormMode = QStringLiteral("Cancel");
-    });
-    mnumulbalupdate_Click();
-    EXPECT_EQ(marksWhenAsked, QStringLiteral("B")) << "this workstation's old mark is cleared, another's stays";
-    EXPECT_FALSE(shown) << "cancelled: no grid";
-    EXPECT_EQ(lockHolder(), QStringLiteral("0:"));
-
-    setComMasLookup([&] { FormMode.clear(); });
-    setComMasWindow([&] {
-        lockWhenShown = lockHolder();
-        shown = Shown{ComMasInputs::fromHandOver(), {}, {}, {}, 0};
-    });
-    mnumulbalupdate_Click();
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->in.comTable, QStringLiteral("master"));
-    EXPECT_EQ(comMasTitle(shown->in), QStringLiteral("Multiple Balance Update"));
-    EXPECT_EQ(shown->in.comConn, QStringLiteral("MainConn"));
-    EXPECT_EQ(shown->in.gridSql, ComMasBalance::gridSql(MasterDbName, SelectionMark));
-    EXPECT_EQ(lockWhenShown, QStringLiteral("1:Admin"));
-    EXPECT_EQ(lockHolder(), QStringLiteral("0:")) << "the lock is given back after the grid";
-    setComMasLookup({});
-}

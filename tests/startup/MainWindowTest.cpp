@@ -10,6 +10,7 @@
 #include "startup/MDIForm1.h"
 #include "startup/MenuEntries.h"
 #include "startup/MenuGate.h"
+#include "masters/ComMasBalance.h"
 #include "startup/MultipleBalanceUpdate.h"
 #include "startup/StartupRoutines.h"
 #include "startup/WindowOpeners.h"
@@ -736,7 +737,7 @@ TEST_F(MultipleBalanceUpdateTest, MarkedGroupsLedgersInTheGrid)
     EXPECT_EQ(seen[0].entries, QStringLiteral("LedMul"));
     EXPECT_EQ(seen[1].sets, (QMap<QString, QString>{{QStringLiteral("ComTable"), QStringLiteral("master")},
                                                      {QStringLiteral("ComConn"), QStringLiteral("MainConn")},
-                                                     {QStringLiteral("GridSql"), ledgerBalancesGridSql(MasterDbName, SelectionMark)}}));
+                                                     {QStringLiteral("GridSql"), ComMasBalance::gridSql(MasterDbName, SelectionMark)}}));
     // The marked group's visible ledgers by code; the hidden one and the other group's are not there.
     EXPECT_EQ(gridRows, (QStringList{QStringLiteral("SD D002 Cr -150.50 20.00"), QStringLiteral("SD D003 Dr 200.00 0.00")}));
     EXPECT_EQ(heldLocks(), QString());
@@ -755,7 +756,7 @@ TEST_F(MultipleBalanceUpdateTest, TheSqlTexts)
 {
     EXPECT_EQ(groupMarksClearSql(QStringLiteral("A")),
               QStringLiteral("Update CATEGORY set branchstr = replace (branchstr,'A','') where branchstr like '%A%'"));
-    EXPECT_EQ(ledgerBalancesGridSql(QStringLiteral("Ac_Comp_Mast_TAVRELON"), QStringLiteral("A")),
+    EXPECT_EQ(ComMasBalance::gridSql(QStringLiteral("Ac_Comp_Mast_TAVRELON"), QStringLiteral("A")),
               QStringLiteral("SELECT a.autotrno,c.Ct_Code ,c.Ct_Name,a.Ac_Code, a.Ac_Name,IF(a.op_bal <0,'Cr','Dr'),a.op_bal ,"
                              "cl_bal,a.ADDUSER,a.EDITUSER,a.ADDDATETIME,a.EDITDATETIME  FROM Master AS a left outer join "
                              "`Ac_Comp_Mast_TAVRELON`.Category AS c on a.ct_code=c.autotrno  WHERE a.hide_change=0 AND "
