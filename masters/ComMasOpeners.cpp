@@ -1,7 +1,6 @@
 #include "ComMasOpeners.h"
 
 #include "common/FormState.h"
-#include "common/Gates.h"
 #include "common/Globals.h"
 #include "masters/ComMasEditing.h"
 #include "masters/FrmComMas.h"
@@ -72,8 +71,6 @@ void mnuDispatch_Click()
 
 void Othertaxmenu_Click()
 {
-    if (!Chk_Rights(Conn, QStringLiteral("4.1.7")))
-        return;
     setContract(QStringLiteral("INVTAX"), QStringLiteral("MainConn"), QStringLiteral("SELECT Autotrno,TAXNAME ,party_autotrno FROM INVTAX"));
     ComKey.clear();
     ComCheckCol = 1;

@@ -2,6 +2,7 @@
 
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "masters/ComMasOpeners.h"
 #include "platform/report/ReportRegistry.h"
 #include "startup/ImportSaleData.h"
 #include "startup/MaintenanceCommands.h"
@@ -82,77 +83,24 @@ std::vector<MenuEntry> buildEntries()
          .window = "FrmLedgerMas"},
         menu("Master", "mnuAccountMaster", "Account Master"),
         {.parent = "mnuAccountMaster", .name = "mnuCityMaster", .caption = " City Master",
-         .handOver =
-             [] {
-                 ComConn = QStringLiteral("Conn");
-                 GridSql = QStringLiteral("Select * from CITYMASTER order by Autotrno");
-                 ComTable = QStringLiteral("CITYMASTER");
-                 ReportName = QStringLiteral("City Master");
-             },
-         .window = "FrmComMas", .after = [] { ReportName.clear(); }},
+         .command = mnuCityMaster_Click},
         {.parent = "mnuAccountMaster", .name = "groupmast", .caption = " Group Master", .shortcut = "Ctrl+G",
          .gate = "R 1.4; L Group; E Group Master", .window = "FrmGroupMaster"},
         {.parent = "mnuAccountMaster", .name = "narrmnu", .caption = " Narration Master", .gate = "H",
-         .handOver =
-             [] {
-                 ComTable = QStringLiteral("Descrip");
-                 ComConn = QStringLiteral("Conn");
-                 ReportName = QStringLiteral("Narration Master");
-                 ComKey = QStringLiteral("Conn");
-                 ComCheckCol = 1;
-                 GridSql = QStringLiteral("select Autotrno,fd_Desc,AddUser,addDatetime,edituser,editdatetime from "
-                                          "descrip order by autotrno asc");
-             },
-         .window = "FrmComMas"},
+         .command = narrmnu_Click},
         {.parent = "mnuAccountMaster", .name = "DocMenu", .caption = " Document Master",
          .gate = "R 1.5; L Document; E Document", .window = "FrmDoc"},
         {.parent = "mnuAccountMaster", .name = "mnuLedgerMaster", .caption = " Ledger Master",
-         .handOver =
-             [] {
-                 ComKey = QStringLiteral("Master");
-                 ComConn = QStringLiteral("MainConn");
-                 GridSql = QStringLiteral("Select Autotrno,Ac_Code,Ac_Name,F_City,Ct_Code,Vat_No,CstNo,Op_Bal from "
-                                          "Master Where ct_Code > 0 order by Autotrno");
-                 ComTable = QStringLiteral("Master");
-                 ReportName = QStringLiteral("Master");
-                 ComCheckCol = 1;
-             },
-         .window = "FrmComMas", .throughShowComMas = true},
+         .command = mnuLedgerMaster_Click},
         menu("Master", "mnuTradingMaster", "Trading Master"),
         {.parent = "mnuTradingMaster", .name = "mnuStMaster", .caption = " Station Master",
-         .handOver =
-             [] {
-                 ComKey = QStringLiteral("stationmaster");
-                 ComConn = QStringLiteral("Conn");
-                 GridSql = QStringLiteral("Select Autotrno,Name from station order by Name");
-                 ComTable = QStringLiteral("station");
-                 ReportName = QStringLiteral("station Master");
-                 ComCheckCol = 1;
-             },
-         .window = "FrmComMas", .throughShowComMas = true},
+         .command = mnuStMaster_Click},
         {.parent = "mnuTradingMaster", .name = "mnuDispatch", .caption = " Despatch Master",
-         .handOver =
-             [] {
-                 ComKey = QStringLiteral("dispatchmaster");
-                 ComConn = QStringLiteral("Conn");
-                 GridSql = QStringLiteral("Select Autotrno,Name from dispatch order by Name");
-                 ComTable = QStringLiteral("dispatch");
-                 ReportName = QStringLiteral("disptach Master");
-                 ComCheckCol = 1;
-             },
-         .window = "FrmComMas", .throughShowComMas = true},
+         .command = mnuDispatch_Click},
         {.parent = "mnuTradingMaster", .name = "mnuconsignee", .caption = " Consignee Master",
          .window = "frmConsignee"},
         {.parent = "mnuTradingMaster", .name = "Othertaxmenu", .caption = " Other Tax Master", .gate = "R 4.1.7",
-         .handOver =
-             [] {
-                 ComTable = QStringLiteral("INVTAX");
-                 ComConn = QStringLiteral("MainConn");
-                 ComKey.clear();
-                 ComCheckCol = 1;
-                 GridSql = QStringLiteral("SELECT Autotrno,TAXNAME ,party_autotrno FROM INVTAX");
-             },
-         .window = "FrmComMas"},
+         .command = Othertaxmenu_Click},
         {.parent = "mnuTradingMaster", .name = "mnuItemMasetr", .caption = " Item Master", .shortcut = "Ctrl+I",
          .gate = "E ITEM MASTER", .window = "frmItemMaster"},
         {.parent = "mnuTradingMaster", .name = "mnuGSTRateMast", .caption = "GST Rate Mast",
@@ -160,25 +108,9 @@ std::vector<MenuEntry> buildEntries()
         {.parent = "mnuTradingMaster", .name = "mnuFormMaster", .caption = " FormMaster", .shortcut = "Ctrl+F",
          .gate = "E FORM MASTER", .window = "frmFormMaster"},
         {.parent = "mnuTradingMaster", .name = "MnuUnitMaster", .caption = " Unit Master",
-         .handOver =
-             [] {
-                 ComKey = QStringLiteral("unitmaster");
-                 ComConn = QStringLiteral("MainConn");
-                 GridSql = QStringLiteral("Select * from unitmast order by Autotrno");
-                 ComTable = QStringLiteral("unitmast");
-                 ReportName = QStringLiteral("Unit Master");
-                 ComCheckCol = 1;
-             },
-         .window = "FrmComMas", .throughShowComMas = true},
+         .command = MnuUnitMaster_Click},
         {.parent = "mnuTradingMaster", .name = "mnuEntryType", .caption = " Entry Type",
-         .handOver =
-             [] {
-                 ComConn = QStringLiteral("MainConn");
-                 GridSql = QStringLiteral("Select Autotrno,Srno,Name,PartyAuto,AcAuto From EntryType Order By Autotrno");
-                 ComTable = QStringLiteral("EntryType");
-                 ReportName = QStringLiteral("Entry Type");
-             },
-         .window = "FrmComMas"},
+         .command = mnuEntryType_Click},
         {.parent = "mnuTradingMaster", .name = "mnubillSr", .caption = " Bill Serires",
          .gate = "L BillSeries; E BillSeries", .window = "FrmBillSr"},
         menu("Master", "mnuOpeningMaster", "Opening Master"),
@@ -394,16 +326,7 @@ std::vector<MenuEntry> buildEntries()
          .window = "Rights"},
         menu("Utilmnu", "mnuUpdateMaster", "Update Master"),
         {.parent = "mnuUpdateMaster", .name = "mnuItemMaster", .caption = "Item Master",
-         .handOver =
-             [] {
-                 ComConn = QStringLiteral("MainConn");
-                 GridSql = QStringLiteral(
-                     "Select Autotrno,ItemCode,ItemDesc,OpRate,OpQty,OpValue from ItemMaster order by Autotrno");
-                 ComTable = QStringLiteral("ItemMaster");
-                 ReportName = QStringLiteral("ItemMaster");
-                 ComCheckCol = 1;
-             },
-         .window = "FrmComMas", .throughShowComMas = true},
+         .command = mnuItemMaster_Click},
         {.parent = "mnuUpdateMaster", .name = "mnumulbalupdate", .caption = "Multiple Balance Update",
          .gate = "L LedMul; E LedMul", .refusal = Refusal::Plain, .command = [] { Multiple_Balance_Update(Conn); }},
         // The import writes sales bills: logged like the sales entries.

@@ -111,17 +111,6 @@ TEST_F(Openers, EachMenuEntryHandsOverItsTableTitleAndConnections)
     }
 }
 
-TEST_F(Openers, OtherTaxesNeedTheirRight)
-{
-    IsAdmin = false;
-    AdRights.open(QStringLiteral("SELECT '4.1.7' AS ProcNo, 0 AS ProcFlg"), MainConn);
-    Othertaxmenu_Click();
-    AdRights.close();
-    IsAdmin = true;
-    EXPECT_FALSE(shown);
-    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Sorry.......You Have No Rights .........")});
-}
-
 TEST(ComMasConnections, KeyWordsChooseByTitle)
 {
     using C = ComMasConnection;
