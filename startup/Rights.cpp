@@ -245,30 +245,38 @@ void Rights::wrongPassword(TextBox *box)
 
 // ---- Password mode ----------------------------------------------------------------
 
-void Rights::adminName()
+// The name typed in a supervisor box: an existing administrator, whose stored
+// password the next box is then checked against. A blank, unknown or ordinary
+// user's name is refused with its message.
+bool Rights::takeSupervisor(TextBox *box, const QString &unknownMessage)
 {
-    TextBox *box = Text1[0];
     if (box->text().isEmpty()) {
         msgBox(QStringLiteral("Can't keep blank...."));
         box->setFocus();
-        return;
+        return false;
     }
     adminProved_ = false;
     const auto user = UserAccounts::findUser(Conn, box->text());
     if (!user) {
-        msgBox(QStringLiteral("Not a Valid User ..Enter Again...."));
+        msgBox(unknownMessage);
         box->clear();
-        return;
+        return false;
     }
-    // Only an administrator may confirm another user's password.
+    // Only an administrator may confirm another user's password or rights.
     if (!user->isAdmin()) {
         msgBox(QStringLiteral("User is Not a Superviser....Enter Supervisor Code....."));
         box->clear();
-        return;
+        return false;
     }
     ExpectedPassword = user->storedPassword;
     NameIsAdmin = true;
-    Text1[1]->setFocus();
+    return true;
+}
+
+void Rights::adminName()
+{
+    if (takeSupervisor(Text1[0], QStringLiteral("Not a Valid User ..Enter Again....")))
+        Text1[1]->setFocus();
 }
 
 void Rights::adminPassword()
@@ -381,26 +389,8 @@ void Rights::passwordOk()
 
 void Rights::supervisorName()
 {
-    TextBox *box = Text2[0];
-    if (box->text().isEmpty()) {
-        msgBox(QStringLiteral("Can't keep blank...."));
-        box->setFocus();
+    if (!takeSupervisor(Text2[0], QStringLiteral("Not a Valid Name ..Enter Again....")))
         return;
-    }
-    adminProved_ = false;
-    const auto user = UserAccounts::findUser(Conn, box->text());
-    if (!user) {
-        msgBox(QStringLiteral("Not a Valid Name ..Enter Again...."));
-        box->clear();
-        return;
-    }
-    if (!user->isAdmin()) {
-        msgBox(QStringLiteral("User is Not a Superviser....Enter Supervisor Code....."));
-        box->clear();
-        return;
-    }
-    ExpectedPassword = user->storedPassword;
-    NameIsAdmin = true;
     showBox(Text2[1], true);
     Text2[1]->setFocus();
 }

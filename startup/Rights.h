@@ -53,6 +53,7 @@ private:
     void wrongPassword(TextBox *box);
 
     // Password mode, a step per box.
+    bool takeSupervisor(TextBox *box, const QString &unknownMessage);
     void adminName();
     void adminPassword();
     void targetName();
