@@ -1,5 +1,7 @@
 #include "HelpGrid.h"
 
+#include "lookup/LookupStyle.h"
+
 #include "common/ColorScheme.h"
 #include "common/FormColors.h"
 #include "common/Globals.h"
@@ -90,14 +92,9 @@ void HelpGrid::buildControls()
         hint->setGeometryTwips(60 + (i % 2) * 4740, 5340 + (i / 2) * 300, 4600, 270);
     }
 
-    mnuask_ = new QMenu(QStringLiteral("&Ask For"), this);
-    mnuask_->setObjectName(QStringLiteral("mnuask"));
-    QAction *search = mnuask_->addAction(QStringLiteral("Search"));
-    search->setObjectName(QStringLiteral("Search"));
-    QAction *sort = mnuask_->addAction(QStringLiteral("Sort"));
-    sort->setObjectName(QStringLiteral("Sort"));
-    connect(search, &QAction::triggered, this, &HelpGrid::searchEntry);
-    connect(sort, &QAction::triggered, this, &HelpGrid::sortEntry);
+    mnuask_ = LookupStyle::askMenu(this, QStringLiteral("&Ask For"), QStringLiteral("mnuask"),
+                                   {{"Search", "Search", [this] { searchEntry(); }},
+                                    {"Sort", "Sort", [this] { sortEntry(); }}});
 
     connect(CmdSelect, &QPushButton::clicked, this, &HelpGrid::select);
     connect(CmdSearch, &QPushButton::clicked, this, &HelpGrid::searchClick);

@@ -129,17 +129,10 @@ void SelectedHelpFilter::buildControls()
     LblRec = add<Label>(QStringLiteral("LblRec"), FrMain);
     LblRec->setGeometryTwips(120, 5205, 4500, 270);
 
-    ask_ = new QMenu(QStringLiteral("Ask For"), this);
-    ask_->setObjectName(QStringLiteral("ask"));
-    QAction *sort = ask_->addAction(QStringLiteral("Ascending Sort"));
-    sort->setObjectName(QStringLiteral("sort"));
-    QAction *desort = ask_->addAction(QStringLiteral("Descending Sort"));
-    desort->setObjectName(QStringLiteral("Desort"));
-    QAction *search = ask_->addAction(QStringLiteral("Search"));
-    search->setObjectName(QStringLiteral("search"));
-    connect(sort, &QAction::triggered, this, [this] { sortEntry(Qt::AscendingOrder); });
-    connect(desort, &QAction::triggered, this, [this] { sortEntry(Qt::DescendingOrder); });
-    connect(search, &QAction::triggered, this, &SelectedHelpFilter::searchEntry);
+    ask_ = LookupStyle::askMenu(this, QStringLiteral("Ask For"), QStringLiteral("ask"),
+                                {{"Ascending Sort", "sort", [this] { sortEntry(Qt::AscendingOrder); }},
+                                 {"Descending Sort", "Desort", [this] { sortEntry(Qt::DescendingOrder); }},
+                                 {"Search", "search", [this] { searchEntry(); }}});
 
     Text1->hide();
     MyDate->hide();

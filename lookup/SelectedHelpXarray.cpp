@@ -90,14 +90,9 @@ void SelectedHelpXarray::buildControls()
     LblValArr = add<Label>(QStringLiteral("LblValArr"), nullptr, 0);
     LblValArr->setGeometryTwips(4000, 5900, 3800, 270);
 
-    mnuAsk_ = new QMenu(QStringLiteral("&Ask For"), this);
-    mnuAsk_->setObjectName(QStringLiteral("mnuAsk"));
-    QAction *search = mnuAsk_->addAction(QStringLiteral("Search"));
-    search->setObjectName(QStringLiteral("Search"));
-    QAction *sort = mnuAsk_->addAction(QStringLiteral("Sort"));
-    sort->setObjectName(QStringLiteral("Sort"));
-    connect(search, &QAction::triggered, this, &SelectedHelpXarray::searchPrompt);
-    connect(sort, &QAction::triggered, this, &SelectedHelpXarray::sortEntry);
+    mnuAsk_ = LookupStyle::askMenu(this, QStringLiteral("&Ask For"), QStringLiteral("mnuAsk"),
+                                   {{"Search", "Search", [this] { searchPrompt(); }},
+                                    {"Sort", "Sort", [this] { sortEntry(); }}});
 
     connect(BtnList, &QPushButton::clicked, this, &SelectedHelpXarray::view);
     connect(CmdCancle, &QPushButton::clicked, this, &SelectedHelpXarray::cancel);
