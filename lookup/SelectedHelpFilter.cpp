@@ -52,15 +52,6 @@ void setWidthTwips(QWidget *w, int twips)
     w->resize(Twips::toPixels(twips), w->height());
 }
 
-QFrame *makeShape(const QString &name, QWidget *parent, int left, int top, int width, int height)
-{
-    auto *shape = new QFrame(parent);
-    shape->setObjectName(name);
-    shape->setFrameShape(QFrame::Box);
-    shape->setGeometry(Twips::toPixels(QRect(left, top, width, height)));
-    return shape;
-}
-
 }  // namespace
 
 SelectedHelpFilter::SelectedHelpFilter(QWidget *parent) : Form(parent)
@@ -81,7 +72,7 @@ void SelectedHelpFilter::buildControls()
     using LookupLayout::DesignedBandWidth;
     setSizeTwips(LookupLayout::DesignedWidth, LookupLayout::DesignedHeight);
 
-    Shape1 = makeShape(QStringLiteral("Shape1"), this, 0, 30, DesignedBandWidth, 405);
+    Shape1 = makeBoxShape(QStringLiteral("Shape1"), this, 0, 30, DesignedBandWidth, 405);
     Label11 = add<Label>(QStringLiteral("Label11"));
     Label11->setTag(QStringLiteral("T"));
     Label11->setAlignment(Qt::AlignCenter);
@@ -93,7 +84,7 @@ void SelectedHelpFilter::buildControls()
     FrMain = add<Frame>(QStringLiteral("FrMain"));
     FrMain->setGeometryTwips(0, 480, DesignedBandWidth, 5580);
 
-    Shape2 = makeShape(QStringLiteral("Shape2"), FrMain, 0, 60, DesignedBandWidth, 570);
+    Shape2 = makeBoxShape(QStringLiteral("Shape2"), FrMain, 0, 60, DesignedBandWidth, 570);
     Text1 = add<TextBox>(QStringLiteral("Text1"), FrMain);
     Text1->setGeometryTwips(5700, 180, 2100, 330);
     MyDate = add<MaskedDateBox>(QStringLiteral("MyDate"), FrMain);
@@ -125,7 +116,7 @@ void SelectedHelpFilter::buildControls()
     for (int c = 3; c < LookupLayout::GridColumns; ++c)
         TDBGrid1->column(c)->setVisible(false);
 
-    Shape3 = makeShape(QStringLiteral("Shape3"), FrMain, 0, 5160, DesignedBandWidth, 360);
+    Shape3 = makeBoxShape(QStringLiteral("Shape3"), FrMain, 0, 5160, DesignedBandWidth, 360);
     LblRec = add<Label>(QStringLiteral("LblRec"), FrMain);
     LblRec->setGeometryTwips(120, 5205, 4500, 270);
 

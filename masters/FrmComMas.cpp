@@ -11,6 +11,7 @@
 #include "masters/ComMasEditing.h"
 #include "masters/ComMasSave.h"
 #include "platform/MessageLayer.h"
+#include "platform/controls/Frame.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/Label.h"
@@ -33,15 +34,6 @@ constexpr int DesignTitleWidth = 11310;
 constexpr int DesignShape1Width = 11295;
 constexpr int DesignShape2Width = 11295;
 constexpr int DesignShape3Width = 11535;
-
-QFrame *makeShape(const QString &name, QWidget *parent, int left, int top, int width, int height)
-{
-    auto *shape = new QFrame(parent);
-    shape->setObjectName(name);
-    shape->setFrameShape(QFrame::Box);
-    shape->setGeometry(Twips::toPixels(QRect(left, top, width, height)));
-    return shape;
-}
 
 void setWidthTwips(QWidget *w, int twips)
 {
@@ -77,7 +69,7 @@ FrmComMas::FrmComMas(QWidget *parent) : Form(parent)
     setKeyPreview(true);
     setSizeTwips(DesignWidth, DesignHeight);
 
-    makeShape(QStringLiteral("Shape1"), this, 0, 0, DesignShape1Width, 600);
+    makeBoxShape(QStringLiteral("Shape1"), this, 0, 0, DesignShape1Width, 600);
     LblTitle = add<Label>(QStringLiteral("LblTitle"));
     LblTitle->setTag(QStringLiteral("T"));
     LblTitle->setAlignment(Qt::AlignCenter);
@@ -85,12 +77,12 @@ FrmComMas::FrmComMas(QWidget *parent) : Form(parent)
     titleFont.setBold(true);
     LblTitle->setFont(titleFont);
     LblTitle->setGeometryTwips(0, 60, DesignTitleWidth, 480);
-    makeShape(QStringLiteral("Shape2"), this, 0, 630, DesignShape2Width, 5880);
+    makeBoxShape(QStringLiteral("Shape2"), this, 0, 630, DesignShape2Width, 5880);
 
     grid_ = add<LineGrid>(QStringLiteral("TDB1"));
     grid_->setGeometryTwips(0, 660, DesignGridWidth, 5820);
 
-    makeShape(QStringLiteral("Shape3"), this, 0, 6540, DesignShape3Width, 900);
+    makeBoxShape(QStringLiteral("Shape3"), this, 0, 6540, DesignShape3Width, 900);
     LblHelpKey = add<Label>(QStringLiteral("LblHelpKey"));
     LblHelpKey->setText(QStringLiteral("*  Press F10 For Help"));
     LblHelpKey->setGeometryTwips(240, 6780, 3000, 330);

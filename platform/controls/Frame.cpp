@@ -1,5 +1,7 @@
 #include "Frame.h"
 
+#include "platform/controls/Twips.h"
+
 Frame::Frame(QWidget *parent) : QGroupBox(parent), ControlBase(this) {}
 
 void Frame::setBorder(bool on)
@@ -27,4 +29,13 @@ void Frame::applyStyle()
     if (backColor().isValid())
         sheet += QStringLiteral(" background-color: %1;").arg(backColor().name());
     setStyleSheet(sheet + QStringLiteral(" }"));
+}
+
+QFrame *makeBoxShape(const QString &name, QWidget *parent, int left, int top, int width, int height)
+{
+    auto *shape = new QFrame(parent);
+    shape->setObjectName(name);
+    shape->setFrameShape(QFrame::Box);
+    shape->setGeometry(Twips::toPixels(QRect(left, top, width, height)));
+    return shape;
 }

@@ -21,3 +21,7 @@ private:
     void applyStyle();
     bool border_ = true;
 };
+
+// A shape drawn as a plain box (the title bands and separators of the windows):
+// drawing only, it takes no focus and raises no events. Placed in twips.
+QFrame *makeBoxShape(const QString &name, QWidget *parent, int left, int top, int width, int height);
