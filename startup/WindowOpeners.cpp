@@ -5,6 +5,8 @@
 #include "lookup/SelectedHelpXarray.h"
 #include "masters/CompanyMast.h"
 #include "masters/FrmComMas.h"
+#include "masters/FrmGroupMaster.h"
+#include "masters/FrmLedgerMas.h"
 #include "common/FrmColorSet.h"
 #include "startup/CompanySet.h"
 #include "startup/Rights.h"
@@ -24,6 +26,8 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("SelectedHelpXarray"), [] { SelectedHelpXarray::showModal(TheMainWindow); }},
         {QStringLiteral("FrmComMas"), &FrmComMas::showModal},
         {QStringLiteral("CompanyMast"), &WindowOpeners::showModal<CompanyMast>},
+        {QStringLiteral("FrmGroupMaster"), &WindowOpeners::showModal<FrmGroupMaster>},
+        {QStringLiteral("FrmLedgerMas"), &WindowOpeners::showModal<FrmLedgerMas>},
         {QStringLiteral("CompanySet"), &showCompanySetModeless},
         // After the login: the chooser, modal (the company master follows when no company is left).
         {QStringLiteral("CompanyChooser"), &startCompanySelection},
