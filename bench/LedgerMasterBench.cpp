@@ -46,8 +46,8 @@ struct Fixture {
             "INSERT INTO Inv_Mast (BillNo, BillDate, PartyAuto, AcAuto, NetAmount, EntryMode) "
             "SELECT seq, '2024-05-01', 1 + seq % 40000, 40001, 100, 1 FROM seq_1_to_%1").arg(Bills));
         MainConn.execute(QStringLiteral(
-            "INSERT INTO mast_trm (autotrno, code, db_acc, cr_acc, amount, typetra) "
-            "SELECT CONCAT('24A', LPAD(seq, 7, '0')), 1 + seq % 40000, 40002, NULL, 100, 'BR' FROM seq_1_to_%1")
+            "INSERT INTO mast_trm (mauto, autotrno, code, db_acc, cr_acc, amount, typetra) "
+            "SELECT CONCAT('M', seq), CONCAT('24A', LPAD(seq, 7, '0')), 1 + seq % 40000, 40002, NULL, 100, 'BR' FROM seq_1_to_%1")
                              .arg(VoucherLines));
         unused = Ledgers - 1;  // no bill or voucher names it
     }

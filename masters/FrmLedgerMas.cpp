@@ -258,10 +258,6 @@ FrmLedgerMas::FrmLedgerMas(QWidget *parent) : Form(parent)
             cityLookup();
         }
     });
-    connect(Text1(33), &TextBox::keyDown, this, [this](int &key, int) {
-        if (key == KeyCode::Return)
-            Calc_Ledger_ClBal();
-    });
     connect(list1, &ComboBox::lostFocus, this, [this] { Calc_Ledger_ClBal(); });
     connect(cbodepriReq, &ComboBox::click, this, [this] { showDepreciationRate(cbodepriReq->currentText() == QLatin1String("YES")); });
     connect(Combo1, &ComboBox::keyDown, this, [this](int &key, int) {
@@ -286,6 +282,8 @@ FrmLedgerMas::FrmLedgerMas(QWidget *parent) : Form(parent)
         } else if (key == KeyCode::Return) {
             ControlBase *c = activeControl();
             if (c && c != Text1(19) && c->movesOnEnter()) {
+                if (c == Text1(33))
+                    Calc_Ledger_ClBal();
                 key = 0;
                 Form::sendTab();
             }
@@ -559,8 +557,9 @@ void FrmLedgerMas::saveClick()
         return refuse(QStringLiteral("Please Fill Party Name ..."), Text1(1));
     if (Text1(19)->text().trimmed().isEmpty())
         return refuse(QStringLiteral("Please Select Group Name ..."), Text1(19));
-    // A click on Save straight from the date box passes by its check.
-    if (!Chk_Date(MSK0, true, false, false)) {
+    // A click on Save straight from the date box passes by its check: a date typed
+    // there is checked again (a ledger stored without one may be saved without one).
+    if (!MSK0->isBlank() && !Chk_Date(MSK0, false, false, false)) {
         MSK0->setFocus();
         return;
     }

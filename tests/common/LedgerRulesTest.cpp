@@ -156,7 +156,7 @@ TEST_F(LedgerRulesTest, ADeleteIsRefusedWhileAnyReferenceHoldsTheLedger)
     for (const auto &place : places.rows) {
         const QString table = place[0].toString();
         const QString column = place[1].toString();
-        SCOPED_TRACE((table + u'.' + column).toStdString());
+        SCOPED_TRACE(QString(table + u'.' + column).toStdString());
         const long id = ledger(QStringLiteral("USED"));
         MainConn.execute(QStringLiteral("SET SESSION sql_mode = ''"));
         MainConn.execute(QStringLiteral("insert into ") + table + QStringLiteral(" (") + column + QStringLiteral(") values (")

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 class LedgerMasTest : public WorkstationTest {
@@ -169,8 +170,13 @@ TEST_F(LedgerMasTest, TheAccountTypeTakesFiveLettersInCapitals)
     ledger(QStringLiteral("FIRST"));
     FrmLedgerMas form;
     form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     fillNew(form, QStringLiteral("T"), QStringLiteral("0"), QStringLiteral("Dr"));
+    QApplication::processEvents();  // the Tab the group's Enter sent
     form.Text1(22)->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), form.Text1(22));
     WidgetDriver::typeText(form.Text1(22), QStringLiteral("X9o"));
     EXPECT_EQ(form.Text1(22)->text(), QStringLiteral("O"));
     form.saveClick();
@@ -220,7 +226,7 @@ TEST_F(LedgerMasTest, PagingCancelDateAndView)
     // A blank opening date is refused, one outside the year is taken.
     form.MSK0->clear();
     EXPECT_FALSE(form.dateBoxLeft());
-    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Insert The Date !!! \n Blank Date Not Allow ! ! !")});
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Insert The Date !!! \r\n Blank Date Not Allow ! ! !")});
     form.MSK0->setText(QStringLiteral("01/01/1999"));
     EXPECT_TRUE(form.dateBoxLeft());
     form.cancelClick();
@@ -248,7 +254,7 @@ TEST_F(LedgerMasTest, ALockedRowAndTheDeleteGuard)
     EXPECT_EQ(form.mode(), FrmLedgerMas::Mode::Browse);
     EXPECT_EQ(row(only, QStringLiteral("InEdit")), QStringLiteral("1"));
     // Delete does not read InEdit; a ledger a voucher line names stays.
-    MainConn.execute(QStringLiteral("insert into mast_trm (autotrno, code) values ('24A0000001', ") + QString::number(used) + u')');
+    MainConn.execute(QStringLiteral("insert into mast_trm (mauto, autotrno, code) values ('M1', '24A0000001', ") + QString::number(used) + u')');
     messages->clear();
     messages->queueAnswer(Msg::Yes);
     form.deleteClick();
