@@ -1,6 +1,7 @@
 #include "MasterPrintBindings.h"
 
 #include "common/Globals.h"
+#include "platform/db/Recordset.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportRegistry.h"
 #include "reports/ReportBinding.h"
