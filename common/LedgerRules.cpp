@@ -5,6 +5,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 
+#include <QHash>
+
 namespace LedgerRules {
 
 namespace {
@@ -107,21 +109,35 @@ QString editLockMessage()
     return QStringLiteral("Another User Exists In Same Record... \r        Please Try After Some Time...");
 }
 
-QString referencesQuery(Connection &year, const QString &masterDb, int company, long ledgerId)
+// The places that hold a ledger's id, as "table.column", read once per year
+// database: the list comes with the database and no window changes it.
+static QStringList referencePlaces(Connection &year)
 {
-    QStringList parts;
-    const ResultData places =
+    static QHash<QString, QStringList> known;
+    const auto found = known.constFind(year.databaseName());
+    if (found != known.constEnd())
+        return *found;
+    QStringList places;
+    const ResultData rows =
         year.fetch(QStringLiteral("Select TABLENAME,AUTOFIELD from AUTONOSUB WHERE MAINTABLE = 'MASTER' "
                                   "order by TABLENAME,AUTOFIELD"));
-    for (const auto &place : places.rows) {
+    for (const auto &place : rows.rows) {
         const QString table = place[0].toString().trimmed();
         const QString column = place[1].toString().trimmed();
         // The installation's own list; a name that is no plain name is no place.
-        if (!SqlText::isPlainName(table) || !SqlText::isPlainName(column))
-            continue;
-        parts << QStringLiteral("(SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + column + QStringLiteral(" = ")
-                     + idLiteral(ledgerId) + QStringLiteral(" LIMIT 1)");
+        if (SqlText::isPlainName(table) && SqlText::isPlainName(column))
+            places << table + u'.' + column;
     }
+    known.insert(year.databaseName(), places);
+    return places;
+}
+
+QString referencesQuery(Connection &year, const QString &masterDb, int company, long ledgerId)
+{
+    QStringList parts;
+    for (const QString &place : referencePlaces(year))
+        parts << QStringLiteral("(SELECT 1 FROM ") + place.section(u'.', 0, 0) + QStringLiteral(" WHERE ")
+                     + place.section(u'.', 1) + QStringLiteral(" = ") + idLiteral(ledgerId) + QStringLiteral(" LIMIT 1)");
     if (!masterDb.isEmpty() && company > 0) {
         QStringList columns;
         for (const char *c : SpecialLedgerColumns)
