@@ -7,6 +7,7 @@
 #include "masters/FrmComMas.h"
 #include "common/FrmColorSet.h"
 #include "startup/CompanySet.h"
+#include "startup/FrmPara.h"
 #include "startup/Rights.h"
 #include "startup/Util.h"
 #include "startup/YearLock.h"
@@ -31,6 +32,7 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("FrmColorSet"), &WindowOpeners::showModal<FrmColorSet>},
         {QStringLiteral("YearLock"), [] { showYearLock(TheMainWindow); }},
         {QStringLiteral("Util"), [] { showLetterFormat(TheMainWindow); }},
+        {QStringLiteral("FrmPara"), &WindowOpeners::showModal<FrmPara>},
     };
 }
 
