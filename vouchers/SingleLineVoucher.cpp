@@ -17,6 +17,7 @@
 #include "vouchers/SingleLineRules.h"
 
 #include <QApplication>
+#include <QTimer>
 
 using namespace SingleLineRules;
 
@@ -297,8 +298,13 @@ void SingleLineVoucher::wireEvents()
         const int index = it.key();
         MaskedDateBox *box = it.value();
         connect(box, &MaskedDateBox::gotFocus, this, [box] {
-            Select_Active_Text();
             box->setBackColor(FocusBack);
+            // The mask places the caret once the focus has arrived: the whole text
+            // is selected after that.
+            QTimer::singleShot(0, box, [box] {
+                if (box->hasFocus())
+                    Select_Active_Text();
+            });
         });
         connect(box, &MaskedDateBox::keyDown, this, [](int &key, int) {
             if (key == KeyCode::Return) {

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -549,6 +550,36 @@ TEST_F(MainWindowTest, EntriesWhoseWindowIsNotBuiltSaySo)
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("\"Journal\" is not in this version of Velmor.")});
     EXPECT_EQ(messages->shown()[0].title, QStringLiteral("Velmor Technology"));
     EXPECT_EQ(ReportPurpose, QStringLiteral("~"));  // nothing handed over
+}
+
+// The six Account Entry vouchers open the single-line voucher window of their kind
+// through the entry's gate (its entry-log row while the window is open).
+TEST_F(MainWindowTest, TheAccountEntriesOpenTheSingleLineVoucherWindows)
+{
+    const std::pair<const char *, const char *> entries[] = {
+        {"mnuMultiCashEntry", "Cash Receipt Entry"}, {"mnuCashPaymentEntry", "Cash Payment Entry"},
+        {"mnuBKRecEntry", "Bank Receipt Entry"},     {"mnuBankPaymentEntry", "Bank Payment Entry"},
+        {"mnuBpJV", "JV Entry BP"},                  {"mnumjjvbr", "JV Entry BR"},
+    };
+    for (const auto &e : entries) {
+        SCOPED_TRACE(e.first);
+        QString shown, title, logged;
+        QTimer::singleShot(0, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            shown = w->objectName();
+            if (auto *t = w->findChild<QLabel *>(QStringLiteral("LblTitle")))
+                title = t->text();
+            logged = loggedEntries();
+            QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
+        });
+        trigger(e.first);
+        EXPECT_EQ(shown, QString::fromLatin1(MenuEntries::find(QString::fromLatin1(e.first))->window));
+        EXPECT_EQ(title, QString::fromLatin1(e.second));
+        EXPECT_FALSE(logged.isEmpty());
+        EXPECT_EQ(loggedEntries(), QString());
+    }
 }
 
 // The README lists the entries whose window is not built yet: exactly those.

@@ -7,11 +7,13 @@
 #include "platform/db/DbError.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
+#include "vouchers/SingleLineRules.h"
 #include "vouchers/SingleLineVoucher.h"
 
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <deque>
 #include <memory>
 
 namespace {
@@ -261,12 +263,12 @@ TEST_F(SingleLineVoucherTest, OpeningOnTheNewestOf25)
     EXPECT_EQ(w.txt(3)->text(), QStringLiteral("Patel Traders"));
     EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("150 Dr "));
     EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("0 Cr"));
-    EXPECT_EQ(enabledButtons(), QStringLiteral("Add,Edit,Delete,View,Print,Exit,First,Previous,Next,Last"));
+    EXPECT_EQ(enabledButtons(), QStringLiteral("Add,Edit,Delete,View,Print,Exit,First,Prev,Next,Last"));
     EXPECT_FALSE(w.txt(4)->isEnabled());
     // Next at the newest keeps it and shuts Next and Last.
     w.nextClick();
     EXPECT_EQ(w.CurAutotrno, 125);
-    EXPECT_EQ(enabledButtons(), QStringLiteral("Add,Edit,Delete,View,Print,Exit,First,Previous"));
+    EXPECT_EQ(enabledButtons(), QStringLiteral("Add,Edit,Delete,View,Print,Exit,First,Prev"));
     w.firstClick();
     EXPECT_EQ(w.CurAutotrno, 101);
     EXPECT_EQ(w.txt(2)->text(), QStringLiteral("25"));
@@ -461,7 +463,8 @@ TEST_F(SingleLineVoucherTest, TheChequeDateTakesTheVoucherDateAndEnterMovesOn)
     EXPECT_EQ(w.txt(1)->backColor(), QColor(Qt::white));
     key(w.txt(2), Qt::Key_Return);
     ASSERT_TRUE(hasFocus(w.MSK(0)));
-    EXPECT_EQ(w.MSK(0)->selectedText(), QStringLiteral("15/06/2024"));
+    EXPECT_TRUE(WidgetDriver::waitUntil([&] { return w.MSK(0)->selectedText() == QStringLiteral("15/06/2024"); }, 1000));
+    EXPECT_EQ(w.MSK(0)->backColor(), QColor(255, 255, 128));
     ASSERT_TRUE(w.MSK(1)->isBlank());
     key(w.MSK(0), Qt::Key_Return);
     ASSERT_TRUE(hasFocus(w.txt(7)));
