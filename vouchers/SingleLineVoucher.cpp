@@ -2,9 +2,11 @@
 
 #include "common/FormColors.h"
 #include "common/FormState.h"
+#include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/Numbering.h"
 #include "common/RecordForm.h"
+#include "common/RecordLookups.h"
 #include "lookup/SelectedHelpFilter.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
@@ -17,6 +19,7 @@
 #include "vouchers/SingleLineRules.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QTimer>
 
 using namespace SingleLineRules;
@@ -26,6 +29,14 @@ namespace {
 const QColor FocusBack(255, 255, 128);
 const QColor LeftBack(255, 255, 255);
 const QString Table = QStringLiteral("TranEntry");
+const QString InUse = QStringLiteral("Another User Exists In Same Record... \r        Please Try After Some Time...");
+const QString Gone = QStringLiteral("This voucher has been deleted at another workstation.");
+const QString CannotSave = QStringLiteral("Cannot Save Record !!! \r\n Some serious Error occured !!! ");
+
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
 
 using Box = SingleLineKind::Box;
 
@@ -332,6 +343,9 @@ void SingleLineVoucher::wireEvents()
     connect(CmdView, &QPushButton::clicked, this, [this] { viewClick(); });
     connect(CmdAdd, &QPushButton::clicked, this, [this] { reportingFailures([this] { addClick(); }); });
     connect(CmdCancel, &QPushButton::clicked, this, [this] { reportingFailures([this] { cancelClick(); }); });
+    connect(CmdEdit, &QPushButton::clicked, this, [this] { editClick(); });
+    connect(CmdSave, &QPushButton::clicked, this, [this] { saveClick(); });
+    connect(CmdDelete, &QPushButton::clicked, this, [this] { deleteClick(); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { reject(); });
     // Print has no work of its own: it only follows the other buttons' states.
 }
@@ -409,16 +423,33 @@ void SingleLineVoucher::setEmpty()
     Set_Cmd_Buttons(this, false, true, 0);
 }
 
+void SingleLineVoucher::showBalance(Label *label, long ledgerId)
+{
+    try {
+        const ResultData r =
+            MainConn.fetch(QStringLiteral("Select Cl_Bal From Master Where AutotrNo=") + QString::number(ledgerId));
+        if (r.rows.empty()) {
+            label->setText(balanceCaption(std::nullopt));
+            return;
+        }
+        Decimal balance = r.rows.front().front().toDecimal();
+        // The voucher in edit stays posted until its save: shown without it.
+        if (EditMode && edited_)
+            balance -= SingleLineStore::effectOn(ledgerId, *edited_, kind_);
+        label->setText(balanceCaption(balance));
+    } catch (const DbError &) {
+        // A balance that cannot be read leaves the label as it was.
+    }
+}
+
 void SingleLineVoucher::AddLedgerBalance(long ledgerId)
 {
-    if (const auto text = ledgerBalanceCaption(ledgerId, MainConn))
-        LedgerBalance->setText(*text);
+    showBalance(LedgerBalance, ledgerId);
 }
 
 void SingleLineVoucher::AddPartyBalance(long ledgerId)
 {
-    if (const auto text = ledgerBalanceCaption(ledgerId, MainConn))
-        PartyBalance->setText(*text);
+    showBalance(PartyBalance, ledgerId);
 }
 
 void SingleLineVoucher::DayName(const QDate &date)
@@ -563,12 +594,196 @@ void SingleLineVoucher::addClick()
 
 void SingleLineVoucher::cancelClick()
 {
-    AddMode = false;
+    if (AddMode) {
+        AddMode = false;
+    } else if (EditMode) {
+        // Nothing was taken out at Edit: freeing the row is all there is to undo.
+        EditMode = false;
+        edited_.reset();
+        try {
+            SingleLineStore::releaseEditLock(CurAutotrno, MainConn);
+        } catch (const DbError &e) {
+            msgBox(e.description(), Msg::Critical);
+        }
+    }
     CurAutotrno = PrevAutotrno;
     if (CurAutotrno != 0) {
         setBrowsing();
         showVoucher();
     } else {
+        // No voucher was shown before the Add: the abandoned entry is not left
+        // showing, where it would read as stored.
         setEmpty();
+    }
+}
+
+long SingleLineVoucher::newestVoucher()
+{
+    return long(MainConn.scalar(QStringLiteral("Select Max(autotrno) from TranEntry") + kind_.filter()).toLongLong());
+}
+
+void SingleLineVoucher::showAfterWrite(long id)
+{
+    AddMode = false;
+    EditMode = false;
+    edited_.reset();
+    CurAutotrno = id;
+    if (CurAutotrno != 0) {
+        setBrowsing();
+        showVoucher();
+    } else {
+        setEmpty();
+    }
+    refreshCount();
+}
+
+bool SingleLineVoucher::dateLocked()
+{
+    const QDate date = QDate::fromString(MSK(0)->text(), QStringLiteral("dd/MM/yyyy"));
+    return date.isValid() && !Chk_Data_Lock(MainConn, date);
+}
+
+void SingleLineVoucher::editClick()
+{
+    BusyCursor busy;
+    try {
+        if (dateLocked())
+            return;
+        switch (SingleLineStore::takeEditLock(CurAutotrno, MainConn)) {
+        case SingleLineStore::Outcome::InUse:
+            msgBox(InUse, Msg::Information, QStringLiteral("VELMOR Message"));
+            return;
+        case SingleLineStore::Outcome::Gone:
+            msgBox(Gone, Msg::Information);
+            showAfterWrite(newestVoucher());
+            return;
+        case SingleLineStore::Outcome::Done:
+            break;
+        }
+        edited_ = SingleLineStore::storedVoucher(CurAutotrno, MainConn);
+    } catch (const DbError &e) {
+        // Stopped with nothing changed: a lock that was taken is freed again.
+        msgBox(e.description(), Msg::Critical);
+        edited_.reset();
+        try {
+            SingleLineStore::releaseEditLock(CurAutotrno, MainConn);
+        } catch (const DbError &) {
+        }
+        return;
+    }
+    PrevAutotrno = CurAutotrno;
+    AddMode = false;
+    EditMode = true;
+    showBalances();
+    Set_Form_Colors(this, false, false, true, nullptr, true);
+    Set_Cmd_Buttons(this, false, false, 0);
+    txt(0)->setEnabled(false);
+    MSK(0)->setFocus();
+}
+
+bool SingleLineVoucher::Validate_Voucher()
+{
+    auto refuse = [](const QString &message, QWidget *box) {
+        msgBox(message, Msg::Information);
+        box->setFocus();
+        return false;
+    };
+    if (txt(1)->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Please Select Cash"), txt(1));
+    if (txt(3)->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Please Select Ledger Name"), txt(3));
+    if (txt(4)->text().trimmed().isEmpty())
+        return refuse(kind_.emptyAmountMessage, txt(4));
+    txt(3)->setText(Get_Field_Value(QStringLiteral("Master"), MainConn, QStringLiteral("Autotrno"), lblAcAuto->text(),
+                                    QStringLiteral("Ac_Name")));
+    if (captionId(lblAcAuto->text()) == 0)
+        return refuse(QStringLiteral("Please Select Ledger Name"), txt(3));
+    // A name in the own ledger's box without its ledger would post the party alone.
+    if (captionId(lblLedgerAuto->text()) == 0)
+        return refuse(QStringLiteral("Please Select Cash"), txt(1));
+    return true;
+}
+
+void SingleLineVoucher::saveFailed()
+{
+    msgBox(CannotSave, Msg::Critical);
+    if (EditMode) {
+        try {
+            SingleLineStore::releaseEditLock(CurAutotrno, MainConn);
+        } catch (const DbError &) {
+        }
+    }
+    long back = PrevAutotrno;
+    try {
+        // The voucher to go back to may have gone meanwhile.
+        if (back != 0 && !SingleLineStore::storedVoucher(back, MainConn))
+            back = newestVoucher();
+    } catch (const DbError &) {
+    }
+    showAfterWrite(back);
+}
+
+void SingleLineVoucher::saveClick()
+{
+    try {
+        if (!Validate_Voucher())
+            return;
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical);
+        return;
+    }
+    if (dateLocked())
+        return;
+    const long key = AddMode ? 0 : CurAutotrno;
+    long saved = 0;
+    try {
+        saved = SingleLineStore::save(
+            kind_, key, SingleLineStore::voucherNumber(txt(2)->text()),
+            [this](Connection &connection, long rowKey, const QString &number) {
+                txt(2)->setText(number);
+                bool isNew = rowKey == 0;
+                return Save_Record(this, Table, rowKey, connection, isNew);
+            },
+            MainConn);
+    } catch (const std::exception &) {
+        saveFailed();
+        return;
+    }
+    showAfterWrite(saved);
+    CmdAdd->setFocus();
+}
+
+void SingleLineVoucher::deleteClick()
+{
+    if (msgBox(QStringLiteral("Are You sure to Delete this Record.. ? "), Msg::YesNo + Msg::Question) != Msg::Yes)
+        return;
+    if (dateLocked())
+        return;
+    SingleLineStore::Outcome outcome;
+    try {
+        outcome = SingleLineStore::remove(kind_, CurAutotrno, MainConn);
+    } catch (const std::exception &) {
+        msgBox(CannotSave, Msg::Critical);
+        try {
+            showAfterWrite(SingleLineStore::storedVoucher(CurAutotrno, MainConn) ? CurAutotrno : newestVoucher());
+        } catch (const DbError &) {
+        }
+        return;
+    }
+    try {
+        switch (outcome) {
+        case SingleLineStore::Outcome::InUse:
+            msgBox(InUse, Msg::Information, QStringLiteral("VELMOR Message"));
+            return;
+        case SingleLineStore::Outcome::Gone:
+            msgBox(Gone, Msg::Information);
+            break;
+        case SingleLineStore::Outcome::Done:
+            msgBox(QStringLiteral(" Record Deleted "), Msg::Information);
+            break;
+        }
+        showAfterWrite(newestVoucher());
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/controls/Form.h"
 #include "vouchers/SingleLineKinds.h"
+#include "vouchers/SingleLineStore.h"
 
 #include <QDate>
 #include <QHash>
@@ -21,7 +22,9 @@ class TextBox;
 // It opens on the newest voucher of its kind (by Autotrno) with the count of its
 // vouchers, pages them and lists them (View), and closes on Esc unless a voucher
 // is being entered. In entry Enter moves on, F10 or a typed name picks a ledger,
-// and both ledgers' closing balances show beside them.
+// and both ledgers' closing balances show beside them. Add, Edit, Save, Cancel and
+// Delete write the voucher and its postings through SingleLineStore; while a
+// voucher is edited the balances show the ledgers without it.
 class SingleLineVoucher : public Form {
     Q_OBJECT
 public:
@@ -68,7 +71,13 @@ public:
     void lastClick();
     void viewClick();
     void addClick();
+    void editClick();
+    void saveClick();
     void cancelClick();
+    void deleteClick();
+    // The check before a save: false, after its message and with the focus in the
+    // box at fault, when the voucher may not be written.
+    bool Validate_Voucher();
 
     // F10 in a ledger box (1 or 3): the lookup, then the pair and its balance.
     void ledgerLookup(int index);
@@ -89,8 +98,17 @@ private:
     void page(int direction);
     void proposeCheque();
     Label *idLabel(int index) const;
+    void showBalance(Label *label, long ledgerId);
+    // After a save or delete that could not be made, or of a voucher gone meanwhile:
+    // the voucher to show (0: the empty state), its balances and the count.
+    void showAfterWrite(long id);
+    long newestVoucher();
+    bool dateLocked();
+    void saveFailed();
 
     const SingleLineKind &kind_;
+    // The voucher in edit as stored, whose postings the balances leave out.
+    std::optional<SingleLineStore::Stored> edited_;
     QHash<int, TextBox *> txt_;
     QHash<int, MaskedDateBox *> msk_;
     QHash<QString, Label *> captions_;

@@ -121,3 +121,160 @@ TEST(SingleLineKinds, SixKindsEachWithItsOwnFilterAndDirections)
     EXPECT_EQ(types.join(u','), QStringLiteral("CR,CP,BR,BP,JP,JR"));
     EXPECT_EQ(SingleLineKinds::byWindow(QStringLiteral("FrmTransnew")), nullptr);
 }
+
+#include "common/BalanceCheck.h"
+#include "common/DocumentSave.h"
+#include "platform/db/DbError.h"
+#include "vouchers/SingleLineStore.h"
+
+using namespace SingleLineStore;
+
+class SingleLineStoreTest : public WorkstationTest {
+protected:
+    void SetUp() override
+    {
+        WorkstationTest::SetUp();
+        MainConn.execute(QStringLiteral("insert into Master (AutoTrNo, AC_NAME, OP_BAL, CL_BAL) values (1, 'Cash', 0, 0), "
+                                        "(2, 'Bank', 0, 0), (3, 'Party A', 0, 0), (4, 'Party B', 0, 0)"));
+    }
+    // A writer of the row as the window's record save would write it.
+    RowWriter writer(long ledger, long party, const char *amount)
+    {
+        return [=, this](Connection &c, long key, const QString &number) -> long {
+            if (key == 0) {
+                c.execute(QStringLiteral("insert into TranEntry (autotrno) values (null)"));
+                key = long(c.lastInsertId());
+            }
+            return c.execute(QStringLiteral("update TranEntry set EntryType = '%1', TrNo = %2, LedgerAuto = %3, "
+                                            "PartyAuto = %4, Amount = %5, InEdit = 0 where autotrno = %6")
+                                 .arg(kind->entryType, number.isEmpty() ? QStringLiteral("NULL") : number)
+                                 .arg(ledger)
+                                 .arg(party)
+                                 .arg(QString::fromLatin1(amount))
+                                 .arg(key))
+                           > 0
+                       ? key
+                       : 0;
+        };
+    }
+    QString balances()
+    {
+        return MainConn.scalar(QStringLiteral("select group_concat(concat(AutoTrNo, ':', CAST(CL_BAL AS DOUBLE)) order by AutoTrNo) "
+                                              "from Master"))
+            .toString();
+    }
+    const SingleLineKind *kind = SingleLineKinds::byWindow(QStringLiteral("frmCPEntry"));
+};
+
+// The posting of each kind, its edit and its delete, as cases.
+TEST_F(SingleLineStoreTest, PostingTable)
+{
+    struct Case {
+        const char *window;
+        long ledger, party;
+        const char *amount;
+        const char *afterSave;
+    };
+    const Case cases[] = {
+        {"frmCPEntry", 1, 3, "100", "1:-100,2:0,3:100,4:0"},   {"frmCashRecEnt", 1, 3, "100", "1:100,2:0,3:-100,4:0"},
+        {"frmBR", 2, 3, "1000", "1:0,2:1000,3:-1000,4:0"},     {"frmBP", 2, 3, "1000", "1:0,2:-1000,3:1000,4:0"},
+        {"frmBPJV", 2, 4, "50.25", "1:0,2:-50.25,3:0,4:50.25"}, {"frmBRJV", 2, 4, "50.25", "1:0,2:50.25,3:0,4:-50.25"},
+        {"frmCPEntry", 1, 3, "0", "1:0,2:0,3:0,4:0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window);
+        kind = SingleLineKinds::byWindow(QString::fromLatin1(c.window));
+        const long id = save(*kind, 0, QStringLiteral("1"), writer(c.ledger, c.party, c.amount), MainConn);
+        EXPECT_EQ(balances(), QString::fromLatin1(c.afterSave));
+        EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+        EXPECT_EQ(remove(*kind, id, MainConn), Outcome::Done);
+        EXPECT_EQ(balances(), QStringLiteral("1:0,2:0,3:0,4:0"));
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from TranEntry")).toInt(), 0);
+    }
+}
+
+TEST_F(SingleLineStoreTest, EditsPostTheDifference)
+{
+    kind = SingleLineKinds::byWindow(QStringLiteral("frmBR"));
+    const long id = save(*kind, 0, QStringLiteral("1"), writer(2, 3, "1000"), MainConn);
+    ASSERT_EQ(takeEditLock(id, MainConn), Outcome::Done);
+    // Edit takes nothing out: the balances stay as stored until the save.
+    EXPECT_EQ(balances(), QStringLiteral("1:0,2:1000,3:-1000,4:0"));
+    EXPECT_EQ(effectOn(2, *storedVoucher(id, MainConn), *kind), Decimal(1000));
+    EXPECT_EQ(effectOn(3, *storedVoucher(id, MainConn), *kind), Decimal(-1000));
+    EXPECT_EQ(effectOn(4, *storedVoucher(id, MainConn), *kind), Decimal(0));
+    EXPECT_EQ(save(*kind, id, QStringLiteral("1"), writer(2, 3, "1200"), MainConn), id);
+    EXPECT_EQ(balances(), QStringLiteral("1:0,2:1200,3:-1200,4:0"));
+    // The party changed from A to B: out of A, into B.
+    EXPECT_EQ(save(*kind, id, QStringLiteral("1"), writer(2, 4, "1200"), MainConn), id);
+    EXPECT_EQ(balances(), QStringLiteral("1:0,2:1200,3:0,4:-1200"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select InEdit from TranEntry")).toInt(), 0);
+}
+
+TEST_F(SingleLineStoreTest, TheRowLockAndTheDeleteOfAVoucherInEdit)
+{
+    const long id = save(*kind, 0, QStringLiteral("1"), writer(1, 3, "100"), MainConn);
+    EXPECT_EQ(takeEditLock(id, MainConn), Outcome::Done);
+    EXPECT_EQ(takeEditLock(id, MainConn), Outcome::InUse);
+    EXPECT_EQ(remove(*kind, id, MainConn), Outcome::InUse);
+    EXPECT_EQ(balances(), QStringLiteral("1:-100,2:0,3:100,4:0"));
+    releaseEditLock(id, MainConn);
+    MainConn.execute(QStringLiteral("update TranEntry set InEdit = NULL"));
+    EXPECT_EQ(takeEditLock(id, MainConn), Outcome::Done);
+    releaseEditLock(id, MainConn);
+    EXPECT_EQ(remove(*kind, id, MainConn), Outcome::Done);
+    EXPECT_EQ(takeEditLock(id, MainConn), Outcome::Gone);
+    EXPECT_EQ(remove(*kind, id, MainConn), Outcome::Gone);
+    EXPECT_EQ(takeEditLock(0, MainConn), Outcome::Gone);
+    EXPECT_EQ(balances(), QStringLiteral("1:0,2:0,3:0,4:0"));
+}
+
+TEST_F(SingleLineStoreTest, NumbersPerKindConfirmedAtTheSave)
+{
+    for (const char *type : {"CR", "BP"})
+        MainConn.execute(QStringLiteral("insert into TranEntry (EntryType, TrNo, LedgerAuto, PartyAuto, Amount) values "
+                                        "('%1', 7, 1, 3, 0)")
+                             .arg(QString::fromLatin1(type)));
+    const long first = save(*kind, 0, QStringLiteral("1"), writer(1, 3, "5"), MainConn);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select TrNo from TranEntry where autotrno = %1").arg(first)).toInt(), 1);
+    // Another workstation took the number proposed meanwhile: the next free one.
+    const long second = save(*kind, 0, QStringLiteral("1"), writer(1, 3, "5"), MainConn);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select TrNo from TranEntry where autotrno = %1").arg(second)).toInt(), 2);
+    const long third = save(*kind, 0, QString(), writer(1, 3, "5"), MainConn);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select TrNo from TranEntry where autotrno = %1").arg(third)).toInt(), 3);
+    EXPECT_EQ(voucherNumber(QStringLiteral(" 12.5-")), QStringLiteral("12"));
+    EXPECT_EQ(voucherNumber(QStringLiteral("abc")), QString());
+}
+
+TEST_F(SingleLineStoreTest, AFailureAfterTheRowChangesNothing)
+{
+    const long id = save(*kind, 0, QStringLiteral("1"), writer(1, 3, "100"), MainConn);
+    const QString before = balances();
+    const QString row = MainConn.scalar(QStringLiteral("select concat_ws('|', TrNo, Amount, PartyAuto) from TranEntry")).toString();
+    MainConn.setBeforeStatementHook([](const QString &sql) {
+        if (sql.contains(QLatin1String("set cl_bal=ROUND(cl_bal +"), Qt::CaseInsensitive))
+            throw DbError(DbError::GeneralFailure, QStringLiteral("injected"));
+    });
+    EXPECT_THROW(save(*kind, id, QStringLiteral("1"), writer(1, 4, "150"), MainConn), DbError);
+    EXPECT_THROW(save(*kind, 0, QStringLiteral("2"), writer(1, 4, "150"), MainConn), DbError);
+    MainConn.setBeforeStatementHook([](const QString &sql) {
+        if (sql.startsWith(QLatin1String("Delete from TranEntry")))
+            throw DbError(DbError::GeneralFailure, QStringLiteral("injected"));
+    });
+    EXPECT_THROW(remove(*kind, id, MainConn), DbError);
+    MainConn.setBeforeStatementHook({});
+    EXPECT_EQ(balances(), before);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from TranEntry")).toInt(), 1);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select concat_ws('|', TrNo, Amount, PartyAuto) from TranEntry")).toString(), row);
+    EXPECT_EQ(MainConn.transactionDepth(), 0);
+}
+
+TEST_F(SingleLineStoreTest, ThePostingsToALedgerMissingFromMasterAreListed)
+{
+    MainConn.execute(QStringLiteral("insert into TranEntry (EntryType, TrNo, LedgerAuto, PartyAuto, Amount) values "
+                                    "('CP', 1, 0, 3, 100)"));
+    MainConn.execute(QStringLiteral("update Master set CL_BAL = 100 where AutoTrNo = 3"));
+    const QStringList differences = ledgerBalanceDifferences(MainConn);
+    ASSERT_EQ(differences.size(), 1);
+    EXPECT_EQ(differences[0], QStringLiteral("missing_ledger=0, posted=-100.00"));
+}

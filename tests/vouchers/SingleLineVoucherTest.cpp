@@ -666,3 +666,424 @@ TEST_F(SingleLineVoucherTest, Screenshots)
         window.reset();
     }
 }
+
+// ---- Add, Edit, Save, Cancel, Delete ----------------------------------------------
+
+class SingleLineEntryTest : public SingleLineVoucherTest {
+protected:
+    void SetUp() override
+    {
+        SingleLineVoucherTest::SetUp();
+        ledgers();
+        MainConn.execute(QStringLiteral("insert into Master (AutoTrNo, AC_CODE, AC_NAME) values (5, 'P3', 'Party B')"));
+        MainConn.execute(QStringLiteral("update Master set CL_BAL = 0, OP_BAL = 0"));
+        CashAuto = 1;
+    }
+    // Fills a new voucher's boxes as the operator would have.
+    void fill(SingleLineVoucher &w, long ledger, long party, const QString &amount)
+    {
+        w.MSK(0)->setText(QStringLiteral("15/06/2024"));
+        w.lblLedgerAuto->setText(QString::number(ledger));
+        w.txt(1)->setText(SingleLineRules::ledgerName(ledger, MainConn));
+        w.lblAcAuto->setText(QString::number(party));
+        w.txt(3)->setText(SingleLineRules::ledgerName(party, MainConn));
+        w.txt(4)->setText(amount);
+    }
+    QString balances()
+    {
+        return MainConn.scalar(QStringLiteral("select group_concat(concat(AutoTrNo, ':', CAST(CL_BAL AS DOUBLE)) order by "
+                                              "AutoTrNo) from Master"))
+            .toString();
+    }
+    QString row(long id, const char *columns)
+    {
+        const DbValue v = MainConn.scalar(QStringLiteral("select concat_ws('|', %1) from TranEntry where Autotrno = %2")
+                                              .arg(QString::fromLatin1(columns))
+                                              .arg(id));
+        return v.isNull() ? QStringLiteral("<none>") : v.toString();
+    }
+};
+
+TEST_F(SingleLineEntryTest, CashPaymentAddSaveAndDelete)
+{
+    SingleLineVoucher &w = open("frmCPEntry");
+    w.addClick();
+    EXPECT_EQ(enabledButtons(), QStringLiteral("Save,Cancel"));
+    EXPECT_EQ(w.txt(1)->text(), QStringLiteral("Cash"));
+    EXPECT_EQ(w.txt(2)->text(), QStringLiteral("1"));
+    fill(w, 1, 3, QStringLiteral("100"));
+    w.txt(5)->setText(QStringLiteral("Paid to O'Brien's man"));
+    w.saveClick();
+    EXPECT_TRUE(messages->shown().empty()) << messages->prompts().join(u'\n').toStdString();
+    EXPECT_FALSE(w.AddMode);
+    EXPECT_EQ(enabledButtons(), QStringLiteral("Add,Edit,Delete,View,Print,Exit,First,Prev,Next,Last"));
+    const long id = w.CurAutotrno;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(balances(), QStringLiteral("1:-100,2:0,3:100,4:0,5:0"));
+    EXPECT_EQ(row(id, "EntryType, TrNo, TrDate, LedgerAuto, PartyAuto, Amount, Narration, InEdit, AddUser"),
+              QStringLiteral("CP|1|2024-06-15 00:00:00|1|3|100.00|Paid to O'Brien's man|0|1"));
+    EXPECT_EQ(w.LblREcNo->text(), QStringLiteral("Total Record: 1"));
+    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("100 Cr"));
+    EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("100 Dr "));
+    EXPECT_EQ(w.Label6->text(), QStringLiteral("Saturday"));
+    EXPECT_FALSE(w.txt(4)->isEnabled());
+
+    // No: nothing changes.
+    messages->queueAnswer(Msg::No);
+    w.deleteClick();
+    EXPECT_EQ(row(id, "Amount"), QStringLiteral("100.00"));
+    messages->clear();
+    messages->queueAnswer(Msg::Yes);
+    w.deleteClick();
+    EXPECT_EQ(messages->prompts(), (QStringList{QStringLiteral("Are You sure to Delete this Record.. ? "),
+                                                QStringLiteral(" Record Deleted ")}));
+    EXPECT_EQ(row(id, "Amount"), QStringLiteral("<none>"));
+    EXPECT_EQ(balances(), QStringLiteral("1:0,2:0,3:0,4:0,5:0"));
+    // The last one gone: the empty state, the count refreshed.
+    EXPECT_EQ(enabledButtons(), QStringLiteral("Add,Exit"));
+    EXPECT_EQ(w.CurAutotrno, 0);
+    EXPECT_EQ(w.LblREcNo->text(), QStringLiteral("Total Record: 0"));
+    EXPECT_TRUE(w.txt(3)->text().isEmpty());
+}
+
+TEST_F(SingleLineEntryTest, BankReceiptEditedThenCancelledThenSaved)
+{
+    SingleLineVoucher &w = open("frmBR");
+    w.addClick();
+    fill(w, 2, 3, QStringLiteral("1000"));
+    w.txt(6)->setText(QStringLiteral("HDFC, Ring Road"));
+    w.saveClick();
+    const long id = w.CurAutotrno;
+    EXPECT_EQ(balances(), QStringLiteral("1:0,2:1000,3:-1000,4:0,5:0"));
+    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("1000 Dr "));
+    EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("1000 Cr"));
+    // A blank cheque date is stored as the zero date.
+    EXPECT_EQ(row(id, "BankBranch, ChequeNo, CAST(ChequeDate AS CHAR)"), QStringLiteral("HDFC, Ring Road|0000-00-00 00:00:00"));
+
+    w.editClick();
+    ASSERT_TRUE(w.EditMode);
+    EXPECT_EQ(row(id, "InEdit"), QStringLiteral("1"));
+    // The labels leave the voucher out; the balances stay as stored until the save.
+    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("0 Cr"));
+    EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("0 Cr"));
+    EXPECT_EQ(balances(), QStringLiteral("1:0,2:1000,3:-1000,4:0,5:0"));
+    EXPECT_FALSE(w.txt(0)->isEnabled());
+    EXPECT_TRUE(w.txt(4)->isEnabled());
+    EXPECT_EQ(enabledButtons(), QStringLiteral("Save,Cancel"));
+    w.txt(4)->setText(QStringLiteral("5000"));
+    w.cancelClick();
+    EXPECT_EQ(balances(), QStringLiteral("1:0,2:1000,3:-1000,4:0,5:0"));
+    EXPECT_EQ(row(id, "InEdit, Amount"), QStringLiteral("0|1000.00"));
+    EXPECT_EQ(w.txt(4)->text(), QStringLiteral("1000"));
+    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("1000 Dr "));
+
+    w.editClick();
+    w.txt(4)->setText(QStringLiteral("1200"));
+    w.saveClick();
+    EXPECT_EQ(balances(), QStringLiteral("1:0,2:1200,3:-1200,4:0,5:0"));
+    EXPECT_EQ(row(id, "InEdit, Amount"), QStringLiteral("0|1200.00"));
+    EXPECT_EQ(w.LblREcNo->text(), QStringLiteral("Total Record: 1"));
+
+    // Another party: out of the first, into the second.
+    w.editClick();
+    w.lblAcAuto->setText(QStringLiteral("5"));
+    w.txt(3)->setText(QStringLiteral("Party B"));
+    w.saveClick();
+    EXPECT_EQ(balances(), QStringLiteral("1:0,2:1200,3:0,4:0,5:-1200"));
+}
+
+TEST_F(SingleLineEntryTest, AmountsAndKindsPostTheirOwnWay)
+{
+    struct Case {
+        const char *window;
+        long ledger;
+        const char *amount, *edited;
+        const char *afterSave, *afterEdit;
+    };
+    const Case cases[] = {
+        {"frmCashRecEnt", 1, "100", "150", "1:100,2:0,3:-100,4:0,5:0", "1:150,2:0,3:-150,4:0,5:0"},
+        {"frmCPEntry", 1, "100", "0", "1:-100,2:0,3:100,4:0,5:0", "1:0,2:0,3:0,4:0,5:0"},
+        {"frmBP", 2, "0", "0", "1:0,2:0,3:0,4:0,5:0", "1:0,2:0,3:0,4:0,5:0"},
+        {"frmBPJV", 4, "100", "150", "1:0,2:0,3:100,4:-100,5:0", "1:0,2:0,3:150,4:-150,5:0"},
+        {"frmBRJV", 4, "100", "150", "1:0,2:0,3:-100,4:100,5:0", "1:0,2:0,3:-150,4:150,5:0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window);
+        MainConn.execute(QStringLiteral("update Master set CL_BAL = 0"));
+        MainConn.execute(QStringLiteral("delete from TranEntry"));
+        SingleLineVoucher &w = open(c.window);
+        w.addClick();
+        fill(w, c.ledger, 3, QString::fromLatin1(c.amount));
+        w.saveClick();
+        EXPECT_EQ(balances(), QString::fromLatin1(c.afterSave));
+        w.editClick();
+        w.txt(4)->setText(QString::fromLatin1(c.edited));
+        w.saveClick();
+        EXPECT_EQ(balances(), QString::fromLatin1(c.afterEdit));
+        if (QLatin1String(c.window) == QLatin1String("frmBP")) {
+            EXPECT_EQ(row(w.CurAutotrno, "IFNULL(BankBranch, 'Null')"), QStringLiteral("Null"));
+        }
+        window.reset();
+    }
+}
+
+TEST_F(SingleLineEntryTest, AKindsFirstNumberIsOne)
+{
+    voucher(10, "CR", 41, "2024-04-02", 1, 3);
+    voucher(11, "BR", 7, "2024-04-02", 2, 3);
+    SingleLineVoucher &w = open("frmBP");
+    w.addClick();
+    EXPECT_EQ(w.txt(2)->text(), QStringLiteral("1"));
+    window.reset();
+    SingleLineVoucher &cr = open("frmCashRecEnt");
+    cr.addClick();
+    EXPECT_EQ(cr.txt(2)->text(), QStringLiteral("42"));
+    // Add proposes the date of the voucher shown.
+    EXPECT_EQ(cr.MSK(0)->text(), QStringLiteral("02/04/2024"));
+}
+
+TEST_F(SingleLineEntryTest, TheChecksBeforeASave)
+{
+    struct Case {
+        const char *window;
+        const char *ledgerName, *ledgerId, *partyName, *partyId, *amount;
+        const char *message;
+        int focus;
+        const char *partyBoxAfter;
+    };
+    const Case cases[] = {
+        {"frmCPEntry", "", "1", "Patel Traders", "3", "10", "Please Select Cash", 1, "Patel Traders"},
+        {"frmBR", "State Bank", "2", " ", "3", "10", "Please Select Ledger Name", 3, " "},
+        {"frmCPEntry", "Cash", "1", "Patel Traders", "3", " ", "Please Insert Cash Amount...", 4, "Patel Traders"},
+        {"frmCashRecEnt", "Cash", "1", "Patel Traders", "3", "", "Please Insert Cash Amount...", 4, "Patel Traders"},
+        {"frmBPJV", "State Bank", "2", "Patel Traders", "3", "", "Please Insert Amount...", 4, "Patel Traders"},
+        {"frmBP", "State Bank", "2", "Patel Traders", "3", "", "Please Insert Amount...", 4, "Patel Traders"},
+        // A typed name without its ledger: the box is emptied.
+        {"frmBRJV", "State Bank", "2", "Somebody", "0", "10", "Please Select Ledger Name", 3, ""},
+        // A name in the own ledger's box without its ledger.
+        {"frmBRJV", "State Bank", "", "Patel Traders", "3", "10", "Please Select Cash", 1, "Patel Traders"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.window) + " " + c.message);
+        messages->clear();
+        SingleLineVoucher &w = open(c.window);
+        w.addClick();
+        w.MSK(0)->setText(QStringLiteral("15/06/2024"));
+        showActive();
+        w.txt(1)->setText(QString::fromLatin1(c.ledgerName));
+        w.lblLedgerAuto->setText(QString::fromLatin1(c.ledgerId));
+        w.txt(3)->setText(QString::fromLatin1(c.partyName));
+        w.lblAcAuto->setText(QString::fromLatin1(c.partyId));
+        w.txt(4)->setText(QString::fromLatin1(c.amount));
+        w.txt(5)->setFocus();
+        ASSERT_TRUE(hasFocus(w.txt(5)));
+        w.saveClick();
+        EXPECT_EQ(messages->prompts(), QStringList{QString::fromLatin1(c.message)});
+        EXPECT_EQ(messages->shown()[0].style, int(Msg::Information));
+        EXPECT_TRUE(hasFocus(w.txt(c.focus)));
+        EXPECT_EQ(w.txt(3)->text(), QString::fromLatin1(c.partyBoxAfter));
+        EXPECT_TRUE(w.AddMode);
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from TranEntry")).toInt(), 0);
+        window.reset();
+    }
+}
+
+TEST_F(SingleLineEntryTest, AVoucherInAnotherWorkstationsEdit)
+{
+    voucher(10, "JP", 1, "2024-04-02", 2, 3, "100");
+    voucher(11, "JP", 2, "2024-04-03", 2, 3, "200");
+    MainConn.execute(QStringLiteral("update TranEntry set InEdit = 1 where Autotrno = 11"));
+    SingleLineVoucher &w = open("frmBPJV");
+    w.editClick();
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Another User Exists In Same Record... \r        Please Try After "
+                                                              "Some Time...")});
+    EXPECT_EQ(messages->shown()[0].title, QStringLiteral("VELMOR Message"));
+    EXPECT_FALSE(w.EditMode);
+    EXPECT_EQ(enabledButtons(), QStringLiteral("Add,Edit,Delete,View,Print,Exit,First,Prev,Next,Last"));
+    // Delete refuses it too: its postings stay where they are.
+    messages->clear();
+    messages->queueAnswer(Msg::Yes);
+    w.deleteClick();
+    EXPECT_EQ(messages->prompts().last(), QStringLiteral("Another User Exists In Same Record... \r        Please Try After "
+                                                         "Some Time..."));
+    EXPECT_EQ(row(11, "Amount"), QStringLiteral("200.00"));
+}
+
+TEST_F(SingleLineEntryTest, DeletingAnOlderVoucherShowsTheNewest)
+{
+    voucher(10, "CR", 1, "2024-04-02", 1, 3, "100");
+    voucher(11, "CR", 2, "2024-04-03", 1, 3, "200");
+    voucher(12, "CR", 3, "2024-04-04", 1, 3, "300");
+    MainConn.execute(QStringLiteral("update Master set CL_BAL = 600 where AutoTrNo = 1"));
+    MainConn.execute(QStringLiteral("update Master set CL_BAL = -600 where AutoTrNo = 3"));
+    SingleLineVoucher &w = open("frmCashRecEnt");
+    w.firstClick();
+    ASSERT_EQ(w.CurAutotrno, 10);
+    messages->queueAnswer(Msg::Yes);
+    w.deleteClick();
+    EXPECT_EQ(w.CurAutotrno, 12);
+    EXPECT_EQ(w.LblREcNo->text(), QStringLiteral("Total Record: 2"));
+    EXPECT_EQ(balances(), QStringLiteral("1:500,2:0,3:-500,4:0,5:0"));
+    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("500 Dr "));
+}
+
+TEST_F(SingleLineEntryTest, AVoucherGoneMeanwhile)
+{
+    voucher(10, "BP", 1, "2024-04-02", 2, 3, "100");
+    voucher(11, "BP", 2, "2024-04-03", 2, 3, "200");
+    SingleLineVoucher &w = open("frmBP");
+    ASSERT_EQ(w.CurAutotrno, 11);
+    MainConn.execute(QStringLiteral("delete from TranEntry where Autotrno = 11"));
+    w.editClick();
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("This voucher has been deleted at another workstation.")});
+    EXPECT_EQ(w.CurAutotrno, 10);
+    EXPECT_FALSE(w.EditMode);
+    MainConn.execute(QStringLiteral("delete from TranEntry where Autotrno = 10"));
+    messages->clear();
+    messages->queueAnswer(Msg::Yes);
+    w.deleteClick();
+    EXPECT_EQ(messages->prompts().last(), QStringLiteral("This voucher has been deleted at another workstation."));
+    EXPECT_EQ(w.CurAutotrno, 0);
+    EXPECT_EQ(enabledButtons(), QStringLiteral("Add,Exit"));
+    EXPECT_EQ(balances(), QStringLiteral("1:0,2:0,3:0,4:0,5:0"));
+}
+
+TEST_F(SingleLineEntryTest, AFailedSaveAppliesNothingAndFreesTheRow)
+{
+    voucher(10, "CP", 1, "2024-04-02", 1, 3, "100");
+    MainConn.execute(QStringLiteral("update Master set CL_BAL = -100 where AutoTrNo = 1"));
+    MainConn.execute(QStringLiteral("update Master set CL_BAL = 100 where AutoTrNo = 3"));
+    SingleLineVoucher &w = open("frmCPEntry");
+    w.editClick();
+    w.txt(4)->setText(QStringLiteral("150"));
+    MainConn.setBeforeStatementHook([](const QString &sql) {
+        if (sql.contains(QLatin1String("set cl_bal=ROUND(cl_bal + 150"), Qt::CaseInsensitive))
+            throw DbError(DbError::GeneralFailure, QStringLiteral("injected"));
+    });
+    w.saveClick();
+    MainConn.setBeforeStatementHook({});
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Cannot Save Record !!! \r\n Some serious Error occured !!! ")});
+    EXPECT_EQ(messages->shown()[0].style, int(Msg::Critical));
+    EXPECT_EQ(row(10, "Amount, InEdit"), QStringLiteral("100.00|0"));
+    EXPECT_EQ(balances(), QStringLiteral("1:-100,2:0,3:100,4:0,5:0"));
+    EXPECT_FALSE(w.EditMode);
+    EXPECT_EQ(w.CurAutotrno, 10);
+    EXPECT_EQ(w.txt(4)->text(), QStringLiteral("100"));
+
+    // A new voucher whose posting fails: no row, no balance, the voucher before shown.
+    messages->clear();
+    w.addClick();
+    fill(w, 1, 4, QStringLiteral("70"));
+    MainConn.setBeforeStatementHook([](const QString &sql) {
+        if (sql.contains(QLatin1String("set cl_bal=ROUND(cl_bal - 70"), Qt::CaseInsensitive))
+            throw DbError(DbError::GeneralFailure, QStringLiteral("injected"));
+    });
+    w.saveClick();
+    MainConn.setBeforeStatementHook({});
+    EXPECT_EQ(messages->shown().size(), 1u);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from TranEntry")).toInt(), 1);
+    EXPECT_EQ(balances(), QStringLiteral("1:-100,2:0,3:100,4:0,5:0"));
+    EXPECT_EQ(w.CurAutotrno, 10);
+    EXPECT_FALSE(w.AddMode);
+}
+
+TEST_F(SingleLineEntryTest, CancelOfAnAddWithNothingBefore)
+{
+    SingleLineVoucher &w = open("frmBRJV");
+    w.addClick();
+    fill(w, 2, 3, QStringLiteral("25"));
+    w.cancelClick();
+    EXPECT_EQ(enabledButtons(), QStringLiteral("Add,Exit"));
+    EXPECT_TRUE(w.txt(3)->text().isEmpty());
+    EXPECT_TRUE(w.txt(4)->text().isEmpty());
+    EXPECT_FALSE(w.AddMode);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from TranEntry")).toInt(), 0);
+}
+
+TEST_F(SingleLineEntryTest, TheYearLock)
+{
+    voucher(10, "CR", 1, "2024-04-02", 1, 3, "100");
+    LockFlag = true;
+    LockDate = QStringLiteral("30/04/2024");
+    SingleLineVoucher &w = open("frmCashRecEnt");
+    w.editClick();
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Sorry....Data Has Already Locked !!!!")});
+    EXPECT_FALSE(w.EditMode);
+    EXPECT_EQ(row(10, "InEdit"), QStringLiteral("0"));
+    messages->clear();
+    messages->queueAnswer(Msg::Yes);
+    w.deleteClick();
+    EXPECT_EQ(messages->prompts().last(), QStringLiteral("Sorry....Data Has Already Locked !!!!"));
+    EXPECT_EQ(row(10, "Amount"), QStringLiteral("100.00"));
+    messages->clear();
+    w.addClick();
+    fill(w, 1, 3, QStringLiteral("10"));
+    w.MSK(0)->setText(QStringLiteral("30/04/2024"));
+    w.saveClick();
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Sorry....Data Has Already Locked !!!!")});
+    EXPECT_TRUE(w.AddMode);
+    w.MSK(0)->setText(QStringLiteral("01/05/2024"));
+    w.saveClick();
+    EXPECT_FALSE(w.AddMode);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from TranEntry")).toInt(), 2);
+    LockFlag = false;
+}
+
+// ---- Several workstations at once ---------------------------------------------------
+
+#include "common/BalanceCheck.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+// Workstations add, edit, cancel and delete vouchers of the six kinds on shared
+// ledgers through the windows. At every moment every stored voucher counts once
+// in both its ledgers, no kind repeats a number, and no voucher in edit is deleted
+// (an edit's save would then fail, which the workstations report).
+TEST_F(SingleLineVoucherTest, WorkstationsAtOnceKeepEveryBalanceExact)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_NAME, FLGTYPE, OP_BAL, CL_BAL) VALUES "
+                                    "(7, 'Ledger 7', 'C', 5000, 5000), (8, 'Ledger 8', 'B', 0, 0), (9, 'Ledger 9', 'B', 0, 0)"));
+    for (int party = 10; party < 20; ++party)
+        MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_NAME, OP_BAL, CL_BAL) VALUES (%1, 'Party %1', 0, 0)")
+                             .arg(party));
+    Connection observer;
+    observer.open(dbs().yearConnectionString());
+    const QString worker = QCoreApplication::applicationDirPath() + QStringLiteral("/tst_singleline_worker");
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int w = 0; w < 4; ++w) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(worker, {dbs().yearName(), QStringLiteral("40"), QString::number(2000 + w)});
+        workers.push_back(std::move(p));
+    }
+    int checks = 0;
+    QStringList seenDifferences;
+    auto running = [&] {
+        for (auto &p : workers)
+            if (p->state() != QProcess::NotRunning)
+                return true;
+        return false;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (running() && clock.elapsed() < 600000) {
+        seenDifferences << ledgerBalanceDifferences(observer);
+        ++checks;
+        QTest::qWait(50);
+    }
+    for (auto &p : workers) {
+        ASSERT_EQ(p->state(), QProcess::NotRunning);
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    EXPECT_GT(checks, 1);
+    EXPECT_TRUE(seenDifferences.isEmpty()) << seenDifferences.join(u'\n').toStdString();
+    const QStringList atEnd = ledgerBalanceDifferences(MainConn);
+    EXPECT_TRUE(atEnd.isEmpty()) << atEnd.join(u'\n').toStdString();
+    EXPECT_GT(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM TranEntry")).toInt(), 0);
+    EXPECT_TRUE(MainConn.fetch(QStringLiteral("SELECT EntryType, TrNo FROM TranEntry GROUP BY EntryType, TrNo "
+                                              "HAVING COUNT(*) > 1"))
+                    .rows.empty());
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM TranEntry WHERE InEdit <> 0")).toInt(), 0);
+}
