@@ -7,6 +7,7 @@
 #include "common/Numbering.h"
 #include "common/RecordForm.h"
 #include "common/RecordLookups.h"
+#include "common/SqlLiterals.h"
 #include "lookup/SelectedHelpFilter.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
@@ -701,6 +702,12 @@ bool SingleLineVoucher::Validate_Voucher()
     // A name in the own ledger's box without its ledger would post the party alone.
     if (captionId(lblLedgerAuto->text()) == 0)
         return refuse(QStringLiteral("Please Select Cash"), txt(1));
+    // A pasted amount whose commas group nothing would be stored as another amount.
+    if (!Leading_Number_Is_Whole(txt(4)->text()))
+        return refuse(QStringLiteral("The amount \"%1\" cannot be read: write it without commas, or grouped as 1,000.50 "
+                                     "or 1,00,000.50.")
+                          .arg(txt(4)->text().trimmed()),
+                      txt(4));
     return true;
 }
 

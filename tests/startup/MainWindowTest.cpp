@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -564,20 +565,35 @@ TEST_F(MainWindowTest, TheAccountEntriesOpenTheSingleLineVoucherWindows)
     for (const auto &e : entries) {
         SCOPED_TRACE(e.first);
         QString shown, title, logged;
-        QTimer::singleShot(0, [&] {
+        bool closedByEsc = false;
+        // Closes the window with Esc once it is up.
+        QTimer closer;
+        closer.setInterval(20);
+        int ticks = 0;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
             QWidget *w = QApplication::activeModalWidget();
-            if (!w)
+            if (!w || !w->findChild<QLabel *>(QStringLiteral("LblTitle")))
                 return;
+            // The keys reach the window once it is active (given up on after two seconds).
+            QWidget *focus = QApplication::focusWidget();
+            if ((!w->isActiveWindow() || !focus || focus->window() != w) && ++ticks < 100)
+                return;
+            closer.stop();
             shown = w->objectName();
-            if (auto *t = w->findChild<QLabel *>(QStringLiteral("LblTitle")))
-                title = t->text();
+            title = w->findChild<QLabel *>(QStringLiteral("LblTitle"))->text();
             logged = loggedEntries();
-            QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
+            QTest::keyClick(focus && focus->window() == w ? focus : w, Qt::Key_Escape);
+            closedByEsc = !w->isVisible();
+            if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isVisible())
+                dialog->reject();
         });
+        closer.start();
         trigger(e.first);
+        closer.stop();
         EXPECT_EQ(shown, QString::fromLatin1(MenuEntries::find(QString::fromLatin1(e.first))->window));
         EXPECT_EQ(title, QString::fromLatin1(e.second));
         EXPECT_FALSE(logged.isEmpty());
+        EXPECT_TRUE(closedByEsc);
         EXPECT_EQ(loggedEntries(), QString());
     }
 }

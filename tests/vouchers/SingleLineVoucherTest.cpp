@@ -862,6 +862,10 @@ TEST_F(SingleLineEntryTest, TheChecksBeforeASave)
         {"frmBRJV", "State Bank", "2", "Somebody", "0", "10", "Please Select Ledger Name", 3, ""},
         // A name in the own ledger's box without its ledger.
         {"frmBRJV", "State Bank", "", "Patel Traders", "3", "10", "Please Select Cash", 1, "Patel Traders"},
+        // A pasted amount whose comma groups nothing.
+        {"frmBR", "State Bank", "2", "Patel Traders", "3", "1,0000",
+         "The amount \"1,0000\" cannot be read: write it without commas, or grouped as 1,000.50 or 1,00,000.50.", 4,
+         "Patel Traders"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.window) + " " + c.message);
