@@ -11,6 +11,7 @@
 #include "startup/Rights.h"
 #include "startup/Util.h"
 #include "startup/YearLock.h"
+#include "vouchers/SingleLineVoucher.h"
 #include "platform/MessageLayer.h"
 
 #include <QHash>
@@ -33,6 +34,12 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("YearLock"), [] { showYearLock(TheMainWindow); }},
         {QStringLiteral("Util"), [] { showLetterFormat(TheMainWindow); }},
         {QStringLiteral("FrmPara"), &WindowOpeners::showModal<FrmPara>},
+        {QStringLiteral("frmCashRecEnt"), [] { SingleLineVoucher::showModal(QStringLiteral("frmCashRecEnt")); }},
+        {QStringLiteral("frmCPEntry"), [] { SingleLineVoucher::showModal(QStringLiteral("frmCPEntry")); }},
+        {QStringLiteral("frmBR"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBR")); }},
+        {QStringLiteral("frmBP"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBP")); }},
+        {QStringLiteral("frmBPJV"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBPJV")); }},
+        {QStringLiteral("frmBRJV"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBRJV")); }},
     };
 }
 
