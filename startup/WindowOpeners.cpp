@@ -10,6 +10,7 @@
 #include "startup/Rights.h"
 #include "startup/Util.h"
 #include "startup/YearLock.h"
+#include "vouchers/FrmTransnew.h"
 #include "platform/MessageLayer.h"
 
 #include <QHash>
@@ -31,6 +32,7 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("FrmColorSet"), &WindowOpeners::showModal<FrmColorSet>},
         {QStringLiteral("YearLock"), [] { showYearLock(TheMainWindow); }},
         {QStringLiteral("Util"), [] { showLetterFormat(TheMainWindow); }},
+        {QStringLiteral("FrmTransnew"), &WindowOpeners::showModal<FrmTransnew>},
     };
 }
 

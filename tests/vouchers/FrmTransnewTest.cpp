@@ -371,6 +371,12 @@ TEST_F(FrmTransnewTest, JournalsHideTheLedgerAndEscAsksBeforeLeaving)
     EXPECT_TRUE(w.Text1(2)->isVisibleTo(&w));
     EXPECT_TRUE(w.Label7->isVisibleTo(&w));
 
+    // F9 anywhere brings up the calculator.
+    int key = KeyCode::F9;
+    Q_EMIT w.keyDown(key, 0);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(messages->calculatorCount(), 1);
+
     w.show();
     messages->queueAnswer(Msg::No);
     w.escapePressed();
