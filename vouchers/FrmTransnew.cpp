@@ -4,8 +4,10 @@
 #include "common/FormState.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
+#include "common/SqlLiterals.h"
 #include "lookup/SelectedHelpFilter.h"
 #include "platform/MessageLayer.h"
+#include "platform/NumberFormat.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Frame.h"
 #include "platform/controls/GridColumn.h"
@@ -23,6 +25,8 @@
 #include "reports/ProgramReports.h"
 #include "reports/RepForm.h"
 #include "vouchers/FrmTransLocate.h"
+#include "vouchers/VoucherHeader.h"
+#include "vouchers/VoucherLookups.h"
 #include "vouchers/VoucherQueries.h"
 #include "vouchers/VoucherTypes.h"
 
@@ -85,7 +89,16 @@ FrmTransnew::FrmTransnew(QWidget *parent) : Form(parent)
     formLoad();
 }
 
-FrmTransnew::~FrmTransnew() = default;
+FrmTransnew::~FrmTransnew()
+{
+    if (FormMode == QLatin1String("ADD")) {
+        try {
+            dropReservation();
+        } catch (const DbError &) {
+        }
+        FormMode.clear();
+    }
+}
 
 void FrmTransnew::buildControls()
 {
@@ -210,6 +223,71 @@ void FrmTransnew::buildControls()
         });
         connect(b, &EditBox::lostFocus, this, [b] { b->setBackColor(Qt::white); });
     }
+    for (int i : {0, 1, 2, 4}) {
+        TextBox *t = Text1(i);
+        connect(t, &TextBox::gotFocus, this, [t] {
+            t->setBackColor(FocusBack);
+            Select_Active_Text();
+        });
+        connect(t, &TextBox::keyPress, this, [i](int &key) {
+            if (key == '\'' || key == '"')
+                key = 0;
+            else if (i != 4 && key >= 'a' && key <= 'z')
+                key = key - 'a' + 'A';
+        });
+        connect(t, &TextBox::keyDown, this, [this, i](int &key, int) {
+            if (key == KeyCode::F10) {
+                if (i == 1 && DocsRs.recordCount() == 0) {
+                    msgBox(QStringLiteral("No Document Available..."), Msg::Information, Title);
+                    return;
+                }
+                key = 0;
+                FieldChecks = false;
+                Help_Proc(i);
+                FieldChecks = true;
+            } else if (key == KeyCode::Return) {
+                key = 0;
+                if (i == 0 && !VoucherHeader::typeTakenOnEnter(Text1(0)->text())) {
+                    msgBox(QString::fromLatin1(VoucherHeader::TypeRefused), Msg::Information, Title);
+                    return;
+                }
+                Form::sendTab();
+            } else if (key == KeyCode::Up) {
+                key = 0;
+                Form::sendBackTab();
+            }
+        });
+    }
+    connect(Text1(0), &TextBox::lostFocus, this, [this] { typeBoxLeft(QApplication::focusWidget()); });
+    connect(Text1(1), &TextBox::lostFocus, this, [this] { bookBoxLeft(QApplication::focusWidget()); });
+    connect(Text1(2), &TextBox::lostFocus, this, [this] { ledgerBoxLeft(QApplication::focusWidget()); });
+    connect(Text1(4), &TextBox::lostFocus, this, [this] { Text1(4)->setBackColor(Qt::white); });
+    connect(date_, &EditBox::validate, this, [this](bool &cancel) {
+        if (!dateBoxValidate(QApplication::focusWidget()))
+            cancel = true;
+    });
+    connect(date_, &EditBox::lostFocus, this, [this] { dateBoxLeft(QApplication::focusWidget()); });
+    connect(date_, &EditBox::keyDown, this, [this](int &key, int) {
+        if (key == KeyCode::Return) {
+            key = 0;
+            dateBoxEnter();
+        }
+    });
+    connect(MyNumAmt, &EditBox::lostFocus, this, [this] { amountBoxLeft(); });
+    connect(MyNumAmt, &EditBox::keyDown, this, [](int &key, int) {
+        if (key == KeyCode::Return) {
+            key = 0;
+            Form::sendTab();
+        }
+    });
+    connect(BtnAdd, &QPushButton::clicked, this, [this] { runStep([this] { addClick(); }); });
+    connect(BtnCancel, &QPushButton::clicked, this, [this] {
+        try {
+            cancelClick();
+        } catch (const DbError &e) {
+            msgBox(e.description(), Msg::Information, Title);
+        }
+    });
     connect(this, &Form::keyDown, this, [this](int &key, int) {
         if (key == KeyCode::F9) {
             key = 0;
@@ -234,7 +312,10 @@ void FrmTransnew::buildControls()
     connect(BtnList, &QPushButton::clicked, this, [this] { runStep([this] { findClick(); }); });
     connect(btnView, &QPushButton::clicked, this, [this] { runStep([this] { viewClick(); }); });
     connect(BtnPrint, &QPushButton::clicked, this, [this] { runStep([this] { printClick(); }); });
-    connect(BtnExit, &QPushButton::clicked, this, [this] { reject(); });
+    connect(BtnExit, &QPushButton::clicked, this, [this] {
+        if (!BtnSave->isEnabled())
+            reject();
+    });
 }
 
 void FrmTransnew::formLoad()
@@ -793,4 +874,332 @@ QString FrmTransnew::controlText(const QString &name) const
     if (name == QLatin1String("Rep_AutoTrnNo"))
         return Rep_AutoTrnNo;
     return QString();
+}
+
+// ---- Adding a voucher ---------------------------------------------------------------
+
+void FrmTransnew::addClick()
+{
+    FormMode = QStringLiteral("ADD");
+    const QString proposed = DateChecker.isValidDate(date_->text())
+                                 ? DateCheckingObject::parse(date_->text()).toString(QStringLiteral("dd/MM/yyyy"))
+                                 : QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    Entry_Buttons(FormMode);
+    PrevCurrentId = 0;
+    if (HeaderRs.recordCount() > 0 && !HeaderRs.eof() && !HeaderRs.bof())
+        PrevCurrentId = HeaderRs.value(QStringLiteral("id")).toLongLong();
+    // The reserved row holds a server lock of this workstation until Save or
+    // Cancel, so that another workstation's clean-up leaves it alone.
+    MainConn.execute(QStringLiteral("Insert into mast_tra (id,InEdit) values(null,1)"));
+    CurrentId = MainConn.lastInsertId();
+    VoucherQueries::takeReservationLock(MainConn, CurrentId);
+    draw_ = {};
+    Reload_Current_Voucher();
+    CurrentKey.clear();
+    SSTab1->setTabEnabled(1, true);
+    Clear_Entry();
+    BtnAddRight = BtnEditRight = BtnDeleteRight = BtnViewRight = BtnListRight = BtnExitRight = false;
+    BtnSaveRight = BtnCancelRight = true;
+    for (int i : {0, 1, 2})
+        Text1(i)->setEnabled(true);
+    Text1(1)->setReadOnly(false);
+    date_->setText(proposed);
+    Entry_Allow();
+    lines_ = VoucherLines::load(MainConn, QString::fromLatin1(VoucherLines::NoLines));
+    Initialize_Grid1();
+    Set_Nav_Buttons(HeaderRs, this);
+    BtnRefresh->setEnabled(false);
+    BtnPrint->setEnabled(false);
+    Label9->setText(QStringLiteral("0.00"));
+    Label4->setText(QStringLiteral("New Record"));
+    BtnSave->setEnabled(true);
+    BtnCancel->setEnabled(true);
+    if (Text1(0)->isEnabled())
+        Text1(0)->setFocus();
+}
+
+void FrmTransnew::dropReservation()
+{
+    MainConn.execute(QStringLiteral("delete from mast_tra where id = ") + QString::number(CurrentId));
+    VoucherQueries::releaseReservationLock(MainConn, CurrentId);
+    VoucherCounters::giveBack(MainConn, draw_);
+    draw_ = {};
+}
+
+void FrmTransnew::showBrowsing(long long id)
+{
+    CurrentId = id;
+    Reload_Current_Voucher();
+    if (HeaderRs.recordCount() > 0) {
+        Fill_Entry();
+        ShownId = CurrentId;
+    } else {
+        CurrentKey.clear();
+        lines_ = VoucherLines::emptyRows();
+        Clear_Entry();
+    }
+    FormMode.clear();
+    Entry_NotAllow();
+    Text1(2)->setEnabled(false);
+    const bool any = HeaderRs.recordCount() > 0;
+    BtnAddRight = BtnExitRight = true;
+    BtnEditRight = BtnDeleteRight = BtnViewRight = BtnListRight = any;
+    BtnSaveRight = BtnCancelRight = false;
+    Set_Nav_Buttons(HeaderRs, this);
+    for (QWidget *b : std::initializer_list<QWidget *>{BtnAdd, BtnExit, BtnRefresh, BtnPrint})
+        b->setEnabled(true);
+    BtnSave->setEnabled(false);
+    BtnCancel->setEnabled(false);
+    SSTab1->setTab(0);
+    SSTab1->setTabEnabled(1, false);
+}
+
+void FrmTransnew::cancelClick()
+{
+    if (FormMode != QLatin1String("ADD"))
+        return;  // the Cancel of an edit comes with the Edit
+    Initialize_Grid1();
+    dropReservation();
+    // Back to the voucher shown before Add, or the last one when that is gone.
+    long long back = PrevCurrentId;
+    if (MainConn.scalar(QStringLiteral("select count(*) from mast_tra where id = ") + QString::number(back)).toLongLong() == 0)
+        back = VoucherQueries::largestId(MainConn).value_or(0);
+    showBrowsing(back);
+}
+
+void FrmTransnew::showLedgerBalance()
+{
+    const ResultData l = MainConn.fetch(QStringLiteral("select ac_name from master where ac_code = ")
+                                        + Sql_Value(DbValue(Text1(2)->text()), 200)
+                                        + QStringLiteral(" order by autotrno limit 1"));
+    if (l.rows.empty())
+        return;
+    lblLedgerName->setText(l.rows[0][0].toString());
+    HeaderStage = Find_Stg(Text1(0)->text());
+    Label9->setText(formatNumber(VoucherHeader::Main_Bal_Show(MainConn, Text1(2)->text(), HeaderStage, MyNumAmt->value()),
+                                 QStringLiteral("0.00")));
+}
+
+void FrmTransnew::typeBoxLeft(QWidget *to)
+{
+    const QString type = Text1(0)->text();
+    // A journal has no book of its own: its book box takes no typing while the
+    // type is MJ.
+    Text1(1)->setReadOnly(type == QLatin1String("MJ"));
+    Text1(0)->setBackColor(Qt::white);
+    if (to == BtnCancel || !FieldChecks || FormMode != QLatin1String("ADD"))
+        return;
+    if (VoucherHeader::typeRefusedOnLeave(type)) {
+        if (Text1(0)->isEnabled())
+            Text1(0)->setFocus();
+        msgBox(QString::fromLatin1(VoucherHeader::TypeRefused), Msg::Information, Title);
+        return;
+    }
+    VoucherShown s = shownOnControls();
+    Type_chk(s);
+    Doc_Type(MainConn, DocsRs, s, FormMode);
+    if (type == QLatin1String("MJ"))
+        s.ledgerCode = QString::fromLatin1(VoucherHeader::JournalLedger);
+    Label20->setText(s.title);
+    EntryLetter = s.entryLetter;
+    IsDebitHeader = s.debitHeader;
+    balanceShown_ = s.balanceShown;
+    Label9->setVisible(s.balanceShown);
+    Label7->setText(s.ledgerCaption);
+    applyBankColumns(s.bankColumns);
+    Entry_Setting(type);
+    Text1(2)->setText(s.ledgerCode);
+    lblLedgerName->setText(s.ledgerName);
+    if (s.bookMissing)
+        msgBox(QStringLiteral("Doc. Does not Exists..........."), Msg::Information, Title);
+    // A number drawn for another type or book goes back; the date draws anew.
+    if (draw_.drawn && (drawType_ != type || drawBook_ != Text1(1)->text())) {
+        VoucherCounters::giveBack(MainConn, draw_);
+        draw_ = {};
+        MyTrno->setText(QStringLiteral("0"));
+    }
+    SSTab1->setTabEnabled(1, voucherType(type).has_value());
+    if (!type.isEmpty()) {
+        CurrentKey = voucherKey(YearShort, EntryLetter, CurrentId);
+        VoucherHeader::writeVoucherKey(MainConn, CurrentId, CurrentKey);
+        Reload_Current_Voucher();
+    }
+    if (type == QLatin1String("MJ") && date_->isEnabled())
+        date_->setFocus();
+}
+
+void FrmTransnew::bookBoxLeft(QWidget *to)
+{
+    Text1(1)->setBackColor(Qt::white);
+    if (to == BtnCancel || !FieldChecks || FormMode != QLatin1String("ADD"))
+        return;
+    VoucherShown s = shownOnControls();
+    Doc_Type(MainConn, DocsRs, s, FormMode);
+    Label7->setText(s.ledgerCaption);
+    Text1(2)->setText(s.ledgerCode);
+    lblLedgerName->setText(s.ledgerName);
+    if (s.bookMissing) {
+        msgBox(QStringLiteral("Doc. Does not Exists..........."), Msg::Information, Title);
+        if (Text1(1)->isEnabled())
+            Text1(1)->setFocus();
+        return;
+    }
+    if (draw_.drawn && (drawType_ != Text1(0)->text() || drawBook_ != Text1(1)->text())) {
+        VoucherCounters::giveBack(MainConn, draw_);
+        draw_ = {};
+        MyTrno->setText(QStringLiteral("0"));
+    }
+    if (!Text1(1)->text().trimmed().isEmpty()) {
+        // The book's ledger is the header ledger.
+        Text1(2)->setEnabled(false);
+        showLedgerBalance();
+    }
+}
+
+void FrmTransnew::ledgerBoxLeft(QWidget *to)
+{
+    Text1(2)->setBackColor(Qt::white);
+    if (to == BtnCancel || !FieldChecks || FormMode != QLatin1String("ADD"))
+        return;
+    if (Text1(0)->text() == QLatin1String("MJ"))
+        return;
+    if (Text1(2)->text().isEmpty()) {
+        if (Text1(2)->isEnabled())
+            Text1(2)->setFocus();
+        msgBox(QStringLiteral("Blank Not allowed"), Msg::Information, Title);
+        return;
+    }
+    if (!Text1(2)->isEnabled())
+        return;
+    const ResultData l = MainConn.fetch(QStringLiteral("select autotrno from master where ac_code = ")
+                                        + Sql_Value(DbValue(Text1(2)->text()), 200) + QStringLiteral(" limit 1"));
+    if (l.rows.empty()) {
+        Text1(2)->setFocus();
+        msgBox(QStringLiteral("Code not found ... "), Msg::Information, Title);
+        return;
+    }
+    showLedgerBalance();
+}
+
+bool FrmTransnew::dateBoxValidate(QWidget *to)
+{
+    if (to == BtnCancel || !FieldChecks || FormMode != QLatin1String("ADD"))
+        return true;
+    const QString text = date_->text();
+    if (!DateChecker.isBetween(text, YearStartDate, YearEndDate, 2))
+        return false;
+    if (!Chk_Data_Lock(MainConn, DateCheckingObject::parse(text)))
+        return false;
+    VoucherShown s = shownOnControls();
+    Doc_Type(MainConn, DocsRs, s, FormMode);
+    Text1(2)->setText(s.ledgerCode);
+    lblLedgerName->setText(s.ledgerName);
+    if (MyTrno->text().isEmpty() || MyTrno->text() == QLatin1String("0")) {
+        draw_ = VoucherCounters::Get_Trno(MainConn, Text1(0)->text(), Text1(1)->text());
+        drawType_ = Text1(0)->text();
+        drawBook_ = Text1(1)->text();
+        PrevTrno = draw_.previous;
+        MyTrno->setText(QString::number(draw_.number));
+    }
+    return true;
+}
+
+void FrmTransnew::dateBoxLeft(QWidget *to)
+{
+    date_->setBackColor(Qt::white);
+    if (to == BtnCancel || !FieldChecks || FormMode != QLatin1String("ADD"))
+        return;
+    const QString text = date_->text();
+    if (!DateChecker.isValidDate(text)) {
+        msgBox(QStringLiteral("Invalid Date"), Msg::Information, Title);
+        date_->setText(QStringLiteral("  /  /    "));
+        if (date_->isEnabled())
+            date_->setFocus();
+        return;
+    }
+    const QDate date = DateCheckingObject::parse(text);
+    date_->setText(date.toString(QStringLiteral("dd/MM/yyyy")));
+    // One voucher per type, book and day: the operator goes on with the day's voucher.
+    if (const std::optional<long long> existing =
+            VoucherHeader::dayVoucher(MainConn, date, Text1(1)->text(), Text1(0)->text(), CurrentId)) {
+        Initialize_Grid1();
+        dropReservation();
+        showBrowsing(*existing);
+        return;
+    }
+    static const char *const days[7] = {";MDJFZ", "D\\U/JFZ", "A]WJFZ", "U]~JFZ", "X]|SJFZ", "XlGJFZ", "ZlJJFZ"};
+    DayName->setText(QString::fromLatin1(days[date.dayOfWeek() - 1]));
+}
+
+void FrmTransnew::dateBoxEnter()
+{
+    const QString text = date_->text();
+    if (!DateChecker.isValidDate(text)) {
+        if (date_->isEnabled())
+            date_->setFocus();
+        msgBox(QStringLiteral("Invalid Date"), Msg::Information, Title);
+        date_->setText(QStringLiteral("  /  /    "));
+        date_->selectAll();
+        return;
+    }
+    date_->setText(DateCheckingObject::parse(text).toString(QStringLiteral("dd/MM/yyyy")));
+    if (DateChecker.isBetween(date_->text(), YearStartDate, YearEndDate, 2)
+        && Chk_Data_Lock(MainConn, DateCheckingObject::parse(date_->text()))) {
+        Form::sendTab();
+        return;
+    }
+    if (date_->isEnabled())
+        date_->setFocus();
+    date_->selectAll();
+}
+
+void FrmTransnew::amountBoxLeft()
+{
+    MyNumAmt->setBackColor(Qt::white);
+    if (!Text1(1)->text().trimmed().isEmpty())
+        Text1(2)->setEnabled(false);
+    if (!MyNumAmt->isEnabled() || FormMode.isEmpty())
+        return;
+    showLedgerBalance();
+}
+
+void FrmTransnew::Help_Proc(int index)
+{
+    if (index == 1 && DocsRs.recordCount() == 0) {
+        HelpResult.clear();
+        return;
+    }
+    // The ledger lookup needs more than two ledgers.
+    if (index == 2 && MainConn.scalar(QStringLiteral("select count(*) from master")).toLongLong() <= 2) {
+        HelpResult.clear();
+        return;
+    }
+    const std::optional<VoucherLookups::Lookup> l = VoucherLookups::forBox(index, Text1(0)->text(), MasterDbName);
+    if (!l) {
+        HelpResult.clear();
+        return;
+    }
+    HelpQuery = l->query;
+    HelpResult = l->title;
+    HelpKeyColumn = l->keyColumn;
+    HelpMode = l->mode;
+    HelpConnection = l->connection;
+    HelpKind = QStringLiteral("HELPGRID");
+    HelpAllowAdd = l->allowAdd;
+    showLookup(this);
+    if (index == 2) {
+        if (!HelpResult.isEmpty()) {
+            Text1(2)->setText(HelpResult);
+            const ResultData name = MainConn.fetch(QStringLiteral("select ac_name from master where ac_code = ")
+                                                   + Sql_Value(DbValue(HelpResult), 200)
+                                                   + QStringLiteral(" order by autotrno limit 1"));
+            if (!name.rows.empty())
+                lblLedgerName->setText(name.rows[0][0].toString());
+        }
+    } else {
+        // A cancelled lookup empties the box.
+        Text1(index)->setText(HelpResult);
+    }
+    HelpAllowAdd = false;
+    HelpResult.clear();
 }

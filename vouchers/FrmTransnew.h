@@ -5,6 +5,7 @@
 #include "platform/db/Recordset.h"
 #include "reports/ReportOpener.h"
 #include "vouchers/LocateChecks.h"
+#include "vouchers/VoucherCounters.h"
 #include "vouchers/VoucherDisplay.h"
 
 #include <QHash>
@@ -31,6 +32,7 @@ class FrmTransnew : public Form, public ReportOpener {
     Q_OBJECT
 public:
     explicit FrmTransnew(QWidget *parent = nullptr);
+    // A window closed while adding drops its reservation.
     ~FrmTransnew() override;
 
     // What the window opens over it; tests put their own in place.
@@ -88,6 +90,24 @@ public:
     // Esc while browsing: asks, and closes on Yes.
     void escapePressed();
 
+    // Adding a voucher: Add reserves a header row, Cancel drops it.
+    void addClick();
+    void cancelClick();
+    // The header boxes left while adding, the focus going to `to`.
+    void typeBoxLeft(QWidget *to);
+    void bookBoxLeft(QWidget *to);
+    void ledgerBoxLeft(QWidget *to);
+    // The date box: its validate (false keeps the focus), its lost focus, and Enter.
+    bool dateBoxValidate(QWidget *to);
+    void dateBoxLeft(QWidget *to);
+    void dateBoxEnter();
+    void amountBoxLeft();
+    // F10 in a header box: the box's lookup, its pick put into the box.
+    void Help_Proc(int index);
+    // The number drawn for the voucher being added, if any.
+    const VoucherCounters::Draw &numberDrawn() const { return draw_; }
+    long long PrevCurrentId = 0;
+
     // The window's procedures.
     void Db_Load();
     void Reload_Current_Voucher();
@@ -117,6 +137,16 @@ private:
     // in hand once and runs the step again, and a second failure is shown once.
     void runStep(const std::function<void()> &step);
 
+    // Shows the voucher of an id again as browsing shows it (or an empty header).
+    void showBrowsing(long long id);
+    // Ends the Add: the reserved row and its lock go, the number goes back.
+    void dropReservation();
+    // The ledger's name and its balance to be, for the code in the ledger box.
+    void showLedgerBalance();
+
+    VoucherCounters::Draw draw_;
+    QString drawType_;
+    QString drawBook_;
     QHash<int, TextBox *> text_;
     MaskedDateBox *date_;
     VoucherLines::Rows lines_;
