@@ -24,7 +24,9 @@ class TextBox;
 // The multi transaction entry window: bank and cash receipts and payments and
 // journals of the open year, one voucher at a time, header above its lines. It
 // opens on the voucher added last and pages, finds, refreshes, picks from the
-// list of voucher lines and prints while browsing.
+// list of voucher lines and prints while browsing. Add reserves a header row;
+// the type writes the voucher key, the date draws the number; Cancel drops the
+// row and gives the number back.
 //
 // The report viewer reads the window's boxes while it is shown over it: the
 // window answers for Text1(0), Text1(1), MyTrno and Rep_AutoTrnNo.
