@@ -1,14 +1,5 @@
 #include "trading/TradingKind.h"
 
-std::optional<LineRole> RoleMap::roleAt(int column) const
-{
-    for (size_t r = 0; r < columns_.size(); ++r) {
-        if (LineRole(r) != LineRole::Column11 && columns_[r] == column)
-            return LineRole(r);
-    }
-    return std::nullopt;
-}
-
 QString TradingKind::printLayoutFor(const QString &button, const QString &gstTypeText) const
 {
     const QString type = gstTypeText.toUpper();
