@@ -1,0 +1,97 @@
+// The ledger report's posting run over a generated year of 100,000 documents and
+// 50,000 ledgers: for one party and one bank over a quarter, and for every ledger
+// over the whole year.
+
+#include "bench/BenchDb.h"
+#include "bench/GeneratedYear.h"
+#include "platform/MessageLayer.h"
+#include "platform/db/SqlText.h"
+#include "reports/posting/LedgerPostingEngine.h"
+#include "schema/SchemaInstaller.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+struct Books {
+    Connection server;
+    Connection master;
+    Connection year;
+    QString masterName;
+    QString yearName;
+    Books()
+    {
+        installMessageSink(std::make_shared<ScriptedMessages>());
+        server.open(BenchDb::serverConnectionString());
+        yearName = BenchDb::makeScratchYear(server);
+        masterName = yearName + QStringLiteral("m");
+        BenchDb::dropScratch(server, masterName);
+        SchemaInstaller::installDatabase(server, BenchDb::serverConnectionString(), masterName,
+                                         SchemaInstaller::masterScript());
+        master.open(BenchDb::serverConnectionString(masterName));
+        year.open(BenchDb::serverConnectionString(yearName));
+        QElapsedTimer t;
+        t.start();
+        GeneratedYear::fill(year);
+        std::fprintf(stderr, "Generated year of 100,000 documents in %.1f s\n", double(t.elapsed()) / 1000.0);
+    }
+    ~Books()
+    {
+        master.close();
+        year.close();
+        BenchDb::dropScratch(server, masterName);
+        BenchDb::dropScratch(server, yearName);
+    }
+};
+
+Books &books()
+{
+    static Books b;
+    return b;
+}
+
+void postingRun(benchmark::State &state, const QString &marked, QDate from, QDate to)
+{
+    Books &b = books();
+    GeneratedYear::mark(b.year, QStringLiteral("A"), marked);
+    LedgerPostingEngine engine(b.master, b.year);
+    PostingInputs in;
+    in.masterDbName = b.masterName;
+    in.yearDb = QStringLiteral("D0012024tavrelon");
+    in.selectionMark = QStringLiteral("A");
+    in.fromDate = from;
+    in.toDate = to;
+    in.cashAuto = GeneratedYear::Cash;
+    in.jvAuto = GeneratedYear::Journal;
+    for (auto _ : state) {
+        if (!engine.Ledger_Posting(in))
+            state.SkipWithError("the run failed");
+    }
+    state.counters["rows"] = double(b.master.scalar(QStringLiteral("SELECT COUNT(*) FROM Ledger")).toLongLong());
+    state.counters["accounts"] = double(b.master.scalar(QStringLiteral("SELECT COUNT(*) FROM TempMast")).toLongLong());
+}
+
+void OnePartyOverAQuarter(benchmark::State &state)
+{
+    postingRun(state, QStringLiteral("AutoTrNo = 1500"), QDate(2024, 10, 1), QDate(2024, 12, 31));
+}
+BENCHMARK(OnePartyOverAQuarter)->Unit(benchmark::kMillisecond);
+
+void OneBankOverAQuarter(benchmark::State &state)
+{
+    postingRun(state, QStringLiteral("AutoTrNo = 11"), QDate(2024, 10, 1), QDate(2024, 12, 31));
+}
+BENCHMARK(OneBankOverAQuarter)->Unit(benchmark::kMillisecond);
+
+void EveryLedgerOverTheYear(benchmark::State &state)
+{
+    postingRun(state, QStringLiteral("1"), QDate(2024, 4, 1), QDate(2025, 3, 31));
+}
+BENCHMARK(EveryLedgerOverTheYear)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
