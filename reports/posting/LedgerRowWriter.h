@@ -34,7 +34,7 @@ struct LedgerRow {
 // batches of many rows per statement, in the order they were added.
 class LedgerRowWriter {
 public:
-    explicit LedgerRowWriter(Connection &master, int batchRows = 500) : master_(&master), batchRows_(batchRows) {}
+    explicit LedgerRowWriter(Connection &master, int batchRows = 1000) : master_(&master), batchRows_(batchRows) {}
 
     void add(LedgerRow row);
     // Writes what is still waiting.

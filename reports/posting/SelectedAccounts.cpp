@@ -74,3 +74,24 @@ QString SelectedAccounts::markCondition(const QString &column, const QString &ma
         return QStringLiteral("0");
     return QStringLiteral("INSTR(") + column + QStringLiteral(", BINARY ") + SqlText::quote(mark) + QStringLiteral(") > 0");
 }
+
+QString SelectedAccounts::selectionCondition(const QStringList &idColumns, const QStringList &branchColumns,
+                                             const QString &mark) const
+{
+    QStringList any;
+    if (marked_.size() <= 2000) {
+        if (marked_.empty())
+            return QStringLiteral("0");
+        QStringList ids;
+        ids.reserve(int(marked_.size()));
+        for (const Account &a : marked_)
+            ids << QString::number(a.autotrno);
+        const QString list = ids.join(u',');
+        for (const QString &c : idColumns)
+            any << c + QStringLiteral(" IN (") + list + u')';
+    } else {
+        for (const QString &c : branchColumns)
+            any << markCondition(c, mark);
+    }
+    return u'(' + any.join(QStringLiteral(" OR ")) + u')';
+}

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // The accounts a posting run reports on and their totals before the period: the
@@ -65,6 +66,10 @@ public:
     // The one selection test, in memory and as an SQL condition on a column.
     static bool holdsMark(const DbValue &branchstr, const QString &mark);
     static QString markCondition(const QString &column, const QString &mark);
+    // The selection as a condition on account columns: the marked accounts' ids
+    // when they are few (the year's indexes find their lines), else the mark test
+    // on each column's Master row (branchColumns, in the same order).
+    QString selectionCondition(const QStringList &idColumns, const QStringList &branchColumns, const QString &mark) const;
 
     QString RunCompCode;
     int RunCompNo = 0;

@@ -51,9 +51,10 @@ std::vector<std::vector<DbValue>> SingleLineVoucherPosting::read() const
         QStringLiteral("SELECT i.Autotrno, i.EntryType, i.TrNo, i.TrDate, i.LedgerAuto, i.PartyAuto, i.Amount, i.Narration, "
                        "i.ChequeNo, m.AC_CODE, m.AC_NAME, m1.AC_CODE, m1.AC_NAME FROM TranEntry i "
                        "INNER JOIN Master m ON m.AutoTrNo = i.PartyAuto INNER JOIN Master m1 ON m1.AutoTrNo = i.LedgerAuto "
-                       "WHERE (")
-        + SelectedAccounts::markCondition(QStringLiteral("m.branchstr"), mark) + QStringLiteral(" OR ")
-        + SelectedAccounts::markCondition(QStringLiteral("m1.branchstr"), mark) + QStringLiteral(") AND i.TrDate < ")
+                       "WHERE ")
+        + accounts_->selectionCondition({QStringLiteral("i.PartyAuto"), QStringLiteral("i.LedgerAuto")},
+                                        {QStringLiteral("m.branchstr"), QStringLiteral("m1.branchstr")}, mark)
+        + QStringLiteral(" AND i.TrDate < ")
         + SqlText::quote(in_->toDate.addDays(1).toString(QStringLiteral("yyyy-MM-dd")))
         + QStringLiteral(" AND i.EntryType IN ('CR','CP','BR','BP','JR','JP') "
                          "ORDER BY FIELD(i.EntryType,'CR','CP','BR','BP','JR','JP'), i.TrDate, i.Autotrno"));

@@ -41,11 +41,11 @@ QString VoucherPosting::voucherQuery() const
                "t.typetra, t.mauto, m1.AC_CODE, m1.AC_NAME, m2.AC_CODE, m2.AC_NAME, m3.AC_CODE, m3.AC_NAME "
                "FROM mast_trm t LEFT JOIN Master m1 ON m1.AutoTrNo = t.cr_acc LEFT JOIN Master m2 ON m2.AutoTrNo = t.db_acc "
                "INNER JOIN Master m3 ON m3.AutoTrNo = t.code WHERE t.tr_date <= ")
-           + SqlText::quote(in_->toDate.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" AND (")
-           + SelectedAccounts::markCondition(QStringLiteral("m1.branchstr"), mark) + QStringLiteral(" OR ")
-           + SelectedAccounts::markCondition(QStringLiteral("m2.branchstr"), mark) + QStringLiteral(" OR ")
-           + SelectedAccounts::markCondition(QStringLiteral("m3.branchstr"), mark)
-           + QStringLiteral(") ORDER BY t.tr_date, t.mauto");
+           + SqlText::quote(in_->toDate.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" AND ")
+           + accounts_->selectionCondition(
+               {QStringLiteral("t.cr_acc"), QStringLiteral("t.db_acc"), QStringLiteral("t.code")},
+               {QStringLiteral("m1.branchstr"), QStringLiteral("m2.branchstr"), QStringLiteral("m3.branchstr")}, mark)
+           + QStringLiteral(" ORDER BY t.tr_date, t.mauto");
 }
 
 VoucherPosting::Line VoucherPosting::lineFrom(const std::vector<DbValue> &r)
@@ -95,18 +95,28 @@ void VoucherPosting::loadBillAdjustments()
     billsOfLine_.clear();
     const ResultData r = year_->fetch(
         QStringLiteral("SELECT b.trsubtrno, b.bill_no FROM B_Mast b INNER JOIN Master m ON b.party = m.AutoTrNo WHERE ")
-        + SelectedAccounts::markCondition(QStringLiteral("m.branchstr"), in_->selectionMark)
+        + accounts_->selectionCondition({QStringLiteral("b.party")}, {QStringLiteral("m.branchstr")}, in_->selectionMark)
         + QStringLiteral(" ORDER BY b.trsubtrno, b.bill_no"));
     for (const auto &row : r.rows)
         billsOfLine_[row[0].toString()] << row[1].toString();
 }
 
-void VoucherPosting::loadJournalLines()
+void VoucherPosting::loadJournalLines(const QStringList &vouchers)
 {
     journals_.clear();
+    // The journals among the vouchers read; all of the year's when they are many.
+    QString only;
+    if (vouchers.size() <= 5000) {
+        if (vouchers.isEmpty())
+            return;
+        QStringList keys;
+        for (const QString &v : vouchers)
+            keys << SqlText::quote(v);
+        only = QStringLiteral(" AND t.autotrno IN (") + keys.join(u',') + u')';
+    }
     const ResultData r = year_->fetch(QStringLiteral(
         "SELECT t.autotrno, t.code, t.crdb, t.amount, m.AC_NAME FROM mast_trm t INNER JOIN Master m ON m.AutoTrNo = t.code "
-        "WHERE t.typetra = 'MJ' ORDER BY t.autotrno, t.mauto"));
+        "WHERE t.typetra = 'MJ'") + only + QStringLiteral(" ORDER BY t.autotrno, t.mauto"));
     for (const auto &row : r.rows)
         journals_[row[0].toString()].push_back({row[1].toInt(), row[2].toString(), row[3].toString(), row[4].toString()});
 }
@@ -147,7 +157,12 @@ void VoucherPosting::TranDtl_Add()
     if (r.rows.empty())
         return;
     loadBillAdjustments();
-    loadJournalLines();
+    QStringList journals;
+    for (const auto &row : r.rows)
+        if (row[10].toString() == QLatin1String("MJ") && (journals.isEmpty() || journals.last() != row[0].toString()))
+            journals << row[0].toString();
+    journals.removeDuplicates();
+    loadJournalLines(journals);
     for (const auto &row : r.rows)
         postLine(lineFrom(row));
 }

@@ -60,7 +60,7 @@ public:
 
     // Read once per run.
     void loadBillAdjustments();
-    void loadJournalLines();
+    void loadJournalLines(const QStringList &vouchers);
     // The query's rows as lines (exposed for the day book's single-line vouchers).
     static Line lineFrom(const std::vector<DbValue> &row);
     QString AgnBillText;
