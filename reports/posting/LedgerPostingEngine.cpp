@@ -1,6 +1,8 @@
 #include "LedgerPostingEngine.h"
 
+#include "BillPosting.h"
 #include "LedgerRowWriter.h"
+#include "RcmPosting.h"
 #include "SingleLineVoucherPosting.h"
 #include "VoucherPosting.h"
 
@@ -107,6 +109,10 @@ void LedgerPostingEngine::Fill_Selected_Accounts()
 void LedgerPostingEngine::Post_All_Documents()
 {
     Fill_Selected_Accounts();
+    BillPosting bills(*year_, in_, accounts_, *rows_);
+    for (const BillPosting::Table &t : BillPosting::tables(false))
+        bills.Ledger_Add(t);
+    RcmPosting(*year_, in_, accounts_, *rows_).RCMPosting();
     SingleLineVoucherPosting(*year_, in_, accounts_, *rows_).TranEntryPosting();
     VoucherPosting(*year_, in_, accounts_, *rows_).TranDtl_Add();
     rows_->flush();
@@ -116,9 +122,12 @@ void LedgerPostingEngine::Post_All_Documents()
 void LedgerPostingEngine::postDayBook()
 {
     Fill_Selected_Accounts();
-    markEveryAccount();
     // The journal ledger's own lines are left out of the day book.
     rows_->setLeftOut(in_.jvAuto);
+    BillPosting bills(*year_, in_, accounts_, *rows_);
+    for (const BillPosting::Table &t : BillPosting::tables(true))
+        bills.Ledger_Add(t);
+    markEveryAccount();
     VoucherPosting vouchers(*year_, in_, accounts_, *rows_);
     vouchers.TranDtl_Add_DayBook();
     SingleLineVoucherPosting(*year_, in_, accounts_, *rows_).postDayBook(vouchers);

@@ -12,5 +12,6 @@ PostingInputs PostingInputs::fromContext(Mode mode)
     in.reportPurpose = ReportPurpose;
     in.cashAuto = CashAuto;
     in.jvAuto = JvAuto;
+    in.yearStart = QDate::fromString(YearStartDate, QStringLiteral("dd/MM/yyyy"));
     return in;
 }

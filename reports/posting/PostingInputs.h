@@ -22,6 +22,7 @@ struct PostingInputs {
     QString reportPurpose;  // the report mode of the ledger report dialog
     QDate fromDate;         // DSTLedDt: the first day of the period
     QDate toDate;           // DEdLEddt: the last day of the period
+    QDate yearStart;        // the first day of the open year (YearStartDate)
     int cashAuto = 0;       // the year's cash ledger
     int jvAuto = 0;         // the year's journal ledger
 
