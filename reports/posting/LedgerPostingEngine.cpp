@@ -4,6 +4,7 @@
 #include "LedgerRowWriter.h"
 #include "RcmPosting.h"
 #include "SingleLineVoucherPosting.h"
+#include "VoucherLinePass.h"
 #include "VoucherPosting.h"
 
 #include "common/WorkTableLock.h"
@@ -174,4 +175,11 @@ void LedgerPostingEngine::balancePass()
                                     "p.total) WHERE t.comp_auto = ")
                    + company);
     year_->execute(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS posting_prior_totals"));
+}
+
+void LedgerPostingEngine::Voucher_Line_Posting(const QDate &first, const QDate &last)
+{
+    if (!rows_)
+        rows_ = std::make_unique<LedgerRowWriter>(*master_);
+    VoucherLinePass(*master_, *year_, in_.selectionMark, accounts_.RunCompNo, *rows_).Voucher_Line_Posting(first, last);
 }

@@ -32,6 +32,10 @@ public:
     // The steps of a run, for the dialog's own report procedures and the tests.
     void Fill_Selected_Accounts();
     void balancePass();
+    // The line-by-line voucher pass, which no report runs: the voucher lines of the
+    // period as rows of their credited and debited ledgers, earlier lines into the
+    // ledgers' TempMast balances (after a run, on its company and mark).
+    void Voucher_Line_Posting(const QDate &first, const QDate &last);
 
     SelectedAccounts &accounts() { return accounts_; }
     const PostingInputs &inputs() const { return in_; }

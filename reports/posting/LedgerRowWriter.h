@@ -25,6 +25,7 @@ struct LedgerRow {
     DbValue agnsCode;
     DbValue agnsName;
     DbValue chequeno;
+    DbValue compParty;
     // The account the line is named after, also where the row does not record it
     // (the day book): the day book leaves out the lines named after the journal ledger.
     int namedAfter = 0;

@@ -537,3 +537,56 @@ TEST_F(LedgerPostingTest, TwoWorkstationsAtOnceEachSeeOnlyTheirRows)
     EXPECT_EQ(runs.load(), 30);
     EXPECT_EQ(wrong.load(), 0);
 }
+
+// ---- The line-by-line voucher pass ---------------------------------------------------------
+
+TEST_F(LedgerPostingTest, TheLineByLinePassTakesThePeriodBothDaysIncluded)
+{
+    ledger(20, QStringLiteral("BANK1"), QStringLiteral("Bank"));
+    ledger(10, QStringLiteral("P10"), QStringLiteral("Party"));
+    ledger(11, QStringLiteral("P11"), QStringLiteral("Other"), QStringLiteral("0"), QStringLiteral("B"));
+    MainConn.execute(QStringLiteral("UPDATE Master SET AC_CODE = NULL WHERE AutoTrNo = 11"));
+    auto line = [&](const QString &mauto, const QString &date, int code, int db, int cr, const QString &amount) {
+        voucherLine(mauto, mauto.left(1), QStringLiteral("BR"), date, code, db, cr, QStringLiteral("C"), amount);
+        MainConn.execute(QStringLiteral("UPDATE mast_trm SET cheque = 'Q-1' WHERE mauto = '%1'").arg(mauto));
+    };
+    line(QStringLiteral("A001"), QStringLiteral("2025-03-15"), 10, 20, 10, QStringLiteral("100.00"));  // both sides selected
+    line(QStringLiteral("B001"), QStringLiteral("2025-03-31"), 10, 20, 0, QStringLiteral("40.00"));   // the last day
+    line(QStringLiteral("C001"), QStringLiteral("2024-03-31"), 10, 20, 0, QStringLiteral("30.00"));   // before: balances
+    line(QStringLiteral("D001"), QStringLiteral("2024-03-30"), 10, 20, 0, QStringLiteral("5.00"));
+    line(QStringLiteral("E001"), QStringLiteral("2025-04-01"), 10, 20, 0, QStringLiteral("7.00"));    // after: nothing
+    line(QStringLiteral("F001"), QStringLiteral("2024-05-01"), 11, 0, 10, QStringLiteral("9.00"));    // credited side only
+    ASSERT_TRUE(run());  // the run leaves its company and mark on the engine
+    Conn.execute(QStringLiteral("TRUNCATE TABLE Ledger"));
+    Conn.execute(QStringLiteral("TRUNCATE TABLE TempMast"));
+    Conn.execute(QStringLiteral("INSERT INTO TempMast (comp_party, comp_auto, party, balance) VALUES ('00120', 1, 20, 1000)"));
+    engine.Voucher_Line_Posting(QDate(2024, 4, 1), QDate(2025, 3, 31));
+
+    QStringList got;
+    for (const Row &r : rows())
+        got << r.value(QStringLiteral("autotrno")) + u':' + r.value(QStringLiteral("party")) + u':'
+                   + r.value(QStringLiteral("debit")) + u'/' + r.value(QStringLiteral("credit")) + u':'
+                   + r.value(QStringLiteral("amount")) + u':' + r.value(QStringLiteral("fd_desc")) + u':'
+                   + r.value(QStringLiteral("comp_party")) + u':' + r.value(QStringLiteral("chequeno"));
+    EXPECT_EQ(got, QStringList({QStringLiteral("F:10:<null>/9.00:-9.00:<null>:00110:Q-1"),
+                                QStringLiteral("A:10:<null>/100.00:-100.00:[P10] Party:00110:Q-1"),
+                                QStringLiteral("A:20:100.00/<null>:100.00:[P10] Party:00120:Q-1"),
+                                QStringLiteral("B:20:40.00/<null>:40.00:[P10] Party:00120:Q-1")}));
+    EXPECT_EQ(balanceOf(20), QStringLiteral("1035.00"));  // an existing row grows
+    EXPECT_EQ(text(Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TempMast"))), QStringLiteral("1"));
+    EXPECT_TRUE(engine.accounts().RunCompCode == QStringLiteral("001"));
+}
+
+TEST_F(LedgerPostingTest, TheLineByLinePassAddsTheBalanceRowOfALedgerWithoutOne)
+{
+    ledger(20, QStringLiteral("BANK1"), QStringLiteral("Bank"));
+    voucherLine(QStringLiteral("C001"), QStringLiteral("C"), QStringLiteral("BP"), QStringLiteral("2024-05-01"), 10, 0, 20,
+                QStringLiteral("D"), QStringLiteral("30.00"));
+    voucherLine(QStringLiteral("C002"), QStringLiteral("C"), QStringLiteral("BP"), QStringLiteral("2024-05-02"), 10, 0, 20,
+                QStringLiteral("D"), QStringLiteral("12.50"));
+    ASSERT_TRUE(run());
+    Conn.execute(QStringLiteral("TRUNCATE TABLE TempMast"));
+    engine.Voucher_Line_Posting(QDate(2024, 6, 1), QDate(2024, 6, 30));
+    EXPECT_EQ(text(Conn.scalar(QStringLiteral("SELECT CONCAT(comp_party, '/', comp_auto, '/', party, '/', balance) FROM TempMast"))),
+              QStringLiteral("00120/1/20/-42.50"));
+}
