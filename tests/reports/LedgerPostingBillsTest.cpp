@@ -1,3 +1,4 @@
+#include "common/Posting.h"
 #include "reports/posting/BillPosting.h"
 #include "reports/posting/LedgerRowWriter.h"
 #include "reports/posting/SelectedAccounts.h"
@@ -252,4 +253,114 @@ TEST_F(LedgerPostingBillsTest, AReverseChargePurchaseCreditsTheDealer)
     EXPECT_EQ(purchase[2].value(QStringLiteral("credit")), QStringLiteral("5.00"));
     EXPECT_EQ(balanceOf(10), QStringLiteral("-40.00"));
     EXPECT_EQ(balanceOf(4), QStringLiteral("40.00"));
+}
+
+// Documents of every kind saved and posted to the ledgers' closing balances by the
+// system's posting routines; a run over every ledger then agrees with them: for
+// each ledger its opening plus its rows gives its closing balance, and the day
+// book's closing cash is the cash ledger's.
+TEST_F(LedgerPostingBillsTest, EveryLedgerOfTheRunAgreesWithItsClosingBalance)
+{
+    ledger(12, QStringLiteral("P12"), QStringLiteral("Customer"), QStringLiteral("NULL"));
+    ledger(20, QStringLiteral("BANK1"), QStringLiteral("Bank"), QStringLiteral("1000"));
+    MainConn.execute(QStringLiteral("UPDATE Master SET OP_BAL = 5000 WHERE AutoTrNo = 1"));
+    MainConn.execute(QStringLiteral("UPDATE Master SET OP_BAL = -200 WHERE AutoTrNo = 10"));
+    MainConn.execute(QStringLiteral("UPDATE Master SET CL_BAL = COALESCE(OP_BAL, 0)"));
+    from = QDate(2024, 10, 1);
+    to = QDate(2025, 3, 31);
+
+    struct Doc {
+        const char *table;
+        const char *lines;
+        int direction;
+        int id;
+        const char *date;
+        int party;
+        int account;
+        const char *net;
+        const char *slots;
+        const char *t1;
+    };
+    const Doc docs[] = {
+        {"Pur_Mast", "Pur_Sub", 1, 1, "2024-07-05", 10, 4, "1200", "T1Auto = 1, T1AMT = 20", "45"},
+        {"Pur_Mast", "Pur_Sub", 1, 2, "2024-11-05", 10, 4, "590", "", "45"},
+        {"Pur_Mast", "Pur_Sub", 1, 3, "2024-12-05", 10, 4, "-118", "T1Auto = 1, T1AMT = -8", "-9"},
+        {"Inv_Mast", "Inv_Sub", 0, 4, "2024-07-06", 12, 3, "2360", "", "180"},
+        {"Inv_Mast", "Inv_Sub", 0, 5, "2024-11-06", 1, 3, "1180", "T1Auto = 1, T1AMT = 30, T2Auto = 2, T2AMT = 9", "45"},
+        {"Inv_Mast", "Inv_Sub", 0, 6, "2025-01-06", 12, 3, "-236", "", "-18"},
+        {"Db_Mast", "Db_Sub", 0, 7, "2024-11-07", 10, 4, "118", "", "9"},
+        {"Cr_Mast", "Cr_Sub", 1, 8, "2024-08-08", 12, 3, "236", "", "18"},
+        {"Cr_Mast", "Cr_Sub", 1, 9, "2025-02-08", 1, 3, "59", "", "4.5"},
+    };
+    for (const Doc &d : docs) {
+        const QString table = QString::fromLatin1(d.table), lines = QString::fromLatin1(d.lines);
+        bill(table, d.id, QString::fromLatin1(d.date), d.party, d.account, QString::fromLatin1(d.net),
+             QString::fromLatin1(d.slots));
+        line(lines, d.id, 1, QString::fromLatin1(d.t1), QString::fromLatin1(d.t1));
+        line(lines, d.id, 4, QStringLiteral("3"), QStringLiteral("3"));  // a form without ledgers: stays in the account
+        Update_Bill_Balance(table, lines, MainConn, d.direction, QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"),
+                            QStringLiteral("MainAuto"), QStringLiteral("Autotrno"), d.id);
+    }
+    MainConn.execute(QStringLiteral("INSERT INTO PurMast (Autotrno, BillNo, BillDate, PartyAuto, AcAuto, Amount) VALUES "
+                                    "(1, 'U-1', '2024-06-10', 10, 4, 250.75), (2, 'U-2', '2024-12-10', 10, 4, -40)"));
+    for (long id : {1L, 2L})
+        Update_Urd_Balance(QStringLiteral("PurMast"), 1, QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"),
+                           QStringLiteral("Autotrno"), id, MainConn);
+    struct Single {
+        const char *type;
+        int direction;
+        const char *date;
+        int ledger;
+        int party;
+        const char *amount;
+    };
+    int id = 0;
+    for (const Single &v : {Single{"CR", 0, "2024-11-01", 1, 12, "700"}, Single{"CP", 1, "2024-05-01", 1, 10, "300"},
+                            Single{"BR", 0, "2024-12-01", 20, 12, "900"}, Single{"BP", 1, "2024-09-30", 20, 10, "450"},
+                            Single{"JR", 0, "2024-10-01", 3, 12, "25"}, Single{"JP", 1, "2025-03-31", 4, 10, "35"},
+                            Single{"BR", 0, "2024-12-02", 20, 1, "1000"}}) {
+        tranEntry(++id, QString::fromLatin1(v.type), QString::fromLatin1(v.date), v.ledger, v.party,
+                  QString::fromLatin1(v.amount));
+        Update_Voucher_Balance(QStringLiteral("TranEntry"), v.direction, QStringLiteral("LedgerAuto"),
+                               QStringLiteral("PartyAuto"), QStringLiteral("where EntryType = '%1'").arg(QString::fromLatin1(v.type)),
+                               QStringLiteral("Autotrno"), id, MainConn);
+    }
+    // Multi-line vouchers, with their balances as the voucher entry keeps them.
+    auto posted = [&](int ledgerId, const QString &signedAmount) {
+        MainConn.execute(QStringLiteral("UPDATE Master SET CL_BAL = CL_BAL + (%1) WHERE AutoTrNo = %2").arg(signedAmount).arg(ledgerId));
+    };
+    voucherLine(QStringLiteral("R001"), QStringLiteral("R"), QStringLiteral("BR"), QStringLiteral("2024-12-03"), 12, 20, 0,
+                QStringLiteral("C"), QStringLiteral("500"));
+    posted(20, QStringLiteral("500")), posted(12, QStringLiteral("-500"));
+    voucherLine(QStringLiteral("D001"), QStringLiteral("D"), QStringLiteral("BR"), QStringLiteral("2024-08-03"), 1, 20, 0,
+                QStringLiteral("C"), QStringLiteral("300"));  // cash into the bank
+    posted(20, QStringLiteral("300")), posted(1, QStringLiteral("-300"));
+    voucherLine(QStringLiteral("P001"), QStringLiteral("P"), QStringLiteral("CP"), QStringLiteral("2025-01-03"), 10, 0, 1,
+                QStringLiteral("D"), QStringLiteral("120"));
+    posted(1, QStringLiteral("-120")), posted(10, QStringLiteral("120"));
+    voucherLine(QStringLiteral("J001"), QStringLiteral("J"), QStringLiteral("MJ"), QStringLiteral("2024-12-04"), 10, 2, 0,
+                QStringLiteral("D"), QStringLiteral("100"));
+    voucherLine(QStringLiteral("J002"), QStringLiteral("J"), QStringLiteral("MJ"), QStringLiteral("2024-12-04"), 12, 2, 0,
+                QStringLiteral("D"), QStringLiteral("50"));
+    voucherLine(QStringLiteral("J003"), QStringLiteral("J"), QStringLiteral("MJ"), QStringLiteral("2024-12-04"), 4, 2, 0,
+                QStringLiteral("C"), QStringLiteral("150"));
+    posted(10, QStringLiteral("100")), posted(12, QStringLiteral("50")), posted(4, QStringLiteral("-150"));
+
+    ASSERT_TRUE(run());
+    const ResultData check = MainConn.fetch(
+        QStringLiteral("SELECT m.AutoTrNo, m.CL_BAL, t.balance + COALESCE((SELECT SUM(COALESCE(l.debit, 0) - COALESCE(l.credit, 0)) "
+                       "FROM %1.Ledger l WHERE l.party = m.AutoTrNo), 0) FROM Master m INNER JOIN %1.TempMast t ON t.party = m.AutoTrNo "
+                       "ORDER BY m.AutoTrNo")
+            .arg(SqlText::identifier(MasterDbName)));
+    ASSERT_EQ(check.rows.size(), 10u);
+    for (const auto &row : check.rows)
+        EXPECT_EQ(row[2].toDecimal(), row[1].toDecimal()) << "ledger " << row[0].toString().toStdString();
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM TempMast WHERE balance <> 0")), 5);
+
+    ASSERT_TRUE(runDayBook());
+    const Decimal closingCash =
+        Conn.scalar(QStringLiteral("SELECT t.balance + (SELECT SUM(COALESCE(debit, 0) - COALESCE(credit, 0)) FROM Ledger) "
+                                   "FROM TempMast t WHERE t.party = 1"))
+            .toDecimal();
+    EXPECT_EQ(closingCash, MainConn.scalar(QStringLiteral("SELECT CL_BAL FROM Master WHERE AutoTrNo = 1")).toDecimal());
 }
