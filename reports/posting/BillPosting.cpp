@@ -198,14 +198,26 @@ void BillPosting::Post_Tax_Ledgers(const Table &t)
     const QString sub = SqlText::identifier(t.subTable);
     const QString positive = QStringLiteral("IF(d.s < 0, NULL, d.s)");
     const QString negative = QStringLiteral("IF(d.s < 0, -d.s, NULL)");
+    loadTaxMasters();
     for (int k = 1; k <= 4; ++k) {
         const QString account = formColumn(k);
+        // The tax forms whose ledger of this component takes part: in the ledger
+        // report a selected ledger, in the day book any (onto the cash ledger).
+        QStringList forms;
+        for (auto f = formAccounts_.cbegin(); f != formAccounts_.cend(); ++f) {
+            const long ledger = f.value()[size_t(k - 1)];
+            if (ledger > 0 && (dayBook() || accounts_->Add_In_Ledger(int(ledger))))
+                forms << QString::number(f.key());
+        }
+        if (forms.isEmpty() || (dayBook() && !cashSelected))
+            continue;
+        const QString ofForms = QStringLiteral(" AND ps.TaxAuto IN (") + forms.join(u',') + u')';
         // One row per bill and tax ledger, only on the selected ledgers (the day
         // book: on the cash ledger when it is selected, never for the journal ledger).
         const QString bills = QStringLiteral("(SELECT ps.MainAuto AS bill, i.") + account + QStringLiteral(" AS acct, SUM(ps.")
                               + lineColumn(k) + QStringLiteral(") AS s FROM ") + sub
                               + QStringLiteral(" ps INNER JOIN FormMast i ON i.AutoTrNo = ps.TaxAuto WHERE i.") + account
-                              + QStringLiteral(" > 0 AND ps.TaxAuto > 0 GROUP BY ps.MainAuto, i.") + account
+                              + QStringLiteral(" > 0 AND ps.TaxAuto > 0") + ofForms + QStringLiteral(" GROUP BY ps.MainAuto, i.") + account
                               + QStringLiteral(") d INNER JOIN ") + main
                               + QStringLiteral(" p ON p.Autotrno = d.bill INNER JOIN Master m1 ON m1.AutoTrNo = d.acct ");
         const QString period = QStringLiteral(" p.BillDate >= ") + dateLiteral(in_->fromDate) + QStringLiteral(" AND p.BillDate < ")
@@ -221,11 +233,9 @@ void BillPosting::Post_Tax_Ledgers(const Table &t)
                            + QStringLiteral(", CONCAT(' [ ', m.AC_CODE, ' ] ', ' - ', m.AC_NAME), ") + columns
                            + QStringLiteral(", CONCAT(") + company
                            + QStringLiteral(", p.Autotrno), m.AutoTrNo, m.AC_CODE, m.AC_NAME FROM ") + bills
-                           + QStringLiteral("INNER JOIN Master m ON m.AutoTrNo = p.PartyAuto WHERE") + period + QStringLiteral(" AND ")
-                           + accounts_->selectionCondition({QStringLiteral("d.acct")}, {QStringLiteral("m1.branchstr")},
-                                                           in_->selectionMark)
+                           + QStringLiteral("INNER JOIN Master m ON m.AutoTrNo = p.PartyAuto WHERE") + period
                            + QStringLiteral(" ORDER BY p.BillDate, p.Autotrno"));
-        } else if (cashSelected) {
+        } else {
             year_->execute(QStringLiteral("INSERT INTO ") + SqlText::identifier(in_->masterDbName)
                            + QStringLiteral(".Ledger (comp_auto, autotrno, party, fd_date, trno, typetra, fd_desc, debit, credit, "
                                             "cauto) SELECT ")
@@ -243,12 +253,11 @@ void BillPosting::Post_Tax_Ledgers(const Table &t)
                           + QStringLiteral(", 0)) FROM ") + main + QStringLiteral(" p INNER JOIN ") + sub
                           + QStringLiteral(" ps ON p.Autotrno = ps.MainAuto INNER JOIN FormMast i ON i.AutoTrNo = ps.TaxAuto "
                                            "WHERE i.")
-                          + account + QStringLiteral(" > 0 AND ps.TaxAuto > 0 AND p.BillDate < ") + dateLiteral(in_->fromDate);
+                          + account + QStringLiteral(" > 0 AND ps.TaxAuto > 0") + ofForms + QStringLiteral(" AND p.BillDate < ")
+                          + dateLiteral(in_->fromDate);
         if (in_->yearStart.isValid())
             earlier += QStringLiteral(" AND p.BillDate >= ") + dateLiteral(in_->yearStart);
         earlier += QStringLiteral(" GROUP BY i.") + account;
-        if (dayBook() && !cashSelected)
-            continue;
         for (const auto &row : year_->fetch(earlier).rows) {
             if (!accounts_->Add_In_Ledger(dayBook() ? cash : row[0].toInt()))
                 continue;
