@@ -590,3 +590,24 @@ TEST_F(LedgerPostingTest, TheLineByLinePassAddsTheBalanceRowOfALedgerWithoutOne)
     EXPECT_EQ(text(Conn.scalar(QStringLiteral("SELECT CONCAT(comp_party, '/', comp_auto, '/', party, '/', balance) FROM TempMast"))),
               QStringLiteral("00120/1/20/-42.50"));
 }
+
+TEST_F(LedgerPostingTest, TheReconciliationRoadFindsTheTablesEmptyAndTheCompanySet)
+{
+    ledger(1, QStringLiteral("CASH"), QStringLiteral("Cash"));
+    ledger(10, QStringLiteral("P10"), QStringLiteral("Party"));
+    tranEntry(1, QStringLiteral("CR"), QStringLiteral("2024-06-05"), 1, 10, QStringLiteral("100"));
+    Conn.execute(QStringLiteral("INSERT INTO TempMast (comp_party) VALUES ('old')"));
+    for (const char *purpose : {"Bank ReconU", "Bank ReconC"}) {
+        PostingInputs in = inputs(PostingInputs::Mode::LedgerReport, QStringLiteral("D0122024tavrelon"));
+        in.reportPurpose = QString::fromLatin1(purpose);
+        QString seen;
+        in.bankReconciliation = [&](LedgerPostingEngine &e) {
+            seen = e.accounts().RunCompCode + u'/' + QString::number(e.accounts().markedAccounts().size()) + u'/'
+                   + e.masterConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM TempMast")).toString() + u'/'
+                   + e.masterConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM Ledger")).toString();
+        };
+        ASSERT_TRUE(run(in)) << purpose;
+        EXPECT_EQ(seen, QStringLiteral("012/2/0/0")) << purpose;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ledger")), 0) << purpose;
+    }
+}
