@@ -1,5 +1,6 @@
 #include "ReportKeys.h"
 
+#include "reports/MasterListBindings.h"
 #include "reports/VoucherPrintBindings.h"
 
 namespace ReportKeys {
@@ -52,6 +53,8 @@ constexpr KeyEntry Index[] = {
     {"PartywiseLedger", 2, "PartywiseLedger", true, nullptr},
     {"PurSaleCheckList", 2, "PurSaleCheckList", true, nullptr},
     {"ItemMaster", 1, "ItemMaster", false, nullptr},
+    // Master lists.
+    {"FormMas", 1, "FormMas", false, MasterListBindings::bindFormMas},
     // Outstanding and ageing.
     {"OutStandSum", 1, "OutStandSum", true, nullptr},
     {"OutStandTemp", 1, "OutstandTemp", true, nullptr},

@@ -5,6 +5,8 @@
 #include "lookup/SelectedHelpXarray.h"
 #include "masters/CompanyMast.h"
 #include "masters/FrmComMas.h"
+#include "masters/frmFormMaster.h"
+#include "masters/frmFormMasterNew.h"
 #include "common/FrmColorSet.h"
 #include "startup/CompanySet.h"
 #include "startup/Rights.h"
@@ -24,6 +26,8 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("SelectedHelpXarray"), [] { SelectedHelpXarray::showModal(TheMainWindow); }},
         {QStringLiteral("FrmComMas"), &FrmComMas::showModal},
         {QStringLiteral("CompanyMast"), &WindowOpeners::showModal<CompanyMast>},
+        {QStringLiteral("frmFormMasterNew"), &WindowOpeners::showModal<frmFormMasterNew>},
+        {QStringLiteral("frmFormMaster"), &WindowOpeners::showModal<frmFormMaster>},
         {QStringLiteral("CompanySet"), &showCompanySetModeless},
         // After the login: the chooser, modal (the company master follows when no company is left).
         {QStringLiteral("CompanyChooser"), &startCompanySelection},
