@@ -21,4 +21,18 @@ ReportDesigner &bindFormMas(ReportRegistry &registry, const ReportOpener &)
     return d;
 }
 
+const char *const ItemMasterQuery =
+    "select ItemCode,Itemdesc,FormmAst.Name,OpRate from ItemMaster LEFT Join FormMast on "
+    "FormMast.Autotrno=itemmaster.taxAuto";
+
+ReportDesigner &bindItemMaster(ReportRegistry &registry, const ReportOpener &)
+{
+    ReportDesigner &d = registry.designer(QStringLiteral("ItemMaster"));
+    d.discardSavedData();
+    d.table(1).setDataSource(MainConn.openRecordset(QString::fromLatin1(ItemMasterQuery)));
+    ReportBinding::setCompanyLines(d);
+    ReportBinding::logOn(d);
+    return d;
+}
+
 }  // namespace MasterListBindings

@@ -13,4 +13,10 @@ extern const char *const FormMasQuery;
 // "FormMas": the tax form master's Print.
 ReportDesigner &bindFormMas(ReportRegistry &registry, const ReportOpener &opener);
 
+// Every item with its VAT-period tax form's name (empty when the form is gone).
+extern const char *const ItemMasterQuery;
+
+// "ItemMaster": the item master's Print.
+ReportDesigner &bindItemMaster(ReportRegistry &registry, const ReportOpener &opener);
+
 }  // namespace MasterListBindings

@@ -52,7 +52,7 @@ constexpr KeyEntry Index[] = {
     {"rptDepreciation", 2, "rptDepreciation", true, nullptr},
     {"PartywiseLedger", 2, "PartywiseLedger", true, nullptr},
     {"PurSaleCheckList", 2, "PurSaleCheckList", true, nullptr},
-    {"ItemMaster", 1, "ItemMaster", false, nullptr},
+    {"ItemMaster", 1, "ItemMaster", false, MasterListBindings::bindItemMaster},
     // Master lists.
     {"FormMas", 1, "FormMas", false, MasterListBindings::bindFormMas},
     // Outstanding and ageing.
