@@ -73,19 +73,12 @@ DeleteResult deleteUnused(Connection &year, long id, Kind kind)
 
 EditLock takeEditLock(Connection &year, long id)
 {
-    const QString n = QString::number(id);
-    if (year.execute(QStringLiteral("Update FormMast set InEdit = 1 where autotrno =") + n
-                     + QStringLiteral(" and (InEdit = 0 or InEdit is null)"))
-        == 1)
-        return EditLock::Taken;
-    return year.fetch(QStringLiteral("Select InEdit from FormMast where autotrno =") + n).rows.empty()
-               ? EditLock::Gone
-               : EditLock::HeldElsewhere;
+    return RowEditLock::take(year, QStringLiteral("FormMast"), id);
 }
 
 void releaseEditLock(Connection &year, long id)
 {
-    year.execute(QStringLiteral("Update FormMast  set InEdit = 0 where autotrno =") + QString::number(id));
+    RowEditLock::release(year, QStringLiteral("FormMast"), id);
 }
 
 QString codeLockName()

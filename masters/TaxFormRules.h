@@ -1,5 +1,6 @@
 #pragma once
 
+#include "masters/RowEditLock.h"
 #include "platform/Decimal.h"
 
 #include <QString>
@@ -38,9 +39,8 @@ struct DeleteResult {
 // shows its own message when it refuses; the caller shows the in-use message.
 DeleteResult deleteUnused(Connection &year, long id, Kind kind);
 
-enum class EditLock { Taken, HeldElsewhere, Gone };
-// Takes the row's edit flag InEdit by one conditional update, so that two
-// workstations can never both take it; a Null flag counts as free.
+using EditLock = RowEditLock::Outcome;
+// Takes the row's edit flag InEdit (RowEditLock).
 EditLock takeEditLock(Connection &year, long id);
 void releaseEditLock(Connection &year, long id);
 
