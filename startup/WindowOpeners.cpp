@@ -5,6 +5,7 @@
 #include "lookup/SelectedHelpXarray.h"
 #include "masters/CompanyMast.h"
 #include "masters/FrmComMas.h"
+#include "masters/frmConsignee.h"
 #include "masters/frmFormMaster.h"
 #include "masters/frmFormMasterNew.h"
 #include "common/FrmColorSet.h"
@@ -28,6 +29,7 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("CompanyMast"), &WindowOpeners::showModal<CompanyMast>},
         {QStringLiteral("frmFormMasterNew"), &WindowOpeners::showModal<frmFormMasterNew>},
         {QStringLiteral("frmFormMaster"), &WindowOpeners::showModal<frmFormMaster>},
+        {QStringLiteral("frmConsignee"), &WindowOpeners::showModal<frmConsignee>},
         {QStringLiteral("CompanySet"), &showCompanySetModeless},
         // After the login: the chooser, modal (the company master follows when no company is left).
         {QStringLiteral("CompanyChooser"), &startCompanySelection},
