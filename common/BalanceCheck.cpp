@@ -87,12 +87,18 @@ QStringList lines(const ResultData &r)
 
 QStringList ledgerBalanceDifferences(Connection &year)
 {
-    return lines(year.fetch(
+    QStringList out = lines(year.fetch(
         QStringLiteral("SELECT m.AutoTrNo AS ledger, m.CL_BAL AS stored, IFNULL(m.OP_BAL, 0) + IFNULL(p.total, 0) AS expected "
                        "FROM Master m LEFT JOIN (SELECT ledger, SUM(amount) AS total FROM (")
         + postingsQuery()
         + QStringLiteral(") AS postings GROUP BY ledger) AS p ON p.ledger = m.AutoTrNo "
                          "WHERE m.CL_BAL IS NULL OR m.CL_BAL <> IFNULL(m.OP_BAL, 0) + IFNULL(p.total, 0)")));
+    // Postings to a ledger that Master does not hold reach no balance at all: the
+    // join above from Master cannot see them.
+    out << lines(year.fetch(QStringLiteral("SELECT p.ledger AS missing_ledger, SUM(p.amount) AS posted FROM (") + postingsQuery()
+                            + QStringLiteral(") AS p LEFT JOIN Master m ON m.AutoTrNo = p.ledger WHERE p.ledger IS NOT NULL "
+                                             "AND m.AutoTrNo IS NULL GROUP BY p.ledger HAVING SUM(ABS(p.amount)) <> 0")));
+    return out;
 }
 
 QStringList itemStockDifferences(Connection &year)

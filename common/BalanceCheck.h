@@ -12,6 +12,7 @@ class Connection;
 // The documents counted are the trading documents (sales, purchases, debit and
 // credit notes, unregistered-dealer bills) and the single-line vouchers.
 
+// Also lists the postings to a ledger missing from Master.
 QStringList ledgerBalanceDifferences(Connection &year);
 QStringList itemStockDifferences(Connection &year);
 // Bill amounts of the trading documents' outstanding rows, and every bill's

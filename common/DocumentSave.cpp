@@ -105,6 +105,21 @@ void DocumentSave::commit()
     committed_ = true;
     connection_->commitTrans();
     releaseLocks();
+    if (outer_) {
+        for (auto &action : afterCommit_)
+            outer_->afterCommit(std::move(action));
+        afterCommit_.clear();
+        return;
+    }
+    const auto actions = std::move(afterCommit_);
+    afterCommit_.clear();
+    for (const auto &action : actions)
+        action();
+}
+
+void DocumentSave::afterCommit(std::function<void()> action)
+{
+    afterCommit_.push_back(std::move(action));
 }
 
 void DocumentSave::releaseLocks()

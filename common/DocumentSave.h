@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 class Connection;
 
@@ -33,6 +34,10 @@ public:
     // workstations until this save ends. Waits for another workstation's save.
     void lockNumbering(const QString &sequence);
     void commit();
+    // Runs once the whole save has committed (after the outermost save's commit);
+    // dropped when it rolls back, so a save that is tried again finds the caller's
+    // state as it was.
+    void afterCommit(std::function<void()> action);
     Connection &connection() { return *connection_; }
 
     // The save that is running on a connection, or nullptr (numbering routines ask).
@@ -47,6 +52,7 @@ private:
     DocumentSave *outer_ = nullptr;
     bool committed_ = false;
     QStringList locks_;
+    std::vector<std::function<void()>> afterCommit_;
 };
 
 // A document that cannot be posted as it stands (no party, no amount): refused

@@ -2,6 +2,41 @@
 
 #include "platform/MessageLayer.h"
 #include "platform/controls/CellArray.h"
+#include "platform/controls/LineGrid.h"
+
+void Fill_Grid_Array(LineGrid *grid, CellArray &cells, const QString &lineQuery, Connection &connection)
+{
+    const LineGrids::LoadedLines lines = LineGrids::loadLines(connection, lineQuery, fieldDefinitionsOf(grid));
+    cells.clear();
+    if (!lines.queryFailed) {
+        cells.resize(int(lines.cells.size()), lines.fieldCount);
+        for (int r = 0; r < int(lines.cells.size()); ++r)
+            for (int c = 0; c < lines.fieldCount; ++c)
+                cells.setValue(r, c, lines.cells[size_t(r)][size_t(c)]);
+    }
+    grid->setArray(&cells);
+    for (int c = 0; c < int(lines.valueLists.size()) && c < grid->columnCount(); ++c) {
+        const auto &list = lines.valueLists[size_t(c)];
+        if (!list.lookupColumn)
+            continue;
+        ValueItems &items = grid->column(c)->valueItems();
+        if (list.replace)
+            items.clear();
+        items.setTranslate(true);
+        for (const auto &entry : list.entries)
+            items.add(entry.value, entry.display);
+    }
+    grid->reBind();
+    grid->refresh();
+}
+
+void Add_Value_Item(LineGrid *grid, long long value, int column, const QString &displayText)
+{
+    GridColumn *c = grid->column(column);
+    c->valueItems().setTranslate(true);
+    c->valueItems().add(QString::number(value), displayText);
+    c->setValue(DbValue(value));
+}
 
 bool Chk_Duplicate_Item(const CellArray &cells, int column, const QString &value, int skipRow,
                         const QString &shownName)
@@ -16,4 +51,28 @@ bool Chk_Duplicate_Item(const CellArray &cells, int column, const QString &value
         }
     }
     return false;
+}
+
+void Save_Sub_Rows(LineGrid *grid, const QString &lineQuery, Connection &connection, CellArray &cells,
+                   LineGrids::RemovedLines &removed, long headerId)
+{
+    grid->commitPendingEdit();
+    LineGrids::LinesToSave lines;
+    lines.table = grid->Tag().trimmed();
+    lines.definitions = fieldDefinitionsOf(grid);
+    for (int r = 0; r < cells.rowCount(); ++r) {
+        std::vector<DbValue> row;
+        for (int c = 0; c < cells.columnCount(); ++c)
+            row.push_back(cells.value(r, c));
+        lines.rows.push_back(std::move(row));
+    }
+    LineGrids::saveLines(connection, lines, lineQuery, removed, headerId);
+}
+
+QStringList fieldDefinitionsOf(const LineGrid *grid)
+{
+    QStringList out;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        out << grid->column(c)->fieldDefinition();
+    return out;
 }

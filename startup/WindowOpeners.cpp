@@ -10,9 +10,11 @@
 #include "masters/frmFormMasterNew.h"
 #include "common/FrmColorSet.h"
 #include "startup/CompanySet.h"
+#include "startup/FrmPara.h"
 #include "startup/Rights.h"
 #include "startup/Util.h"
 #include "startup/YearLock.h"
+#include "vouchers/SingleLineVoucher.h"
 #include "platform/MessageLayer.h"
 
 #include <QHash>
@@ -37,6 +39,13 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("FrmColorSet"), &WindowOpeners::showModal<FrmColorSet>},
         {QStringLiteral("YearLock"), [] { showYearLock(TheMainWindow); }},
         {QStringLiteral("Util"), [] { showLetterFormat(TheMainWindow); }},
+        {QStringLiteral("FrmPara"), &WindowOpeners::showModal<FrmPara>},
+        {QStringLiteral("frmCashRecEnt"), [] { SingleLineVoucher::showModal(QStringLiteral("frmCashRecEnt")); }},
+        {QStringLiteral("frmCPEntry"), [] { SingleLineVoucher::showModal(QStringLiteral("frmCPEntry")); }},
+        {QStringLiteral("frmBR"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBR")); }},
+        {QStringLiteral("frmBP"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBP")); }},
+        {QStringLiteral("frmBPJV"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBPJV")); }},
+        {QStringLiteral("frmBRJV"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBRJV")); }},
     };
 }
 

@@ -19,8 +19,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -549,6 +551,51 @@ TEST_F(MainWindowTest, EntriesWhoseWindowIsNotBuiltSaySo)
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("\"Journal\" is not in this version of Velmor.")});
     EXPECT_EQ(messages->shown()[0].title, QStringLiteral("Velmor Technology"));
     EXPECT_EQ(ReportPurpose, QStringLiteral("~"));  // nothing handed over
+}
+
+// The six Account Entry vouchers open the single-line voucher window of their kind
+// through the entry's gate (its entry-log row while the window is open).
+TEST_F(MainWindowTest, TheAccountEntriesOpenTheSingleLineVoucherWindows)
+{
+    const std::pair<const char *, const char *> entries[] = {
+        {"mnuMultiCashEntry", "Cash Receipt Entry"}, {"mnuCashPaymentEntry", "Cash Payment Entry"},
+        {"mnuBKRecEntry", "Bank Receipt Entry"},     {"mnuBankPaymentEntry", "Bank Payment Entry"},
+        {"mnuBpJV", "JV Entry BP"},                  {"mnumjjvbr", "JV Entry BR"},
+    };
+    for (const auto &e : entries) {
+        SCOPED_TRACE(e.first);
+        QString shown, title, logged;
+        bool closedByEsc = false;
+        // Closes the window with Esc once it is up.
+        QTimer closer;
+        closer.setInterval(20);
+        int ticks = 0;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || !w->findChild<QLabel *>(QStringLiteral("LblTitle")))
+                return;
+            // The keys reach the window once it is active (given up on after two seconds).
+            QWidget *focus = QApplication::focusWidget();
+            if ((!w->isActiveWindow() || !focus || focus->window() != w) && ++ticks < 100)
+                return;
+            closer.stop();
+            shown = w->objectName();
+            title = w->findChild<QLabel *>(QStringLiteral("LblTitle"))->text();
+            logged = loggedEntries();
+            QTest::keyClick(focus && focus->window() == w ? focus : w, Qt::Key_Escape);
+            closedByEsc = !w->isVisible();
+            if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isVisible())
+                dialog->reject();
+        });
+        closer.start();
+        trigger(e.first);
+        closer.stop();
+        EXPECT_EQ(shown, QString::fromLatin1(MenuEntries::find(QString::fromLatin1(e.first))->window));
+        EXPECT_EQ(title, QString::fromLatin1(e.second));
+        EXPECT_FALSE(logged.isEmpty());
+        EXPECT_TRUE(closedByEsc);
+        EXPECT_EQ(loggedEntries(), QString());
+    }
 }
 
 // The README lists the entries whose window is not built yet: exactly those.

@@ -1,0 +1,358 @@
+#include "LineGrids.h"
+
+#include "common/DocumentSave.h"
+#include "common/SqlLiterals.h"
+#include "platform/Decimal.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
+
+#include <QSet>
+
+namespace LineGrids {
+
+namespace {
+
+const QChar Separator(0x00BB);     // »
+const QChar JoinedColumn(0x00AB);  // «
+const QChar OuterJoin(0x2122);     // ™
+
+int fieldIndex(const std::vector<FieldInfo> &fields, const QString &name)
+{
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+bool isBlank(const DbValue &value)
+{
+    if (value.isNull() || value.toString().trimmed().isEmpty())
+        return true;
+    // A number column of a row the operator added starts at 0: that is no entry.
+    const auto number = Decimal::parse(value.toString().trimmed());
+    return number && number->isZero();
+}
+
+// The grid's definitions name our own tables and columns; anything else would be a
+// slip in a window's set-up, never written into a statement.
+void requirePlain(const QString &name)
+{
+    if (!SqlText::isPlainName(name))
+        throw DbError(DbError::CommandError, QStringLiteral("The line grid names no table or column \"%1\".").arg(name));
+}
+
+bool isHeaderColumn(const QString &definition)
+{
+    return definition.trimmed().toUpper() == QLatin1String("MAINAUTO");
+}
+
+// The assignments of one line in grid order, as the line's update makes them: the
+// table column and its literal; a column the line query lacks is left out.
+std::vector<std::pair<QString, QString>> assignments(const QStringList &definitions, const std::vector<DbValue> &row,
+                                                     const QHash<QString, int> &types, long headerId)
+{
+    std::vector<std::pair<QString, QString>> out;
+    for (int c = 1; c < definitions.size(); ++c) {
+        const QString d = definitions.at(c);
+        if (d.trimmed().isEmpty())
+            continue;
+        if (isHeaderColumn(d)) {
+            out.emplace_back(d, QString::number(headerId));
+            continue;
+        }
+        const QString column = fieldOf(d);
+        const auto type = types.constFind(column.toUpper());
+        if (type == types.constEnd())
+            continue;
+        requirePlain(column);
+        const DbValue cell = size_t(c) < row.size() ? row[size_t(c)] : DbValue();
+        out.emplace_back(column, Sql_Value(cell, *type));
+    }
+    return out;
+}
+
+QString newLinesInsert(const QString &table, const QStringList &definitions, const std::vector<const std::vector<DbValue> *> &rows,
+                       const QHash<QString, int> &types, long headerId)
+{
+    // One column per table column, in the order of their first grid column; where
+    // two grid columns write one table column, the later one wins, as in an update.
+    QStringList columns;
+    std::vector<QStringList> values;
+    bool headerNamed = false;
+    for (const auto *row : rows) {
+        QHash<QString, int> at;
+        QStringList literals;
+        for (const auto &[column, literal] : assignments(definitions, *row, types, headerId)) {
+            const QString key = column.toUpper();
+            headerNamed = headerNamed || key == QLatin1String("MAINAUTO");
+            if (!at.contains(key)) {
+                at.insert(key, int(literals.size()));
+                literals << literal;
+                if (values.empty())
+                    columns << column;
+            } else {
+                literals[at.value(key)] = literal;
+            }
+        }
+        values.push_back(literals);
+    }
+    if (!headerNamed) {
+        // Every line belongs to its document, whatever the grid's columns say.
+        columns << QStringLiteral("MainAuto");
+        for (QStringList &v : values)
+            v << QString::number(headerId);
+    }
+    QString sql = QStringLiteral("Insert into ") + table + QStringLiteral(" (") + columns.join(u',')
+                  + QStringLiteral(") values ");
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i)
+            sql += u',';
+        sql += u'(' + values[i].join(u',') + u')';
+    }
+    return sql;
+}
+
+}  // namespace
+
+QStringList elementsOf(const QString &definition)
+{
+    return definition.split(Separator);
+}
+
+QString fieldOf(const QString &definition)
+{
+    return elementsOf(definition).first().trimmed();
+}
+
+bool isLookup(const QString &definition)
+{
+    return elementsOf(definition).size() >= 2;
+}
+
+QString idList(const std::vector<DbValue> &ids)
+{
+    QStringList out;
+    for (const DbValue &id : ids)
+        out << (id.isNull() ? QStringLiteral("0") : QString::number(id.toLongLong()));
+    return out.join(u',');
+}
+
+QString valueListQuery(const QString &definition, const QString &ids)
+{
+    const QStringList e = elementsOf(definition);
+    if (ids.isEmpty() || e.size() < 3 || !SqlText::isPlainName(e.at(1)) || !SqlText::isPlainName(e.at(2)))
+        return QString();
+    return QStringLiteral("select autotrno,") + e.at(2) + QStringLiteral(" from ") + e.at(1)
+           + QStringLiteral(" Where autotrno in (") + ids + u')';
+}
+
+LoadedLines loadLines(Connection &connection, const QString &lineQuery, const QStringList &definitions)
+{
+    LoadedLines out;
+    ResultData lines;
+    try {
+        lines = connection.fetch(lineQuery);
+    } catch (const DbError &) {
+        out.queryFailed = true;
+        return out;
+    }
+    const int f = int(lines.fields.size());
+    const int n = int(lines.rows.size());
+    out.fieldCount = f;
+    out.cells.assign(size_t(n == 0 ? 1 : n), std::vector<DbValue>(size_t(f)));
+    for (int c = 0; c < f && c < definitions.size(); ++c) {
+        if (definitions.at(c).trimmed().isEmpty())
+            continue;
+        const int field = fieldIndex(lines.fields, fieldOf(definitions.at(c)));
+        if (field < 0)
+            continue;
+        for (int r = 0; r < n; ++r)
+            out.cells[size_t(r)][size_t(c)] = lines.rows[size_t(r)][size_t(field)];
+    }
+    out.valueLists.resize(size_t(f));
+    for (int c = 0; c < f && c < definitions.size(); ++c) {
+        const QString d = definitions.at(c);
+        if (!isLookup(d))
+            continue;
+        LoadedLines::ValueList &list = out.valueLists[size_t(c)];
+        list.lookupColumn = true;
+        const int field = fieldIndex(lines.fields, fieldOf(d));
+        std::vector<DbValue> ids;
+        for (int r = 0; r < n; ++r)
+            ids.push_back(field < 0 ? DbValue() : lines.rows[size_t(r)][size_t(field)]);
+        const QString query = valueListQuery(d, idList(ids));
+        if (n > 0) {
+            list.replace = true;
+            try {
+                if (query.isEmpty())
+                    throw DbError(DbError::CommandError, QStringLiteral("no lookup table"));
+                for (const auto &row : connection.fetch(query).rows)
+                    list.entries.push_back({row.at(0).toString(), row.size() > 1 ? row.at(1).toString() : QString()});
+            } catch (const DbError &) {
+                // The other columns are still served; this one shows blank cells.
+                list.entries.clear();
+            }
+        }
+        list.entries.push_back({QStringLiteral("0"), QString()});
+    }
+    return out;
+}
+
+QString lookupQuery(const QString &definition, const QString &filter)
+{
+    const QStringList d = elementsOf(definition);
+    if (d.size() < 3)
+        return QString();
+    const QString table = d.at(1);
+    if (d.size() == 3)
+        return QStringLiteral("SELECT ") + table + QStringLiteral(".Autotrno,") + d.at(2) + QStringLiteral(" FROM ")
+               + table + filter + QStringLiteral(" Order by ") + d.at(2);
+    QStringList items;
+    QString joins;
+    for (int i = 2; i < d.size(); ++i) {
+        const QString part = d.at(i);
+        const int open = part.indexOf(u'[');
+        if (open < 0) {
+            items << table + u'.' + part;
+            continue;
+        }
+        const QString local = part.left(open);
+        QStringList joined = part.mid(open + 1).split(JoinedColumn);
+        const QString other = QString(joined.takeFirst()).remove(OuterJoin).remove(u']');
+        for (QString column : joined)
+            items << other + u'.' + column.remove(u']').remove(OuterJoin);
+        joins += u' ' + (part.contains(OuterJoin) ? QStringLiteral("Left Outer join") : QStringLiteral("inner join"))
+                 + u' ' + other + QStringLiteral(" on ") + other + QStringLiteral(".Autotrno = ") + table + u'.' + local;
+    }
+    if (joins.isEmpty())
+        return QStringLiteral("SELECT ") + table + QStringLiteral(".Autotrno,") + items.join(u',')
+               + QStringLiteral(" FROM ") + table + filter + QStringLiteral(" Order by ") + d.at(2);
+    return QStringLiteral("SELECT ") + table + QStringLiteral(".Autotrno , ") + items.join(u',')
+           + QStringLiteral(" FROM ") + table + u' ' + joins + filter;
+}
+
+QString lineUpdateStatement(const QString &table, const QStringList &definitions, const std::vector<DbValue> &row,
+                            const QHash<QString, int> &types, long headerId, long lineId)
+{
+    QString sql = QStringLiteral(" Update ") + table + QStringLiteral(" set ");
+    for (const auto &[column, literal] : assignments(definitions, row, types, headerId))
+        sql += column + QStringLiteral(" = ") + literal + u',';
+    sql.chop(1);
+    return sql + QStringLiteral(" where autotrno = ") + QString::number(lineId);
+}
+
+bool isEmptyLine(const QStringList &definitions, const std::vector<DbValue> &row)
+{
+    for (int c = 1; c < definitions.size() && size_t(c) < row.size(); ++c) {
+        const QString d = definitions.at(c);
+        if (d.trimmed().isEmpty() || isHeaderColumn(d))
+            continue;
+        if (!isBlank(row[size_t(c)]))
+            return false;
+    }
+    return true;
+}
+
+void saveLines(Connection &connection, const LinesToSave &lines, const QString &lineQuery, RemovedLines &removed,
+               long headerId)
+{
+    requirePlain(lines.table);
+    Transaction t(connection);
+    QHash<QString, int> types;
+    for (const FieldInfo &f : connection.fetch(lineQuery).fields)
+        types.insert(f.name.toUpper(), f.type);
+
+    std::vector<const std::vector<DbValue> *> added;
+    for (const auto &row : lines.rows) {
+        const DbValue id = row.empty() ? DbValue() : row.front();
+        if (id.isNull() || id.toString().trimmed().isEmpty()) {
+            if (!isEmptyLine(lines.definitions, row))
+                added.push_back(&row);
+            continue;
+        }
+        const long lineId = long(id.toLongLong());
+        // The line is found by its id alone: one that another workstation deleted
+        // meanwhile would be lost without a word, so the save stops instead.
+        if (connection.execute(lineUpdateStatement(lines.table, lines.definitions, row, types, headerId, lineId)) == 0)
+            throw DbError(DbError::RowCannotBeLocated,
+                          QStringLiteral("A line of this document was removed by another workstation meanwhile. "
+                                         "Nothing was saved."));
+    }
+    if (!added.empty())
+        connection.execute(newLinesInsert(lines.table, lines.definitions, added, types, headerId));
+
+    QSet<int> done;
+    for (const int id : std::as_const(removed)) {
+        if (id <= 0 || done.contains(id))
+            continue;
+        done.insert(id);
+        connection.execute(QStringLiteral("Delete From ") + lines.table + QStringLiteral(" Where Autotrno = ")
+                           + QString::number(id) + QStringLiteral(" and MainAuto = ") + QString::number(headerId));
+    }
+    t.commit();
+    // The list may be needed again only if the document's save is tried again.
+    if (DocumentSave *save = DocumentSave::current(connection))
+        save->afterCommit([&removed] { removed.clear(); });
+    else
+        removed.clear();
+}
+
+const std::vector<ItemGrid> &itemGrids()
+{
+    static const std::vector<ItemGrid> grids = [] {
+        const QString s(Separator);
+        const QString itemGst = QStringLiteral("ItemAuto") + s + QStringLiteral("ItemMaster") + s
+                                + QStringLiteral("ItemCode") + s + QStringLiteral("ItemDesc") + s
+                                + QStringLiteral("HSNNo") + s + QStringLiteral("GSTAuto[") + OuterJoin
+                                + QStringLiteral("FormMast") + JoinedColumn + QStringLiteral("TPER3]");
+        const QString itemPlain = QStringLiteral("ItemAuto") + s + QStringLiteral("ItemMaster") + s
+                                  + QStringLiteral("ItemCode") + s + QStringLiteral("ItemDesc");
+        const QString itemDesc = QStringLiteral("ItemAuto") + s + QStringLiteral("ItemMaster") + s
+                                 + QStringLiteral("ItemDesc") + s + QStringLiteral("ItemCode");
+        const QString unit = QStringLiteral("UnitAuto") + s + QStringLiteral("unitmast") + s + QStringLiteral("code")
+                             + s + QStringLiteral("name");
+        const QString taxGst = QStringLiteral("TaxAuto") + s + QStringLiteral("formmast") + s + QStringLiteral("code")
+                               + s + QStringLiteral("name") + s + QStringLiteral("Tper3");
+        const QString taxVat = QStringLiteral("TaxAuto") + s + QStringLiteral("formmast") + s + QStringLiteral("code")
+                               + s + QStringLiteral("name") + s + QStringLiteral("Tot_per");
+        const QString clQtyGst = s + QStringLiteral("CLQTY");
+        const QString mrp = s + QStringLiteral("ItemMRP");
+        const QString clQty = s + QStringLiteral("ClQty");
+        auto gst = [&](const char *form, const char *tag, const QString &itemCode) {
+            return ItemGrid{QString::fromLatin1(form), QString::fromLatin1(tag), QStringLiteral("2,3,6,12"),
+                            {{2, itemCode, true}, {3, itemDesc, false}, {6, unit, true}, {12, taxGst, true}}};
+        };
+        auto vat = [&](const char *form, const char *tag, const QString &itemCode) {
+            return ItemGrid{QString::fromLatin1(form), QString::fromLatin1(tag), QStringLiteral("2,3,6,10,11"),
+                            {{2, itemCode, true}, {3, itemDesc, false}, {6, unit, true}, {10, taxVat, true}}};
+        };
+        return std::vector<ItemGrid>{
+            gst("frmInvoiceGST", "iNV_Sub", itemGst + clQtyGst),
+            gst("frmInvoiceGSTRev", "iNV_Sub", itemGst + clQtyGst),
+            gst("frmInvoiceGSTRevCess", "iNV_Sub", itemGst + mrp + clQtyGst),
+            gst("FrmPurchaseEntryGST", "pur_Sub", itemGst),
+            gst("FrmPurchaseEntryGSTCess", "pur_Sub", itemGst + mrp),
+            gst("frmDebitGST", "DB_SUB", itemGst),
+            gst("frmCreditGST", "CR_SUB", itemGst + mrp),
+            vat("frmInvoice", "iNV_Sub", itemPlain),
+            vat("frmRevInvoiceEntry", "iNV_Sub", itemPlain + clQty),
+            vat("FrmPurchaseEntry", "pur_Sub", itemPlain + clQty),
+            vat("frmCredit", "Cr_Sub", itemPlain + clQty),
+            vat("frmDebit", "Db_Sub", itemPlain + clQty),
+            ItemGrid{QStringLiteral("frmPurchaseGST2"), QStringLiteral("PurSub"), QStringLiteral("2,3,6"),
+                     {{2, itemPlain + s + QStringLiteral("HSNNo"), true}, {3, itemDesc, false}, {6, unit, true}}},
+        };
+    }();
+    return grids;
+}
+
+const ItemGrid *itemGridOf(const QString &form)
+{
+    for (const ItemGrid &g : itemGrids())
+        if (g.form == form)
+            return &g;
+    return nullptr;
+}
+
+}  // namespace LineGrids

@@ -1,0 +1,280 @@
+#include "common/Globals.h"
+#include "platform/db/Connection.h"
+#include "tests/support/Workstation.h"
+#include "vouchers/SingleLineKinds.h"
+#include "vouchers/SingleLineRules.h"
+
+#include <gtest/gtest.h>
+
+using namespace SingleLineRules;
+
+TEST(SingleLineRules, BalanceCaptions)
+{
+    struct Case {
+        std::optional<Decimal> balance;
+        const char *caption;
+    };
+    const Case cases[] = {
+        {Decimal::fromText(QStringLiteral("150.00")), "150 Dr "},
+        {Decimal::fromText(QStringLiteral("-250.50")), "250.5 Cr"},
+        {Decimal::fromText(QStringLiteral("0.00")), "0 Cr"},
+        {Decimal::fromText(QStringLiteral("1000")), "1000 Dr "},
+        {std::nullopt, "0"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(balanceCaption(c.balance), QString::fromLatin1(c.caption));
+}
+
+TEST(SingleLineRules, DayNames)
+{
+    EXPECT_EQ(dayName(QDate(2024, 4, 1)), QStringLiteral("Monday"));
+    EXPECT_EQ(dayName(QDate(2023, 4, 2)), QStringLiteral("Sunday"));
+    EXPECT_EQ(dayName(QDate(2024, 4, 6)), QStringLiteral("Saturday"));
+    EXPECT_EQ(dayName(QDate()), QString());
+}
+
+TEST(SingleLineRules, TheKeysOfANumberBox)
+{
+    QString kept;
+    for (QChar c : QStringLiteral("12a.5-x 'B"))
+        if (numberKeyPasses(c.unicode()))
+            kept += c;
+    EXPECT_EQ(kept, QStringLiteral("12.5-"));
+    EXPECT_TRUE(numberKeyPasses(8));
+    EXPECT_TRUE(numberKeyPasses(27));
+    EXPECT_FALSE(numberKeyPasses(13));
+    EXPECT_FALSE(numberKeyPasses(9));
+}
+
+TEST(SingleLineRules, ChequeNumberSteps)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"45", "46"}, {"104567", "104568"}, {"000123", "000124"}, {"999", "1000"}, {"0999", "1000"}, {"0", "1"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(chequeNumberAfter(QString::fromLatin1(c.first)), QString::fromLatin1(c.second)) << c.first;
+}
+
+TEST(SingleLineRules, CaptionIdsAreReadLeniently)
+{
+    EXPECT_EQ(captionId(QStringLiteral("42")), 42);
+    EXPECT_EQ(captionId(QStringLiteral(" 42abc")), 42);
+    EXPECT_EQ(captionId(QString()), 0);
+    EXPECT_EQ(captionId(QStringLiteral("x")), 0);
+}
+
+class SingleLineRulesDb : public WorkstationTest {
+protected:
+    void cheques(const QString &type, long bank, std::initializer_list<const char *> numbers)
+    {
+        for (const char *n : numbers)
+            MainConn.execute(QStringLiteral("insert into TranEntry (EntryType, LedgerAuto, ChequeNo) values ('%1', %2, %3)")
+                                 .arg(type)
+                                 .arg(bank)
+                                 .arg(n ? QStringLiteral("'%1'").arg(QString::fromLatin1(n)) : QStringLiteral("NULL")));
+    }
+};
+
+TEST_F(SingleLineRulesDb, TheNextChequeOfABankAndKind)
+{
+    cheques(QStringLiteral("JP"), 7, {"45", "9", nullptr});
+    EXPECT_EQ(nextChequeNumber(QStringLiteral("JP"), 7, MainConn), QStringLiteral("46"));
+    // Another bank, another kind: none of their own, so 1.
+    EXPECT_EQ(nextChequeNumber(QStringLiteral("JP"), 8, MainConn), QStringLiteral("1"));
+    EXPECT_EQ(nextChequeNumber(QStringLiteral("BP"), 7, MainConn), QStringLiteral("1"));
+    cheques(QStringLiteral("BP"), 7, {"104567", "99999"});
+    EXPECT_EQ(nextChequeNumber(QStringLiteral("BP"), 7, MainConn), QStringLiteral("104568"));
+    // Read as numbers, not text: 1000 is above 999; letters do not count.
+    cheques(QStringLiteral("BP"), 9, {"999", "1000", "ABC", "12A"});
+    EXPECT_EQ(nextChequeNumber(QStringLiteral("BP"), 9, MainConn), QStringLiteral("1001"));
+    cheques(QStringLiteral("BP"), 10, {"000123", "000045"});
+    EXPECT_EQ(nextChequeNumber(QStringLiteral("BP"), 10, MainConn), QStringLiteral("000124"));
+    cheques(QStringLiteral("BP"), 11, {"ABC"});
+    EXPECT_EQ(nextChequeNumber(QStringLiteral("BP"), 11, MainConn), QStringLiteral("1"));
+}
+
+TEST_F(SingleLineRulesDb, LedgersByNameAndBalances)
+{
+    MainConn.execute(QStringLiteral("insert into Master (AutoTrNo, AC_NAME, CL_BAL) values (31, 'O''Brien & Sons', 150),"
+                                    " (32, 'Cash', -250.50), (33, 'Zero', 0)"));
+    EXPECT_EQ(ledgerIdByName(QStringLiteral("o'brien & sons"), MainConn), 31);
+    EXPECT_EQ(ledgerIdByName(QStringLiteral("x' or '1'='1"), MainConn), 0);
+    EXPECT_EQ(ledgerIdByName(QString(), MainConn), 0);
+    EXPECT_EQ(ledgerName(32, MainConn), QStringLiteral("Cash"));
+    EXPECT_EQ(ledgerBalanceCaption(31, MainConn), QStringLiteral("150 Dr "));
+    EXPECT_EQ(ledgerBalanceCaption(32, MainConn), QStringLiteral("250.5 Cr"));
+    EXPECT_EQ(ledgerBalanceCaption(33, MainConn), QStringLiteral("0 Cr"));
+    EXPECT_EQ(ledgerBalanceCaption(0, MainConn), QStringLiteral("0"));
+}
+
+TEST(SingleLineKinds, SixKindsEachWithItsOwnFilterAndDirections)
+{
+    ASSERT_EQ(SingleLineKinds::all().size(), 6u);
+    QStringList types;
+    for (const SingleLineKind &k : SingleLineKinds::all()) {
+        types << k.entryType;
+        EXPECT_EQ(k.filter(), QStringLiteral(" Where EntryType='") + k.entryType + u'\'');
+        EXPECT_EQ(k.applyDirection(), k.payment ? 0 : 1);
+        EXPECT_EQ(k.reverseDirection(), 1 - k.applyDirection());
+        EXPECT_EQ(SingleLineKinds::byWindow(k.window), &k);
+    }
+    EXPECT_EQ(types.join(u','), QStringLiteral("CR,CP,BR,BP,JP,JR"));
+    EXPECT_EQ(SingleLineKinds::byWindow(QStringLiteral("FrmTransnew")), nullptr);
+}
+
+#include "common/BalanceCheck.h"
+#include "common/DocumentSave.h"
+#include "platform/db/DbError.h"
+#include "vouchers/SingleLineStore.h"
+
+using namespace SingleLineStore;
+
+class SingleLineStoreTest : public WorkstationTest {
+protected:
+    void SetUp() override
+    {
+        WorkstationTest::SetUp();
+        MainConn.execute(QStringLiteral("insert into Master (AutoTrNo, AC_NAME, OP_BAL, CL_BAL) values (1, 'Cash', 0, 0), "
+                                        "(2, 'Bank', 0, 0), (3, 'Party A', 0, 0), (4, 'Party B', 0, 0)"));
+    }
+    // A writer of the row as the window's record save would write it.
+    RowWriter writer(long ledger, long party, const char *amount)
+    {
+        return [=, this](Connection &c, long key, const QString &number) -> long {
+            if (key == 0) {
+                c.execute(QStringLiteral("insert into TranEntry (autotrno) values (null)"));
+                key = long(c.lastInsertId());
+            }
+            return c.execute(QStringLiteral("update TranEntry set EntryType = '%1', TrNo = %2, LedgerAuto = %3, "
+                                            "PartyAuto = %4, Amount = %5, InEdit = 0 where autotrno = %6")
+                                 .arg(kind->entryType, number.isEmpty() ? QStringLiteral("NULL") : number)
+                                 .arg(ledger)
+                                 .arg(party)
+                                 .arg(QString::fromLatin1(amount))
+                                 .arg(key))
+                           > 0
+                       ? key
+                       : 0;
+        };
+    }
+    QString balances()
+    {
+        return MainConn.scalar(QStringLiteral("select group_concat(concat(AutoTrNo, ':', CAST(CL_BAL AS DOUBLE)) order by AutoTrNo) "
+                                              "from Master"))
+            .toString();
+    }
+    const SingleLineKind *kind = SingleLineKinds::byWindow(QStringLiteral("frmCPEntry"));
+};
+
+// The posting of each kind, its edit and its delete, as cases.
+TEST_F(SingleLineStoreTest, PostingTable)
+{
+    struct Case {
+        const char *window;
+        long ledger, party;
+        const char *amount;
+        const char *afterSave;
+    };
+    const Case cases[] = {
+        {"frmCPEntry", 1, 3, "100", "1:-100,2:0,3:100,4:0"},   {"frmCashRecEnt", 1, 3, "100", "1:100,2:0,3:-100,4:0"},
+        {"frmBR", 2, 3, "1000", "1:0,2:1000,3:-1000,4:0"},     {"frmBP", 2, 3, "1000", "1:0,2:-1000,3:1000,4:0"},
+        {"frmBPJV", 2, 4, "50.25", "1:0,2:-50.25,3:0,4:50.25"}, {"frmBRJV", 2, 4, "50.25", "1:0,2:50.25,3:0,4:-50.25"},
+        {"frmCPEntry", 1, 3, "0", "1:0,2:0,3:0,4:0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window);
+        kind = SingleLineKinds::byWindow(QString::fromLatin1(c.window));
+        const long id = save(*kind, 0, QStringLiteral("1"), writer(c.ledger, c.party, c.amount), MainConn);
+        EXPECT_EQ(balances(), QString::fromLatin1(c.afterSave));
+        EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+        EXPECT_EQ(remove(*kind, id, MainConn), Outcome::Done);
+        EXPECT_EQ(balances(), QStringLiteral("1:0,2:0,3:0,4:0"));
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from TranEntry")).toInt(), 0);
+    }
+}
+
+TEST_F(SingleLineStoreTest, EditsPostTheDifference)
+{
+    kind = SingleLineKinds::byWindow(QStringLiteral("frmBR"));
+    const long id = save(*kind, 0, QStringLiteral("1"), writer(2, 3, "1000"), MainConn);
+    ASSERT_EQ(takeEditLock(id, MainConn), Outcome::Done);
+    // Edit takes nothing out: the balances stay as stored until the save.
+    EXPECT_EQ(balances(), QStringLiteral("1:0,2:1000,3:-1000,4:0"));
+    EXPECT_EQ(effectOn(2, *storedVoucher(id, MainConn), *kind), Decimal(1000));
+    EXPECT_EQ(effectOn(3, *storedVoucher(id, MainConn), *kind), Decimal(-1000));
+    EXPECT_EQ(effectOn(4, *storedVoucher(id, MainConn), *kind), Decimal(0));
+    EXPECT_EQ(save(*kind, id, QStringLiteral("1"), writer(2, 3, "1200"), MainConn), id);
+    EXPECT_EQ(balances(), QStringLiteral("1:0,2:1200,3:-1200,4:0"));
+    // The party changed from A to B: out of A, into B.
+    EXPECT_EQ(save(*kind, id, QStringLiteral("1"), writer(2, 4, "1200"), MainConn), id);
+    EXPECT_EQ(balances(), QStringLiteral("1:0,2:1200,3:0,4:-1200"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select InEdit from TranEntry")).toInt(), 0);
+}
+
+TEST_F(SingleLineStoreTest, TheRowLockAndTheDeleteOfAVoucherInEdit)
+{
+    const long id = save(*kind, 0, QStringLiteral("1"), writer(1, 3, "100"), MainConn);
+    EXPECT_EQ(takeEditLock(id, MainConn), Outcome::Done);
+    EXPECT_EQ(takeEditLock(id, MainConn), Outcome::InUse);
+    EXPECT_EQ(remove(*kind, id, MainConn), Outcome::InUse);
+    EXPECT_EQ(balances(), QStringLiteral("1:-100,2:0,3:100,4:0"));
+    releaseEditLock(id, MainConn);
+    MainConn.execute(QStringLiteral("update TranEntry set InEdit = NULL"));
+    EXPECT_EQ(takeEditLock(id, MainConn), Outcome::Done);
+    releaseEditLock(id, MainConn);
+    EXPECT_EQ(remove(*kind, id, MainConn), Outcome::Done);
+    EXPECT_EQ(takeEditLock(id, MainConn), Outcome::Gone);
+    EXPECT_EQ(remove(*kind, id, MainConn), Outcome::Gone);
+    EXPECT_EQ(takeEditLock(0, MainConn), Outcome::Gone);
+    EXPECT_EQ(balances(), QStringLiteral("1:0,2:0,3:0,4:0"));
+}
+
+TEST_F(SingleLineStoreTest, NumbersPerKindConfirmedAtTheSave)
+{
+    for (const char *type : {"CR", "BP"})
+        MainConn.execute(QStringLiteral("insert into TranEntry (EntryType, TrNo, LedgerAuto, PartyAuto, Amount) values "
+                                        "('%1', 7, 1, 3, 0)")
+                             .arg(QString::fromLatin1(type)));
+    const long first = save(*kind, 0, QStringLiteral("1"), writer(1, 3, "5"), MainConn);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select TrNo from TranEntry where autotrno = %1").arg(first)).toInt(), 1);
+    // Another workstation took the number proposed meanwhile: the next free one.
+    const long second = save(*kind, 0, QStringLiteral("1"), writer(1, 3, "5"), MainConn);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select TrNo from TranEntry where autotrno = %1").arg(second)).toInt(), 2);
+    const long third = save(*kind, 0, QString(), writer(1, 3, "5"), MainConn);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select TrNo from TranEntry where autotrno = %1").arg(third)).toInt(), 3);
+    EXPECT_EQ(voucherNumber(QStringLiteral(" 12.5-")), QStringLiteral("12"));
+    EXPECT_EQ(voucherNumber(QStringLiteral("abc")), QString());
+}
+
+TEST_F(SingleLineStoreTest, AFailureAfterTheRowChangesNothing)
+{
+    const long id = save(*kind, 0, QStringLiteral("1"), writer(1, 3, "100"), MainConn);
+    const QString before = balances();
+    const QString row = MainConn.scalar(QStringLiteral("select concat_ws('|', TrNo, Amount, PartyAuto) from TranEntry")).toString();
+    MainConn.setBeforeStatementHook([](const QString &sql) {
+        if (sql.contains(QLatin1String("set cl_bal=ROUND(cl_bal +"), Qt::CaseInsensitive))
+            throw DbError(DbError::GeneralFailure, QStringLiteral("injected"));
+    });
+    EXPECT_THROW(save(*kind, id, QStringLiteral("1"), writer(1, 4, "150"), MainConn), DbError);
+    EXPECT_THROW(save(*kind, 0, QStringLiteral("2"), writer(1, 4, "150"), MainConn), DbError);
+    MainConn.setBeforeStatementHook([](const QString &sql) {
+        if (sql.startsWith(QLatin1String("Delete from TranEntry")))
+            throw DbError(DbError::GeneralFailure, QStringLiteral("injected"));
+    });
+    EXPECT_THROW(remove(*kind, id, MainConn), DbError);
+    MainConn.setBeforeStatementHook({});
+    EXPECT_EQ(balances(), before);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from TranEntry")).toInt(), 1);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select concat_ws('|', TrNo, Amount, PartyAuto) from TranEntry")).toString(), row);
+    EXPECT_EQ(MainConn.transactionDepth(), 0);
+}
+
+TEST_F(SingleLineStoreTest, ThePostingsToALedgerMissingFromMasterAreListed)
+{
+    MainConn.execute(QStringLiteral("insert into TranEntry (EntryType, TrNo, LedgerAuto, PartyAuto, Amount) values "
+                                    "('CP', 1, 0, 3, 100)"));
+    MainConn.execute(QStringLiteral("update Master set CL_BAL = 100 where AutoTrNo = 3"));
+    const QStringList differences = ledgerBalanceDifferences(MainConn);
+    ASSERT_EQ(differences.size(), 1);
+    EXPECT_EQ(differences[0], QStringLiteral("missing_ledger=0, posted=-100.00"));
+}

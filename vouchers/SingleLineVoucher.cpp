@@ -1,0 +1,796 @@
+#include "SingleLineVoucher.h"
+
+#include "common/FormColors.h"
+#include "common/FormState.h"
+#include "common/Gates.h"
+#include "common/Globals.h"
+#include "common/Numbering.h"
+#include "common/RecordForm.h"
+#include "common/RecordLookups.h"
+#include "common/SqlLiterals.h"
+#include "lookup/SelectedHelpFilter.h"
+#include "platform/MessageLayer.h"
+#include "platform/controls/CommandButton.h"
+#include "platform/controls/Frame.h"
+#include "platform/controls/KeyCodes.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/MaskedDateBox.h"
+#include "platform/controls/TextBox.h"
+#include "platform/db/DbError.h"
+#include "vouchers/SingleLineRules.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QTimer>
+
+using namespace SingleLineRules;
+
+namespace {
+
+const QColor FocusBack(255, 255, 128);
+const QColor LeftBack(255, 255, 255);
+const QString Table = QStringLiteral("TranEntry");
+const QString InUse = QStringLiteral("Another User Exists In Same Record... \r        Please Try After Some Time...");
+const QString Gone = QStringLiteral("This voucher has been deleted at another workstation.");
+const QString CannotSave = QStringLiteral("Cannot Save Record !!! \r\n Some serious Error occured !!! ");
+
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+using Box = SingleLineKind::Box;
+
+// The column, caption label and its text of each data box (the kind's captions aside).
+struct BoxDesign {
+    Box box;
+    bool date;
+    int index;
+    const char *column;
+    const char *labelName;
+    const char *caption;  // null: the kind's own
+};
+const BoxDesign Designs[] = {
+    {Box::EntryType, false, 0, "EntryType", "Label5", "Entry Type"},
+    {Box::Ledger, false, 1, "LedgerAuto", "Label21", nullptr},
+    {Box::Number, false, 2, "TrNo", "Label9", nullptr},
+    {Box::Date, true, 0, "TrDate", "Label1", nullptr},
+    {Box::Party, false, 3, "PartyAuto", "Label3", "Ledger Name"},
+    {Box::Amount, false, 4, "Amount", "Label4", nullptr},
+    {Box::Narration, false, 5, "Narration", "Label2", "Narration"},
+    {Box::BankBranch, false, 6, "BankBranch", "Label6", "Bank && Branch"},
+    {Box::ChequeNo, false, 7, "ChequeNo", "Label8", "Cheque No"},
+    {Box::ChequeDate, true, 1, "ChequeDate", "Label7", "Cheque Date"},
+};
+
+QString kindCaption(const SingleLineKind &k, Box box)
+{
+    switch (box) {
+    case Box::Ledger:
+        return k.ledgerCaption;
+    case Box::Number:
+        return k.numberCaption;
+    case Box::Date:
+        return k.dateCaption;
+    case Box::Amount:
+        return k.amountCaption;
+    default:
+        return QString();
+    }
+}
+
+// Runs an operator's step; a database failure in it is reported, and what was
+// done before it stays.
+void reportingFailures(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical);
+    }
+}
+
+bool contains(const std::vector<Box> &boxes, Box box)
+{
+    return std::find(boxes.begin(), boxes.end(), box) != boxes.end();
+}
+
+}  // namespace
+
+std::function<void(QWidget *)> &SingleLineVoucher::lookup()
+{
+    static std::function<void(QWidget *)> open = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
+    return open;
+}
+
+void SingleLineVoucher::showModal(const QString &window)
+{
+    const SingleLineKind *kind = SingleLineKinds::byWindow(window);
+    if (!kind)
+        return;
+    SingleLineVoucher w(*kind, TheMainWindow);
+    w.exec();
+}
+
+SingleLineVoucher::SingleLineVoucher(const SingleLineKind &kind, QWidget *parent) : Form(parent), kind_(kind)
+{
+    setObjectName(kind.window);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setSizeTwips(11625, 6645);
+    setKeyPreview(true);
+    buildControls();
+    wireEvents();
+    formLoad();
+}
+
+Label *SingleLineVoucher::caption(const QString &name) const
+{
+    return captions_.value(name);
+}
+
+void SingleLineVoucher::buildControls()
+{
+    LblTitle = add<Label>(QStringLiteral("LblTitle"));
+    LblTitle->setTag(QStringLiteral("T"));
+    LblTitle->setText(kind_.title);
+    LblTitle->setAlignment(Qt::AlignCenter);
+    QFont titleFont = LblTitle->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(13);
+    LblTitle->setFont(titleFont);
+    LblTitle->setGeometryTwips(0, 0, 11625, 520);
+
+    Frame2 = add<Frame>(QStringLiteral("Frame2"), nullptr, 1);
+    Frame2->setGeometryTwips(120, 640, 1500, 4900);
+    Frame1 = add<Frame>(QStringLiteral("Frame1"));
+    Frame1->setGeometryTwips(1740, 640, 9765, 4900);
+
+    int tab = 0;
+    auto button = [&](const char *name, const char *text, QWidget *frame, int left, int top, int width) {
+        auto *b = add<CommandButton>(QString::fromLatin1(name), frame);
+        b->setText(QString::fromUtf8(text));
+        b->setGeometryTwips(left, top, width, 420);
+        return b;
+    };
+    CmdAdd = button("CmdAdd", "&Add", Frame2, 120, 200, 1260);
+    CmdAdd->setTabIndex(tab++);
+
+    // The data boxes, a row each from the top in tab order; a box that sits beside
+    // the one before it shares that box's row.
+    QFont boxFont(QStringLiteral("Verdana"));
+    int row = -1;
+    for (Box box : kind_.tabOrder) {
+        const BoxDesign *d = nullptr;
+        for (const BoxDesign &candidate : Designs)
+            if (candidate.box == box)
+                d = &candidate;
+        const bool beside = contains(kind_.besidePrevious, box);
+        if (!beside)
+            ++row;
+        const int top = 220 + row * 460;
+        const int labelLeft = beside ? 5000 : 150;
+        const int boxLeft = beside ? 6500 : 1900;
+        auto *label = add<Label>(QString::fromLatin1(d->labelName), Frame1);
+        // A designed caption's "&&" stands for one ampersand.
+        label->setTextFormat(Qt::PlainText);
+        label->setText((d->caption ? QString::fromUtf8(d->caption) : kindCaption(kind_, box))
+                           .replace(QStringLiteral("&&"), QStringLiteral("&")));
+        label->setGeometryTwips(labelLeft, top + 40, beside ? 1450 : 1700, 330);
+        captions_.insert(label->objectName(), label);
+        ControlBase *control;
+        if (d->date) {
+            auto *date = add<MaskedDateBox>(QStringLiteral("MSK"), Frame1, d->index);
+            date->setGeometryTwips(boxLeft, top, 1500, 360);
+            msk_.insert(d->index, date);
+            control = date;
+        } else {
+            auto *text = add<TextBox>(QStringLiteral("txt"), Frame1, d->index);
+            text->setMaxLength(100);
+            text->setFont(boxFont);
+            const int width = box == Box::Number || box == Box::ChequeNo ? 1500
+                              : box == Box::Amount || box == Box::EntryType ? 1500
+                                                                            : 4000;
+            text->setGeometryTwips(boxLeft, top, width, 360);
+            txt_.insert(d->index, text);
+            control = text;
+        }
+        control->setTag(QString::fromLatin1(d->column));
+        control->setTabIndex(tab++);
+        if (box == Box::Ledger || box == Box::Party) {
+            control->setLinkItem(QStringLiteral("Master\u00BBAc_Name"));
+            auto *balance = add<Label>(box == Box::Ledger ? QStringLiteral("LedgerBalance") : QStringLiteral("PartyBalance"),
+                                       Frame1);
+            balance->setText(QStringLiteral("Closing Bal"));
+            balance->setGeometryTwips(6100, top + 40, 3400, 330);
+            (box == Box::Ledger ? LedgerBalance : PartyBalance) = balance;
+        }
+        if (box == Box::Date && kind_.showsDayName) {
+            Label6 = add<Label>(QStringLiteral("Label6"), Frame1);
+            Label6->setText(QStringLiteral("TRDate"));
+            Label6->setGeometryTwips(boxLeft + 1650, top + 40, 1800, 330);
+        }
+    }
+    txt(0)->setAlignment(Qt::AlignCenter);
+    txt(0)->setLocked(true);
+    txt(1)->setLocked(true);
+    txt(4)->setLinkItem(QStringLiteral("NUM"));
+    txt(4)->setAlignment(Qt::AlignRight);
+    if (kind_.hasBankBranch)
+        Label6 = captions_.value(QStringLiteral("Label6"));
+
+    // The ids of the two ledgers, which the save writes; the name boxes only show them.
+    lblLedgerAuto = add<Label>(QStringLiteral("lblLedgerAuto"), Frame1);
+    lblAcAuto = add<Label>(QStringLiteral("lblAcAuto"), Frame1);
+    for (Label *id : {lblLedgerAuto, lblAcAuto}) {
+        id->setTag(id == lblLedgerAuto ? QStringLiteral("LedgerAuto") : QStringLiteral("PartyAuto"));
+        id->setLinkItem(QStringLiteral("NUM"));
+        id->setText(QStringLiteral("0"));
+        id->setVisible(false);
+    }
+
+    CmdEdit = button("CmdEdit", "&Edit", Frame2, 120, 780, 1260);
+    CmdDelete = button("CmdDelete", "&Delete", Frame2, 120, 1360, 1260);
+    CmdSave = button("CmdSave", "&Save", Frame2, 120, 1940, 1260);
+    CmdCancel = button("CmdCancel", "&Cancel", Frame2, 120, 2520, 1260);
+    CmdView = button("CmdView", "&View", Frame2, 120, 3100, 1260);
+    CmdPrint = button("CmdPrint", "P&rint", Frame2, 120, 3680, 1260);
+    CmdExit = button("CmdExit", "E&xit", Frame2, 120, 4260, 1260);
+
+    auto *band = add<Label>(QStringLiteral("Label54"));
+    band->setTag(QStringLiteral("T"));
+    band->setGeometryTwips(0, 5700, 11625, 945);
+    FrameNavigation = add<Frame>(QStringLiteral("FrameNavigation"));
+    FrameNavigation->setGeometryTwips(1740, 5790, 9765, 700);
+    CmdFirst = button("CmdFirst", "&First", FrameNavigation, 150, 140, 1300);
+    CmdPrev = button("CmdPrev", "&Previous", FrameNavigation, 1550, 140, 1300);
+    LblREcNo = add<Label>(QStringLiteral("LblREcNo"), FrameNavigation);
+    LblREcNo->setText(QStringLiteral("RECORD 10000/100000"));
+    LblREcNo->setAlignment(Qt::AlignCenter);
+    LblREcNo->setGeometryTwips(3000, 180, 3600, 360);
+    CmdNext = button("CmdNext", "&Next", FrameNavigation, 6750, 140, 1300);
+    CmdLast = button("CmdLast", "&Last", FrameNavigation, 8150, 140, 1300);
+    for (CommandButton *b : {CmdEdit, CmdDelete, CmdSave, CmdCancel, CmdView, CmdPrint, CmdExit, CmdFirst, CmdPrev,
+                             CmdNext, CmdLast})
+        b->setTabIndex(tab++);
+    CmdSave->setEnabled(false);
+    for (CommandButton *b : {CmdFirst, CmdPrev, CmdNext, CmdLast})
+        b->setEnabled(false);
+}
+
+void SingleLineVoucher::wireEvents()
+{
+    connect(this, &Form::keyDown, this, [this](int &key, int) {
+        if (key == KeyCode::Escape && !CmdSave->isEnabled()) {
+            key = 0;
+            reject();
+        }
+    });
+    for (auto it = txt_.cbegin(); it != txt_.cend(); ++it) {
+        const int index = it.key();
+        TextBox *box = it.value();
+        connect(box, &TextBox::gotFocus, this, [box] {
+            if (box->isEnabled())
+                Select_Active_Text();
+            box->setBackColor(FocusBack);
+        });
+        connect(box, &TextBox::lostFocus, this, [box] {
+            box->setBackColor(LeftBack);
+            box->setCursorPosition(0);
+        });
+        const bool ledger = index == 1 || index == 3;
+        connect(box, &TextBox::keyDown, this, [this, index, ledger](int &key, int) {
+            if (ledger && key == KeyCode::F10) {
+                key = 0;
+                reportingFailures([&] { ledgerLookup(index); });
+            } else if (key == KeyCode::Return) {
+                key = 0;
+                if (ledger)
+                    reportingFailures([&] { ledgerEnter(index); });
+                else
+                    Form::sendTab();
+            }
+        });
+        const bool number = index == 2 || index == 4 || (index == 7 && kind_.chequeIsNumber);
+        if (number)
+            connect(box, &TextBox::keyPress, this, [](int &ascii) {
+                if (!numberKeyPasses(ascii))
+                    ascii = 0;
+            });
+        if (ledger)
+            connect(box, &TextBox::validate, this, [this, index, box](bool &) {
+                // An empty ledger box opens its lookup as the focus leaves it; the
+                // focus goes on whatever the operator does there.
+                if (!box->text().trimmed().isEmpty())
+                    return;
+                idLabel(index)->setText(QString());
+                reportingFailures([&] { ledgerLookup(index); });
+            });
+    }
+    for (auto it = msk_.cbegin(); it != msk_.cend(); ++it) {
+        const int index = it.key();
+        MaskedDateBox *box = it.value();
+        connect(box, &MaskedDateBox::gotFocus, this, [box] {
+            box->setBackColor(FocusBack);
+            // The mask places the caret once the focus has arrived: the whole text
+            // is selected after that.
+            QTimer::singleShot(0, box, [box] {
+                if (box->hasFocus())
+                    Select_Active_Text();
+            });
+        });
+        connect(box, &MaskedDateBox::keyDown, this, [](int &key, int) {
+            if (key == KeyCode::Return) {
+                key = 0;
+                Form::sendTab();
+            }
+        });
+        connect(box, &MaskedDateBox::validate, this, [box, index](bool &cancel) {
+            // The voucher date must lie in the open year; a cheque may be of any year.
+            if (!Chk_Date(box, true, false, index == 0))
+                cancel = true;
+        });
+        connect(box, &MaskedDateBox::lostFocus, this, [this, box, index] {
+            box->setBackColor(LeftBack);
+            box->setCursorPosition(0);
+            // The cheque date takes the voucher date until one of its own is typed.
+            if (index == 0 && MSK(1) && MSK(1)->isBlank())
+                MSK(1)->setText(box->text());
+        });
+    }
+    connect(CmdFirst, &QPushButton::clicked, this, [this] { firstClick(); });
+    connect(CmdPrev, &QPushButton::clicked, this, [this] { previousClick(); });
+    connect(CmdNext, &QPushButton::clicked, this, [this] { nextClick(); });
+    connect(CmdLast, &QPushButton::clicked, this, [this] { lastClick(); });
+    connect(CmdView, &QPushButton::clicked, this, [this] { viewClick(); });
+    connect(CmdAdd, &QPushButton::clicked, this, [this] { reportingFailures([this] { addClick(); }); });
+    connect(CmdCancel, &QPushButton::clicked, this, [this] { reportingFailures([this] { cancelClick(); }); });
+    connect(CmdEdit, &QPushButton::clicked, this, [this] { editClick(); });
+    connect(CmdSave, &QPushButton::clicked, this, [this] { saveClick(); });
+    connect(CmdDelete, &QPushButton::clicked, this, [this] { deleteClick(); });
+    connect(CmdExit, &QPushButton::clicked, this, [this] { reject(); });
+    // Print has no work of its own: it only follows the other buttons' states.
+}
+
+Label *SingleLineVoucher::idLabel(int index) const
+{
+    return index == 1 ? lblLedgerAuto : lblAcAuto;
+}
+
+void SingleLineVoucher::formLoad()
+{
+    Set_Form_Colors(this, true, false, false, nullptr, true);
+    DbValue newest;
+    DbValue count;
+    try {
+        newest = MainConn.scalar(kind_.maxIdQuery());
+        count = MainConn.scalar(kind_.countQuery());
+    } catch (const DbError &e) {
+        // Reported; the window stays empty and takes nothing it could not read.
+        msgBox(e.description(), Msg::Critical);
+        Set_Form_Colors(this, false, true, false, nullptr, true);
+        Set_Cmd_Buttons(this, false, true, 0);
+        return;
+    }
+    if (newest.isNull()) {
+        Set_Form_Colors(this, false, true, false, nullptr, true);
+        Set_Cmd_Buttons(this, false, true, 0);
+    } else {
+        CurAutotrno = long(newest.toLongLong());
+        Set_Form_Colors(this, false, false, false, nullptr, true);
+        Set_Cmd_Buttons(this, true, false, 0);
+        showVoucher();
+    }
+    showBalances();
+    AddMode = false;
+    EditMode = false;
+    LblREcNo->setText(QStringLiteral("Total Record: ") + count.toString());
+    CmdAdd->setFocus();
+}
+
+void SingleLineVoucher::showBalances()
+{
+    AddLedgerBalance(captionId(lblLedgerAuto->text()));
+    AddPartyBalance(captionId(lblAcAuto->text()));
+}
+
+bool SingleLineVoucher::showVoucher()
+{
+    if (!Show_Record(this, Table, CurAutotrno, MainConn))
+        return false;
+    showBalances();
+    if (kind_.showsDayName && !MSK(0)->isBlank())
+        DayName(QDate::fromString(MSK(0)->text(), QStringLiteral("dd/MM/yyyy")));
+    return true;
+}
+
+void SingleLineVoucher::refreshCount()
+{
+    try {
+        LblREcNo->setText(QStringLiteral("Total Record: ") + MainConn.scalar(kind_.countQuery()).toString());
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical);
+    }
+}
+
+void SingleLineVoucher::setBrowsing()
+{
+    Set_Form_Colors(this, false, false, false, nullptr, true);
+    Set_Cmd_Buttons(this, true, false, 0);
+}
+
+void SingleLineVoucher::setEmpty()
+{
+    Set_Form_Colors(this, false, true, false, nullptr, true);
+    Set_Cmd_Buttons(this, false, true, 0);
+}
+
+void SingleLineVoucher::showBalance(Label *label, long ledgerId)
+{
+    try {
+        const ResultData r =
+            MainConn.fetch(QStringLiteral("Select Cl_Bal From Master Where AutotrNo=") + QString::number(ledgerId));
+        if (r.rows.empty()) {
+            label->setText(balanceCaption(std::nullopt));
+            return;
+        }
+        Decimal balance = r.rows.front().front().toDecimal();
+        // The voucher in edit stays posted until its save: shown without it.
+        if (EditMode && edited_)
+            balance -= SingleLineStore::effectOn(ledgerId, *edited_, kind_);
+        label->setText(balanceCaption(balance));
+    } catch (const DbError &) {
+        // A balance that cannot be read leaves the label as it was.
+    }
+}
+
+void SingleLineVoucher::AddLedgerBalance(long ledgerId)
+{
+    showBalance(LedgerBalance, ledgerId);
+}
+
+void SingleLineVoucher::AddPartyBalance(long ledgerId)
+{
+    showBalance(PartyBalance, ledgerId);
+}
+
+void SingleLineVoucher::DayName(const QDate &date)
+{
+    if (Label6 && kind_.showsDayName)
+        Label6->setText(dayName(date));
+}
+
+void SingleLineVoucher::page(int direction)
+{
+    const bool step = direction == 2 || direction == 3;
+    const long shown = CurAutotrno;
+    if (step)
+        PrevAutotrno = CurAutotrno;
+    CurAutotrno = Move_Record(Table, direction, CurAutotrno, MainConn, this, kind_.filter());
+    // Past either end the same voucher stays.
+    if (step && CurAutotrno == 0)
+        CurAutotrno = PrevAutotrno;
+    // A voucher that could not be read leaves the one shown (the failure has been reported).
+    if (!showVoucher())
+        CurAutotrno = shown;
+}
+
+void SingleLineVoucher::firstClick()
+{
+    page(1);
+}
+
+void SingleLineVoucher::previousClick()
+{
+    page(2);
+}
+
+void SingleLineVoucher::nextClick()
+{
+    page(3);
+}
+
+void SingleLineVoucher::lastClick()
+{
+    page(4);
+}
+
+void SingleLineVoucher::viewClick()
+{
+    HelpQuery = kind_.viewQuery;
+    HelpConnection = QStringLiteral("MainConn");
+    HelpKeyColumn = QStringLiteral("Autotrno");
+    HelpResult = kind_.viewTitle;
+    HelpMode = 1;
+    HelpKind = QStringLiteral("HELPGRID");
+    lookup()(this);
+    const long shown = CurAutotrno;
+    if (!HelpResult.trimmed().isEmpty())
+        CurAutotrno = long(HelpResult.trimmed().toLongLong());
+    // Also when nothing was picked: the voucher is read again.
+    if (!showVoucher())
+        CurAutotrno = shown;
+}
+
+void SingleLineVoucher::ledgerLookup(int index)
+{
+    const SingleLineKind::Lookup &l = index == 1 ? kind_.ledgerLookup : kind_.partyLookup;
+    HelpQuery = l.query;
+    HelpConnection = QStringLiteral("MainConn");
+    HelpKeyColumn = QStringLiteral("Autotrno");
+    HelpResult = l.title;
+    HelpSecondColumn = l.nameColumn;
+    HelpSecondValue.clear();
+    if (!l.accountType.isEmpty())
+        HelpAccountType = l.accountType;
+    HelpMode = 2;
+    HelpKind = QStringLiteral("HELPGRID");
+    lookup()(this);
+    if (!HelpResult.isEmpty()) {
+        idLabel(index)->setText(HelpResult);
+        txt(index)->setText(HelpSecondValue);
+        if (index == 1)
+            AddLedgerBalance(captionId(HelpResult));
+        else
+            AddPartyBalance(captionId(HelpResult));
+    }
+    if (index == 1)
+        proposeCheque();
+}
+
+void SingleLineVoucher::ledgerEnter(int index)
+{
+    Label *id = idLabel(index);
+    const long found = ledgerIdByName(txt(index)->text(), MainConn);
+    id->setText(found == 0 ? QString() : QString::number(found));
+    if (found != 0) {
+        txt(index)->setText(ledgerName(found, MainConn));
+        if (index == 1) {
+            AddLedgerBalance(found);
+            proposeCheque();
+        } else {
+            AddPartyBalance(found);
+        }
+    } else {
+        ledgerLookup(index);
+    }
+    Form::sendTab();
+}
+
+void SingleLineVoucher::proposeCheque()
+{
+    // A bank chosen while adding proposes its next cheque; an edit keeps the cheque typed.
+    const long bank = captionId(lblLedgerAuto->text());
+    if (!kind_.proposesCheque || !AddMode || bank <= 0)
+        return;
+    try {
+        txt(7)->setText(nextChequeNumber(kind_.entryType, bank, MainConn));
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical);
+    }
+}
+
+void SingleLineVoucher::addClick()
+{
+    const QString date = MSK(0)->isBlank() ? QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) : MSK(0)->text();
+    const long shownLedger = kind_.cash ? 0 : captionId(lblLedgerAuto->text());
+    PrevAutotrno = CurAutotrno;
+    CurAutotrno = 0;
+    Set_Cmd_Buttons(this, false, false, 0);
+    Set_Form_Colors(this, false, true, true, nullptr, true);
+    AddMode = true;
+    MSK(0)->setText(date);
+    txt(0)->setText(kind_.entryType);
+    txt(2)->setText(Get_Max_No(Table, QStringLiteral("TrNo"), kind_.filter(), MainConn));
+    if (kind_.cash)
+        MSK(0)->setFocus();
+    else
+        txt(1)->setFocus();
+    const long ledger = kind_.cash ? CashAuto : shownLedger;
+    if (!kind_.cash && ledger == 0)
+        return;
+    lblLedgerAuto->setText(QString::number(ledger));
+    txt(1)->setText(ledgerName(ledger, MainConn));
+    showBalances();
+}
+
+void SingleLineVoucher::cancelClick()
+{
+    if (AddMode) {
+        AddMode = false;
+    } else if (EditMode) {
+        // Nothing was taken out at Edit: freeing the row is all there is to undo.
+        EditMode = false;
+        edited_.reset();
+        try {
+            SingleLineStore::releaseEditLock(CurAutotrno, MainConn);
+        } catch (const DbError &e) {
+            msgBox(e.description(), Msg::Critical);
+        }
+    }
+    CurAutotrno = PrevAutotrno;
+    if (CurAutotrno != 0) {
+        setBrowsing();
+        showVoucher();
+    } else {
+        // No voucher was shown before the Add: the abandoned entry is not left
+        // showing, where it would read as stored.
+        setEmpty();
+    }
+}
+
+long SingleLineVoucher::newestVoucher()
+{
+    return long(MainConn.scalar(QStringLiteral("Select Max(autotrno) from TranEntry") + kind_.filter()).toLongLong());
+}
+
+void SingleLineVoucher::showAfterWrite(long id)
+{
+    AddMode = false;
+    EditMode = false;
+    edited_.reset();
+    CurAutotrno = id;
+    if (CurAutotrno != 0) {
+        setBrowsing();
+        showVoucher();
+    } else {
+        setEmpty();
+    }
+    refreshCount();
+}
+
+bool SingleLineVoucher::dateLocked()
+{
+    const QDate date = QDate::fromString(MSK(0)->text(), QStringLiteral("dd/MM/yyyy"));
+    return date.isValid() && !Chk_Data_Lock(MainConn, date);
+}
+
+void SingleLineVoucher::editClick()
+{
+    BusyCursor busy;
+    try {
+        if (dateLocked())
+            return;
+        switch (SingleLineStore::takeEditLock(CurAutotrno, MainConn)) {
+        case SingleLineStore::Outcome::InUse:
+            msgBox(InUse, Msg::Information, QStringLiteral("VELMOR Message"));
+            return;
+        case SingleLineStore::Outcome::Gone:
+            msgBox(Gone, Msg::Information);
+            showAfterWrite(newestVoucher());
+            return;
+        case SingleLineStore::Outcome::Done:
+            break;
+        }
+        edited_ = SingleLineStore::storedVoucher(CurAutotrno, MainConn);
+    } catch (const DbError &e) {
+        // Stopped with nothing changed: a lock that was taken is freed again.
+        msgBox(e.description(), Msg::Critical);
+        edited_.reset();
+        try {
+            SingleLineStore::releaseEditLock(CurAutotrno, MainConn);
+        } catch (const DbError &) {
+        }
+        return;
+    }
+    PrevAutotrno = CurAutotrno;
+    AddMode = false;
+    EditMode = true;
+    showBalances();
+    Set_Form_Colors(this, false, false, true, nullptr, true);
+    Set_Cmd_Buttons(this, false, false, 0);
+    txt(0)->setEnabled(false);
+    MSK(0)->setFocus();
+}
+
+bool SingleLineVoucher::Validate_Voucher()
+{
+    auto refuse = [](const QString &message, QWidget *box) {
+        msgBox(message, Msg::Information);
+        box->setFocus();
+        return false;
+    };
+    if (txt(1)->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Please Select Cash"), txt(1));
+    if (txt(3)->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Please Select Ledger Name"), txt(3));
+    if (txt(4)->text().trimmed().isEmpty())
+        return refuse(kind_.emptyAmountMessage, txt(4));
+    txt(3)->setText(Get_Field_Value(QStringLiteral("Master"), MainConn, QStringLiteral("Autotrno"), lblAcAuto->text(),
+                                    QStringLiteral("Ac_Name")));
+    if (captionId(lblAcAuto->text()) == 0)
+        return refuse(QStringLiteral("Please Select Ledger Name"), txt(3));
+    // A name in the own ledger's box without its ledger would post the party alone.
+    if (captionId(lblLedgerAuto->text()) == 0)
+        return refuse(QStringLiteral("Please Select Cash"), txt(1));
+    // A pasted amount whose commas group nothing would be stored as another amount.
+    if (!Leading_Number_Is_Whole(txt(4)->text()))
+        return refuse(QStringLiteral("The amount \"%1\" cannot be read: write it without commas, or grouped as 1,000.50 "
+                                     "or 1,00,000.50.")
+                          .arg(txt(4)->text().trimmed()),
+                      txt(4));
+    return true;
+}
+
+void SingleLineVoucher::saveFailed()
+{
+    msgBox(CannotSave, Msg::Critical);
+    if (EditMode) {
+        try {
+            SingleLineStore::releaseEditLock(CurAutotrno, MainConn);
+        } catch (const DbError &) {
+        }
+    }
+    long back = PrevAutotrno;
+    try {
+        // The voucher to go back to may have gone meanwhile.
+        if (back != 0 && !SingleLineStore::storedVoucher(back, MainConn))
+            back = newestVoucher();
+    } catch (const DbError &) {
+    }
+    showAfterWrite(back);
+}
+
+void SingleLineVoucher::saveClick()
+{
+    try {
+        if (!Validate_Voucher())
+            return;
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical);
+        return;
+    }
+    if (dateLocked())
+        return;
+    const long key = AddMode ? 0 : CurAutotrno;
+    long saved = 0;
+    try {
+        saved = SingleLineStore::save(
+            kind_, key, SingleLineStore::voucherNumber(txt(2)->text()),
+            [this](Connection &connection, long rowKey, const QString &number) {
+                txt(2)->setText(number);
+                bool isNew = rowKey == 0;
+                return Save_Record(this, Table, rowKey, connection, isNew);
+            },
+            MainConn);
+    } catch (const std::exception &) {
+        saveFailed();
+        return;
+    }
+    showAfterWrite(saved);
+    CmdAdd->setFocus();
+}
+
+void SingleLineVoucher::deleteClick()
+{
+    if (msgBox(QStringLiteral("Are You sure to Delete this Record.. ? "), Msg::YesNo + Msg::Question) != Msg::Yes)
+        return;
+    if (dateLocked())
+        return;
+    SingleLineStore::Outcome outcome;
+    try {
+        outcome = SingleLineStore::remove(kind_, CurAutotrno, MainConn);
+    } catch (const std::exception &) {
+        msgBox(CannotSave, Msg::Critical);
+        try {
+            showAfterWrite(SingleLineStore::storedVoucher(CurAutotrno, MainConn) ? CurAutotrno : newestVoucher());
+        } catch (const DbError &) {
+        }
+        return;
+    }
+    try {
+        switch (outcome) {
+        case SingleLineStore::Outcome::InUse:
+            msgBox(InUse, Msg::Information, QStringLiteral("VELMOR Message"));
+            return;
+        case SingleLineStore::Outcome::Gone:
+            msgBox(Gone, Msg::Information);
+            break;
+        case SingleLineStore::Outcome::Done:
+            msgBox(QStringLiteral(" Record Deleted "), Msg::Information);
+            break;
+        }
+        showAfterWrite(newestVoucher());
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical);
+    }
+}
