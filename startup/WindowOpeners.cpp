@@ -14,6 +14,7 @@
 #include "startup/Rights.h"
 #include "startup/Util.h"
 #include "startup/YearLock.h"
+#include "vouchers/FrmTransnew.h"
 #include "vouchers/SingleLineVoucher.h"
 #include "platform/MessageLayer.h"
 
@@ -40,6 +41,7 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("YearLock"), [] { showYearLock(TheMainWindow); }},
         {QStringLiteral("Util"), [] { showLetterFormat(TheMainWindow); }},
         {QStringLiteral("FrmPara"), &WindowOpeners::showModal<FrmPara>},
+        {QStringLiteral("FrmTransnew"), &WindowOpeners::showModal<FrmTransnew>},
         {QStringLiteral("frmCashRecEnt"), [] { SingleLineVoucher::showModal(QStringLiteral("frmCashRecEnt")); }},
         {QStringLiteral("frmCPEntry"), [] { SingleLineVoucher::showModal(QStringLiteral("frmCPEntry")); }},
         {QStringLiteral("frmBR"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBR")); }},

@@ -1,0 +1,164 @@
+// The voucher window over a full year: 100,000 vouchers (300,000 lines, kasar
+// and TDS journals among them) and 50,000 ledgers. Opening, a paging step, Find,
+// and View's list, against the floor: indexed reads of the same header, lines,
+// ledger names and balance.
+
+#include "bench/BenchDb.h"
+#include "common/Globals.h"
+#include "platform/MessageLayer.h"
+#include "vouchers/FrmTransnew.h"
+#include "vouchers/VoucherQueries.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Year {
+    Connection server;
+    QString name;
+    Year()
+    {
+        installMessageSink(std::make_shared<ScriptedMessages>());
+        server.open(BenchDb::serverConnectionString());
+        name = BenchDb::makeScratchYear(server);
+        MainConn.open(BenchDb::serverConnectionString(name));
+        Conn.open(BenchDb::serverConnectionString(name));
+        YearDb = name;
+        YearShort = QStringLiteral("24");
+        IsAdmin = true;
+        MainConn.execute(QStringLiteral(
+            "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, CL_BAL, FLGTYPE) SELECT seq, CONCAT('L', seq), "
+            "CONCAT('LEDGER ', seq), CAST(seq AS SIGNED) - 25000, IF(seq <= 10, 'B', 'O') FROM seq_1_to_50000"));
+        MainConn.execute(QStringLiteral("INSERT INTO DocuMast (CODE, Name, Ac_Code, AutoTrNo) VALUES "
+                                        "('01', 'HDFC', 'L1', 1), ('02', 'CASH', 'L2', 2)"));
+        // Every twentieth voucher a kasar journal, every twentieth a TDS journal.
+        MainConn.execute(QStringLiteral(
+            "INSERT INTO mast_tra (id, autotrno, typetra, fd_type, db_acc, cr_acc, tr_no, tr_date, amount, entry_code, "
+            "InEdit) SELECT seq, CASE WHEN seq % 20 = 7 THEN CONCAT('K', seq) WHEN seq % 20 = 13 THEN CONCAT('T', seq) "
+            "ELSE CONCAT('24', ELT(1 + seq % 5, 'A', 'B', 'C', 'D', 'I'), LPAD(seq, 7, '0')) END, "
+            "ELT(1 + seq % 5, 'BR', 'BP', 'CR', 'CP', 'MJ'), ELT(1 + seq % 5, '01', '01', '02', '02', ''), "
+            "IF(seq % 5 IN (0, 2, 4), 1 + seq % 2, NULL), IF(seq % 5 IN (1, 3), 1 + seq % 2, NULL), "
+            "CAST(seq DIV 5 + 1 AS CHAR), DATE_ADD('2024-04-01', INTERVAL seq % 365 DAY), 1000 + seq % 977, "
+            "ELT(1 + seq % 5, 'A', 'B', 'C', 'D', 'I'), 0 FROM seq_1_to_100000"));
+        MainConn.execute(QStringLiteral(
+            "INSERT INTO mast_trm (autotrno, mauto, code, crdb, amount, tr_no, mtr_no, typetra, tr_date) "
+            "SELECT h.autotrno, CONCAT(h.autotrno, LPAD(n.seq, 3, '0')), 1 + (h.id * 7 + n.seq * 131) % 50000, "
+            "IF(n.seq = 1, 'D', 'C'), 100 + n.seq, h.tr_no, h.tr_no, h.typetra, h.tr_date "
+            "FROM mast_tra h JOIN seq_1_to_3 n"));
+        MainConn.execute(QStringLiteral("ANALYZE TABLE mast_tra, mast_trm, Master"));
+    }
+    ~Year() { BenchDb::dropScratch(server, name); }
+};
+
+Year &year()
+{
+    static Year y;
+    return y;
+}
+
+void OpenWindow(benchmark::State &state)
+{
+    year();
+    for (auto _ : state) {
+        FrmTransnew w;
+        benchmark::DoNotOptimize(w.CurrentId);
+    }
+}
+BENCHMARK(OpenWindow)->Unit(benchmark::kMillisecond);
+
+void NextStep(benchmark::State &state)
+{
+    year();
+    FrmTransnew w;
+    w.firstClick();
+    for (auto _ : state) {
+        w.nextClick();
+        if (w.CurrentId >= 99990) {
+            state.PauseTiming();
+            w.firstClick();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(NextStep)->Unit(benchmark::kMillisecond);
+
+void PreviousStep(benchmark::State &state)
+{
+    year();
+    FrmTransnew w;
+    for (auto _ : state) {
+        w.previousClick();
+        if (w.CurrentId <= 10) {
+            state.PauseTiming();
+            w.lastClick();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(PreviousStep)->Unit(benchmark::kMillisecond);
+
+void FindVoucher(benchmark::State &state)
+{
+    year();
+    FrmTransnew w;
+    int number = 1;
+    FrmTransnew::showLocate = [&number](QWidget *) {
+        number = number % 19000 + 37;
+        return LocateChecks::Criteria{QStringLiteral("BR"), QStringLiteral("01"), QString::number(number)};
+    };
+    for (auto _ : state)
+        w.findClick();
+}
+BENCHMARK(FindVoucher)->Unit(benchmark::kMillisecond);
+
+// The floor of a show: the header by id, its lines by key, their ledgers' names
+// and balances by id, the header ledger's balance by id.
+void FloorOfAShow(benchmark::State &state)
+{
+    year();
+    long long id = 1;
+    for (auto _ : state) {
+        id = id % 99000 + 101;
+        const ResultData h = MainConn.fetch(QStringLiteral("select * from mast_tra where id = ") + QString::number(id));
+        const QString key = h.rows[0][1].toString();
+        const ResultData l =
+            MainConn.fetch(QStringLiteral("select * from mast_trm where autotrno = '") + key + QStringLiteral("'"));
+        QStringList codes;
+        for (const auto &r : l.rows)
+            codes << r[4].toString();
+        MainConn.fetch(QStringLiteral("select ac_code, ac_name, cl_bal from master where autotrno in (") + codes.join(u',')
+                       + u')');
+        MainConn.fetch(QStringLiteral("select cl_bal from master where autotrno = 1"));
+    }
+}
+BENCHMARK(FloorOfAShow)->Unit(benchmark::kMillisecond);
+
+// The count a show puts under the paging buttons, alone.
+void KeyedVoucherCount(benchmark::State &state)
+{
+    year();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VoucherQueries::keyedVoucherCount(MainConn));
+}
+BENCHMARK(KeyedVoucherCount)->Unit(benchmark::kMillisecond);
+
+// One round trip of the smallest statement: what every further query of a step costs.
+void OneRoundTrip(benchmark::State &state)
+{
+    year();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MainConn.scalar(QStringLiteral("select 1")));
+}
+BENCHMARK(OneRoundTrip)->Unit(benchmark::kMillisecond);
+
+void ViewList(benchmark::State &state)
+{
+    year();
+    for (auto _ : state) {
+        const ResultData d = MainConn.fetch(VoucherQueries::viewQuery(YearDb));
+        state.counters["rows"] = double(d.rows.size());
+    }
+}
+BENCHMARK(ViewList)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace

@@ -1,0 +1,383 @@
+#include "common/Globals.h"
+#include "platform/db/DbError.h"
+#include "trading/SalesKinds.h"
+#include "trading/TradingStore.h"
+
+#include "tests/support/Workstation.h"
+#include "tests/trading/TestInvoices.h"
+#include "tests/trading/TradingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Ledgers: party P 10, CGST C 5, SGST G 6, sales S 3, cess 9.
+const long P = 10, C = 5, G = 6, S = 3, Cess = 9;
+// Slabs: 2 G18 with C and G; 3 the same with the cess ledger; 4 G18 without an
+// SGST ledger; 5 G12 with C and G.
+const long G18 = 2, G18Cess = 3, G18NoSgst = 4, G12 = 5;
+const long Item = 1, CessItem = 2;
+
+class TradingStoreTest : public WorkstationTest {
+protected:
+    void SetUp() override
+    {
+        WorkstationTest::SetUp();
+        MainConn.execute(QStringLiteral(
+            "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, OP_BAL, CL_BAL) VALUES (3, 'S', 'Sales', 0, 0), "
+            "(5, 'C', 'CGST', 0, 0), (6, 'G', 'SGST', 0, 0), (9, 'CS', 'Cess', 0, 0), (10, 'P', 'Party', 0, 0), "
+            "(11, 'Q', 'Party Two', 0, 0)"));
+        MainConn.execute(QStringLiteral(
+            "INSERT INTO FormMast (AutoTrNo, Code, TPer1, TPer2, TPer3, TPer4, Party_Autotrno, Party_Autotrno1, "
+            "Party_Autotrno2, Party_Autotrno3) VALUES (2, 'G18', 9, 9, 18, 0, 5, 6, 0, 0), "
+            "(3, 'G18C', 9, 9, 18, 0, 5, 6, 0, 9), (4, 'G18N', 9, 9, 18, 0, 5, 0, 0, 0), "
+            "(5, 'G12', 6, 6, 12, 0, 5, 6, 0, 0)"));
+        MainConn.execute(QStringLiteral(
+            "INSERT INTO ItemMaster (Autotrno, ItemCode, OpQty, OpValue, ClQty, ClValue, TaxRate4, TaxRate5) VALUES "
+            "(1, 'IT1', 50, 5000, 50, 5000, 0, 0), (2, 'IT2', 50, 5000, 50, 5000, 1, 0.50)"));
+        MainConn.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo) VALUES (1, 'A', 44)"));
+    }
+
+    TestInvoice invoice(const TradingKind &kind, QList<TestLine> lines, const QString &billNo = QStringLiteral("A0045"))
+    {
+        TestInvoice inv;
+        inv.kind = &kind;
+        inv.document.billNo = billNo;
+        inv.document.billDate = QDate(2024, 6, 1);
+        inv.document.billType = 1;
+        inv.document.partyAuto = P;
+        inv.document.acAuto = S;
+        inv.document.series = QStringLiteral("A");
+        inv.lines = std::move(lines);
+        return inv;
+    }
+
+    TestInvoice firstExample(const QString &billNo = QStringLiteral("A0045"))
+    {
+        return invoice(SalesKinds::invoiceGst(),
+                       {keyLine(MainConn, SalesKinds::invoiceGst(), Item, G18, "10", "100", "10")}, billNo);
+    }
+
+    Decimal balance(long ledger)
+    {
+        return MainConn.scalar(QStringLiteral("select cl_bal from Master where AutoTrNo = ") + QString::number(ledger))
+            .toDecimal();
+    }
+    Decimal value(const QString &sql) { return MainConn.scalar(sql).toDecimal(); }
+    long long count(const QString &table)
+    {
+        return MainConn.scalar(QStringLiteral("select count(*) from ") + table).toLongLong();
+    }
+    // Every figure the store may move, as one text to compare before and after.
+    QString figures()
+    {
+        QStringList all;
+        for (const char *sql : {"select group_concat(AutoTrNo, ':', cl_bal order by AutoTrNo) from Master",
+                                "select group_concat(Autotrno, ':', ClQty, '/', ClValue order by Autotrno) from ItemMaster",
+                                "select group_concat(autotrno, ':', bill_amt, '/', rec_amt order by autotrno) from A_Mast",
+                                "select group_concat(Srno, ':', ifnull(LastNo, 'null') order by Srno) from billsrno",
+                                "select count(*) from Inv_Mast", "select count(*) from Inv_Sub",
+                                "select ifnull(sum(InEdit), 0) from Inv_Mast"})
+            all << MainConn.scalar(QString::fromLatin1(sql)).toString();
+        return all.join(u'|');
+    }
+};
+
+}  // namespace
+
+TEST_F(TradingStoreTest, SavesAndPostsTheFirstExample)
+{
+    MainConn.execute(QStringLiteral("ALTER TABLE Inv_Mast AUTO_INCREMENT = 45"));
+    TradingStore store(SalesKinds::invoiceGst(), MainConn);
+    EXPECT_EQ(store.proposeNumber(QStringLiteral("A")), QStringLiteral("A0045"));
+    const TradingStore::Saved saved = saveInvoice(MainConn, firstExample());
+    ASSERT_TRUE(saved.saved) << messages->prompts().join(u'\n').toStdString();
+    EXPECT_EQ(saved.id, 45);
+    EXPECT_TRUE(messages->shown().empty());
+
+    EXPECT_EQ(balance(P), dec("1062.00"));
+    EXPECT_EQ(balance(C), dec("-81.00"));
+    EXPECT_EQ(balance(G), dec("-81.00"));
+    EXPECT_EQ(balance(S), dec("-900.00"));
+    EXPECT_EQ(value(QStringLiteral("select ClQty from ItemMaster where Autotrno = 1")), dec("40"));
+    EXPECT_EQ(value(QStringLiteral("select ClValue from ItemMaster where Autotrno = 1")), dec("4000"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select ACAutotrno from Inv_Mast where Autotrno = 45")).toString(),
+              QStringLiteral("24S0000045"));
+    const ResultData bill = MainConn.fetch(QStringLiteral(
+        "select bill_no, bill_amt, rec_amt, purcflag, party from A_Mast where autotrno = '24S0000045'"));
+    ASSERT_EQ(bill.rows.size(), 1u);
+    EXPECT_EQ(bill.rows[0][0].toString(), QStringLiteral("A0045"));
+    EXPECT_EQ(bill.rows[0][1].toDecimal(), dec("1062.00"));
+    EXPECT_EQ(bill.rows[0][2].toDecimal(), dec("0"));
+    EXPECT_EQ(bill.rows[0][3].toInt(), 0);
+    EXPECT_EQ(bill.rows[0][4].toInt(), P);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select LastNo from billsrno")).toInt(), 45);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select InEdit from Inv_Mast")).toInt(), 0);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select TaxAmt1 from Inv_Sub")).toDecimal(), dec("81"));
+}
+
+TEST_F(TradingStoreTest, TheFirstKeyGivesTheFirstBillCode)
+{
+    const TradingStore::Saved saved = saveInvoice(MainConn, firstExample());
+    ASSERT_TRUE(saved.saved);
+    EXPECT_EQ(saved.id, 1);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select ACAutotrno from Inv_Mast")).toString(), QStringLiteral("24S0000001"));
+}
+
+TEST_F(TradingStoreTest, PostsEachTaxToTheLedgerOfItsSlab)
+{
+    struct Case {
+        const char *name;
+        TestInvoice invoice;
+        Decimal party, cgst, sgst, cess, sales;
+    } cases[] = {
+        {"cess window", invoice(SalesKinds::invoiceGstRevCess(),
+                                {keyLine(MainConn, SalesKinds::invoiceGstRevCess(), CessItem, G18Cess, "10", "119", "0", "50")}),
+         dec("1190"), dec("-90"), dec("-90"), dec("-5"), dec("-1005")},
+        {"no SGST ledger", invoice(SalesKinds::invoiceGst(),
+                                   {keyLine(MainConn, SalesKinds::invoiceGst(), Item, G18NoSgst, "10", "100", "10")}),
+         dec("1062"), dec("-81"), dec("0"), dec("0"), dec("-981")},
+        {"tax included", invoice(SalesKinds::invoiceGstRev(),
+                                 {keyLine(MainConn, SalesKinds::invoiceGstRev(), Item, G12, "1", "100")}),
+         dec("100"), dec("-5.36"), dec("-5.36"), dec("0"), dec("-89.28")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabases::instance().reset();
+        SetUp();
+        ASSERT_TRUE(saveInvoice(MainConn, c.invoice).saved);
+        EXPECT_EQ(balance(P), c.party);
+        EXPECT_EQ(balance(C), c.cgst);
+        EXPECT_EQ(balance(G), c.sgst);
+        EXPECT_EQ(balance(Cess), c.cess);
+        EXPECT_EQ(balance(S), c.sales);
+    }
+}
+
+TEST_F(TradingStoreTest, AnEditKeepsWhatWasReceivedAndWhoAddedIt)
+{
+    const TradingStore::Saved saved = saveInvoice(MainConn, firstExample());
+    ASSERT_TRUE(saved.saved);
+    MainConn.execute(QStringLiteral("update A_Mast set rec_amt = 500"));
+    TradingStore store(SalesKinds::invoiceGst(), MainConn);
+    ASSERT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Taken);
+    // Taking the row posts nothing: the stored invoice stays in the balances.
+    EXPECT_EQ(balance(P), dec("1062"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select InEdit from Inv_Mast")).toInt(), 1);
+
+    UserId = 2;
+    TestInvoice edited = firstExample();
+    edited.document.id = saved.id;
+    edited.lines = {keyLine(MainConn, SalesKinds::invoiceGst(), Item, G18, "5", "100", "10")};
+    for (const auto &row : MainConn.fetch(QStringLiteral("select Autotrno from Inv_Sub")).rows)
+        edited.document.removedLineIds << long(row[0].toLongLong());
+    const TradingStore::Saved again = saveInvoice(MainConn, edited);
+    ASSERT_TRUE(again.saved) << messages->prompts().join(u'\n').toStdString();
+    EXPECT_EQ(again.id, saved.id);
+
+    EXPECT_EQ(balance(P), dec("531"));
+    EXPECT_EQ(balance(C), dec("-40.50"));
+    EXPECT_EQ(balance(S), dec("-450"));
+    EXPECT_EQ(value(QStringLiteral("select ClQty from ItemMaster where Autotrno = 1")), dec("45"));
+    EXPECT_EQ(count(QStringLiteral("Inv_Sub")), 1);
+    EXPECT_EQ(value(QStringLiteral("select rec_amt from A_Mast")), dec("500"));
+    EXPECT_EQ(value(QStringLiteral("select bill_amt from A_Mast")), dec("531"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select AddUser from Inv_Mast")).toInt(), 1);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select EditUser from Inv_Mast")).toInt(), 2);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select InEdit from Inv_Mast")).toInt(), 0);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select LastNo from billsrno")).toInt(), 45);
+}
+
+TEST_F(TradingStoreTest, EditThenCancelLeavesEveryFigure)
+{
+    const TradingStore::Saved saved = saveInvoice(MainConn, firstExample());
+    ASSERT_TRUE(saved.saved);
+    const QString before = figures();
+    TradingStore store(SalesKinds::invoiceGst(), MainConn);
+    ASSERT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Taken);
+    store.releaseEdit(saved.id);
+    EXPECT_EQ(figures(), before);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select InEdit from Inv_Mast")).toInt(), 0);
+}
+
+TEST_F(TradingStoreTest, AnEditedRowIsHeldAndADeletedOneGone)
+{
+    const TradingStore::Saved saved = saveInvoice(MainConn, firstExample());
+    ASSERT_TRUE(saved.saved);
+    TradingStore store(SalesKinds::invoiceGst(), MainConn);
+    MainConn.execute(QStringLiteral("update Inv_Mast set InEdit = null"));
+    ASSERT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Taken);
+    EXPECT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Held);
+    ASSERT_EQ(messages->shown().size(), 1u);
+    EXPECT_EQ(messages->prompts().first(),
+              QStringLiteral("Another User Exists In Same Record... \r        Please Try After Some Time..."));
+    EXPECT_EQ(messages->shown()[0].title, QStringLiteral("VELMOR  Message"));
+
+    // Delete is refused while the invoice is edited elsewhere.
+    const QString before = figures();
+    EXPECT_FALSE(store.remove(saved.id));
+    EXPECT_EQ(figures(), before);
+    EXPECT_EQ(messages->shown().size(), 2u);
+
+    store.releaseEdit(saved.id);
+    ASSERT_TRUE(store.remove(saved.id));
+    EXPECT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Gone);
+}
+
+TEST_F(TradingStoreTest, SeriesNumbers)
+{
+    TradingStore store(SalesKinds::invoiceGst(), MainConn);
+    MainConn.execute(QStringLiteral("update billsrno set LastNo = null"));
+    EXPECT_EQ(store.proposeNumber(QStringLiteral("A")), QStringLiteral("A0001"));
+    MainConn.execute(QStringLiteral("update billsrno set LastNo = 9999"));
+    EXPECT_EQ(store.proposeNumber(QStringLiteral("A")), QStringLiteral("A10000"));
+
+    struct Case {
+        const char *billNo;
+        int lastNo;
+    } cases[] = {{"A0012", 12}, {"A10000", 10000}, {"X0001", 10000}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(saveInvoice(MainConn, firstExample(QString::fromLatin1(c.billNo))).saved) << c.billNo;
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select LastNo from billsrno")).toInt(), c.lastNo) << c.billNo;
+    }
+}
+
+TEST_F(TradingStoreTest, ATakenNumberIsSaidAndTheNextTaken)
+{
+    ASSERT_TRUE(saveInvoice(MainConn, firstExample()).saved);
+    const TradingStore::Saved second = saveInvoice(MainConn, firstExample());
+    ASSERT_TRUE(second.saved);
+    EXPECT_EQ(second.billNo, QStringLiteral("A0046"));
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Bill No A0045 Already Exists... Saved As A0046")});
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select LastNo from billsrno")).toInt(), 46);
+}
+
+TEST_F(TradingStoreTest, DeleteStepsBackOnlyTheSeriesThatCarriesTheNumber)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo) VALUES (2, 'AB', 4)"));
+    struct Case {
+        const char *billNo;
+        int lastA, lastAB;  // after the delete; the saves leave A at 12 and AB at 5
+    } cases[] = {{"A0012", 11, 5}, {"A0005", 12, 5}, {"AB0005", 12, 4}};
+    TradingStore store(SalesKinds::invoiceGst(), MainConn);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.billNo);
+        MainConn.execute(QStringLiteral("delete from Inv_Mast"));
+        MainConn.execute(QStringLiteral("delete from Inv_Sub"));
+        TestInvoice ab = firstExample(QStringLiteral("AB0005"));
+        ab.document.series = QStringLiteral("AB");
+        for (const TestInvoice &inv : {firstExample(QStringLiteral("A0005")), firstExample(QStringLiteral("A0012")), ab})
+            ASSERT_TRUE(saveInvoice(MainConn, inv).saved);
+        MainConn.execute(QStringLiteral("update billsrno set LastNo = 12 where Srno = 'A'"));
+        const long id = long(MainConn.scalar(QStringLiteral("select Autotrno from Inv_Mast where BillNo = '%1'")
+                                                 .arg(QString::fromLatin1(c.billNo)))
+                                 .toLongLong());
+        ASSERT_TRUE(store.remove(id));
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select LastNo from billsrno where Srno = 'A'")).toInt(), c.lastA);
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select LastNo from billsrno where Srno = 'AB'")).toInt(), c.lastAB);
+    }
+}
+
+TEST_F(TradingStoreTest, DeleteTakesTheInvoiceOutOfEveryFigure)
+{
+    const QString empty = figures();
+    const TradingStore::Saved saved = saveInvoice(MainConn, firstExample());
+    ASSERT_TRUE(saved.saved);
+    TradingStore store(SalesKinds::invoiceGst(), MainConn);
+    ASSERT_TRUE(store.remove(saved.id));
+    // Balances, stock, the bill gone, and the series stepped back from 45 to 44.
+    EXPECT_EQ(figures(), empty);
+}
+
+TEST_F(TradingStoreTest, DeleteOfABillWithAReceiptIsRefused)
+{
+    const TradingStore::Saved saved = saveInvoice(MainConn, firstExample());
+    ASSERT_TRUE(saved.saved);
+    MainConn.execute(QStringLiteral("update A_Mast set rec_amt = 100"));
+    const QString before = figures();
+    TradingStore store(SalesKinds::invoiceGst(), MainConn);
+    EXPECT_FALSE(store.remove(saved.id));
+    EXPECT_EQ(figures(), before);
+    ASSERT_EQ(messages->shown().size(), 1u);
+    EXPECT_EQ(messages->prompts().first(),
+              QStringLiteral("You Can Not Delete This Record . This Record Have Further Entry "));
+    EXPECT_EQ(messages->shown()[0].title, QStringLiteral("No Delete "));
+}
+
+TEST_F(TradingStoreTest, RemovedLinesOfAnotherInvoiceStay)
+{
+    const TradingStore::Saved first = saveInvoice(MainConn, firstExample());
+    ASSERT_TRUE(first.saved);
+    const long foreignLine = long(MainConn.scalar(QStringLiteral("select max(Autotrno) from Inv_Sub")).toLongLong());
+    TestInvoice second = firstExample(QStringLiteral("A0046"));
+    second.document.removedLineIds = {foreignLine};
+    ASSERT_TRUE(saveInvoice(MainConn, second).saved);
+    EXPECT_EQ(count(QStringLiteral("Inv_Sub")), 2);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select MainAuto from Inv_Sub where Autotrno = %1").arg(foreignLine)).toLongLong(),
+              first.id);
+}
+
+TEST_F(TradingStoreTest, RefusedBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TradingDocument &)> change;
+        const char *message;
+    } cases[] = {
+        {"no GST type", [](TradingDocument &d) { d.billType.reset(); }, "Please Select Bill Type"},
+        {"no number", [](TradingDocument &d) { d.billNo = QStringLiteral("  "); }, "Please fill Invoice No"},
+        {"no date", [](TradingDocument &d) { d.billDate = QDate(); },
+         "Insert The Date !!! \n Blank Date Not Allow ! ! !"},
+        {"no party", [](TradingDocument &d) { d.partyAuto = 0; }, "Please Select Party"},
+        {"no account", [](TradingDocument &d) { d.acAuto = 0; }, "Please Select Account"},
+        {"a locked date", [](TradingDocument &d) { d.billDate = QDate(2024, 6, 30); },
+         "Sorry....Data Has Already Locked !!!!"},
+    };
+    LockFlag = true;
+    LockDate = QStringLiteral("30/06/2024");
+    const QString before = figures();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages->clear();
+        TestInvoice inv = firstExample();
+        inv.document.billDate = QDate(2024, 7, 1);
+        c.change(inv.document);
+        EXPECT_FALSE(saveInvoice(MainConn, inv).saved);
+        EXPECT_EQ(messages->prompts(), QStringList{QString::fromLatin1(c.message)});
+        EXPECT_EQ(figures(), before);
+    }
+
+    // A stored invoice of a locked day can be neither edited nor deleted.
+    LockFlag = false;
+    TestInvoice old = firstExample();
+    old.document.billDate = QDate(2024, 6, 1);
+    const TradingStore::Saved saved = saveInvoice(MainConn, old);
+    ASSERT_TRUE(saved.saved);
+    LockFlag = true;
+    const QString stored = figures();
+    TradingStore store(SalesKinds::invoiceGst(), MainConn);
+    EXPECT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Locked);
+    EXPECT_FALSE(store.remove(saved.id));
+    old.document.id = saved.id;
+    old.document.billDate = QDate(2024, 7, 2);
+    EXPECT_FALSE(saveInvoice(MainConn, old).saved);
+    EXPECT_EQ(figures(), stored);
+}
+
+TEST_F(TradingStoreTest, AFailureAfterTheLinesLeavesEveryTableAsItWas)
+{
+    ASSERT_TRUE(saveInvoice(MainConn, firstExample()).saved);
+    const QString before = figures();
+    messages->clear();
+    TestInvoice inv = firstExample(QStringLiteral("A0046"));
+    const TradingLinesWriter lines = linesWriterFor(inv);
+    TradingStore store(SalesKinds::invoiceGst(), MainConn);
+    const TradingStore::Saved saved =
+        store.save(inv.document, headerWriterFor(inv), [&](Connection &year, long id) {
+            lines(year, id);
+            throw DbError(DbError::GeneralFailure, QStringLiteral("the line save failed"));
+        });
+    EXPECT_FALSE(saved.saved);
+    EXPECT_EQ(figures(), before);
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Cannot Save Record !!! \n Some serious Error occured !!! ")});
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/Decimal.h"
+#include "trading/TradingKind.h"
+#include "trading/TradingLine.h"
+
+#include <ostream>
+
+inline void PrintTo(const Decimal &d, std::ostream *os)
+{
+    *os << d.toString().toStdString();
+}
+
+inline Decimal dec(const char *text)
+{
+    return Decimal::fromText(QString::fromLatin1(text));
+}
+
+inline TaxRates slab(const char *t1, const char *t2, const char *t3, const char *t4 = "0", const char *r4 = "0",
+                     const char *r5 = "0")
+{
+    return {dec(t1), dec(t2), dec(t3), dec(t4), dec(r4), dec(r5)};
+}
+
+// A purchase-side kind with the item's cess added to the net beside the GST, as
+// the cess purchase and the notes work their lines.
+inline TradingKind purchaseCessKind()
+{
+    TradingKind k;
+    k.windowName = QStringLiteral("PurchaseCessForTest");
+    k.priceBasis = PriceBasis::Exclusive;
+    k.cessSource = CessSource::Item;
+    k.cessPlacement = CessPlacement::AddedToNet;
+    k.footerComponents = 5;
+    k.saveDirection = 1;
+    return k;
+}

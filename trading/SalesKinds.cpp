@@ -1,0 +1,257 @@
+#include "trading/SalesKinds.h"
+
+namespace {
+
+const QString ItemCodeBinding = QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»HSNNo»GSTAuto[™FormMast«TPER3]»CLQTY");
+const QString ItemCodeBindingCess =
+    QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»HSNNo»GSTAuto[™FormMast«TPER3]»ItemMRP»CLQTY");
+
+GridColumn hiddenColumn(const QString &binding, const QString &format = QStringLiteral("0.00"))
+{
+    GridColumn c;
+    c.binding = binding;
+    c.format = format;
+    c.hidden = true;
+    return c;
+}
+
+GridColumn textColumn(const QString &caption, const QString &binding, int width, bool pick = false)
+{
+    GridColumn c;
+    c.caption = caption;
+    c.binding = binding;
+    c.width = width;
+    c.pick = pick;
+    return c;
+}
+
+GridColumn numberColumn(const QString &caption, const QString &binding, int width,
+                        const QString &format = QStringLiteral("0.00"))
+{
+    GridColumn c;
+    c.caption = caption;
+    c.binding = binding;
+    c.width = width;
+    c.format = format;
+    c.rightAligned = true;
+    return c;
+}
+
+// Columns 0 to 10, the same in the three windows but for the item code's lookup,
+// column 4 and the names behind "Rate" and "Amount".
+QList<GridColumn> leadingColumns(const QString &itemBinding, const GridColumn &column4, const QString &rate,
+                                 const QString &amount)
+{
+    GridColumn amountColumn = numberColumn(QStringLiteral("Amount"), amount, 1200);
+    amountColumn.locked = true;
+    return {
+        hiddenColumn(QStringLiteral("Autotrno"), QString()),
+        hiddenColumn(QStringLiteral("MainAuto"), QString()),
+        textColumn(QStringLiteral("Item Code *"), itemBinding, 1500, true),
+        textColumn(QStringLiteral("Item Desc"), QStringLiteral("ItemAuto»ItemMaster»ItemDesc»ItemCode"), 3000),
+        column4,
+        numberColumn(QStringLiteral("Qty"), QStringLiteral("Qty"), 1000, QStringLiteral("0.000")),
+        textColumn(QStringLiteral("Unit"), QStringLiteral("UnitAuto»unitmast»code»name"), 1000, true),
+        numberColumn(QStringLiteral("Rate"), rate, 1200),
+        amountColumn,
+        numberColumn(QStringLiteral("Disc%"), QStringLiteral("DiscPer"), 1200),
+        numberColumn(QStringLiteral("DisCount"), QStringLiteral("Discount"), 1200),
+    };
+}
+
+// Columns 12 to 21: the slab, its total rate and tax, and the hidden components.
+QList<GridColumn> taxColumns()
+{
+    return {
+        textColumn(QStringLiteral("GST Code"), QStringLiteral("TaxAuto»formmast»code»name»Tper3"), 1000, true),
+        numberColumn(QStringLiteral("GST Per"), QStringLiteral("TaxPer"), 1000),
+        numberColumn(QStringLiteral("GST Value"), QStringLiteral("TaxAmt"), 1000),
+        hiddenColumn(QStringLiteral("TaxPer1")),
+        hiddenColumn(QStringLiteral("TaxAmt1")),
+        hiddenColumn(QStringLiteral("TaxPer2")),
+        hiddenColumn(QStringLiteral("TaxAmt2")),
+        hiddenColumn(QStringLiteral("TaxPer3")),
+        hiddenColumn(QStringLiteral("TaxAmt3")),
+        hiddenColumn(QStringLiteral("TaxPer4")),
+    };
+}
+
+RoleMap commonRoles()
+{
+    RoleMap m;
+    m.set(LineRole::RowId, 0)
+        .set(LineRole::MainAuto, 1)
+        .set(LineRole::Item, 2)
+        .set(LineRole::ItemDesc, 3)
+        .set(LineRole::Qty, 5)
+        .set(LineRole::Unit, 6)
+        .set(LineRole::KeyedRate, 7)
+        .set(LineRole::KeyedAmount, 8)
+        .set(LineRole::DiscPer, 9)
+        .set(LineRole::Discount, 10)
+        .set(LineRole::Column11, 11)
+        .set(LineRole::TaxCode, 12)
+        .set(LineRole::TaxPer, 13)
+        .set(LineRole::TaxAmt, 14)
+        .set(LineRole::TaxPer1, 15)
+        .set(LineRole::TaxAmt1, 16)
+        .set(LineRole::TaxPer2, 17)
+        .set(LineRole::TaxAmt2, 18)
+        .set(LineRole::TaxPer3, 19)
+        .set(LineRole::TaxAmt3, 20)
+        .set(LineRole::TaxPer4, 21)
+        .set(LineRole::TaxAmt4, 22);
+    return m;
+}
+
+TradingKind salesKind()
+{
+    TradingKind k;
+    k.headerTable = QStringLiteral("Inv_Mast");
+    k.linesTable = QStringLiteral("Inv_Sub");
+    k.entryMode = 1;
+    k.saveDirection = 0;
+    k.outstanding.kept = true;
+    k.outstanding.letter = QStringLiteral("S");
+    k.outstanding.purchaseFlag = 0;
+    k.numbering.kind = TradingNumbering::Kind::Series;
+    k.entryTypeSrNo = QStringLiteral("2");
+    k.viewQuery = QStringLiteral(
+        "select Inv_Mast.Autotrno,BillNo,BillDate,MASTER.Ac_Code,MASTER.Ac_Name,NetAmount from Inv_Mast inner join "
+        "MASTER ON Inv_Mast.PartyAuto =MASTER.Autotrno Where EntryMode=1 order by Billdate,BillNo");
+    k.viewHeading = QStringLiteral("Invoice Entry / Sales Entry");
+    return k;
+}
+
+QList<PrintLayout> printLayouts(bool cess)
+{
+    const QString full = QStringLiteral("CmdPrint");
+    const QString half = QStringLiteral("CmdPrint1");
+    const QString nil = QStringLiteral("NIL GST");
+    const QString igst = QStringLiteral("IGST");
+    return {
+        {full, nil, QStringLiteral("InvoicePrint1")},
+        {full, igst, cess ? QStringLiteral("InvoicePrint") : QStringLiteral("InvoicePrint6")},
+        {full, QString(), QStringLiteral("InvoicePrint")},
+        {half, nil, QStringLiteral("InvoicePrint4")},
+        {half, igst, cess ? QStringLiteral("InvoicePrint8") : QStringLiteral("InvoicePrint7")},
+        {half, QString(), cess ? QStringLiteral("InvoicePrint8") : QStringLiteral("InvoicePrint3")},
+        {QStringLiteral("cmdPrint2"), QString(), QStringLiteral("InvoicePrint5")},
+    };
+}
+
+TradingKind makeInvoiceGst()
+{
+    TradingKind k = salesKind();
+    k.windowName = QStringLiteral("frmInvoiceGST");
+    k.caption = QStringLiteral("Sales Entry");
+    k.lineQuery = QStringLiteral(
+        "select Autotrno, MainAuto, ItemAuto, ItemAuto, Desc1, Qty, UnitAuto, Rate, Amount, DiscPer, Discount, "
+        "TaxableAmt , TaxAuto, TaxPer, TaxAmt,  TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, TaxPer3, TaxAmt3,  TaxPer4, "
+        "TaxAmt4, NetAmount, Rate1, Amount1 from Inv_Sub where MainAuto = ");
+    k.columns = leadingColumns(ItemCodeBinding, textColumn(QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1500),
+                               QStringLiteral("Rate"), QStringLiteral("Amount"));
+    k.columns << numberColumn(QStringLiteral("Taxable Value"), QStringLiteral("TaxableAmt"), 1200) << taxColumns()
+              << hiddenColumn(QStringLiteral("TaxAmt4"))
+              << numberColumn(QStringLiteral("Net Amount"), QStringLiteral("NetAmount"), 2000)
+              << hiddenColumn(QStringLiteral("Rate1")) << hiddenColumn(QStringLiteral("Amount1"));
+    k.roles = commonRoles();
+    k.roles.set(LineRole::Desc1, 4)
+        .set(LineRole::Taxable, 11)
+        .set(LineRole::Net, 23)
+        .set(LineRole::WorkedRate, 24)
+        .set(LineRole::WorkedAmount, 25);
+    k.priceBasis = PriceBasis::Exclusive;
+    k.itemRateFill = ItemRateFill::Always;
+    k.printLayouts = printLayouts(false);
+    return k;
+}
+
+TradingKind makeInvoiceGstRev()
+{
+    TradingKind k = salesKind();
+    k.windowName = QStringLiteral("frmInvoiceGSTRev");
+    k.caption = QStringLiteral("Sales Entry (With Tax)");
+    k.lineQuery = QStringLiteral(
+        "select Autotrno, MainAuto, ItemAuto, ItemAuto, Desc1, Qty, UnitAuto, Rate1, Amount1, DiscPer, Discount, "
+        "NetAmount, TaxAuto, TaxPer, TaxAmt,  TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, TaxPer3, TaxAmt3,  TaxPer4, "
+        "TaxAmt4, TaxableAmt , Rate, Amount from Inv_Sub where MainAuto = ");
+    k.columns = leadingColumns(ItemCodeBinding, textColumn(QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1500),
+                               QStringLiteral("Rate1"), QStringLiteral("Amount1"));
+    k.columns << numberColumn(QStringLiteral("Net Amount"), QStringLiteral("NetAmount"), 1200) << taxColumns()
+              << hiddenColumn(QStringLiteral("TaxAmt4"))
+              << numberColumn(QStringLiteral("Taxable Value"), QStringLiteral("TaxableAmt"), 2000)
+              << hiddenColumn(QStringLiteral("Rate")) << hiddenColumn(QStringLiteral("Amount"));
+    k.roles = commonRoles();
+    k.roles.set(LineRole::Desc1, 4)
+        .set(LineRole::Net, 11)
+        .set(LineRole::Taxable, 23)
+        .set(LineRole::WorkedRate, 24)
+        .set(LineRole::WorkedAmount, 25);
+    k.priceBasis = PriceBasis::Inclusive;
+    k.itemRateFill = ItemRateFill::OnlyWithoutAmount;
+    k.printLayouts = printLayouts(false);
+    return k;
+}
+
+TradingKind makeInvoiceGstRevCess()
+{
+    TradingKind k = salesKind();
+    k.windowName = QStringLiteral("frmInvoiceGSTRevCess");
+    k.caption = QStringLiteral("Sales Cess Entry (With Tax)");
+    k.lineQuery = QStringLiteral(
+        "select Autotrno, MainAuto, ItemAuto, ItemAuto, MRP, Qty, UnitAuto, Rate1, Amount1, DiscPer, Discount, "
+        "NetAmount, TaxAuto, TaxPer, TaxAmt,  TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, TaxPer3, TaxAmt3,  TaxPer4, "
+        "TaxAmt4, TaxAmt5, TaxableAmt , Rate, Amount, Desc1 from Inv_Sub where MainAuto = ");
+    GridColumn cess1 = textColumn(QStringLiteral("Cess 1"), QStringLiteral("TaxAmt4"), 0);
+    cess1.format = QStringLiteral("0.00");
+    GridColumn cess2 = textColumn(QStringLiteral("Cess 2"), QStringLiteral("TaxAmt5"), 0);
+    cess2.format = QStringLiteral("0.00");
+    k.columns = leadingColumns(ItemCodeBindingCess,
+                               numberColumn(QStringLiteral("MRP"), QStringLiteral("MRP"), 1500, QStringLiteral("0.000")),
+                               QStringLiteral("Rate1"), QStringLiteral("Amount1"));
+    k.columns << numberColumn(QStringLiteral("Net Amount"), QStringLiteral("NetAmount"), 1200) << taxColumns() << cess1
+              << cess2 << numberColumn(QStringLiteral("Taxable Value"), QStringLiteral("TaxableAmt"), 2000)
+              << hiddenColumn(QStringLiteral("Rate")) << hiddenColumn(QStringLiteral("Amount"))
+              << textColumn(QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1500);
+    k.roles = commonRoles();
+    k.roles.set(LineRole::Mrp, 4)
+        .set(LineRole::Net, 11)
+        .set(LineRole::TaxAmt5, 23)
+        .set(LineRole::Taxable, 24)
+        .set(LineRole::WorkedRate, 25)
+        .set(LineRole::WorkedAmount, 26)
+        .set(LineRole::Desc1, 27);
+    k.priceBasis = PriceBasis::Inclusive;
+    k.cessSource = CessSource::Item;
+    k.footerComponents = 5;
+    k.itemRateFill = ItemRateFill::Always;
+    k.itemFillsMrpAndCess = true;
+    k.placeOfSupplyFromCompany = true;
+    k.printLayouts = printLayouts(true);
+    return k;
+}
+
+}  // namespace
+
+namespace SalesKinds {
+
+const TradingKind &invoiceGst()
+{
+    static const TradingKind kind = makeInvoiceGst();
+    return kind;
+}
+
+const TradingKind &invoiceGstRev()
+{
+    static const TradingKind kind = makeInvoiceGstRev();
+    return kind;
+}
+
+const TradingKind &invoiceGstRevCess()
+{
+    static const TradingKind kind = makeInvoiceGstRevCess();
+    return kind;
+}
+
+}  // namespace SalesKinds

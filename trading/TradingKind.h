@@ -1,0 +1,132 @@
+#pragma once
+
+#include "platform/Decimal.h"
+#include "trading/RoleMap.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class Connection;
+struct TradingLine;
+struct TaxRates;
+
+// One column of a trading window's item grid: its caption (empty for a hidden
+// column), its binding text (a line column, or a lookup definition joined by "»"),
+// width in twips (0 for the grid's default), number format, and flags.
+struct GridColumn {
+    QString caption;
+    QString binding;
+    int width = 0;
+    QString format;
+    bool rightAligned = false;  // the numeric columns, which take only digits, "-" and "."
+    bool hidden = false;
+    bool locked = false;
+    bool pick = false;  // F10 and Enter open the column's lookup
+};
+
+// Where a line's price stands: before tax (the tax goes on top of the taxable
+// value) or including it (the tax is split out of the net amount).
+enum class PriceBasis { Exclusive, Inclusive };
+
+// Where the cess of a line comes from: the GST slab's TPer4 percent of the taxable
+// value, or the item: TaxRate4 percent of MRP x Qty and TaxRate5 a unit.
+enum class CessSource { Slab, Item };
+
+// Whether the cess is part of the line's TaxAmt ("GST Value") or is added to the
+// net amount beside it.
+enum class CessPlacement { InsideTaxAmt, AddedToNet };
+
+// What choosing an item puts into the keyed rate: the item's OpRate always, only
+// while the line has no amount yet, or never.
+enum class ItemRateFill { Always, OnlyWithoutAmount, Never };
+
+// How a document is numbered: from a bill series (the series code and lastno + 1,
+// four digits at least), or from a fixed prefix and width over the stored numbers.
+struct TradingNumbering {
+    enum class Kind { Series, Prefix };
+    Kind kind = Kind::Series;
+    QString numberColumn = QStringLiteral("BillNo");
+    QString prefix;
+    int width = 0;
+};
+
+// The outstanding bill (A_Mast row) a document keeps, keyed by its bill code
+// (YearShort, the letter, the id in seven digits) in codeColumn.
+struct TradingOutstanding {
+    bool kept = false;
+    QString letter;
+    int purchaseFlag = 0;
+    QString numberColumn = QStringLiteral("BillNo");
+    QString codeColumn = QStringLiteral("ACAutotrno");
+};
+
+// The layout a print button takes for a GST type: gstType "NIL GST", "IGST", or
+// empty for any other text.
+struct PrintLayout {
+    QString button;
+    QString gstType;
+    QString reportKey;
+};
+
+// One trading window's configuration: everything that makes its document differ
+// from another trading document's. A window is one of these plus what only it
+// does; no window copies another's routines.
+struct TradingKind {
+    QString windowName;
+    QString caption;
+
+    // Tables and the rows the window sees.
+    QString headerTable;
+    QString linesTable;
+    std::optional<int> entryMode;  // written at Add; filters open, count, paging, view
+
+    // The item grid: the line query (followed by the document's id and
+    // " Order By Autotrno"), its columns, and which column plays which role.
+    QString lineQuery;
+    QList<GridColumn> columns;
+    RoleMap roles;
+    QString pickColumns = QStringLiteral("2,3,6,12");
+
+    // Line arithmetic.
+    PriceBasis priceBasis = PriceBasis::Exclusive;
+    CessSource cessSource = CessSource::Slab;
+    CessPlacement cessPlacement = CessPlacement::InsideTaxAmt;
+    int workedRateScale = 3;
+    int footerComponents = 4;  // the TAXAMT1..n header totals the footer keeps
+    bool amountLocked = true;
+
+    // What choosing an item fills in.
+    ItemRateFill itemRateFill = ItemRateFill::Always;
+    bool itemFillsMrpAndCess = false;
+    QString itemMrpField = QStringLiteral("ItemMRP");
+
+    // Saving and posting.
+    int saveDirection = 0;  // 0 sale side, 1 purchase side; a document is taken off by the other
+    QString partyColumn = QStringLiteral("PartyAuto");
+    QString accountColumn = QStringLiteral("AcAuto");
+    TradingOutstanding outstanding;
+    TradingNumbering numbering;
+    QString entryTypeSrNo;  // the EntryType row that gives Add its account and party
+    bool placeOfSupplyFromCompany = false;
+
+    // Quick ledger creation from the header's code boxes: the type letter proposed.
+    QString quickPartyLetter = QStringLiteral("R");
+    QString quickAccountLetter = QStringLiteral("O");
+
+    QList<PrintLayout> printLayouts;
+    QString viewQuery;
+    QString viewHeading;
+
+    // Kinds whose arithmetic or posting differs from the GST rules replace them
+    // here (rates of a VAT document, whole rupees, a voucher's GST, no stock).
+    std::function<void(const TradingKind &, TradingLine &, LineRole)> workHook;
+    std::function<void(const TradingKind &, TradingLine &, const TaxRates &, const QString &)> taxHook;
+    std::function<void(const TradingKind &, long documentId, int direction, Connection &)> postingHook;
+
+    int column(LineRole role) const { return roles.column(role); }
+    bool inclusive() const { return priceBasis == PriceBasis::Inclusive; }
+    // The report key of a print button for the GST type as shown (any case).
+    QString printLayoutFor(const QString &button, const QString &gstTypeText) const;
+};

@@ -1,0 +1,285 @@
+#include "trading/TradingStore.h"
+
+#include "common/DocumentSave.h"
+#include "common/Gates.h"
+#include "common/Numbering.h"
+#include "common/Posting.h"
+#include "common/SqlLiterals.h"
+#include "platform/MessageLayer.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
+
+#include <exception>
+
+namespace {
+
+const QString EditTitle = QStringLiteral("VELMOR  Message");
+
+void anotherUserEdits()
+{
+    msgBox(QStringLiteral("Another User Exists In Same Record... ") + u'\r'
+               + QStringLiteral("        Please Try After Some Time..."),
+           Msg::Information, EditTitle);
+}
+
+void seriousError()
+{
+    msgBox(QStringLiteral("Cannot Save Record !!! ") + u'\n' + QStringLiteral(" Some serious Error occured !!! "),
+           Msg::Critical);
+}
+
+bool allDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (!c.isDigit() || c.unicode() > 127)
+            return false;
+    }
+    return true;
+}
+
+// Thrown inside a save to end it with everything rolled back after a message of
+// its own has been shown.
+struct Refusal {};
+
+}  // namespace
+
+QString TradingStore::proposeNumber(const QString &series) const
+{
+    const TradingNumbering &n = kind_.numbering;
+    if (n.kind == TradingNumbering::Kind::Series)
+        return Get_Next_Bill_No(series, year_);
+    return Gen_Auto_No(kind_.headerTable, n.numberColumn, n.prefix, true, QString(), n.width, year_);
+}
+
+TradingStore::Take TradingStore::takeForEdit(long id) const
+{
+    const DbValue date = year_.scalar(QStringLiteral("Select BillDate from ") + kind_.headerTable
+                                      + QStringLiteral(" where Autotrno = ") + QString::number(id));
+    if (date.isNull() && year_.fetch(QStringLiteral("Select 1 from ") + kind_.headerTable
+                                     + QStringLiteral(" where Autotrno = ") + QString::number(id))
+                             .rows.empty())
+        return Take::Gone;
+    if (!date.isNull() && !Chk_Data_Lock(year_, date.toDate()))
+        return Take::Locked;
+    const long long taken = year_.execute(QStringLiteral("Update ") + kind_.headerTable
+                                          + QStringLiteral(" set InEdit = 1 where Autotrno = ") + QString::number(id)
+                                          + QStringLiteral(" and (InEdit = 0 or InEdit is null)"));
+    if (taken > 0)
+        return Take::Taken;
+    if (year_.fetch(QStringLiteral("Select 1 from ") + kind_.headerTable + QStringLiteral(" where Autotrno = ")
+                    + QString::number(id))
+            .rows.empty())
+        return Take::Gone;
+    anotherUserEdits();
+    return Take::Held;
+}
+
+void TradingStore::releaseEdit(long id) const
+{
+    year_.execute(QStringLiteral("Update ") + kind_.headerTable + QStringLiteral(" set InEdit = 0 where Autotrno = ")
+                  + QString::number(id));
+}
+
+std::optional<QString> TradingStore::seriesOf(const QString &billNo, const QStringList &codes)
+{
+    std::optional<QString> best;
+    for (const QString &code : codes) {
+        if (code.isEmpty() || !billNo.startsWith(code, Qt::CaseInsensitive))
+            continue;
+        if (!allDigits(billNo.mid(code.size())))
+            continue;
+        if (!best || code.size() > best->size())
+            best = code;
+    }
+    return best;
+}
+
+bool TradingStore::refusedBeforeWriting(const TradingDocument &d) const
+{
+    if (!d.billType) {
+        msgBox(QStringLiteral("Please Select Bill Type"));
+        return true;
+    }
+    if (d.billNo.trimmed().isEmpty()) {
+        msgBox(QStringLiteral("Please fill Invoice No"), Msg::Information);
+        return true;
+    }
+    if (!d.billDate.isValid()) {
+        msgBox(QStringLiteral("Insert The Date !!! ") + u'\n' + QStringLiteral(" Blank Date Not Allow ! ! !"),
+               Msg::Information, QStringLiteral("VELMOR Message"));
+        return true;
+    }
+    if (d.partyAuto <= 0) {
+        msgBox(QStringLiteral("Please Select Party"), Msg::Information);
+        return true;
+    }
+    if (d.acAuto <= 0) {
+        msgBox(QStringLiteral("Please Select Account"), Msg::Information);
+        return true;
+    }
+    if (!Chk_Data_Lock(year_, d.billDate))
+        return true;
+    if (d.id > 0) {
+        // An edit may not move a document out of the locked days either.
+        const DbValue stored = year_.scalar(QStringLiteral("Select BillDate from ") + kind_.headerTable
+                                            + QStringLiteral(" where Autotrno = ") + QString::number(d.id));
+        if (!stored.isNull() && !Chk_Data_Lock(year_, stored.toDate()))
+            return true;
+    }
+    return false;
+}
+
+void TradingStore::post(long id, int direction) const
+{
+    if (kind_.postingHook) {
+        kind_.postingHook(kind_, id, direction, year_);
+        return;
+    }
+    Update_Bill_Balance(kind_.headerTable, kind_.linesTable, year_, direction, kind_.partyColumn, kind_.accountColumn,
+                        QStringLiteral("MainAuto"), QStringLiteral("Autotrno"), id);
+    // Stock moves with the document's side: a sale (0) takes out, a purchase (1)
+    // puts in; the reversal the other way.
+    Update_Item_Stock(kind_.linesTable, QStringLiteral("MainAuto"), id, direction, year_);
+}
+
+TradingStore::Saved TradingStore::save(const TradingDocument &d, const TradingHeaderWriter &writeHeader,
+                                       const TradingLinesWriter &writeLines) const
+{
+    Saved result;
+    if (refusedBeforeWriting(d))
+        return result;
+    const bool isNew = d.id <= 0;
+    const bool series = kind_.numbering.kind == TradingNumbering::Kind::Series;
+    QString number = d.billNo.trimmed();
+    try {
+        runDocumentSave(year_, [&](DocumentSave &) {
+            number = d.billNo.trimmed();
+            if (!isNew) {
+                // The stored document comes off first, in this transaction.
+                post(d.id, reverse());
+            } else if (series) {
+                number = Take_Bill_No(d.series, kind_.headerTable, kind_.numbering.numberColumn, number, year_);
+            } else {
+                number = Take_Auto_No(kind_.headerTable, kind_.numbering.numberColumn, kind_.numbering.prefix,
+                                      QString(), kind_.numbering.width, kind_.numbering.numberColumn, number, year_);
+            }
+            if (number.isEmpty())
+                throw DbError(DbError::GeneralFailure, QStringLiteral("no number could be taken"));
+
+            const long id = writeHeader(year_, isNew ? 0 : d.id, number);
+            if (id <= 0)
+                throw DbError(DbError::GeneralFailure, QStringLiteral("the header could not be written"));
+            year_.execute(QStringLiteral("Update ") + kind_.headerTable
+                          + QStringLiteral(" set InEdit = 0 where Autotrno = ") + QString::number(id));
+            if (kind_.outstanding.kept)
+                Set_Bill_No_Field(kind_.outstanding.letter, kind_.headerTable, kind_.outstanding.codeColumn, id, year_);
+            writeLines(year_, id);
+            // Only this document's own lines: a key from another document's grid
+            // never deletes its line.
+            for (long line : d.removedLineIds)
+                year_.execute(QStringLiteral("Delete From ") + kind_.linesTable + QStringLiteral(" Where Autotrno = ")
+                              + QString::number(line) + QStringLiteral(" and MainAuto = ") + QString::number(id));
+            post(id, kind_.saveDirection);
+            if (kind_.outstanding.kept)
+                Update_Bill_Outstanding(kind_.headerTable, id, kind_.outstanding.purchaseFlag,
+                                        kind_.outstanding.numberColumn, QStringLiteral("BillDate"), kind_.partyColumn,
+                                        QStringLiteral("NetAmount"), year_);
+            // A new document of a series sets the series' last number to its own,
+            // still under the series' lock; a number of another form leaves it.
+            if (isNew && series && !d.series.isEmpty()) {
+                if (const auto code = seriesOf(number, {d.series}))
+                    year_.execute(QStringLiteral("Update billsrno set LastNo =")
+                                  + QString::number(number.mid(code->size()).toLongLong())
+                                  + QStringLiteral(" where srno = ") + SqlText::quote(d.series));
+            }
+            result.id = id;
+        });
+    } catch (const DocumentRefused &e) {
+        msgBox(e.message(), Msg::Information);
+        return Saved{};
+    } catch (const std::exception &) {
+        seriousError();
+        return Saved{};
+    }
+    result.saved = true;
+    result.billNo = number;
+    if (isNew && number != d.billNo.trimmed())
+        msgBox(QStringLiteral("Bill No ") + d.billNo.trimmed() + QStringLiteral(" Already Exists... Saved As ") + number,
+               Msg::Information);
+    return result;
+}
+
+bool TradingStore::remove(long id) const
+{
+    const QString key = QString::number(id);
+    const ResultData stored = year_.fetch(QStringLiteral("Select BillDate, ") + kind_.numbering.numberColumn + u','
+                                          + kind_.outstanding.codeColumn + QStringLiteral(" from ") + kind_.headerTable
+                                          + QStringLiteral(" where Autotrno = ") + key);
+    if (stored.rows.empty())
+        return false;
+    const DbValue date = stored.rows[0][0];
+    if (!date.isNull() && !Chk_Data_Lock(year_, date.toDate()))
+        return false;
+    const QString billNo = stored.rows[0][1].toString();
+
+    bool deleted = false;
+    try {
+        runDocumentSave(year_, [&](DocumentSave &save) {
+            deleted = false;
+            // The series first: its lock is taken before any row, as a save takes it.
+            std::optional<QString> series;
+            if (kind_.numbering.kind == TradingNumbering::Kind::Series) {
+                QStringList codes;
+                for (const auto &row : year_.fetch(QStringLiteral("Select Srno from billsrno")).rows)
+                    codes << row[0].toString();
+                series = seriesOf(billNo, codes);
+                if (series)
+                    save.lockNumbering(QStringLiteral("billsrno.") + *series);
+            }
+            // Taken as an edit takes it: never while another workstation edits it.
+            if (year_.execute(QStringLiteral("Update ") + kind_.headerTable
+                              + QStringLiteral(" set InEdit = 1 where Autotrno = ") + key
+                              + QStringLiteral(" and (InEdit = 0 or InEdit is null)"))
+                == 0) {
+                if (!year_.fetch(QStringLiteral("Select 1 from ") + kind_.headerTable
+                                 + QStringLiteral(" where Autotrno = ") + key)
+                         .rows.empty())
+                    anotherUserEdits();
+                throw Refusal{};
+            }
+            if (kind_.outstanding.kept) {
+                const DbValue code = year_.scalar(QStringLiteral("Select ") + kind_.outstanding.codeColumn
+                                                  + QStringLiteral(" from ") + kind_.headerTable
+                                                  + QStringLiteral(" where Autotrno = ") + key);
+                const QString bill = SqlText::quote(code.toString());
+                const DbValue received =
+                    year_.scalar(QStringLiteral("Select REC_AMT from A_Mast where AUTOTRNO = ") + bill
+                                 + QStringLiteral(" for update"));
+                if (!received.isNull() && !received.toDecimal().isZero()) {
+                    msgBox(QStringLiteral("You Can Not Delete This Record . This Record Have Further Entry "),
+                           Msg::Critical, QStringLiteral("No Delete "));
+                    throw Refusal{};
+                }
+                year_.execute(QStringLiteral("DELETE FROM A_MAST WHERE AUTOTRNO=") + bill);
+            }
+            post(id, reverse());
+            year_.execute(QStringLiteral("Delete from ") + kind_.headerTable + QStringLiteral(" where Autotrno = ") + key);
+            year_.execute(QStringLiteral("Delete from ") + kind_.linesTable + QStringLiteral(" where MainAuto = ") + key);
+            if (series) {
+                const long long number = billNo.mid(series->size()).toLongLong();
+                year_.execute(QStringLiteral("update billsrno set lastno=lastno-1 where srno=") + SqlText::quote(*series)
+                              + QStringLiteral(" and lastno = ") + QString::number(number));
+            }
+            deleted = true;
+        });
+    } catch (const Refusal &) {
+        return false;
+    } catch (const std::exception &) {
+        seriousError();
+        return false;
+    }
+    return deleted;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "trading/TradingKind.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class Connection;
+
+// A trading document as its window hands it to the store: what the store checks
+// before anything is written, and the stored lines the operator removed.
+struct TradingDocument {
+    long id = 0;  // 0 for a new document
+    QString billNo;
+    QDate billDate;
+    std::optional<int> billType;  // the GST type's code; none while no type is chosen
+    long partyAuto = 0;
+    long acAuto = 0;
+    QString series;  // the bill series chosen at Add (series kinds)
+    QList<long> removedLineIds;
+};
+
+// The window's writers: the header (Save_Record over its controls, writing the
+// number it is given; answers the row's key, 0 when none could be had) and the
+// lines (Save_Sub_Rows over its grid for that key).
+using TradingHeaderWriter = std::function<long(Connection &, long id, const QString &billNo)>;
+using TradingLinesWriter = std::function<void(Connection &, long id)>;
+
+// Every write of a trading document: save, the row lock of an edit, delete. Each
+// write is one DocumentSave on the year connection: a workstation that stops
+// anywhere leaves balances, stock, outstanding bills and series as they were or
+// as the whole document makes them, never half.
+//
+// An edit posts nothing when it begins: the stored document stays posted while it
+// is on screen. Its save takes the stored posting off and applies the edited one
+// in the same transaction; Cancel only frees the row. So the running balances
+// agree with the stored documents at every moment.
+class TradingStore {
+public:
+    TradingStore(const TradingKind &kind, Connection &year) : kind_(kind), year_(year) {}
+
+    // The number a new document shows from its Add; nothing is reserved, two
+    // workstations may be offered the same one (the save confirms it).
+    QString proposeNumber(const QString &series) const;
+
+    enum class Take { Taken, Held, Gone, Locked };
+    // Marks the stored document as edited here, in one conditional update, so two
+    // workstations can never both edit it. Held (after the message) while another
+    // edits it; Gone when it no longer exists; Locked (after the message) when its
+    // date lies within the year lock.
+    Take takeForEdit(long id) const;
+    // Cancel of an edit: frees the row; nothing to post again.
+    void releaseEdit(long id) const;
+
+    struct Saved {
+        bool saved = false;
+        long id = 0;
+        QString billNo;
+    };
+    // Saves a new or edited document: refused with its message before anything
+    // is written when the GST type, number, date, party or account is missing or
+    // the date is locked; otherwise the whole save in one transaction. A failure
+    // rolls everything back and shows "Cannot Save Record !!! " once.
+    Saved save(const TradingDocument &document, const TradingHeaderWriter &writeHeader,
+               const TradingLinesWriter &writeLines) const;
+
+    // Deletes a stored document with its outstanding bill, lines and posting, and
+    // steps its series back when it carried the series' last number. Refused while
+    // another workstation edits it, when an amount was received against its bill,
+    // or when its date is locked. False when nothing was deleted.
+    bool remove(long id) const;
+
+    // The bill series a number belongs to: the longest code among `codes` that
+    // begins the number with only digits after it; none for a number of another
+    // form. Its number within the series is what follows the code.
+    static std::optional<QString> seriesOf(const QString &billNo, const QStringList &codes);
+
+private:
+    bool refusedBeforeWriting(const TradingDocument &document) const;
+    void post(long id, int direction) const;
+    int reverse() const { return kind_.saveDirection == 0 ? 1 : 0; }
+
+    const TradingKind &kind_;
+    Connection &year_;
+};

@@ -1,0 +1,1205 @@
+#include "FrmTransnew.h"
+
+#include "common/FormColors.h"
+#include "common/FormState.h"
+#include "common/Gates.h"
+#include "common/Globals.h"
+#include "common/SqlLiterals.h"
+#include "lookup/SelectedHelpFilter.h"
+#include "platform/MessageLayer.h"
+#include "platform/NumberFormat.h"
+#include "platform/controls/CommandButton.h"
+#include "platform/controls/Frame.h"
+#include "platform/controls/GridColumn.h"
+#include "platform/controls/KeyCodes.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/LineGrid.h"
+#include "platform/controls/MaskedDateBox.h"
+#include "platform/controls/NumericBox.h"
+#include "platform/controls/PictureButton.h"
+#include "platform/controls/TabControl.h"
+#include "platform/controls/TextBox.h"
+#include "platform/db/DbError.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportRegistry.h"
+#include "reports/ProgramReports.h"
+#include "reports/RepForm.h"
+#include "vouchers/FrmTransLocate.h"
+#include "vouchers/VoucherHeader.h"
+#include "vouchers/VoucherLookups.h"
+#include "vouchers/VoucherQueries.h"
+#include "vouchers/VoucherTypes.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+
+namespace {
+
+const QString Title = QStringLiteral("Velmor Technology");
+const QColor FocusBack(217, 214, 254);
+
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// The line grid's columns: caption, width in twips (0: the grid's own), alignment,
+// shown, the most characters typed (0: no limit).
+struct LineColumn {
+    const char *caption;
+    int width;
+    GridColumn::Alignment alignment;
+    bool visible;
+    int maxLength;
+};
+using A = GridColumn::Alignment;
+const LineColumn LineColumns[VoucherLines::ColumnCount] = {
+    {"Tr. No", 1500, A::General, true, 0},       {"A/C Code", 1700, A::Left, true, 0},
+    {"A/C Name", 3500, A::Left, true, 0},        {"Amount", 1200, A::Right, true, 0},
+    {"CR \n / DB", 700, A::Center, true, 1},     {"Closing Bal", 1600, A::Right, true, 0},
+    {"Trans. Desc", 3500, A::Left, true, 0},     {"PayMode Y/N", 1200, A::Left, false, 1},
+    {"Bank Name", 0, A::Left, true, 0},          {"Branch Name", 0, A::Left, true, 0},
+    {"Cheque No.", 0, A::Left, true, 0},         {"ID", 0, A::General, false, 0},
+    {"bank_DATE", 0, A::General, false, 0},      {"bank_FLG", 0, A::General, false, 0},
+    {"bankto_DATE", 0, A::General, false, 0},    {"bankto_FLG", 0, A::General, false, 0},
+    {"SR NO", 0, A::General, false, 0},
+};
+
+}  // namespace
+
+std::function<LocateChecks::Criteria(QWidget *)> FrmTransnew::showLocate = [](QWidget *parent) {
+    FrmTransLocate dialog(parent);
+    dialog.exec();
+    return dialog.criteria();
+};
+std::function<void(QWidget *)> FrmTransnew::showLookup = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
+std::function<void(const ReportOpener &, QWidget *)> FrmTransnew::showReport =
+    [](const ReportOpener &opener, QWidget *parent) { RepForm::showReport(opener, parent); };
+
+FrmTransnew::FrmTransnew(QWidget *parent) : Form(parent)
+{
+    setObjectName(QStringLiteral("FrmTransnew"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setSizeTwips(11900, 8500);
+    setKeyPreview(true);
+    buildControls();
+    formLoad();
+}
+
+FrmTransnew::~FrmTransnew()
+{
+    if (FormMode == QLatin1String("ADD")) {
+        try {
+            dropReservation();
+        } catch (const DbError &) {
+        }
+        FormMode.clear();
+    }
+}
+
+void FrmTransnew::buildControls()
+{
+    Label20 = add<Label>(QStringLiteral("Label20"));
+    Label20->setText(QString::fromLatin1(DesignTitle));
+    Label20->setTag(QStringLiteral("T"));
+    Label20->setAlignment(Qt::AlignCenter);
+    QFont titleFont = Label20->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(12);
+    Label20->setFont(titleFont);
+    Label20->setGeometryTwips(0, 0, 11900, 450);
+
+    int tab = 0;
+    auto button = [&](const char *name, const char *caption, QWidget *frame, int left, int top, int width) {
+        auto *b = add<CommandButton>(QString::fromLatin1(name), frame);
+        b->setText(QString::fromUtf8(caption));
+        b->setGeometryTwips(left, top, width, 400);
+        b->setTabIndex(100 + tab++);
+        return b;
+    };
+    auto label = [&](const char *name, const char *caption, QWidget *frame, int left, int top, int width,
+                     int index = -1) {
+        auto *l = add<Label>(QString::fromLatin1(name), frame, index);
+        l->setText(QString::fromUtf8(caption));
+        l->setGeometryTwips(left, top, width, 300);
+        return l;
+    };
+
+    // Paging.
+    FrameNavigation = add<Frame>(QStringLiteral("FrameNavigation"));
+    FrameNavigation->setGeometryTwips(100, 480, 11700, 560);
+    BtnFirst = button("BtnFirst", "&First", FrameNavigation, 100, 100, 1100);
+    BtnPrev = button("BtnPrev", "&Previous", FrameNavigation, 1250, 100, 1100);
+    BtnNext = button("BtnNext", "&Next", FrameNavigation, 2400, 100, 1100);
+    BtnLast = button("BtnLast", "&Last", FrameNavigation, 3550, 100, 1100);
+    BtnRefresh = add<PictureButton>(QStringLiteral("BtnRefresh"), FrameNavigation);
+    BtnRefresh->setPicture(style()->standardIcon(QStyle::SP_BrowserReload));
+    BtnRefresh->setGeometryTwips(4750, 100, 500, 400);
+    Label4 = label("Label4", "", FrameNavigation, 5500, 150, 4000);
+
+    // Header.
+    Frame4 = add<Frame>(QStringLiteral("Frame4"));
+    Frame4->setGeometryTwips(100, 1080, 11700, 1700);
+    auto box = [&](int index, int left, int top, int width, int maxLength) {
+        TextBox *t = add<TextBox>(QStringLiteral("Text1"), Frame4, index);
+        t->setGeometryTwips(left, top, width, 330);
+        if (maxLength > 0)
+            t->setMaxLength(maxLength);
+        t->setTabIndex(tab++);
+        text_.insert(index, t);
+        return t;
+    };
+    label("Label3", "Tran Type", Frame4, 100, 150, 1000);
+    box(0, 1150, 120, 600, 2);
+    label("Label5", "Document Type", Frame4, 1900, 150, 1500);
+    box(1, 3400, 120, 600, 2);
+    label("Label12", "F10", Frame4, 4050, 150, 400, 0);
+    label("Label6", "Tran No", Frame4, 4550, 150, 800);
+    MyTrno = add<NumericBox>(QStringLiteral("MyTrno"), Frame4);
+    MyTrno->setDecimals(0);
+    MyTrno->setGeometryTwips(5350, 120, 1200, 330);
+    MyTrno->setTabIndex(tab++);
+    label("Label8", "Tran Date", Frame4, 6700, 150, 1000);
+    date_ = add<MaskedDateBox>(QStringLiteral("MaskEdBox1"), Frame4, 0);
+    date_->setPromptChar(u' ');
+    date_->setGeometryTwips(7700, 120, 1300, 330);
+    date_->setTabIndex(tab++);
+    DayName = label("DayName", "JFZ", Frame4, 9100, 150, 1500);
+    Label7 = label("Label7", "Ledger Code", Frame4, 100, 550, 1050);
+    box(2, 1150, 520, 1500, 20);
+    label("Label12", "F10", Frame4, 2700, 550, 400, 1);
+    lblLedgerName = label("lblLedgerName", "", Frame4, 3150, 550, 4050);
+    label("Label10", "Tran.  Amt.", Frame4, 7300, 550, 1000);
+    MyNumAmt = add<NumericBox>(QStringLiteral("MyNumAmt"), Frame4);
+    MyNumAmt->setGeometryTwips(8350, 520, 1500, 330);
+    MyNumAmt->setTabIndex(tab++);
+    Label9 = label("Label9", "0.00", Frame4, 9950, 550, 1650);
+    Label9->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label("Label11", "Tran. Desc.", Frame4, 100, 950, 1100);
+    box(4, 1150, 920, 10400, 255);
+    Label1 = label("Label1", "", Frame4, 100, 1330, 9000);
+
+    // Lines and the bill page.
+    Frame3 = add<Frame>(QStringLiteral("Frame3"));
+    Frame3->setGeometryTwips(100, 2820, 11700, 4700);
+    SSTab1 = add<TabControl>(QStringLiteral("SSTab1"), Frame3);
+    SSTab1->setGeometryTwips(100, 100, 11500, 4150);
+    SSTab1->setTabIndex(tab++);
+    QWidget *linesPage = SSTab1->addPage(QStringLiteral("Transaction Details"));
+    QWidget *billPage = SSTab1->addPage(QStringLiteral("Bill Details"));
+    TDB1 = add<LineGrid>(QStringLiteral("TDB1"), linesPage);
+    TDB1->setGeometryTwips(50, 50, 11300, 3250);
+    Label2 = add<Label>(QStringLiteral("Label2"), linesPage);
+    Label2->setText(QStringLiteral("Total : "));
+    Label2->setGeometryTwips(7000, 3350, 4000, 300);
+    TDB2 = add<LineGrid>(QStringLiteral("TDB2"), billPage);
+    TDB2->setGeometryTwips(50, 50, 11300, 3050);
+    Command1 = button("Command1", "Save &Bill Ag.", billPage, 50, 3200, 1700);
+    Command2 = button("Command2", "Cance&l Bill Ag.", billPage, 1850, 3200, 1700);
+    Label19 = add<Label>(QStringLiteral("Label19"), Frame3);
+    Label19->setText(QStringLiteral("<F6> Copy Prev. Record <F4> Copy Main Trans. Desc <F5> Change Entry Page"));
+    Label19->setGeometryTwips(100, 4300, 11500, 300);
+
+    // Commands.
+    Frame2 = add<Frame>(QStringLiteral("Frame2"));
+    Frame2->setGeometryTwips(100, 7560, 11700, 600);
+    BtnAdd = button("BtnAdd", "&Add", Frame2, 100, 100, 1200);
+    BtnEdit = button("BtnEdit", "&Edit", Frame2, 1380, 100, 1200);
+    BtnSave = button("BtnSave", "&Save", Frame2, 2660, 100, 1200);
+    BtnDelete = button("BtnDelete", "&Delete", Frame2, 3940, 100, 1200);
+    BtnCancel = button("BtnCancel", "&Cancel", Frame2, 5220, 100, 1200);
+    BtnList = button("BtnList", "&Find", Frame2, 6500, 100, 1200);
+    btnView = button("btnView", "&View", Frame2, 7780, 100, 1200);
+    BtnPrint = button("BtnPrint", "P&rint", Frame2, 9060, 100, 1200);
+    BtnExit = button("BtnExit", "E&xit", Frame2, 10340, 100, 1200);
+
+    for (EditBox *b : std::initializer_list<EditBox *>{date_, MyNumAmt}) {
+        connect(b, &EditBox::gotFocus, this, [b] {
+            b->setBackColor(FocusBack);
+            Select_Active_Text();
+        });
+        connect(b, &EditBox::lostFocus, this, [b] { b->setBackColor(Qt::white); });
+    }
+    for (int i : {0, 1, 2, 4}) {
+        TextBox *t = Text1(i);
+        connect(t, &TextBox::gotFocus, this, [t] {
+            t->setBackColor(FocusBack);
+            Select_Active_Text();
+        });
+        connect(t, &TextBox::keyPress, this, [i](int &key) {
+            if (key == '\'' || key == '"')
+                key = 0;
+            else if (i != 4 && key >= 'a' && key <= 'z')
+                key = key - 'a' + 'A';
+        });
+        connect(t, &TextBox::keyDown, this, [this, i](int &key, int) {
+            if (key == KeyCode::F10) {
+                if (i == 1 && DocsRs.recordCount() == 0) {
+                    msgBox(QStringLiteral("No Document Available..."), Msg::Information, Title);
+                    return;
+                }
+                key = 0;
+                FieldChecks = false;
+                Help_Proc(i);
+                FieldChecks = true;
+            } else if (key == KeyCode::Return) {
+                key = 0;
+                if (i == 0 && !VoucherHeader::typeTakenOnEnter(Text1(0)->text())) {
+                    msgBox(QString::fromLatin1(VoucherHeader::TypeRefused), Msg::Information, Title);
+                    return;
+                }
+                Form::sendTab();
+            } else if (key == KeyCode::Up) {
+                key = 0;
+                Form::sendBackTab();
+            }
+        });
+    }
+    connect(Text1(0), &TextBox::lostFocus, this, [this] { typeBoxLeft(QApplication::focusWidget()); });
+    connect(Text1(1), &TextBox::lostFocus, this, [this] { bookBoxLeft(QApplication::focusWidget()); });
+    connect(Text1(2), &TextBox::lostFocus, this, [this] { ledgerBoxLeft(QApplication::focusWidget()); });
+    connect(Text1(4), &TextBox::lostFocus, this, [this] { Text1(4)->setBackColor(Qt::white); });
+    connect(date_, &EditBox::validate, this, [this](bool &cancel) {
+        if (!dateBoxValidate(QApplication::focusWidget()))
+            cancel = true;
+    });
+    connect(date_, &EditBox::lostFocus, this, [this] { dateBoxLeft(QApplication::focusWidget()); });
+    connect(date_, &EditBox::keyDown, this, [this](int &key, int) {
+        if (key == KeyCode::Return) {
+            key = 0;
+            dateBoxEnter();
+        }
+    });
+    connect(MyNumAmt, &EditBox::lostFocus, this, [this] { amountBoxLeft(); });
+    connect(MyNumAmt, &EditBox::keyDown, this, [](int &key, int) {
+        if (key == KeyCode::Return) {
+            key = 0;
+            Form::sendTab();
+        }
+    });
+    connect(BtnAdd, &QPushButton::clicked, this, [this] { runStep([this] { addClick(); }); });
+    connect(BtnCancel, &QPushButton::clicked, this, [this] {
+        try {
+            cancelClick();
+        } catch (const DbError &e) {
+            msgBox(e.description(), Msg::Information, Title);
+        }
+    });
+    connect(this, &Form::keyDown, this, [this](int &key, int) {
+        if (key == KeyCode::F9) {
+            key = 0;
+            showCalculator();
+            if (SSTab1->tab() == 1 && TDB2->isEnabled())
+                TDB2->setFocus();
+        } else if (key == KeyCode::Escape) {
+            key = 0;
+            escapePressed();
+        }
+    });
+    connect(this, &Form::activated, this, [this] {
+        if (BtnAdd->isEnabled())
+            BtnAdd->setFocus();
+    });
+    connect(SSTab1, &TabControl::click, this, [this](int previous) { tabClicked(previous); });
+    connect(BtnFirst, &QPushButton::clicked, this, [this] { runStep([this] { firstClick(); }); });
+    connect(BtnPrev, &QPushButton::clicked, this, [this] { runStep([this] { previousClick(); }); });
+    connect(BtnNext, &QPushButton::clicked, this, [this] { runStep([this] { nextClick(); }); });
+    connect(BtnLast, &QPushButton::clicked, this, [this] { runStep([this] { lastClick(); }); });
+    connect(BtnRefresh, &QPushButton::clicked, this, [this] { runStep([this] { refreshClick(); }); });
+    connect(BtnList, &QPushButton::clicked, this, [this] { runStep([this] { findClick(); }); });
+    connect(btnView, &QPushButton::clicked, this, [this] { runStep([this] { viewClick(); }); });
+    connect(BtnPrint, &QPushButton::clicked, this, [this] { runStep([this] { printClick(); }); });
+    connect(BtnExit, &QPushButton::clicked, this, [this] {
+        if (!BtnSave->isEnabled())
+            reject();
+    });
+}
+
+void FrmTransnew::formLoad()
+{
+    TDB1->show();
+    TDB2->hide();
+    Set_Form_Colors(this, true, false, false, nullptr, true);
+    SSTab1->setTab(0);
+    SSTab1->setTabEnabled(1, false);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2 + 220 / 15);
+    }
+    Label9->show();
+    Label1->hide();
+    FormMode.clear();
+    FieldChecks = true;
+    BtnAddRight = true;
+    BtnSaveRight = false;
+    BtnCancelRight = false;
+    BtnExitRight = true;
+    // The grid's columns first: every show sets some of them.
+    lines_ = VoucherLines::emptyRows();
+    Layout_Grid1();
+    try {
+        Db_Load();
+        const bool any = HeaderRs.recordCount() > 0;
+        BtnEditRight = any;
+        BtnDeleteRight = any;
+        BtnViewRight = any;
+        BtnListRight = any;
+        if (any) {
+            Fill_Entry();
+            CurrentKey = HeaderRs.value(QStringLiteral("autotrno")).toString();
+            ShownId = CurrentId;
+        } else {
+            Initialize_Grid1();
+        }
+        Set_Nav_Buttons(HeaderRs, this);
+        loaded_ = true;
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Information, Title);
+    }
+    Entry_NotAllow();
+    BtnAdd->setEnabled(true);
+    BtnSave->setEnabled(false);
+    BtnCancel->setEnabled(false);
+}
+
+void FrmTransnew::showEvent(QShowEvent *event)
+{
+    Form::showEvent(event);
+    if (!loaded_)
+        QTimer::singleShot(0, this, &QDialog::reject);
+}
+
+void FrmTransnew::Db_Load()
+{
+    MainConn.execute(QStringLiteral("UPDATE MASTER SET CL_BAL=0 WHERE CL_BAL IS NULL"));
+    DocsRs.open(QStringLiteral("select * from DocuMast order by code"), MainConn);
+    VoucherQueries::removeAbandonedReservations(MainConn);
+    CurrentId = VoucherQueries::largestId(MainConn).value_or(0);
+    HeaderRs.open(CurrentId != 0 ? VoucherQueries::headerById(CurrentId) : VoucherQueries::allHeaders(), MainConn);
+    // With no voucher the grid shows one empty line, never lines that no header owns.
+    lines_ = VoucherLines::emptyRows();
+}
+
+void FrmTransnew::Reload_Current_Voucher()
+{
+    HeaderRs.open(VoucherQueries::headerById(CurrentId), MainConn);
+    if (HeaderRs.recordCount() == 0)
+        return;
+    HeaderRs.moveFirst();
+    CurrentId = HeaderRs.value(QStringLiteral("id")).toLongLong();
+    CurrentKey = HeaderRs.value(QStringLiteral("autotrno")).toString();
+}
+
+VoucherShown FrmTransnew::shownOnControls() const
+{
+    VoucherShown s;
+    s.voucherKey = CurrentKey;
+    s.id = CurrentId;
+    s.type = Text1(0)->text();
+    s.book = Text1(1)->text();
+    s.ledgerCode = Text1(2)->text();
+    s.ledgerName = lblLedgerName->text();
+    s.narration = Text1(4)->text();
+    s.date = date_->text();
+    s.amount = MyNumAmt->text();
+    s.number = MyTrno->text();
+    s.balance = Label9->text();
+    s.ledgerCaption = Label7->text();
+    s.title = Label20->text();
+    s.entryLetter = EntryLetter;
+    s.debitHeader = IsDebitHeader;
+    s.balanceShown = balanceShown_;
+    s.recordCount = Label4->text();
+    return s;
+}
+
+void FrmTransnew::showOnControls(const VoucherShown &s)
+{
+    CurrentKey = s.voucherKey;
+    CurrentId = s.id;
+    Text1(0)->setText(s.type);
+    Text1(1)->setText(s.book);
+    Entry_Setting(s.type);
+    Text1(2)->setText(s.ledgerCode);
+    lblLedgerName->setText(s.ledgerName);
+    Text1(4)->setText(s.narration);
+    date_->setText(s.date);
+    MyNumAmt->setText(s.amount);
+    MyTrno->setText(s.number);
+    Label9->setText(s.balance);
+    lines_ = s.lines;
+    Initialize_Grid1();
+    Label20->setText(s.title);
+    EntryLetter = s.entryLetter;
+    IsDebitHeader = s.debitHeader;
+    balanceShown_ = s.balanceShown;
+    Label9->setVisible(s.balanceShown);
+    Label7->setText(s.ledgerCaption);
+    applyBankColumns(s.bankColumns);
+    Entry_Setting(s.type);
+    if (FormMode == QLatin1String("ADD") && !s.lineSide.isEmpty() && LineArray.rowCount() > 0) {
+        const int row = s.lineSideOnFirstRow ? 0 : std::max(0, TDB1->currentRow());
+        LineArray.setValue(row, VoucherLines::Side, DbValue(s.lineSide));
+        TDB1->refresh();
+    }
+    if (!s.recordCount.isEmpty())
+        Label4->setText(s.recordCount);
+}
+
+void FrmTransnew::Fill_Entry()
+{
+    Label1->clear();
+    VoucherShown s = ::Fill_Entry(MainConn, HeaderRs, DocsRs, shownOnControls(), FormMode);
+    showOnControls(s);
+    if (s.bookMissing) {
+        msgBox(QStringLiteral("Doc. Does not Exists..........."), Msg::Information, Title);
+        if (Text1(1)->isEnabled())
+            Text1(1)->setFocus();
+    }
+}
+
+void FrmTransnew::Clear_Entry()
+{
+    VoucherShown s = shownOnControls();
+    ::Clear_Entry(s);
+    Text1(0)->setText(s.type);
+    Text1(1)->setText(s.book);
+    Text1(2)->setText(s.ledgerCode);
+    Text1(4)->setText(s.narration);
+    date_->setText(s.date);
+    MyTrno->setText(s.number);
+    MyNumAmt->setText(s.amount);
+    Label9->setText(s.balance);
+    Initialize_Grid1();
+}
+
+void FrmTransnew::Initialize_Grid1()
+{
+    LineArray.clear();
+    LineArray.resize(int(lines_.size()), VoucherLines::ColumnCount);
+    for (int r = 0; r < int(lines_.size()); ++r)
+        for (int c = 0; c < VoucherLines::ColumnCount; ++c)
+            LineArray.setValue(r, c, lines_[size_t(r)][size_t(c)]);
+    TDB1->setArray(&LineArray);
+    TDB1->commitPendingEdit();
+}
+
+void FrmTransnew::Layout_Grid1()
+{
+    Initialize_Grid1();
+    TDB1->setColumnCount(0);
+    for (int c = 0; c < VoucherLines::ColumnCount; ++c) {
+        const LineColumn &d = LineColumns[c];
+        GridColumn *col = TDB1->addColumn(QString::fromUtf8(d.caption));
+        if (d.width > 0)
+            col->setWidth(d.width);
+        col->setAlignment(d.alignment);
+        col->setVisible(d.visible);
+        col->setMaxLength(d.maxLength);
+    }
+    TDB1->column(VoucherLines::ClosingBalance)->setLocked(true);
+    TDB1->setAllowUpdate(true);
+    TDB1->setMarqueeStyle(LineGrid::MarqueeStyle::HighlightCell);
+    TDB1->reBind();
+}
+
+void FrmTransnew::applyBankColumns(bool shown)
+{
+    const int widths[3] = {2000, 1500, 1100};
+    for (int i = 0; i < 3; ++i) {
+        GridColumn *col = TDB1->column(VoucherLines::BankName + i);
+        col->setVisible(shown);
+        col->setWidth(shown ? widths[i] : 0);
+    }
+}
+
+void FrmTransnew::Entry_NotAllow()
+{
+    for (int i : {0, 1, 2, 4})
+        Text1(i)->setEnabled(false);
+    date_->setEnabled(false);
+    for (NumericBox *n : {MyNumAmt, MyTrno}) {
+        n->setReadOnly(true);
+        n->setTabStop(false);
+    }
+    SSTab1->setEnabled(false);
+    const bool ledger = Text1(0)->text() != QLatin1String("MJ");
+    Text1(2)->setVisible(ledger);
+    lblLedgerName->setVisible(ledger);
+    Label7->setVisible(ledger);
+}
+
+void FrmTransnew::Entry_Allow()
+{
+    for (int i : {0, 1, 2, 4})
+        Text1(i)->setEnabled(true);
+    date_->show();
+    date_->setEnabled(true);
+    // The header amount follows the lines; it is never typed.
+    MyNumAmt->setTabStop(true);
+    SSTab1->setEnabled(true);
+}
+
+void FrmTransnew::Entry_Setting(const QString &type)
+{
+    if (type == QLatin1String("BR") || type == QLatin1String("CR") || type == QLatin1String("BP")
+        || type == QLatin1String("CP")) {
+        MyNumAmt->setReadOnly(true);
+        MyNumAmt->setTabStop(false);
+        Label7->show();
+        Text1(2)->show();
+        lblLedgerName->show();
+        Text1(2)->setEnabled(true);
+        date_->show();
+        TDB1->column(VoucherLines::Number)
+            ->setCaption(type == QLatin1String("BP") ? QStringLiteral("Cheque No.") : QStringLiteral("Tr.no"));
+    } else if (type == QLatin1String("MJ")) {
+        MyNumAmt->setReadOnly(true);
+        MyNumAmt->setTabStop(false);
+        Label7->hide();
+        Text1(2)->hide();
+        lblLedgerName->hide();
+        Text1(2)->setTabStop(false);
+    }
+}
+
+void FrmTransnew::Entry_Buttons(const QString &)
+{
+    BtnSave->setEnabled(true);
+    BtnCancel->setEnabled(true);
+    for (QWidget *b : std::initializer_list<QWidget *>{BtnAdd, BtnEdit, BtnDelete, btnView, BtnList, BtnPrint, BtnExit,
+                                                      BtnPrev, BtnNext, BtnFirst, BtnLast})
+        b->setEnabled(false);
+}
+
+void FrmTransnew::browseFinish()
+{
+    BtnDeleteRight = true;
+    BtnEditRight = true;
+    Set_Nav_Buttons(HeaderRs, this);
+    Text1(2)->setEnabled(false);
+    MyNumAmt->setEnabled(false);
+    MyNumAmt->setTabStop(false);
+}
+
+void FrmTransnew::setPaging(bool firstPrevious, bool nextLast)
+{
+    BtnFirst->setEnabled(firstPrevious);
+    BtnPrev->setEnabled(firstPrevious);
+    BtnNext->setEnabled(nextLast);
+    BtnLast->setEnabled(nextLast);
+}
+
+void FrmTransnew::showVoucherFromHeader()
+{
+    CurrentKey = HeaderRs.value(QStringLiteral("autotrno")).toString();
+    Fill_Entry();
+}
+
+void FrmTransnew::firstClick()
+{
+    const std::optional<long long> smallest = VoucherQueries::smallestId(MainConn);
+    if (smallest && *smallest == CurrentId)
+        msgBox(QStringLiteral("First Secord .."));
+    else if (smallest)
+        CurrentId = *smallest;
+    Reload_Current_Voucher();
+    if (HeaderRs.recordCount() > 0) {
+        showVoucherFromHeader();
+        FormMode.clear();
+        browseFinish();
+    } else {
+        msgBox(QStringLiteral(" No Record Found !!!!"));
+        Text1(2)->setEnabled(false);
+        MyNumAmt->setEnabled(false);
+    }
+    Entry_NotAllow();
+    setPaging(false, true);
+}
+
+void FrmTransnew::lastClick()
+{
+    BusyCursor busy;
+    if (const std::optional<long long> largest = VoucherQueries::largestId(MainConn))
+        CurrentId = *largest;
+    Reload_Current_Voucher();
+    if (HeaderRs.recordCount() > 0) {
+        FormMode.clear();
+        showVoucherFromHeader();
+        browseFinish();
+    } else {
+        msgBox(QStringLiteral(" No Record Found !!!!"));
+        Text1(2)->setEnabled(false);
+        MyNumAmt->setEnabled(false);
+    }
+    Entry_NotAllow();
+    setPaging(true, false);
+}
+
+void FrmTransnew::nextClick()
+{
+    const long long largest = VoucherQueries::largestId(MainConn).value_or(0);
+    if (CurrentId >= largest) {
+        msgBox(QStringLiteral("Last record .."));
+        Reload_Current_Voucher();
+    } else {
+        const std::optional<long long> next = VoucherQueries::nextOrdinaryId(MainConn, CurrentId);
+        if (!next) {
+            // Only automatic journals or reservations follow: the last voucher.
+            CurrentId = largest;
+            lastClick();
+            return;
+        }
+        CurrentId = *next;
+        Reload_Current_Voucher();
+        if (HeaderRs.recordCount() > 0)
+            showVoucherFromHeader();
+    }
+    browseFinish();
+    Entry_NotAllow();
+    if (CurrentId == largest)
+        setPaging(true, false);
+    else
+        setPaging(true, true);
+}
+
+void FrmTransnew::previousClick()
+{
+    const std::optional<long long> smallest = VoucherQueries::smallestId(MainConn);
+    if (!smallest) {
+        Label4->setText(QStringLiteral(" No Record Found !!!!"));
+        browseFinish();
+        Entry_NotAllow();
+        return;
+    }
+    if (CurrentId - 1 <= *smallest) {
+        CurrentId = *smallest;
+    } else {
+        // None below: the smallest id, shown as the step by one would show it.
+        CurrentId = VoucherQueries::previousOrdinaryId(MainConn, CurrentId).value_or(*smallest);
+    }
+    Reload_Current_Voucher();
+    if (HeaderRs.recordCount() > 0)
+        showVoucherFromHeader();
+    browseFinish();
+    Entry_NotAllow();
+    if (*smallest == CurrentId)
+        setPaging(false, true);
+    else
+        setPaging(true, true);
+}
+
+void FrmTransnew::findClick()
+{
+    if (HeaderRs.recordCount() == 0) {
+        msgBox(QStringLiteral("No Records..."), Msg::Information, Title);
+        return;
+    }
+    const long long before = CurrentId;
+    const LocateChecks::Criteria c = showLocate(this);
+    TranType = c.tranType;
+    DocType = c.docType;
+    TranNo = c.tranNo;
+    if (!c.isEmpty()) {
+        HeaderRs.open(VoucherQueries::findHeaders(TranType, DocType, TranNo), MainConn);
+        if (HeaderRs.recordCount() == 0) {
+            msgBox(QStringLiteral("No Record Found"), Msg::Information, Title);
+            // The voucher shown before stays, with its header set.
+            CurrentId = before;
+            Reload_Current_Voucher();
+        }
+        if (HeaderRs.recordCount() > 0) {
+            HeaderRs.moveFirst();
+            FormMode.clear();
+            showVoucherFromHeader();
+            CurrentKey = HeaderRs.value(QStringLiteral("autotrno")).toString();
+            ShownId = HeaderRs.value(QStringLiteral("id")).toLongLong();
+            Set_Nav_Buttons(HeaderRs, this);
+        }
+    }
+    Entry_NotAllow();
+}
+
+void FrmTransnew::refreshClick()
+{
+    auto showCurrent = [this] {
+        Fill_Entry();
+        CurrentKey = HeaderRs.value(QStringLiteral("autotrno")).toString();
+        ShownId = HeaderRs.value(QStringLiteral("id")).toLongLong();
+    };
+    if (HeaderRs.recordCount() > 0) {
+        CurrentKey = HeaderRs.value(QStringLiteral("autotrno")).toString();
+        ShownId = HeaderRs.value(QStringLiteral("id")).toLongLong();
+        HeaderRs.requery();
+        if (HeaderRs.recordCount() > 0) {
+            HeaderRs.moveFirst();
+            HeaderRs.find(QStringLiteral("id = ") + QString::number(ShownId));
+            if (HeaderRs.eof()) {
+                HeaderRs.moveFirst();
+                BtnEditRight = true;
+                BtnDeleteRight = true;
+            }
+            showCurrent();
+            msgBox(QStringLiteral("Refresh Data Completed !!!!!"));
+        } else {
+            msgBox(QStringLiteral("Data Deleted By Other User"), Msg::Critical, Title);
+            BtnEditRight = false;
+            BtnDeleteRight = false;
+            Clear_Entry();
+        }
+    } else {
+        HeaderRs.requery();
+        if (HeaderRs.recordCount() > 0) {
+            BtnEditRight = true;
+            BtnDeleteRight = true;
+            HeaderRs.moveFirst();
+            showCurrent();
+        } else {
+            BtnEditRight = false;
+            BtnDeleteRight = false;
+            Clear_Entry();
+            msgBox(QStringLiteral("No Data Found"));
+        }
+    }
+    Set_Nav_Buttons(HeaderRs, this);
+    Entry_NotAllow();
+}
+
+void FrmTransnew::viewClick()
+{
+    HelpAllowAdd = false;
+    HelpQuery = VoucherQueries::viewQuery(YearDb);
+    HelpKeyColumn = QStringLiteral("autotrno");
+    HelpResult = QStringLiteral("Transaction Entry");
+    HelpMode = 2;
+    HelpConnection = QStringLiteral("MainConn");
+    HelpKind = QStringLiteral("HELPGRID");
+    showLookup(this);
+    const QString key = HelpResult.trimmed();
+    if (!key.isEmpty()) {
+        CurrentKey = key;
+        HeaderRs.open(VoucherQueries::headerByKey(key), MainConn);
+        if (HeaderRs.recordCount() == 0) {
+            msgBox(QStringLiteral("Either Record is Deleted From Main..."), Msg::Information);
+        } else {
+            HeaderRs.moveFirst();
+            Fill_Entry();
+            CurrentId = HeaderRs.value(QStringLiteral("ID")).toLongLong();
+            Set_Nav_Buttons(HeaderRs, this);
+            Text1(2)->setEnabled(false);
+            MyNumAmt->setEnabled(false);
+            MyNumAmt->setTabStop(false);
+        }
+    }
+    Entry_NotAllow();
+}
+
+void FrmTransnew::printClick()
+{
+    if (HeaderRs.recordCount() == 0) {
+        msgBox(QStringLiteral("No Voucher for Printing..."), Msg::Information, Title);
+        return;
+    }
+    {
+        BusyCursor busy;
+        if (Text1(0)->text() == QLatin1String("BR")) {
+            ReportName = QStringLiteral("Bank");
+            Rep_AutoTrnNo = HeaderRs.value(QStringLiteral("AUTOTRNO")).toString();
+            ProgramReports::registry().designer(QStringLiteral("BankTran")).setRecordSelectionFormula(
+                QStringLiteral("{MAST_TRA.TypeTra} = 'BR' AND {MAST_TRA.AutoTrno} = {@f3AUTONO}"));
+        } else {
+            ReportName = QStringLiteral("Voucher");
+        }
+    }
+    showReport(*this, this);
+}
+
+void FrmTransnew::escapePressed()
+{
+    if (BtnSave->isEnabled())
+        return;
+    if (msgBox(QStringLiteral("Do You want to exit ?"), Msg::YesNo + Msg::Question + Msg::DefaultButton2,
+               QStringLiteral("VELMOR Message"))
+        == Msg::Yes)
+        reject();
+}
+
+void FrmTransnew::tabClicked(int previousTab)
+{
+    if (previousTab == 1 && SSTab1->tab() == 0) {
+        Label1->hide();
+        return;
+    }
+    if (previousTab != 0 || SSTab1->tab() != 1)
+        return;
+    if (!Chk_Rights(Conn, QStringLiteral("2.1.e"))) {
+        SSTab1->setTab(0);
+        return;
+    }
+    // The bill page opens with the bill-wise adjustment of the line; until that
+    // is in this version the window stays on the lines.
+    SSTab1->setTab(0);
+    TDB2->setEnabled(false);
+    TDB1->setEnabled(true);
+}
+
+void FrmTransnew::runStep(const std::function<void()> &step)
+{
+    try {
+        step();
+        return;
+    } catch (const DbError &) {
+    }
+    try {
+        // The header set was lost or changed under the window: once more on the
+        // voucher in hand.
+        Reload_Current_Voucher();
+        step();
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::OkOnly);
+    }
+}
+
+QString FrmTransnew::controlText(const QString &name) const
+{
+    if (name == QLatin1String("Text1(0)"))
+        return Text1(0)->text();
+    if (name == QLatin1String("Text1(1)"))
+        return Text1(1)->text();
+    if (name == QLatin1String("MyTrno"))
+        return MyTrno->text();
+    if (name == QLatin1String("Rep_AutoTrnNo"))
+        return Rep_AutoTrnNo;
+    return QString();
+}
+
+// ---- Adding a voucher ---------------------------------------------------------------
+
+void FrmTransnew::addClick()
+{
+    FormMode = QStringLiteral("ADD");
+    const QString proposed = DateChecker.isValidDate(date_->text())
+                                 ? DateCheckingObject::parse(date_->text()).toString(QStringLiteral("dd/MM/yyyy"))
+                                 : QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    Entry_Buttons(FormMode);
+    PrevCurrentId = 0;
+    if (HeaderRs.recordCount() > 0 && !HeaderRs.eof() && !HeaderRs.bof())
+        PrevCurrentId = HeaderRs.value(QStringLiteral("id")).toLongLong();
+    // The reserved row holds a server lock of this workstation until Save or
+    // Cancel, so that another workstation's clean-up leaves it alone.
+    MainConn.execute(QStringLiteral("Insert into mast_tra (id,InEdit) values(null,1)"));
+    CurrentId = MainConn.lastInsertId();
+    VoucherQueries::takeReservationLock(MainConn, CurrentId);
+    draw_ = {};
+    Reload_Current_Voucher();
+    CurrentKey.clear();
+    SSTab1->setTabEnabled(1, true);
+    Clear_Entry();
+    BtnAddRight = BtnEditRight = BtnDeleteRight = BtnViewRight = BtnListRight = BtnExitRight = false;
+    BtnSaveRight = BtnCancelRight = true;
+    for (int i : {0, 1, 2})
+        Text1(i)->setEnabled(true);
+    Text1(1)->setReadOnly(false);
+    date_->setText(proposed);
+    Entry_Allow();
+    lines_ = VoucherLines::load(MainConn, QString::fromLatin1(VoucherLines::NoLines));
+    Initialize_Grid1();
+    Set_Nav_Buttons(HeaderRs, this);
+    BtnRefresh->setEnabled(false);
+    BtnPrint->setEnabled(false);
+    Label9->setText(QStringLiteral("0.00"));
+    Label4->setText(QStringLiteral("New Record"));
+    BtnSave->setEnabled(true);
+    BtnCancel->setEnabled(true);
+    if (Text1(0)->isEnabled())
+        Text1(0)->setFocus();
+}
+
+void FrmTransnew::dropReservation()
+{
+    MainConn.execute(QStringLiteral("delete from mast_tra where id = ") + QString::number(CurrentId));
+    VoucherQueries::releaseReservationLock(MainConn, CurrentId);
+    VoucherCounters::giveBack(MainConn, draw_);
+    draw_ = {};
+}
+
+void FrmTransnew::showBrowsing(long long id)
+{
+    CurrentId = id;
+    Reload_Current_Voucher();
+    if (HeaderRs.recordCount() > 0) {
+        Fill_Entry();
+        ShownId = CurrentId;
+    } else {
+        CurrentKey.clear();
+        lines_ = VoucherLines::emptyRows();
+        Clear_Entry();
+    }
+    FormMode.clear();
+    Entry_NotAllow();
+    Text1(2)->setEnabled(false);
+    const bool any = HeaderRs.recordCount() > 0;
+    BtnAddRight = BtnExitRight = true;
+    BtnEditRight = BtnDeleteRight = BtnViewRight = BtnListRight = any;
+    BtnSaveRight = BtnCancelRight = false;
+    Set_Nav_Buttons(HeaderRs, this);
+    for (QWidget *b : std::initializer_list<QWidget *>{BtnAdd, BtnExit, BtnRefresh, BtnPrint})
+        b->setEnabled(true);
+    BtnSave->setEnabled(false);
+    BtnCancel->setEnabled(false);
+    SSTab1->setTab(0);
+    SSTab1->setTabEnabled(1, false);
+}
+
+void FrmTransnew::cancelClick()
+{
+    if (FormMode != QLatin1String("ADD"))
+        return;  // the Cancel of an edit comes with the Edit
+    Initialize_Grid1();
+    dropReservation();
+    // Back to the voucher shown before Add, or the last one when that is gone.
+    long long back = PrevCurrentId;
+    if (MainConn.scalar(QStringLiteral("select count(*) from mast_tra where id = ") + QString::number(back)).toLongLong() == 0)
+        back = VoucherQueries::largestId(MainConn).value_or(0);
+    showBrowsing(back);
+}
+
+void FrmTransnew::showLedgerBalance()
+{
+    const ResultData l = MainConn.fetch(QStringLiteral("select ac_name from master where ac_code = ")
+                                        + Sql_Value(DbValue(Text1(2)->text()), 200)
+                                        + QStringLiteral(" order by autotrno limit 1"));
+    if (l.rows.empty())
+        return;
+    lblLedgerName->setText(l.rows[0][0].toString());
+    HeaderStage = Find_Stg(Text1(0)->text());
+    Label9->setText(formatNumber(VoucherHeader::Main_Bal_Show(MainConn, Text1(2)->text(), HeaderStage, MyNumAmt->value()),
+                                 QStringLiteral("0.00")));
+}
+
+void FrmTransnew::typeBoxLeft(QWidget *to)
+{
+    const QString type = Text1(0)->text();
+    // A journal has no book of its own: its book box takes no typing while the
+    // type is MJ.
+    Text1(1)->setReadOnly(type == QLatin1String("MJ"));
+    Text1(0)->setBackColor(Qt::white);
+    if (to == BtnCancel || !FieldChecks || FormMode != QLatin1String("ADD"))
+        return;
+    if (VoucherHeader::typeRefusedOnLeave(type)) {
+        if (Text1(0)->isEnabled())
+            Text1(0)->setFocus();
+        msgBox(QString::fromLatin1(VoucherHeader::TypeRefused), Msg::Information, Title);
+        return;
+    }
+    VoucherShown s = shownOnControls();
+    Type_chk(s);
+    Doc_Type(MainConn, DocsRs, s, FormMode);
+    if (type == QLatin1String("MJ"))
+        s.ledgerCode = QString::fromLatin1(VoucherHeader::JournalLedger);
+    Label20->setText(s.title);
+    EntryLetter = s.entryLetter;
+    IsDebitHeader = s.debitHeader;
+    balanceShown_ = s.balanceShown;
+    Label9->setVisible(s.balanceShown);
+    Label7->setText(s.ledgerCaption);
+    applyBankColumns(s.bankColumns);
+    Entry_Setting(type);
+    Text1(2)->setText(s.ledgerCode);
+    lblLedgerName->setText(s.ledgerName);
+    if (s.bookMissing)
+        msgBox(QStringLiteral("Doc. Does not Exists..........."), Msg::Information, Title);
+    // A number drawn for another type or book goes back; the date draws anew.
+    if (draw_.drawn && (drawType_ != type || drawBook_ != Text1(1)->text())) {
+        VoucherCounters::giveBack(MainConn, draw_);
+        draw_ = {};
+        MyTrno->setText(QStringLiteral("0"));
+    }
+    SSTab1->setTabEnabled(1, voucherType(type).has_value());
+    if (!type.isEmpty()) {
+        CurrentKey = voucherKey(YearShort, EntryLetter, CurrentId);
+        VoucherHeader::writeVoucherKey(MainConn, CurrentId, CurrentKey);
+        Reload_Current_Voucher();
+    }
+    if (type == QLatin1String("MJ") && date_->isEnabled())
+        date_->setFocus();
+}
+
+void FrmTransnew::bookBoxLeft(QWidget *to)
+{
+    Text1(1)->setBackColor(Qt::white);
+    if (to == BtnCancel || !FieldChecks || FormMode != QLatin1String("ADD"))
+        return;
+    VoucherShown s = shownOnControls();
+    Doc_Type(MainConn, DocsRs, s, FormMode);
+    Label7->setText(s.ledgerCaption);
+    Text1(2)->setText(s.ledgerCode);
+    lblLedgerName->setText(s.ledgerName);
+    if (s.bookMissing) {
+        msgBox(QStringLiteral("Doc. Does not Exists..........."), Msg::Information, Title);
+        if (Text1(1)->isEnabled())
+            Text1(1)->setFocus();
+        return;
+    }
+    if (draw_.drawn && (drawType_ != Text1(0)->text() || drawBook_ != Text1(1)->text())) {
+        VoucherCounters::giveBack(MainConn, draw_);
+        draw_ = {};
+        MyTrno->setText(QStringLiteral("0"));
+    }
+    if (!Text1(1)->text().trimmed().isEmpty()) {
+        // The book's ledger is the header ledger.
+        Text1(2)->setEnabled(false);
+        showLedgerBalance();
+    }
+}
+
+void FrmTransnew::ledgerBoxLeft(QWidget *to)
+{
+    Text1(2)->setBackColor(Qt::white);
+    if (to == BtnCancel || !FieldChecks || FormMode != QLatin1String("ADD"))
+        return;
+    if (Text1(0)->text() == QLatin1String("MJ"))
+        return;
+    if (Text1(2)->text().isEmpty()) {
+        if (Text1(2)->isEnabled())
+            Text1(2)->setFocus();
+        msgBox(QStringLiteral("Blank Not allowed"), Msg::Information, Title);
+        return;
+    }
+    if (!Text1(2)->isEnabled())
+        return;
+    const ResultData l = MainConn.fetch(QStringLiteral("select autotrno from master where ac_code = ")
+                                        + Sql_Value(DbValue(Text1(2)->text()), 200) + QStringLiteral(" limit 1"));
+    if (l.rows.empty()) {
+        Text1(2)->setFocus();
+        msgBox(QStringLiteral("Code not found ... "), Msg::Information, Title);
+        return;
+    }
+    showLedgerBalance();
+}
+
+bool FrmTransnew::dateBoxValidate(QWidget *to)
+{
+    if (to == BtnCancel || !FieldChecks || FormMode != QLatin1String("ADD"))
+        return true;
+    const QString text = date_->text();
+    if (!DateChecker.isBetween(text, YearStartDate, YearEndDate, 2))
+        return false;
+    if (!Chk_Data_Lock(MainConn, DateCheckingObject::parse(text)))
+        return false;
+    VoucherShown s = shownOnControls();
+    Doc_Type(MainConn, DocsRs, s, FormMode);
+    Text1(2)->setText(s.ledgerCode);
+    lblLedgerName->setText(s.ledgerName);
+    if (MyTrno->text().isEmpty() || MyTrno->text() == QLatin1String("0")) {
+        draw_ = VoucherCounters::Get_Trno(MainConn, Text1(0)->text(), Text1(1)->text());
+        drawType_ = Text1(0)->text();
+        drawBook_ = Text1(1)->text();
+        PrevTrno = draw_.previous;
+        MyTrno->setText(QString::number(draw_.number));
+    }
+    return true;
+}
+
+void FrmTransnew::dateBoxLeft(QWidget *to)
+{
+    date_->setBackColor(Qt::white);
+    if (to == BtnCancel || !FieldChecks || FormMode != QLatin1String("ADD"))
+        return;
+    const QString text = date_->text();
+    if (!DateChecker.isValidDate(text)) {
+        msgBox(QStringLiteral("Invalid Date"), Msg::Information, Title);
+        date_->setText(QStringLiteral("  /  /    "));
+        if (date_->isEnabled())
+            date_->setFocus();
+        return;
+    }
+    const QDate date = DateCheckingObject::parse(text);
+    date_->setText(date.toString(QStringLiteral("dd/MM/yyyy")));
+    // One voucher per type, book and day: the operator goes on with the day's voucher.
+    if (const std::optional<long long> existing =
+            VoucherHeader::dayVoucher(MainConn, date, Text1(1)->text(), Text1(0)->text(), CurrentId)) {
+        Initialize_Grid1();
+        dropReservation();
+        showBrowsing(*existing);
+        return;
+    }
+    static const char *const days[7] = {";MDJFZ", "D\\U/JFZ", "A]WJFZ", "U]~JFZ", "X]|SJFZ", "XlGJFZ", "ZlJJFZ"};
+    DayName->setText(QString::fromLatin1(days[date.dayOfWeek() - 1]));
+}
+
+void FrmTransnew::dateBoxEnter()
+{
+    const QString text = date_->text();
+    if (!DateChecker.isValidDate(text)) {
+        if (date_->isEnabled())
+            date_->setFocus();
+        msgBox(QStringLiteral("Invalid Date"), Msg::Information, Title);
+        date_->setText(QStringLiteral("  /  /    "));
+        date_->selectAll();
+        return;
+    }
+    date_->setText(DateCheckingObject::parse(text).toString(QStringLiteral("dd/MM/yyyy")));
+    if (DateChecker.isBetween(date_->text(), YearStartDate, YearEndDate, 2)
+        && Chk_Data_Lock(MainConn, DateCheckingObject::parse(date_->text()))) {
+        Form::sendTab();
+        return;
+    }
+    if (date_->isEnabled())
+        date_->setFocus();
+    date_->selectAll();
+}
+
+void FrmTransnew::amountBoxLeft()
+{
+    MyNumAmt->setBackColor(Qt::white);
+    if (!Text1(1)->text().trimmed().isEmpty())
+        Text1(2)->setEnabled(false);
+    if (!MyNumAmt->isEnabled() || FormMode.isEmpty())
+        return;
+    showLedgerBalance();
+}
+
+void FrmTransnew::Help_Proc(int index)
+{
+    if (index == 1 && DocsRs.recordCount() == 0) {
+        HelpResult.clear();
+        return;
+    }
+    // The ledger lookup needs more than two ledgers.
+    if (index == 2 && MainConn.scalar(QStringLiteral("select count(*) from master")).toLongLong() <= 2) {
+        HelpResult.clear();
+        return;
+    }
+    const std::optional<VoucherLookups::Lookup> l = VoucherLookups::forBox(index, Text1(0)->text(), MasterDbName);
+    if (!l) {
+        HelpResult.clear();
+        return;
+    }
+    HelpQuery = l->query;
+    HelpResult = l->title;
+    HelpKeyColumn = l->keyColumn;
+    HelpMode = l->mode;
+    HelpConnection = l->connection;
+    HelpKind = QStringLiteral("HELPGRID");
+    HelpAllowAdd = l->allowAdd;
+    showLookup(this);
+    if (index == 2) {
+        if (!HelpResult.isEmpty()) {
+            Text1(2)->setText(HelpResult);
+            const ResultData name = MainConn.fetch(QStringLiteral("select ac_name from master where ac_code = ")
+                                                   + Sql_Value(DbValue(HelpResult), 200)
+                                                   + QStringLiteral(" order by autotrno limit 1"));
+            if (!name.rows.empty())
+                lblLedgerName->setText(name.rows[0][0].toString());
+        }
+    } else {
+        // A cancelled lookup empties the box.
+        Text1(index)->setText(HelpResult);
+    }
+    HelpAllowAdd = false;
+    HelpResult.clear();
+}

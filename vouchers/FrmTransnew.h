@@ -1,0 +1,158 @@
+#pragma once
+
+#include "platform/controls/CellArray.h"
+#include "platform/controls/Form.h"
+#include "platform/db/Recordset.h"
+#include "reports/ReportOpener.h"
+#include "vouchers/LocateChecks.h"
+#include "vouchers/VoucherCounters.h"
+#include "vouchers/VoucherDisplay.h"
+
+#include <QHash>
+#include <functional>
+
+class CommandButton;
+class Frame;
+class Label;
+class LineGrid;
+class MaskedDateBox;
+class NumericBox;
+class PictureButton;
+class TabControl;
+class TextBox;
+
+// The multi transaction entry window: bank and cash receipts and payments and
+// journals of the open year, one voucher at a time, header above its lines. It
+// opens on the voucher added last and pages, finds, refreshes, picks from the
+// list of voucher lines and prints while browsing. Add reserves a header row;
+// the type writes the voucher key, the date draws the number; Cancel drops the
+// row and gives the number back.
+//
+// The report viewer reads the window's boxes while it is shown over it: the
+// window answers for Text1(0), Text1(1), MyTrno and Rep_AutoTrnNo.
+class FrmTransnew : public Form, public ReportOpener {
+    Q_OBJECT
+public:
+    explicit FrmTransnew(QWidget *parent = nullptr);
+    // A window closed while adding drops its reservation.
+    ~FrmTransnew() override;
+
+    // What the window opens over it; tests put their own in place.
+    static std::function<LocateChecks::Criteria(QWidget *parent)> showLocate;  // FrmTransLocate
+    static std::function<void(QWidget *parent)> showLookup;                    // the lookup over the hand-over
+    static std::function<void(const ReportOpener &opener, QWidget *parent)> showReport;  // RepForm
+
+    // False when the year could not be read at opening (the operator was told);
+    // the window then closes as soon as it is shown.
+    bool loaded() const { return loaded_; }
+
+    QString controlText(const QString &name) const override;
+
+    // The locate dialog's criteria and the voucher handed to the viewer.
+    QString TranType;
+    QString DocType;
+    QString TranNo;
+    QString Rep_AutoTrnNo;
+
+    // The voucher in hand.
+    long long CurrentId = 0;
+    QString CurrentKey;
+    long long ShownId = 0;
+    bool FieldChecks = true;
+    QString EntryLetter;
+    bool IsDebitHeader = true;
+    QString HeaderStage;
+    long PrevTrno = 0;
+    Recordset HeaderRs;
+    Recordset DocsRs;
+    CellArray LineArray;
+
+    // Controls.
+    TextBox *Text1(int index) const { return text_.value(index); }
+    MaskedDateBox *MaskEdBox1(int index) const { return index == 0 ? date_ : nullptr; }
+    Label *Label20, *Label4, *Label7, *lblLedgerName, *Label9, *Label1, *Label2, *Label19, *DayName;
+    NumericBox *MyTrno, *MyNumAmt;
+    TabControl *SSTab1;
+    LineGrid *TDB1, *TDB2;
+    CommandButton *Command1, *Command2;
+    CommandButton *BtnFirst, *BtnPrev, *BtnNext, *BtnLast;
+    PictureButton *BtnRefresh;
+    CommandButton *BtnAdd, *BtnEdit, *BtnSave, *BtnDelete, *BtnCancel, *BtnList, *btnView, *BtnPrint, *BtnExit;
+    Frame *FrameNavigation, *Frame4, *Frame3, *Frame2;
+
+    // The browsing operations.
+    void firstClick();
+    void previousClick();
+    void nextClick();
+    void lastClick();
+    void findClick();
+    void refreshClick();
+    void viewClick();
+    void printClick();
+    // Esc while browsing: asks, and closes on Yes.
+    void escapePressed();
+
+    // Adding a voucher: Add reserves a header row, Cancel drops it.
+    void addClick();
+    void cancelClick();
+    // The header boxes left while adding, the focus going to `to`.
+    void typeBoxLeft(QWidget *to);
+    void bookBoxLeft(QWidget *to);
+    void ledgerBoxLeft(QWidget *to);
+    // The date box: its validate (false keeps the focus), its lost focus, and Enter.
+    bool dateBoxValidate(QWidget *to);
+    void dateBoxLeft(QWidget *to);
+    void dateBoxEnter();
+    void amountBoxLeft();
+    // F10 in a header box: the box's lookup, its pick put into the box.
+    void Help_Proc(int index);
+    // The number drawn for the voucher being added, if any.
+    const VoucherCounters::Draw &numberDrawn() const { return draw_; }
+    long long PrevCurrentId = 0;
+
+    // The window's procedures.
+    void Db_Load();
+    void Reload_Current_Voucher();
+    void Fill_Entry();
+    void Clear_Entry();
+    void Initialize_Grid1();
+    void Entry_NotAllow();
+    void Entry_Allow();
+    void Entry_Setting(const QString &type);
+    void Entry_Buttons(const QString &mode);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildControls();
+    void formLoad();
+    void Layout_Grid1();
+    void showOnControls(const VoucherShown &shown);
+    VoucherShown shownOnControls() const;
+    void applyBankColumns(bool shown);
+    void browseFinish();
+    void setPaging(bool firstPrevious, bool nextLast);
+    void showVoucherFromHeader();
+    void tabClicked(int previousTab);
+    // Runs a browsing step; a failed statement renews the header set on the voucher
+    // in hand once and runs the step again, and a second failure is shown once.
+    void runStep(const std::function<void()> &step);
+
+    // Shows the voucher of an id again as browsing shows it (or an empty header).
+    void showBrowsing(long long id);
+    // Ends the Add: the reserved row and its lock go, the number goes back.
+    void dropReservation();
+    // The ledger's name and its balance to be, for the code in the ledger box.
+    void showLedgerBalance();
+
+    VoucherCounters::Draw draw_;
+    QString drawType_;
+    QString drawBook_;
+    QHash<int, TextBox *> text_;
+    MaskedDateBox *date_;
+    VoucherLines::Rows lines_;
+    bool loaded_ = false;
+    bool debitHeader_ = true;
+    bool balanceShown_ = true;
+};

@@ -1,0 +1,61 @@
+#include "VoucherHeader.h"
+
+#include "common/SqlLiterals.h"
+#include "platform/db/Connection.h"
+
+namespace VoucherHeader {
+
+namespace {
+
+bool isVoucherType(const QString &type)
+{
+    static const QStringList types = {QStringLiteral("BR"), QStringLiteral("BP"), QStringLiteral("CR"),
+                                      QStringLiteral("CP"), QStringLiteral("MJ")};
+    return types.contains(type);
+}
+
+}  // namespace
+
+bool typeTakenOnEnter(const QString &type)
+{
+    return isVoucherType(type) || type == QLatin1String("  ");
+}
+
+bool typeRefusedOnLeave(const QString &type)
+{
+    return !type.trimmed().isEmpty() && !isVoucherType(type);
+}
+
+void writeVoucherKey(Connection &year, long long headerId, const QString &key)
+{
+    year.execute(QStringLiteral("update mast_tra set autotrno=") + Sql_Value(DbValue(key), 200)
+                 + QStringLiteral(" where id=") + QString::number(headerId));
+}
+
+std::optional<long long> dayVoucher(Connection &year, const QDate &date, const QString &book, const QString &type,
+                                    long long addingId)
+{
+    const DbValue id = year.scalar(QStringLiteral("select id from mast_tra where tr_date = ")
+                                   + Sql_Value(DbValue(date.toString(QStringLiteral("yyyy-MM-dd"))), 200)
+                                   + QStringLiteral(" and fd_type = ") + Sql_Value(DbValue(book), 200)
+                                   + QStringLiteral(" and typetra = ") + Sql_Value(DbValue(type), 200)
+                                   + QStringLiteral(" and id <> ") + QString::number(addingId)
+                                   + QStringLiteral(" order by id limit 1"));
+    if (id.isNull())
+        return std::nullopt;
+    return id.toLongLong();
+}
+
+Decimal Main_Bal_Show(Connection &year, const QString &ledgerCode, const QString &stage, const Decimal &amount)
+{
+    const ResultData d = year.fetch(QStringLiteral("select cl_bal from master where ac_code = ")
+                                    + Sql_Value(DbValue(ledgerCode), 200)
+                                    + QStringLiteral(" order by autotrno limit 1"));
+    if (d.rows.empty())
+        return Decimal();
+    const Decimal balance = d.rows[0][0].toDecimal();
+    const Decimal part = amount.abs();
+    return stage == QLatin1String("ADD") ? balance + part : balance - part;
+}
+
+}  // namespace VoucherHeader

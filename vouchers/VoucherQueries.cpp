@@ -1,0 +1,128 @@
+#include "VoucherQueries.h"
+
+#include "common/SqlLiterals.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
+
+#include <QCryptographicHash>
+
+namespace VoucherQueries {
+
+namespace {
+
+// An ordinary voucher: keyed, and no kasar or TDS journal.
+const QString OrdinaryVoucher = QStringLiteral(
+    " and autotrno is not null and left(autotrno, 1) <> 'K' and left(autotrno, 1) <> 'T'");
+
+std::optional<long long> idOf(Connection &year, const QString &sql)
+{
+    const DbValue v = year.scalar(sql);
+    if (v.isNull())
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+QString lockPrefix(Connection &year)
+{
+    // Server lock names are one namespace for the whole server and at most 64
+    // characters: the year database is named by a digest of its name.
+    const QByteArray digest =
+        QCryptographicHash::hash(year.databaseName().toLower().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QStringLiteral("velmor.voucher.") + QString::fromLatin1(digest) + u'.';
+}
+
+}  // namespace
+
+QString headerById(long long id)
+{
+    return QStringLiteral("SELECT * from mast_tra where id = ") + QString::number(id) + QStringLiteral(" order by tr_no");
+}
+
+QString headerByKey(const QString &voucherKey)
+{
+    return QStringLiteral("SELECT * FROM MAST_TRA WHERE AUTOTRNO=") + Sql_Value(DbValue(voucherKey), 200);
+}
+
+QString allHeaders()
+{
+    return QStringLiteral("select * from MAST_TRA order by tr_no");
+}
+
+std::optional<long long> smallestId(Connection &year)
+{
+    return idOf(year, QStringLiteral("select min(id) as a1 from mast_tra"));
+}
+
+std::optional<long long> largestId(Connection &year)
+{
+    return idOf(year, QStringLiteral("select max(id) as a1 from mast_tra"));
+}
+
+std::optional<long long> nextOrdinaryId(Connection &year, long long after)
+{
+    return idOf(year, QStringLiteral("select min(id) from mast_tra where id > ") + QString::number(after)
+                          + OrdinaryVoucher);
+}
+
+std::optional<long long> previousOrdinaryId(Connection &year, long long before)
+{
+    return idOf(year, QStringLiteral("select max(id) from mast_tra where id < ") + QString::number(before)
+                          + OrdinaryVoucher);
+}
+
+QString findHeaders(const QString &tranType, const QString &docType, const QString &tranNo)
+{
+    QStringList conditions;
+    if (!tranType.isEmpty())
+        conditions << QStringLiteral("typetra =") + Sql_Value(DbValue(tranType), 200);
+    if (!docType.isEmpty())
+        conditions << QStringLiteral("FD_type=") + Sql_Value(DbValue(docType), 200);
+    if (!tranNo.isEmpty())
+        conditions << QStringLiteral("tr_no= ") + Sql_Value(DbValue(tranNo), 131).trimmed();
+    if (conditions.isEmpty())
+        return QString();
+    return QStringLiteral("SELECT * FROM MAST_TRA where ") + conditions.join(QStringLiteral(" AND "));
+}
+
+QString viewQuery(const QString &yearDb)
+{
+    return QStringLiteral("select A.TR_DATE AS Tran_Date , A.typetra as Type , A.mtr_no as Trn_No, B.ac_name as Ac_Name , "
+                          "A.tr_no as Cheque_Rec, A.AMOUNT, A.CRDB, A.TR_DES AS Tran_Desc, A.AUTOTRNO as autotrno ")
+        + QStringLiteral(" from ") + yearDb
+        + QStringLiteral(".MAST_TRM AS A , MASTER AS B WHERE A.CODE = B.AUTOTRNO order by "
+                         "A.tYPEtRA,A.tr_date,cast(A.mtr_no as signed)");
+}
+
+long long keyedVoucherCount(Connection &year)
+{
+    return year.scalar(QStringLiteral("select count(autotrno) from mast_tra")).toLongLong();
+}
+
+QString reservationLockName(Connection &year, long long headerId)
+{
+    return lockPrefix(year) + QString::number(headerId);
+}
+
+bool takeReservationLock(Connection &year, long long headerId)
+{
+    return year.scalar(QStringLiteral("SELECT GET_LOCK(") + SqlText::quote(reservationLockName(year, headerId))
+                       + QStringLiteral(", 0)"))
+               .toString()
+        == QLatin1String("1");
+}
+
+void releaseReservationLock(Connection &year, long long headerId)
+{
+    year.scalar(QStringLiteral("SELECT RELEASE_LOCK(") + SqlText::quote(reservationLockName(year, headerId)) + u')');
+}
+
+long long removeAbandonedReservations(Connection &year)
+{
+    // IS_FREE_LOCK answers 0 while another connection's Add holds the row's lock;
+    // a lock this connection holds itself is not free either.
+    return year.execute(QStringLiteral("delete from mast_tra where (autotrno is null or autotrno ='') and "
+                                       "(typetra is null or typetra ='') and IS_FREE_LOCK(concat(")
+                        + SqlText::quote(lockPrefix(year)) + QStringLiteral(", id)) = 1"));
+}
+
+}  // namespace VoucherQueries

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class Connection;
+
+// The statements the voucher window browses the year's vouchers with (mast_tra),
+// and the reservation a new voucher holds while it is added.
+namespace VoucherQueries {
+
+// The header set of one voucher.
+QString headerById(long long id);
+// The header set of the voucher with that key (View's pick).
+QString headerByKey(const QString &voucherKey);
+// The header set when no voucher is left: every header row.
+QString allHeaders();
+
+// The smallest and the largest header id of the year; none when it has no voucher.
+std::optional<long long> smallestId(Connection &year);
+std::optional<long long> largestId(Connection &year);
+// The nearest ordinary voucher above or below an id: a row with a key that is no
+// kasar or TDS journal (key beginning K or T). Rows without a key are stepped over;
+// none when there is no such voucher on that side.
+std::optional<long long> nextOrdinaryId(Connection &year, long long after);
+std::optional<long long> previousOrdinaryId(Connection &year, long long before);
+
+// Find's header set for the locate dialog's type, document type and number: a
+// condition for each one given, each value as a literal (the number compared as a
+// number, as the counter writes it); the empty text when none is given.
+QString findHeaders(const QString &tranType, const QString &docType, const QString &tranNo);
+
+// View's list of every voucher line of the year, automatic journals included.
+QString viewQuery(const QString &yearDb);
+
+// "Total Records : n": the header rows that carry a key.
+long long keyedVoucherCount(Connection &year);
+
+// A header row reserved by Add holds a named server lock from the reservation
+// until Save or Cancel; the server frees it when the workstation's connection
+// ends. The lock's name, per year database and row.
+QString reservationLockName(Connection &year, long long headerId);
+// Takes that lock on this connection; false when another connection holds it.
+bool takeReservationLock(Connection &year, long long headerId);
+void releaseReservationLock(Connection &year, long long headerId);
+// Removes the reservations that no save keyed (no key and no type) and whose
+// Add has ended: their lock is free. Another workstation's running Add keeps its
+// row. Answers the rows removed.
+long long removeAbandonedReservations(Connection &year);
+
+}  // namespace VoucherQueries
