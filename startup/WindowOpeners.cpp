@@ -8,6 +8,9 @@
 #include "masters/FrmDoc.h"
 #include "masters/FrmGroupMaster.h"
 #include "masters/FrmLedgerMas.h"
+#include "masters/frmConsignee.h"
+#include "masters/frmFormMaster.h"
+#include "masters/frmFormMasterNew.h"
 #include "common/FrmColorSet.h"
 #include "startup/CompanySet.h"
 #include "startup/FrmPara.h"
@@ -35,6 +38,9 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("FrmGroupMaster"), &WindowOpeners::showModal<FrmGroupMaster>},
         {QStringLiteral("FrmLedgerMas"), &WindowOpeners::showModal<FrmLedgerMas>},
         {QStringLiteral("FrmDoc"), &WindowOpeners::showModal<FrmDoc>},
+        {QStringLiteral("frmFormMasterNew"), &WindowOpeners::showModal<frmFormMasterNew>},
+        {QStringLiteral("frmFormMaster"), &WindowOpeners::showModal<frmFormMaster>},
+        {QStringLiteral("frmConsignee"), &WindowOpeners::showModal<frmConsignee>},
         {QStringLiteral("CompanySet"), &showCompanySetModeless},
         // After the login: the chooser, modal (the company master follows when no company is left).
         {QStringLiteral("CompanyChooser"), &startCompanySelection},

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class Connection;
+
+// The masters' row lock: a row's InEdit flag, 1 while a workstation edits it.
+namespace RowEditLock {
+
+enum class Outcome { Taken, HeldElsewhere, Gone };
+
+// Takes the row's InEdit by one conditional update, so that two workstations can
+// never both take it; a Null flag counts as free.
+Outcome take(Connection &connection, const QString &table, long id);
+// "Update <table>  set InEdit = 0 where autotrno =<id>".
+void release(Connection &connection, const QString &table, long id);
+
+}  // namespace RowEditLock
