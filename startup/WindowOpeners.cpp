@@ -17,6 +17,7 @@
 #include "startup/Rights.h"
 #include "startup/Util.h"
 #include "startup/YearLock.h"
+#include "vouchers/FrmTrAdj.h"
 #include "vouchers/FrmTransnew.h"
 #include "vouchers/SingleLineVoucher.h"
 #include "platform/MessageLayer.h"
@@ -50,6 +51,7 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("Util"), [] { showLetterFormat(TheMainWindow); }},
         {QStringLiteral("FrmPara"), &WindowOpeners::showModal<FrmPara>},
         {QStringLiteral("FrmTransnew"), &WindowOpeners::showModal<FrmTransnew>},
+        {QStringLiteral("FrmTrAdj"), &WindowOpeners::showModal<FrmTrAdj>},
         {QStringLiteral("frmCashRecEnt"), [] { SingleLineVoucher::showModal(QStringLiteral("frmCashRecEnt")); }},
         {QStringLiteral("frmCPEntry"), [] { SingleLineVoucher::showModal(QStringLiteral("frmCPEntry")); }},
         {QStringLiteral("frmBR"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBR")); }},
