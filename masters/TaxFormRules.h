@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/RowEditLock.h"
+#include "common/RowEditLock.h"
 #include "platform/Decimal.h"
 
 #include <QString>

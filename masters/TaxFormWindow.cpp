@@ -284,7 +284,7 @@ void TaxFormWindow::editClick()
         return;
     }
     if (lock == EditLock::HeldElsewhere) {
-        msgBox(QStringLiteral("Another User Exists In Same Record... \r        Please Try After Some Time..."),
+        msgBox(RowEditLock::heldMessage(),
                Msg::Information);
         return;
     }

@@ -4,7 +4,7 @@
 #include "common/FormState.h"
 #include "common/RecordForm.h"
 #include "lookup/Hourglass.h"
-#include "masters/RowEditLock.h"
+#include "common/RowEditLock.h"
 #include "masters/TaxFormWindow.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
@@ -177,7 +177,7 @@ void frmConsignee::editClick()
         return;
     }
     if (lock == RowEditLock::Outcome::HeldElsewhere) {
-        msgBox(QStringLiteral("Another User Exists In Same Record... \r        Please Try After Some Time..."),
+        msgBox(RowEditLock::heldMessage(),
                Msg::Information, MessageTitle);
         return;
     }

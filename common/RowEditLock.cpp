@@ -21,4 +21,9 @@ void release(Connection &connection, const QString &table, long id)
     connection.execute(QStringLiteral("Update ") + table + QStringLiteral("  set InEdit = 0 where autotrno =") + QString::number(id));
 }
 
+QString heldMessage()
+{
+    return QStringLiteral("Another User Exists In Same Record... \r        Please Try After Some Time...");
+}
+
 }  // namespace RowEditLock

@@ -4,7 +4,7 @@
 
 class Connection;
 
-// The masters' row lock: a row's InEdit flag, 1 while a workstation edits it.
+// A master row's lock: its InEdit flag, 1 while a workstation edits the row.
 namespace RowEditLock {
 
 enum class Outcome { Taken, HeldElsewhere, Gone };
@@ -14,5 +14,8 @@ enum class Outcome { Taken, HeldElsewhere, Gone };
 Outcome take(Connection &connection, const QString &table, long id);
 // "Update <table>  set InEdit = 0 where autotrno =<id>".
 void release(Connection &connection, const QString &table, long id);
+// "Another User Exists In Same Record... ", a carriage return and "        Please
+// Try After Some Time..."
+QString heldMessage();
 
 }  // namespace RowEditLock
