@@ -12,6 +12,7 @@
 #include "startup/Util.h"
 #include "startup/YearLock.h"
 #include "vouchers/FrmTransnew.h"
+#include "trading/TradingWindow.h"
 #include "vouchers/SingleLineVoucher.h"
 #include "platform/MessageLayer.h"
 
@@ -42,6 +43,9 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("frmBP"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBP")); }},
         {QStringLiteral("frmBPJV"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBPJV")); }},
         {QStringLiteral("frmBRJV"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBRJV")); }},
+        {QStringLiteral("frmInvoiceGST"), [] { TradingWindow::showModal(QStringLiteral("frmInvoiceGST")); }},
+        {QStringLiteral("frmInvoiceGSTRev"), [] { TradingWindow::showModal(QStringLiteral("frmInvoiceGSTRev")); }},
+        {QStringLiteral("frmInvoiceGSTRevCess"), [] { TradingWindow::showModal(QStringLiteral("frmInvoiceGSTRevCess")); }},
     };
 }
 
