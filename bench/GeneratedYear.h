@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class Connection;
+
+// A year of business made in the database by set-based statements, for the
+// benchmarks of the report runs: 100,000 documents over 50,000 ledgers and 5,000
+// items, spread over 2024-25.
+//
+//   ledgers 1 cash (CASH ACCOUNT), 2 journal (JV ACCOUNT), 3 sales, 4 purchase,
+//   5 CGST, 6 SGST, 7 IGST, 8 freight, 9 unregistered-dealer purchases,
+//   11 to 20 banks, 1001 to 51000 parties;
+//   32,000 GST sales bills and 18,000 purchase bills of two lines each (some with
+//   freight in an other-tax slot, some negative), 3,000 debit and 3,000 credit
+//   notes, 3,000 reverse-charge purchases of unregistered dealers, 17,000
+//   single-line vouchers of the six kinds, 16,000 two-line receipts and payments
+//   (half of them adjusted against bills) and 8,000 three-line journals.
+namespace GeneratedYear {
+
+constexpr int Cash = 1;
+constexpr int Journal = 2;
+constexpr int FirstBank = 11;
+constexpr int FirstParty = 1001;
+constexpr int Parties = 50000;
+
+// Fills an empty year database on its connection.
+void fill(Connection &year);
+// Marks the ledgers with the mark: those of the condition on Master, the others unmarked.
+void mark(Connection &year, const QString &mark, const QString &condition);
+
+}  // namespace GeneratedYear

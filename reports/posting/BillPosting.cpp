@@ -1,0 +1,452 @@
+#include "BillPosting.h"
+
+#include "LedgerRowWriter.h"
+#include "PostingInputs.h"
+#include "SelectedAccounts.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
+
+namespace {
+
+// Columns of the document query.
+enum Doc { Key, BillNo, BillDate, PartyAuto, AcAuto, NetAmount, PartyBillNo, Code, Name, Code1, Name1 };
+
+QString dateLiteral(const QDate &d)
+{
+    return SqlText::quote(d.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+// A signed amount on a row: its absolute value in the named column, or in the
+// other one when it is negative; Null leaves both empty.
+void putAmount(LedgerRow &row, bool debitColumn, const DbValue &amount)
+{
+    if (amount.isNull()) {
+        (debitColumn ? row.debit : row.credit) = DbValue();
+        return;
+    }
+    const Decimal a = amount.toDecimal();
+    if (a.isNegative())
+        (debitColumn ? row.credit : row.debit) = DbValue(-a);
+    else
+        (debitColumn ? row.debit : row.credit) = DbValue(a);
+}
+
+// The component's ledger column of FormMast and its amount column of the lines.
+QString formColumn(int component)
+{
+    return component == 1 ? QStringLiteral("Party_Autotrno") : QStringLiteral("Party_Autotrno%1").arg(component - 1);
+}
+QString lineColumn(int component)
+{
+    return QStringLiteral("TaxAmt%1").arg(component);
+}
+
+}  // namespace
+
+std::vector<BillPosting::Table> BillPosting::tables(bool dayBook)
+{
+    const QString debit = QStringLiteral("DEBIT");
+    const QString credit = QStringLiteral("CREDIT");
+    return {
+        {QStringLiteral("PUR_MAST"), QStringLiteral("PUR_SUB"), dayBook ? credit : debit, QStringLiteral("PB")},
+        {QStringLiteral("INV_MAST"), QStringLiteral("INV_SUB"), dayBook ? debit : credit, QStringLiteral("SB")},
+        {QStringLiteral("DB_MAST"), QStringLiteral("DB_SUB"), dayBook ? debit : credit, QStringLiteral("DN")},
+        {QStringLiteral("CR_MAST"), QStringLiteral("CR_SUB"), dayBook ? credit : debit, QStringLiteral("CN")},
+    };
+}
+
+BillPosting::BillPosting(Connection &year, const PostingInputs &inputs, SelectedAccounts &accounts, LedgerRowWriter &rows)
+    : year_(&year), in_(&inputs), accounts_(&accounts), rows_(&rows)
+{
+}
+
+bool BillPosting::dayBook() const
+{
+    return in_->mode == PostingInputs::Mode::DayBook;
+}
+
+bool BillPosting::inPeriod(const DbValue &date) const
+{
+    return date.toDate() >= in_->fromDate;
+}
+
+void BillPosting::Ledger_Add(const Table &t)
+{
+    const bool purchase = t.mainTable.toUpper() == QLatin1String("PUR_MAST");
+    const bool debitWord = t.drCrAmtFld == QLatin1String("DEBIT");  // letter case counts
+    const QString code = accounts_->RunCompCode.trimmed();
+    const int cash = in_->cashAuto;
+    // The day book posts onto the cash ledger only: without it nothing of the documents themselves.
+    const bool read = !dayBook() || accounts_->Add_In_Ledger(cash);
+    const ResultData r =
+        read ? year_->fetch(
+                   QStringLiteral("SELECT i.Autotrno, i.BillNo, i.BillDate, i.PartyAuto, i.AcAuto, i.NetAmount, ")
+                   + (purchase ? QStringLiteral("i.PartyBillNo") : QStringLiteral("NULL"))
+                   + QStringLiteral(", m.AC_CODE, m.AC_NAME, m1.AC_CODE, m1.AC_NAME FROM ") + SqlText::identifier(t.mainTable)
+                   + QStringLiteral(" i INNER JOIN Master m ON m.AutoTrNo = i.PartyAuto "
+                                    "INNER JOIN Master m1 ON m1.AutoTrNo = i.AcAuto WHERE i.BillDate < ")
+                   + dateLiteral(in_->toDate.addDays(1))
+                   + (dayBook() ? QString()
+                                : QStringLiteral(" AND ")
+                                      + accounts_->selectionCondition({QStringLiteral("i.PartyAuto"), QStringLiteral("i.AcAuto")},
+                                                                      {QStringLiteral("m.branchstr"), QStringLiteral("m1.branchstr")},
+                                                                      in_->selectionMark))
+                   + QStringLiteral(" ORDER BY i.BillDate, i.Autotrno"))
+             : ResultData();
+    for (const auto &d : r.rows) {
+        const Decimal net = d[NetAmount].toDecimal();
+        const Decimal rNet = net.rounded(2, Decimal::Rounding::HalfEven);
+        auto row = [&] {
+            LedgerRow l;
+            l.compAuto = DbValue(accounts_->RunCompNo);
+            l.autotrno = d[Key];
+            l.fdDate = d[BillDate];
+            l.trno = purchase && !dayBook() ? d[PartyBillNo] : d[BillNo];
+            l.typetra = t.typeTra;
+            l.cauto = QString(d[Key].toString() + code);
+            return l;
+        };
+        auto accountAmount = [&] {
+            return Get_Amount_Less_Taxes(t.mainTable, t.subTable, QStringLiteral("MainAuto"), QStringLiteral("Autotrno"),
+                                         long(d[Key].toLongLong()), d[NetAmount].toString())
+                .rounded(2, Decimal::Rounding::HalfEven);
+        };
+        const int party = d[PartyAuto].toInt();
+        const int account = d[AcAuto].toInt();
+
+        if (!dayBook()) {
+            // The party takes the side opposite the side word.
+            if (accounts_->Add_In_Ledger(party)) {
+                if (inPeriod(d[BillDate])) {
+                    LedgerRow l = row();
+                    l.party = d[PartyAuto];
+                    l.fdDesc = QString(u'[' + d[Code1].toString() + QStringLiteral("]  ") + d[Name1].toString());
+                    l.agnsAc = d[AcAuto];
+                    l.agnsCode = d[Code1];
+                    l.agnsName = d[Name1];
+                    l.namedAfter = account;
+                    putAmount(l, !debitWord, DbValue(rNet));
+                    l.amount = DbValue(debitWord ? -rNet : rNet.abs());
+                    rows_->add(std::move(l));
+                } else {
+                    accounts_->moveOpening(debitWord ? -net : net);
+                }
+            }
+            if (accounts_->Add_In_Ledger(account)) {
+                const Decimal x = accountAmount();
+                if (inPeriod(d[BillDate])) {
+                    LedgerRow l = row();
+                    l.party = d[AcAuto];
+                    l.fdDesc = QString(u'[' + d[Code].toString() + QStringLiteral("]  ") + d[Name].toString());
+                    l.agnsAc = d[PartyAuto];
+                    l.agnsCode = d[Code];
+                    l.agnsName = d[Name];
+                    l.namedAfter = party;
+                    putAmount(l, debitWord, DbValue(x));
+                    l.amount = DbValue(debitWord ? -x : x.abs());
+                    rows_->add(std::move(l));
+                } else {
+                    accounts_->moveOpening(debitWord ? x : -x);
+                }
+            }
+            continue;
+        }
+
+        // Day book: both sides on the cash ledger, each named after its account.
+        const QString billNo = QStringLiteral("\r\n Bill NO :") + d[BillNo].toString();
+        if (party != cash && accounts_->Add_In_Ledger(cash)) {
+            if (inPeriod(d[BillDate])) {
+                LedgerRow l = row();
+                l.party = DbValue(cash);
+                l.fdDesc = QString(d[Name].toString() + billNo);
+                l.namedAfter = party;
+                putAmount(l, !debitWord, DbValue(rNet));
+                rows_->add(std::move(l));
+            } else {
+                accounts_->moveOpening(debitWord ? -net : net);
+            }
+        }
+        if (accounts_->Add_In_Ledger(cash)) {
+            const Decimal x = accountAmount();
+            if (inPeriod(d[BillDate])) {
+                LedgerRow l = row();
+                l.party = DbValue(cash);
+                l.fdDesc = QString(d[Name1].toString() + billNo);
+                l.namedAfter = account;
+                putAmount(l, debitWord, DbValue(x));
+                rows_->add(std::move(l));
+            } else {
+                accounts_->moveOpening(debitWord ? x : -x);
+            }
+        }
+    }
+    Post_Tax_Ledgers(t);
+    postOtherTaxes(t);
+}
+
+void BillPosting::Post_Tax_Ledgers(const Table &t)
+{
+    // The set-based rows go in after the rows waiting in the writer, in order.
+    rows_->flush();
+    const bool purchase = t.mainTable.toUpper() == QLatin1String("PUR_MAST");
+    const bool debitColumn = t.drCrAmtFld.toUpper() == QLatin1String("DEBIT");
+    const QString company = QString::number(accounts_->RunCompNo);
+    const int cash = in_->cashAuto;
+    const bool cashSelected = dayBook() && accounts_->Add_In_Ledger(cash);
+    const QString main = SqlText::identifier(t.mainTable);
+    const QString sub = SqlText::identifier(t.subTable);
+    const QString positive = QStringLiteral("IF(d.s < 0, NULL, d.s)");
+    const QString negative = QStringLiteral("IF(d.s < 0, -d.s, NULL)");
+    loadTaxMasters();
+    for (int k = 1; k <= 4; ++k) {
+        const QString account = formColumn(k);
+        // The tax forms whose ledger of this component takes part: in the ledger
+        // report a selected ledger, in the day book any (onto the cash ledger).
+        QStringList forms;
+        for (auto f = formAccounts_.cbegin(); f != formAccounts_.cend(); ++f) {
+            const long ledger = f.value()[size_t(k - 1)];
+            if (ledger > 0 && (dayBook() || accounts_->Add_In_Ledger(int(ledger))))
+                forms << QString::number(f.key());
+        }
+        if (forms.isEmpty() || (dayBook() && !cashSelected))
+            continue;
+        const QString ofForms = QStringLiteral(" AND ps.TaxAuto IN (") + forms.join(u',') + u')';
+        // One row per bill and tax ledger, only on the selected ledgers (the day
+        // book: on the cash ledger when it is selected, never for the journal ledger).
+        const QString bills = QStringLiteral("(SELECT ps.MainAuto AS bill, i.") + account + QStringLiteral(" AS acct, SUM(ps.")
+                              + lineColumn(k) + QStringLiteral(") AS s FROM ") + sub
+                              + QStringLiteral(" ps INNER JOIN FormMast i ON i.AutoTrNo = ps.TaxAuto WHERE i.") + account
+                              + QStringLiteral(" > 0 AND ps.TaxAuto > 0") + ofForms + QStringLiteral(" GROUP BY ps.MainAuto, i.") + account
+                              + QStringLiteral(") d INNER JOIN ") + main
+                              + QStringLiteral(" p ON p.Autotrno = d.bill INNER JOIN Master m1 ON m1.AutoTrNo = d.acct ");
+        const QString period = QStringLiteral(" p.BillDate >= ") + dateLiteral(in_->fromDate) + QStringLiteral(" AND p.BillDate < ")
+                               + dateLiteral(in_->toDate.addDays(1));
+        const QString columns = debitColumn ? positive + u',' + negative : negative + u',' + positive;
+        if (!dayBook()) {
+            year_->execute(QStringLiteral("INSERT INTO ") + SqlText::identifier(in_->masterDbName)
+                           + QStringLiteral(".Ledger (comp_auto, autotrno, party, fd_date, trno, typetra, fd_desc, debit, credit, "
+                                            "cauto, agns_ac, agns_code, agns_name) SELECT ")
+                           + company + QStringLiteral(", p.Autotrno, d.acct, p.BillDate, ")
+                           + (purchase ? QStringLiteral("p.PartyBillNo") : QStringLiteral("p.BillNo")) + u','
+                           + SqlText::quote(t.typeTra)
+                           + QStringLiteral(", CONCAT(' [ ', m.AC_CODE, ' ] ', ' - ', m.AC_NAME), ") + columns
+                           + QStringLiteral(", CONCAT(") + company
+                           + QStringLiteral(", p.Autotrno), m.AutoTrNo, m.AC_CODE, m.AC_NAME FROM ") + bills
+                           + QStringLiteral("INNER JOIN Master m ON m.AutoTrNo = p.PartyAuto WHERE") + period
+                           + QStringLiteral(" ORDER BY p.BillDate, p.Autotrno"));
+        } else {
+            year_->execute(QStringLiteral("INSERT INTO ") + SqlText::identifier(in_->masterDbName)
+                           + QStringLiteral(".Ledger (comp_auto, autotrno, party, fd_date, trno, typetra, fd_desc, debit, credit, "
+                                            "cauto) SELECT ")
+                           + company + QStringLiteral(", p.Autotrno, ") + QString::number(cash)
+                           + QStringLiteral(", p.BillDate, p.BillNo, ") + SqlText::quote(t.typeTra)
+                           + QStringLiteral(", CONCAT(m1.AC_NAME, ") + SqlText::quote(QStringLiteral("\r\n Bill No :"))
+                           + QStringLiteral(", p.BillNo), ") + columns + QStringLiteral(", CONCAT(") + company
+                           + QStringLiteral(", p.Autotrno) FROM ") + bills + QStringLiteral("WHERE") + period
+                           + QStringLiteral(" AND d.acct <> ") + QString::number(in_->jvAuto)
+                           + QStringLiteral(" ORDER BY p.BillDate, p.Autotrno"));
+        }
+
+        // The taxes of the bills from the year's start to the day before the period.
+        QString earlier = QStringLiteral("SELECT i.") + account + QStringLiteral(", SUM(COALESCE(ps.") + lineColumn(k)
+                          + QStringLiteral(", 0)) FROM ") + main + QStringLiteral(" p INNER JOIN ") + sub
+                          + QStringLiteral(" ps ON p.Autotrno = ps.MainAuto INNER JOIN FormMast i ON i.AutoTrNo = ps.TaxAuto "
+                                           "WHERE i.")
+                          + account + QStringLiteral(" > 0 AND ps.TaxAuto > 0") + ofForms + QStringLiteral(" AND p.BillDate < ")
+                          + dateLiteral(in_->fromDate);
+        if (in_->yearStart.isValid())
+            earlier += QStringLiteral(" AND p.BillDate >= ") + dateLiteral(in_->yearStart);
+        earlier += QStringLiteral(" GROUP BY i.") + account;
+        for (const auto &row : year_->fetch(earlier).rows) {
+            if (!accounts_->Add_In_Ledger(dayBook() ? cash : row[0].toInt()))
+                continue;
+            const Decimal s = row[1].toDecimal();
+            accounts_->moveOpening(debitColumn ? s : -s);
+        }
+    }
+}
+
+void BillPosting::postOtherTaxes(const Table &t)
+{
+    loadTaxMasters();
+    if (otherTaxAccounts_.isEmpty())
+        return;
+    // The other taxes whose ledger takes part: a selected ledger, or in the day
+    // book any ledger while the cash ledger is selected.
+    QStringList taxes;
+    for (auto it = otherTaxAccounts_.cbegin(); it != otherTaxAccounts_.cend(); ++it) {
+        if (it.value() <= 0)
+            continue;
+        if (dayBook() ? (it.value() != in_->jvAuto && accounts_->Add_In_Ledger(in_->cashAuto))
+                      : accounts_->Add_In_Ledger(int(it.value())))
+            taxes << QString::number(it.key());
+    }
+    if (taxes.isEmpty())
+        return;
+    const QString list = taxes.join(u',');
+    QStringList anySlot;
+    for (int n = 1; n <= 6; ++n)
+        anySlot << QStringLiteral("p.T%1Auto IN (").arg(n) + list + u')';
+    const ResultData r = year_->fetch(
+        QStringLiteral("SELECT p.Autotrno, p.BillNo, p.BillDate, p.PartyAuto, p.T1Auto, p.T2Auto, p.T3Auto, p.T4Auto, p.T5Auto, "
+                       "p.T6Auto, p.T1AMT, p.T2AMT, p.T3AMT, p.T4AMT, p.T5AMT, p.T6AMT FROM ")
+        + SqlText::identifier(t.mainTable) + QStringLiteral(" p WHERE p.BillDate < ") + dateLiteral(in_->toDate.addDays(1))
+        + QStringLiteral(" AND (") + anySlot.join(QStringLiteral(" OR ")) + QStringLiteral(") ORDER BY p.BillDate, p.Autotrno"));
+    for (const auto &h : r.rows)
+        Post_Other_Tax_Ledgers(t, h);
+}
+
+void BillPosting::Post_Other_Tax_Ledgers(const Table &t, const std::vector<DbValue> &h)
+{
+    if (h[0].toLongLong() <= 0)
+        return;
+    loadTaxMasters();
+    const bool debitColumn = t.drCrAmtFld.toUpper() == QLatin1String("DEBIT");
+    const int cash = in_->cashAuto;
+    for (int n = 0; n < 6; ++n) {
+        const DbValue &tax = h[size_t(4 + n)];
+        if (tax.isNull())
+            continue;
+        const long account = otherTaxAccounts_.value(long(tax.toLongLong()), 0);
+        if (account <= 0)
+            continue;
+        if (dayBook() && account == in_->jvAuto)
+            continue;
+        const DbValue &a = h[size_t(10 + n)];
+        const int receiving = dayBook() ? cash : int(account);
+        if (!accounts_->Add_In_Ledger(receiving))
+            continue;
+        if (!inPeriod(h[2])) {
+            if (!a.isNull())
+                accounts_->moveOpening(debitColumn ? a.toDecimal() : -a.toDecimal());
+            continue;
+        }
+        LedgerRow l;
+        l.compAuto = DbValue(accounts_->RunCompNo);
+        l.autotrno = h[0];
+        l.party = DbValue(receiving);
+        l.fdDate = h[2];
+        l.trno = h[1].toString().trimmed();
+        l.typetra = t.typeTra;
+        l.cauto = QString(h[0].toString() + accounts_->RunCompCode.trimmed());
+        if (dayBook()) {
+            l.fdDesc = QString(Get_Party_Name(QString::number(account)) + QStringLiteral("\r\nBill No :") + h[1].toString());
+            l.namedAfter = int(account);
+        } else {
+            l.fdDesc = Get_Party_Name(h[3].toString());
+            l.agnsAc = DbValue(int(account));
+            loadMasterNames();
+            const auto found = masterNames_.constFind(account);
+            if (found != masterNames_.cend()) {
+                l.agnsCode = found->first;
+                l.agnsName = found->second;
+            }
+            l.namedAfter = h[3].toInt();
+        }
+        putAmount(l, debitColumn, a);
+        rows_->add(std::move(l));
+    }
+}
+
+void BillPosting::loadTaxMasters()
+{
+    if (taxMastersRead_)
+        return;
+    // Once per run, before the first look-up: an other tax without a ledger holds 0.
+    year_->execute(QStringLiteral("UPDATE INVTAX SET Party_Autotrno = 0 WHERE Party_Autotrno IS NULL"));
+    for (const auto &row : year_->fetch(QStringLiteral(
+                                            "SELECT AutoTrNo, Party_Autotrno, Party_Autotrno1, Party_Autotrno2, Party_Autotrno3 "
+                                            "FROM FormMast"))
+                               .rows)
+        formAccounts_.insert(long(row[0].toLongLong()),
+                             {long(row[1].toLongLong()), long(row[2].toLongLong()), long(row[3].toLongLong()),
+                              long(row[4].toLongLong())});
+    for (const auto &row : year_->fetch(QStringLiteral("SELECT Autotrno, Party_Autotrno FROM INVTAX")).rows)
+        if (!otherTaxAccounts_.contains(long(row[0].toLongLong())))
+            otherTaxAccounts_.insert(long(row[0].toLongLong()), long(row[1].toLongLong()));
+    taxMastersRead_ = true;
+}
+
+BillPosting::TableTaxes &BillPosting::taxesOf(const QString &mainTable, const QString &subTable, const QString &linkFld,
+                                              const QString &keyFld)
+{
+    const QString name = mainTable.toUpper();
+    auto it = tableTaxes_.find(name);
+    if (it != tableTaxes_.end())
+        return *it;
+    loadTaxMasters();
+    TableTaxes taxes;
+    // Each table's headers and line taxes are read once per run.
+    for (const auto &row : year_->fetch(QStringLiteral("SELECT ") + SqlText::identifier(keyFld)
+                                        + QStringLiteral(", T1Auto, T2Auto, T3Auto, T4Auto, T5Auto, T6Auto, T1AMT, T2AMT, T3AMT, "
+                                                         "T4AMT, T5AMT, T6AMT FROM ")
+                                        + SqlText::identifier(mainTable))
+                               .rows) {
+        Slots s;
+        for (int n = 0; n < 6; ++n) {
+            s.tax[size_t(n)] = row[size_t(1 + n)];
+            s.amount[size_t(n)] = row[size_t(7 + n)];
+        }
+        taxes.headers.insert(long(row[0].toLongLong()), s);
+    }
+    QStringList own;
+    for (int k = 1; k <= 4; ++k)
+        own << QStringLiteral("IF(f.%1 > 0, COALESCE(s.%2, 0), 0)").arg(formColumn(k), lineColumn(k));
+    for (const auto &row : year_->fetch(QStringLiteral("SELECT s.") + SqlText::identifier(linkFld) + QStringLiteral(", SUM(")
+                                        + own.join(QStringLiteral(" + ")) + QStringLiteral(") FROM ")
+                                        + SqlText::identifier(subTable)
+                                        + QStringLiteral(" s INNER JOIN FormMast f ON f.AutoTrNo = s.TaxAuto GROUP BY s.")
+                                        + SqlText::identifier(linkFld))
+                               .rows)
+        taxes.ownLineTaxes.insert(long(row[0].toLongLong()), row[1].toDecimal());
+    return *tableTaxes_.insert(name, taxes);
+}
+
+Decimal BillPosting::Get_Amount_Less_Taxes(const QString &mainTable, const QString &subTable, const QString &linkFld,
+                                           const QString &keyFld, long key, const QString &amount)
+{
+    loadTaxMasters();
+    if (key <= 0)
+        return Decimal();
+    const TableTaxes &taxes = taxesOf(mainTable, subTable, linkFld, keyFld);
+    const auto header = taxes.headers.constFind(key);
+    if (header == taxes.headers.cend())
+        return Decimal();
+    Decimal result = Decimal::fromText(amount);
+    result -= taxes.ownLineTaxes.value(key);
+    for (int n = 0; n < 6; ++n) {
+        const DbValue &tax = header->tax[size_t(n)];
+        if (tax.isNull())
+            continue;
+        const auto found = otherTaxAccounts_.constFind(long(tax.toLongLong()));
+        if (found != otherTaxAccounts_.cend() && found.value() > 0)
+            result -= header->amount[size_t(n)].toDecimal();
+    }
+    return result;
+}
+
+void BillPosting::loadMasterNames()
+{
+    if (masterNamesRead_)
+        return;
+    for (const auto &row : year_->fetch(QStringLiteral("SELECT AutoTrNo, AC_CODE, AC_NAME FROM Master")).rows)
+        if (!masterNames_.contains(long(row[0].toLongLong())))
+            masterNames_.insert(long(row[0].toLongLong()), {row[1].toString(), row[2].toString()});
+    masterNamesRead_ = true;
+}
+
+QString BillPosting::Get_Party_Name(const QString &autotrno)
+{
+    bool ok = false;
+    const long id = autotrno.trimmed().toLong(&ok);
+    if (autotrno.isEmpty() || !ok)
+        return QString();
+    loadMasterNames();
+    const auto found = masterNames_.constFind(id);
+    if (found == masterNames_.cend())
+        return QString();
+    if (dayBook())
+        return found->second;
+    return u'[' + found->first + QStringLiteral("]  ") + found->second;
+}
