@@ -120,6 +120,29 @@ void fill(Connection &year)
                      .arg(partyOf(QStringLiteral("(v * 3 + n)"), 11), dateOf(QStringLiteral("v.seq"))));
 }
 
+void addFinalAccounts(Connection &year, const QString &masterDbName)
+{
+    year.execute(QStringLiteral("INSERT INTO ") + SqlText::identifier(masterDbName)
+                 + QStringLiteral(".Category (AutoTrNo, Ct_Code, Ct_Name, BalFlag) SELECT 900 + seq, CONCAT('SIDE', seq), "
+                                  "CONCAT('SIDE ', seq), seq FROM seq_1_to_6"));
+    year.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, FLGTYPE, OP_BAL, CL_BAL) VALUES (%1, 'STOCK', "
+                                "'OPENING STOCK A/C', NULL, 0, 0)")
+                     .arg(StockLedger));
+    year.execute(QStringLiteral("UPDATE Master SET CT_CODE = CASE WHEN AutoTrNo IN (4, 8, 9, %1) THEN 901 WHEN AutoTrNo = 3 THEN 902 "
+                                "WHEN AutoTrNo = 2 THEN 904 WHEN AutoTrNo IN (5, 6, 7) THEN 906 WHEN AutoTrNo < %2 THEN 905 "
+                                "WHEN AutoTrNo % 50 = 0 THEN 903 + AutoTrNo % 100 / 50 ELSE 905 + AutoTrNo % 2 END, "
+                                "FLGTYPE = IF(AutoTrNo >= %2 AND AutoTrNo % 50 <> 0, ELT(1 + AutoTrNo % 3, 'P', 'R', 'O'), FLGTYPE), "
+                                "CL_BAL = IF(AutoTrNo % 13 = 0, 0, (AutoTrNo * 7919 % 2000001 - 1000000) / 100), "
+                                "OP_BAL = IF(AutoTrNo % 13 = 0, AutoTrNo % 7 * 100, COALESCE(OP_BAL, 0))")
+                     .arg(StockLedger)
+                     .arg(FirstParty));
+    year.execute(QStringLiteral("INSERT INTO PARA (fd_Type, Name, Amount, Db_Acc, Cap_per) VALUES "
+                                "('A', 'OPENING STOCK', 150000, %1, NULL), ('B', 'CLOSING STOCK', 180000, 0, NULL), "
+                                "('C', 'Trading Profit', 0, 0, NULL), ('D', 'P & L', 0, %2, NULL), ('E', 'CAPITAL A/C', 0, 0, 100)")
+                     .arg(StockLedger)
+                     .arg(Journal));
+}
+
 void mark(Connection &year, const QString &mark, const QString &condition)
 {
     year.execute(QStringLiteral("UPDATE Master SET branchstr = IF(") + condition + QStringLiteral(", ") + SqlText::quote(mark)

@@ -26,6 +26,16 @@ constexpr int Parties = 50000;
 
 // Fills an empty year database on its connection.
 void fill(Connection &year);
+// Makes the year ready for the final accounts: six groups of the master
+// database, one per side (901 trading debit ... 906 balance-sheet liabilities);
+// sales, purchase, freight and the unregistered-dealer purchases in the trading
+// groups, the journal ledger and every fiftieth party in the profit and loss
+// groups, cash, banks and taxes in the balance sheet; the parties of kinds P, R
+// and O in both balance-sheet groups; a stock ledger (StockLedger) named by the
+// opening stock's PARA row; closing and opening balances of every sign; and the
+// PARA rows of a year as opened, with stock values.
+constexpr int StockLedger = 10;
+void addFinalAccounts(Connection &year, const QString &masterDbName);
 // Marks the ledgers with the mark: those of the condition on Master, the others unmarked.
 void mark(Connection &year, const QString &mark, const QString &condition);
 

@@ -65,14 +65,30 @@ void FinalStatementBuilder::Db_Load(const Setup &setup)
         named << QString::number(in_.para.front().dbAcc.toLongLong());
     if (in_.kind == FinalStatement::Kind::ProfitAndLoss)
         named << QString::number(in_.depriAuto);
-    QString where = QStringLiteral("c.BalFlag IN (%1, %2)").arg(first).arg(second);
-    if (!named.isEmpty())
-        where += QStringLiteral(" OR m.AutoTrNo IN (") + named.join(u',') + u')';
-    const ResultData ledgers = year_->fetch(
-        QStringLiteral("SELECT m.AutoTrNo, m.AC_CODE, m.AC_NAME, m.CT_CODE, m.sub_gr, m.SUBSUB_GR, m.FLGTYPE, m.OP_BAL, "
-                       "m.CL_BAL, c.BalFlag FROM Master m LEFT JOIN ")
-        + SqlText::identifier(setup.masterDbName) + QStringLiteral(".Category c ON c.AutoTrNo = m.CT_CODE WHERE ") + where
-        + QStringLiteral(" ORDER BY m.AutoTrNo"));
+    const QString columns = QStringLiteral(
+        "SELECT m.AutoTrNo, m.AC_CODE, m.AC_NAME, m.CT_CODE, m.sub_gr, m.SUBSUB_GR, m.FLGTYPE, m.OP_BAL, m.CL_BAL, c.BalFlag ");
+    const QString from = QStringLiteral("FROM Master m LEFT JOIN ") + SqlText::identifier(setup.masterDbName)
+                         + QStringLiteral(".Category c ON c.AutoTrNo = m.CT_CODE WHERE ");
+    const QString inPair = QStringLiteral("c.BalFlag IN (%1, %2)").arg(first).arg(second);
+    QString sql;
+    if (in_.kind == FinalStatement::Kind::BalanceSheet) {
+        // The balance sheet lists its parties only as two sums, creditors and
+        // debtors: the server adds each side's balances and openings, and the
+        // sums come as two ledgers of kind P (numbered 0, never listed) that fold
+        // exactly as the parties would one by one.
+        const QString party = QStringLiteral("BINARY m.FLGTYPE IN ('P', 'R', 'O')");
+        sql = columns + from + u'(' + inPair + QStringLiteral(" AND NOT COALESCE(") + party + QStringLiteral(", FALSE))")
+              + QStringLiteral(" UNION ALL SELECT 0, '', '', MIN(m.CT_CODE), 0, 0, 'P', SUM(COALESCE(m.OP_BAL, 0)), "
+                               "SUM(m.CL_BAL), MIN(c.BalFlag) ")
+              + from + inPair + QStringLiteral(" AND ") + party
+              + QStringLiteral(" AND m.CT_CODE <> 0 AND m.CL_BAL <> 0 GROUP BY m.CL_BAL < 0 ORDER BY 1");
+    } else {
+        QString where = inPair;
+        if (!named.isEmpty())
+            where += QStringLiteral(" OR m.AutoTrNo IN (") + named.join(u',') + u')';
+        sql = columns + from + where + QStringLiteral(" ORDER BY m.AutoTrNo");
+    }
+    const ResultData ledgers = year_->fetch(sql);
     in_.ledgers.reserve(ledgers.rows.size());
     for (const auto &row : ledgers.rows) {
         FinalStatement::Ledger l;
