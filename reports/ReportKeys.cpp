@@ -1,5 +1,6 @@
 #include "ReportKeys.h"
 
+#include "reports/FinalAccountBindings.h"
 #include "reports/MasterPrintBindings.h"
 #include "reports/MasterListBindings.h"
 #include "reports/VoucherPrintBindings.h"
@@ -37,13 +38,13 @@ constexpr KeyEntry Index[] = {
     {"Intcalc", 1, "Intcalc", true, nullptr},
     {"LedgerNeg", 1, "LedgerNeg", true, nullptr},
     // Final accounts.
-    {"Trial", 1, "Trial", true, nullptr},
-    {"ClosingSimple", 1, "Trial", true, nullptr},
-    {"TradSim", 1, "FSimple", true, nullptr},
-    {"BalSim", 1, "BalSim", true, nullptr},
-    {"DateWiseTrialBal", 3, "DateWiseTrialBal", true, nullptr},
-    {"GroupwiseBal", 3, "GroupwiseBal", true, nullptr},
-    {"OutStanLedClBal", 3, nullptr, true, nullptr},
+    {"Trial", 1, "Trial", true, FinalAccountBindings::bindTrial},
+    {"ClosingSimple", 1, "Trial", true, FinalAccountBindings::bindClosingSimple},
+    {"TradSim", 1, "FSimple", true, FinalAccountBindings::bindTradSim},
+    {"BalSim", 1, "BalSim", true, FinalAccountBindings::bindBalSim},
+    {"DateWiseTrialBal", 3, "DateWiseTrialBal", true, FinalAccountBindings::bindDateWiseTrialBal},
+    {"GroupwiseBal", 3, "GroupwiseBal", true, FinalAccountBindings::bindGroupwiseBal},
+    {"OutStanLedClBal", 3, "OutStanLedClBal", true, FinalAccountBindings::bindOutStanLedClBal},
     // Bank reconciliation.
     {"Bank ReconC", 1, "BRecList", true, nullptr},
     {"Bank ReconU", 1, "BRecList", true, nullptr},

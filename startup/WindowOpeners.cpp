@@ -24,6 +24,7 @@
 #include "platform/MessageLayer.h"
 #include "reports/RepForm.h"
 #include "reports/ReportOpener.h"
+#include "reports/final/FinalRep.h"
 
 #include <QHash>
 
@@ -62,6 +63,8 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("frmInvoiceGST"), [] { TradingWindow::showModal(QStringLiteral("frmInvoiceGST")); }},
         {QStringLiteral("frmInvoiceGSTRev"), [] { TradingWindow::showModal(QStringLiteral("frmInvoiceGSTRev")); }},
         {QStringLiteral("frmInvoiceGSTRevCess"), [] { TradingWindow::showModal(QStringLiteral("frmInvoiceGSTRevCess")); }},
+        // The trial balances, the trading account and the balance sheet; the profit and loss account comes later.
+        {QStringLiteral("FinalRep"), [] { ReportPurpose == QLatin1String("P&LSim") ? WindowOpeners::notInThisVersion(QStringLiteral("Profit and Loss")) : WindowOpeners::showModal<FinalRep>(); }},
     };
 }
 

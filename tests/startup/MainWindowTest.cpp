@@ -626,6 +626,9 @@ TEST_F(MainWindowTest, TheReadmeListsTheEntriesNotYetBuilt)
             unbuilt.insert(name);
         if (name == QLatin1String("mnuImportdata") && !WindowOpeners::isBuilt(QStringLiteral("frmImportData")))
             unbuilt.insert(name);
+        // FinalRep serves the profit and loss account in a later version.
+        if (name == QLatin1String("mnusimple"))
+            unbuilt.insert(name);
     }
     EXPECT_EQ(listed, unbuilt);
 }

@@ -1,0 +1,209 @@
+#include "FinalRep.h"
+
+#include "common/FormColors.h"
+#include "common/FormState.h"
+#include "common/Globals.h"
+#include "common/WorkTableLock.h"
+#include "lookup/Hourglass.h"
+#include "lookup/SelectedHelpFilter.h"
+#include "platform/MessageLayer.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/controls/CommandButton.h"
+#include "platform/controls/Frame.h"
+#include "platform/controls/KeyCodes.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/OptionButton.h"
+#include "platform/db/DbError.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportRegistry.h"
+#include "reports/ProgramReports.h"
+#include "reports/RepForm.h"
+#include "reports/final/FinalRepRules.h"
+
+#include <QApplication>
+#include <optional>
+
+std::function<void(QWidget *)> FinalRep::showLookup = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
+
+std::function<bool(const ReportOpener &, QWidget *, const std::function<void(bool)> &)> FinalRep::showReport =
+    [](const ReportOpener &opener, QWidget *parent, const std::function<void(bool loaded)> &composed) {
+        RepForm form(opener, ProgramReports::registry(), parent);
+        const bool loaded = form.load();
+        composed(loaded);
+        if (!loaded)
+            return false;
+        form.setWindowState(Qt::WindowMaximized);
+        form.exec();
+        return true;
+    };
+
+FinalRep::FinalRep(QWidget *parent) : Form(parent), builder_(Conn, MainConn)
+{
+    purpose_ = ReportPurpose;
+    setObjectName(QStringLiteral("FinalRep"));
+    setWindowTitle(QStringLiteral("Final Accounts"));
+    setSizeTwips(5200, 3300);
+    setKeyPreview(true);
+    setEscapeCloses(true);
+
+    lblCaption = add<Label>(QStringLiteral("lblCaption"));
+    lblCaption->setGeometryTwips(0, 0, 5200, 450);
+    lblCaption->setAlignment(Qt::AlignCenter);
+    FrameCategory = add<Frame>(QStringLiteral("FrameCategory"));
+    FrameCategory->setTitle(QStringLiteral("Category Selection"));
+    FrameCategory->setGeometryTwips(240, 600, 4720, 1100);
+    Label4 = add<Label>(QStringLiteral("Label4"), FrameCategory);
+    Label4->setText(QStringLiteral("Group Type"));
+    Label4->setGeometryTwips(150, 450, 1300, 300);
+    optall = add<OptionButton>(QStringLiteral("optall"), FrameCategory);
+    optall->setText(QStringLiteral("All"));
+    optall->setGeometryTwips(1600, 420, 1200, 330);
+    optselected = add<OptionButton>(QStringLiteral("optselected"), FrameCategory);
+    optselected->setText(QStringLiteral("Selected"));
+    optselected->setGeometryTwips(3000, 420, 1500, 330);
+    optall->setValue(true);
+    FrameCategory->hide();
+    Label1 = add<Label>(QStringLiteral("Label1"));
+    Label1->setText(QStringLiteral("Req. Previous Year Balance ?"));
+    Label1->setGeometryTwips(300, 1000, 2900, 330);
+    Check1 = add<CheckBox>(QStringLiteral("Check1"));
+    Check1->setGeometryTwips(3300, 1000, 1200, 330);
+    Command1 = add<CommandButton>(QStringLiteral("Command1"));
+    Command1->setText(QStringLiteral("&View"));
+    Command1->setGeometryTwips(1100, 2200, 1400, 450);
+    BtnExit = add<CommandButton>(QStringLiteral("BtnExit"));
+    BtnExit->setText(QStringLiteral("E&xit"));
+    BtnExit->setToolTip(QStringLiteral("Exit"));
+    BtnExit->setGeometryTwips(2700, 2200, 1400, 450);
+
+    connect(Check1, &QCheckBox::clicked, this, [this] { Check1->setText(Check1->value() ? QStringLiteral("Yes") : QStringLiteral("No")); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExit_Click(); });
+    for (OptionButton *o : {optall, optselected})
+        connect(o, &OptionButton::keyDown, this, [](int &key, int) {
+            if (key == KeyCode::Return) {
+                key = 0;
+                Form::sendTab();
+            }
+        });
+
+    // Load: painted, the previous-year box unticked and hidden, then shaped by the mode.
+    Center_Form(this);
+    Set_Form_Colors(this, true, false, false, nullptr, true);
+    Check1->setValue(0);
+    Check1->setText(QStringLiteral("No"));
+    Check1->hide();
+    Label1->hide();
+    lblCaption->setText(FinalRepRules::headingFor(purpose_));
+    if (purpose_ == QLatin1String("BalSim")) {
+        Check1->show();
+        Label1->show();
+    } else if (FinalRepRules::isTrialBalance(purpose_)) {
+        FrameCategory->show();
+        optall->setTabIndex(0);
+        optselected->setTabIndex(1);
+        Command1->setTabIndex(2);
+        BtnExit->setTabIndex(3);
+    }
+    IsFirm = FinalRepRules::isFirm(CompType);
+}
+
+QString FinalRep::controlText(const QString &name) const
+{
+    if (name == QLatin1String("Cr_Amt"))
+        return Cr_Amt.toString();
+    if (name == QLatin1String("Db_Amt"))
+        return Db_Amt.toString();
+    if (name == QLatin1String("Check1"))
+        return QString::number(Check1->value());
+    return QString();
+}
+
+void FinalRep::BtnExit_Click()
+{
+    ReportPurpose.clear();
+    close();
+}
+
+void FinalRep::Command1_Click()
+{
+    if (FinalRepRules::isTrialBalance(purpose_))
+        viewTrialBalance();
+    else
+        viewStatement();
+}
+
+void FinalRep::viewTrialBalance()
+{
+    if (optselected->value()) {
+        HelpConnection = QStringLiteral("MainConn");
+        HelpKind = QStringLiteral("CATEGORY");
+        HelpMode = 3;
+        showLookup(this);
+        if (FormMode == QLatin1String("Cancel"))
+            return;
+    } else {
+        try {
+            FinalRepRules::markAllGroups(Conn, SelectionMark);
+        } catch (const DbError &e) {
+            msgBox(QStringLiteral("The groups could not be marked: ") + e.description(), Msg::OkOnly | Msg::Critical);
+            return;
+        }
+    }
+    ReportName = purpose_;
+    showReport(*this, this, [](bool) {});
+}
+
+void FinalRep::viewStatement()
+{
+    // The work tables are one set for the office: held from the emptying until the
+    // viewer has read them, so another workstation's statement cannot replace the
+    // rows under this one.
+    std::optional<WorkTableLock> lock;
+    lock.emplace(Conn, MasterDbName, FinalStatementBuilder::workTables());
+    if (!lock->held())
+        return;  // the operator was told
+    auto emptyTables = [] {
+        try {
+            FinalStatementBuilder::emptyWorkTables(Conn);
+        } catch (const DbError &) {
+            // The master database is out of reach; the next run empties them.
+        }
+    };
+    FinalStatementBuilder::Setup setup;
+    setup.masterDbName = MasterDbName;
+    setup.reportPurpose = purpose_;
+    setup.isFirm = IsFirm;
+    setup.check1 = purpose_ == QLatin1String("BalSim") && Check1->value() != 0;
+    setup.depriAuto = DepriAuto;
+    bool built = false;
+    {
+        Hourglass hourglass;
+        try {
+            FinalStatementBuilder::emptyWorkTables(Conn);
+            builder_.Db_Load(setup);
+            built = builder_.Insert_Record();
+        } catch (const DbError &e) {
+            emptyTables();
+            msgBox(QStringLiteral("The statement could not be prepared: ") + e.description(), Msg::OkOnly | Msg::Critical);
+            return;
+        }
+    }
+    if (!built)
+        return;  // told, the tables emptied
+    Cr_Amt = builder_.result().crAmt;
+    Db_Amt = builder_.result().dbAmt;
+    if (purpose_ == QLatin1String("TradSim")) {
+        ProgramReports::registry().designer(QStringLiteral("FSimple")).formulaField(9).setText(QStringLiteral("'Trading Account'"));
+        ReportName = QStringLiteral("TradSim");
+    } else {
+        ReportName = QStringLiteral("BalSim");
+    }
+    // Freed before the viewer waits for the operator; a report that could not be
+    // shown leaves no statement behind.
+    showReport(*this, this, [&](bool loaded) {
+        if (!loaded)
+            emptyTables();
+        lock->release();
+    });
+}

@@ -1,0 +1,44 @@
+#include "FinalRepRules.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
+
+namespace FinalRepRules {
+
+QString headingFor(const QString &reportPurpose)
+{
+    if (reportPurpose == QLatin1String("Trial"))
+        return QStringLiteral("Trial Balance - Opening");
+    if (reportPurpose == QLatin1String("ClosingSimple"))
+        return QStringLiteral("Trial Balance - Closing");
+    if (reportPurpose == QLatin1String("TradSim"))
+        return QStringLiteral("Trading Account");
+    if (reportPurpose == QLatin1String("P&LSim"))
+        return QStringLiteral("Profit && Loss");
+    if (reportPurpose == QLatin1String("BalSim"))
+        return QStringLiteral("Balance Sheet");
+    return QString();
+}
+
+bool isTrialBalance(const QString &reportPurpose)
+{
+    return reportPurpose == QLatin1String("Trial") || reportPurpose == QLatin1String("ClosingSimple");
+}
+
+bool isFirm(const QString &compType)
+{
+    return compType == QLatin1String("Partnership Firm") || compType == QLatin1String("Propritorship Firm")
+           || compType == QLatin1String("Personal A/c.");
+}
+
+void markAllGroups(Connection &master, const QString &mark)
+{
+    const QString literal = SqlText::quote(mark);
+    Transaction t(master);
+    master.execute(QStringLiteral("Update category set branchstr = replace (branchstr,") + literal
+                   + QStringLiteral(",'') where branchstr like '%") + SqlText::escapeLike(mark) + QStringLiteral("%'"));
+    master.execute(QStringLiteral("Update Category set branchstr = CONCAT(COALESCE(branchstr, ''), ") + literal + u')');
+    t.commit();
+}
+
+}  // namespace FinalRepRules
