@@ -176,11 +176,14 @@ void FinalRep::viewStatement()
     setup.isFirm = IsFirm;
     setup.check1 = purpose_ == QLatin1String("BalSim") && Check1->value() != 0;
     setup.depriAuto = DepriAuto;
+    setup.workSql2 = WorkSql2;
     bool built = false;
     {
         Hourglass hourglass;
         try {
             FinalStatementBuilder::emptyWorkTables(Conn);
+            if (purpose_ == QLatin1String("P&LSim"))
+                setup.depreciation = MainConn.scalar(QStringLiteral("Select Sum(DepreciationAmt) as Amount From Depreciation")).toDecimal();
             builder_.Db_Load(setup);
             built = builder_.Insert_Record();
         } catch (const DbError &e) {
@@ -193,8 +196,10 @@ void FinalRep::viewStatement()
         return;  // told, the tables emptied
     Cr_Amt = builder_.result().crAmt;
     Db_Amt = builder_.result().dbAmt;
-    if (purpose_ == QLatin1String("TradSim")) {
-        ProgramReports::registry().designer(QStringLiteral("FSimple")).formulaField(9).setText(QStringLiteral("'Trading Account'"));
+    WorkSql2 = builder_.result().workSql2;
+    if (purpose_ == QLatin1String("TradSim") || purpose_ == QLatin1String("P&LSim")) {
+        ProgramReports::registry().designer(QStringLiteral("FSimple")).formulaField(9).setText(
+            purpose_ == QLatin1String("TradSim") ? QStringLiteral("'Trading Account'") : QStringLiteral("'Profit & Loss Account'"));
         ReportName = QStringLiteral("TradSim");
     } else {
         ReportName = QStringLiteral("BalSim");

@@ -2,7 +2,10 @@
 // the group marks, the statement runs under the work tables' lock, the formula
 // texts and queries of every key, and the reports as printed.
 
+#include "common/BalanceCheck.h"
+#include "common/DocumentSave.h"
 #include "common/Globals.h"
+#include "common/Posting.h"
 #include "common/WorkTableLock.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/CommandButton.h"
@@ -291,6 +294,29 @@ TEST_F(FinalAccountsTest, ATradingAccountIsBuiltAndShownWhileItsTablesAreHeld)
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT Amount FROM PARA WHERE fd_Type = 'C'")).toString(), QStringLiteral("1000.00"));
 }
 
+// The profit and loss account shares the trading account's key; only its title
+// tells them apart. It brings the gross result forward and stores the net one.
+TEST_F(FinalAccountsTest, TheProfitAndLossAccountSharesTheTradingKeyUnderItsOwnTitle)
+{
+    smallYear();
+    group(903, QStringLiteral("INDIRECT EXPENSES"), 3);
+    ledger(108, QStringLiteral("RENT"), QStringLiteral("Rent A/c"), 903, QStringLiteral("0"), QStringLiteral("200"));
+    MainConn.execute(QStringLiteral("UPDATE PARA SET Amount = 1000 WHERE fd_Type = 'C'"));
+    ReportPurpose = QStringLiteral("P&LSim");
+    FinalRep w;
+    w.Command1->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].key, QStringLiteral("TradSim"));
+    EXPECT_EQ(formula(QStringLiteral("FSimple"), 9), QStringLiteral("'Profit & Loss Account'"));
+    const QString &t = shown[0].text;
+    EXPECT_TRUE(t.contains(QLatin1String("Profit & Loss Account"))) << t.toStdString();
+    EXPECT_EQ(lineWith(t, QStringLiteral("Rent A/c")), QStringLiteral("Rent A/c 200.00 Gross Profit B/f From Trading A/c. 1000.00"));
+    EXPECT_EQ(lineWith(t, QStringLiteral("Net Profit")), QStringLiteral("Net Profit C/f. To Balance Sheet 800.00"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT Amount FROM PARA WHERE fd_Type = 'D'")).toString(), QStringLiteral("800.00"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT Amount FROM PARA WHERE fd_Type = 'E'")).toString(), QStringLiteral("800.00"));
+    EXPECT_EQ(w.WorkSql2, QStringLiteral("NET PROFIT B/F. FROM PROFIT & LOSS A/C"));
+}
+
 TEST_F(FinalAccountsTest, TheBalanceSheetPrintsBothColumnsAndTheCreditorsAndDebtorsSheet)
 {
     smallYear();
@@ -500,4 +526,110 @@ TEST_F(FinalAccountsTest, TheDatewiseTrialBalanceAndTheGroupwiseSheetListTheirTa
     ASSERT_NE(o, nullptr);
     const QString list = pdfText(o->compose(), QStringLiteral("outstanding-closing"));
     EXPECT_EQ(lineWith(list, QStringLiteral("P201")), QStringLiteral("P201 Shah's Stores 380.00 0.00"));
+}
+
+// Over balanced openings and a document of every kind posted by the posting
+// routines, both trial balances agree, and each closing line is its ledger's
+// balance as the documents give it.
+TEST_F(FinalAccountsTest, OverPostedDocumentsTheTrialBalancesAgreeLineByLine)
+{
+    group(901, QStringLiteral("PURCHASE ACCOUNTS"), 1);
+    group(902, QStringLiteral("REVENUE ACCOUNTS"), 2);
+    group(905, QStringLiteral("CURRENT ASSETS"), 5);
+    group(906, QStringLiteral("LIABILITIES"), 6);
+    struct L {
+        int id;
+        const char *code;
+        int group;
+        const char *opening;
+    };
+    const L ledgers[] = {{3, "SALES", 902, "0"},    {5, "CGST", 906, "0"},   {6, "SGST", 906, "0"},
+                         {7, "CASH", 905, "1000"},  {8, "PUR", 901, "0"},     {9, "URDPUR", 901, "0"},
+                         {25, "P25", 905, "0"},     {31, "P31", 906, "-50"},  {40, "BANK", 905, "550"},
+                         {50, "CAPITAL", 906, "-1500"}};
+    for (const L &l : ledgers)
+        ledger(l.id, QString::fromLatin1(l.code), QString::fromLatin1(l.code) + QStringLiteral(" A/c"), l.group,
+               QString::fromLatin1(l.opening), QString::fromLatin1(l.opening));
+    MainConn.execute(QStringLiteral("INSERT INTO FormMast (AutoTrNo, Code, Name, Party_Autotrno, Party_Autotrno1, Party_Autotrno2, "
+                                    "Party_Autotrno3) VALUES (2, 'G18', 'GST 18%', 5, 6, 0, 0)"));
+    struct Bill {
+        const char *header, *lines;
+        int id, party, account;
+        const char *net, *amount, *tax;
+        int direction;  // 0 debits the party
+    };
+    const Bill bills[] = {{"Inv_Mast", "Inv_Sub", 1, 25, 3, "118", "100", "9", 0},
+                          {"Pur_Mast", "Pur_Sub", 2, 31, 8, "236", "200", "18", 1},
+                          {"Cr_Mast", "Cr_Sub", 3, 25, 3, "59", "50", "4.5", 1},
+                          {"Db_Mast", "Db_Sub", 4, 31, 8, "23.6", "20", "1.8", 0}};
+    for (const Bill &b : bills) {
+        const QString h = QString::fromLatin1(b.header), l = QString::fromLatin1(b.lines);
+        MainConn.execute(QStringLiteral("INSERT INTO %1 (Autotrno, BillNo, BillDate, PartyAuto, AcAuto, NetAmount) VALUES "
+                                        "(%2, 'B%2', '2024-06-01', %3, %4, %5)")
+                             .arg(h)
+                             .arg(b.id)
+                             .arg(b.party)
+                             .arg(b.account)
+                             .arg(QString::fromLatin1(b.net)));
+        MainConn.execute(QStringLiteral("INSERT INTO %1 (MainAuto, Amount, TaxAuto, TaxAmt1, TaxAmt2) VALUES (%2, %3, 2, %4, %4)")
+                             .arg(l)
+                             .arg(b.id)
+                             .arg(QString::fromLatin1(b.amount), QString::fromLatin1(b.tax)));
+        runDocumentSave(MainConn, [&](DocumentSave &) {
+            Update_Bill_Balance(h, l, MainConn, b.direction, QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"),
+                                QStringLiteral("MainAuto"), QStringLiteral("Autotrno"), b.id);
+        });
+    }
+    MainConn.execute(QStringLiteral("INSERT INTO PurMast (Autotrno, BillNo, BillDate, PartyAuto, AcAuto, Amount, NetAmount) VALUES "
+                                    "(5, 'U5', '2024-06-02', 31, 9, 300, 300)"));
+    runDocumentSave(MainConn, [&](DocumentSave &) {
+        Update_Urd_Balance(QStringLiteral("PurMast"), 1, QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"),
+                           QStringLiteral("Autotrno"), 5, MainConn);
+    });
+    struct Voucher {
+        int id;
+        const char *type;
+        int ledger, party;
+        const char *amount;
+    };
+    for (const Voucher &v : {Voucher{6, "CR", 7, 25, "40"}, Voucher{7, "BP", 40, 31, "100"}, Voucher{8, "JP", 50, 31, "25.25"}}) {
+        const QString type = QString::fromLatin1(v.type);
+        MainConn.execute(QStringLiteral("INSERT INTO TranEntry (Autotrno, EntryType, TrDate, LedgerAuto, PartyAuto, Amount) VALUES "
+                                        "(%1, '%2', '2024-06-03', %3, %4, %5)")
+                             .arg(v.id)
+                             .arg(type)
+                             .arg(v.ledger)
+                             .arg(v.party)
+                             .arg(QString::fromLatin1(v.amount)));
+        runDocumentSave(MainConn, [&](DocumentSave &) {
+            Update_Voucher_Balance(QStringLiteral("TranEntry"), type.endsWith(u'P') ? 0 : 1, QStringLiteral("PartyAuto"),
+                                   QStringLiteral("LedgerAuto"), QStringLiteral(" Where EntryType='") + type + u'\'',
+                                   QStringLiteral("AutotrNo"), v.id, MainConn);
+        });
+    }
+    ASSERT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
+    ASSERT_GT(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Master WHERE CL_BAL <> OP_BAL")).toInt(), 8);
+
+    for (const char *purpose : {"Trial", "ClosingSimple"}) {
+        SCOPED_TRACE(purpose);
+        shown.clear();
+        ReportPurpose = QString::fromLatin1(purpose);
+        FinalRep w;
+        w.Command1->click();
+        ASSERT_EQ(shown.size(), 1u);
+        const QStringList total = lineWith(shown[0].text, QStringLiteral("Grand Total")).split(u' ');
+        ASSERT_EQ(total.size(), 4) << shown[0].text.toStdString();
+        EXPECT_EQ(total[2], total[3]);
+        if (ReportPurpose != QLatin1String("ClosingSimple")) {
+            EXPECT_EQ(total[2], QStringLiteral("1550.00"));
+            continue;
+        }
+        EXPECT_EQ(total[2], QStringLiteral("2012.40")) << shown[0].text.toStdString();
+        const ResultData balances = MainConn.fetch(QStringLiteral("SELECT AC_CODE, AC_NAME, CL_BAL FROM Master WHERE CL_BAL <> 0"));
+        for (const auto &row : balances.rows) {
+            const Decimal balance = row[2].toDecimal();
+            EXPECT_EQ(lineWith(shown[0].text, row[0].toString() + u' '),
+                      QString(row[0].toString() + u' ' + row[1].toString() + u' ' + balance.abs().fixed(2)));
+        }
+    }
 }
