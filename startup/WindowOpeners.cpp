@@ -11,6 +11,7 @@
 #include "startup/Rights.h"
 #include "startup/Util.h"
 #include "startup/YearLock.h"
+#include "ledgerreports/FrmLedRep.h"
 #include "vouchers/FrmTransnew.h"
 #include "vouchers/SingleLineVoucher.h"
 #include "platform/MessageLayer.h"
@@ -36,6 +37,7 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("Util"), [] { showLetterFormat(TheMainWindow); }},
         {QStringLiteral("FrmPara"), &WindowOpeners::showModal<FrmPara>},
         {QStringLiteral("FrmTransnew"), &WindowOpeners::showModal<FrmTransnew>},
+        {QStringLiteral("FrmLedRep"), &FrmLedRep::showModal},
         {QStringLiteral("frmCashRecEnt"), [] { SingleLineVoucher::showModal(QStringLiteral("frmCashRecEnt")); }},
         {QStringLiteral("frmCPEntry"), [] { SingleLineVoucher::showModal(QStringLiteral("frmCPEntry")); }},
         {QStringLiteral("frmBR"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBR")); }},
