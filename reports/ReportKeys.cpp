@@ -1,5 +1,6 @@
 #include "ReportKeys.h"
 
+#include "reports/MasterPrintBindings.h"
 #include "reports/VoucherPrintBindings.h"
 
 namespace ReportKeys {
@@ -23,6 +24,8 @@ constexpr KeyEntry Index[] = {
     {"PrintVoue", 1, "Voucher", true, VoucherPrintBindings::bindPrintVoue},
     {"Bank", 1, "BankTran", false, VoucherPrintBindings::bindBank},
     {"J/V", 1, "Journal", true, VoucherPrintBindings::bindJournal},
+    // Master lists.
+    {"Document", 1, "Document", true, MasterPrintBindings::bindDocument},
     // Ledgers and books.
     {"GLSimple", 1, "Ledger", true, nullptr},
     {"SumLed", 1, "SumLed", true, nullptr},

@@ -357,7 +357,8 @@ CREATE TABLE IF NOT EXISTS Inv_Mast (
   KEY ix_inv_mast_number (BillNo, PartyAuto),
   KEY ix_inv_mast_party (PartyAuto),
   KEY ix_inv_mast_account (AcAuto),
-  KEY ix_inv_mast_code (ACAutotrno)
+  KEY ix_inv_mast_code (ACAutotrno),
+  KEY ix_inv_mast_consignee (ConsigneeAuto)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Invoice lines. A blank grid line is stored too, so every column takes Null.
@@ -463,7 +464,8 @@ CREATE TABLE IF NOT EXISTS Pur_Mast (
   KEY ix_pur_mast_party_bill (PartyBillNo, PartyAuto),
   KEY ix_pur_mast_party (PartyAuto),
   KEY ix_pur_mast_account (AcAuto),
-  KEY ix_pur_mast_code (ACAutotrno)
+  KEY ix_pur_mast_code (ACAutotrno),
+  KEY ix_pur_mast_consignee (ConsigneeAuto)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Purchase lines; the debit and credit note lines have the same columns and types.

@@ -5,6 +5,9 @@
 #include "lookup/SelectedHelpXarray.h"
 #include "masters/CompanyMast.h"
 #include "masters/FrmComMas.h"
+#include "masters/FrmDoc.h"
+#include "masters/FrmGroupMaster.h"
+#include "masters/FrmLedgerMas.h"
 #include "common/FrmColorSet.h"
 #include "startup/CompanySet.h"
 #include "startup/FrmPara.h"
@@ -15,6 +18,8 @@
 #include "vouchers/FrmTransnew.h"
 #include "vouchers/SingleLineVoucher.h"
 #include "platform/MessageLayer.h"
+#include "reports/RepForm.h"
+#include "reports/ReportOpener.h"
 
 #include <QHash>
 
@@ -28,6 +33,9 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("SelectedHelpXarray"), [] { SelectedHelpXarray::showModal(TheMainWindow); }},
         {QStringLiteral("FrmComMas"), &FrmComMas::showModal},
         {QStringLiteral("CompanyMast"), &WindowOpeners::showModal<CompanyMast>},
+        {QStringLiteral("FrmGroupMaster"), &WindowOpeners::showModal<FrmGroupMaster>},
+        {QStringLiteral("FrmLedgerMas"), &WindowOpeners::showModal<FrmLedgerMas>},
+        {QStringLiteral("FrmDoc"), &WindowOpeners::showModal<FrmDoc>},
         {QStringLiteral("CompanySet"), &showCompanySetModeless},
         // After the login: the chooser, modal (the company master follows when no company is left).
         {QStringLiteral("CompanyChooser"), &startCompanySelection},
@@ -53,6 +61,8 @@ QHash<QString, WindowOpeners::Opener> &openers()
         auto t = builtWindows();
         // The generic master is also shown through Show_Com_Mas by other windows.
         setComMasWindow(t.value(QStringLiteral("FrmComMas")));
+        // The document types' Print shows its list in the report viewer.
+        FrmDoc::showReport = [](QWidget *parent) { RepForm::showReport(OpenerValues(), parent); };
         return t;
     }();
     return table;

@@ -1,0 +1,175 @@
+#include "LedgerRules.h"
+
+#include "common/DocumentSave.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
+
+#include <QHash>
+
+namespace LedgerRules {
+
+namespace {
+
+QString idLiteral(long id)
+{
+    // Quoted, so that a place whose column is text still finds the id by its index.
+    return SqlText::quote(QString::number(id));
+}
+
+// The company row's columns that hold its special ledgers' ids. "LP" and "LS" are
+// made again at the next opening when deleted, and are not held there.
+const char *const SpecialLedgerColumns[] = {"tdsauto", "kapatauto", "jvauto",   "plauto",   "CashAuto",
+                                            "DepriAuto", "CGSTAuto", "SGSTAuto", "IGSTAuto", "CessAuto"};
+
+}  // namespace
+
+QString balanceText(const Decimal &signedBalance)
+{
+    if (signedBalance.isNegative())
+        return signedBalance.abs().toString() + QStringLiteral(" Cr");
+    return signedBalance.toString() + QStringLiteral(" Dr");
+}
+
+Decimal signedBalance(const Decimal &amount, const QString &side)
+{
+    const Decimal a = amount.abs();
+    return side.trimmed().compare(QLatin1String("Cr"), Qt::CaseInsensitive) == 0 ? -a : a;
+}
+
+void lockLedgerCodes(DocumentSave &save)
+{
+    save.lockNumbering(QStringLiteral("ledger codes"));
+}
+
+std::optional<QString> codeHolder(Connection &year, const QString &code, long exceptId)
+{
+    QString sql = QStringLiteral("select Ac_Name from master Where ac_code = ") + SqlText::quote(code);
+    if (exceptId != 0)
+        sql += QStringLiteral(" And autotrno <> ") + QString::number(exceptId);
+    sql += QStringLiteral(" order by autotrno limit 1");
+    const ResultData found = year.fetch(sql);
+    if (found.rows.empty())
+        return std::nullopt;
+    return found.rows.front()[0].toString();
+}
+
+QString duplicateCodeMessage(const QString &code, const QString &holderName)
+{
+    return QStringLiteral("Code Already Given To Another Records \n") + code + QStringLiteral(" - ") + holderName;
+}
+
+void setOpeningBalance(Connection &year, long ledgerId, const Decimal &signedOpening)
+{
+    // The server evaluates the assignments left to right: CL_BAL moves by the
+    // change against the stored OP_BAL before OP_BAL takes the new amount.
+    const QString op = signedOpening.toString();
+    year.execute(QStringLiteral("Update Master Set CL_BAL = ROUND(IFNULL(CL_BAL,0) + (") + op
+                 + QStringLiteral(" - IFNULL(OP_BAL,0)),2), OP_BAL = ") + op + QStringLiteral(" Where Autotrno = ")
+                 + QString::number(ledgerId));
+}
+
+long saveLedger(Connection &year, const QString &code, long ledgerId, const Decimal &signedOpening,
+                const std::function<long(Connection &)> &writeRow)
+{
+    long saved = 0;
+    runDocumentSave(year, [&](DocumentSave &save) {
+        lockLedgerCodes(save);
+        if (const auto holder = codeHolder(year, code.trimmed(), ledgerId))
+            throw DocumentRefused(duplicateCodeMessage(code.trimmed(), *holder));
+        saved = writeRow(year);
+        if (saved == 0)
+            throw DocumentRefused(QStringLiteral("Cannot Save Record !!! \n Some serious Error occured !!! "));
+        setOpeningBalance(year, saved, signedOpening);
+        year.execute(QStringLiteral("update master set FlgType='' where FlgType is null"));
+    });
+    return saved;
+}
+
+EditLock takeEditLock(Connection &connection, const QString &table, long id)
+{
+    const long long changed =
+        connection.execute(QStringLiteral("Update ") + table + QStringLiteral(" set InEdit = 1 where autotrno = ")
+                           + QString::number(id) + QStringLiteral(" and (InEdit = 0 or InEdit is null)"));
+    if (changed > 0)
+        return EditLock::Taken;
+    const ResultData row = connection.fetch(QStringLiteral("Select InEdit from ") + table
+                                            + QStringLiteral(" where autotrno = ") + QString::number(id));
+    return row.rows.empty() ? EditLock::Missing : EditLock::HeldElsewhere;
+}
+
+void releaseEditLock(Connection &connection, const QString &table, long id)
+{
+    connection.execute(QStringLiteral("Update ") + table + QStringLiteral(" set InEdit = 0 where autotrno = ")
+                       + QString::number(id));
+}
+
+QString editLockMessage()
+{
+    return QStringLiteral("Another User Exists In Same Record... \r        Please Try After Some Time...");
+}
+
+// The places that hold a ledger's id, as "table.column", read once per year
+// database: the list comes with the database and no window changes it.
+static QStringList referencePlaces(Connection &year)
+{
+    static QHash<QString, QStringList> known;
+    const auto found = known.constFind(year.databaseName());
+    if (found != known.constEnd())
+        return *found;
+    QStringList places;
+    const ResultData rows =
+        year.fetch(QStringLiteral("Select TABLENAME,AUTOFIELD from AUTONOSUB WHERE MAINTABLE = 'MASTER' "
+                                  "order by TABLENAME,AUTOFIELD"));
+    for (const auto &place : rows.rows) {
+        const QString table = place[0].toString().trimmed();
+        const QString column = place[1].toString().trimmed();
+        // The installation's own list; a name that is no plain name is no place.
+        if (SqlText::isPlainName(table) && SqlText::isPlainName(column))
+            places << table + u'.' + column;
+    }
+    known.insert(year.databaseName(), places);
+    return places;
+}
+
+QString referencesQuery(Connection &year, const QString &masterDb, int company, long ledgerId)
+{
+    QStringList parts;
+    for (const QString &place : referencePlaces(year))
+        parts << QStringLiteral("(SELECT 1 FROM ") + place.section(u'.', 0, 0) + QStringLiteral(" WHERE ")
+                     + place.section(u'.', 1) + QStringLiteral(" = ") + idLiteral(ledgerId) + QStringLiteral(" LIMIT 1)");
+    if (!masterDb.isEmpty() && company > 0) {
+        QStringList columns;
+        for (const char *c : SpecialLedgerColumns)
+            columns << QString::fromLatin1(c);
+        parts << QStringLiteral("(SELECT 1 FROM ") + SqlText::identifier(masterDb) + QStringLiteral(".mycomp WHERE AutoTrNo = ")
+                     + QString::number(company) + QStringLiteral(" AND ") + QString::number(ledgerId)
+                     + QStringLiteral(" IN (") + columns.join(u',') + QStringLiteral(") LIMIT 1)");
+    }
+    if (parts.isEmpty())
+        return QString();
+    return parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" LIMIT 1");
+}
+
+bool ledgerInUse(Connection &year, const QString &masterDb, int company, long ledgerId)
+{
+    const QString sql = referencesQuery(year, masterDb, company, ledgerId);
+    return !sql.isEmpty() && !year.fetch(sql).rows.empty();
+}
+
+bool deleteLedger(Connection &year, const QString &masterDb, int company, long ledgerId)
+{
+    bool deleted = false;
+    runDocumentSave(year, [&](DocumentSave &save) {
+        // Under the ledger-code lock the ledger writers of this year wait; the
+        // references are read once more, as they stand now.
+        lockLedgerCodes(save);
+        if (ledgerInUse(year, masterDb, company, ledgerId))
+            return;
+        year.execute(QStringLiteral("Delete from master  where autotrno = ") + QString::number(ledgerId));
+        deleted = true;
+    });
+    return deleted;
+}
+
+}  // namespace LedgerRules

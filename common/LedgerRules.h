@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/Decimal.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class Connection;
+class DocumentSave;
+
+// The rules of the ledger table (Master of the year database) that every window
+// which writes or deletes ledgers keeps: one code per ledger, signed balances, the
+// running closing balance, the row lock and the references that stop a delete.
+// None of them needs a screen; the ledger master, the quick ledger dialog and the
+// voucher windows' new-party frames all stand on them.
+namespace LedgerRules {
+
+// A signed balance as the windows show it: the plain amount followed by " Dr"
+// for zero or more, or its absolute amount followed by " Cr" below zero
+// (-500 gives "500 Cr", 300 gives "300 Dr", 12.5 "12.5 Dr").
+QString balanceText(const Decimal &signedBalance);
+
+// The signed opening balance from an unsigned amount and its side ("Dr"/"Cr").
+Decimal signedBalance(const Decimal &amount, const QString &side);
+
+// Takes the named lock on the year's ledger codes for the rest of the save. Every
+// writer of a ledger code takes it before it checks the code again, so that two
+// workstations adding the same code at the same moment cannot both pass.
+void lockLedgerCodes(DocumentSave &save);
+
+// The name of another ledger that holds the code (the server's collation decides:
+// "a", "A" and "A " are one code), leaving out the ledger `exceptId` (0: none);
+// nothing when the code is free.
+std::optional<QString> codeHolder(Connection &year, const QString &code, long exceptId);
+
+// "Code Already Given To Another Records ", a line break, the code, " - " and the
+// holder's name.
+QString duplicateCodeMessage(const QString &code, const QString &holderName);
+// Its title.
+inline const QString DuplicateCodeTitle = QStringLiteral("Dublicate Code");
+
+// Sets a ledger's opening balance to the signed amount and moves its closing
+// balance by the change in one relative update, so that postings made meanwhile on
+// other workstations stay in CL_BAL. A new row (balances 0) thus gets both
+// balances equal to the opening balance.
+void setOpeningBalance(Connection &year, long ledgerId, const Decimal &signedOpening);
+
+// A ledger's save as one unit of work on the year connection: the ledger-code
+// lock, the code checked again (a code another ledger holds is refused with
+// duplicateCodeMessage as a DocumentRefused), the row written by `writeRow`
+// (answers the row's id, 0 when it failed: the save is then refused), the signed
+// opening balance with its closing-balance move, and the empty account types
+// normalised. Answers the ledger's id. Nothing is written unless all of it is.
+long saveLedger(Connection &year, const QString &code, long ledgerId, const Decimal &signedOpening,
+                const std::function<long(Connection &)> &writeRow);
+
+// The row lock of an entry window (InEdit), taken by one conditional update so
+// that of two workstations pressing Edit at once exactly one gets it.
+enum class EditLock { Taken, HeldElsewhere, Missing };
+EditLock takeEditLock(Connection &connection, const QString &table, long id);
+void releaseEditLock(Connection &connection, const QString &table, long id);
+// "Another User Exists In Same Record... ", a carriage return and "        Please
+// Try After Some Time..."
+QString editLockMessage();
+
+// The one query that finds whether anything refers to the ledger: every place the
+// delete guard lists for MASTER (AUTONOSUB), each read for one row at most, and
+// the company's row of the master database naming it as one of its special
+// ledgers. Empty when there is nothing to ask.
+QString referencesQuery(Connection &year, const QString &masterDb, int company, long ledgerId);
+// Whether anything refers to the ledger.
+bool ledgerInUse(Connection &year, const QString &masterDb, int company, long ledgerId);
+// The message of a ledger or group that is in use.
+inline const QString InUseMessage =
+    QStringLiteral("Records Are Exits In Another Entry.... So You Cant Delete This Records...");
+
+// Deletes the ledger unless something refers to it; the check runs again inside
+// the transaction that deletes, under the ledger-code lock. False when it is in use.
+bool deleteLedger(Connection &year, const QString &masterDb, int company, long ledgerId);
+
+}  // namespace LedgerRules

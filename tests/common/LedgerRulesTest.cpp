@@ -1,0 +1,203 @@
+#include "common/AccountGroups.h"
+#include "common/DocumentSave.h"
+#include "common/Globals.h"
+#include "common/LedgerRules.h"
+#include "platform/db/SqlText.h"
+#include "tests/support/Workstation.h"
+
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace LedgerRules;
+
+class LedgerRulesTest : public WorkstationTest {
+protected:
+    long ledger(const QString &code, const QString &balances = QStringLiteral("0, 0"))
+    {
+        MainConn.execute(QStringLiteral("insert into Master (AC_CODE, AC_NAME, OP_BAL, CL_BAL) values (")
+                         + SqlText::quote(code) + u',' + SqlText::quote(code + QStringLiteral(" NAME")) + u',' + balances
+                         + u')');
+        return long(MainConn.lastInsertId());
+    }
+    QString row(long id, const QString &columns)
+    {
+        const DbValue v = MainConn.scalar(QStringLiteral("select concat_ws('|', ") + columns
+                                          + QStringLiteral(") from Master where AutoTrNo = ") + QString::number(id));
+        return v.isNull() ? QStringLiteral("<none>") : v.toString();
+    }
+    Connection &other()
+    {
+        if (!other_.isOpen())
+            other_.open(dbs().yearConnectionString());
+        return other_;
+    }
+    void TearDown() override
+    {
+        other_.close();
+        WorkstationTest::TearDown();
+    }
+    Connection other_;
+};
+
+TEST(LedgerBalanceText, PlainAmountWithItsSide)
+{
+    const struct {
+        const char *balance;
+        const char *text;
+    } cases[] = {{"0", "0 Dr"}, {"300", "300 Dr"}, {"-500", "500 Cr"}, {"-0.5", "0.5 Cr"}, {"1234.50", "1234.5 Dr"},
+                 {"-1200.75", "1200.75 Cr"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(balanceText(Decimal::fromText(QString::fromLatin1(c.balance))), QString::fromLatin1(c.text)) << c.balance;
+    EXPECT_EQ(signedBalance(Decimal(500), QStringLiteral("Cr")), Decimal(-500));
+    EXPECT_EQ(signedBalance(Decimal(500), QStringLiteral("Dr")), Decimal(500));
+    EXPECT_EQ(signedBalance(Decimal(-500), QStringLiteral("Dr")), Decimal(500));
+}
+
+TEST_F(LedgerRulesTest, CodesCompareAsTheServerDoes)
+{
+    const long a = ledger(QStringLiteral("A"));
+    for (const char *typed : {"a", "A", "A "}) {
+        const auto holder = codeHolder(MainConn, QString::fromLatin1(typed), 0);
+        ASSERT_TRUE(holder.has_value()) << typed;
+        EXPECT_EQ(*holder, QStringLiteral("A NAME"));
+    }
+    // The ledger's own code is free while it is edited.
+    EXPECT_FALSE(codeHolder(MainConn, QStringLiteral("a"), a).has_value());
+    EXPECT_FALSE(codeHolder(MainConn, QStringLiteral("O'B\\"), 0).has_value());
+    EXPECT_EQ(duplicateCodeMessage(QStringLiteral("A"), QStringLiteral("A NAME")),
+              QStringLiteral("Code Already Given To Another Records \nA - A NAME"));
+}
+
+TEST_F(LedgerRulesTest, TheOpeningBalanceMovesTheClosingBalanceByItsChange)
+{
+    // A new row: both balances become the signed opening balance.
+    const long fresh = ledger(QStringLiteral("NEW"));
+    setOpeningBalance(MainConn, fresh, Decimal(-500));
+    EXPECT_EQ(row(fresh, QStringLiteral("OP_BAL, CL_BAL")), QStringLiteral("-500.00|-500.00"));
+    // OP 1000, CL 1500; set to 200 Cr gives 300; a posting of 250 made meanwhile stays.
+    const long id = ledger(QStringLiteral("OLD"), QStringLiteral("1000, 1500"));
+    other().execute(QStringLiteral("update Master set cl_bal=ROUND(cl_bal +250,2) where autotrno =") + QString::number(id));
+    setOpeningBalance(MainConn, id, Decimal(-200));
+    EXPECT_EQ(row(id, QStringLiteral("OP_BAL, CL_BAL")), QStringLiteral("-200.00|550.00"));
+}
+
+TEST_F(LedgerRulesTest, ASaveIsOneUnitAndRefusesATakenCode)
+{
+    ledger(QStringLiteral("TAKEN"));
+    const auto insertRow = [](Connection &c) {
+        c.execute(QStringLiteral("insert into Master (AC_CODE, AC_NAME, FLGTYPE) values ('FRESH', 'it''s new', NULL)"));
+        return long(c.lastInsertId());
+    };
+    const long id = saveLedger(MainConn, QStringLiteral("FRESH"), 0, Decimal(-500), insertRow);
+    EXPECT_EQ(row(id, QStringLiteral("AC_NAME, OP_BAL, CL_BAL, FLGTYPE")), QStringLiteral("it's new|-500.00|-500.00|"));
+    try {
+        saveLedger(MainConn, QStringLiteral("taken "), 0, Decimal(1), insertRow);
+        FAIL() << "a taken code was saved";
+    } catch (const DocumentRefused &r) {
+        EXPECT_EQ(r.message(), QStringLiteral("Code Already Given To Another Records \ntaken - TAKEN NAME"));
+    }
+    // A failing row write leaves nothing behind.
+    EXPECT_THROW(saveLedger(MainConn, QStringLiteral("OTHER"), 0, Decimal(1),
+                            [](Connection &c) {
+                                c.execute(QStringLiteral("insert into Master (AC_CODE) values ('OTHER')"));
+                                return 0L;
+                            }),
+                 DocumentRefused);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Master where AC_CODE = 'OTHER'")).toInt(), 0);
+}
+
+TEST_F(LedgerRulesTest, TwoWorkstationsAddingOneCodeAtOnceSaveOneLedger)
+{
+    Connection second;
+    second.open(dbs().yearConnectionString());
+    std::atomic<int> saved{0}, refused{0};
+    auto add = [&](Connection &c) {
+        try {
+            saveLedger(c, QStringLiteral("RACE"), 0, Decimal(0), [](Connection &conn) {
+                conn.execute(QStringLiteral("insert into Master (AC_CODE, AC_NAME) values ('RACE', 'RACE')"));
+                // Long enough for the other workstation to reach its own check.
+                QThread::msleep(300);
+                return long(conn.lastInsertId());
+            });
+            ++saved;
+        } catch (const DocumentRefused &) {
+            ++refused;
+        }
+    };
+    std::thread one([&] { add(MainConn); });
+    std::thread two([&] { add(second); });
+    one.join();
+    two.join();
+    EXPECT_EQ(saved.load(), 1);
+    EXPECT_EQ(refused.load(), 1);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Master where AC_CODE = 'RACE'")).toInt(), 1);
+}
+
+TEST_F(LedgerRulesTest, OfTwoWorkstationsPressingEditOneTakesTheRow)
+{
+    const long id = ledger(QStringLiteral("LOCKED"));
+    EXPECT_EQ(takeEditLock(MainConn, QStringLiteral("Master"), id), EditLock::Taken);
+    EXPECT_EQ(takeEditLock(other(), QStringLiteral("Master"), id), EditLock::HeldElsewhere);
+    EXPECT_EQ(takeEditLock(other(), QStringLiteral("Master"), 999999), EditLock::Missing);
+    releaseEditLock(MainConn, QStringLiteral("Master"), id);
+    EXPECT_EQ(takeEditLock(other(), QStringLiteral("Master"), id), EditLock::Taken);
+    EXPECT_EQ(row(id, QStringLiteral("InEdit")), QStringLiteral("1"));
+}
+
+TEST_F(LedgerRulesTest, ADeleteIsRefusedWhileAnyReferenceHoldsTheLedger)
+{
+    // Every place the delete guard lists for ledgers, and the company's row.
+    const ResultData places = MainConn.fetch(
+        QStringLiteral("select TABLENAME, AUTOFIELD from AUTONOSUB where MAINTABLE = 'MASTER' order by 1, 2"));
+    ASSERT_GE(places.rows.size(), 30u);
+    const QString mode = MainConn.scalar(QStringLiteral("select @@SESSION.sql_mode")).toString();
+    for (const auto &place : places.rows) {
+        const QString table = place[0].toString();
+        const QString column = place[1].toString();
+        SCOPED_TRACE(QString(table + u'.' + column).toStdString());
+        const long id = ledger(QStringLiteral("USED"));
+        MainConn.execute(QStringLiteral("SET SESSION sql_mode = ''"));
+        MainConn.execute(QStringLiteral("insert into ") + table + QStringLiteral(" (") + column + QStringLiteral(") values (")
+                         + SqlText::quote(QString::number(id)) + u')');
+        MainConn.execute(QStringLiteral("SET SESSION sql_mode = ") + SqlText::quote(mode));
+        EXPECT_TRUE(ledgerInUse(MainConn, MasterDbName, CompNo, id));
+        EXPECT_FALSE(deleteLedger(MainConn, MasterDbName, CompNo, id));
+        EXPECT_EQ(row(id, QStringLiteral("AC_CODE")), QStringLiteral("USED"));
+        MainConn.execute(QStringLiteral("delete from ") + table);
+        MainConn.execute(QStringLiteral("delete from Master"));
+    }
+    const long special = ledger(QStringLiteral("CASH A/C"));
+    Conn.execute(QStringLiteral("insert into mycomp (AutoTrNo, Ac_Name, CashAuto) values (%1, 'CO', %2)").arg(CompNo).arg(special));
+    const long free = ledger(QStringLiteral("LS"));
+    EXPECT_FALSE(deleteLedger(MainConn, MasterDbName, CompNo, special));
+    EXPECT_TRUE(deleteLedger(MainConn, MasterDbName, CompNo, free));
+    EXPECT_EQ(row(free, QStringLiteral("AC_CODE")), QStringLiteral("<none>"));
+    EXPECT_EQ(row(special, QStringLiteral("AC_CODE")), QStringLiteral("CASH A/C"));
+}
+
+TEST_F(LedgerRulesTest, AGroupInUseAnywhereStays)
+{
+    Conn.execute(QStringLiteral("insert into Category (AutoTrNo, Ct_Code, Ct_Name, BalFlag, Annex) values "
+                                "(50, 'A', 'FREE', 1, 0), (51, 'B', 'IN THIS YEAR', 1, 0), (52, 'C', 'IN ANOTHER', 1, 0), "
+                                "(53, 'D', 'SUB', 1, 0)"));
+    MainConn.execute(QStringLiteral("insert into Master (AC_CODE, CT_CODE) values ('L', 51)"));
+    Conn.execute(QStringLiteral("insert into Mast_Sgr (ct_code, code, name) values (53, 'S', 'SUB GROUP')"));
+    const QString savedSuffix = DbSuffix;
+    DbSuffix = dbs().masterName().section(u'_', 0, 1) + QStringLiteral("_g");
+    const QString another = QStringLiteral("D0092023") + DbSuffix;
+    SrvConn.execute(QStringLiteral("create database `") + another + u'`');
+    SrvConn.execute(QStringLiteral("create table `") + another + QStringLiteral("`.Master (AutoTrNo int, CT_CODE int)"));
+    SrvConn.execute(QStringLiteral("insert into `") + another + QStringLiteral("`.Master values (1, 52)"));
+    const QStringList years = AccountGroups::yearDatabases(Conn, DbSuffix, YearDb);
+    EXPECT_EQ(years, (QStringList{YearDb, another.toLower()}));
+    for (long used : {4L, 5L, 11L, 14L, 15L, 17L, 18L, 22L, 23L, 51L, 52L, 53L}) {
+        EXPECT_TRUE(AccountGroups::groupInUse(Conn, years, used)) << used;
+        EXPECT_FALSE(AccountGroups::deleteGroup(Conn, years, used)) << used;
+    }
+    EXPECT_TRUE(AccountGroups::deleteGroup(Conn, years, 50));
+    EXPECT_EQ(Conn.scalar(QStringLiteral("select count(*) from Category where AutoTrNo in (50, 51, 52, 53)")).toInt(), 3);
+    SrvConn.execute(QStringLiteral("drop database `") + another + u'`');
+    DbSuffix = savedSuffix;
+}
