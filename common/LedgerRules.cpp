@@ -86,29 +86,6 @@ long saveLedger(Connection &year, const QString &code, long ledgerId, const Deci
     return saved;
 }
 
-EditLock takeEditLock(Connection &connection, const QString &table, long id)
-{
-    const long long changed =
-        connection.execute(QStringLiteral("Update ") + table + QStringLiteral(" set InEdit = 1 where autotrno = ")
-                           + QString::number(id) + QStringLiteral(" and (InEdit = 0 or InEdit is null)"));
-    if (changed > 0)
-        return EditLock::Taken;
-    const ResultData row = connection.fetch(QStringLiteral("Select InEdit from ") + table
-                                            + QStringLiteral(" where autotrno = ") + QString::number(id));
-    return row.rows.empty() ? EditLock::Missing : EditLock::HeldElsewhere;
-}
-
-void releaseEditLock(Connection &connection, const QString &table, long id)
-{
-    connection.execute(QStringLiteral("Update ") + table + QStringLiteral(" set InEdit = 0 where autotrno = ")
-                       + QString::number(id));
-}
-
-QString editLockMessage()
-{
-    return QStringLiteral("Another User Exists In Same Record... \r        Please Try After Some Time...");
-}
-
 // The places that hold a ledger's id, as "table.column", read once per year
 // database: the list comes with the database and no window changes it.
 static QStringList referencePlaces(Connection &year)

@@ -56,15 +56,6 @@ void setOpeningBalance(Connection &year, long ledgerId, const Decimal &signedOpe
 long saveLedger(Connection &year, const QString &code, long ledgerId, const Decimal &signedOpening,
                 const std::function<long(Connection &)> &writeRow);
 
-// The row lock of an entry window (InEdit), taken by one conditional update so
-// that of two workstations pressing Edit at once exactly one gets it.
-enum class EditLock { Taken, HeldElsewhere, Missing };
-EditLock takeEditLock(Connection &connection, const QString &table, long id);
-void releaseEditLock(Connection &connection, const QString &table, long id);
-// "Another User Exists In Same Record... ", a carriage return and "        Please
-// Try After Some Time..."
-QString editLockMessage();
-
 // The one query that finds whether anything refers to the ledger: every place the
 // delete guard lists for MASTER (AUTONOSUB), each read for one row at most, and
 // the company's row of the master database naming it as one of its special

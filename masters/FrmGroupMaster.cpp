@@ -5,6 +5,7 @@
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "common/LedgerRules.h"
+#include "common/RowEditLock.h"
 #include "common/RecordForm.h"
 #include "lookup/SelectedHelpFilter.h"
 #include "platform/MessageLayer.h"
@@ -323,18 +324,18 @@ void FrmGroupMaster::addClick()
 void FrmGroupMaster::editClick()
 {
     BusyCursor busy;
-    LedgerRules::EditLock lock;
+    RowEditLock::Outcome lock;
     try {
-        lock = LedgerRules::takeEditLock(Conn, QStringLiteral("Category"), GroupId);
+        lock = RowEditLock::take(Conn, QStringLiteral("Category"), GroupId);
     } catch (const std::exception &e) {
         reportFailure(e);
         return;
     }
-    if (lock == LedgerRules::EditLock::HeldElsewhere) {
-        msgBox(LedgerRules::editLockMessage(), Msg::Information, LockTitle);
+    if (lock == RowEditLock::Outcome::HeldElsewhere) {
+        msgBox(RowEditLock::heldMessage(), Msg::Information, LockTitle);
         return;
     }
-    if (lock == LedgerRules::EditLock::Missing) {
+    if (lock == RowEditLock::Outcome::Gone) {
         msgBox(QStringLiteral("This group has been deleted on another workstation."), Msg::Information, LockTitle);
         return;
     }
@@ -391,7 +392,7 @@ void FrmGroupMaster::cancelClick()
 {
     if (mode_ == Mode::Editing) {
         try {
-            LedgerRules::releaseEditLock(Conn, QStringLiteral("Category"), GroupId);
+            RowEditLock::release(Conn, QStringLiteral("Category"), GroupId);
         } catch (const std::exception &e) {
             reportFailure(e);
         }

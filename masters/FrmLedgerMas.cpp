@@ -6,6 +6,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/LedgerRules.h"
+#include "common/RowEditLock.h"
 #include "common/RecordForm.h"
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
@@ -517,18 +518,18 @@ void FrmLedgerMas::addClick()
 void FrmLedgerMas::editClick()
 {
     BusyCursor busy;
-    LedgerRules::EditLock lock;
+    RowEditLock::Outcome lock;
     try {
-        lock = LedgerRules::takeEditLock(MainConn, QStringLiteral("Master"), LedgerId);
+        lock = RowEditLock::take(MainConn, QStringLiteral("Master"), LedgerId);
     } catch (const std::exception &e) {
         reportFailure(e);
         return;
     }
-    if (lock == LedgerRules::EditLock::HeldElsewhere) {
-        msgBox(LedgerRules::editLockMessage(), Msg::Information, MessageTitle);
+    if (lock == RowEditLock::Outcome::HeldElsewhere) {
+        msgBox(RowEditLock::heldMessage(), Msg::Information, MessageTitle);
         return;
     }
-    if (lock == LedgerRules::EditLock::Missing) {
+    if (lock == RowEditLock::Outcome::Gone) {
         msgBox(QStringLiteral("This ledger has been deleted on another workstation."), Msg::Information, MessageTitle);
         return;
     }
@@ -606,7 +607,7 @@ void FrmLedgerMas::cancelClick()
 {
     if (IsEditing) {
         try {
-            LedgerRules::releaseEditLock(MainConn, QStringLiteral("Master"), LedgerId);
+            RowEditLock::release(MainConn, QStringLiteral("Master"), LedgerId);
         } catch (const std::exception &e) {
             reportFailure(e);
         }

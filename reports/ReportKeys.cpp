@@ -1,6 +1,7 @@
 #include "ReportKeys.h"
 
 #include "reports/MasterPrintBindings.h"
+#include "reports/MasterListBindings.h"
 #include "reports/VoucherPrintBindings.h"
 
 namespace ReportKeys {
@@ -54,7 +55,9 @@ constexpr KeyEntry Index[] = {
     {"rptDepreciation", 2, "rptDepreciation", true, nullptr},
     {"PartywiseLedger", 2, "PartywiseLedger", true, nullptr},
     {"PurSaleCheckList", 2, "PurSaleCheckList", true, nullptr},
-    {"ItemMaster", 1, "ItemMaster", false, nullptr},
+    {"ItemMaster", 1, "ItemMaster", false, MasterListBindings::bindItemMaster},
+    // Master lists.
+    {"FormMas", 1, "FormMas", false, MasterListBindings::bindFormMas},
     // Outstanding and ageing.
     {"OutStandSum", 1, "OutStandSum", true, nullptr},
     {"OutStandTemp", 1, "OutstandTemp", true, nullptr},

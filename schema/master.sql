@@ -480,6 +480,7 @@ INSERT IGNORE INTO Rights (ProcNo, ProcName, ProcFlg) VALUES
   ('1.2.d', 'Company Master - Delete', 1),
   ('1.2.9.1', 'Form Master - Add', 1),
   ('1.2.9.2', 'Form Master - Edit', 1),
+  ('1.2.9.3', 'Form Master - Delete', 1),
   ('1.2.9.4', 'Form Master - Print', 1),
   ('1.3.1', 'Ledger Master', 1),
   ('1.4', 'Group Master', 1),

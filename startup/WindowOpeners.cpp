@@ -8,6 +8,9 @@
 #include "masters/FrmDoc.h"
 #include "masters/FrmGroupMaster.h"
 #include "masters/FrmLedgerMas.h"
+#include "masters/frmConsignee.h"
+#include "masters/frmFormMaster.h"
+#include "masters/frmFormMasterNew.h"
 #include "common/FrmColorSet.h"
 #include "startup/CompanySet.h"
 #include "startup/FrmPara.h"
@@ -15,7 +18,9 @@
 #include "startup/Util.h"
 #include "startup/YearLock.h"
 #include "ledgerreports/FrmLedRep.h"
+#include "vouchers/FrmTrAdj.h"
 #include "vouchers/FrmTransnew.h"
+#include "trading/TradingWindow.h"
 #include "vouchers/SingleLineVoucher.h"
 #include "platform/MessageLayer.h"
 #include "reports/RepForm.h"
@@ -36,6 +41,9 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("FrmGroupMaster"), &WindowOpeners::showModal<FrmGroupMaster>},
         {QStringLiteral("FrmLedgerMas"), &WindowOpeners::showModal<FrmLedgerMas>},
         {QStringLiteral("FrmDoc"), &WindowOpeners::showModal<FrmDoc>},
+        {QStringLiteral("frmFormMasterNew"), &WindowOpeners::showModal<frmFormMasterNew>},
+        {QStringLiteral("frmFormMaster"), &WindowOpeners::showModal<frmFormMaster>},
+        {QStringLiteral("frmConsignee"), &WindowOpeners::showModal<frmConsignee>},
         {QStringLiteral("CompanySet"), &showCompanySetModeless},
         // After the login: the chooser, modal (the company master follows when no company is left).
         {QStringLiteral("CompanyChooser"), &startCompanySelection},
@@ -46,12 +54,16 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("FrmPara"), &WindowOpeners::showModal<FrmPara>},
         {QStringLiteral("FrmTransnew"), &WindowOpeners::showModal<FrmTransnew>},
         {QStringLiteral("FrmLedRep"), &FrmLedRep::showModal},
+        {QStringLiteral("FrmTrAdj"), &WindowOpeners::showModal<FrmTrAdj>},
         {QStringLiteral("frmCashRecEnt"), [] { SingleLineVoucher::showModal(QStringLiteral("frmCashRecEnt")); }},
         {QStringLiteral("frmCPEntry"), [] { SingleLineVoucher::showModal(QStringLiteral("frmCPEntry")); }},
         {QStringLiteral("frmBR"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBR")); }},
         {QStringLiteral("frmBP"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBP")); }},
         {QStringLiteral("frmBPJV"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBPJV")); }},
         {QStringLiteral("frmBRJV"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBRJV")); }},
+        {QStringLiteral("frmInvoiceGST"), [] { TradingWindow::showModal(QStringLiteral("frmInvoiceGST")); }},
+        {QStringLiteral("frmInvoiceGSTRev"), [] { TradingWindow::showModal(QStringLiteral("frmInvoiceGSTRev")); }},
+        {QStringLiteral("frmInvoiceGSTRevCess"), [] { TradingWindow::showModal(QStringLiteral("frmInvoiceGSTRevCess")); }},
     };
 }
 

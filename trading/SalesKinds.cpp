@@ -6,18 +6,18 @@ const QString ItemCodeBinding = QStringLiteral("ItemAuto»ItemMaster»ItemCode»
 const QString ItemCodeBindingCess =
     QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»HSNNo»GSTAuto[™FormMast«TPER3]»ItemMRP»CLQTY");
 
-GridColumn hiddenColumn(const QString &binding, const QString &format = QStringLiteral("0.00"))
+ItemColumn hiddenColumn(const QString &binding, const QString &format = QStringLiteral("0.00"))
 {
-    GridColumn c;
+    ItemColumn c;
     c.binding = binding;
     c.format = format;
     c.hidden = true;
     return c;
 }
 
-GridColumn textColumn(const QString &caption, const QString &binding, int width, bool pick = false)
+ItemColumn textColumn(const QString &caption, const QString &binding, int width, bool pick = false)
 {
-    GridColumn c;
+    ItemColumn c;
     c.caption = caption;
     c.binding = binding;
     c.width = width;
@@ -25,10 +25,10 @@ GridColumn textColumn(const QString &caption, const QString &binding, int width,
     return c;
 }
 
-GridColumn numberColumn(const QString &caption, const QString &binding, int width,
+ItemColumn numberColumn(const QString &caption, const QString &binding, int width,
                         const QString &format = QStringLiteral("0.00"))
 {
-    GridColumn c;
+    ItemColumn c;
     c.caption = caption;
     c.binding = binding;
     c.width = width;
@@ -39,10 +39,10 @@ GridColumn numberColumn(const QString &caption, const QString &binding, int widt
 
 // Columns 0 to 10, the same in the three windows but for the item code's lookup,
 // column 4 and the names behind "Rate" and "Amount".
-QList<GridColumn> leadingColumns(const QString &itemBinding, const GridColumn &column4, const QString &rate,
+QList<ItemColumn> leadingColumns(const QString &itemBinding, const ItemColumn &column4, const QString &rate,
                                  const QString &amount)
 {
-    GridColumn amountColumn = numberColumn(QStringLiteral("Amount"), amount, 1200);
+    ItemColumn amountColumn = numberColumn(QStringLiteral("Amount"), amount, 1200);
     amountColumn.locked = true;
     return {
         hiddenColumn(QStringLiteral("Autotrno"), QString()),
@@ -60,7 +60,7 @@ QList<GridColumn> leadingColumns(const QString &itemBinding, const GridColumn &c
 }
 
 // Columns 12 to 21: the slab, its total rate and tax, and the hidden components.
-QList<GridColumn> taxColumns()
+QList<ItemColumn> taxColumns()
 {
     return {
         textColumn(QStringLiteral("GST Code"), QStringLiteral("TaxAuto»formmast»code»name»Tper3"), 1000, true),
@@ -104,12 +104,87 @@ RoleMap commonRoles()
     return m;
 }
 
+HeaderControl text(int index, const char *caption, const char *tag, int maxLength, const char *link = "")
+{
+    HeaderControl c;
+    c.name = QStringLiteral("txt");
+    c.index = index;
+    c.caption = QString::fromUtf8(caption);
+    c.tag = QString::fromLatin1(tag);
+    c.linkItem = QString::fromUtf8(link);
+    c.maxLength = maxLength;
+    return c;
+}
+
+HeaderControl choice(const char *name, const char *caption, const char *tag, QList<QPair<QString, int>> entries)
+{
+    HeaderControl c;
+    c.kind = HeaderControl::Kind::Choice;
+    c.name = QString::fromLatin1(name);
+    c.caption = QString::fromUtf8(caption);
+    c.tag = QString::fromLatin1(tag);
+    c.entries = std::move(entries);
+    return c;
+}
+
+HeaderControl code(int index, const char *caption, const char *tag, const char *nameLabel)
+{
+    HeaderControl c = text(index, caption, tag, 20, "Master\u00BBAc_Code");
+    c.nameLabel = QString::fromLatin1(nameLabel);
+    c.nameLink = QStringLiteral("Master\u00BBAc_Name");
+    return c;
+}
+
+HeaderControl idLabel(const char *name, const char *tag)
+{
+    HeaderControl id;
+    id.kind = HeaderControl::Kind::IdLabel;
+    id.name = QString::fromLatin1(name);
+    id.tag = QString::fromLatin1(tag);
+    id.linkItem = QStringLiteral("num");
+    return id;
+}
+
+// The invoice header over Inv_Mast, in the order Enter moves through it.
+QList<HeaderControl> invoiceHeader()
+{
+    HeaderControl date;
+    date.kind = HeaderControl::Kind::Date;
+    date.name = QStringLiteral("MSK");
+    date.index = 0;
+    date.caption = QStringLiteral("Bill Date");
+    date.tag = QStringLiteral("BillDate");
+    return {
+        text(0, "Bill No", "BillNo", 30),
+        date,
+        choice("cbobilltype", "GST Type", "BillType",
+               {{QStringLiteral("GST"), 1}, {QStringLiteral("IGST"), 2}, {QStringLiteral("NIL GST"), 3}}),
+        code(1, "Ac Code", "AcAuto", "lblAcName"),
+        choice("cboTranType", "Tran Type", "TranType",
+               {{QStringLiteral("Cash"), 1}, {QStringLiteral("Debit"), 2}, {QStringLiteral("Credit"), 3}}),
+        code(2, "Party Code", "PartyAuto", "lblPartyName"),
+        text(8, "Consignee", "Consignee", 100),
+        text(3, "", "C_Add1", 100),
+        text(4, "", "C_Add2", 100),
+        text(9, "", "C_Add3", 100),
+        choice("Combo1", "Buiness Mode", "TranMode", {{QStringLiteral("B2C"), 0}, {QStringLiteral("B2B"), 1}}),
+        text(5, "Place Of Supply", "DeliveryAt", 50),
+        text(6, "Transport Name", "TransportName", 100),
+        text(7, "Vehicle No", "VehicleNo", 30),
+        idLabel("lblAcAuto", "AcAuto"),
+        idLabel("lblPartyAuto", "PartyAuto"),
+        idLabel("EntryMode", "EntryMode"),
+    };
+}
+
 TradingKind salesKind()
 {
     TradingKind k;
     k.headerTable = QStringLiteral("Inv_Mast");
     k.linesTable = QStringLiteral("Inv_Sub");
     k.entryMode = 1;
+    k.header = invoiceHeader();
+    k.heading = QStringLiteral("Sale Entry");
     k.saveDirection = 0;
     k.outstanding.kept = true;
     k.outstanding.letter = QStringLiteral("S");
@@ -203,9 +278,9 @@ TradingKind makeInvoiceGstRevCess()
         "select Autotrno, MainAuto, ItemAuto, ItemAuto, MRP, Qty, UnitAuto, Rate1, Amount1, DiscPer, Discount, "
         "NetAmount, TaxAuto, TaxPer, TaxAmt,  TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, TaxPer3, TaxAmt3,  TaxPer4, "
         "TaxAmt4, TaxAmt5, TaxableAmt , Rate, Amount, Desc1 from Inv_Sub where MainAuto = ");
-    GridColumn cess1 = textColumn(QStringLiteral("Cess 1"), QStringLiteral("TaxAmt4"), 0);
+    ItemColumn cess1 = textColumn(QStringLiteral("Cess 1"), QStringLiteral("TaxAmt4"), 0);
     cess1.format = QStringLiteral("0.00");
-    GridColumn cess2 = textColumn(QStringLiteral("Cess 2"), QStringLiteral("TaxAmt5"), 0);
+    ItemColumn cess2 = textColumn(QStringLiteral("Cess 2"), QStringLiteral("TaxAmt5"), 0);
     cess2.format = QStringLiteral("0.00");
     k.columns = leadingColumns(ItemCodeBindingCess,
                                numberColumn(QStringLiteral("MRP"), QStringLiteral("MRP"), 1500, QStringLiteral("0.000")),

@@ -15,7 +15,7 @@ struct TaxRates;
 // One column of a trading window's item grid: its caption (empty for a hidden
 // column), its binding text (a line column, or a lookup definition joined by "»"),
 // width in twips (0 for the grid's default), number format, and flags.
-struct GridColumn {
+struct ItemColumn {
     QString caption;
     QString binding;
     int width = 0;
@@ -70,6 +70,25 @@ struct PrintLayout {
     QString reportKey;
 };
 
+// One control of a trading window's header frame: a text box txt(index), the date
+// box MSK(index), a choice box or a hidden id label, its caption, the header
+// column it is bound to (Tag), how it is bound (LinkItem), and for a text box the
+// column's length, so nothing typed is longer than the column takes. A looked-up
+// code box names its id label and name label, which share its Tag.
+struct HeaderControl {
+    enum class Kind { Text, Date, Choice, IdLabel };
+    Kind kind = Kind::Text;
+    QString name;     // the object name: "txt", "MSK", "cbobilltype", "lblAcAuto"
+    int index = -1;   // of txt and MSK; -1 for a single control
+    QString caption;  // empty: no caption of its own
+    QString tag;
+    QString linkItem;
+    int maxLength = 0;
+    QString nameLabel;  // the label showing the looked-up name ("lblAcName")
+    QString nameLink;   // its LinkItem ("Master»Ac_Name")
+    QList<QPair<QString, int>> entries;  // a choice box's entries and item data
+};
+
 // One trading window's configuration: everything that makes its document differ
 // from another trading document's. A window is one of these plus what only it
 // does; no window copies another's routines.
@@ -82,10 +101,14 @@ struct TradingKind {
     QString linesTable;
     std::optional<int> entryMode;  // written at Add; filters open, count, paging, view
 
+    // The header frame Frame4, in tab order.
+    QList<HeaderControl> header;
+    QString heading;  // the label across the window's top
+
     // The item grid: the line query (followed by the document's id and
     // " Order By Autotrno"), its columns, and which column plays which role.
     QString lineQuery;
-    QList<GridColumn> columns;
+    QList<ItemColumn> columns;
     RoleMap roles;
     QString pickColumns = QStringLiteral("2,3,6,12");
 

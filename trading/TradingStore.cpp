@@ -1,5 +1,6 @@
 #include "trading/TradingStore.h"
 
+#include "common/RowEditLock.h"
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
 #include "common/Numbering.h"
@@ -18,9 +19,7 @@ const QString EditTitle = QStringLiteral("VELMOR  Message");
 
 void anotherUserEdits()
 {
-    msgBox(QStringLiteral("Another User Exists In Same Record... ") + u'\r'
-               + QStringLiteral("        Please Try After Some Time..."),
-           Msg::Information, EditTitle);
+    msgBox(RowEditLock::heldMessage(), Msg::Information, EditTitle);
 }
 
 void seriousError()

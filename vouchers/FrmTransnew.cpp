@@ -247,11 +247,7 @@ void FrmTransnew::buildControls()
                 FieldChecks = true;
             } else if (key == KeyCode::Return) {
                 key = 0;
-                if (i == 0 && !VoucherHeader::typeTakenOnEnter(Text1(0)->text())) {
-                    msgBox(QString::fromLatin1(VoucherHeader::TypeRefused), Msg::Information, Title);
-                    return;
-                }
-                Form::sendTab();
+                headerBoxEnter(i);
             } else if (key == KeyCode::Up) {
                 key = 0;
                 Form::sendBackTab();
@@ -1079,6 +1075,75 @@ void FrmTransnew::ledgerBoxLeft(QWidget *to)
         return;
     }
     showLedgerBalance();
+}
+
+void FrmTransnew::headerBoxEnter(int index)
+{
+    TextBox *box = Text1(index);
+    const QString text = box->text();
+    // A lookup run from Enter: no leave check while it is open.
+    auto lookup = [this, index] {
+        FieldChecks = false;
+        Help_Proc(index);
+        FieldChecks = true;
+    };
+    // A refused text: back to the box, its text selected.
+    auto refuse = [box](const QString &message) {
+        if (box->isEnabled()) {
+            box->setFocus();
+            box->selectAll();
+        }
+        msgBox(message, Msg::Information, Title);
+    };
+    switch (index) {
+    case 0:
+        if (text.isEmpty()) {
+            lookup();
+            if (box->isEnabled()) {
+                box->setFocus();
+                box->selectAll();
+            }
+        } else if (!VoucherHeader::typeTakenOnEnter(text)) {
+            msgBox(QString::fromLatin1(VoucherHeader::TypeRefused), Msg::Information, Title);
+        } else {
+            Form::sendTab();
+        }
+        return;
+    case 1:
+        if (text.isEmpty()) {
+            Form::sendTab();
+        } else if (DocsRs.recordCount() == 0) {
+            refuse(QStringLiteral("Not Record Found in Document Master"));
+        } else if (MainConn.scalar(QStringLiteral("select count(*) from DocuMast where code = ")
+                                   + Sql_Value(DbValue(text), 200))
+                       .toLongLong()
+                   == 0) {
+            refuse(QStringLiteral("Doc. Does not Exists..........."));
+        } else {
+            Form::sendTab();
+        }
+        return;
+    case 2:
+        if (Text1(0)->text() == QLatin1String("MJ") || !box->isEnabled()) {
+            Form::sendTab();
+        } else if (text.isEmpty()) {
+            lookup();  // the focus stays in the box
+        } else if (MainConn.fetch(QStringLiteral("select autotrno from master where ac_code = ")
+                                  + Sql_Value(DbValue(text), 200) + QStringLiteral(" limit 1"))
+                       .rows.empty()) {
+            box->setFocus();
+            msgBox(QStringLiteral("Code not found ... "), Msg::Information, Title);
+            return;
+        } else {
+            showLedgerBalance();
+            Form::sendTab();
+        }
+        HelpResult.clear();
+        return;
+    default:
+        Form::sendTab();
+        HelpResult.clear();
+    }
 }
 
 bool FrmTransnew::dateBoxValidate(QWidget *to)

@@ -99,6 +99,9 @@ public:
     void typeBoxLeft(QWidget *to);
     void bookBoxLeft(QWidget *to);
     void ledgerBoxLeft(QWidget *to);
+    // Enter in a header box (0 type, 1 book, 2 ledger, 4 narration): the box's
+    // check or lookup, then the next box.
+    void headerBoxEnter(int index);
     // The date box: its validate (false keeps the focus), its lost focus, and Enter.
     bool dateBoxValidate(QWidget *to);
     void dateBoxLeft(QWidget *to);

@@ -1,5 +1,6 @@
 #include "SingleLineVoucher.h"
 
+#include "common/RowEditLock.h"
 #include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Gates.h"
@@ -30,7 +31,6 @@ namespace {
 const QColor FocusBack(255, 255, 128);
 const QColor LeftBack(255, 255, 255);
 const QString Table = QStringLiteral("TranEntry");
-const QString InUse = QStringLiteral("Another User Exists In Same Record... \r        Please Try After Some Time...");
 const QString Gone = QStringLiteral("This voucher has been deleted at another workstation.");
 const QString CannotSave = QStringLiteral("Cannot Save Record !!! \r\n Some serious Error occured !!! ");
 
@@ -652,7 +652,7 @@ void SingleLineVoucher::editClick()
             return;
         switch (SingleLineStore::takeEditLock(CurAutotrno, MainConn)) {
         case SingleLineStore::Outcome::InUse:
-            msgBox(InUse, Msg::Information, QStringLiteral("VELMOR Message"));
+            msgBox(RowEditLock::heldMessage(), Msg::Information, QStringLiteral("VELMOR Message"));
             return;
         case SingleLineStore::Outcome::Gone:
             msgBox(Gone, Msg::Information);
@@ -780,7 +780,7 @@ void SingleLineVoucher::deleteClick()
     try {
         switch (outcome) {
         case SingleLineStore::Outcome::InUse:
-            msgBox(InUse, Msg::Information, QStringLiteral("VELMOR Message"));
+            msgBox(RowEditLock::heldMessage(), Msg::Information, QStringLiteral("VELMOR Message"));
             return;
         case SingleLineStore::Outcome::Gone:
             msgBox(Gone, Msg::Information);

@@ -2,6 +2,7 @@
 #include "common/DocumentSave.h"
 #include "common/Globals.h"
 #include "common/LedgerRules.h"
+#include "common/RowEditLock.h"
 #include "platform/db/SqlText.h"
 #include "tests/support/Workstation.h"
 
@@ -138,11 +139,11 @@ TEST_F(LedgerRulesTest, TwoWorkstationsAddingOneCodeAtOnceSaveOneLedger)
 TEST_F(LedgerRulesTest, OfTwoWorkstationsPressingEditOneTakesTheRow)
 {
     const long id = ledger(QStringLiteral("LOCKED"));
-    EXPECT_EQ(takeEditLock(MainConn, QStringLiteral("Master"), id), EditLock::Taken);
-    EXPECT_EQ(takeEditLock(other(), QStringLiteral("Master"), id), EditLock::HeldElsewhere);
-    EXPECT_EQ(takeEditLock(other(), QStringLiteral("Master"), 999999), EditLock::Missing);
-    releaseEditLock(MainConn, QStringLiteral("Master"), id);
-    EXPECT_EQ(takeEditLock(other(), QStringLiteral("Master"), id), EditLock::Taken);
+    EXPECT_EQ(RowEditLock::take(MainConn, QStringLiteral("Master"), id), RowEditLock::Outcome::Taken);
+    EXPECT_EQ(RowEditLock::take(other(), QStringLiteral("Master"), id), RowEditLock::Outcome::HeldElsewhere);
+    EXPECT_EQ(RowEditLock::take(other(), QStringLiteral("Master"), 999999), RowEditLock::Outcome::Gone);
+    RowEditLock::release(MainConn, QStringLiteral("Master"), id);
+    EXPECT_EQ(RowEditLock::take(other(), QStringLiteral("Master"), id), RowEditLock::Outcome::Taken);
     EXPECT_EQ(row(id, QStringLiteral("InEdit")), QStringLiteral("1"));
 }
 

@@ -280,3 +280,75 @@ TEST_F(FrmTransnewAddTest, HeaderLookups)
     w.Help_Proc(3);
     EXPECT_EQ(asked.size(), before);
 }
+
+TEST_F(FrmTransnewAddTest, EnterInTheHeaderBoxes)
+{
+    ledger(MainConn, 3, "SBI", "SBI BANK", "0");
+    FrmTransnew &w = open();
+    QStringList asked;
+    QString answer = QStringLiteral("SBI");
+    FrmTransnew::showLookup = [&](QWidget *) {
+        asked << HelpResult;
+        HelpResult = answer;
+    };
+    w.addClick();
+    type(w, QStringLiteral("BR"));
+    ASSERT_TRUE(w.Text1(2)->isEnabled());
+    struct Case {
+        int box;
+        const char *type;  // the type box's text while the box is entered
+        const char *text;
+        const char *message;
+        int lookups;  // lookups opened
+    };
+    const Case cases[] = {
+        {0, "XY", "XY", "Type Not Defined...", 0},
+        {0, "BR", "BR", "", 0},
+        {0, "  ", "  ", "", 0},
+        {1, "BR", "", "", 0},
+        {1, "BR", "09", "Doc. Does not Exists...........", 0},
+        {1, "BR", "'", "Doc. Does not Exists...........", 0},
+        {1, "BR", "02", "", 0},
+        {2, "BR", "ZZZ", "Code not found ... ", 0},
+        {2, "MJ", "ZZZ", "", 0},
+        {2, "BR", "", "", 1},
+        {4, "BR", "", "", 0},
+    };
+    for (const Case &c : cases) {
+        messages->clear();
+        asked.clear();
+        w.Text1(0)->setText(QString::fromLatin1(c.type));
+        w.Text1(c.box)->setText(QString::fromLatin1(c.text));
+        w.headerBoxEnter(c.box);
+        EXPECT_EQ(messages->prompts().join(u'|'), QString::fromLatin1(c.message)) << c.box << " " << c.text;
+        EXPECT_EQ(asked.size(), c.lookups) << c.box << " " << c.text;
+    }
+    // An empty type box opens the type lookup and takes what it answers.
+    asked.clear();
+    answer = QStringLiteral("CR");
+    w.Text1(0)->clear();
+    w.headerBoxEnter(0);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(w.Text1(0)->text(), QStringLiteral("CR"));
+    // A known ledger shows its name and the balance it will have.
+    w.Text1(0)->setText(QStringLiteral("BR"));
+    w.Text1(2)->setText(QStringLiteral("HDFC"));
+    w.MyNumAmt->setText(QStringLiteral("1000"));
+    messages->clear();
+    w.headerBoxEnter(2);
+    EXPECT_TRUE(messages->prompts().isEmpty());
+    EXPECT_EQ(w.lblLedgerName->text(), QStringLiteral("HDFC BANK"));
+    EXPECT_EQ(w.Label9->text(), QStringLiteral("6000.00"));
+    EXPECT_EQ(HelpResult, QString());
+
+    // No books at all: any code is refused with its own message.
+    window.reset();
+    MainConn.execute(QStringLiteral("delete from DocuMast"));
+    FrmTransnew &bare = open();
+    bare.addClick();
+    bare.Text1(0)->setText(QStringLiteral("BR"));
+    bare.Text1(1)->setText(QStringLiteral("01"));
+    messages->clear();
+    bare.headerBoxEnter(1);
+    EXPECT_EQ(messages->prompts().join(u'|'), QStringLiteral("Not Record Found in Document Master"));
+}

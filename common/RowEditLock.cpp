@@ -1,0 +1,29 @@
+#include "RowEditLock.h"
+
+#include "platform/db/Connection.h"
+
+namespace RowEditLock {
+
+Outcome take(Connection &connection, const QString &table, long id)
+{
+    const QString n = QString::number(id);
+    if (connection.execute(QStringLiteral("Update ") + table + QStringLiteral(" set InEdit = 1 where autotrno =") + n
+                           + QStringLiteral(" and (InEdit = 0 or InEdit is null)"))
+        == 1)
+        return Outcome::Taken;
+    return connection.fetch(QStringLiteral("Select InEdit from ") + table + QStringLiteral(" where autotrno =") + n).rows.empty()
+               ? Outcome::Gone
+               : Outcome::HeldElsewhere;
+}
+
+void release(Connection &connection, const QString &table, long id)
+{
+    connection.execute(QStringLiteral("Update ") + table + QStringLiteral("  set InEdit = 0 where autotrno =") + QString::number(id));
+}
+
+QString heldMessage()
+{
+    return QStringLiteral("Another User Exists In Same Record... \r        Please Try After Some Time...");
+}
+
+}  // namespace RowEditLock

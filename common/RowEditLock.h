@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class Connection;
+
+// A master row's lock: its InEdit flag, 1 while a workstation edits the row.
+namespace RowEditLock {
+
+enum class Outcome { Taken, HeldElsewhere, Gone };
+
+// Takes the row's InEdit by one conditional update, so that two workstations can
+// never both take it; a Null flag counts as free.
+Outcome take(Connection &connection, const QString &table, long id);
+// "Update <table>  set InEdit = 0 where autotrno =<id>".
+void release(Connection &connection, const QString &table, long id);
+// "Another User Exists In Same Record... ", a carriage return and "        Please
+// Try After Some Time..."
+QString heldMessage();
+
+}  // namespace RowEditLock

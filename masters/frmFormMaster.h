@@ -1,0 +1,54 @@
+#pragma once
+
+#include "masters/TaxFormWindow.h"
+#include "common/Globals.h"
+
+#include <QHash>
+
+class ComboBox;
+
+// The VAT tax form master: the tax forms of the VAT period (FormMast rows with
+// ExciseFlg 1), each with up to three switched components (STax, Surcharge,
+// Higher ES), their percents, display names and ledgers, and the total percent
+// worked out as the percents are typed. Add, Edit, Delete and Print are behind
+// the rights 1.2.9.1 to 1.2.9.4.
+class frmFormMaster : public TaxFormWindow {
+    Q_OBJECT
+public:
+    explicit frmFormMaster(QWidget *parent = nullptr, Connection &year = MainConn);
+
+    // Shows the report viewer for the key in ReportName; a test puts its own in.
+    static std::function<void()> showReport;
+
+    ComboBox *cbo(int index) const { return cbo_.value(index); }
+    Label *Tot_Per = nullptr;
+
+    void printClick() override;
+    // Works Total % out from the three percent boxes by the rule "Excise Y/N"
+    // picks; with no entry chosen there nothing is worked out.
+    void workOutTotal();
+    // The Y/N switches, as applied when their box is left.
+    void staxLeft();
+    void surchargeLeft();
+    void higherEsLeft();
+
+protected:
+    void setListColumns() override;
+    bool requiredBoxesFilled() override;
+    QString viewQuery() const override;
+    QString accountQuery() const override;
+    int accountBox(int k) const override { return 8 + k; }
+    bool accountBoxShowsCode() const override { return true; }
+    bool mayAdd() override;
+    bool mayEdit() override;
+    bool mayDelete() override;
+    void proposeNew() override;
+
+private:
+    ComboBox *addSwitch(int index, const QString &column);
+    void choose(int box, bool yes);
+    bool isNo(int box) const;
+    void emptyAndDisable(int box);
+
+    QHash<int, ComboBox *> cbo_;
+};

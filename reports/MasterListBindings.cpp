@@ -1,0 +1,38 @@
+#include "MasterListBindings.h"
+
+#include "common/Globals.h"
+#include "platform/db/Recordset.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportRegistry.h"
+#include "reports/ReportBinding.h"
+
+namespace MasterListBindings {
+
+const char *const FormMasQuery =
+    "select Code,Name,TFlag1,TPer1,TFlag2,TPer2,TFlag3,TPer3,Tot_Per from FormMast Where ExciseFlg=1 order by autotrno";
+
+ReportDesigner &bindFormMas(ReportRegistry &registry, const ReportOpener &)
+{
+    ReportDesigner &d = registry.designer(QStringLiteral("FormMas"));
+    d.discardSavedData();
+    d.table(1).setDataSource(MainConn.openRecordset(QString::fromLatin1(FormMasQuery)));
+    ReportBinding::setCompanyLines(d);
+    ReportBinding::logOn(d);
+    return d;
+}
+
+const char *const ItemMasterQuery =
+    "select ItemCode,Itemdesc,FormmAst.Name,OpRate from ItemMaster LEFT Join FormMast on "
+    "FormMast.Autotrno=itemmaster.taxAuto";
+
+ReportDesigner &bindItemMaster(ReportRegistry &registry, const ReportOpener &)
+{
+    ReportDesigner &d = registry.designer(QStringLiteral("ItemMaster"));
+    d.discardSavedData();
+    d.table(1).setDataSource(MainConn.openRecordset(QString::fromLatin1(ItemMasterQuery)));
+    ReportBinding::setCompanyLines(d);
+    ReportBinding::logOn(d);
+    return d;
+}
+
+}  // namespace MasterListBindings

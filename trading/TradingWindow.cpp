@@ -1,0 +1,729 @@
+#include "TradingWindow.h"
+
+#include "common/FormColors.h"
+#include "common/FormState.h"
+#include "common/Globals.h"
+#include "common/GridRoutines.h"
+#include "common/RecordForm.h"
+#include "common/ColorScheme.h"
+#include "lookup/SelectedHelpFilter.h"
+#include "platform/MessageLayer.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/CommandButton.h"
+#include "platform/controls/Frame.h"
+#include "platform/controls/KeyCodes.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/LineGrid.h"
+#include "platform/controls/MaskedDateBox.h"
+#include "platform/controls/TextBox.h"
+#include "platform/db/DbError.h"
+#include "trading/SalesKinds.h"
+#include "trading/TradingFooter.h"
+#include "trading/TradingStore.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+
+namespace {
+
+const QColor DateFocusBack(217, 214, 254);
+const QColor White(255, 255, 255);
+
+// The totals' labels of the footer, their captions and the header columns they show.
+struct TotalLabel {
+    const char *name;
+    const char *caption;
+    const char *tag;
+};
+const TotalLabel Totals[] = {
+    {"lbltaxableAmt", "Taxable Amt :", "AMOUNT"},    {"lblnontaxableAmt", "Tax Amt :", "TAXAMT"},
+    {"LblGrossTotal", "Gross Total :", "GrossAmount"}, {"LblOtherTax", "Other Tax :", "OtherAmount"},
+    {"LblNetAmount", "Net Amount :", "netamount"},
+};
+
+const QString Dec2 = QStringLiteral("DEC\u00BD0.00");
+
+Decimal decimalOf(const QString &text)
+{
+    return Decimal::fromText(text.trimmed().isEmpty() ? QStringLiteral("0") : text.trimmed().remove(u','));
+}
+
+}  // namespace
+
+const TradingKind *TradingWindow::kindOf(const QString &window)
+{
+    for (const TradingKind *k : {&SalesKinds::invoiceGst(), &SalesKinds::invoiceGstRev(), &SalesKinds::invoiceGstRevCess()})
+        if (k->windowName == window)
+            return k;
+    return nullptr;
+}
+
+std::function<void(QWidget *)> &TradingWindow::lookup()
+{
+    static std::function<void(QWidget *)> open = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
+    return open;
+}
+
+void TradingWindow::showModal(const QString &window)
+{
+    const TradingKind *kind = kindOf(window);
+    if (!kind)
+        return;
+    TradingWindow w(*kind, TheMainWindow);
+    w.exec();
+}
+
+TradingWindow::TradingWindow(const TradingKind &kind, QWidget *parent) : Form(parent), kind_(kind)
+{
+    setObjectName(kind.windowName);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setSizeTwips(15300, 9900);
+    setKeyPreview(true);
+    buildControls();
+    wireEvents();
+    formLoad();
+}
+
+QString TradingWindow::filter() const
+{
+    return kind_.entryMode ? QStringLiteral(" Where EntryMode=") + QString::number(*kind_.entryMode) : QString();
+}
+
+void TradingWindow::buildControls()
+{
+    auto *heading = add<Label>(QStringLiteral("Label53"));
+    heading->setTag(QStringLiteral("T"));
+    heading->setText(kind_.heading);
+    heading->setAlignment(Qt::AlignCenter);
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    headingFont.setPointSizeF(13);
+    heading->setFont(headingFont);
+    heading->setGeometryTwips(0, 0, 15300, 480);
+    labels_.insert(heading->objectName(), heading);
+
+    Frame2 = add<Frame>(QStringLiteral("Frame2"), nullptr, 1);
+    Frame2->setGeometryTwips(60, 560, 1500, 8300);
+    auto button = [&](const char *name, const char *text, QWidget *frame, int left, int top, int width) {
+        auto *b = add<CommandButton>(QString::fromLatin1(name), frame);
+        b->setText(QString::fromUtf8(text));
+        b->setGeometryTwips(left, top, width, 420);
+        return b;
+    };
+    CmdAdd = button("CmdAdd", "&Add", Frame2, 120, 200, 1260);
+    CmdEdit = button("CmdEdit", "&Edit", Frame2, 120, 700, 1260);
+    CmdDelete = button("CmdDelete", "&Delete", Frame2, 120, 1200, 1260);
+    CmdSave = button("CmdSave", "&Save", Frame2, 120, 1700, 1260);
+    CmdCancel = button("CmdCancel", "&Cancel", Frame2, 120, 2200, 1260);
+    CmdView = button("CmdView", "&View", Frame2, 120, 2700, 1260);
+    CmdPrint = button("CmdPrint", "F&ull Print ", Frame2, 120, 3200, 1260);
+    CmdPrint1 = button("CmdPrint1", "Hal&f Print ", Frame2, 120, 3700, 1260);
+    cmdPrint2 = button("cmdPrint2", "Print 1", Frame2, 120, 4200, 1260);
+    CmdExit = button("CmdExit", "E&xit", Frame2, 120, 4700, 1260);
+
+    buildHeader();
+
+    TDB1 = add<LineGrid>(QStringLiteral("TDB1"));
+    TDB1->setTag(QStringLiteral("iNV_Sub"));
+    TDB1->setGeometryTwips(1650, 3000, 13500, 3300);
+    int tab = 100;
+    TDB1->setTabIndex(tab++);
+
+    buildFooter();
+
+    FrameNavigation = add<Frame>(QStringLiteral("FrameNavigation"));
+    FrameNavigation->setGeometryTwips(1650, 9000, 13500, 700);
+    CmdFirst = button("CmdFirst", "&First", FrameNavigation, 150, 140, 1300);
+    CmdPrev = button("CmdPrev", "&Previous", FrameNavigation, 1550, 140, 1300);
+    LblREcNo = add<Label>(QStringLiteral("LblREcNo"), FrameNavigation);
+    LblREcNo->setAlignment(Qt::AlignCenter);
+    LblREcNo->setGeometryTwips(3000, 180, 3600, 360);
+    CmdNext = button("CmdNext", "&Next", FrameNavigation, 6750, 140, 1300);
+    CmdLast = button("CmdLast", "&Last", FrameNavigation, 8150, 140, 1300);
+    for (CommandButton *b : {CmdAdd, CmdEdit, CmdDelete, CmdSave, CmdCancel, CmdView, CmdPrint, CmdPrint1, cmdPrint2,
+                             CmdExit, CmdFirst, CmdPrev, CmdNext, CmdLast})
+        b->setTabIndex(tab++);
+}
+
+void TradingWindow::buildHeader()
+{
+    Frame4 = add<Frame>(QStringLiteral("Frame4"));
+    Frame4->setGeometryTwips(1650, 560, 13500, 2380);
+    QFont boxFont(QStringLiteral("Verdana"));
+    int tab = 0;
+    int slot = 0;  // controls placed in three columns, row by row
+    for (const HeaderControl &c : kind_.header) {
+        ControlBase *control = nullptr;
+        if (c.kind == HeaderControl::Kind::IdLabel) {
+            auto *id = add<Label>(c.name, Frame4);
+            id->setText(QStringLiteral("0"));
+            id->setVisible(false);
+            labels_.insert(c.name, id);
+            control = id;
+        } else {
+            const int left = 100 + (slot % 3) * 4450;
+            const int top = 150 + (slot / 3) * 420;
+            ++slot;
+            if (!c.caption.isEmpty()) {
+                auto *caption = add<Label>(QStringLiteral("lbl") + c.tag, Frame4);
+                caption->setTextFormat(Qt::PlainText);
+                caption->setText(c.caption);
+                caption->setGeometryTwips(left, top + 30, 1350, 330);
+            }
+            const int boxLeft = left + 1400;
+            if (c.kind == HeaderControl::Kind::Date) {
+                auto *date = add<MaskedDateBox>(c.name, Frame4, c.index);
+                date->setGeometryTwips(boxLeft, top, 1500, 360);
+                msk_.insert(c.index, date);
+                control = date;
+            } else if (c.kind == HeaderControl::Kind::Choice) {
+                auto *box = add<ComboBox>(c.name, Frame4);
+                for (const auto &[text, data] : c.entries)
+                    box->addItem(text, data);
+                box->setCurrentIndex(-1);
+                box->setWhatsThisHelpID(1);
+                box->setGeometryTwips(boxLeft, top, 1500, 360);
+                combos_.insert(c.name, box);
+                control = box;
+            } else {
+                auto *text = add<TextBox>(c.name, Frame4, c.index);
+                text->setFont(boxFont);
+                if (c.maxLength > 0)
+                    text->setMaxLength(c.maxLength);
+                text->setGeometryTwips(boxLeft, top, c.nameLabel.isEmpty() ? 2900 : 1200, 360);
+                txt_.insert(c.index, text);
+                control = text;
+                if (!c.nameLabel.isEmpty()) {
+                    auto *name = add<Label>(c.nameLabel, Frame4);
+                    name->setTag(c.tag);
+                    name->setLinkItem(c.nameLink);
+                    name->setGeometryTwips(boxLeft + 1250, top + 30, 1700, 330);
+                    labels_.insert(c.nameLabel, name);
+                }
+            }
+            control->setTabIndex(tab++);
+        }
+        control->setTag(c.tag);
+        if (!c.linkItem.isEmpty())
+            control->setLinkItem(c.linkItem);
+    }
+}
+
+void TradingWindow::buildFooter()
+{
+    femTax = add<Frame>(QStringLiteral("femTax"));
+    femTax->setGeometryTwips(1650, 6400, 13500, 2500);
+    int tab = 200;
+    // Six other-tax slots, three a column: code, rate and amount boxes.
+    for (int n = 1; n <= 6; ++n) {
+        const int left = n <= 3 ? 100 : 4300;
+        const int top = 350 + ((n - 1) % 3) * 420;
+        const QString slot = QStringLiteral("T%1").arg(n);
+        auto *id = add<Label>(slot + QStringLiteral("Auto"), femTax);
+        id->setTag(slot + QStringLiteral("Auto"));
+        id->setLinkItem(QStringLiteral("num"));
+        id->setText(QStringLiteral("0"));
+        id->setVisible(false);
+        labels_.insert(id->objectName(), id);
+        const int first = 12 + (n - 1) * 3;
+        const QString tags[] = {slot + QStringLiteral("Auto"), slot + QStringLiteral("PER"), slot + QStringLiteral("AMT")};
+        const int widths[] = {1800, 800, 1200};
+        int x = left;
+        for (int i = 0; i < 3; ++i) {
+            auto *box = add<TextBox>(QStringLiteral("txt"), femTax, first + i);
+            box->setTag(tags[i]);
+            box->setLinkItem(i == 0 ? QStringLiteral("INVTAX\u00BBTaxName") : Dec2);
+            if (i > 0)
+                box->setAlignment(Qt::AlignRight);
+            box->setGeometryTwips(x, top, widths[i], 360);
+            box->setTabIndex(tab++);
+            txt_.insert(first + i, box);
+            x += widths[i] + 60;
+        }
+    }
+    int row = 0;
+    for (const TotalLabel &t : Totals) {
+        auto *caption = add<Label>(QStringLiteral("cap") + QString::fromLatin1(t.name), femTax);
+        caption->setText(QString::fromLatin1(t.caption));
+        caption->setGeometryTwips(8800, 150 + row * 420, 1800, 330);
+        auto *total = add<Label>(QString::fromLatin1(t.name), femTax);
+        total->setTag(QString::fromLatin1(t.tag));
+        total->setLinkItem(Dec2);
+        total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        total->setGeometryTwips(10700, 150 + row * 420, 2500, 330);
+        labels_.insert(total->objectName(), total);
+        ++row;
+    }
+    for (int n = 1; n <= 5; ++n) {
+        if (n == 5 && kind_.footerComponents < 5)
+            break;
+        const QString name = QStringLiteral("TAXAMT%1").arg(n);
+        auto *total = add<Label>(name, femTax);
+        total->setTag(name);
+        total->setLinkItem(Dec2);
+        total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        total->setGeometryTwips(8800 + (n - 4) * 2300, 2150, 2200, 300);
+        // The cess window shows its two cess totals; the GST components stay hidden.
+        total->setVisible(kind_.footerComponents >= 5 && n >= 4);
+        labels_.insert(name, total);
+    }
+}
+
+void TradingWindow::Init_Item_Grid()
+{
+    TDB1->setColumnCount(0);
+    for (const ItemColumn &d : kind_.columns) {
+        GridColumn *col = TDB1->addColumn(d.caption);
+        col->setFieldDefinition(d.binding);
+        if (d.width > 0)
+            col->setWidth(d.width);
+        if (!d.format.isEmpty())
+            col->setNumberFormat(d.format);
+        col->setAlignment(d.rightAligned ? GridColumn::Alignment::Right : GridColumn::Alignment::General);
+        col->setVisible(!d.hidden);
+        col->setLocked(d.locked);
+        col->setButton(d.pick);
+    }
+    TDB1->setOddRowBackColor(colorFromValue(ClrGridOddRow));
+    TDB1->setAllowAddNew(false);
+    TDB1->setWrapCellPointer(false);
+    LineArray.clear();
+    LineArray.resize(0, int(kind_.columns.size()));
+    TDB1->setArray(&LineArray);
+    DeletedLineIds.clear();
+}
+
+void TradingWindow::wireEvents()
+{
+    connect(this, &Form::keyDown, this, [this](int &key, int) {
+        if (key == KeyCode::Escape && !CmdSave->isEnabled()) {
+            key = 0;
+            reject();
+        }
+    });
+    for (ComboBox *box : std::as_const(combos_)) {
+        connect(box, &ComboBox::gotFocus, this, [box] {
+            QTimer::singleShot(0, box, [box] {
+                if (box->hasFocus())
+                    box->showPopup();
+            });
+        });
+        connect(box, &ComboBox::lostFocus, box, [box] { box->hidePopup(); });
+        connect(box, &ComboBox::keyDown, this, [](int &key, int) {
+            if (key == KeyCode::Return) {
+                key = 0;
+                Form::sendTab();
+            }
+        });
+    }
+    for (MaskedDateBox *box : std::as_const(msk_)) {
+        connect(box, &MaskedDateBox::gotFocus, this, [box] {
+            box->setBackColor(DateFocusBack);
+            QTimer::singleShot(0, box, [box] {
+                if (box->hasFocus())
+                    Select_Active_Text();
+            });
+        });
+        connect(box, &MaskedDateBox::keyDown, this, [](int &key, int) {
+            if (key == KeyCode::Return) {
+                key = 0;
+                Form::sendTab();
+            }
+        });
+        connect(box, &MaskedDateBox::lostFocus, this, [box] {
+            box->setBackColor(White);
+            box->setCursorPosition(0);
+        });
+        connect(box, &MaskedDateBox::validate, this, [box](bool &cancel) {
+            if (!Chk_Date(box, true, false, true))
+                cancel = true;
+        });
+    }
+    connect(CmdFirst, &QPushButton::clicked, this, [this] { firstClick(); });
+    connect(CmdPrev, &QPushButton::clicked, this, [this] { previousClick(); });
+    connect(CmdNext, &QPushButton::clicked, this, [this] { nextClick(); });
+    connect(CmdLast, &QPushButton::clicked, this, [this] { lastClick(); });
+    connect(CmdView, &QPushButton::clicked, this, [this] { viewClick(); });
+    connect(CmdEdit, &QPushButton::clicked, this, [this] { editClick(); });
+    connect(CmdSave, &QPushButton::clicked, this, [this] { saveClick(); });
+    connect(CmdCancel, &QPushButton::clicked, this, [this] { cancelClick(); });
+    connect(CmdDelete, &QPushButton::clicked, this, [this] { deleteClick(); });
+    connect(CmdExit, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void TradingWindow::closeEvent(QCloseEvent *event)
+{
+    // The close box is Esc: never while a document is being entered.
+    if (CmdSave->isEnabled()) {
+        event->ignore();
+        return;
+    }
+    Form::closeEvent(event);
+}
+
+void TradingWindow::setPrints(bool on)
+{
+    CmdPrint1->setEnabled(on);
+    cmdPrint2->setEnabled(on);
+}
+
+void TradingWindow::setBrowsing()
+{
+    Set_Form_Colors(this, false, false, false, nullptr, true);
+    Set_Cmd_Buttons(this, true, false, 0);
+    setPrints(true);
+    TDB1->setAllowUpdate(false);
+}
+
+void TradingWindow::setEmpty()
+{
+    Set_Form_Colors(this, false, true, false, &LineArray, true);
+    Set_Cmd_Buttons(this, false, true, 0);
+    setPrints(false);
+    CurAutotrno = 0;
+    TDB1->setAllowUpdate(false);
+}
+
+void TradingWindow::formLoad()
+{
+    Set_Form_Colors(this, true, false, false, nullptr, true);
+    Init_Item_Grid();
+    DbValue newest;
+    try {
+        newest = MainConn.scalar(QStringLiteral("select max(Autotrno) from ") + kind_.headerTable + filter());
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical);
+    }
+    if (newest.isNull()) {
+        setEmpty();
+    } else {
+        CurAutotrno = long(newest.toLongLong());
+        Set_Form_Colors(this, false, true, false, nullptr, true);
+        Set_Cmd_Buttons(this, true, false, 0);
+        Show_Record(this, kind_.headerTable, CurAutotrno, MainConn);
+        setPrints(true);
+    }
+    fillLines();
+    footer();
+    refreshCount();
+    AddMode = false;
+    EditMode = false;
+    CmdAdd->setFocus();
+}
+
+void TradingWindow::fillLines()
+{
+    Fill_Grid_Array(TDB1, LineArray,
+                    kind_.lineQuery + QString::number(CurAutotrno) + QStringLiteral(" Order By Autotrno"), MainConn);
+    // A document without lines shows one blank line.
+    if (LineArray.rowCount() == 0) {
+        LineArray.resize(1, std::max(LineArray.columnCount(), int(kind_.columns.size())));
+        TDB1->reBind();
+    }
+}
+
+void TradingWindow::footer()
+{
+    Calc_Gross_Total();
+    Calc_Tax_Totals();
+    Calc_Net_Amount();
+}
+
+// The three steps share one working-out of the footer from the lines: each
+// writes its own labels from it.
+void TradingWindow::Calc_Gross_Total()
+{
+    QList<TradingLine> lines;
+    for (int r = 0; r < LineArray.rowCount(); ++r) {
+        TradingLine line;
+        for (int role = 0; role < int(LineRole::Count); ++role) {
+            const int column = kind_.column(LineRole(role));
+            Decimal *figure = line.figure(kind_, LineRole(role));
+            if (!figure || column < 0 || column >= LineArray.columnCount())
+                continue;
+            *figure = decimalOf(LineArray.value(r, column).toString());
+        }
+        lines << line;
+    }
+    QList<Decimal> slots;
+    for (int n = 0; n < 6; ++n)
+        slots << decimalOf(txt(14 + n * 3)->text());
+    const FooterTotals t = footerTotals(kind_, lines, slots);
+    auto show = [this](const char *name, const Decimal &value) {
+        if (Label *l = label(QString::fromLatin1(name)))
+            l->setText(value.toString(2));
+    };
+    show("lbltaxableAmt", t.taxable);
+    show("lblnontaxableAmt", t.taxAmt);
+    show("TAXAMT1", t.taxAmt1);
+    show("TAXAMT2", t.taxAmt2);
+    show("TAXAMT3", t.taxAmt3);
+    show("TAXAMT4", t.taxAmt4);
+    show("TAXAMT5", t.taxAmt5);
+    show("LblGrossTotal", t.gross);
+    show("LblOtherTax", t.other);
+    show("LblNetAmount", t.net);
+}
+
+void TradingWindow::Calc_Tax_Totals()
+{
+    // Worked out with the gross total: the footer is one computation.
+}
+
+void TradingWindow::Calc_Net_Amount()
+{
+    // Worked out with the gross total: the footer is one computation.
+}
+
+bool TradingWindow::Chk_Bill_Type()
+{
+    ComboBox *box = combo(QStringLiteral("cbobilltype"));
+    if (box && box->currentText().trimmed().isEmpty()) {
+        msgBox(QStringLiteral("Please Select Bill Type"));
+        box->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TradingWindow::refreshCount()
+{
+    try {
+        LblREcNo->setText(QStringLiteral("Total Records: ")
+                          + MainConn.scalar(QStringLiteral("select count(*)  from ") + kind_.headerTable + filter())
+                                .toString());
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical);
+    }
+}
+
+bool TradingWindow::showInvoice()
+{
+    if (!Show_Record(this, kind_.headerTable, CurAutotrno, MainConn))
+        return false;
+    fillLines();
+    footer();
+    return true;
+}
+
+void TradingWindow::page(int direction)
+{
+    const bool step = direction == 2 || direction == 3;
+    const long shown = CurAutotrno;
+    if (step)
+        PrevAutotrno = CurAutotrno;
+    CurAutotrno = Move_Record(kind_.headerTable, direction, CurAutotrno, MainConn, this, filter());
+    // Past either end the same invoice stays, read again.
+    if (step && CurAutotrno == 0)
+        CurAutotrno = PrevAutotrno;
+    if (!showInvoice())
+        CurAutotrno = shown;
+}
+
+void TradingWindow::firstClick()
+{
+    page(1);
+}
+
+void TradingWindow::previousClick()
+{
+    page(2);
+}
+
+void TradingWindow::nextClick()
+{
+    page(3);
+}
+
+void TradingWindow::lastClick()
+{
+    page(4);
+}
+
+void TradingWindow::viewClick()
+{
+    try {
+        if (MainConn.scalar(QStringLiteral("select count(*) from ") + kind_.headerTable + filter()).toLongLong() == 0) {
+            msgBox(QStringLiteral("There are no Records"), Msg::Information);
+            return;
+        }
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical);
+        return;
+    }
+    HelpQuery = kind_.viewQuery;
+    HelpConnection = QStringLiteral("MainConn");
+    HelpKeyColumn = QStringLiteral("Autotrno");
+    HelpResult = kind_.viewHeading;
+    HelpMode = 1;
+    HelpKind = QStringLiteral("HELPGRID");
+    lookup()(this);
+    const QString picked = HelpResult.trimmed();
+    HelpResult.clear();
+    // Cancel changes nothing.
+    if (picked.isEmpty())
+        return;
+    const long shown = CurAutotrno;
+    CurAutotrno = long(picked.toLongLong());
+    if (!showInvoice())
+        CurAutotrno = shown;
+}
+
+long TradingWindow::newestInvoice()
+{
+    return long(
+        MainConn.scalar(QStringLiteral("select max(Autotrno) from ") + kind_.headerTable + filter()).toLongLong());
+}
+
+void TradingWindow::showAfterWrite(long id)
+{
+    AddMode = false;
+    EditMode = false;
+    DeletedLineIds.clear();
+    CurAutotrno = id;
+    if (CurAutotrno != 0) {
+        setBrowsing();
+        showInvoice();
+    } else {
+        setEmpty();
+        fillLines();
+        footer();
+    }
+    refreshCount();
+}
+
+void TradingWindow::editClick()
+{
+    TradingStore store(kind_, MainConn);
+    TradingStore::Take taken;
+    try {
+        taken = store.takeForEdit(CurAutotrno);
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical);
+        return;
+    }
+    switch (taken) {
+    case TradingStore::Take::Held:
+    case TradingStore::Take::Locked:
+        return;
+    case TradingStore::Take::Gone:
+        msgBox(QStringLiteral("Cannot Display Record !!! ") + u'\n' + QStringLiteral(" Some serious problem occured !!! "),
+               Msg::Critical);
+        try {
+            showAfterWrite(newestInvoice());
+        } catch (const DbError &e) {
+            msgBox(e.description(), Msg::Critical);
+        }
+        return;
+    case TradingStore::Take::Taken:
+        break;
+    }
+    // The stored invoice is shown afresh: what is edited is what is stored now.
+    showInvoice();
+    PrevAutotrno = CurAutotrno;
+    AddMode = false;
+    EditMode = true;
+    DeletedLineIds.clear();
+    Set_Form_Colors(this, false, false, true, nullptr, true);
+    Set_Cmd_Buttons(this, false, false, 0);
+    setPrints(false);
+    TDB1->setAllowUpdate(true);
+    txt(0)->setEnabled(false);
+    MSK(0)->setFocus();
+}
+
+void TradingWindow::cancelClick()
+{
+    if (EditMode) {
+        try {
+            TradingStore(kind_, MainConn).releaseEdit(CurAutotrno);
+        } catch (const DbError &e) {
+            msgBox(e.description(), Msg::Critical);
+        }
+    }
+    long back = PrevAutotrno;
+    try {
+        if (back != 0 && MainConn.fetch(QStringLiteral("select 1 from ") + kind_.headerTable
+                                        + QStringLiteral(" where Autotrno = ") + QString::number(back))
+                             .rows.empty())
+            back = newestInvoice();
+        showAfterWrite(back);
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical);
+    }
+}
+
+void TradingWindow::saveClick()
+{
+    if (!Chk_Bill_Type())
+        return;
+    TDB1->commitPendingEdit();
+    // The stored totals are the lines' own, whatever the labels showed.
+    footer();
+    TradingDocument d;
+    d.id = AddMode ? 0 : CurAutotrno;
+    d.billNo = txt(0)->text();
+    d.billDate = QDate::fromString(MSK(0)->text(), QStringLiteral("dd/MM/yyyy"));
+    ComboBox *type = combo(QStringLiteral("cbobilltype"));
+    if (type && type->currentIndex() >= 0)
+        d.billType = type->ItemData(type->currentIndex());
+    d.partyAuto = label(QStringLiteral("lblPartyAuto"))->text().toLong();
+    d.acAuto = label(QStringLiteral("lblAcAuto"))->text().toLong();
+    for (int id : std::as_const(DeletedLineIds))
+        d.removedLineIds << id;
+    const QString linesSql = kind_.lineQuery + QStringLiteral("0 Order By Autotrno");
+    TradingStore::Saved saved;
+    try {
+        saved = TradingStore(kind_, MainConn)
+                    .save(
+                        d,
+                        [this](Connection &c, long id, const QString &billNo) {
+                            txt(0)->setText(billNo);
+                            bool isNew = id == 0;
+                            return Save_Record(this, kind_.headerTable, id, c, isNew);
+                        },
+                        [this, linesSql](Connection &c, long id) {
+                            Save_Sub_Rows(TDB1, linesSql, c, LineArray, DeletedLineIds, id);
+                        });
+    } catch (const std::exception &) {
+        msgBox(QStringLiteral("Cannot Save Record !!! ") + u'\n' + QStringLiteral(" Some serious Error occured !!! "),
+               Msg::Critical);
+        return;
+    }
+    // Refused or failed: the window stays in entry with all that was typed.
+    if (!saved.saved)
+        return;
+    try {
+        showAfterWrite(saved.id);
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical);
+    }
+    CmdAdd->setFocus();
+}
+
+void TradingWindow::deleteClick()
+{
+    if (msgBox(QStringLiteral("Are You sure to Delete this Record.. ? "), Msg::YesNo + Msg::Question) != Msg::Yes) {
+        try {
+            showAfterWrite(newestInvoice());
+        } catch (const DbError &e) {
+            msgBox(e.description(), Msg::Critical);
+        }
+        return;
+    }
+    bool removed = false;
+    try {
+        removed = TradingStore(kind_, MainConn).remove(CurAutotrno);
+    } catch (const std::exception &) {
+        removed = false;
+    }
+    // A refused or failed delete keeps the window browsing the invoice.
+    if (!removed)
+        return;
+    msgBox(QStringLiteral(" Record Deleted "), Msg::Information);
+    try {
+        showAfterWrite(newestInvoice());
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical);
+    }
+}

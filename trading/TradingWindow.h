@@ -1,0 +1,116 @@
+#pragma once
+
+#include "common/LineGrids.h"
+#include "platform/controls/CellArray.h"
+#include "platform/controls/Form.h"
+#include "trading/TradingKind.h"
+
+#include <QHash>
+#include <functional>
+
+class ComboBox;
+class CommandButton;
+class Frame;
+class Label;
+class LineGrid;
+class MaskedDateBox;
+class TextBox;
+
+// The window every trading document is keyed in, built from its kind: the
+// header frame Frame4 from the kind's header table, the item grid TDB1 over
+// LineArray, the footer femTax with the other-tax slots and the totals, the
+// buttons and the navigation frame.
+//
+// It opens on the newest document of its kind (by Autotrno) with the count of
+// them, pages them and lists them (View), and closes on Esc or Exit unless a
+// document is being entered. Edit, Save, Cancel and Delete go through
+// TradingStore, the header written by Save_Record and the lines by Save_Sub_Rows
+// in the same transaction.
+class TradingWindow : public Form {
+    Q_OBJECT
+public:
+    explicit TradingWindow(const TradingKind &kind, QWidget *parent = nullptr);
+
+    // Shows the window of that name ("frmInvoiceGST") modally over the main window.
+    static void showModal(const QString &window);
+    // The kind of a window name; nullptr for a name no kind has.
+    static const TradingKind *kindOf(const QString &window);
+    // Opens the View list over the hand-over variables (tests put their own).
+    static std::function<void(QWidget *)> &lookup();
+
+    const TradingKind &kind() const { return kind_; }
+
+    // The window variables.
+    long CurAutotrno = 0;
+    long PrevAutotrno = 0;
+    bool AddMode = false;
+    bool EditMode = false;
+    CellArray LineArray;
+    LineGrids::RemovedLines DeletedLineIds;
+
+    // The controls, by their names.
+    TextBox *txt(int index) const { return txt_.value(index); }
+    MaskedDateBox *MSK(int index) const { return msk_.value(index); }
+    ComboBox *combo(const QString &name) const { return combos_.value(name); }
+    Label *label(const QString &name) const { return labels_.value(name); }
+    LineGrid *TDB1 = nullptr;
+    Frame *Frame4 = nullptr;
+    Frame *femTax = nullptr;
+    Label *LblREcNo = nullptr;
+    CommandButton *CmdAdd = nullptr, *CmdEdit = nullptr, *CmdDelete = nullptr, *CmdSave = nullptr,
+                  *CmdCancel = nullptr, *CmdView = nullptr, *CmdPrint = nullptr, *CmdPrint1 = nullptr,
+                  *cmdPrint2 = nullptr, *CmdExit = nullptr;
+    CommandButton *CmdFirst = nullptr, *CmdPrev = nullptr, *CmdNext = nullptr, *CmdLast = nullptr;
+
+    // The grid's columns as the kind gives them, and a new empty LineArray.
+    void Init_Item_Grid();
+    // The footer from the lines on screen, into the total labels.
+    void Calc_Gross_Total();
+    void Calc_Tax_Totals();
+    void Calc_Net_Amount();
+    // "Please Select Bill Type" when no GST type is chosen.
+    bool Chk_Bill_Type();
+
+    // The buttons' work.
+    void firstClick();
+    void previousClick();
+    void nextClick();
+    void lastClick();
+    void viewClick();
+    void editClick();
+    void saveClick();
+    void cancelClick();
+    void deleteClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void buildHeader();
+    void buildFooter();
+    void wireEvents();
+    void formLoad();
+    QString filter() const;
+    // Show_Record, the lines and the footer of CurAutotrno; false when the header
+    // could not be read (reported, the window as it was).
+    bool showInvoice();
+    void fillLines();
+    void refreshCount();
+    void setBrowsing();
+    void setEmpty();
+    void page(int direction);
+    long newestInvoice();
+    // After a write or a document gone meanwhile: the document to show (0: empty).
+    void showAfterWrite(long id);
+    void setPrints(bool on);
+    void footer();
+
+    const TradingKind &kind_;
+    QHash<int, TextBox *> txt_;
+    QHash<int, MaskedDateBox *> msk_;
+    QHash<QString, ComboBox *> combos_;
+    QHash<QString, Label *> labels_;
+    Frame *Frame2 = nullptr;
+    Frame *FrameNavigation = nullptr;
+};
