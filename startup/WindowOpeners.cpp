@@ -17,7 +17,7 @@
 #include "startup/Rights.h"
 #include "startup/Util.h"
 #include "startup/YearLock.h"
-#include "ledgerreports/FrmLedRep.h"
+#include "reports/ledger/FrmLedRep.h"
 #include "vouchers/FrmTrAdj.h"
 #include "vouchers/FrmTransnew.h"
 #include "trading/TradingWindow.h"

@@ -1,5 +1,5 @@
 #include "common/Gates.h"
-#include "ledgerreports/FrmLedRep.h"
+#include "reports/ledger/FrmLedRep.h"
 #include "common/Globals.h"
 #include "lookup/LookupKinds.h"
 #include "lookup/SelectedHelpFilter.h"

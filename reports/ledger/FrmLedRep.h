@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledgerreports/LedRepRules.h"
+#include "reports/ledger/LedRepRules.h"
 #include "platform/controls/Form.h"
 #include "reports/ReportOpener.h"
 

@@ -351,8 +351,9 @@ bool FrmLedRep::viewLedgers()
     try {
         for (const Field &f : out.fields)
             ReportBinding::setFormula(registry.designer(f.designer), f.number, f.text);
-    } catch (const ReportError &) {
-        // A designer not in this version: the viewer tells the operator it has no report.
+    } catch (const ReportError &e) {
+        msgBox(QStringLiteral("The report could not be prepared:\n") + e.message(), Msg::Critical, Title);
+        return false;
     }
     showReport(*this, this, &lock);
     lock.release();
