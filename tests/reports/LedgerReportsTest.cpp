@@ -236,7 +236,7 @@ TEST_F(LedgerReportsTest, TheGeneralLedgerRunsTheBalanceFromTheOpeningToTheClosi
     EXPECT_TRUE(text.contains(QStringLiteral("|500.00|1,680.00|Dr|Total|1,180.00|500.00|Closing Balance|1,680.00|Dr")))
         << text.toStdString();
     // Accounts without lines print too; the accounts go by code.
-    EXPECT_LT(text.indexOf(QStringLiteral("HDFC BANK")), text.indexOf(QStringLiteral("KAPOOR TRADERS")));
+    EXPECT_TRUE(text.contains(QStringLiteral("HDFC|HDFC BANK|Opening Balance|0.00|Total|0.00|0.00|Closing Balance|0.00|P10|KAPOOR TRADERS"))) << text.toStdString();
     EXPECT_EQ(doc.pageCount(), 1);
 
     const QString pdf = pdfText(QStringLiteral("general-ledger"));
