@@ -40,18 +40,20 @@ QDate yearDate(const QString &text) { return QDate::fromString(text, QStringLite
 }  // namespace
 
 std::function<void(QWidget *)> FrmLedRep::showLookup = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
-std::function<void(const ReportOpener &, QWidget *, WorkTableLock *)> FrmLedRep::showReport =
-    [](const ReportOpener &opener, QWidget *parent, WorkTableLock *lock) {
-        RepForm form(opener, ProgramReports::registry(), parent);
-        const bool shown = form.load();
-        // The report has read the work tables: other workstations may run theirs now.
-        if (lock)
-            lock->release();
-        if (!shown)
-            return;
-        form.setWindowState(Qt::WindowMaximized);
-        form.exec();
-    };
+std::function<void(const ReportOpener &, QWidget *, WorkTableLock *)> FrmLedRep::showReport = &FrmLedRep::showReportInViewer;
+
+void FrmLedRep::showReportInViewer(const ReportOpener &opener, QWidget *parent, WorkTableLock *lock)
+{
+    RepForm form(opener, ProgramReports::registry(), parent);
+    const bool shown = form.load();
+    // The report has read the work tables (or failed to): other workstations may run theirs now.
+    if (lock)
+        lock->release();
+    if (!shown)
+        return;
+    form.setWindowState(Qt::WindowMaximized);
+    form.exec();
+}
 
 FrmLedRep::FrmLedRep(QWidget *parent) : Form(parent)
 {

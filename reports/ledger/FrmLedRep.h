@@ -39,6 +39,8 @@ public:
     // Loads the viewer, frees the work-table lock once the report is composed, then
     // shows it (tests replace it).
     static std::function<void(const ReportOpener &opener, QWidget *parent, WorkTableLock *lock)> showReport;
+    // What showReport does unless replaced: the viewer loaded, the lock freed, the viewer shown.
+    static void showReportInViewer(const ReportOpener &opener, QWidget *parent, WorkTableLock *lock);
 
     // View, as its button: false when it stopped (a check, a cancelled lookup, a failure).
     bool CmdView_Click();

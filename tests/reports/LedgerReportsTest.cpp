@@ -8,6 +8,8 @@
 #include "platform/controls/DatePicker.h"
 #include "platform/controls/OptionButton.h"
 #include "platform/controls/TextBox.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/report/ReportRenderer.h"
@@ -17,6 +19,7 @@
 #include "reports/ReportOpener.h"
 #include "reports/ledger/FrmLedRep.h"
 #include "tests/support/WidgetDriver.h"
+#include "tests/support/TestDb.h"
 #include "tests/support/Workstation.h"
 
 #include <QFile>
@@ -413,6 +416,41 @@ TEST_F(LedgerReportsTest, TheNegativeRegisterKeepsTheLinesBelowItsFigure)
     ReportKeys::bind(QStringLiteral("LedgerNeg"), registry(), OpenerValues());
     doc = d.compose();
     EXPECT_TRUE(printed().contains(QStringLiteral("|500.00|300.00|Dr|"))) << printed().toStdString();
+}
+
+// A report that cannot be read is told in the viewer's message; the work tables
+// are free again and the dialog views again.
+TEST_F(LedgerReportsTest, AFailingReportIsToldAndFreesTheWorkTables)
+{
+    sale(1, "2024-04-10", 10, "1180");
+    auto w = open("General Ledger");
+    const auto capture = FrmLedRep::showReport;
+    FrmLedRep::showReport = &FrmLedRep::showReportInViewer;
+    int reads = 0;
+    Conn.setBeforeStatementHook([&](const QString &sql) {
+        if (sql.startsWith(QLatin1String("select x.*"))) {
+            ++reads;
+            throw DbError(DbError::CommandError, QStringLiteral("Lost table"));
+        }
+    });
+    w->CmdView_Click();
+    Conn.setBeforeStatementHook({});
+    FrmLedRep::showReport = capture;
+    EXPECT_EQ(reads, 1);
+    ASSERT_EQ(messages->shown().size(), 1u);
+    EXPECT_TRUE(messages->shown()[0].prompt.contains(QStringLiteral("Lost table"))) << messages->shown()[0].prompt.toStdString();
+    Connection other;
+    other.open(dbs().masterConnectionString());
+    for (const char *table : {"Ledger", "TempMast"})
+        EXPECT_EQ(other.scalar(QStringLiteral("SELECT IS_FREE_LOCK(")
+                               + SqlText::quote(WorkTableLock::lockName(MasterDbName, QString::fromLatin1(table))) + u')')
+                      .toInt(),
+                  1)
+            << table;
+    other.close();
+
+    ASSERT_TRUE(view(*w));
+    EXPECT_TRUE(printed().contains(QStringLiteral("|1,180.00|1,180.00|Dr|"))) << printed().toStdString();
 }
 
 }  // namespace
