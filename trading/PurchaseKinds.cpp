@@ -2,7 +2,12 @@
 
 namespace {
 
-const QString ItemCodeBinding = QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»HSNNo»GSTAuto[™FormMast«TPER3]");
+// A function, not a namespace constant: the kinds may be made during another
+// file's static initialisation.
+QString itemCodeBinding()
+{
+    return QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»HSNNo»GSTAuto[™FormMast«TPER3]");
+}
 
 ItemColumn hiddenColumn(const QString &binding, const QString &format = QStringLiteral("0.00"))
 {
@@ -225,7 +230,7 @@ TradingKind makePurchaseGst()
         "select Autotrno, MainAuto, ItemAuto, ItemAuto, Desc1, Qty, UnitAuto, Rate, Amount, DiscPer, Discount, "
         "TaxableAmt , TaxAuto, TaxPer, TaxAmt,  TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, TaxPer3, TaxAmt3,  TaxPer4, "
         "TaxAmt4, NetAmount, Rate1, Amount1 from Pur_Sub where MainAuto = ");
-    k.columns = purchaseColumns(ItemCodeBinding, textColumn(QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1500));
+    k.columns = purchaseColumns(itemCodeBinding(), textColumn(QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1500));
     k.columns << hiddenColumn(QStringLiteral("TaxAmt4"))
               << numberColumn(QStringLiteral("Net Amount"), QStringLiteral("NetAmount"), 2000)
               << hiddenColumn(QStringLiteral("Rate1")) << hiddenColumn(QStringLiteral("Amount1"));
@@ -255,7 +260,7 @@ TradingKind makePurchaseGstCess()
     cess1.format = QStringLiteral("0.00");
     ItemColumn cess2 = textColumn(QStringLiteral("Cess 2"), QStringLiteral("TaxAmt5"), 0);
     cess2.format = QStringLiteral("0.00");
-    k.columns = purchaseColumns(ItemCodeBinding + QStringLiteral("»ItemMRP"),
+    k.columns = purchaseColumns(itemCodeBinding() + QStringLiteral("»ItemMRP"),
                                 numberColumn(QStringLiteral("MRP"), QStringLiteral("MRP"), 1500, QStringLiteral("0.000")));
     k.columns << cess1 << cess2 << numberColumn(QStringLiteral("Net Amount"), QStringLiteral("NetAmount"), 2000)
               << hiddenColumn(QStringLiteral("Rate1")) << hiddenColumn(QStringLiteral("Amount1"))
