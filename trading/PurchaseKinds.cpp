@@ -275,6 +275,8 @@ TradingKind makePurchaseGstCess()
     k.cessPlacement = CessPlacement::AddedToNet;
     k.footerComponents = 5;
     k.itemFillsMrpAndCess = true;
+    // Add keeps the GST type the window showed.
+    k.addGstType = -1;
     return k;
 }
 

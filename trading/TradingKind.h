@@ -146,6 +146,8 @@ struct TradingKind {
     TradingOutstanding outstanding;
     TradingNumbering numbering;
     QString entryTypeSrNo;  // the EntryType row that gives Add its account and party
+    int addGstType = 0;          // the GST type position Add chooses; -1: the one shown is kept
+    int addGstTypeWhenNone = 1;  // kept type, when none is shown ("IGST")
     bool placeOfSupplyFromCompany = false;
 
     // Quick ledger creation from the header's code boxes: the type letter proposed.

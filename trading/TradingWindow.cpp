@@ -17,6 +17,7 @@
 #include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/DbError.h"
+#include "trading/AddDefaults.h"
 #include "trading/PurchaseKinds.h"
 #include "trading/SalesKinds.h"
 #include "trading/TradingFooter.h"
@@ -353,6 +354,7 @@ void TradingWindow::wireEvents()
     connect(CmdNext, &QPushButton::clicked, this, [this] { nextClick(); });
     connect(CmdLast, &QPushButton::clicked, this, [this] { lastClick(); });
     connect(CmdView, &QPushButton::clicked, this, [this] { viewClick(); });
+    connect(CmdAdd, &QPushButton::clicked, this, [this] { addClick(); });
     connect(CmdEdit, &QPushButton::clicked, this, [this] { editClick(); });
     connect(CmdSave, &QPushButton::clicked, this, [this] { saveClick(); });
     connect(CmdCancel, &QPushButton::clicked, this, [this] { cancelClick(); });
@@ -640,6 +642,50 @@ void TradingWindow::editClick()
     setPrints(false);
     TDB1->setAllowUpdate(true);
     txt(0)->setEnabled(false);
+    MSK(0)->setFocus();
+}
+
+void TradingWindow::addClick()
+{
+    ComboBox *type = combo(QStringLiteral("cbobilltype"));
+    AddDefaults d;
+    try {
+        d = addDefaults(kind_, MainConn, MSK(0)->text(), type ? type->currentIndex() : -1, QDate::currentDate());
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical);
+        return;
+    }
+    PrevAutotrno = CurAutotrno;
+    CurAutotrno = 0;
+    Set_Cmd_Buttons(this, false, false, 0);
+    setPrints(false);
+    AddMode = true;
+    EditMode = false;
+    Set_Form_Colors(this, false, true, true, &LineArray, true);
+    // One line, its quantity 1.
+    LineArray.clear();
+    LineArray.resize(1, int(kind_.columns.size()));
+    LineArray.setValue(0, kind_.column(LineRole::Qty), DbValue(1));
+    TDB1->setArray(&LineArray);
+    TDB1->setAllowUpdate(true);
+    DeletedLineIds.clear();
+    if (type)
+        type->setCurrentIndex(d.gstTypeIndex);
+    if (ComboBox *mode = combo(QStringLiteral("Combo1")))
+        mode->setCurrentIndex(0);
+    FormMode = QStringLiteral("ADD");
+    MSK(0)->setText(d.billDate);
+    txt(0)->setText(d.billNo);
+    txt(0)->setEnabled(true);
+    label(QStringLiteral("lblAcAuto"))->setText(QString::number(d.acAuto));
+    txt(1)->setText(d.acCode);
+    label(QStringLiteral("lblAcName"))->setText(d.acName);
+    label(QStringLiteral("lblPartyAuto"))->setText(QString::number(d.partyAuto));
+    txt(2)->setText(d.partyCode);
+    label(QStringLiteral("lblPartyName"))->setText(d.partyName);
+    if (kind_.entryMode)
+        label(QStringLiteral("EntryMode"))->setText(QString::number(*kind_.entryMode));
+    footer();
     MSK(0)->setFocus();
 }
 

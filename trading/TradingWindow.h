@@ -80,6 +80,7 @@ public:
     void nextClick();
     void lastClick();
     void viewClick();
+    void addClick();
     void editClick();
     void saveClick();
     void cancelClick();

@@ -495,3 +495,72 @@ TEST_F(PurchaseWindowTest, TheCharacterFilterRunsInTheGrid)
     w.GridEvents->keyPress(typed);
     EXPECT_EQ(typed, 0);
 }
+
+// Add proposes the next number, the date shown, the default account and supplier,
+// one line of Qty 1; the plain window always GST, the cess window the type shown
+// (IGST when none is). Save writes, posts and shows the bill; Cancel goes back.
+TEST_F(PurchaseWindowTest, AddAndSave)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO EntryType (Srno, Name, PartyAuto, AcAuto) VALUES ('1', 'Purchase', 10, 3)"));
+    TradingWindow &cessEmpty = open(cessKind());
+    cessEmpty.addClick();
+    EXPECT_EQ(cessEmpty.combo(QStringLiteral("cbobilltype"))->currentText(), QStringLiteral("IGST"));
+    EXPECT_EQ(cessEmpty.txt(0)->text(), QStringLiteral("PUR0001"));
+    EXPECT_EQ(cessEmpty.MSK(0)->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    cessEmpty.cancelClick();
+    EXPECT_EQ(enabledButtons(), QStringLiteral("CmdAdd,CmdExit"));
+
+    bill(3, 1, "2024-06-01");
+    MainConn.execute(QStringLiteral("update Pur_Mast set BillType = 3"));
+    TradingWindow &cess = open(cessKind());
+    cess.addClick();
+    EXPECT_EQ(cess.combo(QStringLiteral("cbobilltype"))->currentText(), QStringLiteral("NIL GST"));
+    cess.cancelClick();
+    EXPECT_EQ(cess.CurAutotrno, 3);
+
+    TradingWindow &w = open(plainKind());
+    w.addClick();
+    EXPECT_TRUE(w.AddMode);
+    EXPECT_EQ(enabledButtons(), QStringLiteral("CmdSave,CmdCancel"));
+    EXPECT_EQ(w.CurAutotrno, 0);
+    EXPECT_EQ(w.txt(0)->text(), QStringLiteral("PUR0004"));
+    EXPECT_EQ(w.MSK(0)->text(), QStringLiteral("01/06/2024"));
+    EXPECT_EQ(w.combo(QStringLiteral("cbobilltype"))->currentText(), QStringLiteral("GST"));
+    EXPECT_EQ(w.combo(QStringLiteral("Combo1"))->currentText(), QStringLiteral("B2C"));
+    EXPECT_EQ(w.txt(2)->text(), QStringLiteral("SUP"));
+    EXPECT_EQ(w.label(QStringLiteral("lblAcName"))->text(), QStringLiteral("Purchases"));
+    ASSERT_EQ(w.LineArray.rowCount(), 1);
+    EXPECT_EQ(cell(5), QStringLiteral("1"));
+    EXPECT_EQ(cell(2), QString());
+
+    w.txt(3)->setText(QStringLiteral("S-99"));
+    w.LineArray.setValue(0, 2, DbValue(15));
+    w.LineArray.setValue(0, 3, DbValue(15));
+    w.LineArray.setValue(0, 12, DbValue(9));
+    w.TDB1->setCurrentCell(0, 5);
+    type(5, "10");
+    type(7, "100");
+    type(12, "9");
+    EXPECT_EQ(shown("LblNetAmount"), QStringLiteral("1180.00"));
+    w.saveClick();
+    ASSERT_FALSE(w.AddMode) << messages->prompts().join(u'\n').toStdString();
+    const long id = long(MainConn.scalar(QStringLiteral("select max(Autotrno) from Pur_Mast")).toLongLong());
+    EXPECT_EQ(w.CurAutotrno, id);
+    EXPECT_EQ(w.LblREcNo->text(), QStringLiteral("Total Records: 2"));
+    const ResultData row = MainConn.fetch(
+        QStringLiteral("select BillNo, EntryMode, NetAmount, TAXAMT1, PartyBillNo, ACAutotrno from Pur_Mast where Autotrno = ")
+        + QString::number(id));
+    ASSERT_EQ(row.rows.size(), 1u);
+    EXPECT_EQ(row.rows[0][0].toString(), QStringLiteral("PUR0004"));
+    EXPECT_EQ(row.rows[0][1].toInt(), 1);
+    EXPECT_EQ(row.rows[0][2].toDecimal(), Decimal(1180));
+    EXPECT_EQ(row.rows[0][3].toDecimal(), Decimal(90));
+    EXPECT_EQ(row.rows[0][4].toString(), QStringLiteral("S-99"));
+    EXPECT_EQ(row.rows[0][5].toString(), QStringLiteral("24P%1").arg(id, 7, 10, QLatin1Char('0')));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select cl_bal from Master where AutoTrNo = 10")).toDecimal(), Decimal(-1180));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select ClQty from ItemMaster where Autotrno = 15")).toDecimal(), Decimal(10));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select bill_no from A_Mast")).toString(), QStringLiteral("S-99"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Pur_Sub where MainAuto = ") + QString::number(id))
+                  .toInt(),
+              1);
+}
