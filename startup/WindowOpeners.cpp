@@ -65,6 +65,8 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("frmInvoiceGST"), [] { TradingWindow::showModal(QStringLiteral("frmInvoiceGST")); }},
         {QStringLiteral("frmInvoiceGSTRev"), [] { TradingWindow::showModal(QStringLiteral("frmInvoiceGSTRev")); }},
         {QStringLiteral("frmInvoiceGSTRevCess"), [] { TradingWindow::showModal(QStringLiteral("frmInvoiceGSTRevCess")); }},
+        {QStringLiteral("FrmPurchaseEntryGST"), [] { TradingWindow::showModal(QStringLiteral("FrmPurchaseEntryGST")); }},
+        {QStringLiteral("FrmPurchaseEntryGSTCess"), [] { TradingWindow::showModal(QStringLiteral("FrmPurchaseEntryGSTCess")); }},
         // The trial balances, the trading account and the balance sheet; the profit and loss account comes later.
         {QStringLiteral("FinalRep"), [] { ReportPurpose == QLatin1String("P&LSim") ? WindowOpeners::notInThisVersion(QStringLiteral("Profit and Loss")) : WindowOpeners::showModal<FinalRep>(); }},
     };

@@ -38,6 +38,16 @@ enum class CessSource { Slab, Item };
 // net amount beside it.
 enum class CessPlacement { InsideTaxAmt, AddedToNet };
 
+// When a line's tax follows its figures: after every change (the tax-inclusive
+// sales lines, whose net is what was keyed), or only when a cell of its tax part,
+// the GST code or a column right of it, is changed or left; a quantity changed
+// meanwhile moves the amount and the taxable value and leaves the tax as it was.
+enum class LineTaxing { EveryChange, FromTaxColumns };
+
+// The keyed rate worked back from the amount, and the worked rate, at a quantity
+// of 0: left as they were, or 0.
+enum class ZeroQtyRates { Kept, Zero };
+
 // What choosing an item puts into the keyed rate: the item's OpRate always, only
 // while the line has no amount yet, or never.
 enum class ItemRateFill { Always, OnlyWithoutAmount, Never };
@@ -99,6 +109,7 @@ struct TradingKind {
     // Tables and the rows the window sees.
     QString headerTable;
     QString linesTable;
+    QString gridTag;  // the line grid's Tag as the window writes it; the lines table when empty
     std::optional<int> entryMode;  // written at Add; filters open, count, paging, view
 
     // The header frame Frame4, in tab order.
@@ -117,6 +128,9 @@ struct TradingKind {
     CessSource cessSource = CessSource::Slab;
     CessPlacement cessPlacement = CessPlacement::InsideTaxAmt;
     int workedRateScale = 3;
+    LineTaxing lineTaxing = LineTaxing::EveryChange;
+    bool gridLineRules = false;  // the grid's cell and key events run TradingGridEvents
+    ZeroQtyRates zeroQtyRates = ZeroQtyRates::Kept;
     int footerComponents = 4;  // the TAXAMT1..n header totals the footer keeps
     bool amountLocked = true;
 
@@ -132,6 +146,8 @@ struct TradingKind {
     TradingOutstanding outstanding;
     TradingNumbering numbering;
     QString entryTypeSrNo;  // the EntryType row that gives Add its account and party
+    int addGstType = 0;          // the GST type position Add chooses; -1: the one shown is kept
+    int addGstTypeWhenNone = 1;  // kept type, when none is shown ("IGST")
     bool placeOfSupplyFromCompany = false;
 
     // Quick ledger creation from the header's code boxes: the type letter proposed.
@@ -139,6 +155,7 @@ struct TradingKind {
     QString quickAccountLetter = QStringLiteral("O");
 
     QList<PrintLayout> printLayouts;
+    QString printButtonCaption = QStringLiteral("F&ull Print ");  // CmdPrint's; a button without a layout is not shown
     QString viewQuery;
     QString viewHeading;
 
@@ -150,6 +167,7 @@ struct TradingKind {
 
     int column(LineRole role) const { return roles.column(role); }
     bool inclusive() const { return priceBasis == PriceBasis::Inclusive; }
+    QString lineGridTag() const { return gridTag.isEmpty() ? linesTable : gridTag; }
     // The report key of a print button for the GST type as shown (any case).
     QString printLayoutFor(const QString &button, const QString &gstTypeText) const;
 };

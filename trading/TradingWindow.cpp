@@ -17,8 +17,11 @@
 #include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/DbError.h"
+#include "trading/AddDefaults.h"
+#include "trading/PurchaseKinds.h"
 #include "trading/SalesKinds.h"
 #include "trading/TradingFooter.h"
+#include "trading/TradingGridEvents.h"
 #include "trading/TradingStore.h"
 
 #include <QCloseEvent>
@@ -52,7 +55,8 @@ Decimal decimalOf(const QString &text)
 
 const TradingKind *TradingWindow::kindOf(const QString &window)
 {
-    for (const TradingKind *k : {&SalesKinds::invoiceGst(), &SalesKinds::invoiceGstRev(), &SalesKinds::invoiceGstRevCess()})
+    for (const TradingKind *k : {&SalesKinds::invoiceGst(), &SalesKinds::invoiceGstRev(), &SalesKinds::invoiceGstRevCess(),
+                                 &PurchaseKinds::purchaseGst(), &PurchaseKinds::purchaseGstCess()})
         if (k->windowName == window)
             return k;
     return nullptr;
@@ -81,6 +85,8 @@ TradingWindow::TradingWindow(const TradingKind &kind, QWidget *parent) : Form(pa
     setKeyPreview(true);
     buildControls();
     wireEvents();
+    if (kind.gridLineRules)
+        GridEvents = new TradingGridEvents(this);
     formLoad();
 }
 
@@ -116,7 +122,8 @@ void TradingWindow::buildControls()
     CmdSave = button("CmdSave", "&Save", Frame2, 120, 1700, 1260);
     CmdCancel = button("CmdCancel", "&Cancel", Frame2, 120, 2200, 1260);
     CmdView = button("CmdView", "&View", Frame2, 120, 2700, 1260);
-    CmdPrint = button("CmdPrint", "F&ull Print ", Frame2, 120, 3200, 1260);
+    CmdPrint = button("CmdPrint", "", Frame2, 120, 3200, 1260);
+    CmdPrint->setText(kind_.printButtonCaption);
     CmdPrint1 = button("CmdPrint1", "Hal&f Print ", Frame2, 120, 3700, 1260);
     cmdPrint2 = button("cmdPrint2", "Print 1", Frame2, 120, 4200, 1260);
     CmdExit = button("CmdExit", "E&xit", Frame2, 120, 4700, 1260);
@@ -124,7 +131,7 @@ void TradingWindow::buildControls()
     buildHeader();
 
     TDB1 = add<LineGrid>(QStringLiteral("TDB1"));
-    TDB1->setTag(QStringLiteral("iNV_Sub"));
+    TDB1->setTag(kind_.lineGridTag());
     TDB1->setGeometryTwips(1650, 3000, 13500, 3300);
     int tab = 100;
     TDB1->setTabIndex(tab++);
@@ -143,6 +150,9 @@ void TradingWindow::buildControls()
     for (CommandButton *b : {CmdAdd, CmdEdit, CmdDelete, CmdSave, CmdCancel, CmdView, CmdPrint, CmdPrint1, cmdPrint2,
                              CmdExit, CmdFirst, CmdPrev, CmdNext, CmdLast})
         b->setTabIndex(tab++);
+    // The half-page and second prints exist where the kind has a layout for them.
+    for (CommandButton *b : {CmdPrint1, cmdPrint2})
+        b->setVisible(!kind_.printLayoutFor(b->objectName(), QString()).isEmpty());
 }
 
 void TradingWindow::buildHeader()
@@ -255,7 +265,7 @@ void TradingWindow::buildFooter()
         ++row;
     }
     for (int n = 1; n <= 5; ++n) {
-        if (n == 5 && kind_.footerComponents < 5)
+        if (n > std::max(kind_.footerComponents, 3))
             break;
         const QString name = QStringLiteral("TAXAMT%1").arg(n);
         auto *total = add<Label>(name, femTax);
@@ -344,6 +354,7 @@ void TradingWindow::wireEvents()
     connect(CmdNext, &QPushButton::clicked, this, [this] { nextClick(); });
     connect(CmdLast, &QPushButton::clicked, this, [this] { lastClick(); });
     connect(CmdView, &QPushButton::clicked, this, [this] { viewClick(); });
+    connect(CmdAdd, &QPushButton::clicked, this, [this] { addClick(); });
     connect(CmdEdit, &QPushButton::clicked, this, [this] { editClick(); });
     connect(CmdSave, &QPushButton::clicked, this, [this] { saveClick(); });
     connect(CmdCancel, &QPushButton::clicked, this, [this] { cancelClick(); });
@@ -363,8 +374,8 @@ void TradingWindow::closeEvent(QCloseEvent *event)
 
 void TradingWindow::setPrints(bool on)
 {
-    CmdPrint1->setEnabled(on);
-    cmdPrint2->setEnabled(on);
+    for (CommandButton *b : {CmdPrint1, cmdPrint2})
+        b->setEnabled(on && b->isVisibleTo(this));
 }
 
 void TradingWindow::setBrowsing()
@@ -413,6 +424,8 @@ void TradingWindow::formLoad()
 
 void TradingWindow::fillLines()
 {
+    // Lines removed from the bill on screen belong to it alone: a load starts afresh.
+    DeletedLineIds.clear();
     Fill_Grid_Array(TDB1, LineArray,
                     kind_.lineQuery + QString::number(CurAutotrno) + QStringLiteral(" Order By Autotrno"), MainConn);
     // A document without lines shows one blank line.
@@ -629,6 +642,50 @@ void TradingWindow::editClick()
     setPrints(false);
     TDB1->setAllowUpdate(true);
     txt(0)->setEnabled(false);
+    MSK(0)->setFocus();
+}
+
+void TradingWindow::addClick()
+{
+    ComboBox *type = combo(QStringLiteral("cbobilltype"));
+    AddDefaults d;
+    try {
+        d = addDefaults(kind_, MainConn, MSK(0)->text(), type ? type->currentIndex() : -1, QDate::currentDate());
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical);
+        return;
+    }
+    PrevAutotrno = CurAutotrno;
+    CurAutotrno = 0;
+    Set_Cmd_Buttons(this, false, false, 0);
+    setPrints(false);
+    AddMode = true;
+    EditMode = false;
+    Set_Form_Colors(this, false, true, true, &LineArray, true);
+    // One line, its quantity 1.
+    LineArray.clear();
+    LineArray.resize(1, int(kind_.columns.size()));
+    LineArray.setValue(0, kind_.column(LineRole::Qty), DbValue(1));
+    TDB1->setArray(&LineArray);
+    TDB1->setAllowUpdate(true);
+    DeletedLineIds.clear();
+    if (type)
+        type->setCurrentIndex(d.gstTypeIndex);
+    if (ComboBox *mode = combo(QStringLiteral("Combo1")))
+        mode->setCurrentIndex(0);
+    FormMode = QStringLiteral("ADD");
+    MSK(0)->setText(d.billDate);
+    txt(0)->setText(d.billNo);
+    txt(0)->setEnabled(true);
+    label(QStringLiteral("lblAcAuto"))->setText(QString::number(d.acAuto));
+    txt(1)->setText(d.acCode);
+    label(QStringLiteral("lblAcName"))->setText(d.acName);
+    label(QStringLiteral("lblPartyAuto"))->setText(QString::number(d.partyAuto));
+    txt(2)->setText(d.partyCode);
+    label(QStringLiteral("lblPartyName"))->setText(d.partyName);
+    if (kind_.entryMode)
+        label(QStringLiteral("EntryMode"))->setText(QString::number(*kind_.entryMode));
+    footer();
     MSK(0)->setFocus();
 }
 

@@ -15,6 +15,7 @@ class Label;
 class LineGrid;
 class MaskedDateBox;
 class TextBox;
+class TradingGridEvents;
 
 // The window every trading document is keyed in, built from its kind: the
 // header frame Frame4 from the kind's header table, the item grid TDB1 over
@@ -54,6 +55,8 @@ public:
     ComboBox *combo(const QString &name) const { return combos_.value(name); }
     Label *label(const QString &name) const { return labels_.value(name); }
     LineGrid *TDB1 = nullptr;
+    // The grid's line entry, for kinds keyed by GridLineRules; nullptr otherwise.
+    TradingGridEvents *GridEvents = nullptr;
     Frame *Frame4 = nullptr;
     Frame *femTax = nullptr;
     Label *LblREcNo = nullptr;
@@ -77,6 +80,7 @@ public:
     void nextClick();
     void lastClick();
     void viewClick();
+    void addClick();
     void editClick();
     void saveClick();
     void cancelClick();

@@ -67,7 +67,10 @@ TradingHeaderWriter headerWriterFor(const TestInvoice &invoice)
     const FooterTotals f = footerTotals(*invoice.kind, figures, invoice.otherTaxes);
     const TradingKind *kind = invoice.kind;
     const TradingDocument d = invoice.document;
-    return [kind, d, f](Connection &year, long id, const QString &billNo) -> long {
+    const QString partyBillNo = invoice.partyBillNo;
+    const QList<long> slotIds = invoice.otherTaxIds;
+    const QList<Decimal> slotAmounts = invoice.otherTaxes;
+    return [kind, d, f, partyBillNo, slotIds, slotAmounts](Connection &year, long id, const QString &billNo) -> long {
         const QString table = kind->headerTable;
         if (id == 0) {
             year.execute(QStringLiteral("Insert into ") + table + QStringLiteral(" (autotrno) values (null)"));
@@ -90,6 +93,16 @@ TradingHeaderWriter headerWriterFor(const TestInvoice &invoice)
                      + number(f.other) + QStringLiteral(", NetAmount = ") + number(f.net)
                      + QStringLiteral(", EditUser = ") + QString::number(UserId) + QStringLiteral(", EditDateTime = ")
                      + now() + QStringLiteral(" where autotrno = ") + QString::number(id));
+        if (!partyBillNo.isEmpty())
+            year.execute(QStringLiteral("Update ") + table + QStringLiteral(" set PartyBillNo = ")
+                         + SqlText::quote(partyBillNo) + QStringLiteral(" where autotrno = ") + QString::number(id));
+        for (int n = 0; n < slotIds.size() && n < slotAmounts.size(); ++n)
+            year.execute(QStringLiteral("Update %1 set T%2Auto = %3, T%2AMT = %4 where autotrno = %5")
+                             .arg(table)
+                             .arg(n + 1)
+                             .arg(slotIds[n])
+                             .arg(number(slotAmounts[n]))
+                             .arg(id));
         return id;
     };
 }

@@ -23,6 +23,10 @@ struct TestInvoice {
     QString gstType = QStringLiteral("GST");
     QList<TestLine> lines;
     QList<Decimal> otherTaxes;
+    // Purchases: the supplier's bill number, and the INVTAX rows of the other-tax
+    // slots (when given, the slots T1.. are written with otherTaxes' amounts).
+    QString partyBillNo;
+    QList<long> otherTaxIds;
 };
 
 // The slab's rates (FormMast) and the item's cess (ItemMaster), 0 where missing.
