@@ -202,6 +202,7 @@ TradingKind salesKind()
     TradingKind k;
     k.headerTable = QStringLiteral("Inv_Mast");
     k.linesTable = QStringLiteral("Inv_Sub");
+    k.gridTag = QStringLiteral("iNV_Sub");
     k.entryMode = 1;
     k.header = invoiceHeader();
     k.heading = QStringLiteral("Sale Entry");

@@ -38,6 +38,16 @@ enum class CessSource { Slab, Item };
 // net amount beside it.
 enum class CessPlacement { InsideTaxAmt, AddedToNet };
 
+// When a line's tax follows its figures: after every change (the tax-inclusive
+// sales lines, whose net is what was keyed), or only when a cell of its tax part,
+// the GST code or a column right of it, is changed or left; a quantity changed
+// meanwhile moves the amount and the taxable value and leaves the tax as it was.
+enum class LineTaxing { EveryChange, FromTaxColumns };
+
+// The keyed rate worked back from the amount, and the worked rate, at a quantity
+// of 0: left as they were, or 0.
+enum class ZeroQtyRates { Kept, Zero };
+
 // What choosing an item puts into the keyed rate: the item's OpRate always, only
 // while the line has no amount yet, or never.
 enum class ItemRateFill { Always, OnlyWithoutAmount, Never };
@@ -174,6 +184,7 @@ struct TradingKind {
     // Tables and the rows the window sees.
     QString headerTable;
     QString linesTable;
+    QString gridTag;  // the line grid's Tag as the window writes it; the lines table when empty
     std::optional<int> entryMode;  // written at Add; filters open, count, paging, view
 
     // The header frame Frame4, in tab order.
@@ -192,6 +203,9 @@ struct TradingKind {
     CessSource cessSource = CessSource::Slab;
     CessPlacement cessPlacement = CessPlacement::InsideTaxAmt;
     int workedRateScale = 3;
+    LineTaxing lineTaxing = LineTaxing::EveryChange;
+    bool gridLineRules = false;  // the grid's cell and key events run TradingGridEvents
+    ZeroQtyRates zeroQtyRates = ZeroQtyRates::Kept;
     int footerComponents = 4;  // the TAXAMT1..n header totals the footer keeps
     bool amountLocked = true;
 
@@ -215,6 +229,7 @@ struct TradingKind {
     TradingHeaderKeys headerKeys;
 
     QList<PrintLayout> printLayouts;
+    QString printButtonCaption = QStringLiteral("F&ull Print ");  // CmdPrint's; a button without a layout is not shown
     QString viewQuery;
     QString viewHeading;
 
@@ -226,6 +241,7 @@ struct TradingKind {
 
     int column(LineRole role) const { return roles.column(role); }
     bool inclusive() const { return priceBasis == PriceBasis::Inclusive; }
+    QString lineGridTag() const { return gridTag.isEmpty() ? linesTable : gridTag; }
     // The report key of a print button for the GST type as shown (any case).
     QString printLayoutFor(const QString &button, const QString &gstTypeText) const;
 };

@@ -79,6 +79,8 @@ void workLine(const TradingKind &kind, TradingLine &line, LineRole changed)
         // A rate cannot be worked back at quantity 0: it stays as keyed.
         if (!line.qty.isZero())
             line.rate = r3(quotient(line.amount, line.qty));
+        else if (kind.zeroQtyRates == ZeroQtyRates::Zero)
+            line.rate = Decimal();
     }
     // A discount typed by hand stands while Disc% is 0 or less.
     if (changed == LineRole::DiscPer && line.discPer > Decimal(0))
@@ -170,6 +172,8 @@ void taxLine(const TradingKind &kind, TradingLine &line, const TaxRates &rates, 
     }
     if (!line.qty.isZero())
         line.workedRate = rounded(quotient(line.workedAmount, line.qty), kind.workedRateScale);
+    else if (kind.zeroQtyRates == ZeroQtyRates::Zero)
+        line.workedRate = Decimal();
 }
 
 void settleLine(const TradingKind &kind, TradingLine &line, LineRole changed, const TaxRates &rates,

@@ -61,7 +61,8 @@ bool isInterState(const QString &gstTypeText);
 
 // The line's amount, rate, discount and column 11 after a change of `changed`:
 //   Qty or keyed rate: amount = R2(qty x rate);
-//   keyed amount: rate = R3(amount / qty), left as it was at quantity 0;
+//   keyed amount: rate = R3(amount / qty); at quantity 0 left as it was, or 0
+//   where the kind says so (ZeroQtyRates);
 //   Disc% above 0: discount = R2(amount x Disc% / 100); otherwise as typed;
 //   always: column 11 = amount - discount, unrounded.
 void workLine(const TradingKind &kind, TradingLine &line, LineRole changed);

@@ -1,0 +1,232 @@
+#include "trading/GridLineRules.h"
+
+#include "platform/db/Connection.h"
+
+namespace GridLineRules {
+
+namespace {
+
+using Rule = Decimal::Rounding;
+
+std::optional<LineRole> roleOf(const TradingKind &kind, int column)
+{
+    if (column < 0)
+        return std::nullopt;
+    if (column == kind.column(LineRole::Column11))
+        return LineRole::Column11;
+    return kind.roles.roleAt(column);
+}
+
+bool isFigure(const TradingKind &kind, LineRole role)
+{
+    TradingLine probe;
+    return probe.figure(kind, role) != nullptr;
+}
+
+int scaleOfRole(LineRole role)
+{
+    switch (role) {
+    case LineRole::Qty:
+    case LineRole::Mrp:
+    case LineRole::DiscPer:
+    case LineRole::TaxPer:
+    case LineRole::TaxPer1:
+    case LineRole::TaxPer2:
+    case LineRole::TaxPer3:
+    case LineRole::TaxPer4:
+        return 3;
+    case LineRole::KeyedRate:
+    case LineRole::WorkedRate:
+        return 4;
+    default:
+        return 2;
+    }
+}
+
+QString numberText(const DbValue &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+}  // namespace
+
+Decimal leadingNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    int end = 0;
+    if (end < t.size() && (t[end] == u'-' || t[end] == u'+'))
+        ++end;
+    bool point = false;
+    int digits = 0;
+    while (end < t.size()) {
+        const QChar c = t[end];
+        if (c.isDigit() && c.unicode() < 128) {
+            ++digits;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        ++end;
+    }
+    if (digits == 0)
+        return Decimal();
+    QString number = t.left(end);
+    if (number.endsWith(u'.'))
+        number.chop(1);
+    // More places than a decimal holds are cut, never refused.
+    const int dot = number.indexOf(u'.');
+    if (dot >= 0 && number.size() - dot - 1 > Decimal::MaxScale)
+        number.truncate(dot + 1 + Decimal::MaxScale);
+    return Decimal::parse(number).value_or(Decimal());
+}
+
+int heldScale(const TradingKind &kind, int column)
+{
+    const auto role = roleOf(kind, column);
+    if (!role || !isFigure(kind, *role))
+        return -1;
+    return scaleOfRole(*role == LineRole::Column11 ? LineRole::Taxable : *role);
+}
+
+DbValue heldValue(const TradingKind &kind, int column, const DbValue &typed)
+{
+    const int scale = heldScale(kind, column);
+    if (scale < 0 || typed.isNull() || typed.toString().trimmed().isEmpty())
+        return typed;
+    return DbValue(leadingNumber(typed.toString()).rounded(scale, Rule::HalfAwayFromZero));
+}
+
+bool acceptsCharacter(const TradingKind &kind, int column, int keyAscii)
+{
+    const bool numeric = column >= 0 && column < kind.columns.size() && kind.columns[column].rightAligned;
+    if (numeric)
+        return (keyAscii >= '0' && keyAscii <= '9') || keyAscii == 8 || keyAscii == 27 || keyAscii == '-'
+            || keyAscii == '.';
+    return keyAscii != '\'' && keyAscii != '"';
+}
+
+QString zeroQuantityMessage()
+{
+    return QStringLiteral("Qty Cannot Be Empty...Please Enter");
+}
+
+bool quantityRefused(const TradingKind &kind, int column, const QString &qtyText)
+{
+    return column == kind.column(LineRole::Qty) && leadingNumber(qtyText).isZero();
+}
+
+bool taxesAt(const TradingKind &kind, int column)
+{
+    if (kind.lineTaxing == LineTaxing::EveryChange)
+        return true;
+    return column > kind.column(LineRole::Column11);
+}
+
+TradingLine lineOf(const TradingKind &kind, const std::function<QString(int)> &cellText)
+{
+    TradingLine line;
+    for (int r = 0; r < int(LineRole::Count); ++r) {
+        const auto role = LineRole(r);
+        const int column = kind.column(role);
+        Decimal *figure = line.figure(kind, role);
+        if (figure && column >= 0)
+            *figure = leadingNumber(cellText(column));
+    }
+    return line;
+}
+
+QList<QPair<int, DbValue>> cellsOf(const TradingKind &kind, const TradingLine &line)
+{
+    QList<QPair<int, DbValue>> cells;
+    TradingLine copy = line;
+    for (int r = 0; r < int(LineRole::Count); ++r) {
+        const auto role = LineRole(r);
+        if (role == LineRole::Column11)
+            continue;
+        const int column = kind.column(role);
+        const Decimal *figure = copy.figure(kind, role);
+        if (figure && column >= 0)
+            cells.append({column, DbValue(figure->rounded(scaleOfRole(role), Rule::HalfAwayFromZero))});
+    }
+    return cells;
+}
+
+void cellEvent(const TradingKind &kind, TradingLine &line, int column, const std::optional<TaxRates> &rates,
+               const QString &gstTypeText)
+{
+    const auto role = roleOf(kind, column);
+    workLine(kind, line, role.value_or(LineRole::Count));
+    if (rates && taxesAt(kind, column))
+        taxLine(kind, line, *rates, gstTypeText);
+}
+
+TaxRates ratesOf(const TradingKind &kind, Connection &connection, long long taxAuto, long long itemAuto)
+{
+    TaxRates rates;
+    if (taxAuto > 0) {
+        const ResultData slab = connection.fetch(
+            QStringLiteral("select TPer1, TPer2, TPer3, TPer4 from FormMast where Autotrno = ") + QString::number(taxAuto));
+        if (!slab.rows.empty()) {
+            const auto &row = slab.rows.front();
+            rates.tper1 = row[0].toDecimal();
+            rates.tper2 = row[1].toDecimal();
+            rates.tper3 = row[2].toDecimal();
+            // The item's cess replaces the slab's: its TPer4 is not read.
+            if (kind.cessSource == CessSource::Slab)
+                rates.tper4 = row[3].toDecimal();
+        }
+    }
+    if (kind.cessSource == CessSource::Item && itemAuto > 0) {
+        const ResultData item = connection.fetch(
+            QStringLiteral("select TaxRate4, TaxRate5 from ItemMaster where Autotrno = ") + QString::number(itemAuto));
+        if (!item.rows.empty()) {
+            rates.taxRate4 = item.rows.front()[0].toDecimal();
+            rates.taxRate5 = item.rows.front()[1].toDecimal();
+        }
+    }
+    return rates;
+}
+
+ItemDefaults itemDefaults(const TradingKind &kind, Connection &connection, long long itemAuto)
+{
+    ItemDefaults d;
+    if (itemAuto <= 0)
+        return d;
+    const ResultData item = connection.fetch(QStringLiteral("select UnitAuto, GSTAuto, ") + kind.itemMrpField
+                                             + QStringLiteral(", TaxRate4, TaxRate5 from ItemMaster where Autotrno = ")
+                                             + QString::number(itemAuto));
+    if (item.rows.empty())
+        return d;
+    const auto &row = item.rows.front();
+    d.unitAuto = row[0].isNull() ? 0 : row[0].toLongLong();
+    d.gstAuto = row[1].isNull() ? 0 : row[1].toLongLong();
+    d.mrp = row[2].toDecimal();
+    d.taxRate4 = row[3].toDecimal();
+    d.taxRate5 = row[4].toDecimal();
+    if (d.unitAuto > 0)
+        d.unitCode = numberText(connection.scalar(QStringLiteral("select code from UnitMast where Autotrno = ")
+                                                  + QString::number(d.unitAuto)));
+    if (d.gstAuto > 0)
+        d.gstCode = numberText(connection.scalar(QStringLiteral("select code from FormMast where Autotrno = ")
+                                                 + QString::number(d.gstAuto)));
+    return d;
+}
+
+QList<CellFill> itemFills(const TradingKind &kind, const ItemDefaults &item)
+{
+    QList<CellFill> fills;
+    if (item.unitAuto > 0)
+        fills.append({kind.column(LineRole::Unit), DbValue(item.unitAuto), item.unitCode, true});
+    if (kind.itemFillsMrpAndCess) {
+        fills.append({kind.column(LineRole::TaxPer4), DbValue(item.taxRate4), QString()});
+        // The per-unit cess stands in the second cess until the line is taxed.
+        fills.append({kind.column(LineRole::TaxAmt5), DbValue(item.taxRate5), QString()});
+        fills.append({kind.column(LineRole::Mrp), DbValue(item.mrp), QString()});
+    }
+    if (item.gstAuto > 0)
+        fills.append({kind.column(LineRole::TaxCode), DbValue(item.gstAuto), item.gstCode, true});
+    return fills;
+}
+
+}  // namespace GridLineRules

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/Decimal.h"
+#include "platform/db/DbValue.h"
+#include "trading/TradingKind.h"
+#include "trading/TradingLine.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class Connection;
+
+// The rules of keying a trading document's lines in its grid, without a screen:
+// how a typed cell is read and held, which characters a column takes, the line's
+// arithmetic when a cell is changed or left, the rates a line is taxed at, and
+// what choosing an item brings into the line. The window calls these from the
+// grid's events and writes the results back into its line array.
+namespace GridLineRules {
+
+// A cell's text as a number: the leading number of the text ("12a" is 12,
+// "-2.5" is -2.5), 0 for an empty or non-numeric text.
+Decimal leadingNumber(const QString &text);
+
+// The decimal places a typed number is held at in a column: its place in the
+// lines table keeps no more (amounts 2, quantity and MRP 3, percentages 3, rates
+// 4). -1 for a column that holds no figure.
+int heldScale(const TradingKind &kind, int column);
+// A value typed into a column as it is held: a figure column's leading number at
+// the column's scale (an empty text stays empty); other columns as typed.
+DbValue heldValue(const TradingKind &kind, int column, const DbValue &typed);
+
+// Whether a typed character passes into a column: a numeric (right-aligned)
+// column takes digits, Backspace, Escape, "-" and "."; any other column every
+// character but the apostrophe and the double quote.
+bool acceptsCharacter(const TradingKind &kind, int column, int keyAscii);
+
+// The message when a line's quantity is left at 0; a negative quantity passes.
+QString zeroQuantityMessage();
+bool quantityRefused(const TradingKind &kind, int column, const QString &qtyText);
+
+// Whether a change of (or leaving) the column works the line's tax out again.
+bool taxesAt(const TradingKind &kind, int column);
+
+// The line's figures from its cells (each read by the leading-number rule), and
+// its cells from the figures: every figure column the kind has, at its scale.
+TradingLine lineOf(const TradingKind &kind, const std::function<QString(int column)> &cellText);
+QList<QPair<int, DbValue>> cellsOf(const TradingKind &kind, const TradingLine &line);
+
+// The line after a change of, or the cursor leaving, `column`: the amount, rate,
+// discount and taxable value worked out, and where the kind taxes at that column,
+// the tax at the rates given. Without rates (a failed rate query) the tax stays.
+void cellEvent(const TradingKind &kind, TradingLine &line, int column, const std::optional<TaxRates> &rates,
+               const QString &gstTypeText);
+
+// The rates of a line's GST code (FormMast TPer1 to TPer4) and, where the kind's
+// cess comes from the item, its item's TaxRate4 and TaxRate5; 0 for an id of 0 or
+// a row that no longer exists. A failing query throws DbError.
+TaxRates ratesOf(const TradingKind &kind, Connection &connection, long long taxAuto, long long itemAuto);
+
+// What an item brings into a line, read from ItemMaster with the codes its unit
+// and GST code show. A failing query throws DbError.
+struct ItemDefaults {
+    long long unitAuto = 0;
+    QString unitCode;
+    long long gstAuto = 0;
+    QString gstCode;
+    Decimal taxRate4;
+    Decimal taxRate5;
+    Decimal mrp;
+};
+ItemDefaults itemDefaults(const TradingKind &kind, Connection &connection, long long itemAuto);
+
+// One cell an item fills, with the text its column's value list shows for it
+// (empty for a plain figure).
+struct CellFill {
+    int column;
+    DbValue value;
+    QString shown;
+    bool listed = false;  // goes through the column's value list
+};
+// The cells an item fills, in the order the window fills them: the unit, then
+// (where the item brings MRP and cess) the cess percentage, the per-unit cess into
+// the second cess and the MRP, then the GST code. An item without a unit or GST
+// code leaves that cell as it is.
+QList<CellFill> itemFills(const TradingKind &kind, const ItemDefaults &item);
+
+}  // namespace GridLineRules

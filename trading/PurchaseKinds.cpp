@@ -1,0 +1,292 @@
+#include "trading/PurchaseKinds.h"
+
+namespace {
+
+const QString ItemCodeBinding = QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»HSNNo»GSTAuto[™FormMast«TPER3]");
+
+ItemColumn hiddenColumn(const QString &binding, const QString &format = QStringLiteral("0.00"))
+{
+    ItemColumn c;
+    c.binding = binding;
+    c.format = format;
+    c.hidden = true;
+    return c;
+}
+
+ItemColumn textColumn(const QString &caption, const QString &binding, int width, bool pick = false)
+{
+    ItemColumn c;
+    c.caption = caption;
+    c.binding = binding;
+    c.width = width;
+    c.pick = pick;
+    return c;
+}
+
+ItemColumn numberColumn(const QString &caption, const QString &binding, int width,
+                        const QString &format = QStringLiteral("0.00"))
+{
+    ItemColumn c;
+    c.caption = caption;
+    c.binding = binding;
+    c.width = width;
+    c.format = format;
+    c.rightAligned = true;
+    return c;
+}
+
+// The item's description mirrors the item code's id: what is typed there would be
+// saved over ItemAuto, so it takes no typing (F10 still refills the line).
+ItemColumn itemDescColumn()
+{
+    ItemColumn c = textColumn(QStringLiteral("Item Desc"), QStringLiteral("ItemAuto»ItemMaster»ItemDesc»ItemCode"), 3000);
+    c.locked = true;
+    return c;
+}
+
+// Columns 2 to 21 of both purchase layouts, with the window's column 4 and item
+// lookup; the amount takes typing (the rate is worked back from it).
+QList<ItemColumn> purchaseColumns(const QString &itemBinding, const ItemColumn &column4)
+{
+    return {
+        hiddenColumn(QStringLiteral("Autotrno"), QString()),
+        hiddenColumn(QStringLiteral("MainAuto"), QString()),
+        textColumn(QStringLiteral("Item Code *"), itemBinding, 1500, true),
+        itemDescColumn(),
+        column4,
+        numberColumn(QStringLiteral("Qty"), QStringLiteral("Qty"), 1000, QStringLiteral("0.000")),
+        textColumn(QStringLiteral("Unit"), QStringLiteral("UnitAuto»unitmast»code»name"), 1000, true),
+        numberColumn(QStringLiteral("Rate"), QStringLiteral("Rate"), 1200),
+        numberColumn(QStringLiteral("Amount"), QStringLiteral("Amount"), 1200),
+        numberColumn(QStringLiteral("Disc%"), QStringLiteral("DiscPer"), 1200),
+        numberColumn(QStringLiteral("DisCount"), QStringLiteral("Discount"), 1200),
+        numberColumn(QStringLiteral("Taxable Value"), QStringLiteral("TaxableAmt"), 1200),
+        textColumn(QStringLiteral("GST Code"), QStringLiteral("TaxAuto»formmast»code»name»Tper3"), 1000, true),
+        numberColumn(QStringLiteral("GST Per"), QStringLiteral("TaxPer"), 1000),
+        numberColumn(QStringLiteral("GST Value"), QStringLiteral("TaxAmt"), 1000),
+        hiddenColumn(QStringLiteral("TaxPer1")),
+        hiddenColumn(QStringLiteral("TaxAmt1")),
+        hiddenColumn(QStringLiteral("TaxPer2")),
+        hiddenColumn(QStringLiteral("TaxAmt2")),
+        hiddenColumn(QStringLiteral("TaxPer3")),
+        hiddenColumn(QStringLiteral("TaxAmt3")),
+        hiddenColumn(QStringLiteral("TaxPer4")),
+    };
+}
+
+RoleMap purchaseRoles()
+{
+    RoleMap m;
+    m.set(LineRole::RowId, 0)
+        .set(LineRole::MainAuto, 1)
+        .set(LineRole::Item, 2)
+        .set(LineRole::ItemDesc, 3)
+        .set(LineRole::Qty, 5)
+        .set(LineRole::Unit, 6)
+        .set(LineRole::KeyedRate, 7)
+        .set(LineRole::KeyedAmount, 8)
+        .set(LineRole::DiscPer, 9)
+        .set(LineRole::Discount, 10)
+        .set(LineRole::Column11, 11)
+        .set(LineRole::Taxable, 11)
+        .set(LineRole::TaxCode, 12)
+        .set(LineRole::TaxPer, 13)
+        .set(LineRole::TaxAmt, 14)
+        .set(LineRole::TaxPer1, 15)
+        .set(LineRole::TaxAmt1, 16)
+        .set(LineRole::TaxPer2, 17)
+        .set(LineRole::TaxAmt2, 18)
+        .set(LineRole::TaxPer3, 19)
+        .set(LineRole::TaxAmt3, 20)
+        .set(LineRole::TaxPer4, 21)
+        .set(LineRole::TaxAmt4, 22);
+    return m;
+}
+
+HeaderControl text(int index, const char *caption, const char *tag, int maxLength, const char *link = "")
+{
+    HeaderControl c;
+    c.name = QStringLiteral("txt");
+    c.index = index;
+    c.caption = QString::fromUtf8(caption);
+    c.tag = QString::fromLatin1(tag);
+    c.linkItem = QString::fromUtf8(link);
+    c.maxLength = maxLength;
+    return c;
+}
+
+HeaderControl date(int index, const char *caption, const char *tag)
+{
+    HeaderControl c;
+    c.kind = HeaderControl::Kind::Date;
+    c.name = QStringLiteral("MSK");
+    c.index = index;
+    c.caption = QString::fromLatin1(caption);
+    c.tag = QString::fromLatin1(tag);
+    return c;
+}
+
+HeaderControl choice(const char *name, const char *caption, const char *tag, QList<QPair<QString, int>> entries)
+{
+    HeaderControl c;
+    c.kind = HeaderControl::Kind::Choice;
+    c.name = QString::fromLatin1(name);
+    c.caption = QString::fromUtf8(caption);
+    c.tag = QString::fromLatin1(tag);
+    c.entries = std::move(entries);
+    return c;
+}
+
+HeaderControl code(int index, const char *caption, const char *tag, const char *nameLabel)
+{
+    HeaderControl c = text(index, caption, tag, 20, "Master\u00BBAc_Code");
+    c.nameLabel = QString::fromLatin1(nameLabel);
+    c.nameLink = QStringLiteral("Master\u00BBAc_Name");
+    return c;
+}
+
+HeaderControl idLabel(const char *name, const char *tag)
+{
+    HeaderControl id;
+    id.kind = HeaderControl::Kind::IdLabel;
+    id.name = QString::fromLatin1(name);
+    id.tag = QString::fromLatin1(tag);
+    id.linkItem = QStringLiteral("num");
+    return id;
+}
+
+// The purchase header over Pur_Mast, in the order Enter moves through it. The
+// cess window keeps two consignee address lines, the plain one three.
+QList<HeaderControl> purchaseHeader(bool thirdAddressLine)
+{
+    QList<HeaderControl> h{
+        text(0, "Voucher No", "BillNo", 30),
+        date(0, "Voucher Date", "BillDate"),
+        choice("cbobilltype", "GST Type", "BillType",
+               {{QStringLiteral("GST"), 1}, {QStringLiteral("IGST"), 2}, {QStringLiteral("NIL GST"), 3}}),
+        text(3, "Party Bill No", "PartyBillNo", 30),
+        date(1, "Party Bill Date", "PartyBillDate"),
+        code(1, "Ac Code", "AcAuto", "lblAcName"),
+        code(2, "Party Code", "PartyAuto", "lblPartyName"),
+        text(8, "Consignee", "Consignee", 100),
+        text(5, "", "C_Add1", 100),
+        text(4, "", "C_Add2", 100),
+    };
+    if (thirdAddressLine)
+        h << text(9, "", "C_Add3", 100);
+    h << choice("Combo1", "Buiness Mode", "TranMode", {{QStringLiteral("B2C"), 0}, {QStringLiteral("B2B"), 1}})
+      << idLabel("lblAcAuto", "AcAuto") << idLabel("lblPartyAuto", "PartyAuto") << idLabel("EntryMode", "EntryMode");
+    return h;
+}
+
+TradingKind purchaseKind()
+{
+    TradingKind k;
+    k.caption = QStringLiteral("Purchase Entry");
+    k.headerTable = QStringLiteral("Pur_Mast");
+    k.linesTable = QStringLiteral("Pur_Sub");
+    k.gridTag = QStringLiteral("pur_Sub");
+    k.entryMode = 1;
+    k.heading = QStringLiteral("Purchase Entry");
+    k.roles = purchaseRoles();
+    k.priceBasis = PriceBasis::Exclusive;
+    k.amountLocked = false;
+    // The tax of a purchase line follows its figures only when the line's tax part
+    // (the GST code and the columns right of it) is touched.
+    k.lineTaxing = LineTaxing::FromTaxColumns;
+    k.gridLineRules = true;
+    k.zeroQtyRates = ZeroQtyRates::Zero;
+    k.itemRateFill = ItemRateFill::Never;
+    k.saveDirection = 1;
+    k.outstanding.kept = true;
+    k.outstanding.letter = QStringLiteral("P");
+    k.outstanding.purchaseFlag = 1;
+    k.outstanding.numberColumn = QStringLiteral("PartyBillNo");
+    k.numbering.kind = TradingNumbering::Kind::Prefix;
+    k.numbering.prefix = QStringLiteral("PUR");
+    k.numbering.width = 4;
+    k.entryTypeSrNo = QStringLiteral("1");
+    k.quickPartyLetter = QStringLiteral("P");
+    k.printButtonCaption = QStringLiteral("P&rint");
+    k.printLayouts = {{QStringLiteral("CmdPrint"), QString(), QStringLiteral("PurchasePrint1")}};
+    k.viewQuery = QStringLiteral(
+        "select pUR_mAST.Autotrno,BillNo,PartyBillNo,BillDate, MASTER.Ac_Name,NetAmount from Pur_Mast inner join MASTER "
+        "ON Pur_Mast.PartyAuto = MASTER.Autotrno  Where EntryMode=1 order by Billdate");
+    k.viewHeading = QStringLiteral("Purchase Entry");
+    return k;
+}
+
+TradingKind makePurchaseGst()
+{
+    TradingKind k = purchaseKind();
+    k.windowName = QStringLiteral("FrmPurchaseEntryGST");
+    k.header = purchaseHeader(true);
+    k.lineQuery = QStringLiteral(
+        "select Autotrno, MainAuto, ItemAuto, ItemAuto, Desc1, Qty, UnitAuto, Rate, Amount, DiscPer, Discount, "
+        "TaxableAmt , TaxAuto, TaxPer, TaxAmt,  TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, TaxPer3, TaxAmt3,  TaxPer4, "
+        "TaxAmt4, NetAmount, Rate1, Amount1 from Pur_Sub where MainAuto = ");
+    k.columns = purchaseColumns(ItemCodeBinding, textColumn(QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1500));
+    k.columns << hiddenColumn(QStringLiteral("TaxAmt4"))
+              << numberColumn(QStringLiteral("Net Amount"), QStringLiteral("NetAmount"), 2000)
+              << hiddenColumn(QStringLiteral("Rate1")) << hiddenColumn(QStringLiteral("Amount1"));
+    k.roles.set(LineRole::Desc1, 4)
+        .set(LineRole::Net, 23)
+        .set(LineRole::WorkedRate, 24)
+        .set(LineRole::WorkedAmount, 25);
+    k.cessSource = CessSource::Slab;
+    k.cessPlacement = CessPlacement::InsideTaxAmt;
+    // Only the GST components have totals: the slab's cess stays inside TAXAMT.
+    k.footerComponents = 3;
+    return k;
+}
+
+TradingKind makePurchaseGstCess()
+{
+    TradingKind k = purchaseKind();
+    k.windowName = QStringLiteral("FrmPurchaseEntryGSTCess");
+    k.header = purchaseHeader(false);
+    k.lineQuery = QStringLiteral(
+        "select Autotrno, MainAuto, ItemAuto, ItemAuto, MRP, Qty, UnitAuto, Rate, Amount, DiscPer, Discount, "
+        "TaxableAmt , TaxAuto, TaxPer, TaxAmt,  TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, TaxPer3, TaxAmt3,  TaxPer4, "
+        "TaxAmt4, TaxAmt5,  NetAmount, Rate1, Amount1, Desc1 from Pur_Sub where MainAuto = ");
+    // The two cess amounts are shown as they are kept, not right-aligned: they take
+    // any typing, which the line's next working-out replaces.
+    ItemColumn cess1 = textColumn(QStringLiteral("Cess 1"), QStringLiteral("TaxAmt4"), 0);
+    cess1.format = QStringLiteral("0.00");
+    ItemColumn cess2 = textColumn(QStringLiteral("Cess 2"), QStringLiteral("TaxAmt5"), 0);
+    cess2.format = QStringLiteral("0.00");
+    k.columns = purchaseColumns(ItemCodeBinding + QStringLiteral("»ItemMRP"),
+                                numberColumn(QStringLiteral("MRP"), QStringLiteral("MRP"), 1500, QStringLiteral("0.000")));
+    k.columns << cess1 << cess2 << numberColumn(QStringLiteral("Net Amount"), QStringLiteral("NetAmount"), 2000)
+              << hiddenColumn(QStringLiteral("Rate1")) << hiddenColumn(QStringLiteral("Amount1"))
+              << textColumn(QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1500);
+    k.roles.set(LineRole::Mrp, 4)
+        .set(LineRole::TaxAmt5, 23)
+        .set(LineRole::Net, 24)
+        .set(LineRole::WorkedRate, 25)
+        .set(LineRole::WorkedAmount, 26)
+        .set(LineRole::Desc1, 27);
+    k.cessSource = CessSource::Item;
+    k.cessPlacement = CessPlacement::AddedToNet;
+    k.footerComponents = 5;
+    k.itemFillsMrpAndCess = true;
+    return k;
+}
+
+}  // namespace
+
+namespace PurchaseKinds {
+
+const TradingKind &purchaseGst()
+{
+    static const TradingKind kind = makePurchaseGst();
+    return kind;
+}
+
+const TradingKind &purchaseGstCess()
+{
+    static const TradingKind kind = makePurchaseGstCess();
+    return kind;
+}
+
+}  // namespace PurchaseKinds
