@@ -9,6 +9,7 @@
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/LineGrid.h"
+#include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/TextBox.h"
 #include "platform/controls/Twips.h"
 #include "platform/db/DbError.h"
@@ -68,6 +69,16 @@ TradingHeader::TradingHeader(TradingWindow &window) : QObject(&window), w_(windo
         connect(box, &TextBox::lostFocus, this, [this, index] { txt_LostFocus(index); });
         connect(box, &TextBox::validate, this, [this, index](bool &cancel) { txt_Validate(index, cancel); });
     }
+    // The party's bill date takes the document's date when that is left while it is empty.
+    if (k.partyBillDateBox >= 0) {
+        MaskedDateBox *date = window.MSK(0);
+        MaskedDateBox *partyDate = window.MSK(k.partyBillDateBox);
+        if (date && partyDate)
+            connect(date, &MaskedDateBox::lostFocus, this, [date, partyDate] {
+                if (partyDate->text() == partyDate->emptyText())
+                    partyDate->setText(date->text());
+            });
+    }
     // Esc while the frame is open is the frame's Cancel, never the window's close.
     connect(&window, &Form::keyDown, this, [this](int &key, int) {
         if (key == KeyCode::Escape && quickFrameOpen()) {
@@ -75,6 +86,12 @@ TradingHeader::TradingHeader(TradingWindow &window) : QObject(&window), w_(windo
             frameSaleDtl->cancelClick();
         }
     });
+}
+
+bool TradingHeader::checkDate(MaskedDateBox *box)
+{
+    const bool partyBillDate = box->index() == keys().partyBillDateBox;
+    return Chk_Date(box, !partyBillDate, false, !partyBillDate);
 }
 
 const TradingHeaderKeys &TradingHeader::keys() const

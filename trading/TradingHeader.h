@@ -5,6 +5,7 @@
 
 class FrameSaleDtl;
 class Label;
+class MaskedDateBox;
 class TextBox;
 class TradingWindow;
 struct TradingHeaderKeys;
@@ -35,6 +36,10 @@ public:
     void txt_GotFocus(int index);
     void txt_LostFocus(int index);
     void txt_Validate(int index, bool &cancel);
+
+    // The check of a date box when it is left: the document's date is required and
+    // within the year; the party's bill date may be empty or of any year.
+    bool checkDate(MaskedDateBox *box);
 
     // Whether the frame is open over the header.
     bool quickFrameOpen() const;

@@ -171,6 +171,9 @@ struct TradingHeaderKeys {
 
     QList<NumberLeaveCheck> leaveChecks;
     PartyBillCheck partyBill;
+    // The party's bill date MSK(n): any date or none, taking the document's date
+    // when that is left while it is empty; -1: none.
+    int partyBillDateBox = -1;
     QuickLedgerFrame quickFrame;
 };
 

@@ -339,8 +339,8 @@ void TradingWindow::wireEvents()
             box->setBackColor(White);
             box->setCursorPosition(0);
         });
-        connect(box, &MaskedDateBox::validate, this, [box](bool &cancel) {
-            if (!Chk_Date(box, true, false, true))
+        connect(box, &MaskedDateBox::validate, this, [this, box](bool &cancel) {
+            if (!header_->checkDate(box))
                 cancel = true;
         });
     }
