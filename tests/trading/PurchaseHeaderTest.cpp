@@ -1,3 +1,5 @@
+#include "common/RecordForm.h"
+#include "platform/controls/ComboBox.h"
 #include "platform/controls/MaskedDateBox.h"
 #include "tests/trading/TradingHeaderFixture.h"
 #include "trading/PurchaseKinds.h"
@@ -298,4 +300,36 @@ TEST_F(PurchaseHeaderTest, ADatabaseErrorInACheck)
     messages->clear();
     EXPECT_TRUE(leave(0));
     EXPECT_TRUE(messages->prompts().isEmpty());
+}
+
+// The two choice boxes keep their entries' numbers: "NIL GST" 3 and "B2B" 1 stored,
+// and shown again from them.
+TEST_F(PurchaseHeaderTest, TheChoiceBoxesByTheirNumbers)
+{
+    TradingWindow &w = open(plain());
+    ComboBox *type = w.combo(QStringLiteral("cbobilltype"));
+    ComboBox *mode = w.combo(QStringLiteral("Combo1"));
+    QStringList entries;
+    for (int i = 0; i < type->count(); ++i)
+        entries << type->itemText(i) + u'=' + QString::number(type->ItemData(i));
+    for (int i = 0; i < mode->count(); ++i)
+        entries << mode->itemText(i) + u'=' + QString::number(mode->ItemData(i));
+    EXPECT_EQ(entries.join(u','), QStringLiteral("GST=1,IGST=2,NIL GST=3,B2C=0,B2B=1"));
+    w.txt(0)->setText(QStringLiteral("PUR0001"));
+    w.MSK(0)->setText(QStringLiteral("05/06/2024"));
+    type->setCurrentIndex(type->findText(QStringLiteral("NIL GST")));
+    mode->setCurrentIndex(mode->findText(QStringLiteral("B2B")));
+    bool isNew = true;
+    long id = Save_Record(&w, QStringLiteral("Pur_Mast"), 0, MainConn, isNew);
+    ASSERT_NE(id, 0);
+    const ResultData row =
+        MainConn.fetch(QStringLiteral("select BillType, TranMode from Pur_Mast where Autotrno = %1").arg(id));
+    ASSERT_EQ(row.rows.size(), 1u);
+    EXPECT_EQ(row.rows.front()[0].toString(), QStringLiteral("3"));
+    EXPECT_EQ(row.rows.front()[1].toString(), QStringLiteral("1"));
+    type->setCurrentIndex(0);
+    mode->setCurrentIndex(0);
+    ASSERT_TRUE(Show_Record(&w, QStringLiteral("Pur_Mast"), id, MainConn));
+    EXPECT_EQ(type->currentText(), QStringLiteral("NIL GST"));
+    EXPECT_EQ(mode->currentText(), QStringLiteral("B2B"));
 }
