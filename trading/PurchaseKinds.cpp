@@ -1,5 +1,7 @@
 #include "trading/PurchaseKinds.h"
 
+#include "platform/MessageLayer.h"
+
 namespace {
 
 // A function, not a namespace constant: the kinds may be made during another
@@ -184,6 +186,39 @@ QList<HeaderControl> purchaseHeader(bool thirdAddressLine)
     return h;
 }
 
+// The purchase header's keys and checks: the voucher number that no other
+// purchase of the year holds, the party's bill number required and at most
+// `partyBillLimit` characters, told when the party has it on another bill.
+TradingHeaderKeys purchaseHeaderKeys(int partyBillLimit, const char *gstCaption)
+{
+    TradingHeaderKeys h;
+    h.otherTaxQuery = QStringLiteral("SELECT Autotrno, TaxName as 'Tax Name',aUTOTRNO From INVTAX");
+    h.placeOfSupplyBox = -1;
+    h.enterNumberBox = 3;
+    h.enterEmptyMessage = QStringLiteral("Please Fill PO No");
+    h.enterLimit = partyBillLimit;
+    NumberLeaveCheck voucherNo;
+    voucherNo.box = 0;
+    voucherNo.table = QStringLiteral("Pur_Mast");
+    voucherNo.column = QStringLiteral("BillNo");
+    voucherNo.duplicateMessage = QStringLiteral("Duplicate Voucher No Not Allowed..Enter Again.......");
+    NumberLeaveCheck partyBillNo;
+    partyBillNo.box = 3;
+    partyBillNo.emptyMessage = QStringLiteral("Please fill PO No");
+    partyBillNo.emptyStyle = Msg::Information;
+    partyBillNo.limit = partyBillLimit;
+    partyBillNo.longStyle = Msg::Information;
+    h.leaveChecks = {voucherNo, partyBillNo};
+    h.partyBill = {QStringLiteral("pur_mast"), QStringLiteral("PartyBillNo"), 3, false, 0};
+    h.partyBillDateBox = 1;
+    h.quickFrame.typeCaption = QStringLiteral("(P)ayabale");
+    h.quickFrame.gstCaption = QString::fromLatin1(gstCaption);
+    h.quickFrame.codeLimit = 20;
+    h.quickFrame.cityLimit = 10;
+    h.quickFrame.mobile = false;
+    return h;
+}
+
 TradingKind purchaseKind()
 {
     TradingKind k;
@@ -226,6 +261,7 @@ TradingKind makePurchaseGst()
     TradingKind k = purchaseKind();
     k.windowName = QStringLiteral("FrmPurchaseEntryGST");
     k.header = purchaseHeader(true);
+    k.headerKeys = purchaseHeaderKeys(30, "GST NO");
     k.lineQuery = QStringLiteral(
         "select Autotrno, MainAuto, ItemAuto, ItemAuto, Desc1, Qty, UnitAuto, Rate, Amount, DiscPer, Discount, "
         "TaxableAmt , TaxAuto, TaxPer, TaxAmt,  TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, TaxPer3, TaxAmt3,  TaxPer4, "
@@ -250,6 +286,7 @@ TradingKind makePurchaseGstCess()
     TradingKind k = purchaseKind();
     k.windowName = QStringLiteral("FrmPurchaseEntryGSTCess");
     k.header = purchaseHeader(false);
+    k.headerKeys = purchaseHeaderKeys(20, "GST No");
     k.lineQuery = QStringLiteral(
         "select Autotrno, MainAuto, ItemAuto, ItemAuto, MRP, Qty, UnitAuto, Rate, Amount, DiscPer, Discount, "
         "TaxableAmt , TaxAuto, TaxPer, TaxAmt,  TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, TaxPer3, TaxAmt3,  TaxPer4, "

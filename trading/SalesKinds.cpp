@@ -177,6 +177,26 @@ QList<HeaderControl> invoiceHeader()
     };
 }
 
+// The invoice header's keys and checks: the bill number of at most 10
+// characters that no other invoice of the year holds, whatever its EntryMode.
+TradingHeaderKeys salesHeaderKeys()
+{
+    TradingHeaderKeys h;
+    h.partyBalanceLabel = QStringLiteral("PartyCLBal");
+    h.partyEmptyEnterClearsId = true;
+    NumberLeaveCheck billNo;
+    billNo.box = 0;
+    billNo.emptyMessage = QStringLiteral("Please fill PO No");
+    billNo.limit = 10;
+    billNo.longMessage = QStringLiteral("Invalid Bill No (Length must be less than 10)");
+    billNo.table = QStringLiteral("Inv_Mast");
+    billNo.column = QStringLiteral("BillNo");
+    billNo.duplicateMessage = QStringLiteral("Duplicate Bill No Not Allowed..Enter Again.......");
+    h.leaveChecks = {billNo};
+    h.partyBill = {QStringLiteral("Inv_Mast"), QStringLiteral("billno"), 0, true, 0};
+    return h;
+}
+
 TradingKind salesKind()
 {
     TradingKind k;
@@ -196,6 +216,7 @@ TradingKind salesKind()
         "select Inv_Mast.Autotrno,BillNo,BillDate,MASTER.Ac_Code,MASTER.Ac_Name,NetAmount from Inv_Mast inner join "
         "MASTER ON Inv_Mast.PartyAuto =MASTER.Autotrno Where EntryMode=1 order by Billdate,BillNo");
     k.viewHeading = QStringLiteral("Invoice Entry / Sales Entry");
+    k.headerKeys = salesHeaderKeys();
     return k;
 }
 
@@ -240,6 +261,8 @@ TradingKind makeInvoiceGst()
     k.priceBasis = PriceBasis::Exclusive;
     k.itemRateFill = ItemRateFill::Always;
     k.printLayouts = printLayouts(false);
+    // Only the party box offers a new ledger here.
+    k.headerKeys.accountOffersQuick = false;
     return k;
 }
 
@@ -304,6 +327,7 @@ TradingKind makeInvoiceGstRevCess()
     k.itemRateFill = ItemRateFill::Always;
     k.itemFillsMrpAndCess = true;
     k.placeOfSupplyFromCompany = true;
+    k.headerKeys.quickFrame.mobileAfterButtons = true;
     k.printLayouts = printLayouts(true);
     return k;
 }

@@ -99,6 +99,84 @@ struct HeaderControl {
     QList<QPair<QString, int>> entries;  // a choice box's entries and item data
 };
 
+// A number box checked when it is left: an empty number (blanks only) refused
+// with emptyMessage, one longer than `limit` characters after trimming with
+// longMessage (0: no length test), and one another document of the table holds
+// with duplicateMessage (empty: no such test). The duplicate test runs even after
+// the length was refused, so the operator hears of both.
+struct NumberLeaveCheck {
+    int box = -1;
+    QString emptyMessage;
+    int emptyStyle = 0;
+    int limit = 0;
+    QString longMessage;
+    int longStyle = 0;
+    QString table;
+    QString column;
+    QString duplicateMessage;
+};
+
+// The party bill test on leaving the party box with a known party: another
+// document of this party holding the number of box `numberBox` in `column`.
+struct PartyBillCheck {
+    QString table;
+    QString column;
+    int numberBox = 0;
+    bool emptiesNumber = true;  // the number box emptied (sales) or left as typed
+    int focusBox = 0;           // where the focus goes after the message
+};
+
+// The quick ledger frame FrameSaleDtl as a kind shows it: the one frame of every
+// trading window, differing only in captions, limits and whether it keys a mobile
+// number (and where that box stands in the Enter order).
+struct QuickLedgerFrame {
+    QString typeCaption = QStringLiteral("(R)eceivable");
+    QString gstCaption = QStringLiteral("GST No");
+    int codeLimit = 10;
+    int nameLimit = 100;
+    int cityLimit = 0;
+    bool mobile = true;
+    bool mobileAfterButtons = false;
+};
+
+// How the header's boxes answer their keys and are checked when left: which boxes
+// are the account, party and other-tax boxes, the lookups' queries and titles, the
+// number tests and their messages.
+struct TradingHeaderKeys {
+    int accountBox = 1;
+    int partyBox = 2;
+    int consigneeBox = 8;
+    int placeOfSupplyBox = 5;     // filled with the party's state by Enter; -1: none
+    QString partyBalanceLabel;    // "PartyCLBal": the party's balance shown by Enter
+    bool partyEmptyEnterClearsId = false;  // Enter on an empty party box sets its id to "0"
+    bool accountOffersQuick = true;        // false: an unknown account code opens the lookup at once
+
+    // The lookups: ledger queries end with MasterDbName + ledgerQueryTail.
+    QString accountQuery = QStringLiteral(
+        "SELECT master.Autotrno,master.Ac_Code as 'Ac Code',master.Ac_Name 'Ac Name',F_City,c.CT_NAME as "
+        "`Account Type` From master inner join ");
+    QString partyQuery = QStringLiteral(
+        "SELECT master.Autotrno,master.Ac_Code as 'Ac Code',master.Ac_Name 'Ac Name',F_City,c.CT_NAME as "
+        "`Account Type`,Cl_Bal as `Closing Balance` From master inner join ");
+    QString ledgerQueryTail = QStringLiteral(".category  c on master.CT_CODE = c.AutoTrNo");
+    QString accountTitle = QStringLiteral("    L E D G E R   M A S T E R   H E L P     ");
+    QString partyTitle = QStringLiteral("<------ Party Help ------->");
+    QString otherTaxQuery = QStringLiteral("SELECT Autotrno, TaxName as 'Tax Name' From INVTAX");
+    QString otherTaxTitle = QStringLiteral("    Tax Master Help     ");
+
+    // Enter or Alt in the number box: an empty number, one longer than the limit.
+    int enterNumberBox = 0;
+    QString enterEmptyMessage = QStringLiteral("Please fill Invoice No");
+    int enterLimit = 10;
+
+    QList<NumberLeaveCheck> leaveChecks;
+    PartyBillCheck partyBill;
+    // The party's bill date MSK(n): any date or none, taking the document's date
+    // when that is left while it is empty; -1: none.
+    int partyBillDateBox = -1;
+    QuickLedgerFrame quickFrame;
+};
+
 // One trading window's configuration: everything that makes its document differ
 // from another trading document's. A window is one of these plus what only it
 // does; no window copies another's routines.
@@ -153,6 +231,7 @@ struct TradingKind {
     // Quick ledger creation from the header's code boxes: the type letter proposed.
     QString quickPartyLetter = QStringLiteral("R");
     QString quickAccountLetter = QStringLiteral("O");
+    TradingHeaderKeys headerKeys;
 
     QList<PrintLayout> printLayouts;
     QString printButtonCaption = QStringLiteral("F&ull Print ");  // CmdPrint's; a button without a layout is not shown

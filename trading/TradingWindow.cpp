@@ -22,6 +22,7 @@
 #include "trading/SalesKinds.h"
 #include "trading/TradingFooter.h"
 #include "trading/TradingGridEvents.h"
+#include "trading/TradingHeader.h"
 #include "trading/TradingStore.h"
 
 #include <QCloseEvent>
@@ -84,6 +85,7 @@ TradingWindow::TradingWindow(const TradingKind &kind, QWidget *parent) : Form(pa
     setSizeTwips(15300, 9900);
     setKeyPreview(true);
     buildControls();
+    header_ = new TradingHeader(*this);
     wireEvents();
     if (kind.gridLineRules)
         GridEvents = new TradingGridEvents(this);
@@ -147,8 +149,11 @@ void TradingWindow::buildControls()
     LblREcNo->setGeometryTwips(3000, 180, 3600, 360);
     CmdNext = button("CmdNext", "&Next", FrameNavigation, 6750, 140, 1300);
     CmdLast = button("CmdLast", "&Last", FrameNavigation, 8150, 140, 1300);
-    for (CommandButton *b : {CmdAdd, CmdEdit, CmdDelete, CmdSave, CmdCancel, CmdView, CmdPrint, CmdPrint1, cmdPrint2,
-                             CmdExit, CmdFirst, CmdPrev, CmdNext, CmdLast})
+    // Add stands before the header; the other buttons follow the footer.
+    CmdAdd->setTabIndex(0);
+    tab = 300;
+    for (CommandButton *b : {CmdEdit, CmdDelete, CmdSave, CmdCancel, CmdView, CmdPrint, CmdPrint1, cmdPrint2, CmdExit,
+                             CmdFirst, CmdPrev, CmdNext, CmdLast})
         b->setTabIndex(tab++);
     // The half-page and second prints exist where the kind has a layout for them.
     for (CommandButton *b : {CmdPrint1, cmdPrint2})
@@ -160,7 +165,7 @@ void TradingWindow::buildHeader()
     Frame4 = add<Frame>(QStringLiteral("Frame4"));
     Frame4->setGeometryTwips(1650, 560, 13500, 2380);
     QFont boxFont(QStringLiteral("Verdana"));
-    int tab = 0;
+    int tab = 1;
     int slot = 0;  // controls placed in three columns, row by row
     for (const HeaderControl &c : kind_.header) {
         ControlBase *control = nullptr;
@@ -344,8 +349,8 @@ void TradingWindow::wireEvents()
             box->setBackColor(White);
             box->setCursorPosition(0);
         });
-        connect(box, &MaskedDateBox::validate, this, [box](bool &cancel) {
-            if (!Chk_Date(box, true, false, true))
+        connect(box, &MaskedDateBox::validate, this, [this, box](bool &cancel) {
+            if (!header_->checkDate(box))
                 cancel = true;
         });
     }

@@ -16,6 +16,7 @@ class LineGrid;
 class MaskedDateBox;
 class TextBox;
 class TradingGridEvents;
+class TradingHeader;
 
 // The window every trading document is keyed in, built from its kind: the
 // header frame Frame4 from the kind's header table, the item grid TDB1 over
@@ -40,6 +41,8 @@ public:
     static std::function<void(QWidget *)> &lookup();
 
     const TradingKind &kind() const { return kind_; }
+    // The header's keys, lookups, checks and quick ledger frame.
+    TradingHeader *header() const { return header_; }
 
     // The window variables.
     long CurAutotrno = 0;
@@ -117,4 +120,5 @@ private:
     QHash<QString, Label *> labels_;
     Frame *Frame2 = nullptr;
     Frame *FrameNavigation = nullptr;
+    TradingHeader *header_ = nullptr;
 };

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/controls/Frame.h"
+#include "trading/TradingKind.h"
+
+#include <QHash>
+
+class CommandButton;
+class Form;
+class Label;
+class TextBox;
+
+// The quick ledger frame of the trading windows' headers: laid over the window
+// when a code typed in the account or party box names no ledger, it makes the
+// ledger on the spot (code locked as typed, name, city, type letter, group, GST
+// number and, where the kind keys it, mobile) and hands its id back to the box
+// that asked. One frame for every trading window; the kind gives its captions,
+// limits and Enter order.
+//
+// The ledger is committed by OK on its own, apart from the document: cancelling
+// the document afterwards leaves it in the ledgers.
+class FrameSaleDtl : public Frame {
+    Q_OBJECT
+public:
+    FrameSaleDtl(Form &form, const QuickLedgerFrame &data);
+
+    // True while the frame serves the account box, false for the party box.
+    bool QuickPartyForAccount = false;
+
+    TextBox *Text1(int index) const { return boxes_.value(index); }
+    Label *LblGrpAuto = nullptr;
+    Label *LblGrpDesc = nullptr;
+    CommandButton *Cmd_OK = nullptr;
+    CommandButton *Cmd_Cancel = nullptr;
+
+    // Shows the frame for a code: every box and the group labels emptied, the code
+    // in the locked code box, the type letter proposed, the focus on the name.
+    void open(bool forAccount, const QString &code, const QString &typeLetter);
+    // The group lookup of the group box over the master database's groups.
+    void Pick_Party_Group();
+    void okClick();
+    void cancelClick();
+    void Text1_KeyDown(int index, int &key);
+
+Q_SIGNALS:
+    // OK wrote the ledger (the frame is hidden).
+    void created(bool forAccount, long id, const QString &name);
+    // Cancel or Esc (the frame is hidden).
+    void cancelled(bool forAccount);
+
+private:
+    TextBox *addBox(int index, const QString &caption, int row, int limit);
+
+    Form &form_;
+    QuickLedgerFrame data_;
+    QHash<int, TextBox *> boxes_;
+};
