@@ -1,5 +1,6 @@
 #include "BalanceCheck.h"
 
+#include "common/Globals.h"
 #include "platform/db/Connection.h"
 
 #include <QStringList>
@@ -35,7 +36,7 @@ QString summed(const QString &ledger, const QString &amount, const QString &from
 }
 
 // Every posting the stored documents make, as (ledger, signed amount) rows.
-QString postingsQuery()
+QString postingsQuery(const AdjustmentLedgers &special)
 {
     QStringList parts;
     for (const TradingTable &t : tradingTables) {
@@ -68,6 +69,17 @@ QString postingsQuery()
     parts << summed(QStringLiteral("PartyAuto"), payment + QStringLiteral(" * IFNULL(Amount, 0)"), QStringLiteral(" FROM TranEntry"));
     parts << summed(QStringLiteral("LedgerAuto"), QStringLiteral("-") + payment + QStringLiteral(" * IFNULL(Amount, 0)"),
                     QStringLiteral(" FROM TranEntry"));
+    // The kasar and TDS of bill adjustments (a bare number after GROUP BY would
+    // name a column, so the fixed ledgers are written as expressions): a receipt's ("C") move from the party
+    // to the kasar and TDS ledgers, a payment's ("D") back; a journal line's none.
+    const QString side = QStringLiteral("CASE EntryType WHEN 'C' THEN 1 WHEN 'D' THEN -1 ELSE 0 END");
+    const QString adjustments = QStringLiteral(" FROM B_Mast WHERE EntryType IN ('C','D')");
+    if (special.kapatAuto != 0)
+        parts << summed(QStringLiteral("CAST(%1 AS SIGNED)").arg(special.kapatAuto), side + QStringLiteral(" * IFNULL(kapatamt, 0)"), adjustments);
+    if (special.tdsAuto != 0)
+        parts << summed(QStringLiteral("CAST(%1 AS SIGNED)").arg(special.tdsAuto), side + QStringLiteral(" * IFNULL(tdsamt, 0)"), adjustments);
+    parts << summed(QStringLiteral("party"), QStringLiteral("-") + side + QStringLiteral(" * (IFNULL(kapatamt, 0) + IFNULL(tdsamt, 0))"),
+                    adjustments);
     return parts.join(QStringLiteral(" UNION ALL "));
 }
 
@@ -87,15 +99,20 @@ QStringList lines(const ResultData &r)
 
 QStringList ledgerBalanceDifferences(Connection &year)
 {
+    return ledgerBalanceDifferences(year, AdjustmentLedgers{KapatAuto, TdsAuto});
+}
+
+QStringList ledgerBalanceDifferences(Connection &year, const AdjustmentLedgers &special)
+{
     QStringList out = lines(year.fetch(
         QStringLiteral("SELECT m.AutoTrNo AS ledger, m.CL_BAL AS stored, IFNULL(m.OP_BAL, 0) + IFNULL(p.total, 0) AS expected "
                        "FROM Master m LEFT JOIN (SELECT ledger, SUM(amount) AS total FROM (")
-        + postingsQuery()
+        + postingsQuery(special)
         + QStringLiteral(") AS postings GROUP BY ledger) AS p ON p.ledger = m.AutoTrNo "
                          "WHERE m.CL_BAL IS NULL OR m.CL_BAL <> IFNULL(m.OP_BAL, 0) + IFNULL(p.total, 0)")));
     // Postings to a ledger that Master does not hold reach no balance at all: the
     // join above from Master cannot see them.
-    out << lines(year.fetch(QStringLiteral("SELECT p.ledger AS missing_ledger, SUM(p.amount) AS posted FROM (") + postingsQuery()
+    out << lines(year.fetch(QStringLiteral("SELECT p.ledger AS missing_ledger, SUM(p.amount) AS posted FROM (") + postingsQuery(special)
                             + QStringLiteral(") AS p LEFT JOIN Master m ON m.AutoTrNo = p.ledger WHERE p.ledger IS NOT NULL "
                                              "AND m.AutoTrNo IS NULL GROUP BY p.ledger HAVING SUM(ABS(p.amount)) <> 0")));
     return out;

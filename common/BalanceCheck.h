@@ -10,10 +10,20 @@ class Connection;
 // Each answers one readable line per row that differs; none when all agree.
 //
 // The documents counted are the trading documents (sales, purchases, debit and
-// credit notes, unregistered-dealer bills) and the single-line vouchers.
+// credit notes, unregistered-dealer bills), the single-line vouchers and the
+// kasar and TDS of the bill adjustments of receipts and payments.
 
-// Also lists the postings to a ledger missing from Master.
+// The company's kasar and TDS ledgers (0: none), which the bill adjustments'
+// kasar and TDS post to.
+struct AdjustmentLedgers {
+    int kapatAuto = 0;
+    int tdsAuto = 0;
+};
+
+// Also lists the postings to a ledger missing from Master. The one-argument form
+// takes the kasar and TDS ledgers of the open company year (KapatAuto, TdsAuto).
 QStringList ledgerBalanceDifferences(Connection &year);
+QStringList ledgerBalanceDifferences(Connection &year, const AdjustmentLedgers &special);
 QStringList itemStockDifferences(Connection &year);
 // Bill amounts of the trading documents' outstanding rows, and every bill's
 // received amount against its adjustments.

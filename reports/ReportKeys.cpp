@@ -1,6 +1,7 @@
 #include "ReportKeys.h"
 
 #include "reports/FinalAccountBindings.h"
+#include "reports/DocumentPrintBindings.h"
 #include "reports/MasterPrintBindings.h"
 #include "reports/LedgerBookBindings.h"
 #include "reports/MasterListBindings.h"
@@ -67,18 +68,18 @@ constexpr KeyEntry Index[] = {
     {"OutStandMonSum", 3, "OutStandMonSum", true, nullptr},
     {"OutStandPend", 3, "OutStandPend", true, nullptr},
     // Document prints.
-    {"InvoicePrint", 2, "InvoicePrint", true, nullptr},
-    {"InvoicePrint1", 2, "InvoicePrint1", true, nullptr},
-    {"InvoicePrint3", 2, "InvoicePrint3", true, nullptr},
-    {"InvoicePrint4", 2, "InvoicePrint4", true, nullptr},
-    {"InvoicePrint5", 2, "InvoicePrint5", true, nullptr},
-    {"InvoicePrint6", 2, "InvoicePrint6", true, nullptr},
-    {"InvoicePrint7", 2, "InvoicePrint7", true, nullptr},
-    {"InvoicePrint8", 2, "InvoicePrint8", true, nullptr},
-    {"PurchasePrint", 2, "PurchasePrint", true, nullptr},
-    {"PurchasePrint1", 2, "PurchasePrint1", true, nullptr},
-    {"DebitNotePrint", 2, "DebitNotePrint", true, nullptr},
-    {"CreditNotePrint", 2, "CreditNotePrint", true, nullptr},
+    {"InvoicePrint", 2, "InvoicePrint", true, DocumentPrintBindings::bindInvoicePrint},
+    {"InvoicePrint1", 2, "InvoicePrint1", true, DocumentPrintBindings::bindInvoicePrint1},
+    {"InvoicePrint3", 2, "InvoicePrint3", true, DocumentPrintBindings::bindInvoicePrint3},
+    {"InvoicePrint4", 2, "InvoicePrint4", true, DocumentPrintBindings::bindInvoicePrint4},
+    {"InvoicePrint5", 2, "InvoicePrint5", true, DocumentPrintBindings::bindInvoicePrint5},
+    {"InvoicePrint6", 2, "InvoicePrint6", true, DocumentPrintBindings::bindInvoicePrint6},
+    {"InvoicePrint7", 2, "InvoicePrint7", true, DocumentPrintBindings::bindInvoicePrint7},
+    {"InvoicePrint8", 2, "InvoicePrint8", true, DocumentPrintBindings::bindInvoicePrint8},
+    {"PurchasePrint", 2, "PurchasePrint", true, DocumentPrintBindings::bindPurchasePrint},
+    {"PurchasePrint1", 2, "PurchasePrint1", true, DocumentPrintBindings::bindPurchasePrint1},
+    {"DebitNotePrint", 2, "DebitNotePrint", true, DocumentPrintBindings::bindDebitNotePrint},
+    {"CreditNotePrint", 2, "CreditNotePrint", true, DocumentPrintBindings::bindCreditNotePrint},
     // Trading registers and monthly analysis.
     {"PurchaseRegister", 3, "PurchaseRegister", true, nullptr},
     {"PartywiseMonthlyReport", 3, "PartywiseMonthlyReport", true, nullptr},

@@ -1,5 +1,7 @@
 #include "TradingWindow.h"
 
+#include "trading/InvoicePrinter.h"
+
 #include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
@@ -363,6 +365,8 @@ void TradingWindow::wireEvents()
     connect(CmdEdit, &QPushButton::clicked, this, [this] { editClick(); });
     connect(CmdSave, &QPushButton::clicked, this, [this] { saveClick(); });
     connect(CmdCancel, &QPushButton::clicked, this, [this] { cancelClick(); });
+    for (CommandButton *print : {CmdPrint, CmdPrint1, cmdPrint2})
+        connect(print, &QPushButton::clicked, this, [this, print] { InvoicePrinter::print(*this, print->objectName()); });
     connect(CmdDelete, &QPushButton::clicked, this, [this] { deleteClick(); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { reject(); });
 }

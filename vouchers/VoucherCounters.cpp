@@ -1,44 +1,15 @@
 #include "VoucherCounters.h"
 
+#include "common/JournalNumbering.h"
 #include "common/SqlLiterals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 
-#include <QCryptographicHash>
 
 namespace VoucherCounters {
 
 namespace {
-
-// A server lock per counter for the length of a draw: the row lock alone cannot
-// keep two workstations from both making a counter that is not there yet.
-class CounterLock {
-public:
-    CounterLock(Connection &year, const QString &type, const QString &bookKey) : year_(year)
-    {
-        const QByteArray digest = QCryptographicHash::hash(year.databaseName().toLower().toUtf8(),
-                                                           QCryptographicHash::Sha1)
-                                      .toHex()
-                                      .left(16);
-        name_ = SqlText::quote(QStringLiteral("velmor.counter.") + QString::fromLatin1(digest) + u'.' + type + u'.'
-                               + bookKey);
-        if (year.scalar(QStringLiteral("SELECT GET_LOCK(") + name_ + QStringLiteral(", 10)")).toString()
-            != QLatin1String("1"))
-            throw DbError(DbError::GeneralFailure, QStringLiteral("The voucher number counter is busy; try again."));
-    }
-    ~CounterLock()
-    {
-        try {
-            year_.scalar(QStringLiteral("SELECT RELEASE_LOCK(") + name_ + u')');
-        } catch (const DbError &) {
-        }
-    }
-
-private:
-    Connection &year_;
-    QString name_;
-};
 
 Draw drawOnce(Connection &year, const QString &type, const QString &book)
 {

@@ -1,0 +1,56 @@
+#include "JournalNumbering.h"
+
+#include "common/DocumentSave.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
+
+#include <QCryptographicHash>
+
+#include <limits>
+
+CounterLock::CounterLock(Connection &year, const QString &type, const QString &bookKey) : year_(year)
+{
+    const QByteArray digest =
+        QCryptographicHash::hash(year.databaseName().toLower().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    name_ = SqlText::quote(QStringLiteral("velmor.counter.") + QString::fromLatin1(digest) + u'.' + type + u'.'
+                           + bookKey);
+    if (year.scalar(QStringLiteral("SELECT GET_LOCK(") + name_ + QStringLiteral(", 10)")).toString()
+        != QLatin1String("1"))
+        throw DbError(DbError::GeneralFailure, QStringLiteral("The voucher number counter is busy; try again."));
+}
+
+CounterLock::~CounterLock()
+{
+    try {
+        year_.scalar(QStringLiteral("SELECT RELEASE_LOCK(") + name_ + u')');
+    } catch (const DbError &) {
+    }
+}
+
+long Get_Trno(Connection &year)
+{
+    // The row lock taken here lasts to the end of the caller's transaction: two
+    // saves drawing at once take consecutive numbers, and a save that rolls back
+    // leaves the counter as it found it.
+    CounterLock lock(year, QStringLiteral("MJ"), QString());
+    Transaction t(year);
+    const ResultData counter = year.fetch(
+        QStringLiteral("select autotrno, trno from NoMast where typetra = 'MJ' order by autotrno limit 1 for update"));
+    long long previous = 0;
+    long long counterId = 0;
+    if (counter.rows.empty()) {
+        year.execute(QStringLiteral("Insert into NoMast (typeTra, Mmonth, trno) values ('MJ', '', 0)"));
+        counterId = year.lastInsertId();
+    } else {
+        counterId = counter.rows[0][0].toLongLong();
+        previous = counter.rows[0][1].isNull() ? 0 : counter.rows[0][1].toLongLong();
+    }
+    if (previous >= std::numeric_limits<int>::max())
+        throw DocumentRefused(QStringLiteral("The journal voucher numbers of this year are used up."));
+    const long number = previous <= 0 ? 1 : long(previous + 1);
+    year.execute(QStringLiteral("update NoMast set trno = ") + QString::number(number)
+                 + QStringLiteral(" where autotrno = ") + QString::number(counterId));
+    t.commit();
+    return number;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class Connection;
+
+// The journal counter: the numbers (tr_no) of the journal vouchers the system
+// writes by itself (the automatic kasar and TDS journals, the closing journals of
+// the final accounts). All of them draw on one counter, the first "MJ" row of
+// NoMast (by its key), which also numbers the manual journals of its book: it
+// holds the last number given.
+
+// Answers the next journal number and stores it in the counter: a counter holding
+// n answers n + 1; a missing counter is made ("MJ", no book) and answers 1, as
+// does an empty or zero one. Drawn inside the caller's transaction with the
+// counter row locked until it ends, so a number is never given twice and a save
+// that rolls back takes its number back with it. 32-bit: the counter runs past
+// 32767. Throws on failure (nothing is numbered 0).
+long Get_Trno(Connection &year);
+
+// The server lock held while a number counter of NoMast is drawn: the row lock
+// alone cannot keep two workstations from both making a counter that is not there
+// yet. Every drawer of a counter takes it under the same name (type, and the book
+// or the empty text for the type's first counter).
+class CounterLock {
+public:
+    CounterLock(Connection &year, const QString &type, const QString &bookKey);
+    ~CounterLock();
+    CounterLock(const CounterLock &) = delete;
+    CounterLock &operator=(const CounterLock &) = delete;
+
+private:
+    Connection &year_;
+    QString name_;
+};

@@ -1,0 +1,421 @@
+#include "AutoVouchers.h"
+
+#include "common/DocumentSave.h"
+#include "common/Globals.h"
+#include "common/InputChecks.h"
+#include "common/JournalNumbering.h"
+#include "common/SqlLiterals.h"
+#include "platform/DateCheckingObject.h"
+#include "platform/db/Connection.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+namespace {
+
+constexpr int TextType = 200;
+constexpr int IntegerType = 3;
+constexpr int DateType = 135;
+constexpr int DecimalType = 131;
+
+// What tells the kasar journals from the TDS journals.
+struct Kind {
+    QChar letter;
+    const char *description;
+    Decimal BillAdjustment::*amount;
+    const char *amountColumn;
+    QString AutoVoucherSettings::*style;
+    int AutoVoucherSettings::*ledger;
+    bool stampsRaise;         // the raise of an existing header writes edituser and editdatetime
+    bool ledgerLineOptional;  // line 002 only while the ledger is not 0
+};
+
+const Kind Kasar{u'K', "Kapat Auto Entry", &BillAdjustment::kapatAmt, "kapatamt", &AutoVoucherSettings::kapatStyle,
+                 &AutoVoucherSettings::kapatAuto, true, false};
+const Kind Tds{u'T', "TDS Auto Entry", &BillAdjustment::tdsAmt, "tdsamt", &AutoVoucherSettings::tdsStyle,
+               &AutoVoucherSettings::tdsAuto, false, true};
+
+QString text(const QString &value)
+{
+    return Sql_Value(DbValue(value), TextType);
+}
+
+QString now()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// An amount inside a relative statement; a negative one in brackets so that the
+// sign before it reads as an operator ("cl_bal + (-5)").
+QString amountText(const Decimal &amount)
+{
+    const QString t = amount.toString();
+    return amount.isNegative() ? u'(' + t + u')' : t;
+}
+
+bool postsKasarAndTds(const QString &entryType)
+{
+    return entryType == QLatin1String("C") || entryType == QLatin1String("D");
+}
+
+QString storedDateAsShown(const DbValue &value)
+{
+    if (value.isNull())
+        return QString();
+    const QDate d = QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+std::vector<BillAdjustment> readAdjustments(Connection &year, const QString &condition)
+{
+    const ResultData r = year.fetch(QStringLiteral("select bill_no, tr_date, party, kapatamt, tdsamt, EntryType from b_mast where ")
+                                    + condition);
+    std::vector<BillAdjustment> rows;
+    rows.reserve(r.rows.size());
+    for (const auto &v : r.rows) {
+        BillAdjustment a;
+        a.billNo = v[0].toString();
+        a.date = storedDateAsShown(v[1]);
+        a.party = long(v[2].toLongLong());
+        a.kapatAmt = v[3].toDecimal();
+        a.tdsAmt = v[4].toDecimal();
+        a.entryType = v[5].isNull() ? QString() : v[5].toString();
+        rows.push_back(a);
+    }
+    return rows;
+}
+
+// The voucher's rows that feed journals of the kind: amount above 0, of a receipt
+// or a payment. The order only makes a repeated run write alike.
+std::vector<BillAdjustment> voucherRows(Connection &year, const QString &voucherKey, const Kind &kind)
+{
+    return readAdjustments(year, QStringLiteral("Autotrno = ") + text(voucherKey) + QStringLiteral(" and ")
+                                     + QString::fromLatin1(kind.amountColumn)
+                                     + QStringLiteral(" > 0 and EntryType in ('C','D') order by tr_date, trsubtrno, bill_no"));
+}
+
+void post(const std::vector<BillAdjustment> &rows, const QString &act, const AutoVoucherSettings &settings,
+          Connection &year, const Kind &kind)
+{
+    const bool takeBack = act == QLatin1String("MINUS");
+    const int ledger = settings.*kind.ledger;
+    Transaction t(year);
+    for (const BillAdjustment &row : rows) {
+        const Decimal &amount = row.*kind.amount;
+        if (amount.isZero() || !postsKasarAndTds(row.entryType))
+            continue;
+        const QString value = amountText(amount);
+        if (ledger != 0)
+            year.execute(QStringLiteral("update master set cl_bal=ROUND(cl_bal ") + (takeBack ? u'-' : u'+') + u' ' + value
+                         + QStringLiteral(",2) where autotrno =") + QString::number(ledger));
+        year.execute(QStringLiteral("update master set cl_bal=ROUND(cl_bal ") + (takeBack ? u'+' : u'-') + u' ' + value
+                     + QStringLiteral(",2) where autotrno =") + QString::number(row.party));
+    }
+    t.commit();
+}
+
+QString autoNo(const Kind &kind, const QString &billNo, const QString &date, long party,
+               const AutoVoucherSettings &settings, QString &autoVoucherDate)
+{
+    const QString &style = settings.*kind.style;
+    const QString letter(kind.letter);
+    const QString partyNo = QString::number(party);
+    if (style == QLatin1String("B")) {
+        autoVoucherDate = date;
+        return letter + billNo + partyNo;
+    }
+    if (style == QLatin1String("Y")) {
+        autoVoucherDate = settings.yearEndDate;
+        return letter + date.mid(6, 4) + partyNo;
+    }
+    if (style == QLatin1String("M")) {
+        autoVoucherDate = Month_End_Date(date);
+        return letter + date.mid(3, 2) + partyNo;
+    }
+    return QString();
+}
+
+std::optional<AutoVoucherHeader> readHeader(Connection &year, const QString &key)
+{
+    const ResultData r = year.fetch(QStringLiteral("select autotrno, db_acc, cr_acc, tr_no from mast_tra where autotrno = ")
+                                    + text(key) + QStringLiteral(" order by id limit 1"));
+    if (r.rows.empty())
+        return std::nullopt;
+    const auto &v = r.rows.front();
+    return AutoVoucherHeader{v[0].toString(), v[1].isNull() ? QString() : v[1].toString(),
+                             v[2].isNull() ? QString() : v[2].toString(), v[3].isNull() ? QString() : v[3].toString()};
+}
+
+QString jvLedger(Connection &year)
+{
+    const DbValue id = year.scalar(QStringLiteral("select AutoTrNo from Master where AC_CODE = 'JV A/C' order by AutoTrNo limit 1"));
+    return id.isNull() ? QString() : id.toString();
+}
+
+void insertLine(Connection &year, const AutoVoucherHeader &header, const Kind &kind, const Decimal &amount, long code,
+                const QString &date, const QString &side, const QString &lineNo, long userId)
+{
+    const QStringList values{Sql_Value(DbValue(header.crAcc), IntegerType),
+                             Sql_Value(DbValue(header.dbAcc), IntegerType),
+                             Sql_Value(DbValue(amount.toString(2)), DecimalType),
+                             text(QStringLiteral("MJ")),
+                             text(QString(kind.letter)),
+                             text(header.key),
+                             Sql_Value(DbValue(QString::number(code)), IntegerType),
+                             Sql_Value(DbValue(date), DateType),
+                             text(header.trNo),
+                             text(side),
+                             text(header.key + lineNo),
+                             text(QString::fromLatin1(kind.description)),
+                             text(header.trNo)};
+    year.execute(QStringLiteral("Insert into mast_trm (cr_acc, db_acc, amount, typetra, entry_code, ")
+                 + QStringLiteral("autotrno, code, tr_date, mtr_no, crdb, mauto, tr_des, tr_no, ")
+                 + QStringLiteral("AddUser, AddDateTime) values ") + u'(' + values.join(u',') + u','
+                 + QString::number(userId) + QStringLiteral(",'") + now() + QStringLiteral("')"));
+}
+
+void raiseLine(Connection &year, const QString &mauto, const Decimal &amount)
+{
+    year.execute(QStringLiteral("update mast_trm set Amount = Amount + ") + amountText(amount)
+                 + QStringLiteral(" where mauto = ") + text(mauto));
+}
+
+void dtlSave(const Kind &kind, const AutoVoucherHeader &header, const BillAdjustment &row, const QString &date,
+             const AutoVoucherSettings &settings, Connection &year)
+{
+    if (header.key.isEmpty() || !postsKasarAndTds(row.entryType))
+        return;
+    const Decimal &amount = row.*kind.amount;
+    const int ledger = settings.*kind.ledger;
+    const bool ledgerLine = !kind.ledgerLineOptional || ledger != 0;
+    const bool receipt = row.entryType == QLatin1String("C");
+    const QString partyLine = header.key + QStringLiteral("001");
+    const QString ledgerLineKey = header.key + QStringLiteral("002");
+    Transaction t(year);
+    const bool present = !year.fetch(QStringLiteral("select mauto from mast_trm where mauto = ") + text(partyLine))
+                              .rows.empty();
+    if (!present) {
+        insertLine(year, header, kind, amount, row.party, date, receipt ? QStringLiteral("C") : QStringLiteral("D"),
+                   QStringLiteral("001"), settings.userId);
+        if (ledgerLine)
+            insertLine(year, header, kind, amount, ledger, date, receipt ? QStringLiteral("D") : QStringLiteral("C"),
+                       QStringLiteral("002"), settings.userId);
+    } else {
+        raiseLine(year, partyLine, amount);
+        // A ledger line that is missing is not made here: only a new journal gets its lines.
+        if (ledgerLine)
+            raiseLine(year, ledgerLineKey, amount);
+    }
+    t.commit();
+}
+
+void entrySave(const Kind &kind, const QString &voucherKey, const AutoVoucherSettings &settings, Connection &year)
+{
+    // The save's turn on the year makes the look-up and the insert of a journal
+    // one step among all workstations: one key, one header.
+    DocumentSave save(year);
+    QString autoVoucherDate;
+    for (const BillAdjustment &row : voucherRows(year, voucherKey, kind)) {
+        const QString key = autoNo(kind, row.billNo, row.date, row.party, settings, autoVoucherDate);
+        if (key.isEmpty())
+            continue;
+        const Decimal &amount = row.*kind.amount;
+        if (!readHeader(year, key)) {
+            const QString jv = jvLedger(year);
+            const QString number = QString::number(Get_Trno(year));
+            const QStringList values{text(key),
+                                     Sql_Value(DbValue(jv), IntegerType),
+                                     Sql_Value(DbValue(), IntegerType),
+                                     text(QStringLiteral("MJ")),
+                                     text(QString(kind.letter)),
+                                     text(number),
+                                     text(QString::fromLatin1(kind.description)),
+                                     Sql_Value(DbValue(autoVoucherDate), DateType),
+                                     Sql_Value(DbValue(amount.toString(2)), DecimalType)};
+            year.execute(QStringLiteral(" insert into mast_tra (autotrno,db_acc,cr_acc,typetra,entry_code,")
+                         + QStringLiteral("tr_no,tr_des,tr_date,amount,adduser,adddatetime) values (")
+                         + values.join(u',') + u',' + QString::number(settings.userId) + QStringLiteral(",'") + now()
+                         + QStringLiteral("')"));
+        } else {
+            QString sql = QStringLiteral("Update mast_tra set tr_date = ") + Sql_Value(DbValue(autoVoucherDate), DateType)
+                          + QStringLiteral(",amount = amount + ") + amountText(amount);
+            if (kind.stampsRaise)
+                sql += QStringLiteral(",edituser = ") + QString::number(settings.userId) + QStringLiteral(",editdatetime = '")
+                       + now() + u'\'';
+            year.execute(sql + QStringLiteral(" where autotrno = ") + text(key));
+        }
+        dtlSave(kind, *readHeader(year, key), row, autoVoucherDate, settings, year);
+    }
+    save.commit();
+}
+
+void dtlUpdate(const Kind &kind, const QString &key, const Decimal &amount, const AutoVoucherSettings &settings,
+               Connection &year)
+{
+    if (key.isEmpty())
+        return;
+    Transaction t(year);
+    year.execute(QStringLiteral("Update mast_trm set amount = (amount - ") + amountText(amount)
+                 + QStringLiteral(") where mauto = ") + text(key + QStringLiteral("001")));
+    if (!kind.ledgerLineOptional || settings.*kind.ledger != 0)
+        year.execute(QStringLiteral("Update mast_trm set amount = (amount - ") + amountText(amount)
+                     + QStringLiteral(") where mauto = ") + text(key + QStringLiteral("002")));
+    t.commit();
+}
+
+void entryUpdate(const Kind &kind, const QString &voucherKey, const AutoVoucherSettings &settings, Connection &year)
+{
+    DocumentSave save(year);
+    QString autoVoucherDate;
+    for (const BillAdjustment &row : voucherRows(year, voucherKey, kind)) {
+        // A row without a key (a style other than B, Y, M) looks nothing up:
+        // the empty key could match a header or line of another making.
+        const QString key = autoNo(kind, row.billNo, row.date, row.party, settings, autoVoucherDate);
+        if (key.isEmpty())
+            continue;
+        const Decimal &amount = row.*kind.amount;
+        year.execute(QStringLiteral("Update mast_tra set amount = amount - ") + amountText(amount)
+                     + QStringLiteral(",edituser = ") + QString::number(settings.userId)
+                     + QStringLiteral(",editdatetime = '") + now() + QStringLiteral("' where autotrno = ") + text(key));
+        dtlUpdate(kind, key, amount, settings, year);
+    }
+    save.commit();
+}
+
+// The key rule of autoNo, in SQL over B_Mast (alias b).
+QString keyExpression(const Kind &kind, const QString &style)
+{
+    const QString letter = u'\'' + QString(kind.letter) + u'\'';
+    if (style == QLatin1String("B"))
+        return QStringLiteral("CONCAT(%1, b.bill_no, b.party)").arg(letter);
+    if (style == QLatin1String("Y"))
+        return QStringLiteral("CONCAT(%1, LPAD(YEAR(b.tr_date), 4, '0'), b.party)").arg(letter);
+    if (style == QLatin1String("M"))
+        return QStringLiteral("CONCAT(%1, DATE_FORMAT(b.tr_date, '%m'), b.party)").arg(letter);
+    return QString();
+}
+
+QStringList differences(Connection &year, const AutoVoucherSettings &settings, const Kind &kind)
+{
+    const QString letter = QString(kind.letter);
+    const QString keyRule = keyExpression(kind, settings.*kind.style);
+    const QString expected =
+        keyRule.isEmpty()
+            ? QStringLiteral("SELECT CAST(NULL AS CHAR) AS k, CAST(0 AS DECIMAL(15,2)) AS amount FROM DUAL WHERE 1 = 0")
+            : QStringLiteral("SELECT %1 AS k, SUM(b.%2) AS amount FROM B_Mast b WHERE b.%2 > 0 AND b.EntryType IN ('C','D') "
+                             "GROUP BY %1")
+                  .arg(keyRule, QString::fromLatin1(kind.amountColumn));
+    const QString headers = QStringLiteral("SELECT autotrno AS k, COUNT(*) AS n, SUM(amount) AS amount FROM mast_tra "
+                                           "WHERE typetra = 'MJ' AND entry_code = '%1' AND autotrno LIKE '%1%' GROUP BY autotrno")
+                                .arg(letter);
+    const bool ledgerLine = !kind.ledgerLineOptional || settings.*kind.ledger != 0;
+    QString sql = QStringLiteral(
+                      "SELECT k.k AS journal, h.n AS headers, h.amount AS header_amount, l1.amount AS line_001, "
+                      "l2.amount AS line_002, e.amount AS adjustments FROM (SELECT k FROM (%1) AS hk UNION SELECT k FROM (%2) AS ek) AS k "
+                      "LEFT JOIN (%1) AS h ON h.k = k.k LEFT JOIN (%2) AS e ON e.k = k.k "
+                      "LEFT JOIN mast_trm l1 ON l1.mauto = CONCAT(k.k, '001') LEFT JOIN mast_trm l2 ON l2.mauto = CONCAT(k.k, '002') "
+                      "WHERE h.n IS NULL OR h.n <> 1 OR h.amount <> IFNULL(e.amount, 0) OR l1.amount IS NULL OR l1.amount <> h.amount")
+                      .arg(headers, expected);
+    if (ledgerLine)
+        sql += QStringLiteral(" OR l2.amount IS NULL OR l2.amount <> h.amount");
+    const ResultData r = year.fetch(sql + QStringLiteral(" ORDER BY k.k"));
+    QStringList out;
+    for (const auto &row : r.rows) {
+        QStringList cells;
+        for (size_t i = 0; i < row.size(); ++i)
+            cells << r.fields[i].name + u'=' + (row[i].isNull() ? QStringLiteral("Null") : row[i].toString());
+        out << cells.join(QStringLiteral(", "));
+    }
+    return out;
+}
+
+}  // namespace
+
+AutoVoucherSettings AutoVoucherSettings::fromContext()
+{
+    AutoVoucherSettings s;
+    s.kapatStyle = KapatStyle;
+    s.tdsStyle = TdsStyle;
+    s.kapatAuto = KapatAuto;
+    s.tdsAuto = TdsAuto;
+    s.yearEndDate = YearEndDate;
+    s.userId = UserId;
+    return s;
+}
+
+std::vector<BillAdjustment> lineAdjustments(Connection &year, const QString &lineKey)
+{
+    return readAdjustments(year, QStringLiteral("trsubtrno = ") + text(lineKey));
+}
+
+void Kapat_Post(const std::vector<BillAdjustment> &rows, const QString &act, const AutoVoucherSettings &settings,
+                Connection &year)
+{
+    post(rows, act, settings, year, Kasar);
+}
+
+void TDS_Post(const std::vector<BillAdjustment> &rows, const QString &act, const AutoVoucherSettings &settings,
+              Connection &year)
+{
+    post(rows, act, settings, year, Tds);
+}
+
+QString Kapat_AutoNo(const QString &billNo, const QString &date, long party, const AutoVoucherSettings &settings,
+                     QString &autoVoucherDate)
+{
+    return autoNo(Kasar, billNo, date, party, settings, autoVoucherDate);
+}
+
+QString TDS_AutoNo(const QString &billNo, const QString &date, long party, const AutoVoucherSettings &settings,
+                   QString &autoVoucherDate)
+{
+    return autoNo(Tds, billNo, date, party, settings, autoVoucherDate);
+}
+
+void Kapat_Entry_Save(const QString &voucherKey, const AutoVoucherSettings &settings, Connection &year)
+{
+    entrySave(Kasar, voucherKey, settings, year);
+}
+
+void TDS_Entry_Save(const QString &voucherKey, const AutoVoucherSettings &settings, Connection &year)
+{
+    entrySave(Tds, voucherKey, settings, year);
+}
+
+void Kapat_Dtl_save(const AutoVoucherHeader &header, const BillAdjustment &row, const QString &autoVoucherDate,
+                    const AutoVoucherSettings &settings, Connection &year)
+{
+    dtlSave(Kasar, header, row, autoVoucherDate, settings, year);
+}
+
+void TDS_Dtl_save(const AutoVoucherHeader &header, const BillAdjustment &row, const QString &autoVoucherDate,
+                  const AutoVoucherSettings &settings, Connection &year)
+{
+    dtlSave(Tds, header, row, autoVoucherDate, settings, year);
+}
+
+void Kapat_Entry_Update(const QString &voucherKey, const AutoVoucherSettings &settings, Connection &year)
+{
+    entryUpdate(Kasar, voucherKey, settings, year);
+}
+
+void Tds_Entry_Update(const QString &voucherKey, const AutoVoucherSettings &settings, Connection &year)
+{
+    entryUpdate(Tds, voucherKey, settings, year);
+}
+
+void Kapat_Dtl_Update(const QString &key, const Decimal &amount, const AutoVoucherSettings &settings, Connection &year)
+{
+    dtlUpdate(Kasar, key, amount, settings, year);
+}
+
+void TDS_Dtl_Update(const QString &key, const Decimal &amount, const AutoVoucherSettings &settings, Connection &year)
+{
+    dtlUpdate(Tds, key, amount, settings, year);
+}
+
+QStringList autoVoucherDifferences(Connection &year, const AutoVoucherSettings &settings)
+{
+    return differences(year, settings, Kasar) + differences(year, settings, Tds);
+}
