@@ -238,6 +238,7 @@ TradingKind makeInvoiceGst()
         .set(LineRole::WorkedAmount, 25);
     k.priceBasis = PriceBasis::Exclusive;
     k.itemRateFill = ItemRateFill::Always;
+    k.businessModeBeforePick = true;
     k.printLayouts = printLayouts(false);
     return k;
 }

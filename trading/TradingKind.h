@@ -133,6 +133,9 @@ struct TradingKind {
     TradingNumbering numbering;
     QString entryTypeSrNo;  // the EntryType row that gives Add its account and party
     bool placeOfSupplyFromCompany = false;
+    // Add selects the business mode's first entry before the series pick (so it
+    // shows after an abandoned pick too), or after the entry type's defaults.
+    bool businessModeBeforePick = false;
 
     // Quick ledger creation from the header's code boxes: the type letter proposed.
     QString quickPartyLetter = QStringLiteral("R");

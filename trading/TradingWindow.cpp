@@ -6,6 +6,7 @@
 #include "common/GridRoutines.h"
 #include "common/RecordForm.h"
 #include "common/ColorScheme.h"
+#include "lookup/BillSrHelp.h"
 #include "lookup/SelectedHelpFilter.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/ComboBox.h"
@@ -17,8 +18,10 @@
 #include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/DbError.h"
+#include "trading/NewDocument.h"
 #include "trading/SalesKinds.h"
 #include "trading/TradingFooter.h"
+#include "trading/TradingLineEntry.h"
 #include "trading/TradingStore.h"
 
 #include <QCloseEvent>
@@ -62,6 +65,12 @@ std::function<void(QWidget *)> &TradingWindow::lookup()
 {
     static std::function<void(QWidget *)> open = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
     return open;
+}
+
+std::function<void(QWidget *)> &TradingWindow::seriesPick()
+{
+    static std::function<void(QWidget *)> pick = [](QWidget *parent) { BillSrHelp::showModal(parent); };
+    return pick;
 }
 
 void TradingWindow::showModal(const QString &window)
@@ -339,6 +348,8 @@ void TradingWindow::wireEvents()
                 cancel = true;
         });
     }
+    LineEntry = new TradingLineEntry(*this);
+    connect(CmdAdd, &QPushButton::clicked, this, [this] { addClick(); });
     connect(CmdFirst, &QPushButton::clicked, this, [this] { firstClick(); });
     connect(CmdPrev, &QPushButton::clicked, this, [this] { previousClick(); });
     connect(CmdNext, &QPushButton::clicked, this, [this] { nextClick(); });
@@ -520,6 +531,11 @@ void TradingWindow::page(int direction)
         CurAutotrno = shown;
 }
 
+void TradingWindow::addClick()
+{
+    startNewDocument(*this);
+}
+
 void TradingWindow::firstClick()
 {
     page(1);
@@ -662,6 +678,8 @@ void TradingWindow::saveClick()
     footer();
     TradingDocument d;
     d.id = AddMode ? 0 : CurAutotrno;
+    if (AddMode)
+        d.series = SelBillSr;
     d.billNo = txt(0)->text();
     d.billDate = QDate::fromString(MSK(0)->text(), QStringLiteral("dd/MM/yyyy"));
     ComboBox *type = combo(QStringLiteral("cbobilltype"));
