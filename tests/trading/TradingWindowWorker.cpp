@@ -54,7 +54,8 @@ std::unique_ptr<TradingWindow> openWindow()
     auto w = std::make_unique<TradingWindow>(SalesKinds::invoiceGstRev());
     w->show();
     w->activateWindow();
-    QTest::qWaitForWindowActive(w.get());
+    if (!QTest::qWaitForWindowActive(w.get()))
+        std::fprintf(stderr, "trading window worker: the window did not become active\n");
     return w;
 }
 
