@@ -260,6 +260,7 @@ TradingKind makeInvoiceGst()
         .set(LineRole::WorkedAmount, 25);
     k.priceBasis = PriceBasis::Exclusive;
     k.itemRateFill = ItemRateFill::Always;
+    k.businessModeBeforePick = true;
     k.printLayouts = printLayouts(false);
     // Only the party box offers a new ledger here.
     k.headerKeys.accountOffersQuick = false;

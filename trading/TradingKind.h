@@ -227,6 +227,9 @@ struct TradingKind {
     int addGstType = 0;          // the GST type position Add chooses; -1: the one shown is kept
     int addGstTypeWhenNone = 1;  // kept type, when none is shown ("IGST")
     bool placeOfSupplyFromCompany = false;
+    // Add selects the business mode's first entry before the series pick (so it
+    // shows after an abandoned pick too), or after the entry type's defaults.
+    bool businessModeBeforePick = false;
 
     // Quick ledger creation from the header's code boxes: the type letter proposed.
     QString quickPartyLetter = QStringLiteral("R");

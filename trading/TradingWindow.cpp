@@ -8,6 +8,7 @@
 #include "common/GridRoutines.h"
 #include "common/RecordForm.h"
 #include "common/ColorScheme.h"
+#include "lookup/BillSrHelp.h"
 #include "lookup/SelectedHelpFilter.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/ComboBox.h"
@@ -25,6 +26,8 @@
 #include "trading/TradingFooter.h"
 #include "trading/TradingGridEvents.h"
 #include "trading/TradingHeader.h"
+#include "trading/NewDocument.h"
+#include "trading/TradingLineEntry.h"
 #include "trading/TradingStore.h"
 
 #include <QCloseEvent>
@@ -69,6 +72,12 @@ std::function<void(QWidget *)> &TradingWindow::lookup()
 {
     static std::function<void(QWidget *)> open = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
     return open;
+}
+
+std::function<void(QWidget *)> &TradingWindow::seriesPick()
+{
+    static std::function<void(QWidget *)> pick = [](QWidget *parent) { BillSrHelp::showModal(parent); };
+    return pick;
 }
 
 void TradingWindow::showModal(const QString &window)
@@ -356,6 +365,9 @@ void TradingWindow::wireEvents()
                 cancel = true;
         });
     }
+    // One set of grid events per kind: the purchase-side rules, or the sales line entry.
+    if (!kind_.gridLineRules)
+        LineEntry = new TradingLineEntry(*this);
     connect(CmdFirst, &QPushButton::clicked, this, [this] { firstClick(); });
     connect(CmdPrev, &QPushButton::clicked, this, [this] { previousClick(); });
     connect(CmdNext, &QPushButton::clicked, this, [this] { nextClick(); });
@@ -542,6 +554,16 @@ void TradingWindow::page(int direction)
         CurAutotrno = shown;
 }
 
+void TradingWindow::addClick()
+{
+    // A series-numbered document starts from the operator's series pick; a
+    // prefix-numbered one from the kind's defaults.
+    if (kind_.numbering.kind == TradingNumbering::Kind::Series)
+        startNewDocument(*this);
+    else
+        addFromDefaults();
+}
+
 void TradingWindow::firstClick()
 {
     page(1);
@@ -654,7 +676,7 @@ void TradingWindow::editClick()
     MSK(0)->setFocus();
 }
 
-void TradingWindow::addClick()
+void TradingWindow::addFromDefaults()
 {
     ComboBox *type = combo(QStringLiteral("cbobilltype"));
     AddDefaults d;
@@ -728,6 +750,8 @@ void TradingWindow::saveClick()
     footer();
     TradingDocument d;
     d.id = AddMode ? 0 : CurAutotrno;
+    if (AddMode)
+        d.series = SelBillSr;
     d.billNo = txt(0)->text();
     d.billDate = QDate::fromString(MSK(0)->text(), QStringLiteral("dd/MM/yyyy"));
     ComboBox *type = combo(QStringLiteral("cbobilltype"));

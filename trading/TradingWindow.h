@@ -17,6 +17,7 @@ class MaskedDateBox;
 class TextBox;
 class TradingGridEvents;
 class TradingHeader;
+class TradingLineEntry;
 
 // The window every trading document is keyed in, built from its kind: the
 // header frame Frame4 from the kind's header table, the item grid TDB1 over
@@ -39,6 +40,8 @@ public:
     static const TradingKind *kindOf(const QString &window);
     // Opens the View list over the hand-over variables (tests put their own).
     static std::function<void(QWidget *)> &lookup();
+    // Shows the bill-series pick list of Add (BillSrHelp); it leaves SelBillSr.
+    static std::function<void(QWidget *)> &seriesPick();
 
     const TradingKind &kind() const { return kind_; }
     // The header's keys, lookups, checks and quick ledger frame.
@@ -51,6 +54,8 @@ public:
     bool EditMode = false;
     CellArray LineArray;
     LineGrids::RemovedLines DeletedLineIds;
+    // The item lines' keys and arithmetic while a document is entered.
+    TradingLineEntry *LineEntry = nullptr;
 
     // The controls, by their names.
     TextBox *txt(int index) const { return txt_.value(index); }
@@ -78,12 +83,14 @@ public:
     bool Chk_Bill_Type();
 
     // The buttons' work.
+    void addClick();
     void firstClick();
     void previousClick();
     void nextClick();
     void lastClick();
     void viewClick();
-    void addClick();
+    // Add of a prefix-numbered document (no series pick): the kind's defaults.
+    void addFromDefaults();
     void editClick();
     void saveClick();
     void cancelClick();

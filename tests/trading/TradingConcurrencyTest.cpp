@@ -11,58 +11,89 @@
 #include <memory>
 #include <vector>
 
-class TradingConcurrencyTest : public WorkstationTest {};
+class TradingConcurrencyTest : public WorkstationTest {
+protected:
+    // Sales S 3, CGST 5, SGST 6, cess 9, parties 10 to 19; slabs 2 G18 and 3 G12C;
+    // items IT1 to IT5; series A.
+    void seed()
+    {
+        MainConn.execute(QStringLiteral(
+            "INSERT INTO Master (AutoTrNo, AC_NAME, OP_BAL, CL_BAL) VALUES (3, 'Sales', 0, 0), (5, 'CGST', 0, 0), "
+            "(6, 'SGST', 0, 0), (9, 'Cess', 0, 0)"));
+        for (int party = 10; party < 20; ++party)
+            MainConn.execute(
+                QStringLiteral("INSERT INTO Master (AutoTrNo, AC_NAME, OP_BAL, CL_BAL) VALUES (%1, 'Party %1', 0, 0)")
+                    .arg(party));
+        MainConn.execute(QStringLiteral(
+            "INSERT INTO FormMast (AutoTrNo, Code, TPer1, TPer2, TPer3, TPer4, Party_Autotrno, Party_Autotrno1, "
+            "Party_Autotrno2, Party_Autotrno3) VALUES (2, 'G18', 9, 9, 18, 0, 5, 6, 0, 0), "
+            "(3, 'G12C', 6, 6, 12, 1, 5, 6, 0, 9)"));
+        for (int item = 1; item <= 5; ++item)
+            MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, OpQty, OpValue, ClQty, ClValue, "
+                                            "TaxRate4, TaxRate5, OpRate) VALUES (%1, 'IT%1', 50, 5000, 50, 5000, %2, 0.5, 40)")
+                                 .arg(item)
+                                 .arg(item % 2));
+        MainConn.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo) VALUES (1, 'A', 0)"));
+    }
+
+    void runWorkers(const char *program, int count, int operations)
+    {
+        const QString worker = QCoreApplication::applicationDirPath() + u'/' + QString::fromLatin1(program);
+        std::vector<std::unique_ptr<QProcess>> workers;
+        for (int w = 0; w < count; ++w) {
+            auto p = std::make_unique<QProcess>();
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(worker, {dbs().yearName(), QString::number(operations), QString::number(2000 + w)});
+            workers.push_back(std::move(p));
+        }
+        for (auto &p : workers) {
+            ASSERT_TRUE(p->waitForFinished(300000));
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 0);
+        }
+    }
+
+    // Every balance, stock figure and bill agrees with the stored invoices, no
+    // number was given twice or beyond the series, no row is left marked as edited.
+    void expectEveryFigureExact()
+    {
+        EXPECT_GT(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Mast")).toInt(), 0);
+        const QStringList ledgers = ledgerBalanceDifferences(MainConn);
+        const QStringList items = itemStockDifferences(MainConn);
+        const QStringList bills = billDifferences(MainConn);
+        EXPECT_TRUE(ledgers.isEmpty()) << ledgers.join(u'\n').toStdString();
+        EXPECT_TRUE(items.isEmpty()) << items.join(u'\n').toStdString();
+        EXPECT_TRUE(bills.isEmpty()) << bills.join(u'\n').toStdString();
+        EXPECT_TRUE(
+            MainConn.fetch(QStringLiteral("SELECT BillNo FROM Inv_Mast GROUP BY BillNo HAVING COUNT(*) > 1")).rows.empty());
+        EXPECT_LE(
+            MainConn.scalar(QStringLiteral("SELECT MAX(CAST(SUBSTRING(BillNo, 2) AS UNSIGNED)) FROM Inv_Mast")).toInt(),
+            MainConn.scalar(QStringLiteral("SELECT LastNo FROM billsrno WHERE Srno = 'A'")).toInt());
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Mast WHERE InEdit <> 0")).toInt(), 0);
+        // Every line belongs to a stored invoice.
+        EXPECT_EQ(MainConn
+                      .scalar(QStringLiteral(
+                          "SELECT COUNT(*) FROM Inv_Sub WHERE MainAuto NOT IN (SELECT Autotrno FROM Inv_Mast)"))
+                      .toInt(),
+                  0);
+    }
+};
 
 // Workstations save, edit and save, edit and cancel, and delete sales invoices
-// through the store at once, several on one invoice at a time. Afterwards every
-// balance, stock figure and bill agrees with the stored invoices, no number was
-// given twice or beyond the series, and no row is left marked as edited.
+// through the store at once, several on one invoice at a time.
 TEST_F(TradingConcurrencyTest, WorkstationsOnSharedInvoicesKeepEveryFigureExact)
 {
-    MainConn.execute(QStringLiteral(
-        "INSERT INTO Master (AutoTrNo, AC_NAME, OP_BAL, CL_BAL) VALUES (3, 'Sales', 0, 0), (5, 'CGST', 0, 0), "
-        "(6, 'SGST', 0, 0), (9, 'Cess', 0, 0)"));
-    for (int party = 10; party < 20; ++party)
-        MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_NAME, OP_BAL, CL_BAL) VALUES (%1, 'Party %1', 0, 0)")
-                             .arg(party));
-    MainConn.execute(QStringLiteral(
-        "INSERT INTO FormMast (AutoTrNo, Code, TPer1, TPer2, TPer3, TPer4, Party_Autotrno, Party_Autotrno1, "
-        "Party_Autotrno2, Party_Autotrno3) VALUES (2, 'G18', 9, 9, 18, 0, 5, 6, 0, 0), "
-        "(3, 'G12C', 6, 6, 12, 1, 5, 6, 0, 9)"));
-    for (int item = 1; item <= 5; ++item)
-        MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, OpQty, OpValue, ClQty, ClValue, "
-                                        "TaxRate4, TaxRate5) VALUES (%1, 'IT%1', 50, 5000, 50, 5000, %2, 0.5)")
-                             .arg(item)
-                             .arg(item % 2));
-    MainConn.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo) VALUES (1, 'A', 0)"));
+    seed();
+    runWorkers("tst_trading_worker", 4, 50);
+    expectEveryFigureExact();
+}
 
-    const QString worker = QCoreApplication::applicationDirPath() + QStringLiteral("/tst_trading_worker");
-    std::vector<std::unique_ptr<QProcess>> workers;
-    for (int w = 0; w < 4; ++w) {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(worker, {dbs().yearName(), QStringLiteral("50"), QString::number(2000 + w)});
-        workers.push_back(std::move(p));
-    }
-    for (auto &p : workers) {
-        ASSERT_TRUE(p->waitForFinished(300000));
-        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p->exitCode(), 0);
-    }
-
-    EXPECT_GT(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Mast")).toInt(), 0);
-    const QStringList ledgers = ledgerBalanceDifferences(MainConn);
-    const QStringList items = itemStockDifferences(MainConn);
-    const QStringList bills = billDifferences(MainConn);
-    EXPECT_TRUE(ledgers.isEmpty()) << ledgers.join(u'\n').toStdString();
-    EXPECT_TRUE(items.isEmpty()) << items.join(u'\n').toStdString();
-    EXPECT_TRUE(bills.isEmpty()) << bills.join(u'\n').toStdString();
-    EXPECT_TRUE(MainConn.fetch(QStringLiteral("SELECT BillNo FROM Inv_Mast GROUP BY BillNo HAVING COUNT(*) > 1")).rows.empty());
-    EXPECT_LE(MainConn.scalar(QStringLiteral("SELECT MAX(CAST(SUBSTRING(BillNo, 2) AS UNSIGNED)) FROM Inv_Mast")).toInt(),
-              MainConn.scalar(QStringLiteral("SELECT LastNo FROM billsrno WHERE Srno = 'A'")).toInt());
-    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Mast WHERE InEdit <> 0")).toInt(), 0);
-    // Every line belongs to a stored invoice.
-    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Sub WHERE MainAuto NOT IN (SELECT Autotrno FROM Inv_Mast)"))
-                  .toInt(),
-              0);
+// The same through the sales window with tax included, keyed offscreen: Add,
+// lines, Save; Edit, Save; Edit, Cancel; Delete.
+TEST_F(TradingConcurrencyTest, WorkstationsKeyingInTheWindowKeepEveryFigureExact)
+{
+    seed();
+    runWorkers("tst_trading_window_worker", 4, 25);
+    expectEveryFigureExact();
+    EXPECT_GT(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Sub WHERE ItemAuto > 0")).toInt(), 0);
 }

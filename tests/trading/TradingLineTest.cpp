@@ -224,3 +224,16 @@ TEST(TradingLine, FiguresByRole)
     EXPECT_EQ(line.figure(gst, LineRole::TaxCode), nullptr);
     EXPECT_EQ(line.figure(gst, LineRole::WorkedRate), &line.workedRate);
 }
+
+// A cess line without an amount carries no tax at all: its taxable value is its
+// net (0), never the net less a cess worked on the quantity.
+TEST(TradingLine, ACessLineWithoutAmountCarriesNoTax)
+{
+    const TradingKind &cess = SalesKinds::invoiceGstRevCess();
+    TradingLine line = keyedLine(cess, "10", "0", "0", "50");
+    taxLine(cess, line, slab("9", "9", "18", "0", "1", "0.50"), QStringLiteral("GST"));
+    EXPECT_EQ(line.taxAmt4, dec("0"));
+    EXPECT_EQ(line.taxAmt5, dec("0"));
+    EXPECT_EQ(line.taxAmt, dec("0"));
+    EXPECT_EQ(line.taxable, dec("0"));
+}

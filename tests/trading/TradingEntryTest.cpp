@@ -1,0 +1,732 @@
+#include "common/BalanceCheck.h"
+#include "common/Globals.h"
+#include "lookup/GridLookup.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/CommandButton.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/LineGrid.h"
+#include "platform/controls/MaskedDateBox.h"
+#include "platform/controls/TextBox.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/Workstation.h"
+#include "trading/SalesKinds.h"
+#include "trading/TradingLineEntry.h"
+#include "trading/TradingWindow.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Ledgers: sales S 3, CGST 5, SGST 6, IGST 7, party P 10. Slabs: 2 G18 (9, 9, 18)
+// and 4 G12 (6, 6, 12), both with the CGST, SGST and IGST ledgers. Items: 1 A001
+// (unit NOS, G18, rate 100), 2 C001 (the cess item: MRP 50, TaxRate4 1, TaxRate5
+// 0.50, G18, rate 119), 3 R012 (G12, rate 100). Series A at 44; the sales entry
+// type gives account 3 and party 10.
+class TradingEntryTest : public WorkstationTest {
+protected:
+    void SetUp() override
+    {
+        WorkstationTest::SetUp();
+        MainConn.execute(QStringLiteral(
+            "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, OP_BAL, CL_BAL) VALUES (3, 'S', 'Sales', 0, 0), "
+            "(5, 'C', 'CGST', 0, 0), (6, 'G', 'SGST', 0, 0), (7, 'I', 'IGST', 0, 0), (10, 'P', 'Party', 0, 0)"));
+        MainConn.execute(QStringLiteral(
+            "INSERT INTO FormMast (AutoTrNo, Code, TPer1, TPer2, TPer3, TPer4, Party_Autotrno, Party_Autotrno1, "
+            "Party_Autotrno2, Party_Autotrno3) VALUES (2, 'G18', 9, 9, 18, 0, 5, 6, 7, 0), "
+            "(4, 'G12', 6, 6, 12, 0, 5, 6, 7, 0)"));
+        MainConn.execute(QStringLiteral("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (3, 'NOS', 'Numbers')"));
+        MainConn.execute(QStringLiteral(
+            "INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, UnitAuto, GSTAuto, OpRate, ItemMRP, TaxRate4, "
+            "TaxRate5, OpQty, OpValue, ClQty, ClValue) VALUES (1, 'A001', 'Widget', 3, 2, 100, 0, 0, 0, 50, 5000, 50, "
+            "5000), (2, 'C001', 'Cola', 3, 2, 119, 50, 1, 0.50, 50, 5000, 50, 5000), (3, 'R012', 'Rice', 3, 4, 100, 0, "
+            "0, 0, 50, 5000, 50, 5000)"));
+        MainConn.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo) VALUES (1, 'A', 44)"));
+        MainConn.execute(QStringLiteral("INSERT INTO EntryType (Srno, Name, AcAuto, PartyAuto) VALUES ('2', 'Sales', 3, 10)"));
+        CompState = QStringLiteral("Maharashtra");
+        savedPick = TradingWindow::seriesPick();
+        setGridLookupDialog([this] {
+            ++dialogs;
+            HelpResult = pick.first;
+            HelpSecondValue = pick.second;
+        });
+    }
+    void TearDown() override
+    {
+        window.reset();
+        setGridLookupDialog({});
+        TradingWindow::seriesPick() = savedPick;
+        WorkstationTest::TearDown();
+    }
+
+    TradingWindow &open(const TradingKind &kind = SalesKinds::invoiceGst())
+    {
+        window = std::make_unique<TradingWindow>(kind);
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return *window;
+    }
+    // Add with the one series, and a date of the open year.
+    TradingWindow &added(const TradingKind &kind = SalesKinds::invoiceGst())
+    {
+        TradingWindow &w = open(kind);
+        w.CmdAdd->click();
+        w.MSK(0)->setText(QStringLiteral("01/06/2024"));
+        return w;
+    }
+    LineGrid *grid() { return window->TDB1; }
+    void at(int row, int column)
+    {
+        grid()->setFocus();
+        grid()->setCurrentCell(row, column);
+        QCoreApplication::processEvents();
+    }
+    void key(Qt::Key k)
+    {
+        QTest::keyClick(QApplication::focusWidget(), k);
+    }
+    // Types key by key into what has the focus (the cell's editor once it opens).
+    void type(const QString &text)
+    {
+        for (QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    // Types into the cell and leaves it with Enter.
+    void enter(int row, int column, const QString &text)
+    {
+        at(row, column);
+        type(text);
+        key(Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    QString cell(int row, int column) { return window->LineArray.value(row, column).toString(); }
+    Decimal number(int row, int column) { return Decimal::fromText(cell(row, column)); }
+    Decimal total(const char *label) { return Decimal::fromText(window->label(QString::fromLatin1(label))->text()); }
+    Decimal balance(long ledger)
+    {
+        return MainConn.scalar(QStringLiteral("select cl_bal from Master where AutoTrNo = ") + QString::number(ledger))
+            .toDecimal();
+    }
+    QString enabledButtons()
+    {
+        QStringList on;
+        for (CommandButton *b : {window->CmdAdd, window->CmdEdit, window->CmdDelete, window->CmdSave, window->CmdCancel,
+                                 window->CmdView, window->CmdPrint, window->CmdPrint1, window->cmdPrint2,
+                                 window->CmdExit, window->CmdFirst, window->CmdPrev, window->CmdNext, window->CmdLast})
+            if (b->isEnabled())
+                on << b->objectName();
+        return on.join(u',');
+    }
+    // An item picked into the line by its code and Enter.
+    void item(int row, const char *code) { enter(row, 2, QString::fromLatin1(code)); }
+
+    std::function<void(QWidget *)> savedPick;
+    int dialogs = 0;
+    std::pair<QString, QString> pick;
+    std::unique_ptr<TradingWindow> window;
+};
+
+}  // namespace
+
+// Add in each window: the series' next number, today's date, the first types, the
+// sales entry type's account and party, one line of Qty 1; the business mode and
+// the place of supply as the window takes them.
+TEST_F(TradingEntryTest, AddProposesTheNewInvoice)
+{
+    struct Case {
+        const TradingKind *kind;
+        const char *placeOfSupply;
+    };
+    const Case cases[] = {{&SalesKinds::invoiceGst(), ""},
+                          {&SalesKinds::invoiceGstRev(), ""},
+                          {&SalesKinds::invoiceGstRevCess(), "Maharashtra"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind->windowName.toStdString());
+        TradingWindow &w = open(*c.kind);
+        w.CmdAdd->click();
+        EXPECT_TRUE(w.AddMode);
+        EXPECT_EQ(w.CurAutotrno, 0);
+        EXPECT_EQ(w.txt(0)->text(), QStringLiteral("A0045"));
+        EXPECT_EQ(w.MSK(0)->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(w.combo(QStringLiteral("cbobilltype"))->currentText(), QStringLiteral("GST"));
+        EXPECT_EQ(w.combo(QStringLiteral("cboTranType"))->currentText(), QStringLiteral("Cash"));
+        EXPECT_EQ(w.combo(QStringLiteral("Combo1"))->currentText(), QStringLiteral("B2C"));
+        EXPECT_EQ(w.label(QStringLiteral("lblAcAuto"))->text(), QStringLiteral("3"));
+        EXPECT_EQ(w.txt(1)->text(), QStringLiteral("S"));
+        EXPECT_EQ(w.label(QStringLiteral("lblAcName"))->text(), QStringLiteral("Sales"));
+        EXPECT_EQ(w.label(QStringLiteral("lblPartyAuto"))->text(), QStringLiteral("10"));
+        EXPECT_EQ(w.txt(2)->text(), QStringLiteral("P"));
+        EXPECT_EQ(w.label(QStringLiteral("lblPartyName"))->text(), QStringLiteral("Party"));
+        EXPECT_EQ(w.label(QStringLiteral("EntryMode"))->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.txt(5)->text(), QString::fromLatin1(c.placeOfSupply));
+        ASSERT_EQ(w.LineArray.rowCount(), 1);
+        EXPECT_EQ(cell(0, 5), QStringLiteral("1"));
+        EXPECT_EQ(cell(0, 2), QString());
+        EXPECT_EQ(enabledButtons(), QStringLiteral("CmdSave,CmdCancel"));
+        EXPECT_EQ(w.MSK(0)->hasFocus(), true);
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select LastNo from billsrno")).toInt(), 44) << "Add writes nothing";
+    }
+}
+
+// The next number: four digits at least, never cut.
+TEST_F(TradingEntryTest, TheProposedNumberOfASeries)
+{
+    const std::pair<const char *, const char *> cases[] = {{"null", "A0001"}, {"9999", "A10000"}, {"7", "A0008"}};
+    for (const auto &[lastNo, expected] : cases) {
+        SCOPED_TRACE(lastNo);
+        MainConn.execute(QStringLiteral("update billsrno set LastNo = ") + QString::fromLatin1(lastNo));
+        TradingWindow &w = open();
+        w.CmdAdd->click();
+        EXPECT_EQ(w.txt(0)->text(), QString::fromLatin1(expected));
+    }
+}
+
+// Esc in the series list: the cleared window waits on Add; B2C shows only where it
+// is chosen before the pick; a second Add works; Cancel returns to the invoice
+// seen before the first Add, or to the empty window when there was none.
+TEST_F(TradingEntryTest, AnAbandonedSeriesPick)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo) VALUES (2, 'B', 7)"));
+    MainConn.execute(QStringLiteral("INSERT INTO Inv_Mast (Autotrno, BillNo, BillDate, BillType, AcAuto, PartyAuto, "
+                                    "EntryMode, NetAmount, InEdit) VALUES (8, 'A0044', '2024-06-01', 1, 3, 10, 1, 0, 0)"));
+    for (const TradingKind *kind : {&SalesKinds::invoiceGst(), &SalesKinds::invoiceGstRev()}) {
+        SCOPED_TRACE(kind->windowName.toStdString());
+        TradingWindow &w = open(*kind);
+        // The real list, left with Esc once it has the focus.
+        QTimer escape;
+        QObject::connect(&escape, &QTimer::timeout, [&escape] {
+            QWidget *list = QApplication::activeModalWidget();
+            QWidget *focus = QApplication::focusWidget();
+            if (list && focus && focus->window() == list) {
+                escape.stop();
+                QTest::keyClick(focus, Qt::Key_Escape);
+            }
+        });
+        escape.start(20);
+        w.CmdAdd->click();
+        escape.stop();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.AddMode);
+        EXPECT_EQ(w.txt(0)->text(), QString());
+        EXPECT_EQ(w.label(QStringLiteral("lblAcAuto"))->text(), QStringLiteral("0"));
+        EXPECT_EQ(w.label(QStringLiteral("EntryMode"))->text(), QStringLiteral("0"));
+        EXPECT_EQ(w.combo(QStringLiteral("cbobilltype"))->currentText(), QStringLiteral("GST"));
+        EXPECT_EQ(w.combo(QStringLiteral("Combo1"))->currentText(),
+                  kind == &SalesKinds::invoiceGst() ? QStringLiteral("B2C") : QString());
+        EXPECT_EQ(enabledButtons(), QStringLiteral("CmdAdd,CmdSave,CmdCancel"));
+        // The window's focus is on Add (it shows once the window is active again).
+        EXPECT_EQ(w.focusWidget(), w.CmdAdd) << (w.focusWidget() ? w.focusWidget()->objectName().toStdString() : "none");
+        // Save has no number to give: refused, nothing written.
+        messages->clear();
+        w.CmdSave->click();
+        EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Please fill Invoice No")});
+        EXPECT_TRUE(w.AddMode);
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Inv_Mast")).toInt(), 1);
+        // A second Add, the series picked this time.
+        TradingWindow::seriesPick() = [](QWidget *) { SelBillSr = QStringLiteral("B"); };
+        w.CmdAdd->click();
+        EXPECT_EQ(w.txt(0)->text(), QStringLiteral("B0008"));
+        w.CmdCancel->click();
+        EXPECT_FALSE(w.AddMode);
+        EXPECT_EQ(w.CurAutotrno, 8);
+        EXPECT_EQ(w.txt(0)->text(), QStringLiteral("A0044"));
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Inv_Mast")).toInt(), 1);
+        TradingWindow::seriesPick() = savedPick;
+    }
+    // No invoice before Add: Cancel leaves the empty window.
+    MainConn.execute(QStringLiteral("delete from Inv_Mast"));
+    TradingWindow &w = open();
+    TradingWindow::seriesPick() = [](QWidget *) { SelBillSr.clear(); };
+    w.CmdAdd->click();
+    w.CmdAdd->click();
+    w.CmdCancel->click();
+    EXPECT_EQ(w.CurAutotrno, 0);
+    EXPECT_EQ(enabledButtons(), QStringLiteral("CmdAdd,CmdExit"));
+}
+
+// An entry type without an account: id 0, no code, no name.
+TEST_F(TradingEntryTest, AnEntryTypeWithoutAccount)
+{
+    MainConn.execute(QStringLiteral("update EntryType set AcAuto = null"));
+    TradingWindow &w = open();
+    w.CmdAdd->click();
+    EXPECT_EQ(w.label(QStringLiteral("lblAcAuto"))->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.txt(1)->text(), QString());
+    EXPECT_EQ(w.label(QStringLiteral("lblAcName"))->text(), QString());
+    EXPECT_EQ(w.txt(2)->text(), QStringLiteral("P"));
+}
+
+// Outside Add and Edit the grid takes no typing and works nothing out.
+TEST_F(TradingEntryTest, BrowsingChangesNoLine)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO Inv_Mast (Autotrno, BillNo, BillDate, BillType, AcAuto, PartyAuto, "
+                                    "EntryMode, NetAmount, InEdit) VALUES (8, 'A0044', '2024-06-01', 1, 3, 10, 1, 0, 0)"));
+    MainConn.execute(QStringLiteral("INSERT INTO Inv_Sub (Autotrno, MainAuto, Qty, Rate, Amount, TaxableAmt, NetAmount) "
+                                    "VALUES (20, 8, 2, 50, 100, 100, 100)"));
+    TradingWindow &w = open();
+    const QString net = w.label(QStringLiteral("LblNetAmount"))->text();
+    enter(0, 5, QStringLiteral("7"));
+    enter(0, 7, QStringLiteral("9"));
+    EXPECT_EQ(number(0, 5), Decimal(2));
+    EXPECT_EQ(number(0, 8), Decimal(100));
+    w.LineEntry->workCurrentLine(5);
+    EXPECT_EQ(number(0, 8), Decimal(100));
+    EXPECT_EQ(w.label(QStringLiteral("LblNetAmount"))->text(), net);
+    at(0, 2);
+    key(Qt::Key_Insert);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(w.LineArray.rowCount(), 1);
+    EXPECT_TRUE(messages->shown().empty());
+}
+
+// Leaving the quantity cell at 0 or empty is refused and the cell stays current;
+// a negative quantity passes.
+TEST_F(TradingEntryTest, TheQuantityCheck)
+{
+    struct Case {
+        const char *typed;
+        bool refused;
+    };
+    const Case cases[] = {{"0", true}, {"", true}, {"-1", false}, {"2", false}};
+    TradingWindow &w = added();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages->clear();
+        at(0, 5);
+        if (*c.typed) {
+            type(QString::fromLatin1(c.typed));
+
+        } else {
+            key(Qt::Key_F2);
+            key(Qt::Key_Backspace);
+        }
+        key(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        if (c.refused) {
+            EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Qty Cannot Be Empty...Please Enter")});
+            EXPECT_EQ(grid()->currentColumn(), 5);
+        } else {
+            EXPECT_TRUE(messages->shown().empty());
+            EXPECT_EQ(grid()->currentColumn(), 6);
+            EXPECT_EQ(number(0, 5), Decimal::fromText(QString::fromLatin1(c.typed)));
+        }
+    }
+    Q_UNUSED(w);
+}
+
+// frmInvoiceGST: 3 x 10 = 30.00; Disc% 10: 3.00 and 27 taxable; 3 x 1.111 = 3.33,
+// and passing over the Amount works the rate back to 1.110.
+TEST_F(TradingEntryTest, TheLineArithmetic)
+{
+    TradingWindow &w = added();
+    enter(0, 5, QStringLiteral("3"));
+    enter(0, 7, QStringLiteral("10"));
+    EXPECT_EQ(cell(0, 8), QStringLiteral("30.00"));
+    EXPECT_EQ(number(0, 11), Decimal(30));
+    enter(0, 9, QStringLiteral("10"));
+    EXPECT_EQ(cell(0, 10), QStringLiteral("3.00"));
+    EXPECT_EQ(number(0, 11), Decimal(27));
+    EXPECT_EQ(total("LblGrossTotal"), Decimal(27));
+    // A discount typed by hand stands while Disc% is 0.
+    enter(0, 9, QStringLiteral("0"));
+    enter(0, 10, QStringLiteral("5"));
+    EXPECT_EQ(number(0, 10), Decimal(5));
+    EXPECT_EQ(number(0, 11), Decimal(25));
+
+    enter(0, 7, QStringLiteral("1.111"));
+    EXPECT_EQ(cell(0, 8), QStringLiteral("3.33"));
+    at(0, 8);
+    key(Qt::Key_Right);
+    EXPECT_EQ(cell(0, 7), QStringLiteral("1.110"));
+    // With Qty 0 the Amount cell keeps the rate.
+    w.LineArray.setValue(0, 5, DbValue(QStringLiteral("0")));
+    at(0, 8);
+    key(Qt::Key_Right);
+    EXPECT_EQ(cell(0, 7), QStringLiteral("1.110"));
+}
+
+// The typing filter: numbers only in the right-aligned columns, no quotes elsewhere.
+TEST_F(TradingEntryTest, TheTypingFilter)
+{
+    added();
+    enter(0, 5, QStringLiteral("1a-.5x"));
+    EXPECT_EQ(cell(0, 5), QStringLiteral("1-.5"));
+    enter(0, 4, QStringLiteral("it's \"x\" 5"));
+    EXPECT_EQ(cell(0, 4), QStringLiteral("its x 5"));
+}
+
+// Enter on a typed item code, in any case: the item, its unit, its GST code and
+// its rate by the window's rule.
+TEST_F(TradingEntryTest, EnterOnTheItemCodeFillsTheLine)
+{
+    struct Case {
+        const TradingKind *kind;
+        bool rateKeptWithAmount;
+    };
+    const Case cases[] = {{&SalesKinds::invoiceGst(), false},
+                          {&SalesKinds::invoiceGstRev(), true},
+                          {&SalesKinds::invoiceGstRevCess(), false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind->windowName.toStdString());
+        added(*c.kind);
+        item(0, "r012");
+        EXPECT_EQ(grid()->cellText(0, 2), QStringLiteral("R012"));
+        EXPECT_EQ(grid()->cellText(0, 3), QStringLiteral("Rice"));
+        EXPECT_EQ(grid()->cellText(0, 6), QStringLiteral("NOS"));
+        EXPECT_EQ(grid()->cellText(0, 12), QStringLiteral("G12"));
+        EXPECT_EQ(number(0, 7), Decimal(100));
+        EXPECT_EQ(number(0, 8), Decimal(100));
+        EXPECT_EQ(number(0, 13), Decimal(12));
+        // A typed rate, then the item again from its description.
+        enter(0, 7, QStringLiteral("80"));
+        EXPECT_EQ(number(0, 8), Decimal(80));
+        at(0, 3);
+        key(Qt::Key_Return);
+        EXPECT_EQ(number(0, 7), c.rateKeptWithAmount ? Decimal(80) : Decimal(100));
+        EXPECT_EQ(dialogs, 0);
+    }
+}
+
+// F10 then Cancel changes nothing; F10 with a pick fills as Enter does.
+TEST_F(TradingEntryTest, F10OnTheItemCode)
+{
+    added();
+    item(0, "a001");
+    at(0, 2);
+    pick = {QString(), QString()};
+    key(Qt::Key_F10);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(grid()->cellText(0, 2), QStringLiteral("A001"));
+    EXPECT_EQ(grid()->cellText(0, 3), QStringLiteral("Widget"));
+    pick = {QStringLiteral("3"), QStringLiteral("R012")};
+    at(0, 2);
+    key(Qt::Key_F10);
+    EXPECT_EQ(grid()->cellText(0, 2), QStringLiteral("R012"));
+    EXPECT_EQ(grid()->cellText(0, 3), QStringLiteral("Rice"));
+    EXPECT_EQ(grid()->cellText(0, 12), QStringLiteral("G12"));
+    EXPECT_FALSE(window->LineEntry->GridBusy);
+}
+
+// Insert appends at the end, Qty 1 and the invoice's key, the cursor on the item code.
+TEST_F(TradingEntryTest, InsertAppendsALine)
+{
+    TradingWindow &w = added();
+    item(0, "a001");
+    at(0, 5);
+    key(Qt::Key_Insert);
+    ASSERT_EQ(w.LineArray.rowCount(), 2);
+    EXPECT_EQ(cell(1, 5), QStringLiteral("1"));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("0"));
+    EXPECT_EQ(cell(1, 2), QString());
+    EXPECT_EQ(grid()->currentRow(), 1);
+    EXPECT_EQ(grid()->currentColumn(), 2);
+    at(0, 2);
+    key(Qt::Key_Insert);
+    EXPECT_EQ(w.LineArray.rowCount(), 3);
+    EXPECT_EQ(grid()->currentRow(), 2);
+}
+
+// Delete: No keeps the line; a stored line goes at Save, and stays after Cancel;
+// the footer follows at once and the only line removed leaves 0.00 with the other
+// taxes kept.
+TEST_F(TradingEntryTest, DeleteRemovesALine)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO Inv_Mast (Autotrno, BillNo, BillDate, BillType, AcAuto, PartyAuto, "
+                                    "EntryMode, NetAmount, InEdit, T1AMT, OtherAmount) VALUES "
+                                    "(8, 'A0044', '2024-06-01', 1, 3, 10, 1, 20, 0, 20, 20)"));
+    MainConn.execute(QStringLiteral("INSERT INTO Inv_Sub (Autotrno, MainAuto, ItemAuto, Qty, Rate, Amount, TaxableAmt, "
+                                    "NetAmount) VALUES (20, 8, 1, 2, 50, 100, 100, 100), (21, 8, 1, 1, 30, 30, 30, 30)"));
+    TradingWindow &w = open();
+    w.CmdEdit->click();
+    ASSERT_TRUE(w.EditMode);
+    at(0, 5);
+    messages->queueAnswer(Msg::No);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Are You sure to Delete this Record.. ? ")});
+    EXPECT_EQ(w.LineArray.rowCount(), 2);
+    messages->queueAnswer(Msg::Yes);
+    key(Qt::Key_Delete);
+    ASSERT_EQ(w.LineArray.rowCount(), 1);
+    EXPECT_EQ(w.DeletedLineIds, LineGrids::RemovedLines{20});
+    EXPECT_EQ(total("LblGrossTotal"), Decimal(30));
+    // Cancel: the line is still stored.
+    w.CmdCancel->click();
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Inv_Sub where MainAuto = 8")).toInt(), 2);
+    EXPECT_TRUE(w.DeletedLineIds.isEmpty());
+    // Again, and saved: gone.
+    w.CmdEdit->click();
+    at(0, 5);
+    messages->queueAnswer(Msg::Yes);
+    key(Qt::Key_Delete);
+    w.CmdSave->click();
+    EXPECT_FALSE(w.EditMode) << messages->prompts().join(u'|').toStdString();
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select group_concat(Autotrno) from Inv_Sub")).toString(),
+              QStringLiteral("21"));
+    // The only line left, removed: the totals go to 0.00, the other tax stays.
+    w.CmdEdit->click();
+    at(0, 5);
+    messages->queueAnswer(Msg::Yes);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(w.LineArray.rowCount(), 0);
+    EXPECT_EQ(w.label(QStringLiteral("LblGrossTotal"))->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w.label(QStringLiteral("lbltaxableAmt"))->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w.label(QStringLiteral("lblnontaxableAmt"))->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w.label(QStringLiteral("LblOtherTax"))->text(), QStringLiteral("20.00"));
+    EXPECT_EQ(w.label(QStringLiteral("LblNetAmount"))->text(), QStringLiteral("20.00"));
+    w.CmdCancel->click();
+}
+
+// The tax-inclusive windows: the tax is worked back from the net amount.
+TEST_F(TradingEntryTest, TheTaxIsWorkedBackFromTheNetAmount)
+{
+    // frmInvoiceGSTRev: Net 118.00 at 18%: 18.00 and 100.00.
+    added(SalesKinds::invoiceGstRev());
+    item(0, "a001");
+    enter(0, 7, QStringLiteral("118"));
+    at(0, 11);
+    key(Qt::Key_Return);
+    EXPECT_EQ(number(0, 11), Decimal(118));
+    EXPECT_EQ(cell(0, 14), QStringLiteral("18.00"));
+    EXPECT_EQ(cell(0, 23), QStringLiteral("100.00"));
+
+    // frmInvoiceGSTRevCess: MRP 50, Qty 10, Rate 119: Cess 2 5.00, taxable 1000.00.
+    added(SalesKinds::invoiceGstRevCess());
+    item(0, "c001");
+    EXPECT_EQ(number(0, 4), Decimal(50));
+    enter(0, 5, QStringLiteral("10"));
+    EXPECT_EQ(cell(0, 8), QStringLiteral("1190.00"));
+    at(0, 11);
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(0, 23), QStringLiteral("5.00"));
+    EXPECT_EQ(cell(0, 22), QStringLiteral("5.00"));
+    EXPECT_EQ(cell(0, 24), QStringLiteral("1000.00"));
+    EXPECT_EQ(cell(0, 14), QStringLiteral("190.00"));
+    EXPECT_EQ(total("TAXAMT5"), Decimal(5));
+
+    // Amount 0: no taxable value.
+    enter(0, 7, QStringLiteral("0"));
+    at(0, 12);
+    key(Qt::Key_Return);
+    EXPECT_EQ(number(0, 24), Decimal(0));
+}
+
+// A change of the GST type taxes every line again.
+TEST_F(TradingEntryTest, TheGstTypeRetaxesEveryLine)
+{
+    TradingWindow &w = added();
+    item(0, "a001");
+    at(0, 5);
+    key(Qt::Key_Insert);
+    item(1, "r012");
+    EXPECT_EQ(number(0, 16), Decimal(9));
+    EXPECT_EQ(number(1, 16), Decimal(6));
+    w.combo(QStringLiteral("cbobilltype"))->setCurrentIndex(1);  // IGST
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(number(row, 15), Decimal(0));
+        EXPECT_EQ(number(row, 16), Decimal(0));
+        EXPECT_EQ(number(row, 18), Decimal(0));
+        EXPECT_EQ(number(row, 19), number(row, 13));
+        EXPECT_EQ(number(row, 20), number(row, 14));
+    }
+    EXPECT_EQ(number(0, 20), Decimal(18));
+    EXPECT_EQ(number(1, 20), Decimal(12));
+    EXPECT_EQ(total("LblNetAmount"), Decimal(230));
+}
+
+// The first worked example keyed and saved: the posting of the store.
+TEST_F(TradingEntryTest, AnInvoiceKeyedAndSaved)
+{
+    TradingWindow &w = added();
+    item(0, "a001");
+    enter(0, 5, QStringLiteral("10"));
+    enter(0, 9, QStringLiteral("10"));
+    EXPECT_EQ(cell(0, 14), QStringLiteral("162.00"));
+    EXPECT_EQ(total("LblNetAmount"), Decimal(1062));
+    w.CmdSave->click();
+    ASSERT_FALSE(w.AddMode) << messages->prompts().join(u'|').toStdString();
+    const long id = w.CurAutotrno;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(balance(10), Decimal(1062));
+    EXPECT_EQ(balance(5), Decimal(-81));
+    EXPECT_EQ(balance(6), Decimal(-81));
+    EXPECT_EQ(balance(3), Decimal(-900));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select ClQty from ItemMaster where Autotrno = 1")).toDecimal(), Decimal(40));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select LastNo from billsrno")).toInt(), 45);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select EntryMode from Inv_Mast")).toInt(), 1);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select NetAmount from Inv_Mast")).toDecimal(), Decimal(1062));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select BILL_Amt from A_Mast")).toDecimal(), Decimal(1062));
+    EXPECT_EQ(w.txt(0)->text(), QStringLiteral("A0045"));
+    EXPECT_EQ(w.LblREcNo->text(), QStringLiteral("Total Records: 1"));
+    EXPECT_TRUE(w.CmdAdd->hasFocus());
+    EXPECT_EQ(enabledButtons(), QStringLiteral("CmdAdd,CmdEdit,CmdDelete,CmdView,CmdPrint,CmdPrint1,cmdPrint2,CmdExit,"
+                                               "CmdFirst,CmdPrev,CmdNext,CmdLast"));
+
+    // Edit: a header text and the line's quantity (the discount typed as 10% stays
+    // 100.00 until Disc% is keyed again); the balances move by the difference only.
+    w.CmdEdit->click();
+    w.txt(6)->setText(QStringLiteral("Road Lines"));
+    enter(0, 5, QStringLiteral("5"));
+    EXPECT_EQ(number(0, 11), Decimal(400));
+    w.CmdSave->click();
+    ASSERT_FALSE(w.EditMode) << messages->prompts().join(u'|').toStdString();
+    EXPECT_EQ(balance(10), Decimal(472));
+    EXPECT_EQ(balance(5), Decimal(-36));
+    EXPECT_EQ(balance(3), Decimal(-400));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select ClQty from ItemMaster where Autotrno = 1")).toDecimal(), Decimal(45));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select TransportName from Inv_Mast")).toString(), QStringLiteral("Road Lines"));
+    // Edit then Cancel moves nothing.
+    w.CmdEdit->click();
+    enter(0, 5, QStringLiteral("9"));
+    w.CmdCancel->click();
+    EXPECT_EQ(balance(10), Decimal(472));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select Qty from Inv_Sub")).toDecimal(), Decimal(5));
+}
+
+// The second worked example keyed in frmInvoiceGSTRev: 10.72 and 89.28.
+TEST_F(TradingEntryTest, TheTaxInclusiveExampleKeyed)
+{
+    TradingWindow &w = added(SalesKinds::invoiceGstRev());
+    item(0, "r012");
+    enter(0, 7, QStringLiteral("100"));
+    at(0, 11);
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(0, 14), QStringLiteral("10.72"));
+    EXPECT_EQ(cell(0, 23), QStringLiteral("89.28"));
+    w.CmdSave->click();
+    ASSERT_FALSE(w.AddMode) << messages->prompts().join(u'|').toStdString();
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select TaxableAmt from Inv_Sub")).toDecimal(),
+              Decimal::fromText(QStringLiteral("89.28")));
+    EXPECT_EQ(balance(10), Decimal(100));
+    EXPECT_EQ(balance(3), Decimal::fromText(QStringLiteral("-89.28")));
+}
+
+// Delete through the window: the message and the newest invoice, also after No;
+// the last one leaves the empty window with the prints off.
+TEST_F(TradingEntryTest, DeleteThroughTheWindow)
+{
+    TradingWindow &w = added();
+    item(0, "a001");
+    w.CmdSave->click();
+    const long first = w.CurAutotrno;
+    w.CmdAdd->click();
+    w.MSK(0)->setText(QStringLiteral("02/06/2024"));
+    item(0, "r012");
+    w.CmdSave->click();
+    const long second = w.CurAutotrno;
+    ASSERT_GT(second, first);
+    w.firstClick();
+    ASSERT_EQ(w.CurAutotrno, first);
+    messages->clear();
+    messages->queueAnswer(Msg::No);
+    w.CmdDelete->click();
+    EXPECT_EQ(w.CurAutotrno, second);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Inv_Mast")).toInt(), 2);
+    w.firstClick();
+    messages->clear();
+    w.CmdDelete->click();
+    EXPECT_EQ(messages->prompts(),
+              (QStringList{QStringLiteral("Are You sure to Delete this Record.. ? "), QStringLiteral(" Record Deleted ")}));
+    EXPECT_EQ(w.CurAutotrno, second);
+    EXPECT_EQ(w.LblREcNo->text(), QStringLiteral("Total Records: 1"));
+    EXPECT_EQ(balance(10), Decimal(112));
+    w.CmdDelete->click();
+    EXPECT_EQ(w.CurAutotrno, 0);
+    EXPECT_EQ(enabledButtons(), QStringLiteral("CmdAdd,CmdExit"));
+    EXPECT_EQ(balance(10), Decimal(0));
+    // The last number given (A0046) stepped back; A0045 was not the last.
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select LastNo from billsrno")).toInt(), 45);
+}
+
+// The bill date is checked when it is left: completed, or refused with the focus kept.
+TEST_F(TradingEntryTest, TheBillDateIsCheckedOnLeaving)
+{
+    const QString impossible = QStringLiteral("Date you have enterd is not valid\r\nPlease Insert The Valid Date . . .");
+    struct Case {
+        const char *typed;
+        int yearFrom;
+        const char *completed;  // empty: refused
+        QString message;
+    };
+    const Case cases[] = {
+        {"01/01/17__", 2016, "01/01/2017", {}},
+        {"01/01/7___", 2006, "01/01/2007", {}},
+        {"01/01/98__", 1997, "01/01/1998", {}},
+        {"29/02/2016", 2015, "29/02/2016", {}},
+        {"31/04/2017", 2016, "", impossible},
+        {"29/02/2017", 2016, "", impossible},
+        {"__/__/____", 2016, "", QStringLiteral("Insert The Date !!! \r\n Blank Date Not Allow ! ! !")},
+        {"01/04/2018", 2016, "", QStringLiteral("Please Enter Date In Between\r\n01/04/2016 and 31/03/2017. . .")},
+    };
+    TradingWindow &w = added();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        YearStartDate = QStringLiteral("01/04/%1").arg(c.yearFrom);
+        YearEndDate = QStringLiteral("31/03/%1").arg(c.yearFrom + 1);
+        messages->clear();
+        w.MSK(0)->setFocus();
+        w.MSK(0)->setText(QString::fromLatin1(c.typed));
+        key(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages->shown().empty()) << messages->prompts().join(u'|').toStdString();
+            EXPECT_EQ(w.MSK(0)->text(), QString::fromLatin1(c.completed));
+            EXPECT_FALSE(w.MSK(0)->hasFocus());
+        } else {
+            EXPECT_EQ(messages->prompts(), QStringList{c.message});
+            EXPECT_TRUE(w.MSK(0)->hasFocus());
+        }
+    }
+}
+
+// A workstation that stops in the middle of an edit: every figure still agrees
+// with the stored invoices (an edit posts nothing until its Save), and the row
+// stays held until the locks are opened.
+TEST_F(TradingEntryTest, AWorkstationStoppedInAnEdit)
+{
+    TradingWindow &first = added();
+    item(0, "a001");
+    first.CmdSave->click();
+    const long id = first.CurAutotrno;
+    first.CmdEdit->click();
+    enter(0, 5, QStringLiteral("4"));
+    ASSERT_TRUE(first.EditMode);
+    window.reset();  // gone without Save or Cancel
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+    EXPECT_TRUE(itemStockDifferences(MainConn).isEmpty());
+    EXPECT_TRUE(billDifferences(MainConn).isEmpty());
+    EXPECT_EQ(balance(10), Decimal(118));
+
+    TradingWindow &second = open();
+    ASSERT_EQ(second.CurAutotrno, id);
+    messages->clear();
+    second.CmdEdit->click();
+    EXPECT_FALSE(second.EditMode);
+    EXPECT_EQ(messages->shown().size(), 1u);
+    // What "&Open Lock" does to every row marked as edited.
+    MainConn.execute(QStringLiteral("Update Inv_Mast set InEdit=0"));
+    second.CmdEdit->click();
+    EXPECT_TRUE(second.EditMode);
+    second.CmdCancel->click();
+}
+
+// A picture of the cess window on a saved cess invoice, for the reviewer.
+TEST_F(TradingEntryTest, PictureOfTheCessWindow)
+{
+    TradingWindow &w = added(SalesKinds::invoiceGstRevCess());
+    item(0, "c001");
+    enter(0, 5, QStringLiteral("10"));
+    at(0, 11);
+    key(Qt::Key_Return);
+    w.CmdSave->click();
+    ASSERT_FALSE(w.AddMode) << messages->prompts().join(u'|').toStdString();
+    EXPECT_EQ(w.label(QStringLiteral("TAXAMT4"))->text(), QStringLiteral("5.00"));
+    EXPECT_EQ(w.label(QStringLiteral("TAXAMT5"))->text(), QStringLiteral("5.00"));
+    const QString path = WidgetDriver::saveScreenshot(&w, QStringLiteral("frmInvoiceGSTRevCess.png"));
+    EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+}

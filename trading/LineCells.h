@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/db/DbValue.h"
+#include "trading/TradingKind.h"
+#include "trading/TradingLine.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+// A trading line as its grid row holds it: the figures read from the row's cells
+// by the kind's role map, and the cells to write back after the line arithmetic.
+namespace LineCells {
+
+// A cell read as a number: the number its text begins with; an empty text, a
+// text that begins with no number, or Null reads 0.
+Decimal numberOf(const DbValue &cell);
+
+// The line's figures from the row, cell(column) giving each cell.
+TradingLine read(const TradingKind &kind, const std::function<DbValue(int column)> &cell);
+
+// One cell to write back and its text.
+struct CellWrite {
+    int column;
+    QString text;
+    friend bool operator==(const CellWrite &, const CellWrite &) = default;
+};
+
+// The cells whose figure the arithmetic changed, in column order: amounts and
+// taxes as "0.00", a rate worked back from the amount as "0.000", the cell right
+// of the discount as the plain number; a figure left as it was keeps its cell
+// (and so the text typed into it).
+QList<CellWrite> changes(const TradingKind &kind, TradingLine before, TradingLine after);
+
+// The typing filter of a line cell: a right-aligned (numeric) column passes the
+// digits, the minus sign, the point, Backspace and Esc (and Enter and Tab, which
+// move the cursor); any other column drops
+// only the apostrophe and the double quote. Answers the character to type, 0 to
+// drop it.
+int keyFilter(bool rightAligned, int keyAscii);
+
+}  // namespace LineCells

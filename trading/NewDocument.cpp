@@ -1,0 +1,124 @@
+#include "trading/NewDocument.h"
+
+#include "common/FormColors.h"
+#include "common/FormState.h"
+#include "common/Globals.h"
+#include "common/RecordLookups.h"
+#include "lookup/BillSrHelp.h"
+#include "platform/MessageLayer.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/CommandButton.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/LineGrid.h"
+#include "platform/controls/MaskedDateBox.h"
+#include "platform/controls/TextBox.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
+#include "trading/TradingStore.h"
+#include "trading/TradingWindow.h"
+
+#include <QDate>
+#include <QTimer>
+
+namespace {
+
+void selectFirst(TradingWindow &w, const char *box)
+{
+    if (ComboBox *c = w.combo(QString::fromLatin1(box)))
+        c->setCurrentIndex(0);
+}
+
+// The ledger of an id label into its code box and name label.
+void showLedger(TradingWindow &w, const QString &idLabel, TextBox *code, const QString &nameLabel, const DbValue &id)
+{
+    Label *label = w.label(idLabel);
+    if (!label)
+        return;
+    label->setText(id.isNull() || id.toString().trimmed().isEmpty() ? QStringLiteral("0") : id.toString().trimmed());
+    const QString key = label->text();
+    if (code)
+        code->setText(Get_Field_Value(QStringLiteral("Master"), MainConn, QStringLiteral("Autotrno"), key,
+                                      QStringLiteral("Ac_Code")));
+    if (Label *name = w.label(nameLabel))
+        name->setText(Get_Field_Value(QStringLiteral("Master"), MainConn, QStringLiteral("Autotrno"), key,
+                                      QStringLiteral("Ac_Name")));
+}
+
+}  // namespace
+
+void startNewDocument(TradingWindow &w)
+{
+    const TradingKind &k = w.kind();
+    // A second Add after an abandoned series pick keeps the document seen before
+    // the first, for Cancel to show again.
+    if (!w.AddMode)
+        w.PrevAutotrno = w.CurAutotrno;
+    w.CurAutotrno = 0;
+    Set_Cmd_Buttons(&w, false, false, 0);
+    w.AddMode = true;
+    w.EditMode = false;
+    Set_Form_Colors(&w, false, true, true, &w.LineArray, true);
+    w.DeletedLineIds.clear();
+    w.LineArray.resize(1, int(k.columns.size()));
+    w.TDB1->setAllowUpdate(true);
+    w.TDB1->reBind();
+    w.Calc_Gross_Total();
+    w.Calc_Tax_Totals();
+    w.Calc_Net_Amount();
+    selectFirst(w, "cbobilltype");
+    selectFirst(w, "cboTranType");
+    if (k.businessModeBeforePick)
+        selectFirst(w, "Combo1");
+    FormMode = QStringLiteral("ADD");
+
+    // Nothing to print while a document is entered, also after an abandoned pick.
+    w.CmdPrint1->setEnabled(false);
+    w.cmdPrint2->setEnabled(false);
+
+    SelBillSr.clear();
+    TradingWindow::seriesPick()(&w);
+    if (SelBillSr.trimmed().isEmpty()) {
+        w.CmdAdd->setEnabled(true);
+        w.CmdAdd->setFocus();
+        // Once the list's window has given the focus back.
+        QTimer::singleShot(0, w.CmdAdd, [add = w.CmdAdd] {
+            if (add->isEnabled())
+                add->setFocus();
+        });
+        return;
+    }
+    try {
+        w.txt(0)->setText(TradingStore(k, MainConn).proposeNumber(SelBillSr));
+        w.MSK(0)->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        const int qty = k.column(LineRole::Qty);
+        w.LineArray.setValue(w.LineArray.rowCount() - 1, qty, DbValue(1));
+        w.TDB1->refresh();
+        w.MSK(0)->setFocus();
+        if (!k.entryTypeSrNo.isEmpty()) {
+            const ResultData type = MainConn.fetch(QStringLiteral("Select * From EntryType where SrNo=")
+                                                   + SqlText::quote(k.entryTypeSrNo));
+            if (!type.rows.empty()) {
+                const auto column = [&](const QString &name) {
+                    for (size_t i = 0; i < type.fields.size(); ++i)
+                        if (type.fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                            return type.rows[0][i];
+                    return DbValue();
+                };
+                showLedger(w, QStringLiteral("lblAcAuto"), w.txt(1), QStringLiteral("lblAcName"),
+                           column(k.accountColumn));
+                showLedger(w, QStringLiteral("lblPartyAuto"), w.txt(2), QStringLiteral("lblPartyName"),
+                           column(k.partyColumn));
+            }
+        }
+        if (!k.businessModeBeforePick)
+            selectFirst(w, "Combo1");
+        if (Label *mode = w.label(QStringLiteral("EntryMode")); mode && k.entryMode)
+            mode->setText(QString::number(*k.entryMode));
+        if (k.placeOfSupplyFromCompany)
+            w.txt(5)->setText(CompState);
+    } catch (const DbError &e) {
+        // Nothing is written at Add: the operator may go on or cancel.
+        msgBox(e.description(), Msg::Critical);
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+class TradingWindow;
+
+// Add in a trading window: the document on screen is set aside, the fields are
+// cleared and enabled, the operator picks the bill series, and the new document
+// shows the series' next number, today's date, the first GST and transaction
+// types, the business mode, the account and party of the kind's entry type, and
+// one line of quantity 1. Nothing is written until Save.
+//
+// Without a series (the pick cancelled, or none exists) the window stays cleared
+// and adding, with Add enabled and focused; the document on screen before the
+// first Add stays the one Cancel returns to.
+void startNewDocument(TradingWindow &window);
