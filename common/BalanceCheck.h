@@ -10,7 +10,8 @@ class Connection;
 // Each answers one readable line per row that differs; none when all agree.
 //
 // The documents counted are the trading documents (sales, purchases, debit and
-// credit notes, unregistered-dealer bills) and the single-line vouchers.
+// credit notes, unregistered-dealer bills), the single-line vouchers and the
+// multi-line vouchers.
 
 // Also lists the postings to a ledger missing from Master.
 QStringList ledgerBalanceDifferences(Connection &year);
