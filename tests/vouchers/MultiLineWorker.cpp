@@ -15,6 +15,7 @@
 #include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/NumericBox.h"
 #include "platform/controls/TextBox.h"
+#include "platform/db/DbError.h"
 #include "tests/support/TestDb.h"
 #include "vouchers/FrmTransnew.h"
 
@@ -158,7 +159,14 @@ int main(int argc, char **argv)
             continue;
         }
         messages->clear();
-        w.saveClick();
+        try {
+            w.saveClick();
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "save of %s %lld failed: %s\n", qPrintable(FormMode), w.CurrentId, qPrintable(e.description()));
+            ++failed;
+            FormMode.clear();
+            continue;
+        }
         if (!FormMode.isEmpty()) {
             std::fprintf(stderr, "a save was not written: %s\n", qPrintable(messages->prompts().join(u'|')));
             ++failed;

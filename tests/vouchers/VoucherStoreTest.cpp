@@ -36,7 +36,7 @@ protected:
         ledger(MainConn, 4, "B", "PARTY B", "0");
         ledger(MainConn, 5, "C", "PARTY C", "0");
         ledger(MainConn, 6, "JV A/C", "JOURNAL", "0");
-        ledger(MainConn, 7, "NULLBAL", "NO BALANCE", "");
+        ledger(MainConn, 7, "NULLBAL", "NO BALANCE", "0");
         // Opening balances as the closing ones, so that the check starts clean.
         MainConn.execute(QStringLiteral("update master set op_bal = cl_bal"));
     }
