@@ -895,9 +895,15 @@ void FrmTransnew::addClick()
         PrevCurrentId = HeaderRs.value(QStringLiteral("id")).toLongLong();
     // The reserved row holds a server lock of this workstation until Save or
     // Cancel, so that another workstation's clean-up leaves it alone.
-    MainConn.execute(QStringLiteral("Insert into mast_tra (id,InEdit) values(null,1)"));
-    CurrentId = MainConn.lastInsertId();
-    VoucherQueries::takeReservationLock(MainConn, CurrentId);
+    // The row and its lock come together: until the lock is held, another
+    // workstation's clean-up could take the new row for an abandoned one.
+    {
+        Transaction t(MainConn);
+        MainConn.execute(QStringLiteral("Insert into mast_tra (id,InEdit) values(null,1)"));
+        CurrentId = MainConn.lastInsertId();
+        VoucherQueries::takeReservationLock(MainConn, CurrentId);
+        t.commit();
+    }
     draw_ = {};
     Reload_Current_Voucher();
     CurrentKey.clear();

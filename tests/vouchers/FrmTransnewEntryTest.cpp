@@ -261,6 +261,7 @@ TEST_F(FrmTransnewEntryTest, SeveralWorkstationsOnSharedLedgers)
     ledger(MainConn, 6, "JV A/C", "JOURNAL", "0");
     for (int p = 10; p < 20; ++p)
         ledger(MainConn, p, QStringLiteral("P%1").arg(p), QStringLiteral("Party %1").arg(p), "0");
+    MainConn.execute(QStringLiteral("update master set op_bal = cl_bal"));
     const QString worker = QCoreApplication::applicationDirPath() + QStringLiteral("/tst_multiline_worker");
     std::vector<std::unique_ptr<QProcess>> workers;
     for (int w = 0; w < 4; ++w) {
