@@ -283,3 +283,29 @@ TEST_F(FrmTransnewEntryTest, SeveralWorkstationsOnSharedLedgers)
                     .rows.empty());
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from mast_tra where InEdit <> 0 or autotrno is null")).toInt(), 0);
 }
+
+TEST_F(FrmTransnewEntryTest, ANewLedgerFromTheGrid)
+{
+    FrmTransnew &w = open();
+    startVoucher(w, QStringLiteral("CR"), QStringLiteral("02"));
+    w.TDB1->setCurrentCell(0, LedgerCode);
+    w.LineArray.setValue(0, LedgerCode, DbValue(QStringLiteral("NEWP")));
+    // Enter on a code no ledger has: asked; Yes opens the frame with the code.
+    messages->queueAnswer(Msg::Yes);
+    int key = KeyCode::Return;
+    w.gridKeyDown(key, 0);
+    EXPECT_EQ(messages->prompts(), QStringList{"Do You Want Add New Ledger In Ledger Master... ? "});
+    EXPECT_FALSE(w.frameTransaction->isHidden());
+    EXPECT_EQ(w.Text1(13)->text(), QStringLiteral("NEWP"));
+    messages->clear();
+    w.partyOkClick();
+    EXPECT_EQ(messages->prompts(), QStringList{"Please Enter Ledger Name..."});
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from master where ac_code = 'NEWP'")).toLongLong(), 0);
+    w.Text1(14)->setText(QStringLiteral("New Party's Name"));
+    w.partyOkClick();
+    EXPECT_TRUE(w.frameTransaction->isHidden());
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select ac_name from master where ac_code = 'NEWP'")).toString(),
+              QStringLiteral("New Party's Name"));
+    EXPECT_EQ(w.LineArray.value(0, LedgerName).toString(), QStringLiteral("New Party's Name"));
+    w.cancelClick();
+}
