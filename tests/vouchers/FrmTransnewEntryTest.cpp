@@ -3,6 +3,7 @@
 #include "common/Globals.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
+#include "platform/controls/Frame.h"
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/LineGrid.h"
