@@ -1,13 +1,18 @@
 // The voucher window over a full year: 100,000 vouchers (300,000 lines, kasar
 // and TDS journals among them) and 50,000 ledgers. Opening, a paging step, Find,
 // and View's list, against the floor: indexed reads of the same header, lines,
-// ledger names and balance.
+// ledger names and balance. The save and edit of a 20-line voucher against three
+// set-based statements.
 
 #include "bench/BenchDb.h"
 #include "common/Globals.h"
 #include "platform/MessageLayer.h"
 #include "vouchers/FrmTransnew.h"
 #include "vouchers/VoucherQueries.h"
+#include "vouchers/VoucherStore.h"
+#include "vouchers/VoucherTypes.h"
+
+#include <functional>
 
 #include <benchmark/benchmark.h>
 
@@ -162,3 +167,127 @@ void ViewList(benchmark::State &state)
 BENCHMARK(ViewList)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
+
+// ---- Save and edit of a 20-line voucher ---------------------------------------------
+// A new bank payment of 20 lines saved, and a stored one edited (taken out at Edit,
+// saved again), beside the floor: the same row changes as three set-based
+// statements in one transaction (the header row, the lines, the balances).
+
+namespace {
+
+VoucherLines::Rows twentyLines(long long id)
+{
+    VoucherLines::Rows rows;
+    for (int n = 1; n <= 20; ++n) {
+        std::vector<DbValue> row(VoucherLines::ColumnCount, DbValue(QString()));
+        row[VoucherLines::Number] = DbValue(QStringLiteral("1"));
+        row[VoucherLines::LedgerCode] = DbValue(QStringLiteral("L%1").arg(100 + n * 37));
+        row[VoucherLines::Amount] = DbValue(QStringLiteral("%1.25").arg(100 + n));
+        row[VoucherLines::Side] = DbValue(QStringLiteral("D"));
+        row[VoucherLines::LineKey] = DbValue(voucherKey(QStringLiteral("24"), QStringLiteral("B"), id)
+                                             + QStringLiteral("%1").arg(n, 3, 10, QChar(u'0')));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+VoucherStore::Header paymentHeader(long long id, bool adding)
+{
+    VoucherStore::Header h;
+    h.id = id;
+    h.adding = adding;
+    h.type = QStringLiteral("BP");
+    h.book = QStringLiteral("01");
+    h.ledgerCode = QStringLiteral("L1");
+    h.date = QStringLiteral("15/06/2024");
+    h.number = QStringLiteral("7");
+    h.amount = Decimal::fromText(QStringLiteral("-2230"));
+    h.entryLetter = QStringLiteral("B");
+    h.debitHeader = false;
+    h.yearShort = QStringLiteral("24");
+    h.userId = 1;
+    return h;
+}
+
+long long reserveRow()
+{
+    MainConn.execute(QStringLiteral("Insert into mast_tra (id,InEdit) values(null,1)"));
+    return MainConn.lastInsertId();
+}
+
+void countStatements(benchmark::State &state, const std::function<void()> &unit)
+{
+    MainConn.clearStatementLog();
+    MainConn.setStatementLogging(true);
+    unit();
+    MainConn.setStatementLogging(false);
+    state.counters["statements"] = double(MainConn.statementLog().size());
+}
+
+}  // namespace
+
+void SaveNewVoucher(benchmark::State &state)
+{
+    year();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const long long id = reserveRow();
+        const VoucherLines::Rows lines = twentyLines(id);
+        state.ResumeTiming();
+        countStatements(state, [&] { VoucherStore::save(MainConn, paymentHeader(id, true), lines); });
+    }
+}
+BENCHMARK(SaveNewVoucher)->Unit(benchmark::kMillisecond);
+
+void EditVoucher(benchmark::State &state)
+{
+    year();
+    const long long id = reserveRow();
+    VoucherStore::save(MainConn, paymentHeader(id, true), twentyLines(id));
+    const VoucherLines::Rows lines = twentyLines(id);
+    for (auto _ : state) {
+        countStatements(state, [&] {
+            VoucherStore::takeForEdit(MainConn, id, QStringLiteral("24"));
+            VoucherStore::save(MainConn, paymentHeader(id, false), lines);
+        });
+    }
+}
+BENCHMARK(EditVoucher)->Unit(benchmark::kMillisecond);
+
+// The floor: the header row, the 20 lines and the 21 balances as three set-based
+// statements in one transaction.
+void FloorOfASave(benchmark::State &state)
+{
+    year();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const long long id = reserveRow();
+        const QString key = voucherKey(QStringLiteral("24"), QStringLiteral("B"), id);
+        state.ResumeTiming();
+        countStatements(state, [&] {
+            Transaction t(MainConn);
+            MainConn.execute(QStringLiteral("update mast_tra set autotrno = '") + key
+                             + QStringLiteral("', cr_acc = 1, typetra = 'BP', tr_date = '2024-06-15', amount = -2230, "
+                                              "InEdit = 0 where id = ")
+                             + QString::number(id));
+            QStringList values;
+            QString cases;
+            QStringList ids;
+            for (int n = 1; n <= 20; ++n) {
+                values << QStringLiteral("('%1%2', '%1', 1, %3, 'D', %4.25, '1', 'BP', '2024-06-15')")
+                              .arg(key, QStringLiteral("%1").arg(n, 3, 10, QChar(u'0')))
+                              .arg(100 + n * 37)
+                              .arg(100 + n);
+                cases += QStringLiteral(" WHEN %1 THEN %2.25").arg(100 + n * 37).arg(100 + n);
+                ids << QString::number(100 + n * 37);
+            }
+            MainConn.execute(QStringLiteral("insert into mast_trm (mauto, autotrno, cr_acc, code, crdb, amount, tr_no, "
+                                            "typetra, tr_date) values ")
+                             + values.join(u','));
+            MainConn.execute(QStringLiteral("update Master set cl_bal = ROUND(cl_bal + CASE autotrno") + cases
+                             + QStringLiteral(" WHEN 1 THEN -2230 END, 2) where autotrno in (1,") + ids.join(u',') + u')');
+            t.commit();
+        });
+    }
+}
+BENCHMARK(FloorOfASave)->Unit(benchmark::kMillisecond);

@@ -80,6 +80,17 @@ QString postingsQuery(const AdjustmentLedgers &special)
         parts << summed(QStringLiteral("CAST(%1 AS SIGNED)").arg(special.tdsAuto), side + QStringLiteral(" * IFNULL(tdsamt, 0)"), adjustments);
     parts << summed(QStringLiteral("party"), QStringLiteral("-") + side + QStringLiteral(" * (IFNULL(kapatamt, 0) + IFNULL(tdsamt, 0))"),
                     adjustments);
+    // Multi-line vouchers: a bank or cash voucher's header ledger (cr_acc, else
+    // db_acc) takes the whole amount, receipts raising it; every line of a voucher
+    // that is no automatic journal moves its own ledger, only "C" lowering it. A
+    // voucher an unfinished edit holds is out of its ledgers until its Save or
+    // Cancel, and shows here until then.
+    parts << summed(QStringLiteral("IFNULL(cr_acc, db_acc)"),
+                    QStringLiteral("CASE WHEN typetra IN ('BR','CR') THEN 1 ELSE -1 END * ABS(IFNULL(amount, 0))"),
+                    QStringLiteral(" FROM mast_tra WHERE typetra IS NOT NULL AND CHAR_LENGTH(typetra) > 0 AND typetra <> 'MJ'"));
+    parts << summed(QStringLiteral("code"),
+                    QStringLiteral("CASE WHEN BINARY crdb = 'C' THEN -1 ELSE 1 END * IFNULL(amount, 0)"),
+                    QStringLiteral(" FROM mast_trm WHERE autotrno IS NULL OR LEFT(autotrno, 1) NOT IN ('K', 'T')"));
     return parts.join(QStringLiteral(" UNION ALL "));
 }
 

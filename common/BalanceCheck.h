@@ -11,7 +11,8 @@ class Connection;
 //
 // The documents counted are the trading documents (sales, purchases, debit and
 // credit notes, unregistered-dealer bills), the single-line vouchers and the
-// kasar and TDS of the bill adjustments of receipts and payments.
+// multi-line vouchers, and the kasar and TDS of the bill adjustments of
+// receipts and payments.
 
 // The company's kasar and TDS ledgers (0: none), which the bill adjustments'
 // kasar and TDS post to.

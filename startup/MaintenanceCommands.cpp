@@ -5,6 +5,7 @@
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
+#include "vouchers/VoucherStore.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -83,7 +84,17 @@ void Open_Lock_Command()
                 if (!nothingToDo(e) && e.nativeCode() != 1146)
                     failures << QStringLiteral("locktable: ") + e.description();
             }
-            clearRowLocks(MainConn, QStringLiteral("year database"), failures);
+            // A voucher held by an abandoned edit is out of its ledgers: it goes back
+            // in as its row is freed. Should that fail, the year's rows stay held.
+            bool vouchersBack = true;
+            try {
+                VoucherStore::putBackAbandonedEdits(MainConn);
+            } catch (const DbError &e) {
+                vouchersBack = false;
+                failures << QStringLiteral("vouchers held by an edit: ") + e.description();
+            }
+            if (vouchersBack)
+                clearRowLocks(MainConn, QStringLiteral("year database"), failures);
         }
         if (Conn.isOpen())
             clearRowLocks(Conn, QStringLiteral("master database"), failures);

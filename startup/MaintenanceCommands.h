@@ -3,7 +3,8 @@
 // Two commands of the Utility menu that work on whole databases.
 
 // "&Open Lock": frees every named lock of the open year and every record left in
-// use (InEdit, Editing) in the year and master databases. Administrators only,
+// use (InEdit, Editing) in the year and master databases; a voucher an abandoned
+// edit took out of its ledgers goes back in first. Administrators only,
 // after a confirmation.
 void Open_Lock_Command();
 

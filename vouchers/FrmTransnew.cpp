@@ -5,6 +5,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/SqlLiterals.h"
+#include "lookup/HelpGrid.h"
 #include "lookup/SelectedHelpFilter.h"
 #include "platform/MessageLayer.h"
 #include "platform/NumberFormat.h"
@@ -24,7 +25,9 @@
 #include "platform/report/ReportRegistry.h"
 #include "reports/ProgramReports.h"
 #include "reports/RepForm.h"
+#include "common/DocumentSave.h"
 #include "vouchers/FrmTransLocate.h"
+#include "vouchers/VoucherCallPoints.h"
 #include "vouchers/VoucherHeader.h"
 #include "vouchers/VoucherLookups.h"
 #include "vouchers/VoucherQueries.h"
@@ -76,6 +79,10 @@ std::function<LocateChecks::Criteria(QWidget *)> FrmTransnew::showLocate = [](QW
     return dialog.criteria();
 };
 std::function<void(QWidget *)> FrmTransnew::showLookup = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
+std::function<void(QWidget *)> FrmTransnew::showNarrationLookup = [](QWidget *parent) {
+    HelpGrid::isConn = true;
+    HelpGrid::showModal(parent);
+};
 std::function<void(const ReportOpener &, QWidget *)> FrmTransnew::showReport =
     [](const ReportOpener &opener, QWidget *parent) { RepForm::showReport(opener, parent); };
 
@@ -86,6 +93,8 @@ FrmTransnew::FrmTransnew(QWidget *parent) : Form(parent)
     setSizeTwips(11900, 8500);
     setKeyPreview(true);
     buildControls();
+    buildEntryControls();
+    connectEntry();
     formLoad();
 }
 
@@ -886,9 +895,15 @@ void FrmTransnew::addClick()
         PrevCurrentId = HeaderRs.value(QStringLiteral("id")).toLongLong();
     // The reserved row holds a server lock of this workstation until Save or
     // Cancel, so that another workstation's clean-up leaves it alone.
-    MainConn.execute(QStringLiteral("Insert into mast_tra (id,InEdit) values(null,1)"));
-    CurrentId = MainConn.lastInsertId();
-    VoucherQueries::takeReservationLock(MainConn, CurrentId);
+    // The row and its lock come together: until the lock is held, another
+    // workstation's clean-up could take the new row for an abandoned one.
+    {
+        Transaction t(MainConn);
+        MainConn.execute(QStringLiteral("Insert into mast_tra (id,InEdit) values(null,1)"));
+        CurrentId = MainConn.lastInsertId();
+        VoucherQueries::takeReservationLock(MainConn, CurrentId);
+        t.commit();
+    }
     draw_ = {};
     Reload_Current_Voucher();
     CurrentKey.clear();
@@ -952,8 +967,23 @@ void FrmTransnew::showBrowsing(long long id)
 
 void FrmTransnew::cancelClick()
 {
+    if (FormMode == QLatin1String("EDIT")) {
+        cancelEditClick();
+        return;
+    }
     if (FormMode != QLatin1String("ADD"))
-        return;  // the Cancel of an edit comes with the Edit
+        return;
+    // The adjustments of the lines as the operator left them go before the grid
+    // is emptied.
+    const VoucherLines::Rows left = gridRows();
+    runDocumentSave(MainConn, [&](DocumentSave &) {
+        for (const auto &row : left) {
+            if (row[VoucherLines::LedgerCode].toString().isEmpty())
+                break;
+            VoucherCallPoints::calls().removeLineAdjustments(MainConn, Text1(0)->text(),
+                                                             row[VoucherLines::LineKey].toString());
+        }
+    });
     Initialize_Grid1();
     dropReservation();
     // Back to the voucher shown before Add, or the last one when that is gone.

@@ -41,6 +41,7 @@ public:
     static std::function<LocateChecks::Criteria(QWidget *parent)> showLocate;  // FrmTransLocate
     static std::function<void(QWidget *parent)> showLookup;                    // the lookup over the hand-over
     static std::function<void(const ReportOpener &opener, QWidget *parent)> showReport;  // RepForm
+    static std::function<void(QWidget *parent)> showNarrationLookup;           // HelpGrid on Conn
 
     // False when the year could not be read at opening (the operator was told);
     // the window then closes as soon as it is shown.
@@ -113,6 +114,29 @@ public:
     const VoucherCounters::Draw &numberDrawn() const { return draw_; }
     long long PrevCurrentId = 0;
 
+    // Saving, editing and deleting a voucher (each one unit of work), and the line
+    // grid's handlers.
+    void saveClick();
+    void editClick();
+    void deleteClick();
+    void cancelEditClick();
+    void gridGotFocus();
+    void gridKeyDown(int &key, int shift);
+    void gridKeyPress(int &key);
+    void gridAfterColUpdate(int column);
+    void Calculate_total();
+    void partyOkClick();
+    void partyCancelClick();
+    // The bill page left (its Save or Cancel): the header boxes open again, the
+    // type, book and ledger of an edited voucher stay locked.
+    void billPageLeft();
+    // The grid's rows as the rules take them, and back onto the grid.
+    VoucherLines::Rows gridRows() const;
+    void setGridRows(const VoucherLines::Rows &rows);
+    Frame *frameTransaction;
+    Label *LblGrpAuto, *LblGrpDesc;
+    CommandButton *Cmd_OK, *Cmd_Cancel;
+
     // The window's procedures.
     void Db_Load();
     void Reload_Current_Voucher();
@@ -129,6 +153,14 @@ protected:
 
 private:
     void buildControls();
+    void buildEntryControls();
+    void connectEntry();
+    void ledgerLookup();
+    void ledgerEnter();
+    void insertLine();
+    void exciseSerial();
+    // The voucher's save refused or failed: told once, the window keeps its mode.
+    void tellFailure(const QString &message);
     void formLoad();
     void Layout_Grid1();
     void showOnControls(const VoucherShown &shown);

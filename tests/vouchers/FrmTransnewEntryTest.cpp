@@ -1,0 +1,312 @@
+#include "common/BalanceCheck.h"
+#include "common/FormState.h"
+#include "common/Globals.h"
+#include "platform/MessageLayer.h"
+#include "platform/controls/CommandButton.h"
+#include "platform/controls/Frame.h"
+#include "platform/controls/KeyCodes.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/LineGrid.h"
+#include "platform/controls/MaskedDateBox.h"
+#include "platform/controls/NumericBox.h"
+#include "platform/controls/TextBox.h"
+#include "tests/support/Workstation.h"
+#include "tests/vouchers/VoucherRows.h"
+#include "vouchers/FrmTransnew.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace VoucherRows;
+using namespace VoucherLines;
+
+class FrmTransnewEntryTest : public WorkstationTest {
+protected:
+    void SetUp() override
+    {
+        WorkstationTest::SetUp();
+        ledger(MainConn, 1, "HDFC", "HDFC BANK", "5000");
+        ledger(MainConn, 2, "CASH", "CASH ACCOUNT", "100");
+        ledger(MainConn, 3, "A", "PARTY A", "0");
+        ledger(MainConn, 4, "B", "PARTY B", "0");
+        book(MainConn, "01", "HDFC", 1);
+        book(MainConn, "02", "CASH", 2);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        FrmTransnew::showLookup = [](QWidget *) {};
+        WorkstationTest::TearDown();
+    }
+    FrmTransnew &open()
+    {
+        window = std::make_unique<FrmTransnew>();
+        return *window;
+    }
+    QString balance(int ledgerId)
+    {
+        return Decimal::fromText(
+                   MainConn.scalar(QStringLiteral("select cl_bal from master where autotrno = ") + QString::number(ledgerId))
+                       .toString())
+            .fixed(2);
+    }
+    // Add, type, book and date, as the operator keys them.
+    void startVoucher(FrmTransnew &w, const QString &type, const QString &book)
+    {
+        w.addClick();
+        w.Text1(0)->setText(type);
+        w.typeBoxLeft(w.Text1(1));
+        w.Text1(1)->setText(book);
+        w.bookBoxLeft(w.MaskEdBox1(0));
+        w.MaskEdBox1(0)->setText(QStringLiteral("06/04/2024"));
+        ASSERT_TRUE(w.dateBoxValidate(w.MyTrno));
+        w.dateBoxLeft(w.MyTrno);
+    }
+    // A line typed into row r: its ledger, amount and side, each cell committed.
+    void keyLine(FrmTransnew &w, int r, const QString &code, const QString &amount, const QString &side)
+    {
+        while (w.LineArray.rowCount() <= r) {
+            w.TDB1->setCurrentCell(w.LineArray.rowCount() - 1, LedgerCode);
+            int key = KeyCode::Insert;
+            w.gridKeyDown(key, 0);
+        }
+        w.TDB1->setCurrentCell(r, LedgerCode);
+        w.LineArray.setValue(r, LedgerCode, DbValue(code));
+        w.gridAfterColUpdate(LedgerCode);
+        w.TDB1->setCurrentCell(r, Amount);
+        int typed = '1';
+        w.gridKeyPress(typed);  // the first character typed gives the line its key
+        w.LineArray.setValue(r, Amount, DbValue(amount));
+        w.gridAfterColUpdate(Amount);
+        w.TDB1->setCurrentCell(r, Side);
+        w.LineArray.setValue(r, Side, DbValue(side));
+        w.gridAfterColUpdate(Side);
+    }
+    std::unique_ptr<FrmTransnew> window;
+};
+
+TEST_F(FrmTransnewEntryTest, AReceiptKeyedSavedEditedCancelledAndDeleted)
+{
+    FrmTransnew &w = open();
+    startVoucher(w, QStringLiteral("BR"), QStringLiteral("01"));
+    const long long id = w.CurrentId;
+    keyLine(w, 0, QStringLiteral("A"), QStringLiteral("1000"), QStringLiteral("C"));
+    keyLine(w, 1, QStringLiteral("B"), QStringLiteral("250.50"), QStringLiteral("C"));
+    EXPECT_EQ(w.MyNumAmt->text(), QStringLiteral("1250.50"));
+    EXPECT_EQ(w.LineArray.value(0, ClosingBalance).toString(), QStringLiteral("-1000.00"));
+    EXPECT_EQ(w.LineArray.value(1, LineKey).toString(), w.CurrentKey + QStringLiteral("002"));
+    EXPECT_EQ(balance(1), QStringLiteral("5000.00"));
+
+    w.saveClick();
+    EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join('|').toStdString();
+    EXPECT_TRUE(FormMode.isEmpty());
+    EXPECT_EQ(balance(1), QStringLiteral("6250.50"));
+    EXPECT_EQ(balance(3), QStringLiteral("-1000.00"));
+    EXPECT_EQ(w.Label9->text(), QStringLiteral("6250.50"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from mast_trm where autotrno = '") + w.CurrentKey + u'\'')
+                  .toLongLong(),
+              2);
+    EXPECT_TRUE(w.BtnAdd->isEnabled());
+    EXPECT_FALSE(w.BtnSave->isEnabled());
+
+    // Edit takes it out of the ledgers; Cancel puts it back.
+    w.editClick();
+    EXPECT_EQ(FormMode, QStringLiteral("EDIT"));
+    EXPECT_EQ(balance(1), QStringLiteral("5000.00"));
+    EXPECT_EQ(w.Label9->text(), QStringLiteral("5000.00"));
+    EXPECT_FALSE(w.Text1(0)->isEnabled());
+    EXPECT_FALSE(w.Text1(2)->isEnabled());
+    keyLine(w, 0, QStringLiteral("A"), QStringLiteral("1200"), QStringLiteral("C"));
+    w.cancelClick();
+    EXPECT_TRUE(FormMode.isEmpty());
+    EXPECT_EQ(balance(1), QStringLiteral("6250.50"));
+    EXPECT_EQ(balance(3), QStringLiteral("-1000.00"));
+
+    // Edit and save at 1200 on the first line.
+    w.CurrentId = id;
+    w.Reload_Current_Voucher();
+    w.editClick();
+    keyLine(w, 0, QStringLiteral("A"), QStringLiteral("1200"), QStringLiteral("C"));
+    EXPECT_EQ(w.MyNumAmt->text(), QStringLiteral("1450.50"));
+    w.saveClick();
+    EXPECT_EQ(balance(1), QStringLiteral("6450.50"));
+    EXPECT_EQ(balance(3), QStringLiteral("-1200.00"));
+
+    // Delete, answered Yes: the only voucher goes, the window is empty.
+    messages->queueAnswer(Msg::Yes);
+    w.deleteClick();
+    EXPECT_EQ(balance(1), QStringLiteral("5000.00"));
+    EXPECT_EQ(balance(3), QStringLiteral("0.00"));
+    EXPECT_EQ(w.Label4->text(), QStringLiteral("New Record"));
+    EXPECT_FALSE(w.BtnEdit->isEnabled());
+}
+
+TEST_F(FrmTransnewEntryTest, SaveRefusalsKeepTheVoucherOnScreen)
+{
+    FrmTransnew &w = open();
+    startVoucher(w, QStringLiteral("BR"), QStringLiteral("01"));
+    keyLine(w, 0, QStringLiteral("A"), QStringLiteral("500"), QStringLiteral("D"));
+    w.saveClick();
+    EXPECT_EQ(messages->prompts(), QStringList{"Invalid Transaction !"});
+    EXPECT_EQ(FormMode, QStringLiteral("ADD"));
+    messages->clear();
+    keyLine(w, 0, QStringLiteral("A"), QStringLiteral("500"), QStringLiteral("C"));
+    keyLine(w, 1, QStringLiteral("B"), QStringLiteral("10"), QStringLiteral("C"));
+    w.LineArray.setValue(1, Side, DbValue(QString()));
+    w.saveClick();
+    EXPECT_EQ(messages->prompts(), QStringList{"Must Enter Credit or Debit Entry..."});
+    messages->clear();
+    w.LineArray.setValue(1, Side, DbValue(QStringLiteral("C")));
+    w.LineArray.setValue(1, LedgerCode, DbValue(QStringLiteral("NOSUCH")));
+    w.saveClick();
+    EXPECT_EQ(messages->prompts(), QStringList{"Code not found ... NOSUCH (line 2)"});
+    EXPECT_EQ(FormMode, QStringLiteral("ADD"));
+    EXPECT_EQ(balance(1), QStringLiteral("5000.00"));
+    messages->clear();
+    w.Text1(2)->setText(QString());
+    w.saveClick();
+    EXPECT_EQ(messages->prompts(), QStringList{"Blank Party Not Allowed...."});
+    w.cancelClick();
+    EXPECT_TRUE(FormMode.isEmpty());
+}
+
+TEST_F(FrmTransnewEntryTest, TheGridsKeys)
+{
+    FrmTransnew &w = open();
+    startVoucher(w, QStringLiteral("CP"), QStringLiteral("02"));
+    // Insert on a cash payment: a debit line with the voucher's number and the next key.
+    int key = KeyCode::Insert;
+    w.gridKeyDown(key, 0);
+    ASSERT_EQ(w.LineArray.rowCount(), 2);
+    EXPECT_EQ(w.LineArray.value(1, Side).toString(), QStringLiteral("D"));
+    EXPECT_EQ(w.LineArray.value(1, Number).toString(), w.MyTrno->text());
+    EXPECT_EQ(w.LineArray.value(1, LineKey).toString(), w.CurrentKey + QStringLiteral("001"));
+    // The header ledger on a line: refused, the code emptied.
+    w.TDB1->setCurrentCell(1, Narration);
+    w.LineArray.setValue(1, LedgerCode, DbValue(QStringLiteral("CASH")));
+    int ch = 'x';
+    w.gridKeyPress(ch);
+    EXPECT_EQ(ch, 0);
+    EXPECT_EQ(messages->prompts(), QStringList{"Can Not Use Same A/c For Transaction...."});
+    EXPECT_TRUE(w.LineArray.value(1, LedgerCode).toString().isEmpty());
+    // The side column takes only C and D, in capitals; quotes never arrive.
+    w.TDB1->setCurrentCell(1, Side);
+    for (const auto &[typed, arrives] : std::vector<std::pair<int, int>>{{'c', 'C'}, {'d', 'D'}, {'x', 0}, {'\'', 0}, {'"', 0}}) {
+        int k = typed;
+        w.gridKeyPress(k);
+        EXPECT_EQ(k, arrives) << char(typed);
+    }
+    // Delete takes the line out and totals again.
+    keyLine(w, 0, QStringLiteral("A"), QStringLiteral("300"), QStringLiteral("D"));
+    keyLine(w, 1, QStringLiteral("B"), QStringLiteral("200"), QStringLiteral("D"));
+    EXPECT_EQ(w.MyNumAmt->text(), QStringLiteral("-500.00"));
+    w.TDB1->setCurrentCell(1, Amount);
+    key = KeyCode::Delete;
+    w.gridKeyDown(key, 0);
+    EXPECT_EQ(w.LineArray.rowCount(), 1);
+    EXPECT_EQ(w.MyNumAmt->text(), QStringLiteral("-300.00"));
+    // F5 on a cash payment's first line.
+    messages->clear();
+    key = KeyCode::F5;
+    w.gridKeyDown(key, 0);
+    EXPECT_EQ(messages->prompts(), QStringList{"Enter Detail...,then press <F5>"});
+    w.cancelClick();
+}
+
+TEST_F(FrmTransnewEntryTest, AltNGivesAJournalDebitLineItsRegisterSerial)
+{
+    Conn.execute(QStringLiteral("insert into EXCISE (COMP_AUTOTRNO, COMP_YEAR, AC_RG23C, RG23C_SRNO) values (5, '2024/25', 4, 0)"));
+    ledger(MainConn, 6, "JV A/C", "JOURNAL", "0");
+    FrmTransnew &w = open();
+    w.addClick();
+    w.Text1(0)->setText(QStringLiteral("MJ"));
+    w.typeBoxLeft(w.Text1(1));
+    w.MaskEdBox1(0)->setText(QStringLiteral("06/04/2024"));
+    ASSERT_TRUE(w.dateBoxValidate(w.MyTrno));
+    w.dateBoxLeft(w.MyTrno);
+    keyLine(w, 0, QStringLiteral("A"), QStringLiteral("100"), QStringLiteral("C"));
+    keyLine(w, 1, QStringLiteral("B"), QStringLiteral("100"), QStringLiteral("D"));
+    auto counter = [] { return Conn.scalar(QStringLiteral("select RG23C_SRNO from EXCISE")).toLongLong(); };
+    // A credit line takes none.
+    w.TDB1->setCurrentCell(0, Amount);
+    int key = 'N';
+    w.gridKeyDown(key, ShiftState::Alt);
+    EXPECT_EQ(counter(), 0);
+    // The debit line on the register's account: serial 0 and the counter at 1, then 1 and 2.
+    w.TDB1->setCurrentCell(1, Amount);
+    key = 'N';
+    w.gridKeyDown(key, ShiftState::Alt);
+    EXPECT_EQ(w.LineArray.value(1, SerialNo).toString(), QStringLiteral("0"));
+    EXPECT_EQ(counter(), 1);
+    key = 'N';
+    w.gridKeyDown(key, ShiftState::Alt);
+    EXPECT_EQ(w.LineArray.value(1, SerialNo).toString(), QStringLiteral("1"));
+    EXPECT_EQ(counter(), 2);
+    key = 'N';
+    w.gridKeyDown(key, ShiftState::Alt);
+    EXPECT_EQ(counter(), 2);
+    w.saveClick();
+    EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join('|').toStdString();
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select srno from mast_trm where code = 4")).toLongLong(), 1);
+    EXPECT_EQ(balance(4), QStringLiteral("100.00"));
+    EXPECT_EQ(balance(3), QStringLiteral("-100.00"));
+}
+
+// Several workstations at once on shared ledgers and books: adds of every type,
+// edits saved and cancelled, deletes. Afterwards every ledger agrees with the
+// vouchers, no number was given twice, and nothing stays held or reserved.
+TEST_F(FrmTransnewEntryTest, SeveralWorkstationsOnSharedLedgers)
+{
+    ledger(MainConn, 6, "JV A/C", "JOURNAL", "0");
+    for (int p = 10; p < 20; ++p)
+        ledger(MainConn, p, QStringLiteral("P%1").arg(p), QStringLiteral("Party %1").arg(p), "0");
+    MainConn.execute(QStringLiteral("update master set op_bal = cl_bal"));
+    const QString worker = QCoreApplication::applicationDirPath() + QStringLiteral("/tst_multiline_worker");
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int w = 0; w < 4; ++w) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(worker, {dbs().yearName(), dbs().masterName(), QStringLiteral("20"), QString::number(3000 + w)});
+        workers.push_back(std::move(p));
+    }
+    for (auto &p : workers) {
+        ASSERT_TRUE(p->waitForFinished(600000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    const QStringList differences = ledgerBalanceDifferences(MainConn);
+    EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+    EXPECT_GT(MainConn.scalar(QStringLiteral("select count(*) from mast_trm")).toInt(), 0);
+    EXPECT_TRUE(MainConn.fetch(QStringLiteral("select typetra, fd_type, tr_no from mast_tra group by typetra, fd_type, tr_no "
+                                              "having count(*) > 1"))
+                    .rows.empty());
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from mast_tra where InEdit <> 0 or autotrno is null")).toInt(), 0);
+}
+
+TEST_F(FrmTransnewEntryTest, ANewLedgerFromTheGrid)
+{
+    FrmTransnew &w = open();
+    startVoucher(w, QStringLiteral("CR"), QStringLiteral("02"));
+    w.TDB1->setCurrentCell(0, LedgerCode);
+    w.LineArray.setValue(0, LedgerCode, DbValue(QStringLiteral("NEWP")));
+    // Enter on a code no ledger has: asked; Yes opens the frame with the code.
+    messages->queueAnswer(Msg::Yes);
+    int key = KeyCode::Return;
+    w.gridKeyDown(key, 0);
+    EXPECT_EQ(messages->prompts(), QStringList{"Do You Want Add New Ledger In Ledger Master... ? "});
+    EXPECT_FALSE(w.frameTransaction->isHidden());
+    EXPECT_EQ(w.Text1(13)->text(), QStringLiteral("NEWP"));
+    messages->clear();
+    w.partyOkClick();
+    EXPECT_EQ(messages->prompts(), QStringList{"Please Enter Ledger Name..."});
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from master where ac_code = 'NEWP'")).toLongLong(), 0);
+    w.Text1(14)->setText(QStringLiteral("New Party's Name"));
+    w.partyOkClick();
+    EXPECT_TRUE(w.frameTransaction->isHidden());
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select ac_name from master where ac_code = 'NEWP'")).toString(),
+              QStringLiteral("New Party's Name"));
+    EXPECT_EQ(w.LineArray.value(0, LedgerName).toString(), QStringLiteral("New Party's Name"));
+    w.cancelClick();
+}

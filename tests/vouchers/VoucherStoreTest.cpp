@@ -1,0 +1,421 @@
+#include "common/BalanceCheck.h"
+#include "common/DocumentSave.h"
+#include "common/Globals.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "tests/support/TestDb.h"
+#include "tests/support/Workstation.h"
+#include "tests/vouchers/VoucherRows.h"
+#include "vouchers/VoucherHeader.h"
+#include "vouchers/VoucherStore.h"
+#include "vouchers/VoucherTypes.h"
+
+#include <gtest/gtest.h>
+
+using namespace VoucherLines;
+using namespace VoucherRows;
+
+namespace {
+
+struct L {
+    const char *code;
+    const char *amount;
+    const char *side;
+};
+
+}  // namespace
+
+class VoucherStoreTest : public WorkstationTest {
+protected:
+    void SetUp() override
+    {
+        WorkstationTest::SetUp();
+        ledger(MainConn, 1, "HDFC", "HDFC BANK", "5000");
+        ledger(MainConn, 2, "CASH", "CASH ACCOUNT", "0");
+        ledger(MainConn, 3, "A", "PARTY A", "0");
+        ledger(MainConn, 4, "B", "PARTY B", "0");
+        ledger(MainConn, 5, "C", "PARTY C", "0");
+        ledger(MainConn, 6, "JV A/C", "JOURNAL", "0");
+        ledger(MainConn, 7, "NULLBAL", "NO BALANCE", "0");
+        // Opening balances as the closing ones, so that the check starts clean.
+        MainConn.execute(QStringLiteral("update master set op_bal = cl_bal"));
+    }
+    // A reserved header row, as Add leaves it.
+    void reserve(long long id)
+    {
+        MainConn.execute(QStringLiteral("insert into mast_tra (id, InEdit) values (") + QString::number(id)
+                         + QStringLiteral(", 1)"));
+    }
+    static Rows rowsOf(long long id, std::initializer_list<L> lines, const QString &year = QStringLiteral("24"),
+                       const QString &letter = QString())
+    {
+        Rows rows;
+        int n = 0;
+        for (const L &l : lines) {
+            std::vector<DbValue> row(ColumnCount, DbValue(QString()));
+            row[Number] = DbValue(QStringLiteral("1"));
+            row[LedgerCode] = DbValue(QString::fromLatin1(l.code));
+            row[Amount] = DbValue(QString::fromLatin1(l.amount));
+            row[Side] = DbValue(QString::fromLatin1(l.side));
+            if (!letter.isEmpty())
+                row[LineKey] = DbValue(voucherKey(year, letter, id) + QStringLiteral("%1").arg(++n, 3, 10, QChar(u'0')));
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    VoucherStore::Header headerOf(long long id, const QString &type, const QString &ledgerCode, const QString &amount,
+                                  bool adding = true)
+    {
+        const VoucherType t = *voucherType(type);
+        VoucherStore::Header h;
+        h.id = id;
+        h.adding = adding;
+        h.type = type;
+        h.book = QStringLiteral("01");
+        h.ledgerCode = ledgerCode;
+        h.narration = QStringLiteral("it's paid");
+        h.date = QStringLiteral("05/04/2024");
+        h.number = QStringLiteral("1");
+        h.amount = Decimal::fromText(amount);
+        h.entryLetter = t.entryLetter;
+        h.debitHeader = t.debitHeader;
+        h.yearShort = QStringLiteral("24");
+        h.userId = 1;
+        return h;
+    }
+    QString balance(int ledgerId)
+    {
+        const DbValue v = MainConn.scalar(QStringLiteral("select cl_bal from master where autotrno = ") + QString::number(ledgerId));
+        return v.isNull() ? QStringLiteral("<null>") : Decimal::fromText(v.toString()).fixed(2);
+    }
+    QString headerRow(long long id, const QString &columns)
+    {
+        const DbValue v = MainConn.scalar(QStringLiteral("select concat_ws('|', ") + columns
+                                          + QStringLiteral(") from mast_tra where id = ") + QString::number(id));
+        return v.isNull() ? QStringLiteral("<none>") : v.toString();
+    }
+    QStringList lineRows(const QString &key, const QString &columns)
+    {
+        QStringList out;
+        for (const auto &r : MainConn.fetch(QStringLiteral("select concat_ws('|', ") + columns
+                                            + QStringLiteral(") from mast_trm where autotrno = '") + key
+                                            + QStringLiteral("' order by mauto"))
+                                 .rows)
+            out << r.front().toString();
+        return out;
+    }
+};
+
+TEST_F(VoucherStoreTest, TheBankLedgerFollowsAReceiptThroughSaveEditCancelAndDelete)
+{
+    reserve(10);
+    // While typed: shown, not written.
+    EXPECT_EQ(VoucherHeader::Main_Bal_Show(MainConn, "HDFC", "ADD", Decimal(1000)).fixed(2), QStringLiteral("6000.00"));
+    EXPECT_EQ(balance(1), QStringLiteral("5000.00"));
+    const Rows lines = rowsOf(10, {{"A", "1000", "C"}}, "24", "A");
+    VoucherStore::Saved s = VoucherStore::save(MainConn, headerOf(10, "BR", "HDFC", "1000"), lines);
+    EXPECT_EQ(s.voucherKey, QStringLiteral("24A0000010"));
+    ASSERT_TRUE(s.headerBalance);
+    EXPECT_EQ(s.headerBalance->fixed(2), QStringLiteral("6000.00"));
+    EXPECT_EQ(balance(1), QStringLiteral("6000.00"));
+    EXPECT_EQ(balance(3), QStringLiteral("-1000.00"));
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
+
+    // Edit takes it out; Cancel puts it back.
+    VoucherStore::EditTaken e = VoucherStore::takeForEdit(MainConn, 10, "24");
+    ASSERT_EQ(e.outcome, VoucherStore::EditOutcome::Taken);
+    EXPECT_EQ(e.headerBalance->fixed(2), QStringLiteral("5000.00"));
+    EXPECT_EQ(balance(3), QStringLiteral("0.00"));
+    EXPECT_EQ(headerRow(10, "InEdit"), QStringLiteral("1"));
+    // Held: another Edit and a Delete are refused.
+    EXPECT_EQ(VoucherStore::takeForEdit(MainConn, 10, "24").outcome, VoucherStore::EditOutcome::Held);
+    EXPECT_EQ(VoucherStore::deleteCheck(MainConn, 10, "24"), VoucherStore::DeleteOutcome::Held);
+    EXPECT_EQ(VoucherStore::remove(MainConn, 10, "24").outcome, VoucherStore::DeleteOutcome::Held);
+    EXPECT_FALSE(ledgerBalanceDifferences(MainConn).isEmpty());
+    const std::optional<Decimal> back = VoucherStore::cancelEdit(MainConn, 10, {});
+    EXPECT_EQ(back->fixed(2), QStringLiteral("6000.00"));
+    EXPECT_EQ(balance(1), QStringLiteral("6000.00"));
+    EXPECT_EQ(balance(3), QStringLiteral("-1000.00"));
+    EXPECT_EQ(headerRow(10, "InEdit"), QStringLiteral("0"));
+
+    // Edit and save at 1200.
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 10, "24").outcome, VoucherStore::EditOutcome::Taken);
+    s = VoucherStore::save(MainConn, headerOf(10, "BR", "HDFC", "1200", false), rowsOf(10, {{"A", "1200", "C"}}, "24", "A"));
+    EXPECT_EQ(s.headerBalance->fixed(2), QStringLiteral("6200.00"));
+    EXPECT_EQ(balance(3), QStringLiteral("-1200.00"));
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+
+    // Delete.
+    EXPECT_EQ(VoucherStore::deleteCheck(MainConn, 10, "24"), VoucherStore::DeleteOutcome::Deleted);
+    const VoucherStore::Deleted d = VoucherStore::remove(MainConn, 10, "24");
+    EXPECT_EQ(d.outcome, VoucherStore::DeleteOutcome::Deleted);
+    EXPECT_EQ(d.headerBalance->fixed(2), QStringLiteral("5000.00"));
+    EXPECT_EQ(balance(3), QStringLiteral("0.00"));
+    EXPECT_EQ(headerRow(10, "id"), QStringLiteral("<none>"));
+    EXPECT_TRUE(lineRows("24A0000010", "mauto").isEmpty());
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+}
+
+TEST_F(VoucherStoreTest, HeaderPostingsByTypeAndSign)
+{
+    struct Case {
+        const char *type;
+        int ledger;
+        const char *code;
+        const char *amount;
+        const char *side;
+        const char *after;
+    };
+    const Case cases[] = {
+        {"BP", 1, "HDFC", "1000", "D", "4000.00"},
+        {"BP", 1, "HDFC", "-1000", "D", "4000.00"},  // the amount counts without its sign
+        {"CR", 7, "NULLBAL", "250", "C", "250.00"},  // a Null balance counts as 0
+    };
+    long long id = 20;
+    for (const Case &c : cases) {
+        MainConn.execute(QStringLiteral("update master set cl_bal = 5000, op_bal = 5000 where autotrno = 1"));
+        MainConn.execute(QStringLiteral("update master set cl_bal = null, op_bal = 0 where autotrno = 7"));
+        reserve(id);
+        const VoucherType t = *voucherType(QString::fromLatin1(c.type));
+        const VoucherStore::Saved s = VoucherStore::save(
+            MainConn, headerOf(id, QString::fromLatin1(c.type), QString::fromLatin1(c.code), QString::fromLatin1(c.amount)),
+            rowsOf(id, {{"A", c.amount[0] == '-' ? "1000" : c.amount, c.side}}, "24", t.entryLetter));
+        EXPECT_EQ(s.headerBalance->fixed(2), QString::fromLatin1(c.after)) << c.type << c.amount;
+        EXPECT_EQ(balance(c.ledger), QString::fromLatin1(c.after)) << c.type << c.amount;
+        VoucherStore::remove(MainConn, id, "24");
+        ++id;
+    }
+}
+
+TEST_F(VoucherStoreTest, LineLedgersFollowEditsOfLedgersAndJournals)
+{
+    reserve(30);
+    VoucherStore::save(MainConn, headerOf(30, "CR", "CASH", "1000"), rowsOf(30, {{"A", "700", "C"}, {"B", "300", "C"}}, "24", "C"));
+    EXPECT_EQ(balance(3), QStringLiteral("-700.00"));
+    EXPECT_EQ(balance(4), QStringLiteral("-300.00"));
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 30, "24").outcome, VoucherStore::EditOutcome::Taken);
+    EXPECT_EQ(balance(3), QStringLiteral("0.00"));
+    EXPECT_EQ(balance(4), QStringLiteral("0.00"));
+    // The first line moves to C.
+    VoucherStore::save(MainConn, headerOf(30, "CR", "CASH", "1000", false),
+                       rowsOf(30, {{"C", "700", "C"}, {"B", "300", "C"}}, "24", "C"));
+    EXPECT_EQ(balance(3), QStringLiteral("0.00"));
+    EXPECT_EQ(balance(5), QStringLiteral("-700.00"));
+    EXPECT_EQ(balance(4), QStringLiteral("-300.00"));
+    EXPECT_EQ(balance(2), QStringLiteral("1000.00"));
+
+    // A journal: D 500 on A, C 500 on B; its header names the journal ledger and posts nothing.
+    reserve(31);
+    const VoucherStore::Saved j = VoucherStore::save(MainConn, headerOf(31, "MJ", "", "500"),
+                                                     rowsOf(31, {{"A", "500", "D"}, {"B", "500", "C"}}, "24", "I"));
+    EXPECT_FALSE(j.headerBalance);
+    EXPECT_EQ(headerRow(31, "IFNULL(db_acc,'-'), IFNULL(cr_acc,'-')"), QStringLiteral("6|-"));
+    EXPECT_EQ(balance(6), QStringLiteral("0.00"));
+    EXPECT_EQ(balance(3), QStringLiteral("500.00"));
+    EXPECT_EQ(balance(4), QStringLiteral("-800.00"));
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
+    VoucherStore::remove(MainConn, 31, "24");
+    EXPECT_EQ(balance(3), QStringLiteral("0.00"));
+    EXPECT_EQ(balance(4), QStringLiteral("-300.00"));
+
+    // Edit: a line taken off the grid is deleted; a line added is posted once.
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 30, "24").outcome, VoucherStore::EditOutcome::Taken);
+    Rows edited = rowsOf(30, {{"C", "700", "C"}, {"A", "100", "C"}}, "24", "C");
+    edited[1][LineKey] = DbValue(QStringLiteral("24C0000030003"));
+    VoucherStore::save(MainConn, headerOf(30, "CR", "CASH", "800", false), edited);
+    EXPECT_EQ(lineRows("24C0000030", "mauto"), QStringList({"24C0000030001", "24C0000030003"}));
+    EXPECT_EQ(balance(4), QStringLiteral("0.00"));
+    EXPECT_EQ(balance(3), QStringLiteral("-100.00"));
+    EXPECT_EQ(balance(2), QStringLiteral("800.00"));
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
+}
+
+TEST_F(VoucherStoreTest, TheHeaderRowAndTheLinesAsWritten)
+{
+    // A cash payment in row 42 of the year 2017-18.
+    reserve(42);
+    VoucherStore::Header h = headerOf(42, "CP", "CASH", "-1500");
+    h.yearShort = QStringLiteral("17");
+    h.date = QStringLiteral("05/04/2017");
+    h.userId = 7;
+    VoucherStore::save(MainConn, h, rowsOf(42, {{"A", "1500", "D"}}, "17", "D"));
+    EXPECT_EQ(headerRow(42, "autotrno, IFNULL(db_acc,'-'), cr_acc, typetra, entry_code, tr_date, amount, trmnthc, trmnth, "
+                            "tr_des, fd_type, InEdit, AddUser"),
+              QStringLiteral("17D0000042|-|2|CP|D|2017-04-05|-1500.00|04|4|it's paid|01|0|7"));
+    EXPECT_EQ(balance(2), QStringLiteral("-1500.00"));
+    // An edit keeps the key and who added it.
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 42, "17").outcome, VoucherStore::EditOutcome::Taken);
+    h.adding = false;
+    h.userId = 9;
+    h.date = QStringLiteral("31/12/2017");
+    VoucherStore::save(MainConn, h, rowsOf(42, {{"A", "1500", "D"}}, "17", "D"));
+    EXPECT_EQ(headerRow(42, "autotrno, AddUser, EditUser, trmnthc, trmnth, AddDateTime is not null, EditDateTime is not null"),
+              QStringLiteral("17D0000042|7|9|12|12|1|1"));
+
+    // A bank payment's three lines repeat its ledger, type and number.
+    reserve(43);
+    VoucherStore::Header bp = headerOf(43, "BP", "HDFC", "-600");
+    bp.number = QStringLiteral("12");
+    Rows rows = rowsOf(43, {{"A", "100", "D"}, {"B", "200", "D"}, {"C", "300", "d"}}, "24", "B");
+    rows[2][Narration] = DbValue(QStringLiteral("o'clock"));
+    VoucherStore::save(MainConn, bp, rows);
+    EXPECT_EQ(lineRows("24B0000043", "cr_acc, IFNULL(db_acc,'-'), code, crdb, amount, mtr_no, typetra, entry_code, bankto_bank, "
+                                     "IFNULL(bank_date,'-'), bank_flg, bankto_flg, srno, tr_date, trmnth, trmnthc, tr_des"),
+              QStringList({"1|-|3|D|100.00|12|BP|B|1|-|0|-1|0|2024-04-05|4|04|",
+                           "1|-|4|D|200.00|12|BP|B|1|-|0|-1|0|2024-04-05|4|04|",
+                           "1|-|5|D|300.00|12|BP|B|1|-|0|-1|0|2024-04-05|4|04|o'clock"}));
+}
+
+TEST_F(VoucherStoreTest, AnEditKeepsSerialsAndClearingMarks)
+{
+    reserve(50);
+    Rows rows = rowsOf(50, {{"A", "100", "D"}, {"B", "200", "D"}, {"C", "300", "D"}}, "24", "D");
+    VoucherStore::save(MainConn, headerOf(50, "CP", "CASH", "-600"), rows);
+    // The bank cleared the first line; the second holds excise serial 15.
+    MainConn.execute(QStringLiteral("update mast_trm set bank_flg = 1, bank_date = '2024-05-01', bankto_flg = 1, "
+                                    "bankto_date = '2024-05-02' where mauto = '24D0000050001'"));
+    MainConn.execute(QStringLiteral("update mast_trm set srno = 15, AddUser = 77 where mauto = '24D0000050002'"));
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 50, "24").outcome, VoucherStore::EditOutcome::Taken);
+    // The grid holds what the lines query gave.
+    rows[0][BankDate] = DbValue(QStringLiteral("2024-05-01"));
+    rows[0][BankFlag] = DbValue(QStringLiteral("1"));
+    rows[0][BanktoDate] = DbValue(QStringLiteral("2024-05-02"));
+    rows[0][BanktoFlag] = DbValue(QStringLiteral("1"));
+    rows[1][SerialNo] = DbValue(QStringLiteral("15"));
+    rows[1][Amount] = DbValue(QStringLiteral("250"));
+    rows[2][BanktoFlag] = DbValue(QStringLiteral("-1"));
+    VoucherStore::save(MainConn, headerOf(50, "CP", "CASH", "-650", false), rows);
+    EXPECT_EQ(lineRows("24D0000050", "mauto, amount, bank_flg, IFNULL(bank_date,'-'), bankto_flg, IFNULL(bankto_date,'-'), "
+                                     "srno, IFNULL(AddUser,'-')"),
+              QStringList({"24D0000050001|100.00|1|2024-05-01|1|2024-05-02|0|-",
+                           "24D0000050002|250.00|0|-|-1|-|15|77",
+                           "24D0000050003|300.00|0|-|-1|-|0|-"}));
+    EXPECT_EQ(balance(4), QStringLiteral("250.00"));
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
+}
+
+TEST_F(VoucherStoreTest, RefusedOrFailedSavesLeaveNothing)
+{
+    reserve(60);
+    const QString before = headerRow(60, "IFNULL(autotrno,'-'), InEdit");
+    struct Case {
+        Rows lines;
+        const char *ledgerCode;
+        const char *message;
+    };
+    Rows thousand;
+    for (int i = 0; i < 1000; ++i)
+        thousand.push_back(rowsOf(60, {{"A", "1", "C"}}).front());
+    const Case cases[] = {
+        {rowsOf(60, {{"A", "100", "C"}, {"NOSUCH", "50", "C"}}), "HDFC", "Code not found ... NOSUCH (line 2)"},
+        {rowsOf(60, {{"A", "100", "C"}, {"", "50", "C"}}), "HDFC", "Line 2 has an amount but no ledger."},
+        {rowsOf(60, {{"A", "100", "C"}}), "NOBANK", "Code not found ... NOBANK"},
+        {thousand, "HDFC", "A voucher holds at most 999 lines."},
+    };
+    for (const Case &c : cases) {
+        try {
+            VoucherStore::save(MainConn, headerOf(60, "BR", QString::fromLatin1(c.ledgerCode), "150"), c.lines);
+            ADD_FAILURE() << c.message;
+        } catch (const DocumentRefused &e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
+        }
+    }
+    // A failure between the header and the lines: nothing of the save stays.
+    MainConn.setBeforeStatementHook([](const QString &sql) {
+        if (sql.startsWith(QLatin1String("insert into mast_trm")))
+            throw DbError(DbError::GeneralFailure, QStringLiteral("injected"));
+    });
+    EXPECT_THROW(VoucherStore::save(MainConn, headerOf(60, "BR", "HDFC", "150"), rowsOf(60, {{"A", "150", "C"}}, "24", "A")),
+                 DbError);
+    MainConn.setBeforeStatementHook({});
+    EXPECT_EQ(headerRow(60, "IFNULL(autotrno,'-'), InEdit"), before);
+    EXPECT_EQ(balance(1), QStringLiteral("5000.00"));
+    EXPECT_EQ(balance(3), QStringLiteral("0.00"));
+    // Empty lines are left out.
+    VoucherStore::save(MainConn, headerOf(60, "BR", "HDFC", "150"),
+                       rowsOf(60, {{"A", "150", "C"}, {"", "", "C"}, {"", "0", "C"}}, "24", "A"));
+    EXPECT_EQ(lineRows("24A0000060", "mauto"), QStringList({"24A0000060001"}));
+}
+
+TEST_F(VoucherStoreTest, ProtectedAndLedgerlessVouchersAreNotTaken)
+{
+    header(MainConn, 70, "K24000001", "MJ", "", 6, 0);
+    header(MainConn, 71, "24DEP00001", "MJ", "", 6, 0);
+    header(MainConn, 72, "24P&L00001", "MJ", "", 6, 0);
+    header(MainConn, 73, "24A0000073", "BR", "01", 0, 0);
+    const std::pair<long long, VoucherStore::EditOutcome> cases[] = {
+        {70, VoucherStore::EditOutcome::Automatic},
+        {71, VoucherStore::EditOutcome::Automatic},
+        {72, VoucherStore::EditOutcome::ProfitAndLoss},
+        {73, VoucherStore::EditOutcome::Reposting},
+        {99, VoucherStore::EditOutcome::Gone},
+    };
+    for (const auto &[id, outcome] : cases) {
+        EXPECT_EQ(VoucherStore::takeForEdit(MainConn, id, "24").outcome, outcome) << id;
+        EXPECT_EQ(headerRow(id, "InEdit"), id == 99 ? QStringLiteral("<none>") : QStringLiteral("0")) << id;
+    }
+    for (long long id : {70, 71, 72})
+        EXPECT_EQ(VoucherStore::deleteCheck(MainConn, id, "24"), VoucherStore::DeleteOutcome::Protected) << id;
+    // A row whose flag is Null is deleted like a free one.
+    MainConn.execute(QStringLiteral("update mast_tra set InEdit = null where id = 73"));
+    EXPECT_EQ(VoucherStore::remove(MainConn, 73, "24").outcome, VoucherStore::DeleteOutcome::Deleted);
+}
+
+TEST_F(VoucherStoreTest, TheLockResetReturnsAnEditAWorkstationAbandoned)
+{
+    reserve(80);
+    VoucherStore::save(MainConn, headerOf(80, "BR", "HDFC", "1000"), rowsOf(80, {{"A", "1000", "C"}}, "24", "A"));
+    reserve(81);  // another workstation's Add, not yet saved
+    {
+        // A workstation takes the voucher for an edit and stops there.
+        Connection other;
+        other.open(TestDatabases::instance().yearConnectionString());
+        ASSERT_EQ(VoucherStore::takeForEdit(other, 80, "24").outcome, VoucherStore::EditOutcome::Taken);
+    }
+    EXPECT_EQ(balance(1), QStringLiteral("5000.00"));
+    EXPECT_FALSE(ledgerBalanceDifferences(MainConn).isEmpty());
+    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(MainConn), 1);
+    EXPECT_EQ(balance(1), QStringLiteral("6000.00"));
+    EXPECT_EQ(balance(3), QStringLiteral("-1000.00"));
+    EXPECT_EQ(headerRow(80, "InEdit"), QStringLiteral("0"));
+    EXPECT_EQ(headerRow(81, "InEdit"), QStringLiteral("1"));
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
+    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(MainConn), 0);
+}
+
+TEST_F(VoucherStoreTest, AnEditFreedByTheLockResetStillSavesOnce)
+{
+    reserve(85);
+    VoucherStore::save(MainConn, headerOf(85, "BR", "HDFC", "1000"), rowsOf(85, {{"A", "1000", "C"}}, "24", "A"));
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 85, "24").outcome, VoucherStore::EditOutcome::Taken);
+    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(MainConn), 1);
+    // The operator saves after all, or cancels: the voucher counts once.
+    VoucherStore::save(MainConn, headerOf(85, "BR", "HDFC", "400", false), rowsOf(85, {{"A", "400", "C"}}, "24", "A"));
+    EXPECT_EQ(balance(1), QStringLiteral("5400.00"));
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 85, "24").outcome, VoucherStore::EditOutcome::Taken);
+    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(MainConn), 1);
+    VoucherStore::cancelEdit(MainConn, 85, {});
+    EXPECT_EQ(balance(1), QStringLiteral("5400.00"));
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+}
+
+TEST_F(VoucherStoreTest, ExciseSerialsAreTakenOnceEach)
+{
+    Conn.execute(QStringLiteral("insert into EXCISE (COMP_AUTOTRNO, COMP_YEAR, AC_RG23A, AC_RG23C, RG23A_SRNO, RG23C_SRNO) "
+                                "values (5, '2024/25', 3, 4, 10, 0)"));
+    MainConn.execute(QStringLiteral("insert into mast_trm (mauto, autotrno, code, crdb, amount) values "
+                                    "('24I0000001001', '24I0000001', 4, 'D', 10)"));
+    auto counter = [] {
+        return Conn.scalar(QStringLiteral("select RG23C_SRNO from EXCISE where COMP_AUTOTRNO = 5")).toLongLong();
+    };
+    EXPECT_EQ(VoucherStore::takeExciseSerial(Conn, MainConn, 5, "2024/25", 4, "24I0000001001"), 0);
+    EXPECT_EQ(counter(), 1);
+    EXPECT_EQ(VoucherStore::takeExciseSerial(Conn, MainConn, 5, "2024/25", 4, "24I0000001001"), 1);
+    EXPECT_EQ(counter(), 2);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select srno from mast_trm where mauto = '24I0000001001'")).toLongLong(), 1);
+    // A ledger of no register, another company's year: nothing.
+    EXPECT_FALSE(VoucherStore::takeExciseSerial(Conn, MainConn, 5, "2024/25", 5, "24I0000001001"));
+    EXPECT_FALSE(VoucherStore::takeExciseSerial(Conn, MainConn, 6, "2024/25", 4, "24I0000001001"));
+    EXPECT_EQ(counter(), 2);
+}

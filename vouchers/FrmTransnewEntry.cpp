@@ -1,0 +1,723 @@
+// The voucher window's save, edit, cancel of an edit and delete, its line grid's
+// handlers and the new-party frame. The rules live in VoucherEntry and
+// VoucherStore; here they meet the controls.
+#include "FrmTransnew.h"
+
+#include "common/DocumentSave.h"
+#include "common/FormState.h"
+#include "common/Gates.h"
+#include "common/Globals.h"
+#include "common/SqlLiterals.h"
+#include "platform/MessageLayer.h"
+#include "platform/NumberFormat.h"
+#include "platform/controls/CommandButton.h"
+#include "platform/controls/Frame.h"
+#include "platform/controls/KeyCodes.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/LineGrid.h"
+#include "platform/controls/MaskedDateBox.h"
+#include "platform/controls/NumericBox.h"
+#include "platform/controls/PictureButton.h"
+#include "platform/controls/TabControl.h"
+#include "platform/controls/TextBox.h"
+#include "platform/db/DbError.h"
+#include "vouchers/VoucherEntry.h"
+#include "vouchers/VoucherHeader.h"
+#include "vouchers/VoucherQueries.h"
+#include "vouchers/VoucherStore.h"
+#include "vouchers/VoucherTypes.h"
+
+#include <QApplication>
+#include <QSet>
+
+namespace {
+
+const QString Title = QStringLiteral("Velmor Technology");
+
+QString cell(const VoucherLines::Rows &rows, int row, int column)
+{
+    if (row < 0 || size_t(row) >= rows.size())
+        return QString();
+    return rows[size_t(row)][size_t(column)].toString();
+}
+
+}  // namespace
+
+using namespace VoucherLines;
+
+// ---- Controls ------------------------------------------------------------------------
+
+void FrmTransnew::buildEntryControls()
+{
+    // The new-party frame over the line grid, hidden until a new ledger code is typed.
+    frameTransaction = add<Frame>(QStringLiteral("frameTransaction"), Frame3);
+    frameTransaction->setGeometryTwips(2000, 600, 7000, 2600);
+    frameTransaction->setTitle(QStringLiteral("New Party"));
+    const char *captions[5] = {"City", "Party Code", "Party Name", "Flag Type", "Group"};
+    const int boxes[5] = {12, 13, 14, 15, 11};
+    for (int i = 0; i < 5; ++i) {
+        auto *l = add<Label>(QStringLiteral("Label13"), frameTransaction, i);
+        l->setText(QString::fromLatin1(captions[i]));
+        l->setGeometryTwips(150, 300 + i * 380, 1300, 300);
+        TextBox *t = add<TextBox>(QStringLiteral("Text1"), frameTransaction, boxes[i]);
+        t->setGeometryTwips(1500, 280 + i * 380, 3000, 330);
+        text_.insert(boxes[i], t);
+    }
+    LblGrpAuto = add<Label>(QStringLiteral("LblGrpAuto"), frameTransaction);
+    LblGrpAuto->setText(QStringLiteral("0"));
+    LblGrpAuto->hide();
+    LblGrpDesc = add<Label>(QStringLiteral("LblGrpDesc"), frameTransaction);
+    LblGrpDesc->setGeometryTwips(4600, 1800, 2200, 300);
+    Cmd_OK = add<CommandButton>(QStringLiteral("Cmd_OK"), frameTransaction);
+    Cmd_OK->setText(QStringLiteral("&OK"));
+    Cmd_OK->setGeometryTwips(1500, 2150, 1200, 350);
+    Cmd_Cancel = add<CommandButton>(QStringLiteral("Cmd_Cancel"), frameTransaction);
+    Cmd_Cancel->setText(QStringLiteral("&Cancel"));
+    Cmd_Cancel->setGeometryTwips(2800, 2150, 1200, 350);
+    frameTransaction->hide();
+}
+
+void FrmTransnew::connectEntry()
+{
+    auto guarded = [this](void (FrmTransnew::*step)()) {
+        return [this, step] {
+            try {
+                (this->*step)();
+            } catch (const DbError &e) {
+                tellFailure(e.description());
+            }
+        };
+    };
+    connect(BtnSave, &QPushButton::clicked, this, guarded(&FrmTransnew::saveClick));
+    connect(BtnEdit, &QPushButton::clicked, this, guarded(&FrmTransnew::editClick));
+    connect(BtnDelete, &QPushButton::clicked, this, guarded(&FrmTransnew::deleteClick));
+    connect(Cmd_OK, &QPushButton::clicked, this, guarded(&FrmTransnew::partyOkClick));
+    connect(Cmd_Cancel, &QPushButton::clicked, this, guarded(&FrmTransnew::partyCancelClick));
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        Label1->clear();
+        billPageLeft();
+    });
+    connect(TDB1, &LineGrid::gotFocus, this, [this] {
+        TDB1->setMarqueeStyle(LineGrid::MarqueeStyle::HighlightCell);
+        gridGotFocus();
+    });
+    connect(TDB1, &LineGrid::lostFocus, this, [this] { TDB1->setMarqueeStyle(LineGrid::MarqueeStyle::NoMarquee); });
+    connect(TDB1, &LineGrid::keyDown, this, [this](int &key, int shift) {
+        try {
+            gridKeyDown(key, shift);
+        } catch (const DbError &e) {
+            tellFailure(e.description());
+        }
+    });
+    connect(TDB1, &LineGrid::keyPress, this, [this](int &key) {
+        try {
+            gridKeyPress(key);
+        } catch (const DbError &e) {
+            tellFailure(e.description());
+        }
+    });
+    connect(TDB1, &LineGrid::afterColUpdate, this, [this](int column) {
+        try {
+            gridAfterColUpdate(column);
+        } catch (const DbError &e) {
+            tellFailure(e.description());
+        }
+    });
+}
+
+void FrmTransnew::tellFailure(const QString &message)
+{
+    QApplication::restoreOverrideCursor();
+    msgBox(message, Msg::Information, Title);
+}
+
+VoucherLines::Rows FrmTransnew::gridRows() const
+{
+    Rows rows;
+    for (int r = 0; r < LineArray.rowCount(); ++r) {
+        std::vector<DbValue> row(ColumnCount);
+        for (int c = 0; c < ColumnCount && c < LineArray.columnCount(); ++c)
+            row[size_t(c)] = LineArray.value(r, c);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void FrmTransnew::setGridRows(const VoucherLines::Rows &rows)
+{
+    const int current = TDB1->currentRow();
+    const int column = TDB1->currentColumn();
+    const bool resized = LineArray.rowCount() != int(rows.size());
+    if (resized)
+        LineArray.resize(int(rows.size()), ColumnCount);
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < ColumnCount; ++c)
+            LineArray.setValue(r, c, rows[size_t(r)][size_t(c)]);
+    if (resized)
+        TDB1->reBind();
+    else
+        TDB1->refresh();
+    if (current >= 0 && current < int(rows.size()))
+        TDB1->setCurrentCell(current, std::max(0, column));
+}
+
+// ---- Totals --------------------------------------------------------------------------
+
+void FrmTransnew::Calculate_total()
+{
+    if (const std::optional<QString> total = VoucherEntry::Calculate_total(gridRows(), Text1(0)->text()))
+        MyNumAmt->setText(*total);
+}
+
+// ---- Save ----------------------------------------------------------------------------
+
+void FrmTransnew::saveClick()
+{
+    if (FormMode != QLatin1String("ADD") && FormMode != QLatin1String("EDIT"))
+        return;
+    TDB1->commitPendingEdit();
+    const QString type = Text1(0)->text();
+    auto refuse = [](const QString &message) {
+        QApplication::restoreOverrideCursor();
+        msgBox(message, Msg::Information, Title);
+    };
+    // The header ledger, the date, and every line's side.
+    if (type != QLatin1String("MJ") && Text1(2)->text().isEmpty()) {
+        refuse(QStringLiteral("Blank Party Not Allowed...."));
+        return;
+    }
+    if (!DateChecker.isValidDate(date_->text())) {
+        if (date_->isEnabled())
+            date_->setFocus();
+        refuse(QStringLiteral("Invalid Date"));
+        date_->setText(QStringLiteral("  /  /    "));
+        return;
+    }
+    const QDate date = DateCheckingObject::parse(date_->text());
+    date_->setText(date.toString(QStringLiteral("dd/MM/yyyy")));
+    if (!DateChecker.isBetween(date_->text(), YearStartDate, YearEndDate, 2)) {
+        if (date_->isEnabled())
+            date_->setFocus();
+        return;
+    }
+    const Rows rows = gridRows();
+    if (const std::optional<VoucherEntry::Refusal> r = VoucherEntry::checkSides(rows)) {
+        TDB1->setFocus();
+        refuse(r->message);
+        return;
+    }
+    if (!Chk_Data_Lock(MainConn, date)) {
+        if (date_->isEnabled())
+            date_->setFocus();
+        return;
+    }
+    SSTab1->setTab(0);
+    if (!VoucherEntry::typeDefined(type)) {
+        if (Text1(0)->isEnabled())
+            Text1(0)->setFocus();
+        msgBox(QString::fromLatin1(VoucherHeader::TypeRefused), Msg::OkOnly, Title);
+        return;
+    }
+    if (const std::optional<VoucherEntry::Refusal> r = VoucherEntry::Check_For_Valid_Amt(rows, type)) {
+        refuse(r->message);
+        TDB1->setCurrentColumn(r->column);
+        return;
+    }
+    Calculate_total();
+    VoucherStore::Header h;
+    h.id = CurrentId;
+    h.adding = FormMode == QLatin1String("ADD");
+    h.type = type;
+    h.book = Text1(1)->text();
+    h.ledgerCode = Text1(2)->text();
+    h.narration = Text1(4)->text();
+    h.date = date_->text();
+    h.number = MyTrno->text();
+    h.amount = VoucherEntry::cellAmount(DbValue(MyNumAmt->text()));
+    h.entryLetter = EntryLetter;
+    h.debitHeader = IsDebitHeader;
+    h.yearShort = YearShort;
+    h.userId = UserId;
+    VoucherStore::Saved saved;
+    try {
+        saved = VoucherStore::save(MainConn, h, rows);
+    } catch (const DocumentRefused &e) {
+        refuse(e.message());
+        return;
+    }
+    if (h.adding) {
+        VoucherQueries::releaseReservationLock(MainConn, CurrentId);
+        draw_ = {};
+    }
+    showBrowsing(CurrentId);
+    if (saved.headerBalance)
+        Label9->setText(formatNumber(*saved.headerBalance, QStringLiteral("0.00")));
+    if (BtnAdd->isEnabled())
+        BtnAdd->setFocus();
+}
+
+// ---- Edit and its Cancel -------------------------------------------------------------
+
+void FrmTransnew::editClick()
+{
+    if (HeaderRs.recordCount() == 0)
+        return;
+    Reload_Current_Voucher();
+    if (HeaderRs.recordCount() == 0)
+        return;
+    const VoucherStore::EditTaken taken = VoucherStore::takeForEdit(MainConn, CurrentId, YearShort);
+    switch (taken.outcome) {
+    case VoucherStore::EditOutcome::Held:
+        msgBox(QStringLiteral("Some One is using this Record.. So you can't Edit it.. !!!!"), Msg::Information, Title);
+        BtnDeleteRight = false;
+        BtnEditRight = false;
+        Set_Nav_Buttons(HeaderRs, this);
+        return;
+    case VoucherStore::EditOutcome::Automatic:
+        msgBox(QStringLiteral("Auto Generate Entry Not Allow to Update...."), Msg::OkOnly);
+        return;
+    case VoucherStore::EditOutcome::ProfitAndLoss:
+        msgBox(QStringLiteral("Auto Generate Entry Not Allow to Update....This is P&L Entry"), Msg::Information, Title);
+        return;
+    case VoucherStore::EditOutcome::Reposting:
+        msgBox(QStringLiteral("Reposting Require..."), Msg::Information, Title);
+        return;
+    case VoucherStore::EditOutcome::Gone:
+        msgBox(QStringLiteral("Data Deleted By Other User"), Msg::Critical, Title);
+        return;
+    case VoucherStore::EditOutcome::Taken:
+        break;
+    }
+    Reload_Current_Voucher();
+    Fill_Entry();
+    FormMode = QStringLiteral("EDIT");
+    SSTab1->setTabEnabled(1, true);
+    BtnAddRight = BtnEditRight = BtnDeleteRight = BtnViewRight = BtnListRight = BtnExitRight = false;
+    BtnSaveRight = BtnCancelRight = true;
+    Entry_Allow();
+    Entry_Setting(Text1(0)->text());
+    // An edit never changes the type, the book or the header ledger.
+    for (int i : {0, 1, 2})
+        Text1(i)->setEnabled(false);
+    if (taken.headerBalance)
+        Label9->setText(formatNumber(*taken.headerBalance, QStringLiteral("0.00")));
+    Entry_Buttons(FormMode);
+    BtnRefresh->setEnabled(false);
+    if (date_->isEnabled())
+        date_->setFocus();
+}
+
+void FrmTransnew::cancelEditClick()
+{
+    // The adjustments of lines never saved go first, from the grid as the
+    // operator left it, up to the first line without a ledger.
+    QStringList unsaved;
+    QSet<QString> stored;
+    for (const auto &row : lines_)
+        stored.insert(row[LineKey].toString());
+    for (const auto &row : gridRows()) {
+        if (row[LedgerCode].toString().isEmpty())
+            break;
+        if (!stored.contains(row[LineKey].toString()))
+            unsaved << row[LineKey].toString();
+    }
+    const std::optional<Decimal> balance = VoucherStore::cancelEdit(MainConn, CurrentId, unsaved);
+    Initialize_Grid1();
+    if (balance)
+        Label9->setText(formatNumber(*balance, QStringLiteral("0.00")));
+    // Back to browsing on the first voucher in the order of the numbers.
+    HeaderRs.open(VoucherQueries::allHeaders(), MainConn);
+    long long first = 0;
+    if (HeaderRs.recordCount() > 0) {
+        HeaderRs.moveFirst();
+        first = HeaderRs.value(QStringLiteral("id")).toLongLong();
+    }
+    const QString shownBalance = Label9->text();
+    showBrowsing(first);
+    if (balance && first == CurrentId && Text1(0)->text() != QLatin1String("MJ"))
+        Label9->setText(shownBalance);
+}
+
+void FrmTransnew::billPageLeft()
+{
+    SSTab1->setTab(0);
+    Entry_Allow();
+    if (FormMode == QLatin1String("EDIT"))
+        for (int i : {0, 1, 2})
+            Text1(i)->setEnabled(false);
+    BtnSave->setEnabled(true);
+    BtnCancel->setEnabled(true);
+}
+
+// ---- Delete --------------------------------------------------------------------------
+
+void FrmTransnew::deleteClick()
+{
+    if (!Chk_Rights(Conn, QStringLiteral("2.1.d"))) {
+        BtnDelete->setFocus();
+        return;
+    }
+    if (DateChecker.isValidDate(date_->text()) && !Chk_Data_Lock(MainConn, DateCheckingObject::parse(date_->text()))) {
+        BtnDelete->setFocus();
+        return;
+    }
+    if (HeaderRs.recordCount() == 0)
+        return;
+    auto told = [](VoucherStore::DeleteOutcome outcome) {
+        if (outcome == VoucherStore::DeleteOutcome::Held)
+            msgBox(QStringLiteral("Sorry !!, Another User Exists on the Same Entry"), Msg::Information, Title);
+        else if (outcome == VoucherStore::DeleteOutcome::Protected)
+            msgBox(QStringLiteral("Auto Generate Entry Not Allow to Delete...."), Msg::Information, Title);
+        else if (outcome == VoucherStore::DeleteOutcome::Gone)
+            msgBox(QStringLiteral("Data Deleted By Other User"), Msg::Critical, Title);
+        return outcome != VoucherStore::DeleteOutcome::Deleted;
+    };
+    if (told(VoucherStore::deleteCheck(MainConn, CurrentId, YearShort)))
+        return;
+    if (msgBox(QStringLiteral("Are you Sure to Delete ? "), Msg::YesNo + Msg::Question, Title) != Msg::Yes)
+        return;
+    const VoucherStore::Deleted d = VoucherStore::remove(MainConn, CurrentId, YearShort);
+    if (told(d.outcome))
+        return;
+    if (d.headerBalance)
+        Label9->setText(formatNumber(*d.headerBalance, QStringLiteral("0.00")));
+    const std::optional<long long> largest = VoucherQueries::largestId(MainConn);
+    FormMode.clear();
+    if (largest) {
+        CurrentId = *largest;
+        previousClick();
+    } else {
+        HeaderRs.open(VoucherQueries::allHeaders(), MainConn);
+        BtnEditRight = BtnDeleteRight = BtnViewRight = BtnListRight = false;
+        lines_ = VoucherLines::emptyRows();
+        CurrentKey.clear();
+        Clear_Entry();
+        Label4->setText(QStringLiteral("New Record"));
+    }
+    Set_Nav_Buttons(HeaderRs, this);
+    Entry_NotAllow();
+}
+
+// ---- The line grid -------------------------------------------------------------------
+
+void FrmTransnew::gridGotFocus()
+{
+    Rows rows = gridRows();
+    VoucherEntry::fillLineNumbers(MainConn, rows, TDB1->currentRow(), Text1(0)->text(), Text1(1)->text(), MyTrno->text());
+    setGridRows(rows);
+}
+
+void FrmTransnew::insertLine()
+{
+    Rows rows = gridRows();
+    const QString next = VoucherEntry::Get_Dtl_AutoNo(rows);
+    if (next.isEmpty()) {
+        msgBox(QString::fromLatin1(VoucherEntry::LinesFull), Msg::Information, Title);
+        return;
+    }
+    rows.push_back(std::vector<DbValue>(ColumnCount, DbValue(QString())));
+    const int r = int(rows.size()) - 1;
+    rows[size_t(r)][Side] = DbValue(VoucherEntry::newLineSide(Text1(0)->text()));
+    rows[size_t(r)][Number] = DbValue(
+        VoucherEntry::newLineNumber(MainConn, rows, r, Text1(0)->text(), Text1(1)->text(), MyTrno->text()));
+    rows[size_t(r)][LineKey] = DbValue(CurrentKey + next);
+    setGridRows(rows);
+    TDB1->setCurrentRow(r);
+}
+
+void FrmTransnew::gridKeyDown(int &key, int shift)
+{
+    const int column = TDB1->currentColumn();
+    const int row = TDB1->currentRow();
+    switch (key) {
+    case KeyCode::F9:
+        showCalculator();
+        return;
+    case KeyCode::F5:
+        key = 0;
+        if (!Chk_Rights(Conn, QStringLiteral("2.1.e")))
+            return;
+        if (!voucherType(Text1(0)->text()) || Text1(0)->text() == QLatin1String("MJ")) {
+            msgBox(QStringLiteral("Not allowed ...."), Msg::Information, Title);
+            return;
+        }
+        // The bill-wise adjustment page is not in this version; a line that could be
+        // adjusted still says what it needs.
+        if (cell(gridRows(), row, LedgerCode).isEmpty() || VoucherEntry::cellAmount(DbValue(cell(gridRows(), row, Amount))).isZero()
+            || row < 2)
+            msgBox(QStringLiteral("Enter Detail...,then press <F5>"), Msg::Information, Title);
+        return;
+    case KeyCode::Insert:
+        key = 0;
+        TDB1->commitPendingEdit();
+        insertLine();
+        return;
+    case KeyCode::Delete:
+        key = 0;
+        if (row >= 0 && row < LineArray.rowCount()) {
+            TDB1->deleteCurrentRow();
+            TDB1->refresh();
+            Calculate_total();
+        }
+        return;
+    case KeyCode::F10:
+        if (column == LedgerCode) {
+            key = 0;
+            ledgerLookup();
+        } else if (column == Narration) {
+            key = 0;
+            HelpAllowAdd = false;
+            HelpQuery = QStringLiteral("select fd_desc as Narration from descrip ");
+            HelpKeyColumn = QStringLiteral("Narration");
+            HelpResult.clear();
+            HelpMode = 0;
+            showNarrationLookup(this);
+            if (row >= 0 && row < LineArray.rowCount()) {
+                LineArray.setValue(row, Narration, DbValue(HelpResult));
+                TDB1->refresh();
+            }
+        }
+        return;
+    case KeyCode::Return:
+        if (column == LedgerCode)
+            ledgerEnter();
+        return;
+    case KeyCode::F4:
+        if (column == Narration && row >= 0 && row < LineArray.rowCount()) {
+            LineArray.setValue(row, Narration, DbValue(Text1(4)->text()));
+            TDB1->refresh();
+            if (TDB1->isEnabled())
+                TDB1->setFocus();
+        }
+        return;
+    case KeyCode::F6:
+        if (row >= 2 && row < LineArray.rowCount() && column >= 0) {
+            TDB1->commitPendingEdit();
+            LineArray.setValue(row, column, DbValue(LineArray.value(row - 1, column).toString()));
+            TDB1->refresh();
+        }
+        return;
+    default:
+        break;
+    }
+    if ((key == 'N' || key == 'n') && shift == ShiftState::Alt) {
+        key = 0;
+        exciseSerial();
+    }
+}
+
+void FrmTransnew::exciseSerial()
+{
+    const int row = TDB1->currentRow();
+    if (Text1(0)->text() != QLatin1String("MJ") || row < 0 || row >= LineArray.rowCount())
+        return;
+    if (LineArray.value(row, Side).toString() != QLatin1String("D"))
+        return;
+    const QString serial = LineArray.value(row, SerialNo).toString().trimmed();
+    if (serial.isEmpty())
+        LineArray.setValue(row, SerialNo, DbValue(QStringLiteral("0")));
+    else if (VoucherEntry::cellAmount(DbValue(serial)).toLongLong() != 0)
+        return;
+    const DbValue ledger = MainConn.scalar(QStringLiteral("select autotrno from master where ac_code = ")
+                                           + Sql_Value(LineArray.value(row, LedgerCode), 200)
+                                           + QStringLiteral(" order by autotrno limit 1"));
+    if (ledger.isNull())
+        return;
+    if (const std::optional<long long> n = VoucherStore::takeExciseSerial(
+            Conn, MainConn, CompCode, FinYear, ledger.toLongLong(), LineArray.value(row, LineKey).toString())) {
+        LineArray.setValue(row, SerialNo, DbValue(QString::number(*n)));
+        TDB1->refresh();
+    }
+}
+
+void FrmTransnew::ledgerLookup()
+{
+    HelpResult.clear();
+    HelpAllowAdd = false;
+    HelpQuery = QStringLiteral("SELECT master.Autotrno,master.Ac_Code as 'Ac Code',master.Ac_Name 'Ac Name',f_City,")
+                + MasterDbName + QStringLiteral(".category.CT_NAME as `Account Type`,CL_BAL AS `Closing Balance` From master left join ")
+                + MasterDbName + QStringLiteral(".category on master.CT_CODE = ") + MasterDbName
+                + QStringLiteral(".category.AutoTrNo ");
+    HelpKeyColumn = QStringLiteral("Ac Code");
+    HelpResult = QStringLiteral("All Account List");
+    HelpMode = 2;
+    HelpConnection = QStringLiteral("MainConn");
+    HelpKind = QStringLiteral("HELPGRID");
+    showLookup(this);
+    const int row = TDB1->currentRow();
+    const QString code = HelpResult;
+    HelpResult.clear();
+    if (row < 0 || row >= LineArray.rowCount())
+        return;
+    if (code.isEmpty()) {
+        TDB1->setCurrentColumn(Amount);
+        return;
+    }
+    LineArray.setValue(row, LedgerCode, DbValue(code));
+    const ResultData name = MainConn.fetch(QStringLiteral("select ac_name from master where ac_code = ")
+                                           + Sql_Value(DbValue(code), 200) + QStringLiteral(" order by autotrno limit 1"));
+    if (!name.rows.empty())
+        LineArray.setValue(row, LedgerName, DbValue(name.rows[0][0].toString()));
+    TDB1->refresh();
+    if (TDB1->isEnabled())
+        TDB1->setFocus();
+    TDB1->setCurrentColumn(LedgerName);
+}
+
+void FrmTransnew::ledgerEnter()
+{
+    TDB1->commitPendingEdit();
+    const int row = TDB1->currentRow();
+    if (row < 0 || row >= LineArray.rowCount())
+        return;
+    const QString code = LineArray.value(row, LedgerCode).toString();
+    if (code.isEmpty()) {
+        ledgerLookup();
+        return;
+    }
+    const ResultData l = MainConn.fetch(QStringLiteral("select autotrno, ac_name from master where ac_code = ")
+                                        + Sql_Value(DbValue(code), 200) + QStringLiteral(" order by autotrno limit 1"));
+    if (!l.rows.empty()) {
+        LineArray.setValue(row, LedgerName, DbValue(l.rows[0][1].toString()));
+        TDB1->refresh();
+        return;
+    }
+    if (msgBox(QStringLiteral("Do You Want Add New Ledger In Ledger Master... ? "), Msg::YesNo + Msg::Question) == Msg::Yes) {
+        for (int i : {11, 12, 14, 15})
+            Text1(i)->clear();
+        LblGrpAuto->setText(QStringLiteral("0"));
+        LblGrpDesc->clear();
+        Text1(13)->setText(code);
+        frameTransaction->show();
+        frameTransaction->raise();
+        Text1(14)->setFocus();
+    } else {
+        ledgerLookup();
+    }
+}
+
+void FrmTransnew::gridKeyPress(int &key)
+{
+    if (key == '\'' || key == '"') {
+        key = 0;
+        return;
+    }
+    const int row = TDB1->currentRow();
+    if (row < 0 || row >= LineArray.rowCount())
+        return;
+    const QString type = Text1(0)->text();
+    const QString code = LineArray.value(row, LedgerCode).toString();
+    if (!code.isEmpty()) {
+        if (type != QLatin1String("MJ") && code == Text1(2)->text()) {
+            msgBox(QStringLiteral("Can Not Use Same A/c For Transaction...."), Msg::Information, Title);
+            key = 0;
+            LineArray.setValue(row, LedgerCode, DbValue(QString()));
+            TDB1->refresh();
+            TDB1->setCurrentColumn(LedgerCode);
+            if (TDB1->isEnabled())
+                TDB1->setFocus();
+            return;
+        }
+        const ResultData l = MainConn.fetch(QStringLiteral("select autotrno, ac_name from master where ac_code = ")
+                                            + Sql_Value(DbValue(code), 200) + QStringLiteral(" order by autotrno limit 1"));
+        if (l.rows.empty()) {
+            if (HelpResult.isEmpty()) {
+                TDB1->setCurrentColumn(LedgerCode);
+                if (TDB1->isEnabled())
+                    TDB1->setFocus();
+                key = 0;
+                return;
+            }
+        } else {
+            LineArray.setValue(row, LedgerName, DbValue(l.rows[0][1].toString()));
+            // A stored line that now names another ledger is a new line to the bank
+            // reconciliation: its clearing is dropped.
+            const QString lineKey = LineArray.value(row, LineKey).toString();
+            if (FormMode == QLatin1String("EDIT") && !lineKey.isEmpty()
+                && MainConn.scalar(QStringLiteral("select count(*) from mast_trm where mauto = ") + Sql_Value(DbValue(lineKey), 200)
+                                   + QStringLiteral(" and (code is null or code <> ") + l.rows[0][0].toString() + u')')
+                           .toLongLong()
+                       > 0) {
+                LineArray.setValue(row, BankDate, DbValue(QString()));
+                LineArray.setValue(row, BankFlag, DbValue(QStringLiteral("0")));
+                LineArray.setValue(row, BanktoDate, DbValue(QString()));
+                LineArray.setValue(row, BanktoFlag, DbValue(QStringLiteral("-1")));
+            }
+        }
+    }
+    if (TDB1->currentColumn() == Side) {
+        if (key == 'c' || key == 'd')
+            key = key - 'a' + 'A';
+        if (key != 'C' && key != 'D')
+            key = 0;
+    }
+    if (LineArray.value(row, LineKey).toString().isEmpty()) {
+        const QString next = VoucherEntry::Get_Dtl_AutoNo(gridRows());
+        if (next.isEmpty()) {
+            key = 0;
+            msgBox(QString::fromLatin1(VoucherEntry::LinesFull), Msg::Information, Title);
+            return;
+        }
+        LineArray.setValue(row, LineKey, DbValue(CurrentKey + next));
+    }
+}
+
+void FrmTransnew::gridAfterColUpdate(int column)
+{
+    TDB1->commitPendingEdit();
+    Rows rows = gridRows();
+    const int row = TDB1->currentRow();
+    VoucherEntry::fillLineNumbers(MainConn, rows, row, Text1(0)->text(), Text1(1)->text(), MyTrno->text());
+    if (row >= 0 && size_t(row) < rows.size() && (column == Amount || column == Side)) {
+        const QString code = rows[size_t(row)][LedgerCode].toString();
+        if (!code.isEmpty()) {
+            const ResultData b = MainConn.fetch(QStringLiteral("select cl_bal from master where ac_code = ")
+                                                + Sql_Value(DbValue(code), 200) + QStringLiteral(" order by autotrno limit 1"));
+            if (!b.rows.empty())
+                VoucherEntry::Dtl_ClBal_Show(rows, code, rows[size_t(row)][Side].toString(), 1, b.rows[0][0].toDecimal());
+        } else {
+            rows[size_t(row)][ClosingBalance] = DbValue(QStringLiteral("0.00"));
+        }
+    }
+    setGridRows(rows);
+    if (column == Amount || column == Side)
+        Calculate_total();
+}
+
+// ---- The new-party frame -------------------------------------------------------------
+
+void FrmTransnew::partyOkClick()
+{
+    if (Text1(13)->text().isEmpty()) {
+        msgBox(QStringLiteral("Please Enter Ledger Code..."), Msg::Information, Title);
+        Text1(13)->setFocus();
+        return;
+    }
+    if (Text1(14)->text().isEmpty()) {
+        msgBox(QStringLiteral("Please Enter Ledger Name..."), Msg::Information, Title);
+        Text1(14)->setFocus();
+        return;
+    }
+    MainConn.execute(QStringLiteral("INSERT INTO MASTER (AC_CODE,AC_NAME,FLGTYPE,CT_CODE,Firm_Status,f_City) VALUES(")
+                     + Sql_Value(DbValue(Text1(13)->text()), 200) + u',' + Sql_Value(DbValue(Text1(14)->text()), 200) + u','
+                     + Sql_Value(DbValue(Text1(15)->text()), 200) + u','
+                     + QString::number(VoucherEntry::cellAmount(DbValue(LblGrpAuto->text())).toLongLong())
+                     + QStringLiteral(",'Company',") + Sql_Value(DbValue(Text1(12)->text()), 200) + u')');
+    const int row = TDB1->currentRow();
+    if (row >= 0 && row < LineArray.rowCount()) {
+        LineArray.setValue(row, LedgerCode, DbValue(Text1(13)->text()));
+        LineArray.setValue(row, LedgerName, DbValue(Text1(14)->text()));
+        TDB1->refresh();
+    }
+    frameTransaction->hide();
+    TDB1->setFocus();
+    TDB1->setCurrentColumn(Amount);
+}
+
+void FrmTransnew::partyCancelClick()
+{
+    frameTransaction->hide();
+    int key = KeyCode::F10;
+    TDB1->setCurrentColumn(LedgerCode);
+    gridKeyDown(key, 0);
+}

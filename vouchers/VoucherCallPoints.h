@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/db/DbValue.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class Connection;
+
+// Where a multi-line voucher's save, edit, cancel and delete reach the bill-wise
+// adjustment of its lines and the automatic kasar and TDS journals. Each runs on
+// the connection of the voucher's unit of work, inside it. The automatic
+// journals are kept by the kasar and TDS routines; the line adjustments' two
+// call points do nothing until the bill page is in this version (no voucher
+// line carries an adjustment). Tests may replace a call point.
+namespace VoucherCallPoints {
+
+struct Calls {
+    // Kapat_Entry_Update then Tds_Entry_Update: the voucher's kasar and TDS
+    // amounts leave the automatic journals (Edit, Delete).
+    std::function<void(Connection &year, const QString &voucherKey)> takeOutAutomaticJournals;
+    // Kapat_Entry_Save then TDS_Entry_Save: the automatic journals are built
+    // again from the voucher's adjustments (Save, Cancel of an edit, the lock
+    // reset's return of an abandoned edit).
+    std::function<void(Connection &year, const QString &voucherKey)> postAutomaticJournals;
+    // Remove_BMaster_Rec: a line's adjustments go back to their bills and are
+    // deleted, their kasar and TDS taken back (Cancel for unsaved lines, Delete
+    // for every stored line, Save for a stored line taken off the grid).
+    std::function<void(Connection &year, const QString &type, const QString &lineKey)> removeLineAdjustments;
+    // Add_Line_Bill: the outstanding bill of a journal line that settles bills
+    // (pay mode Y), keyed by the line key. The line is the grid's row.
+    std::function<void(Connection &year, const QString &type, const QString &side, long long ledgerId,
+                       const std::vector<DbValue> &line, const QDate &voucherDate)>
+        addLineBill;
+};
+
+// The call points in use; every member is set (to nothing by default).
+Calls &calls();
+
+}  // namespace VoucherCallPoints

@@ -1,0 +1,606 @@
+#include "VoucherStore.h"
+
+#include "common/DocumentSave.h"
+#include "common/SqlLiterals.h"
+#include "platform/DateCheckingObject.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "vouchers/VoucherCallPoints.h"
+#include "vouchers/VoucherEntry.h"
+#include "vouchers/VoucherHeader.h"
+#include "vouchers/VoucherTypes.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <map>
+
+namespace VoucherStore {
+
+using namespace VoucherLines;
+
+namespace {
+
+QString amountText(const Decimal &amount)
+{
+    const QString text = amount.toString();
+    return amount.isNegative() ? u'(' + text + u')' : text;
+}
+
+Decimal posted(const Decimal &amount)
+{
+    return amount.rounded(2, Decimal::Rounding::HalfAwayFromZero);
+}
+
+// A date from a QDate, never from operator text: 'yyyy-MM-dd', or NULL.
+QString dateLiteral(const QDate &date)
+{
+    return date.isValid() ? u'\'' + date.toString(QStringLiteral("yyyy-MM-dd")) + u'\'' : QStringLiteral("NULL");
+}
+
+QString quoted(const QString &text)
+{
+    return Sql_Value(DbValue(text), 200);
+}
+
+// A text cell written as the column's text: an empty cell is an empty text, not Null.
+QString textCell(const std::vector<DbValue> &row, int column)
+{
+    const QString t = row[size_t(column)].toString();
+    return t.isEmpty() ? QStringLiteral("''") : quoted(t);
+}
+
+long long wholeNumber(const DbValue &cell)
+{
+    return VoucherEntry::cellAmount(cell).toLongLong(Decimal::Rounding::TowardZero);
+}
+
+Decimal balanceOf(Connection &year, long long ledgerId)
+{
+    const ResultData r = year.fetch(QStringLiteral("select cl_bal from master where autotrno = ") + QString::number(ledgerId));
+    return r.rows.empty() ? Decimal() : r.rows.front().front().toDecimal();
+}
+
+// One relative change of a ledger's balance, answered by the balance after.
+Decimal moveBalance(Connection &year, long long ledgerId, const Decimal &change)
+{
+    year.execute(QStringLiteral("update Master set cl_bal=ROUND(IFNULL(cl_bal,0) + ") + amountText(posted(change))
+                 + QStringLiteral(",2) where autotrno =") + QString::number(ledgerId));
+    return balanceOf(year, ledgerId);
+}
+
+// The changes of several ledgers in one statement, the ledgers in the order of
+// their ids so that two saves on shared ledgers lock them in the same order.
+void moveBalances(Connection &year, const std::map<long long, Decimal> &changes)
+{
+    QString cases;
+    QStringList ids;
+    for (const auto &[ledger, change] : changes) {
+        if (change.isZero())
+            continue;
+        cases += QStringLiteral(" WHEN ") + QString::number(ledger) + QStringLiteral(" THEN ") + amountText(change);
+        ids << QString::number(ledger);
+    }
+    if (ids.isEmpty())
+        return;
+    year.execute(QStringLiteral("update Master set cl_bal=ROUND(IFNULL(cl_bal,0) + CASE autotrno") + cases
+                 + QStringLiteral(" END,2) where autotrno in (") + ids.join(u',') + u')');
+}
+
+// The stored lines' postings moved by sign: -1 takes them out, +1 puts them back.
+void moveStoredLines(Connection &year, const QString &voucherKey, int sign)
+{
+    // A credit ("C" exactly) lowered its ledger when posted, every other line raised it.
+    year.execute(QStringLiteral("update Master m join (select code, SUM(CASE WHEN BINARY crdb = 'C' THEN -1 ELSE 1 END * "
+                                "IFNULL(amount,0)) as moved from mast_trm where autotrno = ")
+                 + quoted(voucherKey)
+                 + QStringLiteral(" and code is not null group by code) s on s.code = m.autotrno set m.cl_bal = "
+                                  "ROUND(IFNULL(m.cl_bal,0) ")
+                 + (sign < 0 ? u'-' : u'+') + QStringLiteral(" s.moved,2)"));
+}
+
+// The header row as stored, read under its lock for the rest of the unit of work.
+struct StoredHeader {
+    QString key;
+    QString type;
+    DbValue dbAcc;
+    DbValue crAcc;
+    Decimal amount;
+    long long inEdit = 0;
+};
+
+std::optional<StoredHeader> lockHeader(Connection &year, long long id, bool forUpdate = true)
+{
+    const ResultData r = year.fetch(QStringLiteral("select autotrno, typetra, db_acc, cr_acc, amount, IFNULL(InEdit,0) "
+                                                   "from mast_tra where id = ")
+                                    + QString::number(id) + (forUpdate ? QStringLiteral(" for update") : QString()));
+    if (r.rows.empty())
+        return std::nullopt;
+    const auto &row = r.rows.front();
+    StoredHeader h;
+    h.key = row[0].toString();
+    h.type = row[1].toString();
+    h.dbAcc = row[2];
+    h.crAcc = row[3];
+    h.amount = row[4].toDecimal();
+    h.inEdit = row[5].toLongLong();
+    return h;
+}
+
+// A stored bank or cash voucher's header ledger (cr_acc, else db_acc); none for a
+// journal, a row without a type and a header without a ledger.
+std::optional<long long> storedHeaderLedger(const StoredHeader &h)
+{
+    if (h.type.isEmpty() || h.type == QLatin1String("MJ"))
+        return std::nullopt;
+    const DbValue &ledger = h.crAcc.isNull() ? h.dbAcc : h.crAcc;
+    if (ledger.isNull())
+        return std::nullopt;
+    return ledger.toLongLong();
+}
+
+// Takes the stored voucher out of its ledgers (sign -1) or puts it back (+1).
+std::optional<Decimal> moveStored(Connection &year, const StoredHeader &h, int sign)
+{
+    std::optional<Decimal> balance;
+    if (const std::optional<long long> ledger = storedHeaderLedger(h)) {
+        const QString stage = Find_Stg(h.type);
+        balance = sign < 0 ? Main_Bal_Update(year, *ledger, stage, h.amount)
+                           : Main_Bal_CancelUpdate(year, *ledger, stage, h.amount);
+    }
+    if (sign < 0)
+        Dtl_Ac_Update(year, h.key);
+    else
+        Dtl_Ac_CancelUpdate(year, h.key);
+    return balance;
+}
+
+// Kasar, TDS, depreciation and closing journals are the program's own.
+bool protectedKey(const QString &key, const QString &yearShort)
+{
+    return protectedVoucher(key, yearShort) != ProtectedVoucher::None;
+}
+
+bool takeRow(Connection &year, long long id)
+{
+    return year.execute(QStringLiteral("update mast_tra set InEdit = 1 where id = ") + QString::number(id)
+                        + QStringLiteral(" and (InEdit = 0 or InEdit is null)"))
+           == 1;
+}
+
+std::vector<QString> storedLineKeys(Connection &year, const QString &voucherKey)
+{
+    std::vector<QString> keys;
+    const ResultData r = year.fetch(QStringLiteral("select mauto from mast_trm where autotrno = ") + quoted(voucherKey)
+                                    + QStringLiteral(" order by mauto"));
+    for (const auto &row : r.rows)
+        keys.push_back(row.front().toString());
+    return keys;
+}
+
+// A line as it is written: the grid's row with its ledger's id.
+struct LineToWrite {
+    std::vector<DbValue> row;
+    long long ledgerId = 0;
+    Decimal amount;
+    QString side;
+};
+
+QString headerSql(const Header &h, const QString &key, long long ledgerId)
+{
+    const QDate date = DateCheckingObject::parse(h.date);
+    const QString month = date.isValid() ? date.toString(QStringLiteral("MM")) : h.date.mid(3, 2);
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    const QString ledger = QString::number(ledgerId);
+    QString sql = h.adding ? QStringLiteral("update mast_tra set autotrno = ") + quoted(key) + u','
+                           : QStringLiteral("update mast_tra set ");
+    if (h.type == QLatin1String("MJ") || h.debitHeader)
+        sql += QStringLiteral(" db_acc = ") + ledger + QStringLiteral(", cr_acc = null,");
+    else
+        sql += QStringLiteral(" cr_acc = ") + ledger + QStringLiteral(", db_acc = null,");
+    sql += QStringLiteral("typetra = ") + quoted(h.type) + QStringLiteral(",tr_date = ")
+           + dateLiteral(date) + QStringLiteral(",entry_code = ")
+           + quoted(h.entryLetter) + QStringLiteral(",tr_no = ") + quoted(h.number) + QStringLiteral(",tr_des =")
+           + quoted(h.narration) + QStringLiteral(",amount = ") + posted(h.amount).toString()
+           + QStringLiteral(",fd_type =") + quoted(h.book) + QStringLiteral(",trmnthc =") + quoted(month)
+           + QStringLiteral(",trmnth = ") + QString::number(month.toInt()) + QStringLiteral(",InEdit = 0,");
+    if (h.adding)
+        sql += QStringLiteral("AddUser = ") + QString::number(h.userId) + QStringLiteral(",AddDateTime = '") + now;
+    else
+        sql += QStringLiteral("EditUser = ") + QString::number(h.userId) + QStringLiteral(",EditDateTime = '") + now;
+    return sql + QStringLiteral("' where id =") + QString::number(h.id);
+}
+
+QString lineValues(const LineToWrite &l, const Header &h, const QString &key, long long headerLedger)
+{
+    const std::vector<DbValue> &r = l.row;
+    const QDate date = DateCheckingObject::parse(h.date);
+    const QString month = date.toString(QStringLiteral("MM"));
+    auto dateCell = [&](int column) { return dateLiteral(r[size_t(column)].toDate()); };
+    // A new line's transfer is uncleared (-1); a line written again keeps its marks.
+    const QString banktoFlag = r[BanktoFlag].toString().trimmed().isEmpty()
+                                   ? QStringLiteral("-1")
+                                   : QString::number(wholeNumber(r[BanktoFlag]));
+    QStringList v{QString::number(headerLedger),
+                  l.amount.toString(),
+                  textCell(r, Number),
+                  quoted(h.type),
+                  quoted(h.entryLetter),
+                  quoted(key),
+                  QString::number(l.ledgerId),
+                  dateLiteral(date),
+                  QString::number(month.toInt()),
+                  quoted(month),
+                  quoted(h.number),
+                  quoted(l.side),
+                  textCell(r, Narration),
+                  textCell(r, PayMode),
+                  textCell(r, BankName),
+                  textCell(r, Branch),
+                  textCell(r, Cheque),
+                  quoted(r[LineKey].toString()),
+                  QStringLiteral("1"),
+                  dateCell(BankDate),
+                  QString::number(wholeNumber(r[BankFlag])),
+                  dateCell(BanktoDate),
+                  banktoFlag,
+                  QString::number(wholeNumber(r[SerialNo]))};
+    return u'(' + v.join(u',') + u')';
+}
+
+const char *const LineColumns =
+    " amount, tr_no, typetra, entry_code, autotrno, code, tr_date, trmnth, trmnthc, mtr_no, crdb, tr_des, modepay, "
+    "bankname, branch, cheque, mauto, bankto_bank, bank_date, bank_flg, bankto_date, bankto_flg, srno) values ";
+
+QString lineUpdate(const LineToWrite &l, const Header &h)
+{
+    // A line with an excise serial keeps its row and serial; the rest follows the grid.
+    const std::vector<DbValue> &r = l.row;
+    return QStringLiteral("update mast_trm set amount = ") + l.amount.toString() + QStringLiteral(", tr_no = ")
+           + textCell(r, Number) + QStringLiteral(", code = ") + QString::number(l.ledgerId) + QStringLiteral(", crdb = ")
+           + quoted(l.side) + QStringLiteral(", tr_des = ") + textCell(r, Narration) + QStringLiteral(", modepay = ")
+           + textCell(r, PayMode) + QStringLiteral(", bankname = ") + textCell(r, BankName) + QStringLiteral(", branch = ")
+           + textCell(r, Branch) + QStringLiteral(", cheque = ") + textCell(r, Cheque) + QStringLiteral(", tr_date = ")
+           + dateLiteral(DateCheckingObject::parse(h.date))
+           + QStringLiteral(", mtr_no = ") + quoted(h.number) + QStringLiteral(" where mauto = ")
+           + quoted(r[LineKey].toString());
+}
+
+// The ledger ids of codes, the first ledger of each code.
+QHash<QString, long long> ledgerIds(Connection &year, const QSet<QString> &codes)
+{
+    QHash<QString, long long> ids;
+    if (codes.isEmpty())
+        return ids;
+    QStringList in;
+    for (const QString &c : codes)
+        in << quoted(c);
+    const ResultData r = year.fetch(QStringLiteral("select ac_code, autotrno from master where ac_code in (") + in.join(u',')
+                                    + QStringLiteral(") order by autotrno"));
+    for (const auto &row : r.rows) {
+        // The server compares codes without regard to case; the operator's text is the key.
+        for (const QString &c : codes)
+            if (!ids.contains(c) && c.compare(row[0].toString(), Qt::CaseInsensitive) == 0)
+                ids.insert(c, row[1].toLongLong());
+    }
+    return ids;
+}
+
+}  // namespace
+
+Decimal Main_Bal_Save(Connection &year, long long ledgerId, const QString &stage, const Decimal &amount)
+{
+    const Decimal a = amount.abs();
+    return moveBalance(year, ledgerId, stage == QLatin1String("ADD") ? a : -a);
+}
+
+Decimal Main_Bal_Update(Connection &year, long long ledgerId, const QString &stage, const Decimal &amount)
+{
+    const Decimal a = amount.abs();
+    return moveBalance(year, ledgerId, stage == QLatin1String("ADD") ? -a : a);
+}
+
+Decimal Main_Bal_CancelUpdate(Connection &year, long long ledgerId, const QString &stage, const Decimal &amount)
+{
+    return Main_Bal_Save(year, ledgerId, stage, amount);
+}
+
+void Dtl_Ac_Save(Connection &year, const std::vector<LinePosting> &lines)
+{
+    std::map<long long, Decimal> changes;
+    for (const LinePosting &l : lines)
+        changes[l.ledgerId] += l.side == QLatin1String("C") ? -posted(l.amount) : posted(l.amount);
+    moveBalances(year, changes);
+}
+
+void Dtl_Ac_Update(Connection &year, const QString &voucherKey)
+{
+    moveStoredLines(year, voucherKey, -1);
+}
+
+void Dtl_Ac_CancelUpdate(Connection &year, const QString &voucherKey)
+{
+    moveStoredLines(year, voucherKey, +1);
+}
+
+Saved save(Connection &year, const Header &h, const Rows &grid)
+{
+    const bool journal = h.type == QLatin1String("MJ");
+    // The lines to write: a row with neither ledger nor amount is an empty line
+    // the operator left, not a line.
+    std::vector<LineToWrite> lines;
+    QSet<QString> codes;
+    for (size_t r = 0; r < grid.size(); ++r) {
+        const std::vector<DbValue> &row = grid[r];
+        const QString code = row[LedgerCode].toString().trimmed();
+        const Decimal amount = posted(VoucherEntry::cellAmount(row[Amount]));
+        if (code.isEmpty() && amount.isZero())
+            continue;
+        if (code.isEmpty())
+            throw DocumentRefused(QStringLiteral("Line %1 has an amount but no ledger.").arg(r + 1));
+        LineToWrite l;
+        l.row = row;
+        l.row[LedgerCode] = DbValue(code);
+        l.amount = amount;
+        // The grid takes the sides in capitals; a side written otherwise is stored
+        // and posted as the checks counted it.
+        l.side = row[Side].toString().toUpper();
+        lines.push_back(std::move(l));
+        codes.insert(code);
+    }
+    if (lines.size() > 999)
+        throw DocumentRefused(QString::fromLatin1(VoucherEntry::LinesFull));
+    const QString headerCode = journal ? QString::fromLatin1(VoucherHeader::JournalLedger) : h.ledgerCode.trimmed();
+    codes.insert(headerCode);
+    const QHash<QString, long long> ids = ledgerIds(year, codes);
+    if (!ids.contains(headerCode))
+        throw DocumentRefused(QStringLiteral("Code not found ... ") + headerCode);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QString code = lines[i].row[LedgerCode].toString();
+        if (!ids.contains(code))
+            throw DocumentRefused(QStringLiteral("Code not found ... %1 (line %2)").arg(code).arg(i + 1));
+        lines[i].ledgerId = ids.value(code);
+    }
+    const long long headerLedger = ids.value(headerCode);
+
+    Saved saved;
+    runDocumentSave(year, [&](DocumentSave &) {
+        const std::optional<StoredHeader> stored = lockHeader(year, h.id);
+        if (!stored)
+            throw DbError(DbError::RowCannotBeLocated, QStringLiteral("The voucher was deleted meanwhile."));
+        const QString key = h.adding ? voucherKey(h.yearShort, h.entryLetter, h.id) : stored->key;
+        // Every line carries a key of this voucher.
+        Rows keyed;
+        for (LineToWrite &l : lines) {
+            if (l.row[LineKey].toString().trimmed().isEmpty()) {
+                keyed.clear();
+                for (const LineToWrite &k : lines)
+                    keyed.push_back(k.row);
+                const QString n = VoucherEntry::Get_Dtl_AutoNo(keyed);
+                if (n.isEmpty())
+                    throw DocumentRefused(QString::fromLatin1(VoucherEntry::LinesFull));
+                l.row[LineKey] = DbValue(key + n);
+            }
+        }
+
+        QSet<QString> keptInPlace;
+        if (!h.adding) {
+            // The lock reset returned this edit's voucher to its ledgers meanwhile:
+            // it comes out again here, so that it counts once.
+            if (stored->inEdit != 1) {
+                moveStored(year, *stored, -1);
+                VoucherCallPoints::calls().takeOutAutomaticJournals(year, stored->key);
+            }
+            const std::vector<QString> storedKeys = storedLineKeys(year, stored->key);
+            QSet<QString> onGrid;
+            for (const LineToWrite &l : lines) {
+                const QString lineKey = l.row[LineKey].toString();
+                onGrid.insert(lineKey);
+                if (wholeNumber(l.row[SerialNo]) != 0
+                    && std::find(storedKeys.begin(), storedKeys.end(), lineKey) != storedKeys.end())
+                    keptInPlace.insert(lineKey);
+            }
+            for (const QString &k : storedKeys)
+                if (!onGrid.contains(k))
+                    VoucherCallPoints::calls().removeLineAdjustments(year, h.type, k);
+            QString sql = QStringLiteral("delete from mast_trm where autotrno = ") + quoted(stored->key);
+            if (!keptInPlace.isEmpty()) {
+                QStringList in;
+                for (const QString &k : keptInPlace)
+                    in << quoted(k);
+                sql += QStringLiteral(" and mauto not in (") + in.join(u',') + u')';
+            }
+            year.execute(sql);
+        }
+
+        year.execute(headerSql(h, key, headerLedger));
+
+        const QString ledgerColumn = journal || h.debitHeader ? QStringLiteral("db_acc") : QStringLiteral("cr_acc");
+        QStringList values;
+        for (const LineToWrite &l : lines) {
+            if (keptInPlace.contains(l.row[LineKey].toString()))
+                year.execute(lineUpdate(l, h));
+            else
+                values << lineValues(l, h, key, headerLedger);
+        }
+        if (!values.isEmpty())
+            year.execute(QStringLiteral("insert into mast_trm (") + ledgerColumn + u',' + QString::fromLatin1(LineColumns)
+                         + values.join(u','));
+        if (journal) {
+            const QDate date = DateCheckingObject::parse(h.date);
+            for (const LineToWrite &l : lines)
+                if (l.row[PayMode].toString().toUpper() == QLatin1String("Y"))
+                    VoucherCallPoints::calls().addLineBill(year, h.type, l.side, l.ledgerId, l.row, date);
+        }
+
+        // The postings: the header ledger by the type's stage, every line by its side.
+        std::vector<LinePosting> postings;
+        for (const LineToWrite &l : lines)
+            postings.push_back({l.ledgerId, l.side, l.amount});
+        Dtl_Ac_Save(year, postings);
+        if (!journal)
+            saved.headerBalance = Main_Bal_Save(year, headerLedger, Find_Stg(h.type), h.amount);
+        VoucherCallPoints::calls().postAutomaticJournals(year, key);
+        saved.voucherKey = key;
+    });
+    return saved;
+}
+
+EditTaken takeForEdit(Connection &year, long long id, const QString &yearShort)
+{
+    EditTaken taken;
+    const std::optional<StoredHeader> row = lockHeader(year, id, false);
+    if (!row)
+        return taken;
+    if (row->inEdit == 1) {
+        taken.outcome = EditOutcome::Held;
+        return taken;
+    }
+    switch (protectedVoucher(row->key, yearShort)) {
+    case ProtectedVoucher::Automatic:
+    case ProtectedVoucher::Depreciation:
+        taken.outcome = EditOutcome::Automatic;
+        return taken;
+    case ProtectedVoucher::ProfitAndLoss:
+        taken.outcome = EditOutcome::ProfitAndLoss;
+        return taken;
+    case ProtectedVoucher::None:
+        break;
+    }
+    if (row->type != QLatin1String("MJ") && row->dbAcc.isNull() && row->crAcc.isNull()) {
+        taken.outcome = EditOutcome::Reposting;
+        return taken;
+    }
+    runDocumentSave(year, [&](DocumentSave &) {
+        taken.headerBalance.reset();
+        if (!takeRow(year, id)) {
+            taken.outcome = lockHeader(year, id, false) ? EditOutcome::Held : EditOutcome::Gone;
+            return;
+        }
+        const std::optional<StoredHeader> h = lockHeader(year, id);
+        VoucherCallPoints::calls().takeOutAutomaticJournals(year, h->key);
+        taken.headerBalance = moveStored(year, *h, -1);
+        taken.outcome = EditOutcome::Taken;
+    });
+    return taken;
+}
+
+std::optional<Decimal> cancelEdit(Connection &year, long long id, const QStringList &unsavedLineKeys)
+{
+    std::optional<Decimal> balance;
+    runDocumentSave(year, [&](DocumentSave &) {
+        balance.reset();
+        const std::optional<StoredHeader> h = lockHeader(year, id);
+        for (const QString &k : unsavedLineKeys)
+            VoucherCallPoints::calls().removeLineAdjustments(year, h ? h->type : QString(), k);
+        if (!h)
+            return;
+        if (h->inEdit == 1) {
+            balance = moveStored(year, *h, +1);
+            year.execute(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + QString::number(id));
+            VoucherCallPoints::calls().postAutomaticJournals(year, h->key);
+        } else if (const std::optional<long long> ledger = storedHeaderLedger(*h)) {
+            balance = balanceOf(year, *ledger);
+        }
+    });
+    return balance;
+}
+
+DeleteOutcome deleteCheck(Connection &year, long long id, const QString &yearShort)
+{
+    const std::optional<StoredHeader> h = lockHeader(year, id, false);
+    if (!h)
+        return DeleteOutcome::Gone;
+    if (h->inEdit == 1)
+        return DeleteOutcome::Held;
+    if (protectedKey(h->key, yearShort))
+        return DeleteOutcome::Protected;
+    return DeleteOutcome::Deleted;
+}
+
+Deleted remove(Connection &year, long long id, const QString &yearShort)
+{
+    Deleted d;
+    runDocumentSave(year, [&](DocumentSave &) {
+        d.headerBalance.reset();
+        if (!takeRow(year, id)) {
+            d.outcome = lockHeader(year, id, false) ? DeleteOutcome::Held : DeleteOutcome::Gone;
+            return;
+        }
+        const std::optional<StoredHeader> h = lockHeader(year, id);
+        if (protectedKey(h->key, yearShort)) {
+            d.outcome = DeleteOutcome::Protected;
+            year.execute(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + QString::number(id));
+            return;
+        }
+        // The postings and adjustments are reversed from the stored rows before the
+        // rows go.
+        if (const std::optional<long long> ledger = storedHeaderLedger(*h))
+            d.headerBalance = Main_Bal_Update(year, *ledger, Find_Stg(h->type), h->amount);
+        VoucherCallPoints::calls().takeOutAutomaticJournals(year, h->key);
+        for (const QString &k : storedLineKeys(year, h->key))
+            VoucherCallPoints::calls().removeLineAdjustments(year, h->type, k);
+        Dtl_Ac_Update(year, h->key);
+        year.execute(QStringLiteral("Delete from mast_trm where AUTOTRNO = ") + quoted(h->key));
+        year.execute(QStringLiteral("Delete from mast_tra where id = ") + QString::number(id));
+        d.outcome = DeleteOutcome::Deleted;
+    });
+    return d;
+}
+
+int putBackAbandonedEdits(Connection &year)
+{
+    // A held row that was saved once (AddDateTime) is an edit: its voucher is out
+    // of the ledgers. A held row never saved is an Add's reservation, which holds
+    // no postings.
+    const ResultData held = year.fetch(QStringLiteral(
+        "select id from mast_tra where InEdit = 1 and AddDateTime is not null and autotrno is not null order by id"));
+    int returned = 0;
+    for (const auto &row : held.rows) {
+        const long long id = row.front().toLongLong();
+        runDocumentSave(year, [&](DocumentSave &) {
+            const std::optional<StoredHeader> h = lockHeader(year, id);
+            if (!h || h->inEdit != 1)
+                return;
+            moveStored(year, *h, +1);
+            VoucherCallPoints::calls().postAutomaticJournals(year, h->key);
+            year.execute(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + QString::number(id));
+            ++returned;
+        });
+    }
+    return returned;
+}
+
+std::optional<long long> takeExciseSerial(Connection &master, Connection &year, int company, const QString &finYear,
+                                          long long ledgerId, const QString &lineKey)
+{
+    static const char *const counters[6] = {"RG23A_SRNO", "RG23ACESS_SRNO", "RG23C_SRNO", "RG23CCESS_SRNO", "PLA_SRNO",
+                                            "PLACESS_SRNO"};
+    std::optional<long long> serial;
+    Transaction t(master);
+    // The register row stays locked until the counter is advanced: two
+    // workstations never take the same serial.
+    const ResultData r = master.fetch(
+        QStringLiteral("SELECT AC_RG23A,AC_RG23A_CESS,AC_RG23C,AC_RG23C_CESS,AC_PLA,AC_PLA_CESS,RG23A_SRNO,RG23ACESS_SRNO,"
+                       "RG23C_SRNO,RG23CCESS_SRNO,PLA_SRNO,PLACESS_SRNO,autotrno FROM EXCISE WHERE COMP_AUTOTRNO=")
+        + QString::number(company) + QStringLiteral(" and COMP_YEAR=") + quoted(finYear)
+        + QStringLiteral(" order by autotrno limit 1 for update"));
+    if (r.rows.empty())
+        return serial;
+    const auto &row = r.rows.front();
+    for (int k = 0; k < 6; ++k) {
+        if (row[size_t(k)].isNull() || row[size_t(k)].toLongLong() != ledgerId)
+            continue;
+        const long long n = row[size_t(6 + k)].isNull() ? 0 : row[size_t(6 + k)].toLongLong();
+        master.execute(QStringLiteral("update excise set ") + QString::fromLatin1(counters[k]) + QStringLiteral("=")
+                       + QString::number(n + 1) + QStringLiteral(" where autotrno= ") + row[12].toString());
+        year.execute(QStringLiteral("UPDATE MAST_TRM SET SRNO=") + QString::number(n) + QStringLiteral(" WHERE mAUTO=")
+                     + quoted(lineKey));
+        serial = n;
+        break;
+    }
+    t.commit();
+    return serial;
+}
+
+}  // namespace VoucherStore

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/Decimal.h"
+#include "vouchers/VoucherLines.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class Connection;
+
+// Writing multi-line vouchers (bank and cash receipts and payments, journals):
+// save, the take-out of an edit, the cancel of an edit, delete, and the return
+// of an edit a workstation abandoned. Each is one unit of work (runDocumentSave):
+// the header row, the lines, the ledger postings and the call points of the
+// bill-wise adjustment and the automatic journals are applied together or not
+// at all.
+//
+// Every ledger change is relative ("cl_bal = ROUND(cl_bal + x, 2)"), so other
+// workstations' postings to the same ledger between our read and write stay.
+//
+// An edit takes the voucher out of its ledgers when it starts (the header row's
+// InEdit is then 1); the save of the edit posts the voucher as edited, Cancel
+// puts the stored voucher back. A voucher held so is out of the ledgers until
+// its Save or Cancel, or until the lock reset returns it.
+namespace VoucherStore {
+
+// The header ledger's posting of a bank or cash voucher, by the stage of its
+// type ("ADD" for receipts, any other text subtracts), the amount without its
+// sign. Each answers the ledger's balance read after the change; 0 when no
+// ledger has the id.
+Decimal Main_Bal_Save(Connection &year, long long ledgerId, const QString &stage, const Decimal &amount);
+Decimal Main_Bal_Update(Connection &year, long long ledgerId, const QString &stage, const Decimal &amount);
+Decimal Main_Bal_CancelUpdate(Connection &year, long long ledgerId, const QString &stage, const Decimal &amount);
+
+// A line as posted: its ledger, side and amount.
+struct LinePosting {
+    long long ledgerId = 0;
+    QString side;     // "C" credits the ledger, anything else debits it
+    Decimal amount;
+};
+// Dtl_Ac_Save: posts the lines to their ledgers, one statement for all.
+void Dtl_Ac_Save(Connection &year, const std::vector<LinePosting> &lines);
+// Dtl_Ac_Update: takes the stored lines of a voucher out of their ledgers;
+// Dtl_Ac_CancelUpdate puts them back. Only "C" is a credit; lines without a
+// ledger are passed over.
+void Dtl_Ac_Update(Connection &year, const QString &voucherKey);
+void Dtl_Ac_CancelUpdate(Connection &year, const QString &voucherKey);
+
+// The header of the voucher being saved, as the window's boxes hold it.
+struct Header {
+    long long id = 0;          // CurrentId: the reserved or edited row
+    bool adding = true;
+    QString type;              // Text1(0)
+    QString book;              // Text1(1)
+    QString ledgerCode;        // Text1(2); a journal's is "JV A/C"
+    QString narration;         // Text1(4)
+    QString date;              // dd/mm/yyyy
+    QString number;            // MyTrno
+    Decimal amount;            // MyNumAmt
+    QString entryLetter;
+    bool debitHeader = true;
+    QString yearShort;
+    long userId = 0;
+};
+
+struct Saved {
+    QString voucherKey;
+    std::optional<Decimal> headerBalance;  // the header ledger's balance after; none for a journal
+};
+
+// Saves the voucher: the header row written (keyed when new), the stored lines
+// rewritten from the grid (a line with an excise serial updated in place, a
+// stored line no longer on the grid deleted with its adjustments), the header
+// ledger and every line's ledger posted. Lines with neither ledger nor amount
+// are left out. Refused with DocumentRefused, before anything is written, for a
+// header or line code naming no ledger, a line with an amount and no ledger,
+// and more than 999 lines. Throws with nothing applied when anything fails.
+Saved save(Connection &year, const Header &header, const VoucherLines::Rows &lines);
+
+enum class EditOutcome {
+    Taken,          // held by this workstation; the voucher is out of its ledgers
+    Held,           // "Some One is using this Record.. So you can't Edit it.. !!!!"
+    Automatic,      // kasar, TDS or depreciation journal
+    ProfitAndLoss,  // the year's closing journal
+    Reposting,      // a bank or cash header without a ledger
+    Gone,
+};
+struct EditTaken {
+    EditOutcome outcome = EditOutcome::Gone;
+    std::optional<Decimal> headerBalance;
+};
+// The start of an edit: the row taken by one conditional update (InEdit 0 or
+// Null to 1) and the stored voucher taken out of its ledgers and of the
+// automatic journals, in one unit of work.
+EditTaken takeForEdit(Connection &year, long long id, const QString &yearShort);
+
+// Cancel of an edit: the adjustments of lines never saved go first; then the
+// stored voucher goes back into its ledgers and the automatic journals and the
+// row is freed, in one unit of work. A row the lock reset freed meanwhile is
+// already back. Answers the header ledger's balance (none for a journal).
+std::optional<Decimal> cancelEdit(Connection &year, long long id, const QStringList &unsavedLineKeys);
+
+enum class DeleteOutcome { Deleted, Held, Protected, Gone };
+// What Delete would meet before it asks the operator: Deleted when it may go on.
+DeleteOutcome deleteCheck(Connection &year, long long id, const QString &yearShort);
+struct Deleted {
+    DeleteOutcome outcome = DeleteOutcome::Gone;
+    std::optional<Decimal> headerBalance;
+};
+// Delete: the row taken by one conditional update, the header and line postings
+// and the automatic journals reversed, every stored line's adjustments given
+// back, then the lines and the row deleted; one unit of work.
+Deleted remove(Connection &year, long long id, const QString &yearShort);
+
+// The lock reset's part for vouchers: every voucher held by an edit that no
+// workstation finished goes back into its ledgers and automatic journals and is
+// freed, each in one unit of work. Answers how many were returned.
+int putBackAbandonedEdits(Connection &year);
+
+// Alt+N on a journal's debit line without a serial: the serial of the excise
+// register whose account is the line's ledger, taken and advanced by one in one
+// unit of work on the master database, and written onto the stored line. None
+// when the company's year has no register row or no register has the ledger.
+std::optional<long long> takeExciseSerial(Connection &master, Connection &year, int company, const QString &finYear,
+                                          long long ledgerId, const QString &lineKey);
+
+}  // namespace VoucherStore
