@@ -6,6 +6,7 @@
 #include "common/Globals.h"
 #include "common/SqlLiterals.h"
 #include "lookup/SelectedHelpFilter.h"
+#include "masters/LedMasOnLine.h"
 #include "platform/MessageLayer.h"
 #include "platform/NumberFormat.h"
 #include "platform/controls/CommandButton.h"
@@ -76,6 +77,10 @@ std::function<LocateChecks::Criteria(QWidget *)> FrmTransnew::showLocate = [](QW
     return dialog.criteria();
 };
 std::function<void(QWidget *)> FrmTransnew::showLookup = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
+std::function<void(QWidget *)> FrmTransnew::showQuickLedger = [](QWidget *parent) {
+    LedMasOnLine dialog(parent);
+    dialog.exec();
+};
 std::function<void(const ReportOpener &, QWidget *)> FrmTransnew::showReport =
     [](const ReportOpener &opener, QWidget *parent) { RepForm::showReport(opener, parent); };
 
@@ -1251,7 +1256,11 @@ void FrmTransnew::Help_Proc(int index)
     HelpConnection = l->connection;
     HelpKind = QStringLiteral("HELPGRID");
     HelpAllowAdd = l->allowAdd;
+    // Only an Add pressed in this lookup opens the quick ledger dialog.
+    HelpAddPressed = false;
     showLookup(this);
+    if (index == 2 && HelpAddPressed)
+        showQuickLedger(this);
     if (index == 2) {
         if (!HelpResult.isEmpty()) {
             Text1(2)->setText(HelpResult);
