@@ -70,7 +70,7 @@ public:
     // The entry as the boxes hold it.
     QuickLedger::Entry entry() const;
 
-protected:
+    // The close box: as Cancel.
     void reject() override;
 
 private:

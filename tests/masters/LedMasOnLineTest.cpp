@@ -199,8 +199,11 @@ TEST_F(LedMasOnLineTest, TheOtherBoxesOnLeaving)
         snoop->seen.clear();
         EXPECT_EQ(c.leave(), c.expectedFocus()) << c.what;
         EXPECT_EQ(messages->prompts(), *c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList()) << c.what;
-        for (const ShownMessage &m : messages->shown())
-            EXPECT_EQ(m.title, QString()) << c.what;
+        // OK only, no icon and no title of the dialog's own.
+        for (const ShownMessage &m : messages->shown()) {
+            EXPECT_EQ(m.title, Msg::applicationTitle()) << c.what;
+            EXPECT_EQ(m.style, Msg::OkOnly) << c.what;
+        }
     }
     // The group box was emptied before its refusal was shown.
     messages->clear();
