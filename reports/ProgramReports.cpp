@@ -8,8 +8,10 @@ namespace ProgramReports {
 ReportRegistry &registry()
 {
     ReportRegistry &r = ReportRegistry::instance();
-    static const bool configured = [&r] {
+    // The program's layouts unless a folder was chosen (tests bring their own).
+    if (r.layoutFolder().isEmpty())
         r.setLayoutFolder(QString::fromLatin1(LayoutFolder));
+    static const bool configured = [&r] {
         r.setConnections([](const QString &name) -> Connection * {
             if (name == QLatin1String("Conn"))
                 return &Conn;

@@ -1,6 +1,7 @@
 #include "ReportKeys.h"
 
 #include "reports/MasterPrintBindings.h"
+#include "reports/LedgerBookBindings.h"
 #include "reports/MasterListBindings.h"
 #include "reports/VoucherPrintBindings.h"
 
@@ -28,14 +29,14 @@ constexpr KeyEntry Index[] = {
     // Master lists.
     {"Document", 1, "Document", true, MasterPrintBindings::bindDocument},
     // Ledgers and books.
-    {"GLSimple", 1, "Ledger", true, nullptr},
-    {"SumLed", 1, "SumLed", true, nullptr},
-    {"MonthlyLedger", 1, "MonthlyLedger", true, nullptr},
-    {"BankBook", 1, "BCLedger", true, nullptr},
-    {"CashBook", 1, "BCLedger", true, nullptr},
-    {"DailyBankCash", 1, "DailyBankCash", true, nullptr},
-    {"Intcalc", 1, "Intcalc", true, nullptr},
-    {"LedgerNeg", 1, "LedgerNeg", true, nullptr},
+    {"GLSimple", 1, "Ledger", true, LedgerBookBindings::bindGLSimple},
+    {"SumLed", 1, "SumLed", true, LedgerBookBindings::bindSumLed},
+    {"MonthlyLedger", 1, "MonthlyLedger", true, LedgerBookBindings::bindMonthlyLedger},
+    {"BankBook", 1, "BCLedger", true, LedgerBookBindings::bindBankBook},
+    {"CashBook", 1, "BCLedger", true, LedgerBookBindings::bindCashBook},
+    {"DailyBankCash", 1, "DailyBankCash", true, LedgerBookBindings::bindDailyBankCash},
+    {"Intcalc", 1, "Intcalc", true, LedgerBookBindings::bindIntcalc},
+    {"LedgerNeg", 1, "LedgerNeg", true, LedgerBookBindings::bindLedgerNeg},
     // Final accounts.
     {"Trial", 1, "Trial", true, nullptr},
     {"ClosingSimple", 1, "Trial", true, nullptr},

@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "masters/ComMasOpeners.h"
 #include "platform/report/ReportRegistry.h"
+#include "reports/ProgramReports.h"
 #include "startup/ImportSaleData.h"
 #include "startup/MaintenanceCommands.h"
 #include "startup/MultipleBalanceUpdate.h"
@@ -52,12 +53,12 @@ MenuEntry subReport(const char *parent, const char *name, const char *caption, c
 }
 
 // The daily bank and cash reports share one report designer; its sixth formula
-// tells it which of the two to print. The designer arrives with its layout: until
-// then there is nothing to set.
+// tells it which of the two to print. The program's registry, so that the first
+// report of the run finds its layouts.
 void setDailyBankCashLetter(const QString &letter)
 {
     const QString name = QStringLiteral("DailyBankCash");
-    ReportRegistry &reports = ReportRegistry::instance();
+    ReportRegistry &reports = ProgramReports::registry();
     if (!reports.isCreated(name) && !reports.hasLayout(name))
         return;
     reports.designer(name).formulaField(6).setText(letter);

@@ -19,6 +19,7 @@
 #include "startup/Rights.h"
 #include "startup/Util.h"
 #include "startup/YearLock.h"
+#include "reports/ledger/FrmLedRep.h"
 #include "vouchers/FrmTrAdj.h"
 #include "vouchers/FrmTransnew.h"
 #include "trading/TradingWindow.h"
@@ -56,6 +57,7 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("Util"), [] { showLetterFormat(TheMainWindow); }},
         {QStringLiteral("FrmPara"), &WindowOpeners::showModal<FrmPara>},
         {QStringLiteral("FrmTransnew"), &WindowOpeners::showModal<FrmTransnew>},
+        {QStringLiteral("FrmLedRep"), &FrmLedRep::showModal},
         {QStringLiteral("FrmTrAdj"), &WindowOpeners::showModal<FrmTrAdj>},
         {QStringLiteral("frmCashRecEnt"), [] { SingleLineVoucher::showModal(QStringLiteral("frmCashRecEnt")); }},
         {QStringLiteral("frmCPEntry"), [] { SingleLineVoucher::showModal(QStringLiteral("frmCPEntry")); }},

@@ -90,7 +90,7 @@ protected:
 
 TEST_F(RepFormTest, KeyNoBindingKnowsIsToldNotShownEmpty)
 {
-    for (const char *key : {"Company", "voucher", "RecFormPen", "GLSimple"}) {
+    for (const char *key : {"Company", "voucher", "RecFormPen", "Trial"}) {
         messages->clear();
         ReportName = QString::fromLatin1(key);
         RepForm form(cashRange, ProgramReports::registry());

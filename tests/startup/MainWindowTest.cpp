@@ -1,4 +1,5 @@
 #include "common/Gates.h"
+#include "reports/ledger/FrmLedRep.h"
 #include "common/Globals.h"
 #include "lookup/LookupKinds.h"
 #include "lookup/SelectedHelpFilter.h"
@@ -623,6 +624,10 @@ TEST_F(MainWindowTest, TheReadmeListsTheEntriesNotYetBuilt)
             unbuilt.insert(name);
         if (name == QLatin1String("mnumulbalupdate")
             && !(WindowOpeners::isBuilt(QStringLiteral("SelectedHelpXarray")) && WindowOpeners::isBuilt(QStringLiteral("FrmComMas"))))
+            unbuilt.insert(name);
+        // The ledger report dialog is built without its two reconciliation lists.
+        if ((name == QLatin1String("mnuclear") && !FrmLedRep::modeBuilt(QStringLiteral("Bank ReconC")))
+            || (name == QLatin1String("mnuuncleared") && !FrmLedRep::modeBuilt(QStringLiteral("Bank ReconU"))))
             unbuilt.insert(name);
         if (name == QLatin1String("mnuImportdata") && !WindowOpeners::isBuilt(QStringLiteral("frmImportData")))
             unbuilt.insert(name);

@@ -1,0 +1,125 @@
+// The ledger report dialog's View over a generated year of 100,000 documents: the
+// posting run for the marked ledgers, the binding of the key and the report read
+// and laid out, as far as the first page the viewer shows. The general ledger of
+// one party, the bank book of one bank and the interest report of one party, each
+// over the whole year.
+
+#include "bench/BenchDb.h"
+#include "bench/GeneratedYear.h"
+#include "common/Globals.h"
+#include "platform/MessageLayer.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportRegistry.h"
+#include "reports/FormulaTexts.h"
+#include "reports/ProgramReports.h"
+#include "reports/ReportKeys.h"
+#include "reports/ReportOpener.h"
+#include "reports/posting/LedgerPostingEngine.h"
+#include "schema/SchemaInstaller.h"
+
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+struct Books {
+    Connection server;
+    QString masterName;
+    QString yearName;
+    Books()
+    {
+        installMessageSink(std::make_shared<ScriptedMessages>());
+        server.open(BenchDb::serverConnectionString());
+        yearName = BenchDb::makeScratchYear(server);
+        masterName = yearName + QStringLiteral("m");
+        BenchDb::dropScratch(server, masterName);
+        SchemaInstaller::installDatabase(server, BenchDb::serverConnectionString(), masterName,
+                                         SchemaInstaller::masterScript());
+        // The designers read the work tables through the program's connections.
+        Conn.open(BenchDb::serverConnectionString(masterName));
+        MainConn.open(BenchDb::serverConnectionString(yearName));
+        MasterDbName = masterName;
+        CompName = QStringLiteral("Benchmark Traders");
+        QElapsedTimer t;
+        t.start();
+        GeneratedYear::fill(MainConn);
+        std::fprintf(stderr, "Generated year of 100,000 documents in %.1f s\n", double(t.elapsed()) / 1000.0);
+    }
+    ~Books()
+    {
+        Conn.close();
+        MainConn.close();
+        BenchDb::dropScratch(server, masterName);
+        BenchDb::dropScratch(server, yearName);
+    }
+};
+
+Books &books()
+{
+    static Books b;
+    return b;
+}
+
+// One View: marks, the run, the dialog's formula fields, the binding, the layout.
+void view(benchmark::State &state, const QString &marked, const QString &purpose, const QString &key)
+{
+    Books &b = books();
+    const QDate from(2024, 4, 1), to(2025, 3, 31);
+    OpenerValues opener;
+    opener.setDate(QStringLiteral("DTPicker1"), from).setDate(QStringLiteral("DTPicker2"), to);
+    opener.set(QStringLiteral("PrnClosing"), QStringLiteral("1"));
+    LedgerPostingEngine engine(Conn, MainConn);
+    PostingInputs in;
+    in.masterDbName = b.masterName;
+    in.yearDb = QStringLiteral("D0012024tavrelon");
+    in.selectionMark = QStringLiteral("A");
+    in.reportPurpose = purpose;
+    in.fromDate = from;
+    in.toDate = to;
+    in.cashAuto = GeneratedYear::Cash;
+    in.jvAuto = GeneratedYear::Journal;
+    ReportRegistry &registry = ProgramReports::registry();
+    int pages = 0;
+    for (auto _ : state) {
+        GeneratedYear::mark(MainConn, QStringLiteral("A"), marked);
+        if (!engine.Ledger_Posting(in)) {
+            state.SkipWithError("the run failed");
+            break;
+        }
+        if (key == QLatin1String("Intcalc")) {
+            ReportDesigner &d = registry.designer(key);
+            d.formulaField(18).setText(FormulaTexts::date(from));
+            d.formulaField(24).setText(FormulaTexts::date(to));
+            d.formulaField(20).setText(QStringLiteral("9"));
+            d.formulaField(21).setText(QStringLiteral("9"));
+            d.formulaField(27).setText(QStringLiteral("360"));
+        }
+        ReportDesigner *d = ReportKeys::bind(key, registry, opener);
+        pages = d->compose().pageCount();
+    }
+    state.counters["rows"] = double(Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Ledger")).toLongLong());
+    state.counters["pages"] = pages;
+}
+
+void GeneralLedgerOfOneParty(benchmark::State &state)
+{
+    view(state, QStringLiteral("AutoTrNo = 1500"), QStringLiteral("General Ledger"), QStringLiteral("GLSimple"));
+}
+BENCHMARK(GeneralLedgerOfOneParty)->Unit(benchmark::kMillisecond);
+
+void BankBookOfOneBank(benchmark::State &state)
+{
+    view(state, QStringLiteral("AutoTrNo = 11"), QStringLiteral("Bank Book"), QStringLiteral("BankBook"));
+}
+BENCHMARK(BankBookOfOneBank)->Unit(benchmark::kMillisecond);
+
+void InterestOfOneParty(benchmark::State &state)
+{
+    view(state, QStringLiteral("AutoTrNo = 1500"), QStringLiteral("Intcalc"), QStringLiteral("Intcalc"));
+}
+BENCHMARK(InterestOfOneParty)->Unit(benchmark::kMillisecond);
+
+}  // namespace
