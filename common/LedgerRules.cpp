@@ -59,6 +59,11 @@ QString duplicateCodeMessage(const QString &code, const QString &holderName)
     return QStringLiteral("Code Already Given To Another Records \n") + code + QStringLiteral(" - ") + holderName;
 }
 
+bool isDuplicateCodeRefusal(const QString &message)
+{
+    return message.startsWith(QStringLiteral("Code Already Given To Another Records \n"));
+}
+
 void setOpeningBalance(Connection &year, long ledgerId, const Decimal &signedOpening)
 {
     // The server evaluates the assignments left to right: CL_BAL moves by the

@@ -38,6 +38,8 @@ std::optional<QString> codeHolder(Connection &year, const QString &code, long ex
 // "Code Already Given To Another Records ", a line break, the code, " - " and the
 // holder's name.
 QString duplicateCodeMessage(const QString &code, const QString &holderName);
+// Whether a refusal's message is duplicateCodeMessage's.
+bool isDuplicateCodeRefusal(const QString &message);
 // Its title.
 inline const QString DuplicateCodeTitle = QStringLiteral("Dublicate Code");
 

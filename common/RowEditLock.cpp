@@ -4,21 +4,22 @@
 
 namespace RowEditLock {
 
-Outcome take(Connection &connection, const QString &table, long id)
+Outcome take(Connection &connection, const QString &table, long id, const QString &keyColumn)
 {
     const QString n = QString::number(id);
-    if (connection.execute(QStringLiteral("Update ") + table + QStringLiteral(" set InEdit = 1 where autotrno =") + n
+    if (connection.execute(QStringLiteral("Update ") + table + QStringLiteral(" set InEdit = 1 where ") + keyColumn + QStringLiteral(" =") + n
                            + QStringLiteral(" and (InEdit = 0 or InEdit is null)"))
         == 1)
         return Outcome::Taken;
-    return connection.fetch(QStringLiteral("Select InEdit from ") + table + QStringLiteral(" where autotrno =") + n).rows.empty()
+    return connection.fetch(QStringLiteral("Select InEdit from ") + table + QStringLiteral(" where ") + keyColumn + QStringLiteral(" =") + n).rows.empty()
                ? Outcome::Gone
                : Outcome::HeldElsewhere;
 }
 
-void release(Connection &connection, const QString &table, long id)
+void release(Connection &connection, const QString &table, long id, const QString &keyColumn)
 {
-    connection.execute(QStringLiteral("Update ") + table + QStringLiteral("  set InEdit = 0 where autotrno =") + QString::number(id));
+    connection.execute(QStringLiteral("Update ") + table + QStringLiteral("  set InEdit = 0 where ") + keyColumn + QStringLiteral(" =")
+                       + QString::number(id));
 }
 
 QString heldMessage()

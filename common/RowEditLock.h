@@ -10,10 +10,11 @@ namespace RowEditLock {
 enum class Outcome { Taken, HeldElsewhere, Gone };
 
 // Takes the row's InEdit by one conditional update, so that two workstations can
-// never both take it; a Null flag counts as free.
-Outcome take(Connection &connection, const QString &table, long id);
+// never both take it; a Null flag counts as free. The row is found by its key
+// column (autotrno unless named).
+Outcome take(Connection &connection, const QString &table, long id, const QString &keyColumn = QStringLiteral("autotrno"));
 // "Update <table>  set InEdit = 0 where autotrno =<id>".
-void release(Connection &connection, const QString &table, long id);
+void release(Connection &connection, const QString &table, long id, const QString &keyColumn = QStringLiteral("autotrno"));
 // "Another User Exists In Same Record... ", a carriage return and "        Please
 // Try After Some Time..."
 QString heldMessage();

@@ -585,7 +585,7 @@ void FrmLedgerMas::saveClick()
             return Save_Record(this, QStringLiteral("Master"), adding ? 0 : LedgerId, year, isNew);
         });
     } catch (const DocumentRefused &r) {
-        const bool duplicate = r.message().startsWith(QStringLiteral("Code Already Given"));
+        const bool duplicate = LedgerRules::isDuplicateCodeRefusal(r.message());
         msgBox(r.message(), Msg::Critical, duplicate ? LedgerRules::DuplicateCodeTitle : CompanyTitle);
         if (duplicate && Text1(0)->isEnabled())
             Text1(0)->setFocus();

@@ -35,4 +35,19 @@ ReportDesigner &bindItemMaster(ReportRegistry &registry, const ReportOpener &)
     return d;
 }
 
+const char *const BillSeriesQuery =
+    "select billsrno.Srno, billsrno.LastNo, a.Ac_Name as AcName, p.Ac_Name as PartyName from billsrno "
+    "left join master a on billsrno.ac_code = a.AutoTrNo left join master p on billsrno.p_code = p.AutoTrNo "
+    "where billsrno.Srno <> '' order by billsrno.Srno";
+
+ReportDesigner &bindBillSeries(ReportRegistry &registry, const ReportOpener &)
+{
+    ReportDesigner &d = registry.designer(QStringLiteral("BillSeries"));
+    d.discardSavedData();
+    d.table(1).setDataSource(MainConn.openRecordset(QString::fromLatin1(BillSeriesQuery)));
+    ReportBinding::setCompanyLines(d);
+    ReportBinding::logOn(d);
+    return d;
+}
+
 }  // namespace MasterListBindings

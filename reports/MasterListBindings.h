@@ -19,4 +19,11 @@ extern const char *const ItemMasterQuery;
 // "ItemMaster": the item master's Print.
 ReportDesigner &bindItemMaster(ReportRegistry &registry, const ReportOpener &opener);
 
+// Every bill series with its last number and the names of its account and party
+// ledgers (empty when none).
+extern const char *const BillSeriesQuery;
+
+// "BillSeries": the bill series window's Print.
+ReportDesigner &bindBillSeries(ReportRegistry &registry, const ReportOpener &opener);
+
 }  // namespace MasterListBindings

@@ -61,6 +61,7 @@ constexpr KeyEntry Index[] = {
     {"ItemMaster", 1, "ItemMaster", false, MasterListBindings::bindItemMaster},
     // Master lists.
     {"FormMas", 1, "FormMas", false, MasterListBindings::bindFormMas},
+    {"BillSeries", 1, "BillSeries", false, MasterListBindings::bindBillSeries},
     // Outstanding and ageing.
     {"OutStandSum", 1, "OutStandSum", true, nullptr},
     {"OutStandTemp", 1, "OutstandTemp", true, nullptr},

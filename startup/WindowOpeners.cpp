@@ -5,10 +5,12 @@
 #include "lookup/SelectedHelpXarray.h"
 #include "masters/CompanyMast.h"
 #include "masters/FrmComMas.h"
+#include "masters/FrmBillSr.h"
 #include "masters/FrmDoc.h"
 #include "masters/FrmGroupMaster.h"
 #include "masters/FrmLedgerMas.h"
 #include "masters/frmConsignee.h"
+#include "masters/frmItemMaster.h"
 #include "masters/frmFormMaster.h"
 #include "masters/frmFormMasterNew.h"
 #include "common/FrmColorSet.h"
@@ -45,6 +47,8 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("frmFormMasterNew"), &WindowOpeners::showModal<frmFormMasterNew>},
         {QStringLiteral("frmFormMaster"), &WindowOpeners::showModal<frmFormMaster>},
         {QStringLiteral("frmConsignee"), &WindowOpeners::showModal<frmConsignee>},
+        {QStringLiteral("frmItemMaster"), &WindowOpeners::showModal<frmItemMaster>},
+        {QStringLiteral("FrmBillSr"), &WindowOpeners::showModal<FrmBillSr>},
         {QStringLiteral("CompanySet"), &showCompanySetModeless},
         // After the login: the chooser, modal (the company master follows when no company is left).
         {QStringLiteral("CompanyChooser"), &startCompanySelection},

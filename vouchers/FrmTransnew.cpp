@@ -7,6 +7,7 @@
 #include "common/SqlLiterals.h"
 #include "lookup/HelpGrid.h"
 #include "lookup/SelectedHelpFilter.h"
+#include "masters/LedMasOnLine.h"
 #include "platform/MessageLayer.h"
 #include "platform/NumberFormat.h"
 #include "platform/controls/CommandButton.h"
@@ -82,6 +83,10 @@ std::function<void(QWidget *)> FrmTransnew::showLookup = [](QWidget *parent) { S
 std::function<void(QWidget *)> FrmTransnew::showNarrationLookup = [](QWidget *parent) {
     HelpGrid::isConn = true;
     HelpGrid::showModal(parent);
+};
+std::function<void(QWidget *)> FrmTransnew::showQuickLedger = [](QWidget *parent) {
+    LedMasOnLine dialog(parent);
+    dialog.exec();
 };
 std::function<void(const ReportOpener &, QWidget *)> FrmTransnew::showReport =
     [](const ReportOpener &opener, QWidget *parent) { RepForm::showReport(opener, parent); };
@@ -1281,7 +1286,11 @@ void FrmTransnew::Help_Proc(int index)
     HelpConnection = l->connection;
     HelpKind = QStringLiteral("HELPGRID");
     HelpAllowAdd = l->allowAdd;
+    // Only an Add pressed in this lookup opens the quick ledger dialog.
+    HelpAddPressed = false;
     showLookup(this);
+    if (index == 2 && HelpAddPressed)
+        showQuickLedger(this);
     if (index == 2) {
         if (!HelpResult.isEmpty()) {
             Text1(2)->setText(HelpResult);

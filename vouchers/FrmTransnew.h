@@ -42,6 +42,7 @@ public:
     static std::function<void(QWidget *parent)> showLookup;                    // the lookup over the hand-over
     static std::function<void(const ReportOpener &opener, QWidget *parent)> showReport;  // RepForm
     static std::function<void(QWidget *parent)> showNarrationLookup;           // HelpGrid on Conn
+    static std::function<void(QWidget *parent)> showQuickLedger;               // LedMasOnLine
 
     // False when the year could not be read at opening (the operator was told);
     // the window then closes as soon as it is shown.

@@ -1,5 +1,5 @@
 // The lists printed from the master windows: the tax forms ("FormMas") and the
-// items ("ItemMaster").
+// items ("ItemMaster") and the bill series ("BillSeries").
 
 #include "common/Globals.h"
 #include "platform/report/ReportDesigner.h"
@@ -88,4 +88,20 @@ TEST_F(MasterListPrints, TheItemListShowsCodeNameTaxFormAndSaleRate)
     EXPECT_EQ(lines, (QStringList{QStringLiteral("RICE25 Rice 25 kg VAT 4% 1250.50"), QStringLiteral("OIL1 Oil 1 litre 140.00")}))
         << "an item whose form is gone is listed with an empty form name";
     EXPECT_TRUE(text.contains(QLatin1String("ITEM MASTER")));
+}
+
+TEST_F(MasterListPrints, TheBillSeriesListShowsLastNumberAccountAndParty)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME) VALUES (1, 'SALES', 'Sales A/c'), "
+                                    "(2, 'RAM', 'Ram Traders')"));
+    MainConn.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo, ac_code, p_code, InEdit) VALUES "
+                                    "(1, 'A', 41, 1, 2, 0), (2, 'B', NULL, 0, 9, 0), (3, '', NULL, NULL, NULL, 1)"));
+    const QString text = printedText(QStringLiteral("BillSeries"), QStringLiteral("bill-series-list"));
+    QStringList lines;
+    for (const QString &l : text.split(u'\n'))
+        if (l.simplified().startsWith(QLatin1String("A ")) || l.simplified() == QLatin1String("B"))
+            lines << l.simplified();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("A 41 Sales A/c Ram Traders"), QStringLiteral("B")}))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("BILL SERIES")));
 }

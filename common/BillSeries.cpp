@@ -1,0 +1,121 @@
+#include "BillSeries.h"
+
+#include "common/DocumentSave.h"
+#include "common/RowEditLock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
+
+#include <QDateTime>
+
+namespace BillSeries {
+
+int removeAbandonedReservations(Connection &year)
+{
+    return int(year.execute(QStringLiteral("delete from billsrno where (Srno is null or Srno = '') and InEdit = 1")));
+}
+
+long reserve(Connection &year, long startId, long userId)
+{
+    long id = 0;
+    runDocumentSave(year, [&](DocumentSave &save) {
+        save.lockNumbering(QStringLiteral("billsrno"));
+        const DbValue highest = year.scalar(QStringLiteral("select max(id) from BillSrno"));
+        id = highest.isNull() ? startId : long(highest.toLongLong()) + 1;
+        year.execute(QStringLiteral("Insert into BillSrno (id,InEdit,AddUser,AddDatetime) values(") + QString::number(id)
+                     + QStringLiteral(",1,") + QString::number(userId) + QStringLiteral(",'")
+                     + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("')"));
+    });
+    return id;
+}
+
+bool heldElsewhere(Connection &year, const QString &series, long exceptId)
+{
+    return !year.fetch(QStringLiteral("select id from billsrno where Srno = ") + SqlText::quote(series)
+                       + QStringLiteral(" and id <> ") + QString::number(exceptId) + QStringLiteral(" limit 1"))
+                .rows.empty();
+}
+
+bool inUse(Connection &year, const QString &series)
+{
+    if (series == FixedSeries)
+        return true;
+    if (series.isEmpty())
+        return false;
+    return !year.fetch(QStringLiteral("select BillNo from Inv_Mast where mid(BillNo,1,") + QString::number(series.size())
+                       + QStringLiteral(") = ") + SqlText::quote(series) + QStringLiteral(" limit 1"))
+                .rows.empty();
+}
+
+long ledgerId(Connection &year, const QString &code)
+{
+    if (code.trimmed().isEmpty())
+        return 0;
+    const DbValue v = year.scalar(QStringLiteral("select AutoTrNo from Master where Ac_Code = ")
+                                  + SqlText::quote(code.trimmed()) + QStringLiteral(" order by AutoTrNo limit 1"));
+    return v.isNull() ? 0 : long(v.toLongLong());
+}
+
+QString ledgerCode(Connection &year, long id)
+{
+    if (id == 0)
+        return QString();
+    const DbValue v = year.scalar(QStringLiteral("select Ac_Code from Master where AutoTrNo = ") + QString::number(id));
+    return v.isNull() ? QString() : v.toString();
+}
+
+EditLock takeEdit(Connection &year, long id)
+{
+    switch (RowEditLock::take(year, QStringLiteral("billsrno"), id, QStringLiteral("id"))) {
+    case RowEditLock::Outcome::Taken:
+        return EditLock::Taken;
+    case RowEditLock::Outcome::HeldElsewhere:
+        return EditLock::HeldElsewhere;
+    case RowEditLock::Outcome::Gone:
+        break;
+    }
+    return EditLock::Gone;
+}
+
+QString numberingLockName(const QString &series)
+{
+    return QStringLiteral("billsrno.") + series;
+}
+
+void save(Connection &year, const Entry &e)
+{
+    runDocumentSave(year, [&](DocumentSave &save) {
+        save.lockNumbering(QStringLiteral("billsrno"));
+        if (heldElsewhere(year, e.series, e.id))
+            throw DocumentRefused(DuplicateMessage);
+        QString sql = QStringLiteral("Update BillSrno set srno = ") + SqlText::quote(e.series)
+                      + QStringLiteral(", ac_code = ") + QString::number(ledgerId(year, e.accountCode))
+                      + QStringLiteral(", p_code = ") + QString::number(ledgerId(year, e.partyCode))
+                      + QStringLiteral(", InEdit = 0");
+        if (e.lastNo) {
+            // A sale of the series waits for this save, and this one for a sale.
+            save.lockNumbering(numberingLockName(e.series));
+            sql += QStringLiteral(", LastNo = ") + QString::number(*e.lastNo);
+        }
+        if (!e.adding)
+            sql += QStringLiteral(", EditUser = ") + QString::number(e.userId) + QStringLiteral(", EditDateTime = '")
+                   + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'';
+        year.execute(sql + QStringLiteral(" Where id = ") + QString::number(e.id));
+    });
+}
+
+bool remove(Connection &year, long id)
+{
+    bool removed = false;
+    runDocumentSave(year, [&](DocumentSave &save) {
+        const DbValue stored = year.scalar(QStringLiteral("select Srno from billsrno where id = ") + QString::number(id));
+        const QString series = stored.isNull() ? QString() : stored.toString();
+        save.lockNumbering(numberingLockName(series));
+        if (inUse(year, series))
+            return;
+        year.execute(QStringLiteral("delete from billsrno where id = ") + QString::number(id));
+        removed = true;
+    });
+    return removed;
+}
+
+}  // namespace BillSeries

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class Connection;
+
+// The bill series of the open year (billsrno): the prefix of the sales invoice
+// numbers and the number of the last invoice issued in it (LastNo, the number
+// written after the series: A0042 leaves 42). The sales forms set LastNo under the
+// series' numbering lock; the bill-series window writes it only when the operator
+// changed it, under the same lock, so a sale saved meanwhile is never undone.
+namespace BillSeries {
+
+// The fixed series that can be neither deleted nor renamed.
+inline const QString FixedSeries = QStringLiteral("XXXXXX");
+
+// The messages of the window.
+inline const QString DuplicateMessage = QStringLiteral("Duplicate Bill Series Not Allowed ");
+inline const QString NotDeletableMessage = QStringLiteral("This Series Not allowed to Delete... ");
+
+// Removes the rows an Add left reserved when its workstation stopped (an empty
+// series, InEdit 1); the window's form lock makes it the only adder. Answers how
+// many went.
+int removeAbandonedReservations(Connection &year);
+
+// Reserves the row of a new series: the highest id plus one, or `startId` (the
+// settings' StartIni) on an empty table. Answers the id.
+long reserve(Connection &year, long startId, long userId);
+
+// Whether another row than `exceptId` holds the series.
+bool heldElsewhere(Connection &year, const QString &series, long exceptId);
+
+// Whether a sales invoice number begins with the series (the fixed series always
+// counts as used).
+bool inUse(Connection &year, const QString &series);
+
+// A ledger's id from its code, 0 when no ledger has it (or the code is empty).
+long ledgerId(Connection &year, const QString &code);
+// A ledger's code from its id, empty when there is none.
+QString ledgerCode(Connection &year, long id);
+
+// Takes the series row's InEdit by one conditional update.
+enum class EditLock { Taken, HeldElsewhere, Gone };
+EditLock takeEdit(Connection &year, long id);
+
+// What the window saves.
+struct Entry {
+    long id = 0;
+    QString series;
+    QString accountCode;
+    QString partyCode;
+    std::optional<long> lastNo;  // set only when the operator changed the box
+    bool adding = false;
+    long userId = 0;
+};
+// Writes the series in one unit of work: the series checked against the other
+// rows under the series-name lock (DuplicateMessage as a DocumentRefused), the
+// ledger codes resolved now, the last number under the series' numbering lock,
+// InEdit 0.
+void save(Connection &year, const Entry &entry);
+
+// Deletes the series unless it is the fixed one or an invoice carries it (then
+// false and nothing is deleted), as stored now.
+bool remove(Connection &year, long id);
+
+// The series' numbering lock, as the sales forms take it.
+QString numberingLockName(const QString &series);
+
+}  // namespace BillSeries

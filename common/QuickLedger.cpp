@@ -1,0 +1,231 @@
+#include "QuickLedger.h"
+
+#include "common/DocumentSave.h"
+#include "common/LedgerRules.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
+
+namespace QuickLedger {
+
+namespace {
+
+// The server compares codes without regard to letter case or trailing blanks; the
+// dialog takes a code only in its exact letters.
+bool sameLetters(const QString &typed, const QString &stored)
+{
+    auto trimEnd = [](QString s) {
+        while (!s.isEmpty() && s.back() == u' ')
+            s.chop(1);
+        return s;
+    };
+    return trimEnd(typed) == trimEnd(stored);
+}
+
+std::optional<Level> findExact(Connection &master, const QString &sql, const QString &code)
+{
+    const ResultData rows = master.fetch(sql);
+    for (const auto &row : rows.rows) {
+        if (sameLetters(code, row[1].toString()))
+            return Level{long(row[0].toLongLong()), row[2].isNull() ? QString() : row[2].toString()};
+    }
+    return std::nullopt;
+}
+
+bool anyRow(Connection &master, const QString &sql)
+{
+    return !master.fetch(sql).rows.empty();
+}
+
+// The reserved row as the code box left it: the name one blank and still held.
+// (The collation ignores trailing blanks, so the name is compared by its length.)
+QString bareReservationCondition(long id)
+{
+    return QStringLiteral(" Where AutoTrNo = ") + QString::number(id)
+           + QStringLiteral(" And InEdit = 1 And Ac_Name = ' ' And char_length(Ac_Name) = 1");
+}
+
+bool dropBare(Connection &year, long id, const QString &masterDb, int company)
+{
+    if (id == 0 || year.fetch(QStringLiteral("select AutoTrNo from Master") + bareReservationCondition(id)).rows.empty())
+        return false;
+    // A workstation may have typed the reserved code on a voucher line meanwhile.
+    if (LedgerRules::ledgerInUse(year, masterDb, company, id))
+        return false;
+    year.execute(QStringLiteral("Delete from Master") + bareReservationCondition(id));
+    return true;
+}
+
+bool rowExists(Connection &year, long id)
+{
+    return id != 0
+           && !year.fetch(QStringLiteral("select AutoTrNo from Master Where AutoTrNo = ") + QString::number(id)).rows.empty();
+}
+
+QString number(const Decimal &value)
+{
+    return value.toString();
+}
+
+}  // namespace
+
+bool isAccountType(const QString &text)
+{
+    static const QStringList types = {QString(), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("R"),
+                                      QStringLiteral("P"), QStringLiteral("O")};
+    return types.contains(text);
+}
+
+QString closingBalanceText(const Decimal &amount, const QString &side)
+{
+    return LedgerRules::balanceText(LedgerRules::signedBalance(amount, side));
+}
+
+bool hasGroups(Connection &master)
+{
+    return anyRow(master, QStringLiteral("select AutoTrNo from Category limit 1"));
+}
+
+bool hasSubGroups(Connection &master, long groupId)
+{
+    return anyRow(master, QStringLiteral("select AutoTrNo from Mast_Sgr where ct_code = ") + QString::number(groupId)
+                              + QStringLiteral(" limit 1"));
+}
+
+bool hasSubSubGroups(Connection &master, long subGroupId)
+{
+    return anyRow(master, QStringLiteral("select AutoTrNo from Mast_SSg where sg_code = ") + QString::number(subGroupId)
+                              + QStringLiteral(" limit 1"));
+}
+
+std::optional<Level> findGroup(Connection &master, const QString &code)
+{
+    return findExact(master,
+                     QStringLiteral("select AutoTrNo, Ct_Code, Ct_Name from Category where Ct_Code = ")
+                         + SqlText::quote(code) + QStringLiteral(" order by AutoTrNo"),
+                     code);
+}
+
+std::optional<Level> findSubGroup(Connection &master, long groupId, const QString &code)
+{
+    return findExact(master,
+                     QStringLiteral("select AutoTrNo, code, name from Mast_Sgr where ct_code = ") + QString::number(groupId)
+                         + QStringLiteral(" and code = ") + SqlText::quote(code) + QStringLiteral(" order by AutoTrNo"),
+                     code);
+}
+
+std::optional<Level> findSubSubGroup(Connection &master, long subGroupId, const QString &code)
+{
+    return findExact(master,
+                     QStringLiteral("select AutoTrNo, code, name from Mast_SSg where sg_code = ")
+                         + QString::number(subGroupId) + QStringLiteral(" and code = ") + SqlText::quote(code)
+                         + QStringLiteral(" order by AutoTrNo"),
+                     code);
+}
+
+Reservation reserveCode(Connection &year, const QString &code, long reservedId, const QString &masterDb, int company)
+{
+    if (code.trimmed().isEmpty())
+        throw DocumentRefused(BlankCodeMessage);
+    Reservation r;
+    runDocumentSave(year, [&](DocumentSave &save) {
+        r = Reservation{};
+        LedgerRules::lockLedgerCodes(save);
+        if (LedgerRules::codeHolder(year, code, reservedId)) {
+            dropBare(year, reservedId, masterDb, company);
+            r.refused = true;
+            return;
+        }
+        if (rowExists(year, reservedId)) {
+            year.execute(QStringLiteral("Update Master set Ac_Code = ") + SqlText::quote(code)
+                         + QStringLiteral(" Where AutoTrNo = ") + QString::number(reservedId));
+            r.id = reservedId;
+            return;
+        }
+        year.execute(QStringLiteral("Insert into Master (Ac_Code, Ac_Name, InEdit) values (") + SqlText::quote(code)
+                     + QStringLiteral(", ' ', 1)"));
+        r.id = long(year.lastInsertId());
+    });
+    return r;
+}
+
+bool dropReservation(Connection &year, long reservedId, const QString &masterDb, int company)
+{
+    if (reservedId == 0)
+        return false;
+    bool dropped = false;
+    runDocumentSave(year, [&](DocumentSave &save) {
+        LedgerRules::lockLedgerCodes(save);
+        dropped = dropBare(year, reservedId, masterDb, company);
+    });
+    return dropped;
+}
+
+std::optional<Refusal> saveRefusal(const Entry &entry)
+{
+    if (entry.code.trimmed().isEmpty())
+        return Refusal{BlankCodeMessage, Refusal::Box::Code};
+    if (entry.name.trimmed().isEmpty())
+        return Refusal{BlankNameMessage, Refusal::Box::Name};
+    if (entry.group.isEmpty())
+        return Refusal{BlankGroupAtSaveMessage, Refusal::Box::Group};
+    if (!isAccountType(entry.type))
+        return Refusal{BadTypeMessage, Refusal::Box::Type};
+    return std::nullopt;
+}
+
+Saved save(Connection &year, Connection &master, const Entry &entry, long reservedId)
+{
+    // The grouping as the master database holds it now; a code no row has stores 0.
+    long groupId = 0;
+    long subGroupId = 0;
+    long subSubGroupId = 0;
+    if (!entry.group.isEmpty()) {
+        if (const auto g = findGroup(master, entry.group))
+            groupId = g->id;
+    }
+    const bool subGiven = !entry.group.isEmpty() && !entry.subGroup.isEmpty();
+    const bool subSubGiven = subGiven && !entry.subSubGroup.isEmpty();
+    if (subGiven && groupId != 0) {
+        if (const auto s = findSubGroup(master, groupId, entry.subGroup))
+            subGroupId = s->id;
+    }
+    if (subSubGiven && subGroupId != 0) {
+        if (const auto ss = findSubSubGroup(master, subGroupId, entry.subSubGroup))
+            subSubGroupId = ss->id;
+    }
+
+    QString columns = QStringLiteral("Ac_Code = ") + SqlText::quote(entry.code) + QStringLiteral(", Ac_Name = ")
+                      + SqlText::quote(entry.name) + QStringLiteral(", Ct_Code = ") + QString::number(groupId);
+    if (subGiven)
+        columns += QStringLiteral(", Sub_Gr = ") + QString::number(subGroupId);
+    if (subSubGiven)
+        columns += QStringLiteral(", SubSub_Gr = ") + QString::number(subSubGroupId);
+    columns += QStringLiteral(", FlgType = ") + SqlText::quote(entry.type) + QStringLiteral(", Op_Date = ")
+               + (entry.openingDate.isValid()
+                      ? SqlText::quote(entry.openingDate.toString(QStringLiteral("yyyy-MM-dd")))
+                      : QStringLiteral("'0000-00-00 00:00:00'"))
+               + QStringLiteral(", CDays = ") + number(entry.creditDays) + QStringLiteral(", AdvAmt = ")
+               + number(entry.advance) + QStringLiteral(", Fd_Int1 = ") + number(entry.interest)
+               + QStringLiteral(", InEdit = 0");
+
+    const Decimal opening = LedgerRules::signedBalance(entry.amount, entry.side);
+    Saved saved;
+    saved.id = LedgerRules::saveLedger(year, entry.code, reservedId, opening, [&](Connection &c) -> long {
+        // The reserved row is completed; when it has gone (removed on another
+        // workstation) the ledger is written as a new row all the same.
+        long id = reservedId;
+        if (!rowExists(c, id)) {
+            c.execute(QStringLiteral("Insert into Master (Ac_Code, InEdit, Op_Bal, Cl_Bal) values (")
+                      + SqlText::quote(entry.code) + QStringLiteral(", 1, 0, 0)"));
+            id = long(c.lastInsertId());
+        }
+        c.execute(QStringLiteral("Update Master set ") + columns + QStringLiteral(" Where AutoTrNo = ")
+                  + QString::number(id));
+        return id;
+    });
+    saved.code = year.scalar(QStringLiteral("select Ac_Code from Master Where AutoTrNo = ") + QString::number(saved.id))
+                     .toString();
+    return saved;
+}
+
+}  // namespace QuickLedger

@@ -1,0 +1,626 @@
+#include "frmItemMaster.h"
+
+#include "common/DocumentSave.h"
+#include "common/FormColors.h"
+#include "common/FormState.h"
+#include "common/Globals.h"
+#include "common/RecordForm.h"
+#include "common/RecordLookups.h"
+#include "common/RowEditLock.h"
+#include "lookup/Hourglass.h"
+#include "lookup/SelectedHelpFilter.h"
+#include "platform/Decimal.h"
+#include "platform/MessageLayer.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/CommandButton.h"
+#include "platform/controls/KeyCodes.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/TextBox.h"
+#include "platform/db/DbError.h"
+#include "reports/RepForm.h"
+
+#include <QApplication>
+
+std::function<void(QWidget *)> frmItemMaster::showLookup = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
+std::function<void(const ReportOpener &, QWidget *)> frmItemMaster::showReport =
+    [](const ReportOpener &opener, QWidget *parent) { RepForm::showReport(opener, parent); };
+
+using ItemRules::CodeKind;
+
+namespace {
+
+const QString Table = QStringLiteral("ItemMaster");
+const QString MessageTitle = QStringLiteral("VELMOR Message");
+const QString CompanyTitle = QStringLiteral("Velmor Technology");
+const QColor FocusBack(217, 214, 254);
+const QString SaveFailed = QStringLiteral("Cannot Save Record !!! \r\n Some serious Error occured !!! ");
+
+void report(const std::exception &e)
+{
+    if (const auto *db = dynamic_cast<const DbError *>(&e))
+        msgBox(db->description(), Msg::Information, CompanyTitle);
+    else
+        msgBox(QString::fromUtf8(e.what()), Msg::Information, CompanyTitle);
+}
+
+// The fields in the order of Enter: index of txt, caption, Tag, LinkItem, most
+// characters (0: the box's default).
+struct Field {
+    int index;
+    const char *caption;
+    const char *tag;
+    const char *link;
+    int maxLength;
+};
+const Field Fields[] = {
+    {0, "Item Code", "ItemCode", "", 30},
+    {1, "Item Name", "ItemDesc", "", 100},
+    {2, "Unit Code", "UnitAuto", "UnitMast\u00BBCode", 0},
+    {5, "Tax Code", "TaxAuto", "FormMast\u00BBCode", 0},
+    {8, "HSN No", "HSNNo", "", 100},
+    {7, "GST Code", "GSTAuto", "FormMast\u00BBCode", 0},
+    {10, "Cess %", "TaxRate4", "NUM", 0},
+    {9, "Cess Value ", "TaxRate5", "NUM", 0},
+    {3, "Op Qty", "OpQty", "NUM", 0},
+    {11, "MRP", "itemmrp", "NUM", 0},
+    {6, "Sale Rate", "OpRate", "NUM", 0},
+    {4, "Op Value", "OpValue", "NUM", 0},
+};
+
+bool isCodeBox(int index)
+{
+    return index == 2 || index == 5 || index == 7;
+}
+
+}  // namespace
+
+frmItemMaster::frmItemMaster(QWidget *parent) : Form(parent)
+{
+    setObjectName(QStringLiteral("frmItemMaster"));
+    setWindowTitle(QStringLiteral("ITEM MASTER"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setSizeTwips(9000, 7600);
+    setKeyPreview(true);
+
+    auto *band = add<Label>(QStringLiteral("lblTitle"));
+    band->setTag(QStringLiteral("T"));
+    band->setText(QStringLiteral("ITEM MASTER"));
+    band->setAlignment(Qt::AlignCenter);
+    band->setGeometryTwips(0, 0, 9000, 450);
+
+    int tab = 0;
+    int top = 600;
+    for (const Field &f : Fields) {
+        auto *l = add<Label>(QStringLiteral("Label1"), nullptr, f.index);
+        l->setText(QString::fromLatin1(f.caption));
+        l->setGeometryTwips(200, top, 1700, 330);
+        auto *t = add<TextBox>(QStringLiteral("txt"), nullptr, f.index);
+        t->setTag(QString::fromLatin1(f.tag));
+        t->setLinkItem(QString::fromUtf8(f.link));
+        if (f.maxLength > 0)
+            t->setMaxLength(f.maxLength);
+        const bool number = QString::fromLatin1(f.link) == QLatin1String("NUM");
+        if (number)
+            t->setAlignment(Qt::AlignRight);
+        t->setGeometryTwips(2000, top, number ? 1800 : (f.index == 1 || f.index == 8 ? 6600 : 1500), 330);
+        t->setTabIndex(tab++);
+        text_.insert(f.index, t);
+        if (isCodeBox(f.index)) {
+            auto *marker = add<Label>(QStringLiteral("lblF10"), nullptr, f.index);
+            marker->setText(QStringLiteral("F10"));
+            marker->setGeometryTwips(3600, top, 400, 330);
+        }
+        top += 390;
+    }
+    auto hidden = [&](const char *name, const char *tag) {
+        auto *l = add<Label>(QString::fromLatin1(name));
+        l->setTag(QString::fromLatin1(tag));
+        l->setLinkItem(QStringLiteral("num"));
+        l->setText(QStringLiteral("0"));
+        l->hide();
+        return l;
+    };
+    auto nameLabel = [&](const char *name, const char *tag, const char *link, int index) {
+        auto *l = add<Label>(QString::fromLatin1(name));
+        l->setTag(QString::fromLatin1(tag));
+        l->setLinkItem(QString::fromUtf8(link));
+        l->setGeometryTwips(4100, txt(index)->y() * 15, 4700, 330);
+        return l;
+    };
+    lblUnitAuto = hidden("lblUnitAuto", "UnitAuto");
+    lblUnitName = nameLabel("lblUnitName", "UnitAuto", "UnitMast\u00BBName", 2);
+    lblTaxAuto = hidden("lblTaxAuto", "TaxAuto");
+    lblTaxName = nameLabel("lblTaxName", "TaxAuto", "FormMast\u00BBName", 5);
+    GSTAuto = hidden("GSTAuto", "GSTAuto");
+    GSTName = nameLabel("GSTName", "GSTAuto", "FormMast\u00BBName", 7);
+
+    auto *stockCaption = add<Label>(QStringLiteral("Label1"), nullptr, 12);
+    stockCaption->setText(QStringLiteral("Stock Req. ?"));
+    stockCaption->setGeometryTwips(200, top, 1700, 330);
+    cboStkReq = add<ComboBox>(QStringLiteral("cboStkReq"));
+    cboStkReq->setTag(QStringLiteral("StkReq"));
+    cboStkReq->setWhatsThisHelpID(1);
+    cboStkReq->addItem(QStringLiteral("YES"), 1);
+    cboStkReq->addItem(QStringLiteral("NO"), 2);
+    cboStkReq->setGeometryTwips(2000, top, 1200, 330);
+    cboStkReq->setTabIndex(tab++);
+    top += 450;
+
+    auto button = [&](const char *name, const char *caption, int left, int row) {
+        auto *b = add<CommandButton>(QString::fromLatin1(name));
+        b->setText(QString::fromUtf8(caption));
+        b->setGeometryTwips(left, top + row * 480, 1050, 400);
+        b->setTabIndex(tab++);
+        return b;
+    };
+    CmdAdd = button("CmdAdd", "&Add", 100, 0);
+    CmdEdit = button("CmdEdit", "&Edit", 1200, 0);
+    CmdSave = button("CmdSave", "&Save", 2300, 0);
+    CmdCancel = button("CmdCancel", "&Cancel", 3400, 0);
+    CmdDelete = button("CmdDelete", "&Delete", 4500, 0);
+    CmdView = button("CmdView", "&View", 5600, 0);
+    CmdPrint = button("CmdPrint", "P&rint", 6700, 0);
+    CmdExit = button("CmdExit", "E&xit", 7800, 0);
+    CmdFirst = button("CmdFirst", "&First", 100, 1);
+    CmdPrev = button("CmdPrev", "P&revious", 1200, 1);
+    CmdNext = button("CmdNext", "&Next", 2300, 1);
+    CmdLast = button("CmdLast", "&Last", 3400, 1);
+    LblREcNo = add<Label>(QStringLiteral("LblREcNo"));
+    LblREcNo->setGeometryTwips(4600, top + 520, 2800, 330);
+    auto *help = add<Label>(QStringLiteral("lblHelp"));
+    help->setText(QStringLiteral("F10-Help"));
+    help->setGeometryTwips(7800, top + 520, 1000, 330);
+
+    connect(CmdAdd, &QPushButton::clicked, this, [this] { addClick(); });
+    connect(CmdEdit, &QPushButton::clicked, this, [this] { editClick(); });
+    connect(CmdSave, &QPushButton::clicked, this, [this] { saveClick(); });
+    connect(CmdCancel, &QPushButton::clicked, this, [this] { cancelClick(); });
+    connect(CmdDelete, &QPushButton::clicked, this, [this] { deleteClick(); });
+    connect(CmdView, &QPushButton::clicked, this, [this] { viewClick(); });
+    connect(CmdPrint, &QPushButton::clicked, this, [this] { printClick(); });
+    connect(CmdExit, &QPushButton::clicked, this, [this] { accept(); });
+    connect(CmdFirst, &QPushButton::clicked, this, [this] { firstClick(); });
+    connect(CmdPrev, &QPushButton::clicked, this, [this] { previousClick(); });
+    connect(CmdNext, &QPushButton::clicked, this, [this] { nextClick(); });
+    connect(CmdLast, &QPushButton::clicked, this, [this] { lastClick(); });
+
+    for (auto it = text_.constBegin(); it != text_.constEnd(); ++it) {
+        const int index = it.key();
+        TextBox *t = it.value();
+        connect(t, &TextBox::gotFocus, this, [t] {
+            if (t->isEnabled())
+                Select_Active_Text();
+            t->setBackColor(FocusBack);
+        });
+        connect(t, &TextBox::lostFocus, this, [this, t, index] {
+            t->setBackColor(Qt::white);
+            t->setCursorPosition(0);
+            if (isCodeBox(index))
+                codeBoxLeft(index);
+        });
+        connect(t, &TextBox::keyPress, this, [this](int &key) { key = Chk_Key_Input(this, QStringLiteral("KEYDOWN"), key); });
+        connect(t, &TextBox::keyDown, this, [this, index](int &key, int) {
+            if (key == KeyCode::Return) {
+                key = 0;
+                boxEnter(index);
+            } else if (key == KeyCode::F10) {
+                key = 0;
+                if (isCodeBox(index))
+                    codeLookup(index);
+            }
+        });
+    }
+    for (int index : {0, 1})
+        connect(txt(index), &TextBox::validate, this, [this, index](bool &cancel) { cancel = !duplicateBoxLeft(index); });
+    connect(cboStkReq, &ComboBox::gotFocus, this, [this] {
+        if (cboStkReq->isEnabled())
+            cboStkReq->showPopup();
+    });
+    connect(cboStkReq, &ComboBox::lostFocus, this, [this] { cboStkReq->hidePopup(); });
+    connect(cboStkReq, &ComboBox::keyDown, this, [](int &key, int) {
+        if (key == KeyCode::Return) {
+            key = 0;
+            Form::sendTab();
+        }
+    });
+    connect(this, &Form::keyDown, this, [this](int &key, int) {
+        if (key == KeyCode::Escape) {
+            key = 0;
+            if (!CmdSave->isEnabled())
+                accept();
+        } else if (key == KeyCode::PageDown && CmdSave->isEnabled()) {
+            key = 0;
+            CmdSave->setFocus();
+        }
+    });
+
+    // Load: the item added last, or the empty state.
+    Set_Form_Colors(this, true, false, false, nullptr, false);
+    try {
+        const DbValue highest = MainConn.scalar(QStringLiteral("select max(Autotrno) from ItemMaster "));
+        if (highest.isNull()) {
+            setFields(false, true);
+            enterEmpty();
+        } else {
+            shown_ = long(highest.toLongLong());
+            setFields(false, false);
+            enterBrowse();
+            showShown();
+        }
+        showCount();
+    } catch (const std::exception &e) {
+        report(e);
+        setFields(false, true);
+        enterEmpty();
+    }
+}
+
+QString frmItemMaster::controlText(const QString &name) const
+{
+    Q_UNUSED(name);
+    return QString();
+}
+
+void frmItemMaster::setFields(bool enable, bool clear)
+{
+    Set_Form_Colors(this, false, clear, enable, nullptr, false);
+    if (clear) {
+        for (Label *l : {lblUnitAuto, lblTaxAuto, GSTAuto})
+            l->setText(QStringLiteral("0"));
+        for (Label *l : {lblUnitName, lblTaxName, GSTName})
+            l->clear();
+    }
+}
+
+void frmItemMaster::enterBrowse()
+{
+    state_ = State::Browse;
+    Set_Cmd_Buttons(this, true, false, 0);
+}
+
+void frmItemMaster::enterEmpty()
+{
+    state_ = State::Empty;
+    Set_Cmd_Buttons(this, false, true, 0);
+}
+
+void frmItemMaster::showCount()
+{
+    LblREcNo->setText(QStringLiteral("Total Record: ")
+                      + MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemMaster")).toString());
+}
+
+void frmItemMaster::showShown()
+{
+    Show_Record(this, Table, shown_, MainConn);
+    // A stored 0 shows as an empty box.
+    for (const Field &f : Fields) {
+        TextBox *t = txt(f.index);
+        if (t->LinkItem() == QLatin1String("NUM") && Decimal::fromText(t->text()).isZero())
+            t->clear();
+    }
+}
+
+// ---- The code boxes ------------------------------------------------------------------------
+
+frmItemMaster::CodeBox frmItemMaster::codeBox(int index) const
+{
+    switch (index) {
+    case 2:
+        return {CodeKind::Unit, lblUnitAuto, lblUnitName};
+    case 5:
+        return {CodeKind::TaxForm, lblTaxAuto, lblTaxName};
+    default:
+        return {CodeKind::GstSlab, GSTAuto, GSTName};
+    }
+}
+
+bool frmItemMaster::resolve(int index)
+{
+    const CodeBox box = codeBox(index);
+    std::optional<ItemRules::CodeRow> row;
+    try {
+        row = ItemRules::findCode(MainConn, box.kind, txt(index)->text());
+    } catch (const std::exception &e) {
+        report(e);
+        return false;
+    }
+    if (!row) {
+        // What is saved is what is shown: no row, no id and no name.
+        box.id->setText(QStringLiteral("0"));
+        box.name->clear();
+        return false;
+    }
+    box.id->setText(QString::number(row->id));
+    txt(index)->setText(row->code);
+    box.name->setText(row->name);
+    return true;
+}
+
+void frmItemMaster::codeBoxLeft(int index)
+{
+    if (state_ != State::Adding && state_ != State::Editing)
+        return;
+    resolve(index);
+}
+
+void frmItemMaster::codeLookup(int index)
+{
+    const CodeBox box = codeBox(index);
+    HelpKind = QStringLiteral("HELPGRID");
+    HelpQuery = ItemRules::lookupQuery(box.kind);
+    HelpResult = ItemRules::lookupTitle(box.kind);
+    HelpConnection = QStringLiteral("MainConn");
+    HelpKeyColumn = QStringLiteral("Autotrno");
+    HelpSecondColumn = QStringLiteral("Code");
+    HelpThirdColumn = QStringLiteral("Name");
+    HelpSecondValue.clear();
+    HelpThirdValue.clear();
+    HelpMode = 1;
+    if (showLookup)
+        showLookup(this);
+    if (HelpResult.trimmed().isEmpty())
+        return;
+    box.id->setText(HelpResult.trimmed());
+    txt(index)->setText(HelpSecondValue);
+    box.name->setText(HelpThirdValue);
+}
+
+void frmItemMaster::boxEnter(int index)
+{
+    TextBox *t = txt(index);
+    if (index == 0 || index == 1) {
+        if (t->text().trimmed().isEmpty()) {
+            msgBox(index == 0 ? QStringLiteral("Please Fill Item Code") : QStringLiteral("Please Fill Item Desc"));
+            return;
+        }
+    } else if (isCodeBox(index) && !resolve(index)) {
+        codeLookup(index);
+    }
+    Form::sendTab();
+}
+
+bool frmItemMaster::duplicateBoxLeft(int index)
+{
+    if (state_ != State::Adding && state_ != State::Editing)
+        return true;
+    TextBox *t = txt(index);
+    if (t->text().trimmed().isEmpty())
+        return true;
+    bool duplicate = false;
+    try {
+        duplicate = Chk_Duplicate_Code(MainConn, Table, index == 0 ? QStringLiteral("ItemCode") : QStringLiteral("ItemDesc"),
+                                       t->text().trimmed(), QStringLiteral("autotrno"),
+                                       state_ == State::Adding ? QStringLiteral("ADD") : QStringLiteral("EDIT"), shown_,
+                                       QStringLiteral("autotrno"));
+    } catch (const std::exception &e) {
+        report(e);
+        return false;
+    }
+    if (!duplicate)
+        return true;
+    msgBox(index == 0 ? QStringLiteral("Duplicate Item Code Not Allowed..Enter Again.......")
+                      : QStringLiteral("Duplicate Item Desc Not Allowed..Enter Again......."));
+    t->clear();
+    return false;
+}
+
+// ---- Commands ----------------------------------------------------------------------------------
+
+void frmItemMaster::addClick()
+{
+    previous_ = shown_;
+    shown_ = 0;
+    Set_Cmd_Buttons(this, false, false, 0);
+    setFields(true, true);
+    state_ = State::Adding;
+    cboStkReq->setCurrentIndex(0);
+    txt(0)->setFocus();
+}
+
+void frmItemMaster::editClick()
+{
+    Hourglass hourglass;
+    RowEditLock::Outcome lock;
+    try {
+        lock = RowEditLock::take(MainConn, Table, shown_);
+    } catch (const std::exception &e) {
+        report(e);  // a failing step stops Edit
+        return;
+    }
+    if (lock == RowEditLock::Outcome::HeldElsewhere) {
+        msgBox(RowEditLock::heldMessage(), Msg::Information, MessageTitle);
+        return;
+    }
+    if (lock == RowEditLock::Outcome::Gone) {
+        msgBox(QStringLiteral("This item has been deleted on another workstation."), Msg::Information, MessageTitle);
+        return;
+    }
+    previous_ = shown_;
+    showShown();  // the item as saved meanwhile by another workstation
+    setFields(true, false);
+    Set_Cmd_Buttons(this, false, false, 0);
+    state_ = State::Editing;
+    txt(0)->setEnabled(false);
+    txt(1)->setFocus();
+}
+
+void frmItemMaster::saveClick()
+{
+    if (state_ != State::Adding && state_ != State::Editing)
+        return;
+    if (txt(0)->text().trimmed().isEmpty()) {
+        msgBox(QStringLiteral("Please Fill Item Code"));
+        txt(0)->setFocus();
+        return;
+    }
+    if (txt(1)->text().trimmed().isEmpty()) {
+        msgBox(QStringLiteral("Please Fill Item Desc"));
+        txt(1)->setFocus();
+        return;
+    }
+    const bool editing = state_ == State::Editing;
+    long saved = 0;
+    try {
+        runDocumentSave(MainConn, [&](DocumentSave &save) {
+            // Another workstation may have saved the code or the name since the
+            // boxes were left: checked again under the item lock.
+            ItemRules::lockItems(save);
+            const auto clash = ItemRules::clash(MainConn, txt(0)->text(), txt(1)->text(), editing ? shown_ : 0);
+            if (clash == ItemRules::Clash::Code)
+                throw DocumentRefused(QStringLiteral("Duplicate Item Code Not Allowed..Enter Again......."));
+            if (clash == ItemRules::Clash::Name)
+                throw DocumentRefused(QStringLiteral("Duplicate Item Desc Not Allowed..Enter Again......."));
+            bool isNew = !editing;
+            saved = Save_Record(this, Table, editing ? shown_ : 0, MainConn, isNew);
+            if (saved == 0)
+                throw DocumentRefused(SaveFailed);
+        });
+    } catch (const DocumentRefused &r) {
+        if (r.message() == SaveFailed) {
+            msgBox(SaveFailed, Msg::Critical);
+        } else {
+            // The entry stays open: the operator gives another code or name.
+            msgBox(r.message());
+            const int box = r.message().contains(QStringLiteral("Code")) ? 0 : 1;
+            if (txt(box)->isEnabled()) {
+                txt(box)->clear();
+                txt(box)->setFocus();
+            }
+            return;
+        }
+        saved = 0;
+    } catch (const std::exception &e) {
+        report(e);
+        msgBox(SaveFailed, Msg::Critical);
+        saved = 0;
+    }
+    if (saved == 0) {
+        if (editing) {
+            try {
+                RowEditLock::release(MainConn, Table, shown_);
+            } catch (const std::exception &e) {
+                report(e);
+            }
+        }
+        shown_ = previous_;
+    } else {
+        shown_ = saved;
+    }
+    setFields(false, false);
+    try {
+        if (shown_ == 0) {
+            setFields(false, true);
+            enterEmpty();
+        } else {
+            enterBrowse();
+            showShown();
+        }
+        showCount();
+    } catch (const std::exception &e) {
+        report(e);
+    }
+    CmdAdd->setFocus();
+}
+
+void frmItemMaster::cancelClick()
+{
+    try {
+        if (state_ == State::Editing)
+            RowEditLock::release(MainConn, Table, shown_);
+    } catch (const std::exception &e) {
+        report(e);
+    }
+    setFields(false, false);
+    shown_ = previous_;
+    if (shown_ == 0) {
+        // An add begun on an empty table: the typed text stays, disabled.
+        enterEmpty();
+        return;
+    }
+    enterBrowse();
+    showShown();
+}
+
+void frmItemMaster::deleteClick()
+{
+    if (state_ != State::Browse)
+        return;
+    if (msgBox(QStringLiteral("Are You sure to Delete this Record.. ? "), Msg::YesNo + Msg::Question) != Msg::Yes)
+        return;
+    try {
+        if (const auto word = ItemRules::deleteItem(MainConn, shown_)) {
+            msgBox(ItemRules::inUseMessage(*word), Msg::Information, CompanyTitle);
+            return;
+        }
+        msgBox(QStringLiteral(" Record Deleted "), Msg::Information, CompanyTitle);
+        const DbValue highest = MainConn.scalar(QStringLiteral("Select Max(autotrno) from ItemMaster"));
+        if (highest.isNull()) {
+            shown_ = 0;
+            setFields(false, true);
+            enterEmpty();
+        } else {
+            shown_ = long(highest.toLongLong());
+            showShown();
+        }
+        showCount();
+    } catch (const std::exception &e) {
+        report(e);
+    }
+}
+
+void frmItemMaster::viewClick()
+{
+    HelpQuery = QStringLiteral("select ItemMaster.autotrno,ItemCode as `Item Code`,itemdesc as `Item Desc` from ItemMaster ");
+    HelpConnection = QStringLiteral("MainConn");
+    HelpKeyColumn = QStringLiteral("Autotrno");
+    HelpResult = QStringLiteral("Item Master Help");
+    HelpSecondColumn = QStringLiteral("Item Code");
+    HelpSecondValue.clear();
+    HelpThirdColumn.clear();
+    HelpMode = 1;
+    HelpKind = QStringLiteral("HELPGRID");
+    if (showLookup)
+        showLookup(this);
+    if (!HelpResult.trimmed().isEmpty())
+        shown_ = HelpResult.trimmed().toLong();
+    showShown();
+}
+
+void frmItemMaster::printClick()
+{
+    ReportName = QStringLiteral("ItemMaster");
+    if (showReport)
+        showReport(*this, this);
+}
+
+void frmItemMaster::step(int direction)
+{
+    previous_ = shown_;
+    const long found = Move_Record(Table, direction, shown_, MainConn, this, QString());
+    if (found != 0)
+        shown_ = found;
+    else if (direction == 1 || direction == 4)
+        shown_ = 0;
+    showShown();
+}
+
+void frmItemMaster::firstClick()
+{
+    step(1);
+}
+
+void frmItemMaster::previousClick()
+{
+    step(2);
+}
+
+void frmItemMaster::nextClick()
+{
+    step(3);
+}
+
+void frmItemMaster::lastClick()
+{
+    step(4);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "common/ItemRules.h"
+#include "platform/controls/Form.h"
+#include "reports/ReportOpener.h"
+
+#include <QHash>
+#include <functional>
+
+class ComboBox;
+class CommandButton;
+class Label;
+class TextBox;
+
+// The item master: one item of the open year's ItemMaster at a time, bound to the
+// table through the boxes' Tags, with its unit, tax form and GST slab picked by
+// code, added, edited under the row lock, deleted unless a document line uses it,
+// paged, looked up and printed. The rules without a screen are ItemRules'.
+class frmItemMaster : public Form, public ReportOpener {
+    Q_OBJECT
+public:
+    explicit frmItemMaster(QWidget *parent = nullptr);
+
+    // What the window opens over it; tests put their own in place.
+    static std::function<void(QWidget *)> showLookup;                                  // SelectedHelpFilter
+    static std::function<void(const ReportOpener &opener, QWidget *parent)> showReport;  // RepForm
+
+    QString controlText(const QString &name) const override;
+
+    enum class State { Empty, Browse, Adding, Editing };
+    State state() const { return state_; }
+    long shownId() const { return shown_; }
+
+    TextBox *txt(int index) const { return text_.value(index); }
+    Label *lblUnitAuto, *lblUnitName, *lblTaxAuto, *lblTaxName, *GSTAuto, *GSTName, *LblREcNo;
+    ComboBox *cboStkReq;
+    CommandButton *CmdAdd, *CmdEdit, *CmdSave, *CmdCancel, *CmdDelete, *CmdView, *CmdPrint, *CmdExit;
+    CommandButton *CmdFirst, *CmdPrev, *CmdNext, *CmdLast;
+
+    void addClick();
+    void editClick();
+    void saveClick();
+    void cancelClick();
+    void deleteClick();
+    void viewClick();
+    void printClick();
+    void firstClick();
+    void previousClick();
+    void nextClick();
+    void lastClick();
+
+    // Enter in a box (txt index); F10 in a code box (2 unit, 5 tax form, 7 GST slab).
+    void boxEnter(int index);
+    void codeLookup(int index);
+    // A code box left without Enter: its text resolved as Enter does, without the
+    // lookup.
+    void codeBoxLeft(int index);
+    // The duplicate test of the code (0) and name (1) boxes on leaving; false
+    // keeps the focus there.
+    bool duplicateBoxLeft(int index);
+
+private:
+    struct CodeBox {
+        ItemRules::CodeKind kind;
+        Label *id;
+        Label *name;
+    };
+    CodeBox codeBox(int index) const;
+    // Resolves the code box's text: true when a row was found.
+    bool resolve(int index);
+    void setFields(bool enable, bool clear);
+    void enterBrowse();
+    void enterEmpty();
+    void showCount();
+    void showShown();
+    void step(int direction);
+
+    QHash<int, TextBox *> text_;
+    State state_ = State::Empty;
+    long shown_ = 0;
+    long previous_ = 0;
+};
+
