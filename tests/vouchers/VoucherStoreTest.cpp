@@ -419,3 +419,46 @@ TEST_F(VoucherStoreTest, ExciseSerialsAreTakenOnceEach)
     EXPECT_FALSE(VoucherStore::takeExciseSerial(Conn, MainConn, 6, "2024/25", 4, "24I0000001001"));
     EXPECT_EQ(counter(), 2);
 }
+
+// A receipt whose line settled a bill with kasar: its save raises the automatic
+// kasar journal, Edit lowers it, Cancel of the edit raises it again, Delete
+// lowers it to nothing.
+TEST_F(VoucherStoreTest, TheAutomaticKasarJournalFollowsTheVoucher)
+{
+    ledger(MainConn, 8, "KASAR", "KASAR ACCOUNT", "0");
+    MainConn.execute(QStringLiteral("update master set op_bal = cl_bal"));
+    struct Restore {
+        QString style = KapatStyle, yearEnd = YearEndDate;
+        int kasarLedger = KapatAuto, jvLedger = JvAuto;
+        ~Restore()
+        {
+            KapatStyle = style;
+            KapatAuto = kasarLedger;
+            JvAuto = jvLedger;
+            YearEndDate = yearEnd;
+        }
+    } restore;
+    KapatStyle = QStringLiteral("B");
+    KapatAuto = 8;
+    JvAuto = 6;
+    YearEndDate = QStringLiteral("31/03/2025");
+    reserve(10);
+    // The bill page's adjustment of the receipt's line (its kasar already
+    // moved from the party to the kasar ledger, as the bill page does).
+    MainConn.execute(QStringLiteral(
+        "insert into B_Mast (Autotrno, tr_date, party, bill_no, plflag, trsubtrno, rec_amt, kapatamt, tdsamt, EntryType) "
+        "values ('24A0000010', '2024-04-05', 3, '7', 'P', '24A0000010001', 990, 10, 0, 'C')"));
+    auto journal = [] {
+        const DbValue v = MainConn.scalar(QStringLiteral("select amount from mast_tra where left(autotrno, 1) = 'K'"));
+        return v.isNull() ? QStringLiteral("<none>") : Decimal::fromText(v.toString()).fixed(2);
+    };
+
+    VoucherStore::save(MainConn, headerOf(10, "BR", "HDFC", "990"), rowsOf(10, {{"A", "990", "C"}}, "24", "A"));
+    EXPECT_EQ(journal(), QStringLiteral("10.00"));
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 10, "24").outcome, VoucherStore::EditOutcome::Taken);
+    EXPECT_EQ(journal(), QStringLiteral("0.00"));
+    VoucherStore::cancelEdit(MainConn, 10, {});
+    EXPECT_EQ(journal(), QStringLiteral("10.00"));
+    EXPECT_EQ(VoucherStore::remove(MainConn, 10, "24").outcome, VoucherStore::DeleteOutcome::Deleted);
+    EXPECT_EQ(journal(), QStringLiteral("0.00"));
+}
