@@ -1,45 +1,17 @@
 #include "trading/PurchaseKinds.h"
 
 #include "platform/MessageLayer.h"
+#include "trading/KindParts.h"
 
 namespace {
+
+using namespace KindParts;
 
 // A function, not a namespace constant: the kinds may be made during another
 // file's static initialisation.
 QString itemCodeBinding()
 {
     return QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»HSNNo»GSTAuto[™FormMast«TPER3]");
-}
-
-ItemColumn hiddenColumn(const QString &binding, const QString &format = QStringLiteral("0.00"))
-{
-    ItemColumn c;
-    c.binding = binding;
-    c.format = format;
-    c.hidden = true;
-    return c;
-}
-
-ItemColumn textColumn(const QString &caption, const QString &binding, int width, bool pick = false)
-{
-    ItemColumn c;
-    c.caption = caption;
-    c.binding = binding;
-    c.width = width;
-    c.pick = pick;
-    return c;
-}
-
-ItemColumn numberColumn(const QString &caption, const QString &binding, int width,
-                        const QString &format = QStringLiteral("0.00"))
-{
-    ItemColumn c;
-    c.caption = caption;
-    c.binding = binding;
-    c.width = width;
-    c.format = format;
-    c.rightAligned = true;
-    return c;
 }
 
 // The item's description mirrors the item code's id: what is typed there would be
@@ -108,58 +80,6 @@ RoleMap purchaseRoles()
         .set(LineRole::TaxPer4, 21)
         .set(LineRole::TaxAmt4, 22);
     return m;
-}
-
-HeaderControl text(int index, const char *caption, const char *tag, int maxLength, const char *link = "")
-{
-    HeaderControl c;
-    c.name = QStringLiteral("txt");
-    c.index = index;
-    c.caption = QString::fromUtf8(caption);
-    c.tag = QString::fromLatin1(tag);
-    c.linkItem = QString::fromUtf8(link);
-    c.maxLength = maxLength;
-    return c;
-}
-
-HeaderControl date(int index, const char *caption, const char *tag)
-{
-    HeaderControl c;
-    c.kind = HeaderControl::Kind::Date;
-    c.name = QStringLiteral("MSK");
-    c.index = index;
-    c.caption = QString::fromLatin1(caption);
-    c.tag = QString::fromLatin1(tag);
-    return c;
-}
-
-HeaderControl choice(const char *name, const char *caption, const char *tag, QList<QPair<QString, int>> entries)
-{
-    HeaderControl c;
-    c.kind = HeaderControl::Kind::Choice;
-    c.name = QString::fromLatin1(name);
-    c.caption = QString::fromUtf8(caption);
-    c.tag = QString::fromLatin1(tag);
-    c.entries = std::move(entries);
-    return c;
-}
-
-HeaderControl code(int index, const char *caption, const char *tag, const char *nameLabel)
-{
-    HeaderControl c = text(index, caption, tag, 20, "Master\u00BBAc_Code");
-    c.nameLabel = QString::fromLatin1(nameLabel);
-    c.nameLink = QStringLiteral("Master\u00BBAc_Name");
-    return c;
-}
-
-HeaderControl idLabel(const char *name, const char *tag)
-{
-    HeaderControl id;
-    id.kind = HeaderControl::Kind::IdLabel;
-    id.name = QString::fromLatin1(name);
-    id.tag = QString::fromLatin1(tag);
-    id.linkItem = QStringLiteral("num");
-    return id;
 }
 
 // The purchase header over Pur_Mast, in the order Enter moves through it. The

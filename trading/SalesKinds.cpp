@@ -1,40 +1,21 @@
 #include "trading/SalesKinds.h"
 
+#include "trading/KindParts.h"
+
 namespace {
 
-const QString ItemCodeBinding = QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»HSNNo»GSTAuto[™FormMast«TPER3]»CLQTY");
-const QString ItemCodeBindingCess =
-    QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»HSNNo»GSTAuto[™FormMast«TPER3]»ItemMRP»CLQTY");
+using namespace KindParts;
 
-ItemColumn hiddenColumn(const QString &binding, const QString &format = QStringLiteral("0.00"))
+// Functions, not namespace constants: the kinds may be made during another
+// file's static initialisation.
+QString itemCodeBinding()
 {
-    ItemColumn c;
-    c.binding = binding;
-    c.format = format;
-    c.hidden = true;
-    return c;
+    return QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»HSNNo»GSTAuto[™FormMast«TPER3]»CLQTY");
 }
 
-ItemColumn textColumn(const QString &caption, const QString &binding, int width, bool pick = false)
+QString itemCodeBindingCess()
 {
-    ItemColumn c;
-    c.caption = caption;
-    c.binding = binding;
-    c.width = width;
-    c.pick = pick;
-    return c;
-}
-
-ItemColumn numberColumn(const QString &caption, const QString &binding, int width,
-                        const QString &format = QStringLiteral("0.00"))
-{
-    ItemColumn c;
-    c.caption = caption;
-    c.binding = binding;
-    c.width = width;
-    c.format = format;
-    c.rightAligned = true;
-    return c;
+    return QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»HSNNo»GSTAuto[™FormMast«TPER3]»ItemMRP»CLQTY");
 }
 
 // Columns 0 to 10, the same in the three windows but for the item code's lookup,
@@ -102,47 +83,6 @@ RoleMap commonRoles()
         .set(LineRole::TaxPer4, 21)
         .set(LineRole::TaxAmt4, 22);
     return m;
-}
-
-HeaderControl text(int index, const char *caption, const char *tag, int maxLength, const char *link = "")
-{
-    HeaderControl c;
-    c.name = QStringLiteral("txt");
-    c.index = index;
-    c.caption = QString::fromUtf8(caption);
-    c.tag = QString::fromLatin1(tag);
-    c.linkItem = QString::fromUtf8(link);
-    c.maxLength = maxLength;
-    return c;
-}
-
-HeaderControl choice(const char *name, const char *caption, const char *tag, QList<QPair<QString, int>> entries)
-{
-    HeaderControl c;
-    c.kind = HeaderControl::Kind::Choice;
-    c.name = QString::fromLatin1(name);
-    c.caption = QString::fromUtf8(caption);
-    c.tag = QString::fromLatin1(tag);
-    c.entries = std::move(entries);
-    return c;
-}
-
-HeaderControl code(int index, const char *caption, const char *tag, const char *nameLabel)
-{
-    HeaderControl c = text(index, caption, tag, 20, "Master\u00BBAc_Code");
-    c.nameLabel = QString::fromLatin1(nameLabel);
-    c.nameLink = QStringLiteral("Master\u00BBAc_Name");
-    return c;
-}
-
-HeaderControl idLabel(const char *name, const char *tag)
-{
-    HeaderControl id;
-    id.kind = HeaderControl::Kind::IdLabel;
-    id.name = QString::fromLatin1(name);
-    id.tag = QString::fromLatin1(tag);
-    id.linkItem = QStringLiteral("num");
-    return id;
 }
 
 // The invoice header over Inv_Mast, in the order Enter moves through it.
@@ -246,7 +186,7 @@ TradingKind makeInvoiceGst()
         "select Autotrno, MainAuto, ItemAuto, ItemAuto, Desc1, Qty, UnitAuto, Rate, Amount, DiscPer, Discount, "
         "TaxableAmt , TaxAuto, TaxPer, TaxAmt,  TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, TaxPer3, TaxAmt3,  TaxPer4, "
         "TaxAmt4, NetAmount, Rate1, Amount1 from Inv_Sub where MainAuto = ");
-    k.columns = leadingColumns(ItemCodeBinding, textColumn(QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1500),
+    k.columns = leadingColumns(itemCodeBinding(), textColumn(QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1500),
                                QStringLiteral("Rate"), QStringLiteral("Amount"));
     k.columns << numberColumn(QStringLiteral("Taxable Value"), QStringLiteral("TaxableAmt"), 1200) << taxColumns()
               << hiddenColumn(QStringLiteral("TaxAmt4"))
@@ -276,7 +216,7 @@ TradingKind makeInvoiceGstRev()
         "select Autotrno, MainAuto, ItemAuto, ItemAuto, Desc1, Qty, UnitAuto, Rate1, Amount1, DiscPer, Discount, "
         "NetAmount, TaxAuto, TaxPer, TaxAmt,  TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, TaxPer3, TaxAmt3,  TaxPer4, "
         "TaxAmt4, TaxableAmt , Rate, Amount from Inv_Sub where MainAuto = ");
-    k.columns = leadingColumns(ItemCodeBinding, textColumn(QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1500),
+    k.columns = leadingColumns(itemCodeBinding(), textColumn(QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1500),
                                QStringLiteral("Rate1"), QStringLiteral("Amount1"));
     k.columns << numberColumn(QStringLiteral("Net Amount"), QStringLiteral("NetAmount"), 1200) << taxColumns()
               << hiddenColumn(QStringLiteral("TaxAmt4"))
@@ -307,7 +247,7 @@ TradingKind makeInvoiceGstRevCess()
     cess1.format = QStringLiteral("0.00");
     ItemColumn cess2 = textColumn(QStringLiteral("Cess 2"), QStringLiteral("TaxAmt5"), 0);
     cess2.format = QStringLiteral("0.00");
-    k.columns = leadingColumns(ItemCodeBindingCess,
+    k.columns = leadingColumns(itemCodeBindingCess(),
                                numberColumn(QStringLiteral("MRP"), QStringLiteral("MRP"), 1500, QStringLiteral("0.000")),
                                QStringLiteral("Rate1"), QStringLiteral("Amount1"));
     k.columns << numberColumn(QStringLiteral("Net Amount"), QStringLiteral("NetAmount"), 1200) << taxColumns() << cess1
