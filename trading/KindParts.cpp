@@ -84,4 +84,48 @@ HeaderControl idLabel(const char *name, const char *tag)
     return id;
 }
 
+QList<ItemColumn> taxColumns()
+{
+    return {
+        textColumn(QStringLiteral("GST Code"), QStringLiteral("TaxAuto»formmast»code»name»Tper3"), 1000, true),
+        numberColumn(QStringLiteral("GST Per"), QStringLiteral("TaxPer"), 1000),
+        numberColumn(QStringLiteral("GST Value"), QStringLiteral("TaxAmt"), 1000),
+        hiddenColumn(QStringLiteral("TaxPer1")),
+        hiddenColumn(QStringLiteral("TaxAmt1")),
+        hiddenColumn(QStringLiteral("TaxPer2")),
+        hiddenColumn(QStringLiteral("TaxAmt2")),
+        hiddenColumn(QStringLiteral("TaxPer3")),
+        hiddenColumn(QStringLiteral("TaxAmt3")),
+        hiddenColumn(QStringLiteral("TaxPer4")),
+    };
+}
+
+RoleMap commonRoles()
+{
+    RoleMap m;
+    m.set(LineRole::RowId, 0)
+        .set(LineRole::MainAuto, 1)
+        .set(LineRole::Item, 2)
+        .set(LineRole::ItemDesc, 3)
+        .set(LineRole::Qty, 5)
+        .set(LineRole::Unit, 6)
+        .set(LineRole::KeyedRate, 7)
+        .set(LineRole::KeyedAmount, 8)
+        .set(LineRole::DiscPer, 9)
+        .set(LineRole::Discount, 10)
+        .set(LineRole::Column11, 11)
+        .set(LineRole::TaxCode, 12)
+        .set(LineRole::TaxPer, 13)
+        .set(LineRole::TaxAmt, 14)
+        .set(LineRole::TaxPer1, 15)
+        .set(LineRole::TaxAmt1, 16)
+        .set(LineRole::TaxPer2, 17)
+        .set(LineRole::TaxAmt2, 18)
+        .set(LineRole::TaxPer3, 19)
+        .set(LineRole::TaxAmt3, 20)
+        .set(LineRole::TaxPer4, 21)
+        .set(LineRole::TaxAmt4, 22);
+    return m;
+}
+
 }  // namespace KindParts

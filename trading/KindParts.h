@@ -12,6 +12,12 @@ ItemColumn textColumn(const QString &caption, const QString &binding, int width,
 ItemColumn numberColumn(const QString &caption, const QString &binding, int width,
                         const QString &format = QStringLiteral("0.00"));
 
+// Columns 12 to 21 of every GST line grid: the slab, its total rate and tax, and
+// the hidden components.
+QList<ItemColumn> taxColumns();
+// The roles of columns 0 to 22 that every GST line grid shares.
+RoleMap commonRoles();
+
 // A text box txt(index), limited to maxLength, bound to its tag (and LinkItem).
 HeaderControl text(int index, const char *caption, const char *tag, int maxLength, const char *link = "");
 // A date box MSK(index).

@@ -27,7 +27,7 @@ ItemColumn itemDescColumn()
 // lookup; the amount takes typing (the rate is worked back from it).
 QList<ItemColumn> purchaseColumns(const QString &itemBinding, const ItemColumn &column4)
 {
-    return {
+    return QList<ItemColumn>{
         hiddenColumn(QStringLiteral("Autotrno"), QString()),
         hiddenColumn(QStringLiteral("MainAuto"), QString()),
         textColumn(QStringLiteral("Item Code *"), itemBinding, 1500, true),
@@ -40,46 +40,7 @@ QList<ItemColumn> purchaseColumns(const QString &itemBinding, const ItemColumn &
         numberColumn(QStringLiteral("Disc%"), QStringLiteral("DiscPer"), 1200),
         numberColumn(QStringLiteral("DisCount"), QStringLiteral("Discount"), 1200),
         numberColumn(QStringLiteral("Taxable Value"), QStringLiteral("TaxableAmt"), 1200),
-        textColumn(QStringLiteral("GST Code"), QStringLiteral("TaxAuto»formmast»code»name»Tper3"), 1000, true),
-        numberColumn(QStringLiteral("GST Per"), QStringLiteral("TaxPer"), 1000),
-        numberColumn(QStringLiteral("GST Value"), QStringLiteral("TaxAmt"), 1000),
-        hiddenColumn(QStringLiteral("TaxPer1")),
-        hiddenColumn(QStringLiteral("TaxAmt1")),
-        hiddenColumn(QStringLiteral("TaxPer2")),
-        hiddenColumn(QStringLiteral("TaxAmt2")),
-        hiddenColumn(QStringLiteral("TaxPer3")),
-        hiddenColumn(QStringLiteral("TaxAmt3")),
-        hiddenColumn(QStringLiteral("TaxPer4")),
-    };
-}
-
-RoleMap purchaseRoles()
-{
-    RoleMap m;
-    m.set(LineRole::RowId, 0)
-        .set(LineRole::MainAuto, 1)
-        .set(LineRole::Item, 2)
-        .set(LineRole::ItemDesc, 3)
-        .set(LineRole::Qty, 5)
-        .set(LineRole::Unit, 6)
-        .set(LineRole::KeyedRate, 7)
-        .set(LineRole::KeyedAmount, 8)
-        .set(LineRole::DiscPer, 9)
-        .set(LineRole::Discount, 10)
-        .set(LineRole::Column11, 11)
-        .set(LineRole::Taxable, 11)
-        .set(LineRole::TaxCode, 12)
-        .set(LineRole::TaxPer, 13)
-        .set(LineRole::TaxAmt, 14)
-        .set(LineRole::TaxPer1, 15)
-        .set(LineRole::TaxAmt1, 16)
-        .set(LineRole::TaxPer2, 17)
-        .set(LineRole::TaxAmt2, 18)
-        .set(LineRole::TaxPer3, 19)
-        .set(LineRole::TaxAmt3, 20)
-        .set(LineRole::TaxPer4, 21)
-        .set(LineRole::TaxAmt4, 22);
-    return m;
+    } + taxColumns();
 }
 
 // The purchase header over Pur_Mast, in the order Enter moves through it. The
@@ -148,7 +109,8 @@ TradingKind purchaseKind()
     k.gridTag = QStringLiteral("pur_Sub");
     k.entryMode = 1;
     k.heading = QStringLiteral("Purchase Entry");
-    k.roles = purchaseRoles();
+    k.roles = commonRoles();
+    k.roles.set(LineRole::Taxable, 11);
     k.priceBasis = PriceBasis::Exclusive;
     k.amountLocked = false;
     // The tax of a purchase line follows its figures only when the line's tax part
