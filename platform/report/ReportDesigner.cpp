@@ -115,6 +115,11 @@ void ReportTable::setDataSource(TableData data)
     source_ = std::make_shared<const TableData>(std::move(data));
 }
 
+void ReportTable::setDataSource(std::shared_ptr<const TableData> data)
+{
+    source_ = std::move(data);
+}
+
 QString ReportTable::fieldReference(int position) const
 {
     if (!source_ || position < 1 || position > source_->columns.size())

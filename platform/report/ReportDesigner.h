@@ -47,6 +47,8 @@ public:
     // query; the rows are copied, so the recordset may go.
     void setDataSource(const Recordset &recordset);
     void setDataSource(TableData data);
+    // Rows read once for two tables of one report: both share them, uncopied.
+    void setDataSource(std::shared_ptr<const TableData> data);
     bool hasDataSource() const { return source_ != nullptr; }
     // "{Table.Column}" of the column at the position (from 1) of the rows handed
     // over; the empty text when there is no such column.
