@@ -176,7 +176,7 @@ public:
         const int row = p_.rowOf(p_.record, table);
         if (row < 0)
             return {};
-        return p_.tables[size_t(table)]->rows[size_t(row)][size_t(p_.slotColumn[size_t(slot)])];
+        return p_.tables[size_t(table)]->value(size_t(row), size_t(p_.slotColumn[size_t(slot)]));
     }
 
     FormulaValue formula(int slot) const override
@@ -411,7 +411,7 @@ void ReportComposer::buildRecords()
         return;
     }
     std::vector<int> rows;
-    const size_t first = p_->tables[0]->rows.size();
+    const size_t first = p_->tables[0]->rowCount;
     rows.reserve(first * size_t(tables));
     for (size_t r = 0; r < first; ++r) {
         rows.push_back(int(r));
@@ -426,7 +426,7 @@ void ReportComposer::buildRecords()
         const size_t count = rows.size() / size_t(tables);
         if (def.linkFrom.isEmpty()) {
             for (size_t r = 0; r < count; ++r)
-                rows[r * size_t(tables) + size_t(t)] = data.rows.empty() ? -1 : 0;
+                rows[r * size_t(tables) + size_t(t)] = data.rowCount == 0 ? -1 : 0;
             continue;
         }
         int column = -1;
@@ -437,8 +437,8 @@ void ReportComposer::buildRecords()
             throw ReportError(QStringLiteral("The table %1 of the report %2 is linked by %3, a column it does not have")
                                   .arg(def.name, layout.name, def.linkTo));
         QHash<QString, std::vector<int>> index;
-        for (size_t r = 0; r < data.rows.size(); ++r) {
-            const FormulaValue &v = data.rows[r][size_t(column)];
+        for (size_t r = 0; r < data.rowCount; ++r) {
+            const FormulaValue &v = data.value(r, size_t(column));
             if (!v.isNull())
                 index[v.keyText()].push_back(int(r));
         }

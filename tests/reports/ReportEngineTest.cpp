@@ -18,12 +18,9 @@ namespace {
 FormulaValue text(const QString &t) { return FormulaValue::text(t); }
 FormulaValue num(const char *n) { return FormulaValue::number(Decimal::fromText(QString::fromLatin1(n))); }
 
-TableData tableOf(const QStringList &columns, std::vector<std::vector<FormulaValue>> rows)
+TableData tableOf(const QStringList &columns, const std::vector<std::vector<FormulaValue>> &rows)
 {
-    TableData t;
-    t.columns = columns;
-    t.rows = std::move(rows);
-    return t;
+    return TableData::fromRows(columns, rows);
 }
 
 // Layout files of the test's own, in a folder a registry reads.
