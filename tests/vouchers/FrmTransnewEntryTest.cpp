@@ -256,7 +256,8 @@ TEST_F(FrmTransnewEntryTest, AltNGivesAJournalDebitLineItsRegisterSerial)
 
 // Several workstations at once on shared ledgers and books: adds of every type,
 // edits saved and cancelled, deletes. Afterwards every ledger agrees with the
-// vouchers, no number was given twice, and nothing stays held or reserved.
+// vouchers, every bill raised by a journal line matches its line, no number was
+// given twice, and nothing stays held or reserved.
 TEST_F(FrmTransnewEntryTest, SeveralWorkstationsOnSharedLedgers)
 {
     ledger(MainConn, 6, "JV A/C", "JOURNAL", "0");
@@ -278,6 +279,9 @@ TEST_F(FrmTransnewEntryTest, SeveralWorkstationsOnSharedLedgers)
     }
     const QStringList differences = ledgerBalanceDifferences(MainConn);
     EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+    // The bills raised by journal lines stay in step with their lines.
+    const QStringList bills = billDifferences(MainConn);
+    EXPECT_TRUE(bills.isEmpty()) << bills.join(u'\n').toStdString();
     EXPECT_GT(MainConn.scalar(QStringLiteral("select count(*) from mast_trm")).toInt(), 0);
     EXPECT_TRUE(MainConn.fetch(QStringLiteral("select typetra, fd_type, tr_no from mast_tra group by typetra, fd_type, tr_no "
                                               "having count(*) > 1"))
