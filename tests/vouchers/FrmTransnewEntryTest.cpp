@@ -314,3 +314,54 @@ TEST_F(FrmTransnewEntryTest, ANewLedgerFromTheGrid)
     EXPECT_EQ(w.LineArray.value(0, LedgerName).toString(), QStringLiteral("New Party's Name"));
     w.cancelClick();
 }
+
+// A line whose stored adjustments no longer fit a new amount or party: No puts
+// back what they were made for, Yes takes them back out of their bills.
+TEST_F(FrmTransnewEntryTest, ChangingAnAdjustedLinesAmountOrPartyAsksFirst)
+{
+    FrmTransnew &w = open();
+    startVoucher(w, QStringLiteral("BR"), QStringLiteral("01"));
+    keyLine(w, 0, QStringLiteral("A"), QStringLiteral("1100"), QStringLiteral("C"));
+    const QString line = w.LineArray.value(0, LineKey).toString();
+    MainConn.execute("insert into a_mast (autotrno, bill_no, party, bill_amt, rec_amt) values "
+                     "('24S0000001', 'S1', 3, 5000, 600), ('24S0000002', 'S2', 3, 5000, 500)");
+    for (const char *b : {"24S0000001,600", "24S0000002,500"}) {
+        const QStringList p = QString::fromLatin1(b).split(u',');
+        MainConn.execute(QStringLiteral("insert into b_mast (Autotrno, party, bautotrno, plflag, trsubtrno, rec_amt, kapatamt, "
+                                        "tdsamt, EntryType) values ('%1', 3, '%2', 'P', '%3', %4, 0, 0, 'C')")
+                             .arg(w.CurrentKey, p[0], line, p[1]));
+    }
+    const QString asked = QStringLiteral("Against Bill Exits,Can't Change Amount") + QChar(13)
+                          + QStringLiteral("Do you want to delete Against bill ???");
+    w.TDB1->setCurrentCell(0, Amount);
+    w.LineArray.setValue(0, Amount, DbValue(QStringLiteral("1000")));
+    messages->queueAnswer(Msg::No);
+    w.gridAfterColUpdate(Amount);
+    EXPECT_EQ(messages->prompts(), QStringList{asked});
+    EXPECT_EQ(w.LineArray.value(0, Amount).toString(), QStringLiteral("1100.00"));
+    EXPECT_EQ(w.TDB1->currentColumn(), int(Amount));
+
+    messages->clear();
+    w.TDB1->setCurrentCell(0, LedgerCode);
+    w.LineArray.setValue(0, LedgerCode, DbValue(QStringLiteral("B")));
+    messages->queueAnswer(Msg::No);
+    int key = 'B';
+    w.gridKeyPress(key);
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Against Bill Exits,Can't Change Party") + QChar(13)
+                                               + QStringLiteral("Do you want to delete Against bill ???")});
+    EXPECT_EQ(w.LineArray.value(0, LedgerCode).toString(), QStringLiteral("A"));
+
+    messages->clear();
+    w.TDB1->setCurrentCell(0, Amount);
+    w.LineArray.setValue(0, Amount, DbValue(QStringLiteral("1000")));
+    messages->queueAnswer(Msg::Yes);
+    w.gridAfterColUpdate(Amount);
+    EXPECT_EQ(messages->prompts(), QStringList{asked});
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from b_mast")).toLongLong(), 0);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select sum(rec_amt) from a_mast")).toString(), QStringLiteral("0.00"));
+    // Nothing left to ask about.
+    messages->clear();
+    w.gridAfterColUpdate(Amount);
+    EXPECT_TRUE(messages->prompts().isEmpty());
+    w.cancelClick();
+}
