@@ -201,6 +201,12 @@ TEST_F(FrmCrDbAgsTest, TheFlagColumnTakesOnlyPOrL)
     EXPECT_TRUE(w.Text4->isVisible());
     EXPECT_EQ(w.Text4->text(), QStringLiteral("L"));
     EXPECT_EQ(w.Text4->maxLength(), 1);
+    // What is typed in the text editor comes in capitals; quotes never.
+    for (const auto &[typed, taken] : {std::pair{int('a'), int('A')}, std::pair{int('\''), 0}, std::pair{int('"'), 0}}) {
+        int k = typed;
+        w.text4KeyPress(k);
+        EXPECT_EQ(k, taken) << typed;
+    }
     const QRect cell = w.Grid2->cellRect(2, 0);
     EXPECT_EQ(w.Text4->geometry(), QRect(w.Grid2->pos() + cell.topLeft(), cell.size()));
     EXPECT_FALSE(w.MyNum2->isVisible());
