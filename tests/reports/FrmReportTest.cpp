@@ -22,6 +22,7 @@
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -55,15 +56,16 @@ TEST(FrmReportRulesTest, TheMarkStatementsAsTheDialogSendsThem)
         {"A", "Update Master set branchstr = replace (branchstr,'A','') where branchstr like '%A%'",
          "update Master set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'A') ,'A')"},
         // A mark that would end the literal or widen the pattern goes in escaped.
-        {"'", "Update Master set branchstr = replace (branchstr,'\\'','') where branchstr like '%\\'%'",
+        {"'", "Update Master set branchstr = replace (branchstr,'\\'','') where branchstr like '%\\\\\\'%'",
          "update Master set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'\\'') ,'\\'')"},
         {"%", "Update Master set branchstr = replace (branchstr,'%','') where branchstr like '%\\\\%%'", nullptr},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(removeMarkStatement(QStringLiteral("Master"), QString::fromLatin1(c.mark)), QString::fromLatin1(c.remove)) << c.mark;
-        if (c.append)
+        if (c.append) {
             EXPECT_EQ(appendMarkStatement(QStringLiteral("Master"), QString::fromLatin1(c.mark)), QString::fromLatin1(c.append))
                 << c.mark;
+        }
     }
     const std::vector<Field> f = dayBookFields(QDate(2024, 4, 1), QDate(2025, 3, 31));
     ASSERT_EQ(f.size(), 2u);
@@ -162,8 +164,11 @@ TEST_F(FrmReportTest, EscapeKeepsTheReportPurposeAndExitClearsIt)
     {
         FrmReport w;
         w.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        QTest::keyClick(&w, Qt::Key_Escape);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        // The key goes where the operator's keys go: to the control that has the focus.
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == &w ? focus : static_cast<QWidget *>(&w), Qt::Key_Escape);
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(ReportPurpose, QStringLiteral("Rojmel"));
     }
