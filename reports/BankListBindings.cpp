@@ -52,25 +52,36 @@ ReportDesigner &bindCleared(ReportRegistry &registry, const ReportOpener &opener
 
 ReportDesigner &bindUncleared(ReportRegistry &registry, const ReportOpener &opener) { return bind(registry, opener, false); }
 
-TableData withClosingBalances(TableData banks, const TableData &items)
+TableData withClosingBalances(const TableData &banks, const TableData &items)
 {
     const int itemParty = column(items, "party");
     const int itemAmount = column(items, "amount");
     QHash<QString, Decimal> moved;
-    if (itemParty >= 0 && itemAmount >= 0)
-        for (const auto &row : items.rows)
-            if (!row[size_t(itemParty)].isNull() && row[size_t(itemAmount)].isNumber())
-                moved[row[size_t(itemParty)].keyText()] += row[size_t(itemAmount)].asNumber();
+    if (itemParty >= 0 && itemAmount >= 0) {
+        for (size_t r = 0; r < items.rowCount; ++r) {
+            const FormulaValue &party = items.value(r, size_t(itemParty));
+            const FormulaValue &amount = items.value(r, size_t(itemAmount));
+            if (!party.isNull() && amount.isNumber())
+                moved[party.keyText()] += amount.asNumber();
+        }
+    }
     const int party = column(banks, "party");
     const int balance = column(banks, "balance");
-    banks.columns << QStringLiteral("closing_balance");
-    for (auto &row : banks.rows) {
+    const size_t width = size_t(banks.columns.size());
+    std::vector<std::vector<FormulaValue>> rows;
+    rows.reserve(banks.rowCount);
+    for (size_t r = 0; r < banks.rowCount; ++r) {
+        std::vector<FormulaValue> row;
+        row.reserve(width + 1);
+        for (size_t c = 0; c < width; ++c)
+            row.push_back(banks.value(r, c));
         Decimal closing = balance >= 0 && row[size_t(balance)].isNumber() ? row[size_t(balance)].asNumber() : Decimal();
         if (party >= 0 && !row[size_t(party)].isNull())
             closing += moved.value(row[size_t(party)].keyText());
         row.push_back(FormulaValue::number(closing));
+        rows.push_back(std::move(row));
     }
-    return banks;
+    return TableData::fromRows(banks.columns + QStringList{QStringLiteral("closing_balance")}, rows);
 }
 
 }  // namespace BankListBindings

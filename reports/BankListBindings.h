@@ -20,6 +20,6 @@ ReportDesigner &bindUncleared(ReportRegistry &registry, const ReportOpener &open
 // The banks' rows with one column more, "closing_balance": the balance brought
 // forward plus the signed amounts of the bank's items, which the list prints
 // under its totals.
-TableData withClosingBalances(TableData banks, const TableData &items);
+TableData withClosingBalances(const TableData &banks, const TableData &items);
 
 }  // namespace BankListBindings

@@ -55,19 +55,16 @@ TEST(BankListBindingsTest, BothKeysFillTheirFieldsAndHandOverThreeTables)
 
 TEST(BankListBindingsTest, EachBankClosesAtItsBalancePlusItsItems)
 {
-    TableData banks;
-    banks.columns = {QStringLiteral("party"), QStringLiteral("Balance")};
-    banks.rows = {{FormulaValue::number(Decimal::fromText(QStringLiteral("20"))), FormulaValue::number(Decimal::fromText(QStringLiteral("1000")))},
-                  {FormulaValue::number(Decimal::fromText(QStringLiteral("21"))), FormulaValue()}};
-    TableData items;
-    items.columns = {QStringLiteral("PARTY"), QStringLiteral("amount")};
-    items.rows = {{FormulaValue::number(Decimal::fromText(QStringLiteral("20"))), FormulaValue::number(Decimal::fromText(QStringLiteral("-300")))},
-                  {FormulaValue::number(Decimal::fromText(QStringLiteral("20"))), FormulaValue::number(Decimal::fromText(QStringLiteral("50.25")))},
-                  {FormulaValue::number(Decimal::fromText(QStringLiteral("21"))), FormulaValue::number(Decimal::fromText(QStringLiteral("40")))}};
+    auto n = [](const char *v) { return FormulaValue::number(Decimal::fromText(QString::fromLatin1(v))); };
+    const TableData banks = TableData::fromRows({QStringLiteral("party"), QStringLiteral("Balance")},
+                                                {{n("20"), n("1000")}, {n("21"), FormulaValue()}});
+    const TableData items = TableData::fromRows({QStringLiteral("PARTY"), QStringLiteral("amount")},
+                                                {{n("20"), n("-300")}, {n("20"), n("50.25")}, {n("21"), n("40")}});
     const TableData out = BankListBindings::withClosingBalances(banks, items);
     ASSERT_EQ(out.columns.last(), QStringLiteral("closing_balance"));
-    EXPECT_EQ(out.rows[0][2].asNumber(), Decimal::fromText(QStringLiteral("750.25")));
-    EXPECT_EQ(out.rows[1][2].asNumber(), Decimal::fromText(QStringLiteral("40")));
+    ASSERT_EQ(out.rowCount, 2u);
+    EXPECT_EQ(out.value(0, 2).asNumber(), Decimal::fromText(QStringLiteral("750.25")));
+    EXPECT_EQ(out.value(1, 2).asNumber(), Decimal::fromText(QStringLiteral("40")));
 }
 
 class BankListReportsTest : public WorkstationTest {
