@@ -1,5 +1,7 @@
 #include "ReportKeys.h"
 
+#include "reports/BankListBindings.h"
+#include "reports/DayBookBinding.h"
 #include "reports/FinalAccountBindings.h"
 #include "reports/DocumentPrintBindings.h"
 #include "reports/MasterPrintBindings.h"
@@ -48,8 +50,8 @@ constexpr KeyEntry Index[] = {
     {"GroupwiseBal", 3, "GroupwiseBal", true, FinalAccountBindings::bindGroupwiseBal},
     {"OutStanLedClBal", 3, "OutStanLedClBal", true, FinalAccountBindings::bindOutStanLedClBal},
     // Bank reconciliation.
-    {"Bank ReconC", 1, "BRecList", true, nullptr},
-    {"Bank ReconU", 1, "BRecList", true, nullptr},
+    {"Bank ReconC", 1, "BRecList", true, BankListBindings::bindCleared},
+    {"Bank ReconU", 1, "BRecList", true, BankListBindings::bindUncleared},
     {"BankCl", 2, "BankConU", true, nullptr},
     {"BankUnCl", 2, "BankConU", true, nullptr},
     // Audit registers and check lists.
@@ -100,7 +102,7 @@ constexpr KeyEntry Index[] = {
     {"SalePartySumm", 3, "ItemSummary", true, nullptr},
     {"SaleItemSumm", 3, "ItemSummary", true, nullptr},
     // Daily account book.
-    {"Rojmel", 3, "Rojmel", true, nullptr},
+    {"Rojmel", 3, "Rojmel", true, DayBookBinding::bindRojmel},
     // GSTR-1 and HSN.
     {"B2B", 3, "B2B", true, nullptr},
     {"B2CDetail", 3, "B2CDetail", true, nullptr},

@@ -20,6 +20,7 @@
 #include "startup/Util.h"
 #include "startup/YearLock.h"
 #include "reports/ledger/FrmLedRep.h"
+#include "reports/tradingreport/FrmReport.h"
 #include "vouchers/FrmTrAdj.h"
 #include "vouchers/FrmTransnew.h"
 #include "trading/TradingWindow.h"
@@ -59,6 +60,8 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("FrmPara"), &WindowOpeners::showModal<FrmPara>},
         {QStringLiteral("FrmTransnew"), &WindowOpeners::showModal<FrmTransnew>},
         {QStringLiteral("FrmLedRep"), &FrmLedRep::showModal},
+        // The trading report dialog, with its daily account book.
+        {QStringLiteral("FrmReport"), &FrmReport::showModal},
         {QStringLiteral("FrmTrAdj"), &WindowOpeners::showModal<FrmTrAdj>},
         {QStringLiteral("frmCashRecEnt"), [] { SingleLineVoucher::showModal(QStringLiteral("frmCashRecEnt")); }},
         {QStringLiteral("frmCPEntry"), [] { SingleLineVoucher::showModal(QStringLiteral("frmCPEntry")); }},

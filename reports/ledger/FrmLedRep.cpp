@@ -1,5 +1,7 @@
 #include "FrmLedRep.h"
 
+#include "BankReconciliation.h"
+
 #include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
@@ -225,7 +227,7 @@ FrmLedRep::~FrmLedRep() = default;
 
 bool FrmLedRep::modeBuilt(const QString &reportPurpose)
 {
-    return !isReconciliation(modeOf(reportPurpose).kind);
+    return modeOf(reportPurpose).kind != Kind::None;
 }
 
 void FrmLedRep::showModal()
@@ -342,6 +344,10 @@ bool FrmLedRep::viewLedgers()
     in.reportPurpose = ReportPurpose;
     in.fromDate = from;
     in.toDate = to;
+    if (isReconciliation(mode_.kind))
+        in.bankReconciliation = [](LedgerPostingEngine &engine) {
+            BankReconciliation(engine).Bank_Consil();
+        };
     if (!engine_->Ledger_Posting(in))
         return false;
 

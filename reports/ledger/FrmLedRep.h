@@ -31,7 +31,7 @@ public:
 
     // The menu entries' opener: the dialog for ReportPurpose, modal.
     static void showModal();
-    // False for the modes whose report is not in this version (the reconciliation lists).
+    // False for a ReportPurpose the dialog has no mode for.
     static bool modeBuilt(const QString &reportPurpose);
 
     // The multi-select lookup over the hand-over (tests replace it).

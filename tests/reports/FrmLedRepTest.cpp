@@ -217,9 +217,30 @@ TEST_F(FrmLedRepTest, InterestBoxes)
     EXPECT_EQ(w->focusWidget(), w->txt(1));
 }
 
-TEST_F(FrmLedRepTest, TheReconciliationListsAreNotInThisVersion)
+TEST_F(FrmLedRepTest, EveryModeIsBuilt)
 {
-    EXPECT_FALSE(FrmLedRep::modeBuilt(QStringLiteral("Bank ReconC")));
-    EXPECT_FALSE(FrmLedRep::modeBuilt(QStringLiteral("Bank ReconU")));
+    EXPECT_TRUE(FrmLedRep::modeBuilt(QStringLiteral("Bank ReconC")));
+    EXPECT_TRUE(FrmLedRep::modeBuilt(QStringLiteral("Bank ReconU")));
     EXPECT_TRUE(FrmLedRep::modeBuilt(QStringLiteral("Cash Book")));
+    EXPECT_FALSE(FrmLedRep::modeBuilt(QStringLiteral("Other")));
+}
+
+TEST_F(FrmLedRepTest, TheReconciliationListsMarkTheBanksAndHandTheirKey)
+{
+    struct Case { const char *purpose, *heading; };
+    for (const Case &c : {Case{"Bank ReconC", "Bank Reconsilation List - Cleared"},
+                          Case{"Bank ReconU", "Bank Reconsilation List - Uncleared"}}) {
+        reports.clear();
+        auto w = open(c.purpose);
+        EXPECT_EQ(w->lblCaption->text(), QString::fromLatin1(c.heading));
+        w->LedAll->setValue(true);
+        w->LedAll_Click();
+        EXPECT_TRUE(w->CmdView_Click()) << messages->prompts().join(u'|').toStdString();
+        EXPECT_EQ(marked(), (QStringList{"CASH=B", "HDFC=A", "P1="})) << c.purpose;
+        EXPECT_EQ(reports, QStringList{QString::fromLatin1(c.purpose)});
+        EXPECT_TRUE(lockHeld) << "the list is composed under the work tables' lock";
+        // The engine handed the run to the reconciliation builder: the bank's row alone.
+        EXPECT_EQ(Conn.scalar(QStringLiteral("select count(*) from tempmast")).toInt(), 1);
+        EXPECT_EQ(Conn.scalar(QStringLiteral("select party from tempmast")).toInt(), 2);
+    }
 }

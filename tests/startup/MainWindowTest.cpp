@@ -1,5 +1,6 @@
 #include "common/Gates.h"
 #include "reports/ledger/FrmLedRep.h"
+#include "reports/tradingreport/FrmReport.h"
 #include "common/Globals.h"
 #include "lookup/LookupKinds.h"
 #include "lookup/SelectedHelpFilter.h"
@@ -629,6 +630,16 @@ TEST_F(MainWindowTest, TheReadmeListsTheEntriesNotYetBuilt)
         if ((name == QLatin1String("mnuclear") && !FrmLedRep::modeBuilt(QStringLiteral("Bank ReconC")))
             || (name == QLatin1String("mnuuncleared") && !FrmLedRep::modeBuilt(QStringLiteral("Bank ReconU"))))
             unbuilt.insert(name);
+        // The trading report dialog is built with some of its keys.
+        if (e.window && QLatin1String(e.window) == QLatin1String("FrmReport") && e.handOver) {
+            const QString purpose = ReportPurpose;
+            const int sub = RepSub;
+            e.handOver();
+            if (!FrmReport::keyBuilt(ReportPurpose))
+                unbuilt.insert(name);
+            ReportPurpose = purpose;
+            RepSub = sub;
+        }
         if (name == QLatin1String("mnuImportdata") && !WindowOpeners::isBuilt(QStringLiteral("frmImportData")))
             unbuilt.insert(name);
         // FinalRep serves the profit and loss account in a later version.
