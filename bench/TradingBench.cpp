@@ -11,7 +11,7 @@
 #include "platform/controls/LineGrid.h"
 #include "platform/controls/MaskedDateBox.h"
 #include "trading/SalesKinds.h"
-#include "trading/TradingLineEntry.h"
+#include "trading/TradingGridEvents.h"
 #include "trading/TradingWindow.h"
 
 #include <QApplication>
@@ -133,7 +133,7 @@ void keyTwentyLines(TradingWindow &w)
         w.LineArray.setValue(row, k.column(LineRole::TaxCode), DbValue(2));
     }
     w.TDB1->reBind();
-    w.LineEntry->retaxAll();
+    w.GridEvents->retaxAll();
 }
 
 void SaveNewInvoiceOf20LinesThroughTheWindow(benchmark::State &state)
@@ -179,7 +179,7 @@ void SaveEditedInvoiceOf20LinesThroughTheWindow(benchmark::State &state)
         qty = qty == 2 ? 3 : 2;
         w.LineArray.setValue(0, w.kind().column(LineRole::Qty), DbValue(qty));
         w.LineArray.setValue(0, w.kind().column(LineRole::KeyedAmount), DbValue(qty * 100));
-        w.LineEntry->retaxAll();
+        w.GridEvents->retaxAll();
         MainConn.clearStatementLog();
         state.ResumeTiming();
         w.saveClick();

@@ -50,37 +50,6 @@ QString numberText(const DbValue &value)
 
 }  // namespace
 
-Decimal leadingNumber(const QString &text)
-{
-    const QString t = text.trimmed();
-    int end = 0;
-    if (end < t.size() && (t[end] == u'-' || t[end] == u'+'))
-        ++end;
-    bool point = false;
-    int digits = 0;
-    while (end < t.size()) {
-        const QChar c = t[end];
-        if (c.isDigit() && c.unicode() < 128) {
-            ++digits;
-        } else if (c == u'.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-        ++end;
-    }
-    if (digits == 0)
-        return Decimal();
-    QString number = t.left(end);
-    if (number.endsWith(u'.'))
-        number.chop(1);
-    // More places than a decimal holds are cut, never refused.
-    const int dot = number.indexOf(u'.');
-    if (dot >= 0 && number.size() - dot - 1 > Decimal::MaxScale)
-        number.truncate(dot + 1 + Decimal::MaxScale);
-    return Decimal::parse(number).value_or(Decimal());
-}
-
 int heldScale(const TradingKind &kind, int column)
 {
     const auto role = roleOf(kind, column);
@@ -92,7 +61,7 @@ int heldScale(const TradingKind &kind, int column)
 DbValue heldValue(const TradingKind &kind, int column, const DbValue &typed)
 {
     const int scale = heldScale(kind, column);
-    if (scale < 0 || typed.isNull() || typed.toString().trimmed().isEmpty())
+    if (!kind.typedFiguresHeld || scale < 0 || typed.isNull() || typed.toString().trimmed().isEmpty())
         return typed;
     return DbValue(leadingNumber(typed.toString()).rounded(scale, Rule::HalfAwayFromZero));
 }
@@ -100,10 +69,7 @@ DbValue heldValue(const TradingKind &kind, int column, const DbValue &typed)
 bool acceptsCharacter(const TradingKind &kind, int column, int keyAscii)
 {
     const bool numeric = column >= 0 && column < kind.columns.size() && kind.columns[column].rightAligned;
-    if (numeric)
-        return (keyAscii >= '0' && keyAscii <= '9') || keyAscii == 8 || keyAscii == 27 || keyAscii == '-'
-            || keyAscii == '.';
-    return keyAscii != '\'' && keyAscii != '"';
+    return LineCells::keyFilter(numeric, keyAscii) != 0;
 }
 
 QString zeroQuantityMessage()
@@ -125,15 +91,7 @@ bool taxesAt(const TradingKind &kind, int column)
 
 TradingLine lineOf(const TradingKind &kind, const std::function<QString(int)> &cellText)
 {
-    TradingLine line;
-    for (int r = 0; r < int(LineRole::Count); ++r) {
-        const auto role = LineRole(r);
-        const int column = kind.column(role);
-        Decimal *figure = line.figure(kind, role);
-        if (figure && column >= 0)
-            *figure = leadingNumber(cellText(column));
-    }
-    return line;
+    return LineCells::read(kind, [&](int column) { return DbValue(cellText(column)); });
 }
 
 QList<QPair<int, DbValue>> cellsOf(const TradingKind &kind, const TradingLine &line)
@@ -194,7 +152,7 @@ ItemDefaults itemDefaults(const TradingKind &kind, Connection &connection, long 
     if (itemAuto <= 0)
         return d;
     const ResultData item = connection.fetch(QStringLiteral("select UnitAuto, GSTAuto, ") + kind.itemMrpField
-                                             + QStringLiteral(", TaxRate4, TaxRate5 from ItemMaster where Autotrno = ")
+                                             + QStringLiteral(", TaxRate4, TaxRate5, OpRate from ItemMaster where Autotrno = ")
                                              + QString::number(itemAuto));
     if (item.rows.empty())
         return d;
@@ -204,6 +162,7 @@ ItemDefaults itemDefaults(const TradingKind &kind, Connection &connection, long 
     d.mrp = row[2].toDecimal();
     d.taxRate4 = row[3].toDecimal();
     d.taxRate5 = row[4].toDecimal();
+    d.opRate = row[5].toDecimal();
     if (d.unitAuto > 0)
         d.unitCode = numberText(connection.scalar(QStringLiteral("select code from UnitMast where Autotrno = ")
                                                   + QString::number(d.unitAuto)));
@@ -213,7 +172,7 @@ ItemDefaults itemDefaults(const TradingKind &kind, Connection &connection, long 
     return d;
 }
 
-QList<CellFill> itemFills(const TradingKind &kind, const ItemDefaults &item)
+QList<CellFill> itemFills(const TradingKind &kind, const ItemDefaults &item, bool lineHasAmount)
 {
     QList<CellFill> fills;
     if (item.unitAuto > 0)
@@ -226,6 +185,10 @@ QList<CellFill> itemFills(const TradingKind &kind, const ItemDefaults &item)
     }
     if (item.gstAuto > 0)
         fills.append({kind.column(LineRole::TaxCode), DbValue(item.gstAuto), item.gstCode, true});
+    const bool rate = kind.itemRateFill == ItemRateFill::Always
+                      || (kind.itemRateFill == ItemRateFill::OnlyWithoutAmount && !lineHasAmount);
+    if (rate && kind.column(LineRole::KeyedRate) >= 0)
+        fills.append({kind.column(LineRole::KeyedRate), DbValue(item.opRate), QString()});
     return fills;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Decimal.h"
 #include "platform/db/DbValue.h"
+#include "trading/LineCells.h"
 #include "trading/TradingKind.h"
 #include "trading/TradingLine.h"
 
@@ -12,28 +13,30 @@
 
 class Connection;
 
-// The rules of keying a trading document's lines in its grid, without a screen:
-// how a typed cell is read and held, which characters a column takes, the line's
-// arithmetic when a cell is changed or left, the rates a line is taxed at, and
-// what choosing an item brings into the line. The window calls these from the
-// grid's events and writes the results back into its line array.
+// The rules of keying a trading document's lines in its grid, without a screen,
+// for every kind: how a typed cell is read and held, which characters a column
+// takes, the line's arithmetic when a cell is changed or left, the rates a line
+// is taxed at, and what choosing an item brings into the line. TradingGridEvents
+// calls these from the grid's events and writes the results back into the
+// window's line array (LineCells::changes).
 namespace GridLineRules {
 
-// A cell's text as a number: the leading number of the text ("12a" is 12,
-// "-2.5" is -2.5), 0 for an empty or non-numeric text.
-Decimal leadingNumber(const QString &text);
+// A cell's text as a number (LineCells::leadingNumber).
+using LineCells::leadingNumber;
 
 // The decimal places a typed number is held at in a column: its place in the
 // lines table keeps no more (amounts 2, quantity and MRP 3, percentages 3, rates
 // 4). -1 for a column that holds no figure.
 int heldScale(const TradingKind &kind, int column);
-// A value typed into a column as it is held: a figure column's leading number at
-// the column's scale (an empty text stays empty); other columns as typed.
+// A value typed into a column as it is held: where the kind holds typed figures,
+// a figure column's leading number at the column's scale (an empty text stays
+// empty); other columns, and every column of another kind, as typed.
 DbValue heldValue(const TradingKind &kind, int column, const DbValue &typed);
 
-// Whether a typed character passes into a column: a numeric (right-aligned)
-// column takes digits, Backspace, Escape, "-" and "."; any other column every
-// character but the apostrophe and the double quote.
+// Whether a typed character passes into a column, by LineCells::keyFilter on
+// the column's alignment: a numeric (right-aligned) column takes digits,
+// Backspace, Escape, "-" and "." (and the grid's own Enter and Tab); any other
+// column every character but the apostrophe and the double quote.
 bool acceptsCharacter(const TradingKind &kind, int column, int keyAscii);
 
 // The message when a line's quantity is left at 0; a negative quantity passes.
@@ -43,8 +46,8 @@ bool quantityRefused(const TradingKind &kind, int column, const QString &qtyText
 // Whether a change of (or leaving) the column works the line's tax out again.
 bool taxesAt(const TradingKind &kind, int column);
 
-// The line's figures from its cells (each read by the leading-number rule), and
-// its cells from the figures: every figure column the kind has, at its scale.
+// The line's figures from its cells (LineCells::read), and its figures as the
+// lines table stores them: every figure column the kind has, at its scale.
 TradingLine lineOf(const TradingKind &kind, const std::function<QString(int column)> &cellText);
 QList<QPair<int, DbValue>> cellsOf(const TradingKind &kind, const TradingLine &line);
 
@@ -69,6 +72,7 @@ struct ItemDefaults {
     Decimal taxRate4;
     Decimal taxRate5;
     Decimal mrp;
+    Decimal opRate;
 };
 ItemDefaults itemDefaults(const TradingKind &kind, Connection &connection, long long itemAuto);
 
@@ -82,8 +86,10 @@ struct CellFill {
 };
 // The cells an item fills, in the order the window fills them: the unit, then
 // (where the item brings MRP and cess) the cess percentage, the per-unit cess into
-// the second cess and the MRP, then the GST code. An item without a unit or GST
-// code leaves that cell as it is.
-QList<CellFill> itemFills(const TradingKind &kind, const ItemDefaults &item);
+// the second cess and the MRP, then the GST code, and last the item's OpRate into
+// the keyed rate where the kind's ItemRateFill takes it (OnlyWithoutAmount: while
+// the line has no amount). An item without a unit or GST code leaves that cell as
+// it is.
+QList<CellFill> itemFills(const TradingKind &kind, const ItemDefaults &item, bool lineHasAmount = false);
 
 }  // namespace GridLineRules

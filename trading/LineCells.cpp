@@ -1,16 +1,42 @@
 #include "trading/LineCells.h"
 
-#include "common/SqlLiterals.h"
-
 #include <algorithm>
 
 namespace LineCells {
 
+Decimal leadingNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    int end = 0;
+    if (end < t.size() && (t[end] == u'-' || t[end] == u'+'))
+        ++end;
+    bool point = false;
+    int digits = 0;
+    while (end < t.size()) {
+        const QChar c = t[end];
+        if (c.isDigit() && c.unicode() < 128) {
+            ++digits;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        ++end;
+    }
+    if (digits == 0)
+        return Decimal();
+    QString number = t.left(end);
+    if (number.endsWith(u'.'))
+        number.chop(1);
+    const int dot = number.indexOf(u'.');
+    if (dot >= 0 && number.size() - dot - 1 > Decimal::MaxScale)
+        number.truncate(dot + 1 + Decimal::MaxScale);
+    return Decimal::parse(number).value_or(Decimal());
+}
+
 Decimal numberOf(const DbValue &cell)
 {
-    if (cell.isNull())
-        return Decimal();
-    return Decimal::fromText(Leading_Number(cell.toString()));
+    return cell.isNull() ? Decimal() : leadingNumber(cell.toString());
 }
 
 TradingLine read(const TradingKind &kind, const std::function<DbValue(int column)> &cell)

@@ -12,8 +12,12 @@
 // by the kind's role map, and the cells to write back after the line arithmetic.
 namespace LineCells {
 
-// A cell read as a number: the number its text begins with; an empty text, a
-// text that begins with no number, or Null reads 0.
+// A text read as a number: the number it begins with ("12a" is 12, "-2.5" is
+// -2.5, "3." is 3, ".5" is 0.5), 0 for an empty or non-numeric text. Places
+// beyond what a decimal holds are cut, never refused.
+Decimal leadingNumber(const QString &text);
+
+// A cell read as a number: the leading number of its text; Null reads 0.
 Decimal numberOf(const DbValue &cell);
 
 // The line's figures from the row, cell(column) giving each cell.

@@ -4,19 +4,22 @@
 
 class TradingWindow;
 
-// The line grid TDB1 of a trading window while lines are keyed, by the rules of
-// GridLineRules: a changed or left cell works the line out (and its tax where the
-// kind taxes at that column) and the footer; leaving a quantity of 0 is refused;
+// The line grid TDB1 of every trading window while lines are keyed, by the rules
+// of GridLineRules and the window's kind: a changed or left cell works the line
+// out (its tax too where the kind taxes at that column: after every change, or
+// from the tax columns on) and the footer; leaving a quantity of 0 is refused;
 // Insert appends a line, Delete removes the current one after the question and
-// the delete guard; F10 and Enter look a code up and an item brings its unit and
-// GST code; numeric columns take only what a number is made of.
+// the delete guard; F10 and Enter look a code up and an item brings what the kind
+// fills from it; numeric columns take only what a number is made of. Where the
+// kind taxes after every change, a new GST type taxes every line again.
 //
 // The handlers do nothing while the window browses (the grid takes no edits);
-// the character filter and the focus marking run always.
+// the character filter and the focus marking run always. The window owns it; it
+// reads the window's kind, LineArray and grid, and the masters on MainConn.
 class TradingGridEvents : public QObject {
     Q_OBJECT
 public:
-    explicit TradingGridEvents(TradingWindow *window);
+    explicit TradingGridEvents(TradingWindow &window);
 
     // The grid's events, as they run them (tests call them directly too).
     void cellUpdated(int column);
@@ -26,19 +29,28 @@ public:
     void gotFocus();
     void lostFocus();
 
+    // Every line taxed again at the GST type shown, then the footer; nothing
+    // outside Add and Edit.
+    void retaxAll();
+
     // True while an F10 or Enter lookup runs: the grid losing the focus to the
     // dialog leaves its row alone.
     bool GridHelpActive = false;
 
 private:
     bool entering() const;
-    // The line arithmetic for a change of, or the cursor leaving, the column; false
-    // when a rate query failed (said, the line left as it was).
-    bool lineArithmetic(int column);
+    bool rowExists(int row) const;
+    long long cellId(int row, int column) const;
+    // The line arithmetic of `row` for a change of, or the cursor leaving, the
+    // column; false when a rate query failed (said, the line left as it was).
+    bool lineArithmetic(int row, int column);
+    // The same without the redraw and the footer.
+    bool workRow(int row, int column);
+    void footer();
     void removeLine();
     void insertLine();
     void lookup(int keyCode);
-    void fillFromItem(int row, long long itemId);
+    void fillFromItem(int row, int column);
 
-    TradingWindow *w_;
+    TradingWindow &w_;
 };

@@ -38,10 +38,12 @@ enum class CessSource { Slab, Item };
 // net amount beside it.
 enum class CessPlacement { InsideTaxAmt, AddedToNet };
 
-// When a line's tax follows its figures: after every change (the tax-inclusive
-// sales lines, whose net is what was keyed), or only when a cell of its tax part,
-// the GST code or a column right of it, is changed or left; a quantity changed
-// meanwhile moves the amount and the taxable value and leaves the tax as it was.
+// When a line's tax follows its figures: after every change (the sales lines:
+// any cell, a lookup, an item, and a new GST type, which taxes every line again),
+// or only when a cell of its tax part, the GST code or a column right of it, is
+// changed or left; a quantity changed meanwhile moves the amount and the taxable
+// value and leaves the tax as it was, and a new GST type changes no line until it
+// is worked out again.
 enum class LineTaxing { EveryChange, FromTaxColumns };
 
 // The keyed rate worked back from the amount, and the worked rate, at a quantity
@@ -207,7 +209,10 @@ struct TradingKind {
     CessPlacement cessPlacement = CessPlacement::InsideTaxAmt;
     int workedRateScale = 3;
     LineTaxing lineTaxing = LineTaxing::EveryChange;
-    bool gridLineRules = false;  // the grid's cell and key events run TradingGridEvents
+    // A figure typed into the grid is held at the places its column stores, so the
+    // screen totals what the lines table keeps; otherwise the cell keeps the text
+    // as typed and the arithmetic reads its leading number.
+    bool typedFiguresHeld = false;
     ZeroQtyRates zeroQtyRates = ZeroQtyRates::Kept;
     int footerComponents = 4;  // the TAXAMT1..n header totals the footer keeps
     bool amountLocked = true;

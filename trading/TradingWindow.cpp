@@ -27,7 +27,6 @@
 #include "trading/TradingGridEvents.h"
 #include "trading/TradingHeader.h"
 #include "trading/NewDocument.h"
-#include "trading/TradingLineEntry.h"
 #include "trading/TradingStore.h"
 
 #include <QCloseEvent>
@@ -98,8 +97,6 @@ TradingWindow::TradingWindow(const TradingKind &kind, QWidget *parent) : Form(pa
     buildControls();
     header_ = new TradingHeader(*this);
     wireEvents();
-    if (kind.gridLineRules)
-        GridEvents = new TradingGridEvents(this);
     formLoad();
 }
 
@@ -365,9 +362,8 @@ void TradingWindow::wireEvents()
                 cancel = true;
         });
     }
-    // One set of grid events per kind: the purchase-side rules, or the sales line entry.
-    if (!kind_.gridLineRules)
-        LineEntry = new TradingLineEntry(*this);
+    // The one set of grid events of every kind; the kind's data makes the difference.
+    GridEvents = new TradingGridEvents(*this);
     connect(CmdFirst, &QPushButton::clicked, this, [this] { firstClick(); });
     connect(CmdPrev, &QPushButton::clicked, this, [this] { previousClick(); });
     connect(CmdNext, &QPushButton::clicked, this, [this] { nextClick(); });

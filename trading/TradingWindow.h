@@ -17,7 +17,6 @@ class MaskedDateBox;
 class TextBox;
 class TradingGridEvents;
 class TradingHeader;
-class TradingLineEntry;
 
 // The window every trading document is keyed in, built from its kind: the
 // header frame Frame4 from the kind's header table, the item grid TDB1 over
@@ -54,8 +53,6 @@ public:
     bool EditMode = false;
     CellArray LineArray;
     LineGrids::RemovedLines DeletedLineIds;
-    // The item lines' keys and arithmetic while a document is entered.
-    TradingLineEntry *LineEntry = nullptr;
 
     // The controls, by their names.
     TextBox *txt(int index) const { return txt_.value(index); }
@@ -63,7 +60,7 @@ public:
     ComboBox *combo(const QString &name) const { return combos_.value(name); }
     Label *label(const QString &name) const { return labels_.value(name); }
     LineGrid *TDB1 = nullptr;
-    // The grid's line entry, for kinds keyed by GridLineRules; nullptr otherwise.
+    // The item lines' cell events, keys and arithmetic while a document is entered.
     TradingGridEvents *GridEvents = nullptr;
     Frame *Frame4 = nullptr;
     Frame *femTax = nullptr;

@@ -605,3 +605,105 @@ TEST_F(PurchaseWindowTest, SaveRefusesAnImpossiblePartyBillDateAndTaxesStaleLine
     EXPECT_EQ(shown("LblNetAmount"), QStringLiteral("2360.00"));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select cl_bal from Master where AutoTrNo = 10")).toDecimal(), Decimal(-2360));
 }
+
+// A new GST type changes no purchase line, nor the footer, until a cell of the
+// line's tax part is worked out again; worked amounts show two places.
+TEST_F(PurchaseWindowTest, ANewGstTypeWaitsForTheLine)
+{
+    bill(3, 1, "2024-06-01");
+    line(3, "1", "1000");
+    TradingWindow &w = editing();
+    type(12, "9");
+    EXPECT_EQ(cell(16), QStringLiteral("90.00"));
+    EXPECT_EQ(cell(23), QStringLiteral("1180.00"));
+    const auto taxCells = [&] { return QStringList{cell(14), cell(16), cell(18), cell(20), cell(23)}; };
+    const QStringList before = taxCells();
+    w.combo(QStringLiteral("cbobilltype"))->setCurrentIndex(1);  // IGST
+    EXPECT_EQ(taxCells(), before);
+    EXPECT_EQ(shown("TAXAMT1"), QStringLiteral("90.00"));
+    EXPECT_EQ(shown("TAXAMT3"), QStringLiteral("0.00"));
+    type(9, "10");
+    EXPECT_EQ(cell(10), QStringLiteral("100.00"));
+    EXPECT_EQ(cell(16), QStringLiteral("90.00"));
+    type(13, "0");
+    EXPECT_EQ(cell(16), QStringLiteral("0.00"));
+    EXPECT_EQ(cell(20), QStringLiteral("162.00"));
+    EXPECT_EQ(cell(23), QStringLiteral("1062.00"));
+    EXPECT_EQ(shown("TAXAMT3"), QStringLiteral("162.00"));
+    w.cancelClick();
+}
+
+// A removed line belongs to the bill it was removed from: after Cancel another
+// bill's Save deletes none of its lines.
+TEST_F(PurchaseWindowTest, ARemovedLineStaysWithItsBill)
+{
+    bill(3, 1, "2024-06-01");
+    bill(5, 1, "2024-06-02");
+    line(3, "1", "100");
+    line(5, "2", "100");
+    TradingWindow &w = open();
+    w.firstClick();
+    ASSERT_EQ(w.CurAutotrno, 3);
+    w.editClick();
+    w.TDB1->setCurrentCell(0, 5);
+    messages->queueAnswer(Msg::Yes);
+    key(KeyCode::Delete);
+    ASSERT_EQ(w.DeletedLineIds.size(), 1);
+    w.cancelClick();
+    w.nextClick();
+    ASSERT_EQ(w.CurAutotrno, 5);
+    w.editClick();
+    w.TDB1->setCurrentCell(0, 5);
+    type(5, "3");
+    w.saveClick();
+    ASSERT_FALSE(w.EditMode) << messages->prompts().join(u'\n').toStdString();
+    EXPECT_TRUE(w.DeletedLineIds.isEmpty());
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Pur_Sub where MainAuto = 3")).toInt(), 1);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select Qty from Pur_Sub where MainAuto = 5")).toDecimal(), Decimal(3));
+}
+
+// F10 on the cess window's Item Desc brings back the item's MRP and cess
+// percentage too; a failing item query says so and leaves the line.
+TEST_F(PurchaseWindowTest, TheItemRefillAndAFailedItemQuery)
+{
+    bill(3, 1, "2024-06-01");
+    line(3, "1", "100", "25");
+    TradingWindow &w = editing(cessKind());
+    w.LineArray.setValue(0, 4, DbValue(QStringLiteral("30")));
+    w.LineArray.setValue(0, 21, DbValue(QStringLiteral("0")));
+    w.TDB1->setCurrentCell(0, 3);
+    key(KeyCode::F10);
+    EXPECT_EQ(figure(4), Decimal(25));
+    EXPECT_EQ(figure(21), Decimal(5));
+    EXPECT_EQ(gridLookups, 0);
+
+    w.LineArray.setValue(0, 4, DbValue(QStringLiteral("30")));
+    w.LineArray.setValue(0, 6, DbValue(QStringLiteral("0")));
+    MainConn.execute(QStringLiteral("ALTER TABLE ItemMaster RENAME COLUMN TaxRate5 TO TaxRate5Gone"));
+    messages->clear();
+    w.TDB1->setCurrentCell(0, 3);
+    key(KeyCode::F10);
+    MainConn.execute(QStringLiteral("ALTER TABLE ItemMaster RENAME COLUMN TaxRate5Gone TO TaxRate5"));
+    EXPECT_EQ(messages->shown().size(), 1u);
+    EXPECT_EQ(figure(4), Decimal(30));
+    EXPECT_EQ(cell(6), QStringLiteral("0"));
+    EXPECT_FALSE(w.GridEvents->GridHelpActive);
+    w.cancelClick();
+}
+
+// Every trading kind runs the one set of grid events; only the kinds that tax
+// after every change take a new GST type to every line at once.
+TEST_F(PurchaseWindowTest, EveryKindRunsTheSameGridEvents)
+{
+    for (const QString &name : {QStringLiteral("frmInvoiceGST"), QStringLiteral("frmInvoiceGSTRev"),
+                                QStringLiteral("frmInvoiceGSTRevCess"), QStringLiteral("FrmPurchaseEntryGST"),
+                                QStringLiteral("FrmPurchaseEntryGSTCess")}) {
+        SCOPED_TRACE(name.toStdString());
+        const TradingKind *kind = TradingWindow::kindOf(name);
+        ASSERT_NE(kind, nullptr);
+        TradingWindow &w = open(*kind);
+        ASSERT_NE(w.GridEvents, nullptr);
+        EXPECT_EQ(w.findChildren<TradingGridEvents *>().size(), 1);
+        EXPECT_EQ(kind->lineTaxing == LineTaxing::EveryChange, !name.startsWith(QLatin1String("FrmPurchase")));
+    }
+}

@@ -10,7 +10,7 @@
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 #include "trading/SalesKinds.h"
-#include "trading/TradingLineEntry.h"
+#include "trading/TradingGridEvents.h"
 #include "trading/TradingWindow.h"
 
 #include <QApplication>
@@ -274,7 +274,7 @@ TEST_F(TradingEntryTest, BrowsingChangesNoLine)
     enter(0, 7, QStringLiteral("9"));
     EXPECT_EQ(number(0, 5), Decimal(2));
     EXPECT_EQ(number(0, 8), Decimal(100));
-    w.LineEntry->workCurrentLine(5);
+    w.GridEvents->cellUpdated(5);
     EXPECT_EQ(number(0, 8), Decimal(100));
     EXPECT_EQ(w.label(QStringLiteral("LblNetAmount"))->text(), net);
     at(0, 2);
@@ -409,7 +409,7 @@ TEST_F(TradingEntryTest, F10OnTheItemCode)
     EXPECT_EQ(grid()->cellText(0, 2), QStringLiteral("R012"));
     EXPECT_EQ(grid()->cellText(0, 3), QStringLiteral("Rice"));
     EXPECT_EQ(grid()->cellText(0, 12), QStringLiteral("G12"));
-    EXPECT_FALSE(window->LineEntry->GridBusy);
+    EXPECT_FALSE(window->GridEvents->GridHelpActive);
 }
 
 // Insert appends at the end, Qty 1 and the invoice's key, the cursor on the item code.

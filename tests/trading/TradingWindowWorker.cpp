@@ -13,7 +13,6 @@
 #include "platform/controls/MaskedDateBox.h"
 #include "platform/db/Connection.h"
 #include "trading/SalesKinds.h"
-#include "trading/TradingLineEntry.h"
 #include "trading/TradingWindow.h"
 
 #include "tests/support/TestDb.h"
