@@ -158,6 +158,9 @@ private:
     void connectEntry();
     void ledgerLookup();
     void ledgerEnter();
+    // The key press's look-up of a line's typed code: the name shown, an edited
+    // line's clearing dropped; false when no ledger has the code.
+    bool lineLedgerChecked(int row, const QString &code);
     void insertLine();
     void exciseSerial();
     // The voucher's save refused or failed: told once, the window keeps its mode.

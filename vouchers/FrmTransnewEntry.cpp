@@ -543,8 +543,21 @@ void FrmTransnew::ledgerLookup()
     HelpMode = 2;
     HelpConnection = QStringLiteral("MainConn");
     HelpKind = QStringLiteral("HELPGRID");
+    // The lookup offers Add; an Add pressed there opens the quick ledger dialog,
+    // whose saved code comes back as the pick.
+    HelpAllowAdd = true;
+    HelpAddPressed = false;
     showLookup(this);
+    HelpAllowAdd = false;
     const int row = TDB1->currentRow();
+    if (HelpAddPressed) {
+        HelpKeyColumn = QStringLiteral("ac_code");
+        HelpResult = row >= 0 && row < LineArray.rowCount() ? LineArray.value(row, LedgerCode).toString() : QString();
+        showQuickLedger(this);
+        HelpAddPressed = false;
+        if (TDB1->isEnabled())
+            TDB1->setFocus();
+    }
     const QString code = HelpResult;
     HelpResult.clear();
     if (row < 0 || row >= LineArray.rowCount())
@@ -618,31 +631,19 @@ void FrmTransnew::gridKeyPress(int &key)
                 TDB1->setFocus();
             return;
         }
-        const ResultData l = MainConn.fetch(QStringLiteral("select autotrno, ac_name from master where ac_code = ")
-                                            + Sql_Value(DbValue(code), 200) + QStringLiteral(" order by autotrno limit 1"));
-        if (l.rows.empty()) {
-            if (HelpResult.isEmpty()) {
-                TDB1->setCurrentColumn(LedgerCode);
-                if (TDB1->isEnabled())
-                    TDB1->setFocus();
-                key = 0;
-                return;
-            }
-        } else {
-            LineArray.setValue(row, LedgerName, DbValue(l.rows[0][1].toString()));
-            // A stored line that now names another ledger is a new line to the bank
-            // reconciliation: its clearing is dropped.
-            const QString lineKey = LineArray.value(row, LineKey).toString();
-            if (FormMode == QLatin1String("EDIT") && !lineKey.isEmpty()
-                && MainConn.scalar(QStringLiteral("select count(*) from mast_trm where mauto = ") + Sql_Value(DbValue(lineKey), 200)
-                                   + QStringLiteral(" and (code is null or code <> ") + l.rows[0][0].toString() + u')')
-                           .toLongLong()
-                       > 0) {
-                LineArray.setValue(row, BankDate, DbValue(QString()));
-                LineArray.setValue(row, BankFlag, DbValue(QStringLiteral("0")));
-                LineArray.setValue(row, BanktoDate, DbValue(QString()));
-                LineArray.setValue(row, BanktoFlag, DbValue(QStringLiteral("-1")));
-            }
+        // No ledger at all: the operator is asked; Yes goes on with the side and the
+        // line's key, there being no ledger to look the code up in.
+        const bool noLedgers = MainConn.scalar(QStringLiteral("select count(*) from master")).toLongLong() == 0;
+        if (noLedgers
+            && msgBox(QStringLiteral("Party Doesn't exits..Do you want to add (Y/N)?"), Msg::YesNo + Msg::Question, Title)
+                   != Msg::Yes) {
+            if (TDB1->isEnabled())
+                TDB1->setFocus();
+            return;
+        }
+        if (!noLedgers && !lineLedgerChecked(row, code)) {
+            key = 0;
+            return;
         }
     }
     if (TDB1->currentColumn() == Side) {
@@ -660,6 +661,35 @@ void FrmTransnew::gridKeyPress(int &key)
         }
         LineArray.setValue(row, LineKey, DbValue(CurrentKey + next));
     }
+}
+
+bool FrmTransnew::lineLedgerChecked(int row, const QString &code)
+{
+    const ResultData l = MainConn.fetch(QStringLiteral("select autotrno, ac_name from master where ac_code = ")
+                                        + Sql_Value(DbValue(code), 200) + QStringLiteral(" order by autotrno limit 1"));
+    if (l.rows.empty()) {
+        if (!HelpResult.isEmpty())
+            return true;
+        TDB1->setCurrentColumn(LedgerCode);
+        if (TDB1->isEnabled())
+            TDB1->setFocus();
+        return false;
+    }
+    LineArray.setValue(row, LedgerName, DbValue(l.rows[0][1].toString()));
+    // A stored line that now names another ledger is a new line to the bank
+    // reconciliation: its clearing is dropped.
+    const QString lineKey = LineArray.value(row, LineKey).toString();
+    if (FormMode == QLatin1String("EDIT") && !lineKey.isEmpty()
+        && MainConn.scalar(QStringLiteral("select count(*) from mast_trm where mauto = ") + Sql_Value(DbValue(lineKey), 200)
+                           + QStringLiteral(" and (code is null or code <> ") + l.rows[0][0].toString() + u')')
+                   .toLongLong()
+               > 0) {
+        LineArray.setValue(row, BankDate, DbValue(QString()));
+        LineArray.setValue(row, BankFlag, DbValue(QStringLiteral("0")));
+        LineArray.setValue(row, BanktoDate, DbValue(QString()));
+        LineArray.setValue(row, BanktoFlag, DbValue(QStringLiteral("-1")));
+    }
+    return true;
 }
 
 void FrmTransnew::gridAfterColUpdate(int column)
