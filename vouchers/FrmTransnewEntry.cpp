@@ -93,10 +93,6 @@ void FrmTransnew::connectEntry()
     connect(BtnDelete, &QPushButton::clicked, this, guarded(&FrmTransnew::deleteClick));
     connect(Cmd_OK, &QPushButton::clicked, this, guarded(&FrmTransnew::partyOkClick));
     connect(Cmd_Cancel, &QPushButton::clicked, this, guarded(&FrmTransnew::partyCancelClick));
-    connect(Command2, &QPushButton::clicked, this, [this] {
-        Label1->clear();
-        billPageLeft();
-    });
     connect(TDB1, &LineGrid::gotFocus, this, [this] {
         TDB1->setMarqueeStyle(LineGrid::MarqueeStyle::HighlightCell);
         gridGotFocus();
@@ -441,11 +437,14 @@ void FrmTransnew::gridKeyDown(int &key, int shift)
             msgBox(QStringLiteral("Not allowed ...."), Msg::Information, Title);
             return;
         }
-        // The bill-wise adjustment page is not in this version; a line that could be
-        // adjusted still says what it needs.
+        TDB1->commitPendingEdit();
         if (cell(gridRows(), row, LedgerCode).isEmpty() || VoucherEntry::cellAmount(DbValue(cell(gridRows(), row, Amount))).isZero()
-            || row < 2)
+            || row < 2) {
             msgBox(QStringLiteral("Enter Detail...,then press <F5>"), Msg::Information, Title);
+            return;
+        }
+        // The page switch (tabClicked) opens the line's bills.
+        SSTab1->setTab(1);
         return;
     case KeyCode::Insert:
         key = 0;
