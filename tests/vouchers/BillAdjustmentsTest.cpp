@@ -157,7 +157,11 @@ TEST_F(BillAdjustmentsTest, OpeningTakesTheStoredRowsOutAndCancelPutsThemBack)
 {
     // Without stored rows: one "P" row and a total of 0.00; no bill moves.
     bill(QStringLiteral("B1"), PartyA, QStringLiteral("1000"));
-    bill(QStringLiteral("B2"), PartyA, QStringLiteral("1000"), QStringLiteral("300"));
+    bill(QStringLiteral("B2"), PartyA, QStringLiteral("1000"));
+    // 300 received on B2 by another line.
+    Line other = receiptLine(QStringLiteral("300"));
+    other.lineKey = QStringLiteral("24A0000009001");
+    saveThrough(other, {row("P", "B2", "300")});
     const Rows empty = openLine(MainConn, QStringLiteral("24A0000001"), QStringLiteral("24A0000001001"));
     ASSERT_EQ(empty.size(), 1u);
     EXPECT_EQ(empty[0][Mark].toString(), QStringLiteral("P"));
