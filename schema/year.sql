@@ -205,6 +205,16 @@ CREATE TABLE IF NOT EXISTS B_Mast (
   KEY ix_b_mast_party (party)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- Voucher lines open on the bill page: their adjustments' effect is out of the
+-- bills' received amounts until the page's Save or Cancel, or the lock reset
+-- puts it back.
+CREATE TABLE IF NOT EXISTS B_MastOpen (
+  trsubtrno VARCHAR(60) NOT NULL,
+  Autotrno VARCHAR(60) NULL,
+  PRIMARY KEY (trsubtrno),
+  KEY ix_b_mastopen_voucher (Autotrno)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- Adjustments removed by the data post: the columns of B_Mast in the same order.
 CREATE TABLE IF NOT EXISTS b_mastdel (
   Autotrno VARCHAR(60) NULL,

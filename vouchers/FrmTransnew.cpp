@@ -105,6 +105,7 @@ FrmTransnew::FrmTransnew(QWidget *parent) : Form(parent)
 
 FrmTransnew::~FrmTransnew()
 {
+    leaveOpenBillPage();
     if (FormMode == QLatin1String("ADD")) {
         try {
             dropReservation();
@@ -213,6 +214,7 @@ void FrmTransnew::buildControls()
     TDB2->setGeometryTwips(50, 50, 11300, 3050);
     Command1 = button("Command1", "Save &Bill Ag.", billPage, 50, 3200, 1700);
     Command2 = button("Command2", "Cance&l Bill Ag.", billPage, 1850, 3200, 1700);
+    buildBillPage(billPage);
     Label19 = add<Label>(QStringLiteral("Label19"), Frame3);
     Label19->setText(QStringLiteral("<F6> Copy Prev. Record <F4> Copy Main Trans. Desc <F5> Change Entry Page"));
     Label19->setGeometryTwips(100, 4300, 11500, 300);
@@ -849,11 +851,20 @@ void FrmTransnew::tabClicked(int previousTab)
         SSTab1->setTab(0);
         return;
     }
-    // The bill page opens with the bill-wise adjustment of the line; until that
-    // is in this version the window stays on the lines.
-    SSTab1->setTab(0);
-    TDB2->setEnabled(false);
-    TDB1->setEnabled(true);
+    // A journal line that raises a bill of its own settles none.
+    const int row = TDB1->currentRow();
+    if (Text1(0)->text() == QLatin1String("MJ") && row >= 0 && row < LineArray.rowCount()
+        && LineArray.value(row, VoucherLines::PayMode).toString().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0) {
+        SSTab1->setTab(0);
+        return;
+    }
+    openBillPage();
+}
+
+void FrmTransnew::done(int result)
+{
+    leaveOpenBillPage();
+    Form::done(result);
 }
 
 void FrmTransnew::runStep(const std::function<void()> &step)

@@ -4,6 +4,7 @@
 #include "platform/controls/Form.h"
 #include "platform/db/Recordset.h"
 #include "reports/ReportOpener.h"
+#include "vouchers/BillAdjustments.h"
 #include "vouchers/LocateChecks.h"
 #include "vouchers/VoucherCounters.h"
 #include "vouchers/VoucherDisplay.h"
@@ -139,6 +140,25 @@ public:
     Label *LblGrpAuto, *LblGrpDesc;
     CommandButton *Cmd_OK, *Cmd_Cancel;
 
+    // The bill page (FrmTransnewBills.cpp): a line spread over the party's bills.
+    CellArray BillArray;
+    Label *BillTotal = nullptr;  // Label3, the page's total
+    void openBillPage();
+    void Initialize_Grid2();
+    void Load_Bill_Grid(const BillAdjustments::Rows &rows);
+    bool Chk_Bill_Grid();
+    bool Chk_Valid_Bill_No(const QString &billNo, int row) const;
+    void billSaveClick();
+    void billCancelClick();
+    void billGridKeyDown(int &key, int shift);
+    void billGridKeyPress(int &key);
+    void billGridAfterColUpdate(int column);
+    BillAdjustments::Rows billRows() const;
+    void setBillRows(const BillAdjustments::Rows &rows);
+    bool billLineOpen() const { return billLineOpen_; }
+    // Leaving the window while a line is open cancels the line first.
+    void done(int result) override;
+
     // The window's procedures.
     void Db_Load();
     void Reload_Current_Voucher();
@@ -159,6 +179,9 @@ private:
     void connectEntry();
     void ledgerLookup();
     void ledgerEnter();
+    // The key press's look-up of a line's typed code: the name shown, an edited
+    // line's clearing dropped; false when no ledger has the code.
+    bool lineLedgerChecked(int row, const QString &code);
     void insertLine();
     void exciseSerial();
     // The voucher's save refused or failed: told once, the window keeps its mode.
@@ -182,6 +205,15 @@ private:
     void dropReservation();
     // The ledger's name and its balance to be, for the code in the ledger box.
     void showLedgerBalance();
+
+    void buildBillPage(QWidget *billPage);
+    BillAdjustments::Line billLine() const;
+    long long billParty() const;
+    bool billTypedSearch(int row);
+    void closeBillPage();
+    void leaveOpenBillPage();
+    bool billLineOpen_ = false;
+    int billLineRow_ = -1;
 
     VoucherCounters::Draw draw_;
     QString drawType_;

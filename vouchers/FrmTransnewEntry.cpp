@@ -95,10 +95,6 @@ void FrmTransnew::connectEntry()
     connect(BtnDelete, &QPushButton::clicked, this, guarded(&FrmTransnew::deleteClick));
     connect(Cmd_OK, &QPushButton::clicked, this, guarded(&FrmTransnew::partyOkClick));
     connect(Cmd_Cancel, &QPushButton::clicked, this, guarded(&FrmTransnew::partyCancelClick));
-    connect(Command2, &QPushButton::clicked, this, [this] {
-        Label1->clear();
-        billPageLeft();
-    });
     connect(TDB1, &LineGrid::gotFocus, this, [this] {
         TDB1->setMarqueeStyle(LineGrid::MarqueeStyle::HighlightCell);
         gridGotFocus();
@@ -449,11 +445,14 @@ void FrmTransnew::gridKeyDown(int &key, int shift)
             msgBox(QStringLiteral("Not allowed ...."), Msg::Information, Title);
             return;
         }
-        // The bill-wise adjustment page is not in this version; a line that could be
-        // adjusted still says what it needs.
+        TDB1->commitPendingEdit();
         if (cell(gridRows(), row, LedgerCode).isEmpty() || VoucherEntry::cellAmount(DbValue(cell(gridRows(), row, Amount))).isZero()
-            || row < 2)
+            || row < 2) {
             msgBox(QStringLiteral("Enter Detail...,then press <F5>"), Msg::Information, Title);
+            return;
+        }
+        // The page switch (tabClicked) opens the line's bills.
+        SSTab1->setTab(1);
         return;
     case KeyCode::Insert:
         key = 0;
@@ -551,8 +550,21 @@ void FrmTransnew::ledgerLookup()
     HelpMode = 2;
     HelpConnection = QStringLiteral("MainConn");
     HelpKind = QStringLiteral("HELPGRID");
+    // The lookup offers Add; an Add pressed there opens the quick ledger dialog,
+    // whose saved code comes back as the pick.
+    HelpAllowAdd = true;
+    HelpAddPressed = false;
     showLookup(this);
+    HelpAllowAdd = false;
     const int row = TDB1->currentRow();
+    if (HelpAddPressed) {
+        HelpKeyColumn = QStringLiteral("ac_code");
+        HelpResult = row >= 0 && row < LineArray.rowCount() ? LineArray.value(row, LedgerCode).toString() : QString();
+        showQuickLedger(this);
+        HelpAddPressed = false;
+        if (TDB1->isEnabled())
+            TDB1->setFocus();
+    }
     const QString code = HelpResult;
     HelpResult.clear();
     if (row < 0 || row >= LineArray.rowCount())
@@ -626,31 +638,19 @@ void FrmTransnew::gridKeyPress(int &key)
                 TDB1->setFocus();
             return;
         }
-        const ResultData l = MainConn.fetch(QStringLiteral("select autotrno, ac_name from master where ac_code = ")
-                                            + Sql_Value(DbValue(code), 200) + QStringLiteral(" order by autotrno limit 1"));
-        if (l.rows.empty()) {
-            if (HelpResult.isEmpty()) {
-                TDB1->setCurrentColumn(LedgerCode);
-                if (TDB1->isEnabled())
-                    TDB1->setFocus();
-                key = 0;
-                return;
-            }
-        } else {
-            LineArray.setValue(row, LedgerName, DbValue(l.rows[0][1].toString()));
-            // A stored line that now names another ledger is a new line to the bank
-            // reconciliation: its clearing is dropped.
-            const QString lineKey = LineArray.value(row, LineKey).toString();
-            if (Chk_Different_Party(FormMode == QLatin1String("EDIT"), code, lineKey, MainConn)) {
-                LineArray.setValue(row, BankDate, DbValue(QString()));
-                LineArray.setValue(row, BankFlag, DbValue(QStringLiteral("0")));
-                LineArray.setValue(row, BanktoDate, DbValue(QString()));
-                LineArray.setValue(row, BanktoFlag, DbValue(QStringLiteral("-1")));
-            }
-            if (TDB1->currentColumn() == LedgerCode && !lineAdjustmentsFit(gridRows()[size_t(row)], LedgerCode)) {
-                key = 0;
-                return;
-            }
+        // No ledger at all: the operator is asked; Yes goes on with the side and the
+        // line's key, there being no ledger to look the code up in.
+        const bool noLedgers = MainConn.scalar(QStringLiteral("select count(*) from master")).toLongLong() == 0;
+        if (noLedgers
+            && msgBox(QStringLiteral("Party Doesn't exits..Do you want to add (Y/N)?"), Msg::YesNo + Msg::Question, Title)
+                   != Msg::Yes) {
+            if (TDB1->isEnabled())
+                TDB1->setFocus();
+            return;
+        }
+        if (!noLedgers && !lineLedgerChecked(row, code)) {
+            key = 0;
+            return;
         }
     }
     if (TDB1->currentColumn() == Side) {
@@ -668,6 +668,33 @@ void FrmTransnew::gridKeyPress(int &key)
         }
         LineArray.setValue(row, LineKey, DbValue(CurrentKey + next));
     }
+}
+
+bool FrmTransnew::lineLedgerChecked(int row, const QString &code)
+{
+    const ResultData l = MainConn.fetch(QStringLiteral("select autotrno, ac_name from master where ac_code = ")
+                                        + Sql_Value(DbValue(code), 200) + QStringLiteral(" order by autotrno limit 1"));
+    if (l.rows.empty()) {
+        if (!HelpResult.isEmpty())
+            return true;
+        TDB1->setCurrentColumn(LedgerCode);
+        if (TDB1->isEnabled())
+            TDB1->setFocus();
+        return false;
+    }
+    LineArray.setValue(row, LedgerName, DbValue(l.rows[0][1].toString()));
+    // A stored line that now names another ledger is a new line to the bank
+    // reconciliation: its clearing is dropped.
+    const QString lineKey = LineArray.value(row, LineKey).toString();
+    if (Chk_Different_Party(FormMode == QLatin1String("EDIT"), code, lineKey, MainConn)) {
+        LineArray.setValue(row, BankDate, DbValue(QString()));
+        LineArray.setValue(row, BankFlag, DbValue(QStringLiteral("0")));
+        LineArray.setValue(row, BanktoDate, DbValue(QString()));
+        LineArray.setValue(row, BanktoFlag, DbValue(QStringLiteral("-1")));
+    }
+    if (TDB1->currentColumn() == LedgerCode && !lineAdjustmentsFit(gridRows()[size_t(row)], LedgerCode))
+        return false;
+    return true;
 }
 
 void FrmTransnew::gridAfterColUpdate(int column)

@@ -5,6 +5,7 @@
 #include "platform/DateCheckingObject.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "vouchers/BillAdjustments.h"
 #include "vouchers/VoucherCallPoints.h"
 #include "vouchers/VoucherEntry.h"
 #include "vouchers/VoucherHeader.h"
@@ -562,10 +563,15 @@ int putBackAbandonedEdits(Connection &year)
                 return;
             moveStored(year, *h, +1);
             VoucherCallPoints::calls().postAutomaticJournals(year, h->key);
+            // A line left open on the bill page has its adjustments out of the bills.
+            BillAdjustments::putBackOpenLines(year, h->key);
             year.execute(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + QString::number(id));
             ++returned;
         });
     }
+    // Lines left open in vouchers being added (or held by no edit): their
+    // adjustments go back to the bills too.
+    runDocumentSave(year, [&](DocumentSave &) { BillAdjustments::putBackOpenLines(year, QString()); });
     return returned;
 }
 

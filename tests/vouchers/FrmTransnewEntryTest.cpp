@@ -38,6 +38,7 @@ protected:
     {
         window.reset();
         FrmTransnew::showLookup = [](QWidget *) {};
+        FrmTransnew::showQuickLedger = quickLedger_;
         WorkstationTest::TearDown();
     }
     FrmTransnew &open()
@@ -85,6 +86,7 @@ protected:
         w.gridAfterColUpdate(Side);
     }
     std::unique_ptr<FrmTransnew> window;
+    const std::function<void(QWidget *)> quickLedger_ = FrmTransnew::showQuickLedger;
 };
 
 TEST_F(FrmTransnewEntryTest, AReceiptKeyedSavedEditedCancelledAndDeleted)
@@ -363,5 +365,84 @@ TEST_F(FrmTransnewEntryTest, ChangingAnAdjustedLinesAmountOrPartyAsksFirst)
     messages->clear();
     w.gridAfterColUpdate(Amount);
     EXPECT_TRUE(messages->prompts().isEmpty());
+    w.cancelClick();
+}
+
+// Add in the line's ledger lookup opens the quick ledger dialog; its saved code
+// comes onto the line, a dialog left without a save leaves the line as it was.
+TEST_F(FrmTransnewEntryTest, AddInTheGridsLedgerLookupOpensTheQuickLedgerDialog)
+{
+    FrmTransnew &w = open();
+    startVoucher(w, QStringLiteral("CR"), QStringLiteral("02"));
+    bool addOffered = false;
+    FrmTransnew::showLookup = [&](QWidget *) {
+        addOffered = HelpAllowAdd;
+        HelpAddPressed = true;
+        HelpResult.clear();
+    };
+    int dialogs = 0;
+    QString saves;  // the code the dialog saves, none for a cancel
+    FrmTransnew::showQuickLedger = [&](QWidget *) {
+        ++dialogs;
+        HelpResult.clear();
+        if (!saves.isEmpty()) {
+            ledger(MainConn, 9, saves, QStringLiteral("Quick Party"), "0");
+            HelpResult = saves;
+        }
+        HelpAddPressed = false;
+    };
+    struct Case {
+        QString saved;
+        QString code;
+        QString name;
+        int column;
+    };
+    const std::vector<Case> cases = {
+        {QString(), QString(), QString(), Amount},
+        {QStringLiteral("QP"), QStringLiteral("QP"), QStringLiteral("Quick Party"), LedgerName},
+    };
+    for (const Case &c : cases) {
+        saves = c.saved;
+        w.TDB1->setCurrentCell(0, LedgerCode);
+        int key = KeyCode::F10;
+        w.gridKeyDown(key, 0);
+        EXPECT_EQ(key, 0);
+        EXPECT_TRUE(addOffered);
+        EXPECT_EQ(w.LineArray.value(0, LedgerCode).toString(), c.code);
+        EXPECT_EQ(w.LineArray.value(0, LedgerName).toString(), c.name);
+        EXPECT_EQ(w.TDB1->currentColumn(), c.column);
+    }
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_FALSE(HelpAllowAdd);
+    EXPECT_FALSE(HelpAddPressed);
+    EXPECT_TRUE(HelpResult.isEmpty());
+    w.cancelClick();
+}
+
+// A code typed on a line while the ledger table holds no ledger at all: the
+// operator is asked; No ends the checks (the line gets no key), Yes goes on.
+TEST_F(FrmTransnewEntryTest, ALineCodeWithNoLedgersAsksWhetherToAdd)
+{
+    FrmTransnew &w = open();
+    startVoucher(w, QStringLiteral("CR"), QStringLiteral("02"));
+    MainConn.execute(QStringLiteral("delete from master"));
+    w.TDB1->setCurrentCell(0, Side);
+    w.LineArray.setValue(0, LedgerCode, DbValue(QStringLiteral("A")));
+    messages->queueAnswer(Msg::No);
+    int ch = 'd';
+    w.gridKeyPress(ch);
+    ASSERT_EQ(messages->shown().size(), 1u);
+    EXPECT_EQ(messages->shown()[0].prompt, QStringLiteral("Party Doesn't exits..Do you want to add (Y/N)?"));
+    EXPECT_EQ(messages->shown()[0].title, QStringLiteral("Velmor Technology"));
+    EXPECT_EQ(messages->shown()[0].buttons(), Msg::YesNo);
+    EXPECT_TRUE(w.LineArray.value(0, LineKey).toString().isEmpty());
+    messages->clear();
+    messages->queueAnswer(Msg::Yes);
+    ch = 'd';
+    w.gridKeyPress(ch);
+    EXPECT_EQ(messages->prompts(), QStringList{"Party Doesn't exits..Do you want to add (Y/N)?"});
+    EXPECT_EQ(ch, 'D');
+    EXPECT_EQ(w.LineArray.value(0, LineKey).toString(), w.CurrentKey + QStringLiteral("001"));
+    EXPECT_EQ(w.LineArray.value(0, LedgerCode).toString(), QStringLiteral("A"));
     w.cancelClick();
 }

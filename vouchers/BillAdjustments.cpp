@@ -1,0 +1,348 @@
+#include "BillAdjustments.h"
+
+#include "common/DocumentSave.h"
+#include "common/SqlLiterals.h"
+#include "platform/db/Connection.h"
+#include "vouchers/VoucherEntry.h"
+
+#include <QDate>
+
+namespace {
+
+QString quoted(const QString &text)
+{
+    return Sql_Value(DbValue(text), 200);
+}
+
+Decimal cell(const BillAdjustments::Row &row, int column)
+{
+    return size_t(column) < row.size() ? VoucherEntry::cellAmount(row[size_t(column)]) : Decimal();
+}
+
+QString text(const BillAdjustments::Row &row, int column)
+{
+    return size_t(column) < row.size() ? row[size_t(column)].toString() : QString();
+}
+
+Decimal stored(const DbValue &v)
+{
+    return v.isNull() ? Decimal() : v.toDecimal();
+}
+
+// An add ("P") row raises its bill's received amount, any other lowers it; the
+// mark is read in either case, as the balance check reads it.
+int markSign(const QString &mark)
+{
+    return mark.trimmed().compare(QLatin1String("P"), Qt::CaseInsensitive) == 0 ? 1 : -1;
+}
+
+// The line's stored rows moved into (+1) or out of (-1) their bills. A row whose
+// bill no longer exists moves nothing.
+void moveStoredRows(Connection &year, const QString &lineKey, int direction)
+{
+    const ResultData r = year.fetch(
+        QStringLiteral("select plflag, bautotrno, rec_amt, kapatamt, tdsamt from b_mast where trsubtrno = ") + quoted(lineKey));
+    for (const auto &row : r.rows) {
+        const Decimal sum = stored(row[2]) + stored(row[3]) + stored(row[4]);
+        adjustBillReceived(year, row[1].toString(), sum * Decimal(direction * markSign(row[0].toString())));
+    }
+}
+
+BillAdjustments::Refusal refusal(const char *message, int row, int column)
+{
+    return BillAdjustments::Refusal{QString::fromLatin1(message), row, column};
+}
+
+QString amountText(const Decimal &d)
+{
+    return d.fixed(2);
+}
+
+}  // namespace
+
+namespace BillAdjustments {
+
+QString entryTypeOf(const QString &type)
+{
+    if (type == QLatin1String("BR") || type == QLatin1String("CR"))
+        return QStringLiteral("C");
+    if (type == QLatin1String("BP") || type == QLatin1String("CP"))
+        return QStringLiteral("D");
+    return QString();
+}
+
+QString applyDirection(const QString &type)
+{
+    const QString e = entryTypeOf(type);
+    return e.isEmpty() ? QString() : e == QLatin1String("C") ? QStringLiteral("PLUS") : QStringLiteral("MINUS");
+}
+
+QString takeBackDirection(const QString &type)
+{
+    const QString e = entryTypeOf(type);
+    return e.isEmpty() ? QString() : e == QLatin1String("C") ? QStringLiteral("MINUS") : QStringLiteral("PLUS");
+}
+
+Row emptyRow()
+{
+    Row row(ColumnCount, DbValue(QString()));
+    row[Mark] = DbValue(QStringLiteral("P"));
+    return row;
+}
+
+Rows openLine(Connection &year, const QString &voucherKey, const QString &lineKey)
+{
+    Rows rows;
+    runDocumentSave(year, [&](DocumentSave &) {
+        rows.clear();
+        // A line already open (its page left by a window that stopped, not yet
+        // put back) has its rows out of the bills already: they go out once.
+        const bool opened = year.execute(QStringLiteral("INSERT IGNORE INTO B_MastOpen (trsubtrno, Autotrno) VALUES (")
+                                         + quoted(lineKey) + QStringLiteral(", ") + quoted(voucherKey) + u')')
+                            > 0;
+        if (opened)
+            moveStoredRows(year, lineKey, -1);
+        const ResultData r = year.fetch(QStringLiteral("Select plflag,bill_no,rec_amt,kapatamt,tdsamt,0,bautotrno,TR_DATE,PARTY "
+                                                       "from b_mast where trsubtrno = ")
+                                        + quoted(lineKey));
+        for (const auto &row : r.rows)
+            rows.push_back(row);
+    });
+    if (rows.empty())
+        rows.push_back(emptyRow());
+    return rows;
+}
+
+bool Chk_Valid_Bill_No(const Rows &rows, const QString &billNo, int editedRow)
+{
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (int(r) != editedRow && text(rows[r], BillNo) == billNo)
+            return false;
+    return true;
+}
+
+std::optional<Bill> billByKey(Connection &year, const QString &key)
+{
+    const ResultData r = year.fetch(QStringLiteral("select autotrno, bill_no, party, bill_amt, rec_amt from a_mast where autotrno = ")
+                                    + quoted(key));
+    if (r.rows.empty())
+        return std::nullopt;
+    const auto &row = r.rows.front();
+    return Bill{row[0].toString(), row[1].toString(), row[2].isNull() ? 0 : row[2].toLongLong(), stored(row[3]),
+                stored(row[4])};
+}
+
+std::optional<Refusal> Chk_Bill_Grid(Connection &year, const Rows &rows)
+{
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row &row = rows[i];
+        const int r = int(i);
+        const bool hasAmount = !cell(row, Amount).isZero();
+        const bool hasNumber = !text(row, BillNo).trimmed().isEmpty();
+        if (hasAmount && !hasNumber)
+            return Refusal{QString(), r, BillNo};
+        if (!hasNumber)
+            continue;
+        // Every row with a bill number is written; its bill must still be there.
+        const QString key = text(row, BillKey);
+        if (key.isEmpty() || !billByKey(year, key))
+            return refusal(BillNotFoundForParty, r, BillNo);
+        if (hasAmount && rowSum(row) <= Decimal())
+            return refusal(NotValidEntry, r, Amount);
+    }
+    return std::nullopt;
+}
+
+QString billLookupQuery(const QString &mark, const QString &type, long long party)
+{
+    QString q = QStringLiteral("select Bill_date as Bill_Date,bill_no as Bill_No,(Bill_amt-rec_amt) as Rem_Amt,bill_amt as "
+                               "Bill_Amt, rec_amt as Rec_Amt,autotrno  from a_mast where party = ")
+                + QString::number(party);
+    if (mark == QLatin1String("P")) {
+        q += QStringLiteral(" AND (Bill_amt-rec_amt) > 0 ");
+        const QString e = entryTypeOf(type);
+        if (e == QLatin1String("D"))
+            q += QStringLiteral("AND PURcFLAG = 1 ORDER BY BILL_DATE");
+        else if (e == QLatin1String("C"))
+            q += QStringLiteral("AND PURcFLAG = 0 ORDER BY BILL_DATE");
+        return q;
+    }
+    if (mark == QLatin1String("L"))
+        return q + QStringLiteral(" AND (rec_amt) > 0 ");
+    return QString();
+}
+
+QString billLookupTitle(const QString &total)
+{
+    return QStringLiteral("Select Bill Against Bill Amount Rs. ") + total;
+}
+
+Decimal rowSum(const Row &row)
+{
+    return cell(row, Amount) + cell(row, Kasar) + cell(row, Tds);
+}
+
+Decimal balanceAfter(const Row &row, const Decimal &remaining)
+{
+    return markSign(text(row, Mark)) > 0 ? remaining - rowSum(row) : remaining + rowSum(row);
+}
+
+bool pickBill(Rows &rows, int r, const Bill &bill, const Decimal &lineAmount)
+{
+    Row &row = rows[size_t(r)];
+    row[BillKey] = DbValue(bill.key);
+    row[BillNo] = DbValue(bill.billNo);
+    // What the line has left counts whatever the row held before the pick.
+    const Decimal left = lineAmount - VoucherEntry::cellAmount(DbValue(VoucherEntry::Sub_total(rows)));
+    const QString mark = text(row, Mark).trimmed().toUpper();
+    std::optional<Decimal> proposed;
+    if (mark == QLatin1String("P"))
+        proposed = left >= bill.remaining() ? bill.remaining() : left;
+    else if (mark == QLatin1String("L"))
+        proposed = left >= bill.recAmt ? bill.recAmt : left;
+    // A line already spread in full proposes nothing, never a negative amount.
+    if (proposed)
+        row[Amount] = DbValue(amountText(*proposed < Decimal() ? Decimal() : *proposed));
+    if (!Chk_Valid_Bill_No(rows, bill.billNo, r)) {
+        row[BillNo] = DbValue(QString());
+        row[Amount] = DbValue(QString());
+        return false;
+    }
+    row[Balance] = DbValue(amountText(balanceAfter(row, bill.remaining())));
+    return true;
+}
+
+std::optional<Refusal> typedBill(Connection &year, Rows &rows, int r, long long party)
+{
+    Row &row = rows[size_t(r)];
+    if (year.fetch(QStringLiteral("select 1 from a_mast limit 1")).rows.empty()) {
+        row[BillNo] = DbValue(QString());
+        return refusal("No Bill Exists....", r, BillNo);
+    }
+    const ResultData found = year.fetch(QStringLiteral("select autotrno from a_mast where bill_no = ") + quoted(text(row, BillNo))
+                                        + QStringLiteral(" order by party = ") + QString::number(party)
+                                        + QStringLiteral(" desc, autotrno limit 1"));
+    if (found.rows.empty()) {
+        row[BillNo] = DbValue(QString());
+        return refusal("Bill No. not Found !!!! Press <F10> For Help", r, BillNo);
+    }
+    const std::optional<Bill> bill = billByKey(year, found.rows.front()[0].toString());
+    // Another party's number stays in the cell for the operator to correct.
+    if (!bill || bill->party != party)
+        return refusal("Bill No. not Found !!!! Press <F10> For Help", r, BillNo);
+    row[BillKey] = DbValue(bill->key);
+    const QString zero = QStringLiteral("0.00");
+    if (text(row, Amount) == zero && text(row, Kasar) == zero && text(row, Tds) == zero) {
+        const Decimal remaining = bill->remaining();
+        row[Amount] = DbValue(amountText(remaining < Decimal() ? Decimal() : remaining));
+    }
+    row[Balance] = DbValue(amountText(balanceAfter(row, bill->remaining())));
+    return std::nullopt;
+}
+
+std::optional<Refusal> checkKasarAndTds(Connection &year, Rows &rows, int r, long long party)
+{
+    Row &row = rows[size_t(r)];
+    if (text(row, BillNo).isEmpty())
+        return std::nullopt;
+    const ResultData b = year.fetch(QStringLiteral("Select Bill_amt,Rec_amt from a_mast where bill_no= ") + quoted(text(row, BillNo))
+                                    + QStringLiteral(" and party = ") + QString::number(party)
+                                    + QStringLiteral(" order by autotrno limit 1"));
+    if (b.rows.empty())
+        return std::nullopt;
+    if (stored(b.rows[0][0]) < stored(b.rows[0][1]) + rowSum(row)) {
+        row[Kasar] = DbValue(QString());
+        row[Tds] = DbValue(QString());
+        return refusal(AmountAboveBill, r, Amount);
+    }
+    return std::nullopt;
+}
+
+SaveCheck totalCheck(const Rows &rows, const Decimal &lineAmount)
+{
+    Decimal total;
+    for (const Row &row : rows)
+        total = total + cell(row, Amount);
+    if (total > lineAmount)
+        return SaveCheck::Mismatch;
+    return total < lineAmount ? SaveCheck::Short : SaveCheck::Equal;
+}
+
+void saveLine(Connection &year, const Line &line, const Rows &rows, const AutoVoucherSettings &settings)
+{
+    const QDate date = QDate::fromString(line.date, QStringLiteral("dd/MM/yyyy"));
+    const QString dateValue = date.isValid() ? u'\'' + date.toString(QStringLiteral("yyyy-MM-dd")) + u'\'' : QStringLiteral("NULL");
+    const QString entryType = entryTypeOf(line.type);
+    const QString apply = applyDirection(line.type);
+    runDocumentSave(year, [&](DocumentSave &) {
+        // A line the lock reset put back meanwhile has its rows in the bills again:
+        // they come out here, so that nothing counts twice.
+        const bool wasOpen = year.execute(QStringLiteral("DELETE FROM B_MastOpen WHERE trsubtrno = ") + quoted(line.lineKey)) > 0;
+        if (!wasOpen)
+            moveStoredRows(year, line.lineKey, -1);
+        // The stored rows' kasar and TDS are taken back by their own kind, a
+        // receipt's or a payment's, whatever the voucher's type is now.
+        std::vector<BillAdjustment> receipts, payments;
+        for (const BillAdjustment &a : lineAdjustments(year, line.lineKey))
+            (a.entryType == QLatin1String("C") ? receipts : payments).push_back(a);
+        for (const auto &[rowsOfKind, type] : {std::pair{&receipts, QStringLiteral("CR")}, std::pair{&payments, QStringLiteral("CP")}}) {
+            Kapat_Post(*rowsOfKind, takeBackDirection(type), settings, year);
+            TDS_Post(*rowsOfKind, takeBackDirection(type), settings, year);
+        }
+        year.execute(QStringLiteral("Delete from b_mast where trsubtrno = ") + quoted(line.lineKey));
+        for (const Row &row : rows) {
+            if (text(row, BillNo).isEmpty())
+                continue;
+            const QString mark = text(row, Mark).trimmed().toUpper();
+            const QString key = text(row, BillKey);
+            year.execute(QStringLiteral("insert into b_mast (Autotrno, tr_date, party, bautotrno, bill_no, plflag, trsubtrno, "
+                                        "rec_amt, kapatamt, tdsamt,EntryType, cheque) values (")
+                         + quoted(line.voucherKey) + QStringLiteral(", ") + dateValue + QStringLiteral(", ")
+                         + QString::number(line.party) + QStringLiteral(", ") + quoted(key) + QStringLiteral(", ")
+                         + quoted(text(row, BillNo)) + QStringLiteral(", ") + quoted(mark) + QStringLiteral(", ")
+                         + quoted(line.lineKey) + QStringLiteral(", ") + cell(row, Amount).fixed(2) + QStringLiteral(", ")
+                         + cell(row, Kasar).fixed(2) + QStringLiteral(", ") + cell(row, Tds).fixed(2) + QStringLiteral(", ")
+                         + (entryType.isEmpty() ? QStringLiteral("NULL") : quoted(entryType)) + QStringLiteral(", ")
+                         + quoted(line.cheque) + u')');
+            if (adjustBillReceived(year, key, rowSum(row) * Decimal(markSign(mark))) == 0)
+                throw DocumentRefused(QString::fromLatin1(BillNotFoundForParty));
+        }
+        if (!apply.isEmpty()) {
+            const std::vector<BillAdjustment> after = lineAdjustments(year, line.lineKey);
+            Kapat_Post(after, apply, settings, year);
+            TDS_Post(after, apply, settings, year);
+        }
+    });
+}
+
+void Amaster_PostBack(Connection &year, const QString &lineKey)
+{
+    moveStoredRows(year, lineKey, +1);
+}
+
+void cancelLine(Connection &year, const QString &lineKey)
+{
+    runDocumentSave(year, [&](DocumentSave &) {
+        // A line the lock reset put back meanwhile is stored already.
+        if (year.execute(QStringLiteral("DELETE FROM B_MastOpen WHERE trsubtrno = ") + quoted(lineKey)) > 0)
+            Amaster_PostBack(year, lineKey);
+    });
+}
+
+int putBackOpenLines(Connection &year, const QString &voucherKey)
+{
+    const ResultData open = year.fetch(QStringLiteral("select trsubtrno from B_MastOpen")
+                                       + (voucherKey.isEmpty() ? QString() : QStringLiteral(" where Autotrno = ") + quoted(voucherKey))
+                                       + QStringLiteral(" order by trsubtrno for update"));
+    int back = 0;
+    for (const auto &row : open.rows) {
+        const QString lineKey = row[0].toString();
+        if (year.execute(QStringLiteral("DELETE FROM B_MastOpen WHERE trsubtrno = ") + quoted(lineKey)) > 0) {
+            Amaster_PostBack(year, lineKey);
+            ++back;
+        }
+    }
+    return back;
+}
+
+}  // namespace BillAdjustments
