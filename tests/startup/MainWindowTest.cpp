@@ -114,7 +114,7 @@ const Row rows[] = {
     {"mnuDatewiseTrialBalance", "Datewise Trial Balance", "FrmReport1", "R 3", "ReportPurpose=DateWiseTrialBal"},
     {"mnuclosing", "Closing", "FinalRep", "R 3", "ReportName=ClosingSimple^ReportPurpose=ClosingSimple"},
     {"mnutrdSimple", "Simple", "FinalRep", "R 3; R 3.16.2.1; L Tradsim", "ReportPurpose=TradSim"},
-    {"mnusimple", "Simple", "FinalRep", "R 3; R 3.16.3.1; L P&Lsim", "ReportPurpose=P&LSim"},
+    {"mnusimple", "Simple", "FinalRep", "R 3; R 3.16.3.1; L P&Lsim; E Profit and Loss", "ReportPurpose=P&LSim"},
     {"mnublsimple", "Simple", "FinalRep", "R 3; R 3.16.4.1; L Balsim", "ReportPurpose=BalSim"},
     {"mnuBalGroupWise", "Groupwise", "FrmReport1", "R 3", "ReportPurpose=GroupwiseBal"},
     {"mnuGSTReports", "GST Reports", "FrmReport", "", "ReportPurpose=GSTReports"},
@@ -630,9 +630,6 @@ TEST_F(MainWindowTest, TheReadmeListsTheEntriesNotYetBuilt)
             || (name == QLatin1String("mnuuncleared") && !FrmLedRep::modeBuilt(QStringLiteral("Bank ReconU"))))
             unbuilt.insert(name);
         if (name == QLatin1String("mnuImportdata") && !WindowOpeners::isBuilt(QStringLiteral("frmImportData")))
-            unbuilt.insert(name);
-        // FinalRep serves the profit and loss account in a later version.
-        if (name == QLatin1String("mnusimple"))
             unbuilt.insert(name);
     }
     EXPECT_EQ(listed, unbuilt);
