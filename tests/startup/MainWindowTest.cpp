@@ -499,7 +499,7 @@ TEST_F(MainWindowTest, AProcessLockRefusesEveryLoggedEntry)
         other.execute(QStringLiteral("UPDATE locktable SET fd_lock = 0 WHERE FormName = ") + SqlText::quote(process));
         ++refused;
     }
-    EXPECT_EQ(refused, 37);
+    EXPECT_EQ(refused, 38);  // with the profit and loss account, which writes journals
     // Entries without a log step still open during a data post; once it ends the logged ones open again.
     other.execute(QStringLiteral("UPDATE locktable SET fd_lock = 1 WHERE FormName = 'DataPost'"));
     trigger("mnuGSTReports");
