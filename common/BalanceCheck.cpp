@@ -164,5 +164,22 @@ QStringList billDifferences(Connection &year)
         "FROM A_Mast a LEFT JOIN (SELECT bautotrno, SUM(CASE WHEN plflag = 'P' THEN 1 ELSE -1 END * "
         "(IFNULL(rec_amt, 0) + IFNULL(tdsamt, 0) + IFNULL(kapatamt, 0))) AS received FROM B_Mast GROUP BY bautotrno) AS b "
         "ON b.bautotrno = a.autotrno WHERE a.rec_amt IS NULL OR a.rec_amt <> IFNULL(b.received, 0)")));
+    // A bill raised by a voucher line (keyed by the line key) carries the line's
+    // reference number, party and amount ...
+    out << lines(year.fetch(QStringLiteral(
+        "SELECT a.autotrno AS line_bill, a.bill_no AS stored_number, m.tr_no AS line_number, a.party AS stored_party, "
+        "m.code AS line_party, a.bill_amt AS stored_amount, m.amount AS line_amount "
+        "FROM A_Mast a JOIN mast_trm m ON m.mauto = a.autotrno "
+        "WHERE NOT (a.bill_no <=> m.tr_no) OR NOT (a.party <=> m.code) OR NOT (a.bill_amt <=> ROUND(m.amount, 2))")));
+    // ... and goes with it.
+    out << lines(year.fetch(QStringLiteral(
+        "SELECT a.autotrno AS line_bill_without_line FROM A_Mast a "
+        "WHERE a.autotrno REGEXP '^[0-9]{2}[A-Za-z][0-9]{10}$' "
+        "AND NOT EXISTS (SELECT 1 FROM mast_trm m WHERE m.mauto = a.autotrno)")));
+    // Every adjustment names a bill that exists.
+    out << lines(year.fetch(QStringLiteral(
+        "SELECT b.bautotrno AS missing_bill, b.trsubtrno AS line, b.Autotrno AS entry FROM B_Mast b "
+        "WHERE b.bautotrno IS NOT NULL AND b.bautotrno <> '' "
+        "AND NOT EXISTS (SELECT 1 FROM A_Mast a WHERE a.autotrno = b.bautotrno)")));
     return out;
 }

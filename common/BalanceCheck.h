@@ -26,6 +26,8 @@ struct AdjustmentLedgers {
 QStringList ledgerBalanceDifferences(Connection &year);
 QStringList ledgerBalanceDifferences(Connection &year, const AdjustmentLedgers &special);
 QStringList itemStockDifferences(Connection &year);
-// Bill amounts of the trading documents' outstanding rows, and every bill's
-// received amount against its adjustments.
+// Bill amounts of the trading documents' outstanding rows, every bill's received
+// amount against its adjustments, every bill raised by a voucher line against
+// that line (reference number, party, amount; none without its line), and every
+// adjustment's bill present.
 QStringList billDifferences(Connection &year);
