@@ -30,6 +30,13 @@ CounterLock::~CounterLock()
 
 long Get_Trno(Connection &year)
 {
+    return Get_Trno(year, 1);
+}
+
+long Get_Trno(Connection &year, int count)
+{
+    if (count < 1)
+        throw DbError(DbError::GeneralFailure, QStringLiteral("No journal number was asked for."));
     // The row lock taken here lasts to the end of the caller's transaction: two
     // saves drawing at once take consecutive numbers, and a save that rolls back
     // leaves the counter as it found it.
@@ -46,10 +53,10 @@ long Get_Trno(Connection &year)
         counterId = counter.rows[0][0].toLongLong();
         previous = counter.rows[0][1].isNull() ? 0 : counter.rows[0][1].toLongLong();
     }
-    if (previous >= std::numeric_limits<int>::max())
+    if (previous > std::numeric_limits<int>::max() - count)
         throw DocumentRefused(QStringLiteral("The journal voucher numbers of this year are used up."));
     const long number = previous <= 0 ? 1 : long(previous + 1);
-    year.execute(QStringLiteral("update NoMast set trno = ") + QString::number(number)
+    year.execute(QStringLiteral("update NoMast set trno = ") + QString::number(number + count - 1)
                  + QStringLiteral(" where autotrno = ") + QString::number(counterId));
     t.commit();
     return number;

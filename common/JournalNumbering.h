@@ -17,6 +17,10 @@ class Connection;
 // that rolls back takes its number back with it. 32-bit: the counter runs past
 // 32767. Throws on failure (nothing is numbered 0).
 long Get_Trno(Connection &year);
+// The same for `count` journals written together (the depreciation journals of
+// the final accounts): takes count consecutive numbers in one step and answers
+// the first of them.
+long Get_Trno(Connection &year, int count);
 
 // The server lock held while a number counter of NoMast is drawn: the row lock
 // alone cannot keep two workstations from both making a counter that is not there

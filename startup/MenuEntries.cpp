@@ -236,7 +236,7 @@ std::vector<MenuEntry> buildEntries()
         menu("mnufinal", "mnuTrading", "Trading A/C"),
         report("mnuTrading", "mnutrdSimple", "Simple", "R 3.16.2.1; L Tradsim", "TradSim", "FinalRep"),
         menu("mnufinal", "mnupandl", "&Profit and Loss"),
-        report("mnupandl", "mnusimple", "Simple", "R 3.16.3.1; L P&Lsim", "P&LSim", "FinalRep"),
+        report("mnupandl", "mnusimple", "Simple", "R 3.16.3.1; L P&Lsim; E Profit and Loss", "P&LSim", "FinalRep"),
         menu("mnufinal", "mnubalnce", "&Balance Sheet"),
         report("mnubalnce", "mnublsimple", "Simple", "R 3.16.4.1; L Balsim", "BalSim", "FinalRep"),
         report("mnubalnce", "mnuBalGroupWise", "Groupwise", "", "GroupwiseBal", "FrmReport1"),

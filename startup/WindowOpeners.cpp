@@ -75,7 +75,7 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("FrmPurchaseEntryGST"), [] { TradingWindow::showModal(QStringLiteral("FrmPurchaseEntryGST")); }},
         {QStringLiteral("FrmPurchaseEntryGSTCess"), [] { TradingWindow::showModal(QStringLiteral("FrmPurchaseEntryGSTCess")); }},
         // The trial balances, the trading account and the balance sheet; the profit and loss account comes later.
-        {QStringLiteral("FinalRep"), [] { ReportPurpose == QLatin1String("P&LSim") ? WindowOpeners::notInThisVersion(QStringLiteral("Profit and Loss")) : WindowOpeners::showModal<FinalRep>(); }},
+        {QStringLiteral("FinalRep"), [] { WindowOpeners::showModal<FinalRep>(); }},
     };
 }
 

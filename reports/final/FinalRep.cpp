@@ -19,6 +19,7 @@
 #include "reports/ProgramReports.h"
 #include "reports/RepForm.h"
 #include "reports/final/FinalRepRules.h"
+#include "reports/final/ProfitLossRun.h"
 
 #include <QApplication>
 #include <optional>
@@ -182,10 +183,13 @@ void FinalRep::viewStatement()
         Hourglass hourglass;
         try {
             FinalStatementBuilder::emptyWorkTables(Conn);
-            if (purpose_ == QLatin1String("P&LSim"))
-                setup.depreciation = MainConn.scalar(QStringLiteral("Select Sum(DepreciationAmt) as Amount From Depreciation")).toDecimal();
-            builder_.Db_Load(setup);
-            built = builder_.Insert_Record();
+            if (purpose_ == QLatin1String("P&LSim")) {
+                // With the closing journals taken back, posted again and the schedule filled.
+                built = ProfitLossRun::View(builder_, MainConn, ProfitLossRun::forOpenYear(setup));
+            } else {
+                builder_.Db_Load(setup);
+                built = builder_.Insert_Record();
+            }
         } catch (const DbError &e) {
             emptyTables();
             msgBox(QStringLiteral("The statement could not be prepared: ") + e.description(), Msg::OkOnly | Msg::Critical);

@@ -111,6 +111,37 @@ bool FinalStatementBuilder::Insert_Record()
 {
     if (!loaded_)
         return false;
+    return withWorkTables([this] {
+        const QString problem = prepare();
+        if (!problem.isEmpty()) {
+            emptyWorkTables(*master_);
+            msgBox(problem, Msg::OkOnly | Msg::Exclamation);
+            return false;
+        }
+        writeTables();
+        storeResults();
+        return true;
+    });
+}
+
+QString FinalStatementBuilder::prepare()
+{
+    if (!loaded_)
+        return QStringLiteral("The statement has nothing to be built from.");
+    out_ = FinalStatement::Insert_Record(in_);
+    return out_.problem;
+}
+
+bool FinalStatementBuilder::writeWorkTables()
+{
+    return withWorkTables([this] {
+        writeTables();
+        return true;
+    });
+}
+
+bool FinalStatementBuilder::withWorkTables(const std::function<bool()> &body)
+{
     std::optional<WorkTableLock> ownLock;
     try {
         bool held = true;
@@ -121,14 +152,7 @@ bool FinalStatementBuilder::Insert_Record()
             if (!ownLock->held())
                 return false;  // the operator was told
         }
-        out_ = FinalStatement::Insert_Record(in_);
-        if (!out_.problem.isEmpty()) {
-            emptyWorkTables(*master_);
-            msgBox(out_.problem, Msg::OkOnly | Msg::Exclamation);
-            return false;
-        }
-        write();
-        return true;
+        return body();
     } catch (const DbError &e) {
         // No half-built statement: the lines written so far go, and PARA, written
         // last, is as it was.
@@ -142,7 +166,7 @@ bool FinalStatementBuilder::Insert_Record()
     }
 }
 
-void FinalStatementBuilder::write()
+void FinalStatementBuilder::writeTables()
 {
     emptyWorkTables(*master_);
     writeLines(QStringLiteral("TempDebit"), out_.debit, false);
@@ -150,6 +174,10 @@ void FinalStatementBuilder::write()
     if (out_.recCount > 0)
         master_->execute(QStringLiteral("INSERT INTO TempRec (rec_no) SELECT seq FROM seq_1_to_")
                          + QString::number(out_.recCount));
+}
+
+void FinalStatementBuilder::storeResults()
+{
     if (out_.paraWrites.empty())
         return;
     Transaction t(*year_);

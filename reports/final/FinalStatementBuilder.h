@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Connection;
 
@@ -43,6 +44,17 @@ public:
     // tables are then empty and PARA as it was.
     bool Insert_Record();
 
+    // Insert_Record in two steps, for a run that stores the results inside its own
+    // transaction and writes the work tables only once that has committed (the
+    // profit and loss run with its closing journals):
+    //   prepare()          works the statement out from what Db_Load read; the
+    //                      problem text when it cannot be built, else empty;
+    //   storeResults()     the results into PARA (joins the caller's transaction);
+    //   writeWorkTables()  the work tables; false after its message.
+    QString prepare();
+    void storeResults();
+    bool writeWorkTables();
+
     const FinalStatement::Inputs &inputs() const { return in_; }
     const FinalStatement::Result &result() const { return out_; }
 
@@ -52,7 +64,8 @@ public:
     static void emptyWorkTables(Connection &master);
 
 private:
-    void write();
+    bool withWorkTables(const std::function<bool()> &body);
+    void writeTables();
     void writeLines(const QString &table, const std::vector<FinalStatement::Line> &lines, bool credit);
 
     Connection *master_;

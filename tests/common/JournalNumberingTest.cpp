@@ -2,6 +2,7 @@
 #include "common/Globals.h"
 #include "common/JournalNumbering.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "tests/support/Workstation.h"
 
 #include <gtest/gtest.h>
@@ -56,4 +57,19 @@ TEST_F(JournalNumberingTest, ASaveThatRollsBackTakesItsNumberBack)
     EXPECT_EQ(counters(), QStringLiteral("MJ//8"));
     runDocumentSave(MainConn, [](DocumentSave &) { EXPECT_EQ(Get_Trno(MainConn), 9); });
     EXPECT_EQ(counters(), QStringLiteral("MJ//9"));
+}
+
+// Several journals written together take consecutive numbers in one draw.
+TEST_F(JournalNumberingTest, ABlockOfNumbersAnswersTheFirstAndKeepsTheLast)
+{
+    MainConn.execute(QStringLiteral("DELETE FROM NoMast"));
+    EXPECT_EQ(Get_Trno(MainConn, 3), 1);
+    EXPECT_EQ(counters(), QStringLiteral("MJ//3"));
+    EXPECT_EQ(Get_Trno(MainConn, 2), 4);
+    EXPECT_EQ(Get_Trno(MainConn), 6);
+    EXPECT_EQ(counters(), QStringLiteral("MJ//6"));
+    EXPECT_THROW(Get_Trno(MainConn, 0), DbError);
+    MainConn.execute(QStringLiteral("UPDATE NoMast SET trno = 2147483646"));
+    EXPECT_THROW(Get_Trno(MainConn, 2), DocumentRefused);
+    EXPECT_EQ(counters(), QStringLiteral("MJ//2147483646"));
 }

@@ -315,6 +315,10 @@ TEST_F(FinalAccountsTest, TheProfitAndLossAccountSharesTheTradingKeyUnderItsOwnT
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT Amount FROM PARA WHERE fd_Type = 'D'")).toString(), QStringLiteral("800.00"));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT Amount FROM PARA WHERE fd_Type = 'E'")).toString(), QStringLiteral("800.00"));
     EXPECT_EQ(w.WorkSql2, QStringLiteral("NET PROFIT B/F. FROM PROFIT & LOSS A/C"));
+    // The run posted its closing journal, and a second View replaces it.
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_tra WHERE autotrno = '24P&L000001' AND amount = 800")).toInt(), 1);
+    w.Command1->click();
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_tra WHERE autotrno LIKE '24P&L%'")).toInt(), 1);
 }
 
 TEST_F(FinalAccountsTest, TheBalanceSheetPrintsBothColumnsAndTheCreditorsAndDebtorsSheet)

@@ -115,7 +115,7 @@ const Row rows[] = {
     {"mnuDatewiseTrialBalance", "Datewise Trial Balance", "FrmReport1", "R 3", "ReportPurpose=DateWiseTrialBal"},
     {"mnuclosing", "Closing", "FinalRep", "R 3", "ReportName=ClosingSimple^ReportPurpose=ClosingSimple"},
     {"mnutrdSimple", "Simple", "FinalRep", "R 3; R 3.16.2.1; L Tradsim", "ReportPurpose=TradSim"},
-    {"mnusimple", "Simple", "FinalRep", "R 3; R 3.16.3.1; L P&Lsim", "ReportPurpose=P&LSim"},
+    {"mnusimple", "Simple", "FinalRep", "R 3; R 3.16.3.1; L P&Lsim; E Profit and Loss", "ReportPurpose=P&LSim"},
     {"mnublsimple", "Simple", "FinalRep", "R 3; R 3.16.4.1; L Balsim", "ReportPurpose=BalSim"},
     {"mnuBalGroupWise", "Groupwise", "FrmReport1", "R 3", "ReportPurpose=GroupwiseBal"},
     {"mnuGSTReports", "GST Reports", "FrmReport", "", "ReportPurpose=GSTReports"},
@@ -500,7 +500,7 @@ TEST_F(MainWindowTest, AProcessLockRefusesEveryLoggedEntry)
         other.execute(QStringLiteral("UPDATE locktable SET fd_lock = 0 WHERE FormName = ") + SqlText::quote(process));
         ++refused;
     }
-    EXPECT_EQ(refused, 37);
+    EXPECT_EQ(refused, 38);  // with the profit and loss account, which writes journals
     // Entries without a log step still open during a data post; once it ends the logged ones open again.
     other.execute(QStringLiteral("UPDATE locktable SET fd_lock = 1 WHERE FormName = 'DataPost'"));
     trigger("mnuGSTReports");
@@ -641,9 +641,6 @@ TEST_F(MainWindowTest, TheReadmeListsTheEntriesNotYetBuilt)
             RepSub = sub;
         }
         if (name == QLatin1String("mnuImportdata") && !WindowOpeners::isBuilt(QStringLiteral("frmImportData")))
-            unbuilt.insert(name);
-        // FinalRep serves the profit and loss account in a later version.
-        if (name == QLatin1String("mnusimple"))
             unbuilt.insert(name);
     }
     EXPECT_EQ(listed, unbuilt);

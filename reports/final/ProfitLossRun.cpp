@@ -1,0 +1,67 @@
+#include "ProfitLossRun.h"
+
+#include "common/DocumentSave.h"
+#include "common/Globals.h"
+#include "common/WorkTableLock.h"
+#include "platform/MessageLayer.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "reports/final/Depreciation.h"
+
+ProfitLossRun::Settings ProfitLossRun::forOpenYear(const FinalStatementBuilder::Setup &statement)
+{
+    Settings s;
+    s.statement = statement;
+    s.statement.depriAuto = DepriAuto;
+    s.journals.yearShort = YearShort;
+    s.journals.yearEnd = DateCheckingObject::parse(YearEndDate);
+    s.journals.jvAuto = JvAuto;
+    s.journals.plAuto = PlAuto;
+    s.journals.depriAuto = DepriAuto;
+    s.yearStart = DateCheckingObject::parse(YearStartDate);
+    return s;
+}
+
+bool ProfitLossRun::View(FinalStatementBuilder &builder, Connection &year, const Settings &settings)
+{
+    // The schedule is one table per year: held from its fill until the
+    // depreciation journals have been raised from it.
+    WorkTableLock schedule(year, year.databaseName(), {QStringLiteral("Depreciation")});
+    if (!schedule.held())
+        return false;  // the operator was told
+    const ClosingJournalSettings &j = settings.journals;
+    try {
+        runDocumentSave(year, [&](DocumentSave &) {
+            // The last run's journals out of the balances, then out of the books,
+            // so the statement sees the balances without them.
+            Account_Update_Jv(QStringLiteral("Delete"), j, year);
+            JV_Entry_Update(QStringLiteral("Delete"), j, Decimal(), year);
+            Account_Depreciation(QStringLiteral("Delete"), j, year);
+            JV_Depreciation(QStringLiteral("Delete"), j, year);
+
+            Calc_Depreciation(year, settings.yearStart, j.yearEnd);
+            FinalStatementBuilder::Setup setup = settings.statement;
+            setup.depreciation =
+                year.scalar(QStringLiteral("Select Sum(DepreciationAmt) as Amount From Depreciation")).toDecimal();
+            builder.Db_Load(setup);
+            const QString problem = builder.prepare();
+            if (!problem.isEmpty())
+                throw DocumentRefused(problem);
+            builder.storeResults();
+
+            JV_Entry_Update(QStringLiteral("ADD"), j, builder.result().netPlAmt, year);
+            Account_Update_Jv(QStringLiteral("ADD"), j, year);
+            JV_Depreciation(QStringLiteral("ADD"), j, year);
+            Account_Depreciation(QStringLiteral("ADD"), j, year);
+        });
+    } catch (const DocumentRefused &e) {
+        msgBox(e.message(), Msg::OkOnly | Msg::Exclamation);
+        return false;
+    } catch (const DbError &e) {
+        msgBox(QStringLiteral("The profit and loss account could not be posted; nothing was changed: ") + e.description(),
+               Msg::OkOnly | Msg::Critical);
+        return false;
+    }
+    schedule.release();
+    return builder.writeWorkTables();
+}

@@ -1,0 +1,536 @@
+// The profit and loss run against the test databases: the closing journal of a
+// profit and of a loss, runs repeated, partners without a share or a ledger, the
+// depreciation journals and their numbers, and a run that fails half-way.
+
+#include "common/BalanceCheck.h"
+#include "common/Globals.h"
+#include "common/WorkTableLock.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
+#include "reports/final/ProfitLossRun.h"
+#include "tests/support/Workstation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Ledgers of the small firm: the journals' own three, income and expenses, the
+// partners' capitals and the assets.
+enum : int {
+    Jv = 901,
+    Pl = 902,
+    Dep = 903,
+    Income = 911,
+    Expense = 912,
+    X = 921,
+    Y = 922,
+    Z = 923,
+    Bank = 931,
+    AssetA = 941,
+    AssetB = 942,
+    AssetC = 943,
+};
+
+class ProfitLossRunTest : public WorkstationTest {
+protected:
+    void SetUp() override
+    {
+        WorkstationTest::SetUp();
+        WorkTableLock::setWaitSeconds(20);
+        Conn.execute(QStringLiteral("Truncate TempDebit; Truncate TempCredit; Truncate TempRec"));
+        group(950, 3);  // expenses
+        group(951, 4);  // income
+        group(952, 5);  // capital and liabilities
+        group(953, 6);  // assets
+        JvAuto = Jv;
+        PlAuto = Pl;
+        DepriAuto = Dep;
+        CompType = QStringLiteral("Partnership Firm");
+        ledger(Jv, QStringLiteral("JV A/C"), 952, QStringLiteral("0"));
+        ledger(Pl, QStringLiteral("PLA/C"), 950, QStringLiteral("0"));
+        ledger(Dep, QStringLiteral("DEPRECIATION A/C"), 950, QStringLiteral("0"));
+    }
+
+    void group(int id, int balFlag)
+    {
+        Conn.execute(QStringLiteral("INSERT INTO Category (AutoTrNo, Ct_Code, Ct_Name, BalFlag) VALUES (%1, 'G%1', 'GROUP %1', %2)")
+                         .arg(id)
+                         .arg(balFlag));
+    }
+    // A ledger whose balance is its opening balance (the year's checks then see
+    // every later change as a posting).
+    void ledger(int id, const QString &name, int group, const QString &balance, const QString &rate = QString())
+    {
+        MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, CT_CODE, OP_BAL, CL_BAL, DeprecitionReq, "
+                                        "DeprecitionRate) VALUES (%1, %2, %3, %4, %5, %5, %6, %7)")
+                             .arg(id)
+                             .arg(SqlText::quote(QStringLiteral("L%1").arg(id)), SqlText::quote(name))
+                             .arg(group)
+                             .arg(balance, rate.isNull() ? QStringLiteral("0") : QStringLiteral("1"),
+                                  rate.isNull() ? QStringLiteral("NULL") : rate));
+    }
+    void para(const QString &type, const QString &name, const QString &dbAcc = QStringLiteral("0"),
+              const QString &capPer = QStringLiteral("NULL"))
+    {
+        MainConn.execute(QStringLiteral("INSERT INTO PARA (fd_Type, Name, Amount, Db_Acc, Cap_per) VALUES (%1, %2, 0, %3, %4)")
+                             .arg(SqlText::quote(type), SqlText::quote(name), dbAcc, capPer));
+    }
+    // The five kinds with two partners' shares (X 60 %, Y 40 % unless told).
+    void firm(const QString &xShare = QStringLiteral("60"), const QString &yShare = QStringLiteral("40"),
+              const QString &yLedger = QString::number(Y))
+    {
+        ledger(X, QStringLiteral("X Capital"), 952, QStringLiteral("-50000"));
+        ledger(Y, QStringLiteral("Y Capital"), 952, QStringLiteral("-30000"));
+        para(QStringLiteral("A"), QStringLiteral("OPENING STOCK"));
+        para(QStringLiteral("B"), QStringLiteral("CLOSING STOCK"));
+        para(QStringLiteral("C"), QStringLiteral("Trading Profit"));
+        para(QStringLiteral("D"), QStringLiteral("P & L"), QString::number(Pl));
+        para(QStringLiteral("E"), QStringLiteral("X"), QString::number(X), xShare);
+        para(QStringLiteral("E"), QStringLiteral("Y"), yLedger, yShare);
+    }
+    void result(const QString &income, const QString &expense)
+    {
+        ledger(Income, QStringLiteral("Commission"), 951, income);
+        ledger(Expense, QStringLiteral("Rent"), 950, expense);
+    }
+
+    bool run()
+    {
+        FinalStatementBuilder::Setup setup;
+        setup.masterDbName = MasterDbName;
+        setup.reportPurpose = QStringLiteral("P&LSim");
+        setup.isFirm = true;
+        FinalStatementBuilder builder(Conn, MainConn);
+        return ProfitLossRun::View(builder, MainConn, ProfitLossRun::forOpenYear(setup));
+    }
+
+    QString balance(int ledger)
+    {
+        return MainConn.scalar(QStringLiteral("SELECT CL_BAL FROM Master WHERE AutoTrNo = %1").arg(ledger)).toString();
+    }
+    QString amounts(const QString &type)
+    {
+        const ResultData r = MainConn.fetch(QStringLiteral("SELECT Amount FROM PARA WHERE fd_Type = %1 ORDER BY AUTONO")
+                                                .arg(SqlText::quote(type)));
+        QStringList out;
+        for (const auto &row : r.rows)
+            out << row[0].toString();
+        return out.join(u',');
+    }
+    // "key|db_acc|amount|type|entry|tr_no|date|narration"
+    QStringList headers(const QString &prefix)
+    {
+        return rows(QStringLiteral("SELECT autotrno, db_acc, amount, typetra, entry_code, tr_no, tr_date, tr_des FROM mast_tra "
+                                   "WHERE autotrno LIKE %1 ORDER BY autotrno")
+                        .arg(SqlText::quote(prefix + u'%')));
+    }
+    // "mauto|code|crdb|amount|tr_no|mtr_no|narration"
+    QStringList lines(const QString &prefix)
+    {
+        return rows(QStringLiteral("SELECT mauto, code, crdb, amount, tr_no, mtr_no, tr_des FROM mast_trm "
+                                   "WHERE autotrno LIKE %1 ORDER BY mauto")
+                        .arg(SqlText::quote(prefix + u'%')));
+    }
+    QStringList rows(const QString &sql)
+    {
+        const ResultData r = MainConn.fetch(sql);
+        QStringList out;
+        for (const auto &row : r.rows) {
+            QStringList cells;
+            for (const DbValue &v : row)
+                cells << (v.isNull() ? QStringLiteral("-") : v.toString());
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    // Every journal of the year balances.
+    QStringList unbalancedJournals()
+    {
+        return rows(QStringLiteral("SELECT autotrno, SUM(CASE WHEN BINARY crdb = 'C' THEN -amount ELSE amount END) FROM mast_trm "
+                                   "GROUP BY autotrno HAVING SUM(CASE WHEN BINARY crdb = 'C' THEN -amount ELSE amount END) <> 0"));
+    }
+    long counter() { return MainConn.scalar(QStringLiteral("SELECT trno FROM NoMast WHERE typetra = 'MJ' ORDER BY autotrno LIMIT 1")).toString().toLong(); }
+    QString shownText() const
+    {
+        QStringList out;
+        for (const auto &m : messages->shown())
+            out << m.prompt;
+        return out.join(u'\n');
+    }
+    // Everything a run may change.
+    QStringList state()
+    {
+        QStringList s;
+        s << rows(QStringLiteral("SELECT autotrno, db_acc, amount, tr_no, tr_des FROM mast_tra ORDER BY autotrno"));
+        s << rows(QStringLiteral("SELECT mauto, code, crdb, amount, tr_no FROM mast_trm ORDER BY mauto"));
+        s << rows(QStringLiteral("SELECT AutoTrNo, CL_BAL FROM Master ORDER BY AutoTrNo"));
+        s << rows(QStringLiteral("SELECT AUTONO, Amount FROM PARA ORDER BY AUTONO"));
+        s << rows(QStringLiteral("SELECT autotrno, trno FROM NoMast ORDER BY autotrno"));
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST_F(ProfitLossRunTest, TheNetResultGoesToThePartnersCapitalsThroughOneBalancedJournal)
+{
+    struct Case {
+        const char *name;
+        const char *income;
+        const char *expense;
+        const char *d;
+        const char *e;
+        const char *capitalSide;
+        const char *ledgerSide;
+        const char *x, *y, *pl;  // balances after the run
+        const char *narration;
+    };
+    const Case cases[] = {
+        {"profit", "-25000", "15000", "10000.00", "6000.00,4000.00", "C", "D", "-56000.00", "-34000.00", "10000.00",
+         "NET PROFIT B/F. FROM PROFIT & LOSS A/C"},
+        {"loss", "-5000", "15000", "-10000.00", "-6000.00,-4000.00", "D", "C", "-44000.00", "-26000.00", "-10000.00",
+         "NET LOSS B/F. FROM PROFIT & LOSS A/C"},
+        {"nil", "-15000", "15000", "0.00", "0.00,0.00", "C", "D", "-50000.00", "-30000.00", "0.00",
+         "NET PROFIT B/F. FROM PROFIT & LOSS A/C"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabases::instance().reset();
+        SetUp();
+        firm();
+        result(QString::fromLatin1(c.income), QString::fromLatin1(c.expense));
+        const long before = counter();
+        ASSERT_TRUE(run()) << shownText().toStdString();
+        EXPECT_EQ(amounts(QStringLiteral("D")), QString::fromLatin1(c.d));
+        EXPECT_EQ(amounts(QStringLiteral("E")), QString::fromLatin1(c.e));
+        const QString amount = QString::fromLatin1(c.d).remove(u'-');
+        const QString share1 = QString::fromLatin1(c.e).section(u',', 0, 0).remove(u'-');
+        const QString share2 = QString::fromLatin1(c.e).section(u',', 1, 1).remove(u'-');
+        const QString n = QString::number(before + 1);
+        const QString narration = QString::fromLatin1(c.narration);
+        EXPECT_EQ(headers(QStringLiteral("24P&L")),
+                  QStringList({QStringLiteral("24P&L000001|901|%1|MJ|I|%2|2025-03-31|%3").arg(amount, n, narration)}));
+        EXPECT_EQ(lines(QStringLiteral("24P&L")),
+                  QStringList({QStringLiteral("24P&L000001001|921|%1|%2|-|-|%3").arg(QString::fromLatin1(c.capitalSide), share1, narration),
+                               QStringLiteral("24P&L000001002|922|%1|%2|-|-|%3").arg(QString::fromLatin1(c.capitalSide), share2, narration),
+                               QStringLiteral("24P&L000001003|902|%1|%2|-|-|%3").arg(QString::fromLatin1(c.ledgerSide), amount, narration)}));
+        EXPECT_EQ(balance(X), QString::fromLatin1(c.x));
+        EXPECT_EQ(balance(Y), QString::fromLatin1(c.y));
+        EXPECT_EQ(balance(Pl), QString::fromLatin1(c.pl));
+        EXPECT_TRUE(unbalancedJournals().isEmpty());
+        EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
+        // The statement was written for the viewer once the journals were in.
+        EXPECT_GT(Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TempDebit")).toInt(), 0);
+    }
+}
+
+TEST_F(ProfitLossRunTest, RunningItAgainLeavesTheSameBalancesAndOneJournalUnderNewNumbers)
+{
+    firm();
+    result(QStringLiteral("-25000"), QStringLiteral("15000"));
+    ASSERT_TRUE(run()) << shownText().toStdString();
+    const QStringList balances = rows(QStringLiteral("SELECT AutoTrNo, CL_BAL FROM Master ORDER BY AutoTrNo"));
+    const QString first = headers(QStringLiteral("24P&L")).value(0).section(u'|', 5, 5);
+    ASSERT_TRUE(run()) << shownText().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT AutoTrNo, CL_BAL FROM Master ORDER BY AutoTrNo")), balances);
+    const QStringList again = headers(QStringLiteral("24P&L"));
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_TRUE(again[0].startsWith(QLatin1String("24P&L000001|")));
+    EXPECT_EQ(again[0].section(u'|', 5, 5), QString::number(first.toLong() + 1));
+    EXPECT_EQ(lines(QStringLiteral("24P&L")).size(), 3);
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+}
+
+TEST_F(ProfitLossRunTest, APartnerWithoutAShareGetsALineOfNilAndOneWithoutALedgerNone)
+{
+    struct Case {
+        const char *name;
+        const char *yShare;
+        const char *yLedger;
+        const char *e;
+        QStringList lines;
+        const char *pl;
+    };
+    const QString n = QStringLiteral("|-|-|NET PROFIT B/F. FROM PROFIT & LOSS A/C");
+    const Case cases[] = {
+        {"share Null", "NULL", "922", "6000.00,0.00",
+         {"24P&L000001001|921|C|6000.00" + n, "24P&L000001002|922|C|0.00" + n, "24P&L000001003|902|D|6000.00" + n}, "6000.00"},
+        {"share 0", "0", "922", "6000.00,0.00",
+         {"24P&L000001001|921|C|6000.00" + n, "24P&L000001002|922|C|0.00" + n, "24P&L000001003|902|D|6000.00" + n}, "6000.00"},
+        // The share stays in PARA; the journal carries only what reached a ledger.
+        {"no ledger", "40", "0", "6000.00,4000.00",
+         {"24P&L000001001|921|C|6000.00" + n, "24P&L000001002|902|D|6000.00" + n}, "6000.00"},
+        {"ledger Null", "40", "NULL", "6000.00,4000.00",
+         {"24P&L000001001|921|C|6000.00" + n, "24P&L000001002|902|D|6000.00" + n}, "6000.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabases::instance().reset();
+        SetUp();
+        firm(QStringLiteral("60"), QString::fromLatin1(c.yShare), QString::fromLatin1(c.yLedger));
+        result(QStringLiteral("-25000"), QStringLiteral("15000"));
+        ASSERT_TRUE(run()) << shownText().toStdString();
+        EXPECT_EQ(amounts(QStringLiteral("E")), QString::fromLatin1(c.e));
+        EXPECT_EQ(lines(QStringLiteral("24P&L")), c.lines);
+        // The header keeps the whole result.
+        EXPECT_EQ(headers(QStringLiteral("24P&L")).value(0).section(u'|', 2, 2), QStringLiteral("10000.00"));
+        EXPECT_EQ(balance(Pl), QString::fromLatin1(c.pl));
+        EXPECT_TRUE(unbalancedJournals().isEmpty());
+        EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+    }
+}
+
+TEST_F(ProfitLossRunTest, EachDepreciatingAssetGetsItsJournalAndTheNumbersFollowTheProfitAndLossJournal)
+{
+    firm();
+    result(QStringLiteral("-100000"), QStringLiteral("15000"));
+    ledger(AssetC, QStringLiteral("Van"), 953, QStringLiteral("20000"), QStringLiteral("10"));
+    ledger(AssetA, QStringLiteral("O'Neil Lathe"), 953, QStringLiteral("100000"), QStringLiteral("15"));
+    ledger(AssetB, QStringLiteral("Office \\ Furniture"), 953, QStringLiteral("1003"), QStringLiteral("10"));
+    const long before = counter();
+    ASSERT_TRUE(run()) << shownText().toStdString();
+
+    const QString n1 = QString::number(before + 1), n2 = QString::number(before + 2), n3 = QString::number(before + 3),
+                  n4 = QString::number(before + 4);
+    EXPECT_EQ(headers(QStringLiteral("24P&L")).value(0).section(u'|', 5, 5), n1);
+    EXPECT_EQ(headers(QStringLiteral("24DEP")),
+              QStringList({"24DEP000001|901|0.00|MJ|I|" + n2 + "|2025-03-31|Depreciation On O'Neil Lathe",
+                           "24DEP000002|901|0.00|MJ|I|" + n3 + "|2025-03-31|Depreciation On Office \\ Furniture",
+                           "24DEP000003|901|0.00|MJ|I|" + n4 + "|2025-03-31|Depreciation On Van"}));
+    EXPECT_EQ(lines(QStringLiteral("24DEP")),
+              QStringList({"24DEP000001001|903|D|15000.00|" + n2 + u'|' + n2 + "|Depreciation On O'Neil Lathe",
+                           "24DEP000001002|941|C|15000.00|" + n2 + u'|' + n2 + "|Depreciation On O'Neil Lathe",
+                           "24DEP000002001|903|D|100.00|" + n3 + u'|' + n3 + "|Depreciation On Office \\ Furniture",
+                           "24DEP000002002|942|C|100.00|" + n3 + u'|' + n3 + "|Depreciation On Office \\ Furniture",
+                           "24DEP000003001|903|D|2000.00|" + n4 + u'|' + n4 + "|Depreciation On Van",
+                           "24DEP000003002|943|C|2000.00|" + n4 + u'|' + n4 + "|Depreciation On Van"}));
+    EXPECT_EQ(counter(), before + 4);
+    // 100,000 − 15,000 − the charge of 17,100.
+    EXPECT_EQ(amounts(QStringLiteral("D")), QStringLiteral("67900.00"));
+    EXPECT_EQ(balance(AssetA), QStringLiteral("85000.00"));
+    EXPECT_EQ(balance(AssetB), QStringLiteral("903.00"));
+    EXPECT_EQ(balance(AssetC), QStringLiteral("18000.00"));
+    EXPECT_EQ(balance(Dep), QStringLiteral("17100.00"));
+    EXPECT_TRUE(unbalancedJournals().isEmpty());
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+
+    // Again: the same charge, worked out on the balances without the last run's
+    // journals, under new numbers.
+    ASSERT_TRUE(run()) << shownText().toStdString();
+    EXPECT_EQ(balance(AssetA), QStringLiteral("85000.00"));
+    EXPECT_EQ(balance(Dep), QStringLiteral("17100.00"));
+    EXPECT_EQ(headers(QStringLiteral("24DEP")).size(), 3);
+    EXPECT_EQ(headers(QStringLiteral("24DEP")).value(0).section(u'|', 5, 5), QString::number(before + 6));
+
+    // No charge any more: no depreciation journal, the old ones gone with their postings.
+    MainConn.execute(QStringLiteral("UPDATE Master SET DeprecitionRate = 0"));
+    ASSERT_TRUE(run()) << shownText().toStdString();
+    EXPECT_TRUE(headers(QStringLiteral("24DEP")).isEmpty());
+    EXPECT_TRUE(lines(QStringLiteral("24DEP")).isEmpty());
+    EXPECT_EQ(balance(AssetA), QStringLiteral("100000.00"));
+    EXPECT_EQ(balance(Dep), QStringLiteral("0.00"));
+    EXPECT_EQ(amounts(QStringLiteral("D")), QStringLiteral("85000.00"));
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+}
+
+TEST_F(ProfitLossRunTest, AFailureAfterTheJournalsLeavesTheYearAsItWas)
+{
+    firm();
+    result(QStringLiteral("-25000"), QStringLiteral("15000"));
+    ledger(AssetA, QStringLiteral("Lathe"), 953, QStringLiteral("100000"), QStringLiteral("15"));
+    ASSERT_TRUE(run()) << shownText().toStdString();
+    const QStringList before = state();
+
+    // More expense, then the last posting of the run fails.
+    MainConn.execute(QStringLiteral("UPDATE Master SET OP_BAL = 20000, CL_BAL = 20000 WHERE AutoTrNo = %1").arg(Expense));
+    const QStringList changed = state();
+    MainConn.setBeforeStatementHook([](const QString &sql) {
+        if (sql.contains(QLatin1String("'24DEP'")) && sql.contains(QLatin1String("+ p.amount")))
+            throw DbError(DbError::GeneralFailure, QStringLiteral("the server went away"));
+    });
+    EXPECT_FALSE(run());
+    MainConn.setBeforeStatementHook({});
+    EXPECT_EQ(state(), changed);
+    EXPECT_TRUE(shownText().contains(QLatin1String("nothing was changed"))) << shownText().toStdString();
+    EXPECT_EQ(MainConn.transactionDepth(), 0);
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+}
+
+TEST_F(ProfitLossRunTest, AChargeWithoutTheDepreciationLedgerIsRefusedAndChangesNothing)
+{
+    firm();
+    result(QStringLiteral("-25000"), QStringLiteral("15000"));
+    ASSERT_TRUE(run()) << shownText().toStdString();
+    ledger(AssetA, QStringLiteral("Lathe"), 953, QStringLiteral("100000"), QStringLiteral("15"));
+    MainConn.execute(QStringLiteral("DELETE FROM Master WHERE AutoTrNo = %1").arg(Dep));
+    const QStringList before = state();
+    EXPECT_FALSE(run());
+    EXPECT_EQ(state(), before);
+    EXPECT_TRUE(shownText().contains(QLatin1String("DEPRECIATION A/C"))) << shownText().toStdString();
+}
+
+namespace {
+
+// A year of a small business run through the chain of the final accounts: the
+// trading account, the profit and loss account with its journals, the balance
+// sheet. Openings balance; the stock ledger (PARA A's) sits in a trading group
+// and the year's movements are two-line vouchers posted to the balances.
+class ClosingChainTest : public ProfitLossRunTest {
+protected:
+    enum : int { Purchase = 961, Sales = 962, Stock = 963, Rent = 964, Commission = 965, Machine = 966, Capital = 967 };
+
+    void voucher(const QString &type, int debit, int credit, const QString &amount, const QString &date)
+    {
+        const QString key = QStringLiteral("24V%1").arg(++vouchers_, 6, 10, QChar(u'0'));
+        MainConn.execute(QStringLiteral("INSERT INTO mast_tra (autotrno, typetra, entry_code, tr_no, tr_date, amount) VALUES "
+                                        "(%1, %2, 'V', %3, %4, %5)")
+                             .arg(SqlText::quote(key), SqlText::quote(type))
+                             .arg(vouchers_)
+                             .arg(SqlText::quote(date), amount));
+        int n = 0;
+        for (const auto &[ledger, side] : {std::pair{debit, QStringLiteral("D")}, std::pair{credit, QStringLiteral("C")}}) {
+            MainConn.execute(QStringLiteral("INSERT INTO mast_trm (mauto, autotrno, code, crdb, amount, typetra, tr_date) VALUES "
+                                            "(%1, %2, %3, %4, %5, %6, %7)")
+                                 .arg(SqlText::quote(key + QStringLiteral("%1").arg(++n, 3, 10, QChar(u'0'))), SqlText::quote(key))
+                                 .arg(ledger)
+                                 .arg(SqlText::quote(side), amount, SqlText::quote(type), SqlText::quote(date)));
+            MainConn.execute(QStringLiteral("UPDATE Master SET CL_BAL = ROUND(CL_BAL %1 %2, 2) WHERE AutoTrNo = %3")
+                                 .arg(side == QLatin1String("D") ? QStringLiteral("+") : QStringLiteral("-"))
+                                 .arg(amount)
+                                 .arg(ledger));
+        }
+    }
+
+    // The year: openings Bank 20,000, Machine 20,000, stock 10,000 against the
+    // capitals; purchases 30,000, sales 50,000, rent (as given), commission 2,000,
+    // a machine bought for 10,000 in June; closing stock 15,000.
+    void year(bool firm, const QString &rent)
+    {
+        group(970, 1);
+        group(971, 2);
+        ledger(Bank, QStringLiteral("Bank"), 953, QStringLiteral("20000"));
+        ledger(Machine, QStringLiteral("Machine"), 953, QStringLiteral("20000"), QStringLiteral("10"));
+        ledger(Stock, QStringLiteral("Stock"), 970, QStringLiteral("10000"));
+        ledger(Purchase, QStringLiteral("Purchase"), 970, QStringLiteral("0"));
+        ledger(Sales, QStringLiteral("Sales"), 971, QStringLiteral("0"));
+        ledger(Rent, QStringLiteral("Rent"), 950, QStringLiteral("0"));
+        ledger(Commission, QStringLiteral("Commission"), 951, QStringLiteral("0"));
+        para(QStringLiteral("A"), QStringLiteral("OPENING STOCK"), QString::number(Stock));
+        para(QStringLiteral("B"), QStringLiteral("CLOSING STOCK"));
+        MainConn.execute(QStringLiteral("UPDATE PARA SET Amount = 15000 WHERE fd_Type = 'B'"));
+        para(QStringLiteral("C"), QStringLiteral("Trading Profit"));
+        para(QStringLiteral("D"), QStringLiteral("P & L"), QString::number(Pl));
+        if (firm) {
+            CompType = QStringLiteral("Partnership Firm");
+            ledger(X, QStringLiteral("X Capital"), 952, QStringLiteral("-30000"));
+            ledger(Y, QStringLiteral("Y Capital"), 952, QStringLiteral("-20000"));
+            para(QStringLiteral("E"), QStringLiteral("X"), QString::number(X), QStringLiteral("60"));
+            para(QStringLiteral("E"), QStringLiteral("Y"), QString::number(Y), QStringLiteral("40"));
+        } else {
+            CompType = QStringLiteral("Private Limited");
+            ledger(Capital, QStringLiteral("Share Capital"), 952, QStringLiteral("-50000"));
+            para(QStringLiteral("E"), QStringLiteral("CAPITAL A/C"), QStringLiteral("0"), QStringLiteral("100"));
+        }
+        voucher(QStringLiteral("MJ"), Purchase, Bank, QStringLiteral("30000"), QStringLiteral("2024-05-10"));
+        voucher(QStringLiteral("MJ"), Bank, Sales, QStringLiteral("50000"), QStringLiteral("2024-08-20"));
+        voucher(QStringLiteral("BP"), Rent, Bank, rent, QStringLiteral("2024-11-30"));
+        voucher(QStringLiteral("BR"), Bank, Commission, QStringLiteral("2000"), QStringLiteral("2025-01-15"));
+        voucher(QStringLiteral("BP"), Machine, Bank, QStringLiteral("10000"), QStringLiteral("2024-06-15"));
+    }
+
+    bool statement(const QString &purpose, bool firm)
+    {
+        FinalStatementBuilder::Setup setup;
+        setup.masterDbName = MasterDbName;
+        setup.reportPurpose = purpose;
+        setup.isFirm = firm;
+        setup.depriAuto = Dep;
+        FinalStatementBuilder builder(Conn, MainConn);
+        builder.Db_Load(setup);
+        return builder.Insert_Record();
+    }
+    bool profitAndLoss(bool firm)
+    {
+        FinalStatementBuilder::Setup setup;
+        setup.masterDbName = MasterDbName;
+        setup.reportPurpose = QStringLiteral("P&LSim");
+        setup.isFirm = firm;
+        FinalStatementBuilder builder(Conn, MainConn);
+        return ProfitLossRun::View(builder, MainConn, ProfitLossRun::forOpenYear(setup));
+    }
+    Decimal sum(const QString &sql) { return MainConn.scalar(sql).toDecimal(); }
+    Decimal groupsBalance(const QString &flags)
+    {
+        return sum(QStringLiteral("SELECT IFNULL(SUM(m.CL_BAL), 0) FROM Master m JOIN %1.Category c ON c.AutoTrNo = m.CT_CODE "
+                                  "WHERE c.BalFlag IN (%2)")
+                       .arg(SqlText::identifier(MasterDbName), flags));
+    }
+    Decimal paraAmount(const QString &type) { return sum(QStringLiteral("SELECT SUM(Amount) FROM PARA WHERE fd_Type = '%1'").arg(type)); }
+
+    int vouchers_ = 0;
+};
+
+}  // namespace
+
+TEST_F(ClosingChainTest, TradingProfitAndLossAndBalanceSheetAgreeWithTheBooks)
+{
+    struct Case {
+        const char *name;
+        bool firm;
+        const char *rent;
+        const char *d;  // the net result: gross profit 25,000, commission 2,000, depreciation 3,000
+    };
+    const Case cases[] = {
+        {"firm, profit", true, "5000", "19000.00"},
+        {"firm, loss", true, "40000", "-16000.00"},
+        {"company, profit", false, "5000", "19000.00"},
+        {"company, loss", false, "40000", "-16000.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabases::instance().reset();
+        SetUp();
+        year(c.firm, QString::fromLatin1(c.rent));
+        ASSERT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+        ASSERT_EQ(sum(QStringLiteral("SELECT SUM(CL_BAL) FROM Master")).toString(), QStringLiteral("0"));
+
+        ASSERT_TRUE(statement(QStringLiteral("TradSim"), c.firm)) << shownText().toStdString();
+        // C = closing stock − opening stock − the trading groups' balances.
+        EXPECT_EQ(paraAmount(QStringLiteral("C")), paraAmount(QStringLiteral("B")) - paraAmount(QStringLiteral("A")) - groupsBalance(QStringLiteral("1, 2")));
+        EXPECT_EQ(paraAmount(QStringLiteral("C")).toString(), QStringLiteral("25000"));
+
+        // Twice, as the operator may: the second run must find the first one's journals and take them back.
+        for (int run = 0; run < 2; ++run) {
+            const Decimal before = groupsBalance(QStringLiteral("3, 4"));
+            ASSERT_TRUE(profitAndLoss(c.firm)) << shownText().toStdString();
+            EXPECT_EQ(paraAmount(QStringLiteral("D")).toString(2), QString::fromLatin1(c.d));
+            // D = C − the profit and loss groups' balances before the journals − the charge.
+            const Decimal charge = sum(QStringLiteral("SELECT SUM(DepreciationAmt) FROM Depreciation"));
+            EXPECT_EQ(charge.toString(), QStringLiteral("3000"));
+            if (run == 0) {
+                EXPECT_EQ(paraAmount(QStringLiteral("D")), paraAmount(QStringLiteral("C")) - before - charge);
+            }
+            EXPECT_TRUE(unbalancedJournals().isEmpty());
+            EXPECT_EQ(sum(QStringLiteral("SELECT SUM(CL_BAL) FROM Master")).toString(), QStringLiteral("0"));
+            EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
+        }
+        if (c.firm) {
+            const Decimal d = paraAmount(QStringLiteral("D"));
+            EXPECT_EQ(sum(QStringLiteral("SELECT CL_BAL FROM Master WHERE AutoTrNo = %1").arg(X)),
+                      Decimal(-30000) - (d * Decimal(60)).dividedBy(Decimal(100), 2, Decimal::Rounding::HalfEven));
+            EXPECT_EQ(sum(QStringLiteral("SELECT CL_BAL FROM Master WHERE AutoTrNo = %1").arg(Y)),
+                      Decimal(-20000) - (d * Decimal(40)).dividedBy(Decimal(100), 2, Decimal::Rounding::HalfEven));
+        }
+
+        ASSERT_TRUE(statement(QStringLiteral("BalSim"), c.firm)) << shownText().toStdString();
+        const Decimal debit = Conn.scalar(QStringLiteral("SELECT IFNULL(SUM(Debit), 0) FROM TempDebit")).toDecimal();
+        const Decimal credit = Conn.scalar(QStringLiteral("SELECT IFNULL(SUM(credit), 0) FROM TempCredit")).toDecimal();
+        EXPECT_FALSE(debit.isZero());
+        EXPECT_EQ(debit, credit);
+        EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TempDebit WHERE ac_name = 'CLOSING STOCK' AND Debit = 15000")).toInt(), 1);
+        // A company's result stands in the sheet as "As Per P&L"; a firm's is in the capitals.
+        EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TempDebit WHERE ac_name = 'As Per P&L'")).toInt()
+                      + Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TempCredit WHERE ac_name = 'As Per P&L'")).toInt(),
+                  c.firm ? 0 : 1);
+    }
+}
