@@ -36,14 +36,17 @@ protected:
         MainConn.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo) VALUES (1, 'A', 0)"));
     }
 
-    void runWorkers(const char *program, int count, int operations)
+    void runWorkers(const char *program, int count, int operations, const QString &mode = QString())
     {
         const QString worker = QCoreApplication::applicationDirPath() + u'/' + QString::fromLatin1(program);
         std::vector<std::unique_ptr<QProcess>> workers;
         for (int w = 0; w < count; ++w) {
             auto p = std::make_unique<QProcess>();
             p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p->start(worker, {dbs().yearName(), QString::number(operations), QString::number(2000 + w)});
+            QStringList arguments{dbs().yearName(), QString::number(operations), QString::number(2000 + w)};
+            if (!mode.isEmpty())
+                arguments << mode;
+            p->start(worker, arguments);
             workers.push_back(std::move(p));
         }
         for (auto &p : workers) {
@@ -96,4 +99,29 @@ TEST_F(TradingConcurrencyTest, WorkstationsKeyingInTheWindowKeepEveryFigureExact
     runWorkers("tst_trading_window_worker", 4, 25);
     expectEveryFigureExact();
     EXPECT_GT(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Sub WHERE ItemAuto > 0")).toInt(), 0);
+}
+
+// Sales invoices and GST debit and credit notes at once on the same parties, items
+// and tax ledgers: every check empty, no note number given twice, no note left
+// marked as edited, no line without its note.
+TEST_F(TradingConcurrencyTest, WorkstationsWithNotesKeepEveryFigureExact)
+{
+    seed();
+    runWorkers("tst_trading_worker", 4, 60, QStringLiteral("notes"));
+    expectEveryFigureExact();
+    for (const char *table : {"Db_Mast", "Cr_Mast"}) {
+        SCOPED_TRACE(table);
+        const QString t = QString::fromLatin1(table);
+        const QString lines = QString(t).replace(QStringLiteral("_Mast"), QStringLiteral("_Sub"));
+        EXPECT_GT(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t).toInt(), 0);
+        EXPECT_TRUE(
+            MainConn.fetch(QStringLiteral("SELECT BillNo FROM ") + t + QStringLiteral(" GROUP BY BillNo HAVING COUNT(*) > 1"))
+                .rows.empty());
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t + QStringLiteral(" WHERE InEdit <> 0")).toInt(), 0);
+        EXPECT_EQ(MainConn
+                      .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + lines
+                              + QStringLiteral(" WHERE MainAuto NOT IN (SELECT Autotrno FROM ") + t + u')')
+                      .toInt(),
+                  0);
+    }
 }
