@@ -21,6 +21,44 @@ const TradingTable tradingTables[] = {
     {"Cr_Mast", "Cr_Sub", -1, +1},
 };
 
+// The documents that keep an outstanding bill under their bill code, with the
+// column of the bill number the bill carries and its side flag.
+struct BillKeeper {
+    const char *header;
+    const char *numberColumn;
+    const char *partyColumn;
+    int flag;
+};
+const BillKeeper billKeepers[] = {
+    {"Pur_Mast", "PartyBillNo", "PartyAuto", 1},
+};
+
+// A bill code's letter and the documents whose codes carry it.
+struct BillLetter {
+    const char *letter;
+    const char *headers[3];
+};
+const BillLetter billLetters[] = {
+    {"P", {"Pur_Mast", "PurMast", nullptr}},
+};
+
+// A trading document's header totals against its lines and other-tax slots: the
+// lines' sums of taxable value, tax (each line's amount at two places) and net,
+// the slots' sum, and the net as gross plus slots; TAXAMT4 and TAXAMT5 where the
+// document keeps them.
+struct DocumentTotals {
+    const char *header;
+    const char *lines;
+    const char *where;  // which headers: the GST documents
+    int components;
+};
+const DocumentTotals documentTotals[] = {
+    {"Pur_Mast", "Pur_Sub", "EntryMode = 1", 3},
+    // The GST notes keep the item's two cess totals beside the GST.
+    {"Db_Mast", "Db_Sub", "EntryMode = 1", 5},
+    {"Cr_Mast", "Cr_Sub", "EntryMode = 1", 5},
+};
+
 QString n(int v)
 {
     return QString::number(v);
@@ -157,6 +195,39 @@ QStringList billDifferences(Connection &year)
                            "WHERE h.ACAutotrno IS NOT NULL AND h.ACAutotrno <> '' AND "
                            "(a.autotrno IS NULL OR a.bill_amt <> ROUND(h.NetAmount, 2))")
                 .arg(QString::fromLatin1(header))));
+    // The outstanding bill says what the document says: party, bill number, date
+    // and which side it stands on.
+    for (const BillKeeper &k : billKeepers) {
+        out << lines(year.fetch(
+            QStringLiteral("SELECT h.ACAutotrno AS bill, h.%2 AS document_bill_no, a.bill_no AS stored_bill_no, "
+                           "h.%3 AS document_party, a.party AS stored_party, DATE(h.BillDate) AS document_date, "
+                           "a.bill_date AS stored_date, a.purcflag AS stored_flag "
+                           "FROM %1 h JOIN A_Mast a ON a.autotrno = h.ACAutotrno "
+                           "WHERE h.ACAutotrno IS NOT NULL AND h.ACAutotrno <> '' AND ("
+                           "IFNULL(a.bill_no, '') <> IFNULL(h.%2, '') OR NOT (a.party <=> h.%3) OR "
+                           "NOT (a.bill_date <=> DATE(h.BillDate)) OR NOT (a.purcflag <=> %4))")
+                .arg(QString::fromLatin1(k.header), QString::fromLatin1(k.numberColumn),
+                     QString::fromLatin1(k.partyColumn))
+                .arg(k.flag)));
+    }
+    // A bill code of a document's letter (not an opening bill) that no document
+    // holds, and a code two documents hold.
+    for (const BillLetter &l : billLetters) {
+        QStringList holders;
+        for (const char *header : l.headers)
+            if (header)
+                holders << QStringLiteral("SELECT ACAutotrno AS code FROM %1 WHERE ACAutotrno IS NOT NULL")
+                               .arg(QString::fromLatin1(header));
+        const QString held = holders.join(QStringLiteral(" UNION ALL "));
+        out << lines(year.fetch(
+            QStringLiteral("SELECT a.autotrno AS bill_without_document FROM A_Mast a WHERE a.autotrno REGEXP "
+                           "'^[0-9]{2}%1[0-9]{7}$' AND IFNULL(a.op_flag, 0) NOT IN (1, -1) AND NOT EXISTS "
+                           "(SELECT 1 FROM (%2) d WHERE d.code = a.autotrno)")
+                .arg(QString::fromLatin1(l.letter), held)));
+        out << lines(year.fetch(QStringLiteral("SELECT code AS bill_held_twice, COUNT(*) AS documents FROM (%1) d "
+                                               "WHERE code <> '' GROUP BY code HAVING COUNT(*) > 1")
+                                    .arg(held)));
+    }
     // What is received against a bill is the sum of its adjustments: receipts
     // against purchases ("P") add, the others take away.
     out << lines(year.fetch(QStringLiteral(
@@ -164,5 +235,60 @@ QStringList billDifferences(Connection &year)
         "FROM A_Mast a LEFT JOIN (SELECT bautotrno, SUM(CASE WHEN plflag = 'P' THEN 1 ELSE -1 END * "
         "(IFNULL(rec_amt, 0) + IFNULL(tdsamt, 0) + IFNULL(kapatamt, 0))) AS received FROM B_Mast GROUP BY bautotrno) AS b "
         "ON b.bautotrno = a.autotrno WHERE a.rec_amt IS NULL OR a.rec_amt <> IFNULL(b.received, 0)")));
+    // A bill raised by a voucher line (keyed by the line key) carries the line's
+    // reference number, party and amount ...
+    out << lines(year.fetch(QStringLiteral(
+        "SELECT a.autotrno AS line_bill, a.bill_no AS stored_number, m.tr_no AS line_number, a.party AS stored_party, "
+        "m.code AS line_party, a.bill_amt AS stored_amount, m.amount AS line_amount "
+        "FROM A_Mast a JOIN mast_trm m ON m.mauto = a.autotrno "
+        "WHERE NOT (a.bill_no <=> m.tr_no) OR NOT (a.party <=> m.code) OR NOT (a.bill_amt <=> ROUND(m.amount, 2))")));
+    // ... and goes with it.
+    out << lines(year.fetch(QStringLiteral(
+        "SELECT a.autotrno AS line_bill_without_line FROM A_Mast a "
+        "WHERE a.autotrno REGEXP '^[0-9]{2}[A-Za-z][0-9]{10}$' "
+        "AND NOT EXISTS (SELECT 1 FROM mast_trm m WHERE m.mauto = a.autotrno)")));
+    // Every adjustment names a bill that exists.
+    out << lines(year.fetch(QStringLiteral(
+        "SELECT b.bautotrno AS missing_bill, b.trsubtrno AS line, b.Autotrno AS entry FROM B_Mast b "
+        "WHERE b.bautotrno IS NOT NULL AND b.bautotrno <> '' "
+        "AND NOT EXISTS (SELECT 1 FROM A_Mast a WHERE a.autotrno = b.bautotrno)")));
+    return out;
+}
+
+QStringList documentTotalDifferences(Connection &year)
+{
+    QStringList out;
+    for (const DocumentTotals &d : documentTotals) {
+        QStringList sums{QStringLiteral("ROUND(SUM(IFNULL(s.TaxableAmt, 0)), 2) AS AMOUNT"),
+                         QStringLiteral("SUM(ROUND(IFNULL(s.TaxAmt, 0), 2)) AS TAXAMT")};
+        QStringList compared{QStringLiteral("AMOUNT"), QStringLiteral("TAXAMT")};
+        for (int c = 1; c <= d.components; ++c) {
+            sums << QStringLiteral("SUM(ROUND(IFNULL(s.TaxAmt%1, 0), 2)) AS TAXAMT%1").arg(c);
+            compared << QStringLiteral("TAXAMT%1").arg(c);
+        }
+        sums << QStringLiteral("ROUND(SUM(IFNULL(s.NetAmount, 0)), 2) AS GrossAmount");
+        const QString slots = QStringLiteral(
+            "(IFNULL(h.T1AMT, 0) + IFNULL(h.T2AMT, 0) + IFNULL(h.T3AMT, 0) + IFNULL(h.T4AMT, 0) + IFNULL(h.T5AMT, 0) + "
+            "IFNULL(h.T6AMT, 0))");
+        QStringList differs;
+        QStringList shown{QStringLiteral("h.Autotrno AS document")};
+        for (const QString &c : compared) {
+            differs << QStringLiteral("NOT (ROUND(IFNULL(h.%1, 0), 2) <=> IFNULL(l.%1, 0))").arg(c);
+            shown << QStringLiteral("h.%1 AS stored_%1, IFNULL(l.%1, 0) AS lines_%1").arg(c);
+        }
+        differs << QStringLiteral("NOT (ROUND(IFNULL(h.GrossAmount, 0), 2) <=> IFNULL(l.GrossAmount, 0))")
+                << QStringLiteral("NOT (ROUND(IFNULL(h.OtherAmount, 0), 2) <=> ROUND(%1, 2))").arg(slots)
+                << QStringLiteral("NOT (ROUND(IFNULL(h.NetAmount, 0), 2) <=> ROUND(IFNULL(l.GrossAmount, 0) + %1, 2))")
+                       .arg(slots);
+        shown << QStringLiteral("h.GrossAmount AS stored_gross, IFNULL(l.GrossAmount, 0) AS lines_gross")
+              << QStringLiteral("h.OtherAmount AS stored_other, h.NetAmount AS stored_net");
+        out << lines(year.fetch(QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                                + QString::fromLatin1(d.header) + QStringLiteral(" h LEFT JOIN (SELECT s.MainAuto, ")
+                                + sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                                + QString::fromLatin1(d.lines)
+                                + QStringLiteral(" s GROUP BY s.MainAuto) l ON l.MainAuto = h.Autotrno WHERE h.")
+                                + QString::fromLatin1(d.where) + QStringLiteral(" AND (")
+                                + differs.join(QStringLiteral(" OR ")) + u')'));
+    }
     return out;
 }

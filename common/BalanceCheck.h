@@ -26,6 +26,12 @@ struct AdjustmentLedgers {
 QStringList ledgerBalanceDifferences(Connection &year);
 QStringList ledgerBalanceDifferences(Connection &year, const AdjustmentLedgers &special);
 QStringList itemStockDifferences(Connection &year);
-// Bill amounts of the trading documents' outstanding rows, and every bill's
-// received amount against its adjustments.
+// Bill amounts of the trading documents' outstanding rows (and a purchase's bill
+// number, party, date and side), a document bill code no document holds or two
+// hold, every bill's received amount against its adjustments, every bill raised
+// by a voucher line against that line (reference number, party, amount; none
+// without its line), and every adjustment's bill present.
 QStringList billDifferences(Connection &year);
+// The header totals of the GST trading documents (AMOUNT, TAXAMT, TAXAMT1 to 3,
+// GrossAmount, OtherAmount, NetAmount) against their lines and other-tax slots.
+QStringList documentTotalDifferences(Connection &year);

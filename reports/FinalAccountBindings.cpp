@@ -132,9 +132,12 @@ ReportDesigner &bindBalSim(ReportRegistry &registry, const ReportOpener &opener)
     setFormula(d, 5, sheet ? QStringLiteral("1") : QStringLiteral("0"));
     setFormula(d, 10, ticked(opener.controlText(QStringLiteral("Check1"))) ? QStringLiteral("True") : QStringLiteral("False"));
     ReportDesigner &sheetReport = d.openSubreport(QStringLiteral("CrDbSheet"));
-    sheetReport.table(1).setDataSource(TableData::fromResult(MainConn.fetch(QString::fromLatin1(SheetLedgersQuery))));
+    // The sheet's first and third tables are the same ledgers: read once, shared.
+    const auto ledgers =
+        std::make_shared<const TableData>(TableData::fromResult(MainConn.fetch(QString::fromLatin1(SheetLedgersQuery))));
+    sheetReport.table(1).setDataSource(ledgers);
     sheetReport.table(2).setDataSource(TableData::fromResult(Conn.fetch(QString::fromLatin1(SheetGroupsQuery))));
-    sheetReport.table(3).setDataSource(TableData::fromResult(MainConn.fetch(QString::fromLatin1(SheetLedgersQuery))));
+    sheetReport.table(3).setDataSource(ledgers);
     d.discardSavedData();
     sheetReport.discardSavedData();
     return d;

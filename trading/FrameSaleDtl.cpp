@@ -173,7 +173,17 @@ void FrameSaleDtl::okClick()
     }
     // A ledger under no group would fall outside every final account.
     const long group = LblGrpAuto->text().trimmed().toLong();
-    if (group <= 0) {
+    bool known = group > 0;
+    try {
+        // A group that is no longer in the group master (or never was) is no group.
+        if (known)
+            known = !Conn.fetch(QStringLiteral("select 1 from category where AutoTrNo = ") + QString::number(group))
+                         .rows.empty();
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical);
+        return;
+    }
+    if (!known) {
         msgBox(QStringLiteral("Please Select Group..."), Msg::Information, Title);
         Text1(3)->setFocus();
         return;

@@ -3,6 +3,7 @@
 #include "common/RowEditLock.h"
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
+#include "common/InputChecks.h"
 #include "common/Numbering.h"
 #include "common/Posting.h"
 #include "common/SqlLiterals.h"
@@ -10,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
+#include "trading/SaveRetax.h"
 
 #include <exception>
 
@@ -119,6 +121,15 @@ bool TradingStore::refusedBeforeWriting(const TradingDocument &d) const
         msgBox(QStringLiteral("Please Select Account"), Msg::Information);
         return true;
     }
+    // The party's bill date may stay blank; any date of any year passes, but no
+    // day that does not exist (the server would refuse it half way).
+    if (kind_.headerKeys.partyBillDateBox >= 0 && !d.partyBillDate.trimmed().isEmpty()) {
+        const TypedDate t = checkTypedDate(d.partyBillDate, false, false);
+        if (!t.accepted) {
+            msgBox(t.message, Msg::Information, dateMessageTitle());
+            return true;
+        }
+    }
     if (!Chk_Data_Lock(year_, d.billDate))
         return true;
     if (d.id > 0) {
@@ -168,6 +179,9 @@ TradingStore::Saved TradingStore::save(const TradingDocument &d, const TradingHe
             if (number.isEmpty())
                 throw DbError(DbError::GeneralFailure, QStringLiteral("no number could be taken"));
 
+            // The codes the stored lines were taxed at, before the lines are written over.
+            const SaveRetax::StoredCodes taxedAt =
+                isNew ? SaveRetax::StoredCodes() : SaveRetax::storedCodes(kind_, d.id, year_);
             const long id = writeHeader(year_, isNew ? 0 : d.id, number);
             if (id <= 0)
                 throw DbError(DbError::GeneralFailure, QStringLiteral("the header could not be written"));
@@ -181,6 +195,7 @@ TradingStore::Saved TradingStore::save(const TradingDocument &d, const TradingHe
             for (long line : d.removedLineIds)
                 year_.execute(QStringLiteral("Delete From ") + kind_.linesTable + QStringLiteral(" Where Autotrno = ")
                               + QString::number(line) + QStringLiteral(" and MainAuto = ") + QString::number(id));
+            SaveRetax::apply(kind_, id, taxedAt, year_);
             post(id, kind_.saveDirection);
             if (kind_.outstanding.kept)
                 Update_Bill_Outstanding(kind_.headerTable, id, kind_.outstanding.purchaseFlag,
@@ -258,7 +273,11 @@ bool TradingStore::remove(long id) const
                 const DbValue received =
                     year_.scalar(QStringLiteral("Select REC_AMT from A_Mast where AUTOTRNO = ") + bill
                                  + QStringLiteral(" for update"));
-                if (!received.isNull() && !received.toDecimal().isZero()) {
+                // Adjusted against it by a voucher's bill page, even to a net of nothing.
+                const bool adjusted = !year_.fetch(QStringLiteral("Select 1 from B_Mast where bautotrno = ") + bill
+                                                   + QStringLiteral(" limit 1"))
+                                           .rows.empty();
+                if (adjusted || (!received.isNull() && !received.toDecimal().isZero())) {
                     msgBox(QStringLiteral("You Can Not Delete This Record . This Record Have Further Entry "),
                            Msg::Critical, QStringLiteral("No Delete "));
                     throw Refusal{};

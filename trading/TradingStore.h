@@ -20,6 +20,8 @@ struct TradingDocument {
     long partyAuto = 0;
     long acAuto = 0;
     QString series;  // the bill series chosen at Add (series kinds)
+    // The party's bill date as typed (kinds with one): blank or a real date.
+    QString partyBillDate;
     QList<long> removedLineIds;
 };
 
@@ -61,16 +63,19 @@ public:
         QString billNo;
     };
     // Saves a new or edited document: refused with its message before anything
-    // is written when the GST type, number, date, party or account is missing or
-    // the date is locked; otherwise the whole save in one transaction. A failure
-    // rolls everything back and shows "Cannot Save Record !!! " once.
+    // is written when the GST type, number, date, party or account is missing, the
+    // party's bill date is no date, or the date is locked; otherwise the whole save
+    // in one transaction, where lines whose tax went stale are taxed again and the
+    // header's totals are written from the lines before anything is posted. A
+    // failure rolls everything back and shows "Cannot Save Record !!! " once.
     Saved save(const TradingDocument &document, const TradingHeaderWriter &writeHeader,
                const TradingLinesWriter &writeLines) const;
 
     // Deletes a stored document with its outstanding bill, lines and posting, and
     // steps its series back when it carried the series' last number. Refused while
-    // another workstation edits it, when an amount was received against its bill,
-    // or when its date is locked. False when nothing was deleted.
+    // another workstation edits it, when an amount was received or adjusted against
+    // its bill (REC_AMT, or B_Mast rows on its bill code), or when its date is
+    // locked. False when nothing was deleted.
     bool remove(long id) const;
 
     // The bill series a number belongs to: the longest code among `codes` that

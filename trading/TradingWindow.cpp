@@ -773,6 +773,8 @@ void TradingWindow::saveClick()
         d.billType = type->ItemData(type->currentIndex());
     d.partyAuto = label(QStringLiteral("lblPartyAuto"))->text().toLong();
     d.acAuto = label(QStringLiteral("lblAcAuto"))->text().toLong();
+    if (MaskedDateBox *partyDate = MSK(kind_.headerKeys.partyBillDateBox); partyDate && kind_.headerKeys.partyBillDateBox >= 0)
+        d.partyBillDate = partyDate->text();
     for (int id : std::as_const(DeletedLineIds))
         d.removedLineIds << id;
     const QString linesSql = kind_.lineQuery + QStringLiteral("0 Order By Autotrno");

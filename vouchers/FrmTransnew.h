@@ -124,6 +124,7 @@ public:
     void gridGotFocus();
     void gridKeyDown(int &key, int shift);
     void gridKeyPress(int &key);
+    bool lineAdjustmentsFit(const std::vector<DbValue> &line, int column);
     void gridAfterColUpdate(int column);
     void Calculate_total();
     void partyOkClick();

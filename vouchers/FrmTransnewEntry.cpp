@@ -21,6 +21,8 @@
 #include "platform/controls/TabControl.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/DbError.h"
+#include "vouchers/AutoVouchers.h"
+#include "vouchers/BillFollow.h"
 #include "vouchers/VoucherEntry.h"
 #include "vouchers/VoucherHeader.h"
 #include "vouchers/VoucherQueries.h"
@@ -376,7 +378,13 @@ void FrmTransnew::deleteClick()
         return;
     if (msgBox(QStringLiteral("Are you Sure to Delete ? "), Msg::YesNo + Msg::Question, Title) != Msg::Yes)
         return;
-    const VoucherStore::Deleted d = VoucherStore::remove(MainConn, CurrentId, YearShort);
+    VoucherStore::Deleted d;
+    try {
+        d = VoucherStore::remove(MainConn, CurrentId, YearShort);
+    } catch (const DocumentRefused &e) {
+        msgBox(e.message(), Msg::Information, Title);
+        return;
+    }
     if (told(d.outcome))
         return;
     if (d.headerBalance)
@@ -633,15 +641,15 @@ void FrmTransnew::gridKeyPress(int &key)
             // A stored line that now names another ledger is a new line to the bank
             // reconciliation: its clearing is dropped.
             const QString lineKey = LineArray.value(row, LineKey).toString();
-            if (FormMode == QLatin1String("EDIT") && !lineKey.isEmpty()
-                && MainConn.scalar(QStringLiteral("select count(*) from mast_trm where mauto = ") + Sql_Value(DbValue(lineKey), 200)
-                                   + QStringLiteral(" and (code is null or code <> ") + l.rows[0][0].toString() + u')')
-                           .toLongLong()
-                       > 0) {
+            if (Chk_Different_Party(FormMode == QLatin1String("EDIT"), code, lineKey, MainConn)) {
                 LineArray.setValue(row, BankDate, DbValue(QString()));
                 LineArray.setValue(row, BankFlag, DbValue(QStringLiteral("0")));
                 LineArray.setValue(row, BanktoDate, DbValue(QString()));
                 LineArray.setValue(row, BanktoFlag, DbValue(QStringLiteral("-1")));
+            }
+            if (TDB1->currentColumn() == LedgerCode && !lineAdjustmentsFit(gridRows()[size_t(row)], LedgerCode)) {
+                key = 0;
+                return;
             }
         }
     }
@@ -667,6 +675,9 @@ void FrmTransnew::gridAfterColUpdate(int column)
     TDB1->commitPendingEdit();
     Rows rows = gridRows();
     const int row = TDB1->currentRow();
+    if (column == Amount && row >= 0 && size_t(row) < rows.size()
+        && !lineAdjustmentsFit(rows[size_t(row)], Amount))
+        return;
     VoucherEntry::fillLineNumbers(MainConn, rows, row, Text1(0)->text(), Text1(1)->text(), MyTrno->text());
     if (row >= 0 && size_t(row) < rows.size() && (column == Amount || column == Side)) {
         const QString code = rows[size_t(row)][LedgerCode].toString();
@@ -682,6 +693,40 @@ void FrmTransnew::gridAfterColUpdate(int column)
     setGridRows(rows);
     if (column == Amount || column == Side)
         Calculate_total();
+}
+
+// A line whose amount or party no longer fits its stored adjustments: the
+// operator deletes them or the line gets back what they were made for. False
+// when the operator was asked.
+bool FrmTransnew::lineAdjustmentsFit(const std::vector<DbValue> &line, int column)
+{
+    const int row = TDB1->currentRow();
+    const QString code = line[LedgerCode].toString();
+    const QString lineKey = line[LineKey].toString();
+    Decimal adjTotal;
+    QString adjParty;
+    const bool amount = column == Amount;
+    const bool misfit = amount ? Amount_Change_Bmaster(code, lineKey, VoucherEntry::cellAmount(line[Amount]), adjTotal, MainConn)
+                               : Party_Change_Bmaster(code, lineKey, adjParty, MainConn);
+    if (!misfit)
+        return true;
+    const QString asked = (amount ? QStringLiteral("Against Bill Exits,Can't Change Amount")
+                                  : QStringLiteral("Against Bill Exits,Can't Change Party"))
+                          + QChar(13) + QStringLiteral("Do you want to delete Against bill ???");
+    if (msgBox(asked, Msg::YesNo + Msg::Question, QStringLiteral("Velmor Technology")) == Msg::Yes) {
+        try {
+            Remove_BMaster_Rec(Text1(0)->text(), lineKey, AutoVoucherSettings::fromContext(), MainConn);
+        } catch (const DocumentRefused &e) {
+            msgBox(e.message(), Msg::Information, Title);
+        }
+    } else if (row >= 0 && row < LineArray.rowCount()) {
+        LineArray.setValue(row, column, DbValue(amount ? adjTotal.fixed(2) : Get_Party_Code(adjParty.toLongLong(), MainConn)));
+    }
+    TDB1->refresh();
+    TDB1->setCurrentColumn(column);
+    if (TDB1->isEnabled())
+        TDB1->setFocus();
+    return false;
 }
 
 // ---- The new-party frame -------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "VoucherCallPoints.h"
 
 #include "vouchers/AutoVouchers.h"
+#include "vouchers/BillFollow.h"
 
 namespace VoucherCallPoints {
 
@@ -17,8 +18,14 @@ Calls &calls()
             Kapat_Entry_Save(voucherKey, settings, year);
             TDS_Entry_Save(voucherKey, settings, year);
         },
-        [](Connection &, const QString &, const QString &) {},
-        [](Connection &, const QString &, const QString &, long long, const std::vector<DbValue> &, const QDate &) {},
+        [](Connection &year, const QString &type, const QString &lineKey) {
+            Remove_BMaster_Rec(type, lineKey, AutoVoucherSettings::fromContext(), year);
+        },
+        [](Connection &year, const QString &type, const QString &voucherKey) {
+            Bmaster_deletion(type, voucherKey, AutoVoucherSettings::fromContext(), year);
+        },
+        [](Connection &year, const QString &type, const QString &side, long long ledgerId, const std::vector<DbValue> &line,
+           const QDate &voucherDate) { followLineBill(type, side, ledgerId, line, voucherDate, year); },
     };
     return c;
 }

@@ -12,9 +12,9 @@ class Connection;
 // Where a multi-line voucher's save, edit, cancel and delete reach the bill-wise
 // adjustment of its lines and the automatic kasar and TDS journals. Each runs on
 // the connection of the voucher's unit of work, inside it. The automatic
-// journals are kept by the kasar and TDS routines; the line adjustments' two
-// call points do nothing until the bill page is in this version (no voucher
-// line carries an adjustment). Tests may replace a call point.
+// journals are kept by the kasar and TDS routines, the line adjustments and the
+// bills raised by journal lines by the bill-wise routines (BillFollow). Tests may
+// replace a call point.
 namespace VoucherCallPoints {
 
 struct Calls {
@@ -29,8 +29,12 @@ struct Calls {
     // deleted, their kasar and TDS taken back (Cancel for unsaved lines, Delete
     // for every stored line, Save for a stored line taken off the grid).
     std::function<void(Connection &year, const QString &type, const QString &lineKey)> removeLineAdjustments;
+    // Bmaster_deletion: the same for every stored line of a voucher (Delete).
+    std::function<void(Connection &year, const QString &type, const QString &voucherKey)> removeVoucherAdjustments;
     // Add_Line_Bill: the outstanding bill of a journal line that settles bills
-    // (pay mode Y), keyed by the line key. The line is the grid's row.
+    // (pay mode Y), keyed by the line key; a bill the line raised before is kept
+    // in step with it. Called for every journal line saved; the line is the
+    // grid's row.
     std::function<void(Connection &year, const QString &type, const QString &side, long long ledgerId,
                        const std::vector<DbValue> &line, const QDate &voucherDate)>
         addLineBill;

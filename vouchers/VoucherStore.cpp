@@ -429,8 +429,7 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
         if (journal) {
             const QDate date = DateCheckingObject::parse(h.date);
             for (const LineToWrite &l : lines)
-                if (l.row[PayMode].toString().toUpper() == QLatin1String("Y"))
-                    VoucherCallPoints::calls().addLineBill(year, h.type, l.side, l.ledgerId, l.row, date);
+                VoucherCallPoints::calls().addLineBill(year, h.type, l.side, l.ledgerId, l.row, date);
         }
 
         // The postings: the header ledger by the type's stage, every line by its side.
@@ -538,8 +537,7 @@ Deleted remove(Connection &year, long long id, const QString &yearShort)
         if (const std::optional<long long> ledger = storedHeaderLedger(*h))
             d.headerBalance = Main_Bal_Update(year, *ledger, Find_Stg(h->type), h->amount);
         VoucherCallPoints::calls().takeOutAutomaticJournals(year, h->key);
-        for (const QString &k : storedLineKeys(year, h->key))
-            VoucherCallPoints::calls().removeLineAdjustments(year, h->type, k);
+        VoucherCallPoints::calls().removeVoucherAdjustments(year, h->type, h->key);
         Dtl_Ac_Update(year, h->key);
         year.execute(QStringLiteral("Delete from mast_trm where AUTOTRNO = ") + quoted(h->key));
         year.execute(QStringLiteral("Delete from mast_tra where id = ") + QString::number(id));

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 FlexGrid::FlexGrid(QWidget *parent) : QTableWidget(parent), FocusControl<FlexGrid>(this)
 {
@@ -118,6 +119,43 @@ QColor FlexGrid::cellForeColor(int row, int col) const
 {
     const QTableWidgetItem *it = item(row, col);
     return it ? it->foreground().color() : QColor();
+}
+
+void FlexGrid::setCellFontBold(int row, int col, bool bold)
+{
+    if (QTableWidgetItem *it = cell(row, col)) {
+        QFont f = it->font();
+        f.setBold(bold);
+        it->setFont(f);
+    }
+}
+
+bool FlexGrid::cellFontBold(int row, int col) const
+{
+    const QTableWidgetItem *it = item(row, col);
+    return it && it->font().bold();
+}
+
+QRect FlexGrid::cellRect(int row, int col) const
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
+        return {};
+    const QRect r(columnViewportPosition(col), rowViewportPosition(row), columnWidth(col), rowHeight(row));
+    return r.translated(viewport()->geometry().topLeft());
+}
+
+int FlexGrid::topRow() const
+{
+    const int r = rowAt(0);
+    return r < 0 ? 0 : r;
+}
+
+void FlexGrid::setTopRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    verticalScrollBar()->setValue(verticalScrollMode() == QAbstractItemView::ScrollPerItem ? row : rowViewportPosition(row)
+                                                                                                 + verticalScrollBar()->value());
 }
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent *event)

@@ -29,6 +29,20 @@ public:
     void setCellForeColor(int row, int col, const QColor &color);
     QColor cellBackColor(int row, int col) const;
     QColor cellForeColor(int row, int col) const;
+    void setCellFontBold(int row, int col, bool bold);
+    bool cellFontBold(int row, int col) const;
+
+    // Where a cell lies inside the grid, in pixels from the grid's top left corner
+    // (what an editor laid over the cell takes); an empty rectangle for a cell
+    // that does not exist. The current cell's: cellLeft() ... cellHeight().
+    QRect cellRect(int row, int col) const;
+    int cellLeft() const { return cellRect(currentRow(), currentColumn()).left(); }
+    int cellTop() const { return cellRect(currentRow(), currentColumn()).top(); }
+    int cellWidth() const { return cellRect(currentRow(), currentColumn()).width(); }
+    int cellHeight() const { return cellRect(currentRow(), currentColumn()).height(); }
+    // The first row shown below the fixed rows; setting it scrolls the grid.
+    int topRow() const;
+    void setTopRow(int row);
 
 Q_SIGNALS:
     void gotFocus();

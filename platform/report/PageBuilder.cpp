@@ -52,7 +52,11 @@ int PageBuilder::fontIndex(const LayoutFont &font)
 
 void PageBuilder::openPage()
 {
+    // A page holds about as many items as the one before: room for them at once,
+    // not grown item by item over a report of a thousand pages.
+    const size_t expected = doc_.pages.empty() ? 0 : doc_.pages.back().items.size();
     doc_.pages.emplace_back();
+    doc_.pages.back().items.reserve(expected);
     pageOpen_ = true;
     bodyOnPage_ = false;
     y_ = top;

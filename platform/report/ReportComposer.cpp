@@ -32,6 +32,23 @@ int orderValues(const FormulaValue &a, const FormulaValue &b)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+// A record's group at one level: the group it sits in one level up, and its own
+// value's type and key text.
+struct GroupPathKey {
+    int parent = -1;
+    int type = 0;
+    QString text;
+    friend bool operator==(const GroupPathKey &a, const GroupPathKey &b)
+    {
+        return a.parent == b.parent && a.type == b.type && a.text == b.text;
+    }
+};
+
+size_t qHash(const GroupPathKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.parent, k.type, k.text);
+}
+
 QString sqlLiteral(const FormulaValue &v)
 {
     switch (v.type()) {
@@ -159,7 +176,7 @@ public:
         const int row = p_.rowOf(p_.record, table);
         if (row < 0)
             return {};
-        return p_.tables[size_t(table)]->rows[size_t(row)][size_t(p_.slotColumn[size_t(slot)])];
+        return p_.tables[size_t(table)]->value(size_t(row), size_t(p_.slotColumn[size_t(slot)]));
     }
 
     FormulaValue formula(int slot) const override
@@ -394,7 +411,7 @@ void ReportComposer::buildRecords()
         return;
     }
     std::vector<int> rows;
-    const size_t first = p_->tables[0]->rows.size();
+    const size_t first = p_->tables[0]->rowCount;
     rows.reserve(first * size_t(tables));
     for (size_t r = 0; r < first; ++r) {
         rows.push_back(int(r));
@@ -409,7 +426,7 @@ void ReportComposer::buildRecords()
         const size_t count = rows.size() / size_t(tables);
         if (def.linkFrom.isEmpty()) {
             for (size_t r = 0; r < count; ++r)
-                rows[r * size_t(tables) + size_t(t)] = data.rows.empty() ? -1 : 0;
+                rows[r * size_t(tables) + size_t(t)] = data.rowCount == 0 ? -1 : 0;
             continue;
         }
         int column = -1;
@@ -420,8 +437,8 @@ void ReportComposer::buildRecords()
             throw ReportError(QStringLiteral("The table %1 of the report %2 is linked by %3, a column it does not have")
                                   .arg(def.name, layout.name, def.linkTo));
         QHash<QString, std::vector<int>> index;
-        for (size_t r = 0; r < data.rows.size(); ++r) {
-            const FormulaValue &v = data.rows[r][size_t(column)];
+        for (size_t r = 0; r < data.rowCount; ++r) {
+            const FormulaValue &v = data.value(r, size_t(column));
             if (!v.isNull())
                 index[v.keyText()].push_back(int(r));
         }
@@ -519,15 +536,28 @@ void ReportComposer::sortAndGroup()
         });
     }
 
+    // Each record's place in the group tree as one number per level: records share
+    // a number at level g exactly when their values of groups 1..g are equal. The
+    // numbers stand for the key texts, so grouping and ranking compare integers, not
+    // texts built per record.
     std::vector<std::vector<FormulaValue>> groupValues;
-    std::vector<std::vector<QString>> groupKeys;  // per group, per record
+    std::vector<std::vector<int>> groupPaths;  // per group, per record
+    std::vector<int> pathCounts;
     for (size_t g = 0; g < groups; ++g) {
         groupValues.push_back(valuesOf(layout.groups[g].condition, QStringLiteral("condition of group %1").arg(g + 1)));
-        std::vector<QString> keys(groupValues.back().size());
-        for (int rec : p_->order)
-            keys[size_t(rec)] = groupValues.back()[size_t(rec)].keyText() + QChar(0x1f)
-                                + QString::number(int(groupValues.back()[size_t(rec)].type()));
-        groupKeys.push_back(std::move(keys));
+        const std::vector<FormulaValue> &values = groupValues.back();
+        std::vector<int> paths(values.size(), -1);
+        QHash<GroupPathKey, int> known;
+        for (int rec : p_->order) {
+            const FormulaValue &v = values[size_t(rec)];
+            const GroupPathKey key{g == 0 ? -1 : groupPaths[g - 1][size_t(rec)], int(v.type()), v.keyText()};
+            auto it = known.constFind(key);
+            if (it == known.constEnd())
+                it = known.insert(key, int(known.size()));
+            paths[size_t(rec)] = *it;
+        }
+        pathCounts.push_back(int(known.size()));
+        groupPaths.push_back(std::move(paths));
     }
     if (groups > 0) {
         // Groups in their original order rank by where their first record stands.
@@ -535,17 +565,14 @@ void ReportComposer::sortAndGroup()
         for (size_t g = 0; g < groups; ++g) {
             if (!layout.groups[g].originalOrder)
                 continue;
-            rank[g].assign(groupKeys[g].size(), 0);
-            QHash<QString, int> firstSeen;
+            rank[g].assign(groupPaths[g].size(), 0);
+            std::vector<int> firstSeen(size_t(pathCounts[g]), -1);
             for (size_t pos = 0; pos < n; ++pos) {
                 const int rec = p_->order[pos];
-                QString path;
-                for (size_t h = 0; h <= g; ++h)
-                    path += groupKeys[h][size_t(rec)] + QChar(0x1e);
-                auto seen = firstSeen.constFind(path);
-                if (seen == firstSeen.constEnd())
-                    seen = firstSeen.insert(path, int(pos));
-                rank[g][size_t(rec)] = *seen;
+                int &seen = firstSeen[size_t(groupPaths[g][size_t(rec)])];
+                if (seen < 0)
+                    seen = int(pos);
+                rank[g][size_t(rec)] = seen;
             }
         }
         std::stable_sort(p_->order.begin(), p_->order.end(), [&](int a, int b) {
@@ -572,9 +599,7 @@ void ReportComposer::sortAndGroup()
     for (size_t g = 0; g < groups; ++g) {
         int start = 0;
         for (size_t pos = 0; pos < n; ++pos) {
-            bool fresh = pos == 0;
-            for (size_t h = 0; h <= g && !fresh; ++h)
-                fresh = groupKeys[h][size_t(p_->order[pos])] != groupKeys[h][size_t(p_->order[pos - 1])];
+            const bool fresh = pos == 0 || groupPaths[g][size_t(p_->order[pos])] != groupPaths[g][size_t(p_->order[pos - 1])];
             if (fresh)
                 start = int(pos);
             p_->groupStart[g][pos] = start;

@@ -46,6 +46,18 @@ FormulaValue toFormulaValue(const DbValue &v, int type)
 
 }  // namespace
 
+TableData TableData::fromRows(const QStringList &columns, const std::vector<std::vector<FormulaValue>> &rows)
+{
+    TableData t;
+    t.columns = columns;
+    t.rowCount = rows.size();
+    t.values.reserve(rows.size() * size_t(columns.size()));
+    for (const auto &row : rows)
+        for (size_t c = 0; c < size_t(columns.size()); ++c)
+            t.values.push_back(c < row.size() ? row[c] : FormulaValue());
+    return t;
+}
+
 TableData TableData::fromResult(const ResultData &result)
 {
     TableData t;
@@ -54,14 +66,11 @@ TableData TableData::fromResult(const ResultData &result)
         t.columns << f.name;
         types.push_back(f.type);
     }
-    t.rows.reserve(result.rows.size());
-    for (const auto &row : result.rows) {
-        std::vector<FormulaValue> values;
-        values.reserve(row.size());
-        for (size_t c = 0; c < row.size(); ++c)
-            values.push_back(toFormulaValue(row[c], types[c]));
-        t.rows.push_back(std::move(values));
-    }
+    t.rowCount = result.rows.size();
+    t.values.reserve(result.rows.size() * types.size());
+    for (const auto &row : result.rows)
+        for (size_t c = 0; c < types.size(); ++c)
+            t.values.push_back(c < row.size() ? toFormulaValue(row[c], types[c]) : FormulaValue());
     return t;
 }
 
@@ -76,13 +85,11 @@ TableData TableData::fromRecordset(const Recordset &recordset)
         types.push_back(rs.fieldInfo(c).type);
     }
     if (rs.recordCount() > 0) {
-        t.rows.reserve(size_t(rs.recordCount()));
+        t.values.reserve(size_t(rs.recordCount()) * types.size());
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            std::vector<FormulaValue> values;
-            values.reserve(types.size());
             for (int c = 0; c < rs.fieldCount(); ++c)
-                values.push_back(toFormulaValue(rs.value(c), types[size_t(c)]));
-            t.rows.push_back(std::move(values));
+                t.values.push_back(toFormulaValue(rs.value(c), types[size_t(c)]));
+            ++t.rowCount;
         }
     }
     return t;
@@ -113,6 +120,11 @@ void ReportTable::setDataSource(const Recordset &recordset)
 void ReportTable::setDataSource(TableData data)
 {
     source_ = std::make_shared<const TableData>(std::move(data));
+}
+
+void ReportTable::setDataSource(std::shared_ptr<const TableData> data)
+{
+    source_ = std::move(data);
 }
 
 QString ReportTable::fieldReference(int position) const

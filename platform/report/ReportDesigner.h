@@ -23,11 +23,18 @@ struct ResultData;
 using ReportConnections = std::function<Connection *(const QString &name)>;
 
 // The rows of one table of a report, every value already in the formula
-// language's kinds (numbers exact, dates as dates).
+// language's kinds (numbers exact, dates as dates). The values lie row after row
+// in one block: a trial balance reads tens of thousands of ledgers, and a block
+// per row cost more than reading them.
 struct TableData {
     QStringList columns;
-    std::vector<std::vector<FormulaValue>> rows;
+    std::vector<FormulaValue> values;  // rowCount rows of columns.size() values
+    size_t rowCount = 0;
 
+    const FormulaValue &value(size_t row, size_t column) const { return values[row * size_t(columns.size()) + column]; }
+
+    // Rows given one by one; a short row is filled with Null.
+    static TableData fromRows(const QStringList &columns, const std::vector<std::vector<FormulaValue>> &rows);
     static TableData fromResult(const ResultData &result);
     // The recordset's rows as it shows them (its filter and sort applied).
     static TableData fromRecordset(const Recordset &recordset);
@@ -47,6 +54,8 @@ public:
     // query; the rows are copied, so the recordset may go.
     void setDataSource(const Recordset &recordset);
     void setDataSource(TableData data);
+    // Rows read once for two tables of one report: both share them, uncopied.
+    void setDataSource(std::shared_ptr<const TableData> data);
     bool hasDataSource() const { return source_ != nullptr; }
     // "{Table.Column}" of the column at the position (from 1) of the rows handed
     // over; the empty text when there is no such column.

@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -295,4 +296,50 @@ TEST_F(DocumentPrints, AnInvoiceAsPdf)
         ASSERT_TRUE(picture.waitForFinished(30000));
         EXPECT_TRUE(QFile::exists(stem + QStringLiteral(".png"))) << c.key;
     }
+}
+
+// A purchase under "PurchasePrint1": the line of an item kept out of stock
+// (STKREQ 2) prints quantity 0, the stock line its own; the PDF holds the
+// supplier, the net amount and the words the window sets.
+TEST_F(DocumentPrints, APurchaseAsPdf)
+{
+    MainConn.execute(QStringLiteral(
+        "INSERT INTO Pur_Mast (Autotrno, BillNo, BillDate, PartyBillNo, BillType, AcAuto, PartyAuto, EntryMode, TAXAMT1, "
+        "TAXAMT2, TAXAMT3, AMOUNT, GrossAmount, NetAmount) VALUES (12, 'PUR0012', '2024-06-15', 'S/778', 1, 2, 1, 1, "
+        "90.00, 90.00, 0, 1000.00, 1180.00, 1180.00)"));
+    for (const auto &[lineId, item, qty] : {std::tuple{121, 1, "10"}, std::tuple{122, 2, "3"}})
+        MainConn.execute(QStringLiteral(
+            "INSERT INTO Pur_Sub (Autotrno, MainAuto, ItemAuto, Desc1, Qty, UnitAuto, Rate, Amount, Discount, TaxableAmt, "
+            "TaxAuto, TaxPer, TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, TaxPer3, TaxAmt3, NetAmount) VALUES (%1, 12, %2, 'Plain', "
+            "%3, 1, 50.00, 500.00, 0, 500.00, 1, 18, 9, 45.00, 9, 45.00, 0, 0, 590.00)")
+                             .arg(lineId)
+                             .arg(item)
+                             .arg(QString::fromLatin1(qty)));
+    const QString key = QStringLiteral("PurchasePrint1");
+    const ResultData rows = MainConn.fetch(DocumentPrintBindings::queryFor(key, 12));
+    ASSERT_EQ(rows.rows.size(), 2u);
+    int qty = -1;
+    for (size_t i = 0; i < rows.fields.size(); ++i)
+        if (rows.fields[i].name.compare(QLatin1String("qty"), Qt::CaseInsensitive) == 0)
+            qty = int(i);
+    ASSERT_GE(qty, 0);
+    QStringList quantities;
+    for (const auto &r : rows.rows)
+        quantities << r[size_t(qty)].toDecimal().toString();
+    quantities.sort();
+    EXPECT_EQ(quantities, (QStringList{"0", "10"}));
+
+    ReportDesigner &layout = ProgramReports::registry().designer(key);
+    layout.formulaField(7).setText(QStringLiteral("ProperCase('RUPEES ONE THOUSAND ONE HUNDRED EIGHTY ONLY')"));
+    ReportDesigner &d = bind(key, 12);
+    const QString stem = WidgetDriver::artifactsFolder() + QStringLiteral("/purchase-print");
+    const QString pdf = stem + QStringLiteral(".pdf");
+    ReportRenderer::writePdf(d.compose(), pdf);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    for (const char *t : {"Shah's Traders", "PUR0012", "Ramesh Textiles", "Cotton Saree", "1180.00",
+                          "Rupees One Thousand One Hundred Eighty Only"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(t))) << t << "\n" << printed.toStdString();
 }

@@ -18,12 +18,9 @@ namespace {
 FormulaValue text(const QString &t) { return FormulaValue::text(t); }
 FormulaValue num(const char *n) { return FormulaValue::number(Decimal::fromText(QString::fromLatin1(n))); }
 
-TableData tableOf(const QStringList &columns, std::vector<std::vector<FormulaValue>> rows)
+TableData tableOf(const QStringList &columns, const std::vector<std::vector<FormulaValue>> &rows)
 {
-    TableData t;
-    t.columns = columns;
-    t.rows = std::move(rows);
-    return t;
+    return TableData::fromRows(columns, rows);
 }
 
 // Layout files of the test's own, in a folder a registry reads.
@@ -215,6 +212,47 @@ TEST_F(ReportEngine, RegistryKnowsDesignersByTheirExactName)
     EXPECT_FALSE(registry.isCreated(QStringLiteral("VoucherList")));
     registry.designer(QStringLiteral("VoucherList"));
     EXPECT_TRUE(registry.isCreated(QStringLiteral("VoucherList")));
+}
+
+// Two levels of groups: the outer in the order its first record comes, the inner
+// sorted (texts before numbers); an inner value repeats under both outer groups,
+// and a text and a number with the same key text are two groups. Each group prints its heading, its lines
+// and its own total once.
+TEST_F(ReportEngine, NestedGroupsKeepTheirRecordsTogether)
+{
+    layouts.add(QStringLiteral("Nested"), R"({
+      "name": "Nested",
+      "tables": [{"name": "T"}],
+      "groups": [{"condition": "{T.outer}", "order": "original"}, {"condition": "{T.inner}"}],
+      "sections": [
+        {"name": "OuterHead", "kind": "groupHeader", "group": 1, "height": 5,
+         "objects": [{"kind": "field", "name": "OuterName", "expression": "'[' & {T.outer}", "rect": [0, 0, 50, 5]}]},
+        {"name": "InnerHead", "kind": "groupHeader", "group": 2, "height": 5,
+         "objects": [{"kind": "field", "name": "InnerName", "expression": "'(' & {T.inner}", "rect": [0, 0, 50, 5]}]},
+        {"name": "Detail", "kind": "details", "height": 5,
+         "objects": [{"kind": "field", "name": "LineName", "expression": "{T.name}", "rect": [0, 0, 50, 5]}]},
+        {"name": "InnerFoot", "kind": "groupFooter", "group": 2, "height": 5,
+         "objects": [{"kind": "summary", "name": "InnerCount", "operation": "count", "expression": "{T.name}", "group": 2, "format": "0", "rect": [0, 0, 50, 5]}]},
+        {"name": "OuterFoot", "kind": "groupFooter", "group": 1, "height": 5,
+         "objects": [{"kind": "summary", "name": "OuterSum", "expression": "{T.amount}", "group": 1, "format": "0.00", "rect": [0, 0, 50, 5]}]},
+        {"name": "Foot", "kind": "reportFooter", "height": 5,
+         "objects": [{"kind": "summary", "name": "AllSum", "expression": "{T.amount}", "format": "0.00", "rect": [0, 0, 50, 5]}]}
+      ]
+    })");
+    ReportDesigner &d = registry.designer(QStringLiteral("Nested"));
+    d.table(1).setDataSource(tableOf({QStringLiteral("outer"), QStringLiteral("inner"), QStringLiteral("name"), QStringLiteral("amount")},
+                                     {{text("B"), text("Y"), text("c"), num("3")},
+                                      {text("A"), text("X"), text("b"), num("2")},
+                                      {text("B"), text("X"), text("a"), num("1")},
+                                      {text("A"), num("1"), text("f"), num("0.50")},
+                                      {text("A"), text("X"), text("d"), num("4")},
+                                      {text("B"), text("X"), text("e"), num("5")},
+                                      {text("A"), text("1"), text("g"), num("0.25")},
+                                      {FormulaValue(), text("X"), text("h"), num("7")}}));
+    EXPECT_EQ(d.compose().pageTexts(0),
+              (QStringList{"[B", "(X", "a", "e", "2", "(Y", "c", "1", "9.00",
+                           "[A", "(1", "g", "1", "(X", "b", "d", "2", "(1", "f", "1", "6.75",
+                           "[", "(X", "h", "1", "7.00", "22.75"}));
 }
 
 TEST_F(ReportEngine, SubreportIsLaidOutAfterItsSection)

@@ -1,5 +1,6 @@
 #include "common/Globals.h"
 #include "platform/controls/ComboBox.h"
+#include "platform/controls/Label.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/TextBox.h"
 #include "platform/report/ReportDesigner.h"
@@ -9,6 +10,7 @@
 #include "tests/support/Workstation.h"
 #include "trading/InvoicePrintRules.h"
 #include "trading/InvoicePrinter.h"
+#include "trading/PurchaseKinds.h"
 #include "trading/SalesKinds.h"
 #include "trading/TradingWindow.h"
 
@@ -106,4 +108,30 @@ TEST_F(InvoicePrinterTest, AnInvoiceDeletedMeanwhileIsNotPrintedAndTheNewestIsSh
     ASSERT_EQ(messages->shown().size(), 1u);
     EXPECT_EQ(messages->shown()[0].prompt, InvoicePrinter::InvoiceGone);
     EXPECT_EQ(window->CurAutotrno, 4);
+}
+
+// Both purchase windows print the stored bill under "PurchasePrint1", with the
+// stored net amount in words whatever the screen shows; not while adding.
+TEST_F(InvoicePrinterTest, ThePurchaseWindowsPrintTheStoredBillWithItsWords)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO Pur_Mast (Autotrno, BillNo, BillDate, BillType, AcAuto, PartyAuto, EntryMode, "
+                                    "NetAmount, InEdit) VALUES (7, 'PUR0007', '2024-06-14', 1, 3, 10, 1, 1239.00, 0)"));
+    for (const TradingKind *kind : {&PurchaseKinds::purchaseGst(), &PurchaseKinds::purchaseGstCess()}) {
+        SCOPED_TRACE(kind->windowName.toStdString());
+        shown.clear();
+        window = std::make_unique<TradingWindow>(*kind);
+        ASSERT_EQ(window->CurAutotrno, 7);
+        window->label(QStringLiteral("LblNetAmount"))->setText(QStringLiteral("5.00"));
+        window->CmdPrint->click();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].key, QStringLiteral("PurchasePrint1"));
+        EXPECT_EQ(shown[0].id, QStringLiteral("7"));
+        EXPECT_EQ(shown[0].words, QStringLiteral("ProperCase('RUPEES ONE THOUSAND TWO HUNDRED THIRTY NINE ONLY')"));
+        window->CmdAdd->click();
+        EXPECT_FALSE(window->CmdPrint->isEnabled());
+        window->CmdCancel->click();
+        EXPECT_TRUE(window->CmdPrint->isEnabled());
+        window.reset();
+    }
+    EXPECT_TRUE(messages->shown().empty()) << messages->prompts().join(u'\n').toStdString();
 }

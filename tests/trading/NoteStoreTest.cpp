@@ -69,6 +69,8 @@ protected:
     {
         EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
         EXPECT_TRUE(itemStockDifferences(MainConn).isEmpty()) << itemStockDifferences(MainConn).join(u'\n').toStdString();
+        EXPECT_TRUE(documentTotalDifferences(MainConn).isEmpty())
+            << documentTotalDifferences(MainConn).join(u'\n').toStdString();
     }
 };
 

@@ -333,3 +333,43 @@ TEST_F(PurchaseHeaderTest, TheChoiceBoxesByTheirNumbers)
     EXPECT_EQ(type->currentText(), QStringLiteral("NIL GST"));
     EXPECT_EQ(mode->currentText(), QStringLiteral("B2B"));
 }
+
+// Quick-add OK from the purchase account box: no group, group 0 and a group the
+// group master does not hold are refused with the frame open and nothing
+// written; then the account is made with "O", the focus goes to the party box,
+// and the ledger stays after the bill's Cancel.
+TEST_F(PurchaseHeaderTest, TheQuickAddFramesOkFromTheAccountBox)
+{
+    TradingWindow &w = open(cess());
+    for (int box : {1, 2, 3, 8})
+        w.txt(box)->setEnabled(true);
+    showActive();
+    const long before = ledgers();
+    w.txt(1)->setText(QStringLiteral("PURAC"));
+    messages->queueAnswer(Msg::Yes);
+    press(1, KeyCode::Return);
+    ASSERT_FALSE(frame().isHidden());
+    EXPECT_EQ(frame().Text1(2)->text(), QStringLiteral("O"));
+    frame().Text1(1)->setText(QStringLiteral("Purchases 'A'"));
+    for (const char *group : {"", "0", "999"}) {
+        SCOPED_TRACE(group);
+        messages->clear();
+        frame().LblGrpAuto->setText(QString::fromLatin1(group));
+        frame().okClick();
+        EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Please Select Group...")});
+        EXPECT_FALSE(frame().isHidden());
+        EXPECT_EQ(ledgers(), before);
+    }
+    frame().LblGrpAuto->setText(QStringLiteral("14"));
+    messages->clear();
+    frame().okClick();
+    EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'\n').toStdString();
+    ASSERT_TRUE(frame().isHidden());
+    EXPECT_EQ(ledgers(), before + 1);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select AC_NAME from Master where AC_CODE = 'PURAC'")).toString(),
+              QStringLiteral("Purchases 'A'"));
+    EXPECT_EQ(label("lblAcAuto"), MainConn.scalar(QStringLiteral("select AutoTrNo from Master where AC_CODE = 'PURAC'")).toString());
+    EXPECT_TRUE(hasFocus(w.txt(2)));
+    w.cancelClick();
+    EXPECT_EQ(ledgers(), before + 1);
+}

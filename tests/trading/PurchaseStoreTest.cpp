@@ -1,3 +1,4 @@
+#include "common/BalanceCheck.h"
 #include "common/Globals.h"
 #include "trading/PurchaseKinds.h"
 #include "trading/TradingStore.h"
@@ -7,6 +8,8 @@
 #include "tests/trading/TradingTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -169,4 +172,213 @@ TEST_F(PurchaseStoreTest, EditThenCancel)
     EXPECT_FALSE(store.remove(1));
     store.releaseEdit(1);
     EXPECT_EQ(figures(), saved);
+}
+
+// Save refuses before anything is written, with a message, a bill without its
+// supplier, account or number, or with a party bill date that does not exist; a
+// blank party bill date or one of another year passes.
+TEST_F(PurchaseStoreTest, SaveRefusesAnIncompleteBillBeforeWriting)
+{
+    const TradingKind &kind = PurchaseKinds::purchaseGst();
+    struct Case {
+        const char *name;
+        std::function<void(TradingDocument &)> change;
+        const char *message;  // empty: saved
+    };
+    const Case cases[] = {
+        {"no supplier", [](TradingDocument &d) { d.partyAuto = 0; }, "Please Select Party"},
+        {"no account", [](TradingDocument &d) { d.acAuto = 0; }, "Please Select Account"},
+        {"no number", [](TradingDocument &d) { d.billNo = QStringLiteral("  "); }, "Please fill Invoice No"},
+        {"31 April", [](TradingDocument &d) { d.partyBillDate = QStringLiteral("31/04/2018"); }, "is not valid"},
+        {"month 13", [](TradingDocument &d) { d.partyBillDate = QStringLiteral("01/13/2018"); }, "is not valid"},
+        {"blank party bill date", [](TradingDocument &d) { d.partyBillDate = QStringLiteral("__/__/____"); }, ""},
+        {"another year", [](TradingDocument &d) { d.partyBillDate = QStringLiteral("29/02/2016"); }, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MainConn.execute(QStringLiteral("delete from Pur_Mast"));
+        MainConn.execute(QStringLiteral("delete from Pur_Sub"));
+        MainConn.execute(QStringLiteral("delete from A_Mast"));
+        MainConn.execute(QStringLiteral("update Master set cl_bal = 0"));
+        TestInvoice inv = bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")});
+        c.change(inv.document);
+        messages->clear();
+        const bool saved = saveInvoice(MainConn, inv).saved;
+        if (*c.message == 0) {
+            EXPECT_TRUE(saved) << messages->prompts().join(u'\n').toStdString();
+            continue;
+        }
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(messages->prompts().size(), 1);
+        EXPECT_TRUE(messages->prompts()[0].contains(QString::fromLatin1(c.message)))
+            << messages->prompts()[0].toStdString();
+        EXPECT_EQ(value("select count(*) from Pur_Mast"), dec("0"));
+        EXPECT_EQ(value("select count(*) from A_Mast"), dec("0"));
+        EXPECT_EQ(balance(Supplier), dec("0"));
+    }
+}
+
+namespace {
+
+// Writes the stored lines over with figures of the test's choosing, as an edit
+// in the grid leaves them: the same line rows, only the given columns changed.
+TradingLinesWriter changeStoredLines(const QString &assignments)
+{
+    return [assignments](Connection &year, long id) {
+        year.execute(QStringLiteral("Update Pur_Sub set ") + assignments + QStringLiteral(" where MainAuto = ")
+                     + QString::number(id));
+    };
+}
+
+}  // namespace
+
+// Save taxes a line again when its taxable value, its GST code or the bill's GST
+// type changed after its tax was worked out, and writes the header from the
+// lines; a rate changed in the GST master alone re-taxes nothing.
+TEST_F(PurchaseStoreTest, SaveTaxesStaleLinesAgainAndWritesTheHeaderFromTheLines)
+{
+    MainConn.execute(QStringLiteral(
+        "INSERT INTO FormMast (AutoTrNo, Code, TPer1, TPer2, TPer3, TPer4, Party_Autotrno, Party_Autotrno1, "
+        "Party_Autotrno2, Party_Autotrno3) VALUES (3, 'G12', 6, 6, 12, 0, 5, 6, 0, 0)"));
+    const TradingKind &kind = PurchaseKinds::purchaseGst();
+    TradingStore store(kind, MainConn);
+    struct Case {
+        const char *name;
+        int billType;             // at the edit's save
+        const char *assignments;  // the grid's change of the stored line
+        const char *masterChange;  // a statement run before the edit, or empty
+        const char *tax1, *tax2, *tax3, *net;
+    };
+    // Stored first: 10 x 100 at G18, CGST 90 + SGST 90, net 1180.
+    const Case cases[] = {
+        {"nothing changed", 1, "Qty = Qty", "", "90.00", "90.00", "0.00", "1180.00"},
+        {"master rate changed alone", 1, "Qty = Qty", "update FormMast set TPer1 = 14, TPer2 = 14, TPer3 = 28 where AutoTrNo = 2",
+         "90.00", "90.00", "0.00", "1180.00"},
+        {"quantity changed after the tax", 1, "Qty = 20, Amount = 2000, TaxableAmt = 2000", "", "180.00", "180.00", "0.00",
+         "2360.00"},
+        {"GST code changed", 1, "TaxAuto = 3", "", "60.00", "60.00", "0.00", "1120.00"},
+        {"bill turned IGST", 2, "Qty = Qty", "", "0.00", "0.00", "180.00", "1180.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MainConn.execute(QStringLiteral("update FormMast set TPer1 = 9, TPer2 = 9, TPer3 = 18 where AutoTrNo = 2"));
+        for (const char *table : {"Pur_Mast", "Pur_Sub", "A_Mast"})
+            MainConn.execute(QStringLiteral("delete from ") + QString::fromLatin1(table));
+        MainConn.execute(QStringLiteral("update Master set cl_bal = 0"));
+        MainConn.execute(QStringLiteral("update ItemMaster set ClQty = 0, ClValue = 0"));
+        const TradingStore::Saved first = saveInvoice(MainConn, bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")}));
+        ASSERT_TRUE(first.saved);
+        if (*c.masterChange)
+            MainConn.execute(QString::fromLatin1(c.masterChange));
+        ASSERT_EQ(store.takeForEdit(first.id), TradingStore::Take::Taken);
+        TestInvoice edited = bill(kind, {});
+        edited.document.id = first.id;
+        edited.document.billNo = first.billNo;
+        edited.document.billType = c.billType;
+        // The header as the window writes it: its totals as its labels showed.
+        const TradingHeaderWriter header = headerWriterFor(bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")}));
+        const TradingHeaderWriter typed = [&](Connection &year, long id, const QString &number) {
+            const long written = header(year, id, number);
+            year.execute(QStringLiteral("update Pur_Mast set BillType = %1 where Autotrno = %2").arg(c.billType).arg(written));
+            return written;
+        };
+        ASSERT_TRUE(store.save(edited.document, typed, changeStoredLines(QString::fromLatin1(c.assignments))).saved)
+            << messages->prompts().join(u'\n').toStdString();
+        const ResultData line = MainConn.fetch(QStringLiteral("select TaxAmt1, TaxAmt2, TaxAmt3, NetAmount from Pur_Sub"));
+        ASSERT_EQ(line.rows.size(), 1u);
+        EXPECT_EQ(line.rows[0][0].toDecimal(), dec(c.tax1));
+        EXPECT_EQ(line.rows[0][1].toDecimal(), dec(c.tax2));
+        EXPECT_EQ(line.rows[0][2].toDecimal(), dec(c.tax3));
+        EXPECT_EQ(line.rows[0][3].toDecimal(), dec(c.net));
+        EXPECT_EQ(value("select NetAmount from Pur_Mast"), dec(c.net));
+        EXPECT_EQ(value("select TAXAMT1 + TAXAMT2 + TAXAMT3 from Pur_Mast"),
+                  dec(c.tax1) + dec(c.tax2) + dec(c.tax3));
+        // Posted from the worked-out bill, and every check agrees.
+        EXPECT_EQ(balance(Supplier), -dec(c.net));
+        EXPECT_TRUE(documentTotalDifferences(MainConn).isEmpty()) << documentTotalDifferences(MainConn).join(u'\n').toStdString();
+        EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
+        EXPECT_TRUE(billDifferences(MainConn).isEmpty()) << billDifferences(MainConn).join(u'\n').toStdString();
+    }
+}
+
+// Delete is refused while a voucher's bill page holds adjustments against the
+// bill, even when they net to nothing, and while another workstation edits it.
+TEST_F(PurchaseStoreTest, DeleteIsRefusedWhileTheBillIsAdjustedOrEdited)
+{
+    const TradingKind &kind = PurchaseKinds::purchaseGst();
+    const TradingStore::Saved saved = saveInvoice(MainConn, bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")}));
+    ASSERT_TRUE(saved.saved);
+    const QString code = MainConn.scalar(QStringLiteral("select ACAutotrno from Pur_Mast")).toString();
+    MainConn.execute(QStringLiteral("insert into B_Mast (Autotrno, party, bautotrno, bill_no, plflag, rec_amt) values "
+                                    "('V1', %1, '%2', 'S/778', 'P', 0)")
+                         .arg(Supplier)
+                         .arg(code));
+    const QString before = figures();
+    TradingStore store(kind, MainConn);
+    messages->clear();
+    EXPECT_FALSE(store.remove(saved.id));
+    EXPECT_EQ(messages->prompts(),
+              QStringList{QStringLiteral("You Can Not Delete This Record . This Record Have Further Entry ")});
+    EXPECT_EQ(figures(), before);
+    MainConn.execute(QStringLiteral("delete from B_Mast"));
+
+    // Another workstation's edit holds it: the edit's message, nothing deleted.
+    MainConn.execute(QStringLiteral("update Pur_Mast set InEdit = 1"));
+    messages->clear();
+    EXPECT_FALSE(store.remove(saved.id));
+    ASSERT_EQ(messages->prompts().size(), 1);
+    EXPECT_TRUE(messages->prompts()[0].startsWith(QStringLiteral("Another User Exists In Same Record... ")));
+    EXPECT_EQ(figures().section(u'|', 0, 4), before.section(u'|', 0, 4));
+    EXPECT_EQ(value("select InEdit from Pur_Mast"), dec("1"));
+}
+
+// The checks find a purchase's outstanding bill that says something else than
+// the bill, a purchase bill code no purchase holds, a code two hold, and header
+// totals that disagree with the lines.
+TEST_F(PurchaseStoreTest, TheChecksFindPurchaseBillsAndTotalsThatDisagree)
+{
+    const TradingKind &kind = PurchaseKinds::purchaseGst();
+    TestInvoice inv = bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")});
+    inv.otherTaxes = {dec("59.00")};
+    inv.otherTaxIds = {1};
+    ASSERT_TRUE(saveInvoice(MainConn, inv).saved);
+    ASSERT_TRUE(billDifferences(MainConn).isEmpty()) << billDifferences(MainConn).join(u'\n').toStdString();
+    ASSERT_TRUE(documentTotalDifferences(MainConn).isEmpty());
+    const QString code = MainConn.scalar(QStringLiteral("select ACAutotrno from Pur_Mast")).toString();
+
+    struct Case {
+        const char *name;
+        const char *breaks;
+        const char *mends;
+        bool bills;  // found by billDifferences, else by documentTotalDifferences
+    };
+    const Case cases[] = {
+        {"party", "update A_Mast set party = 3", "update A_Mast set party = 10", true},
+        {"bill number", "update A_Mast set bill_no = 'S/779'", "update A_Mast set bill_no = 'S/778'", true},
+        {"bill date", "update A_Mast set bill_date = '2024-06-02'", "update A_Mast set bill_date = '2024-06-01'", true},
+        {"side", "update A_Mast set purcflag = 0", "update A_Mast set purcflag = 1", true},
+        {"bill of no purchase", "insert into A_Mast (autotrno, party, bill_amt, rec_amt, op_flag) values ('24P0000077', 10, 5, 0, 0)",
+         "delete from A_Mast where autotrno = '24P0000077'", true},
+        {"code held twice", "insert into Pur_Mast (BillNo, EntryMode, ACAutotrno, NetAmount) select 'PUR0077', 0, ACAutotrno, NetAmount from Pur_Mast",
+         "delete from Pur_Mast where BillNo = 'PUR0077'", true},
+        {"net", "update Pur_Mast set NetAmount = NetAmount + 1", "update Pur_Mast set NetAmount = NetAmount - 1", false},
+        {"CGST total", "update Pur_Mast set TAXAMT1 = 0", "update Pur_Mast set TAXAMT1 = 90", false},
+        {"other taxes", "update Pur_Mast set OtherAmount = 0", "update Pur_Mast set OtherAmount = 59", false},
+        {"a line", "update Pur_Sub set TaxAmt2 = 91", "update Pur_Sub set TaxAmt2 = 90", false},
+    };
+    // An opening bill of the purchase form is no purchase's.
+    MainConn.execute(QStringLiteral(
+        "insert into A_Mast (autotrno, party, bill_amt, rec_amt, op_flag, purcflag) values ('24P0000088', 10, 5, 0, 1, 1)"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MainConn.execute(QString::fromLatin1(c.breaks));
+        const QStringList found = c.bills ? billDifferences(MainConn) : documentTotalDifferences(MainConn);
+        EXPECT_FALSE(found.isEmpty());
+        if (c.bills && QByteArray(c.name) != "bill of no purchase")
+            EXPECT_TRUE(found.join(u'\n').contains(code)) << found.join(u'\n').toStdString();
+        MainConn.execute(QString::fromLatin1(c.mends));
+        EXPECT_TRUE(billDifferences(MainConn).isEmpty()) << billDifferences(MainConn).join(u'\n').toStdString();
+        EXPECT_TRUE(documentTotalDifferences(MainConn).isEmpty())
+            << documentTotalDifferences(MainConn).join(u'\n').toStdString();
+    }
 }

@@ -564,3 +564,44 @@ TEST_F(PurchaseWindowTest, AddAndSave)
                   .toInt(),
               1);
 }
+
+// Save refuses, with the date message, a party bill date that does not exist:
+// the window stays in Add with all that was typed, and nothing is written. The
+// same bill with a real date saves; its quantity changed after the tax was worked
+// out is taxed again by the Save, and the window shows the bill as stored.
+TEST_F(PurchaseWindowTest, SaveRefusesAnImpossiblePartyBillDateAndTaxesStaleLines)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO EntryType (Srno, Name, PartyAuto, AcAuto) VALUES ('1', 'Purchase', 10, 3)"));
+    TradingWindow &w = open(plainKind());
+    w.addClick();
+    w.MSK(0)->setText(QStringLiteral("01/06/2024"));
+    w.txt(3)->setText(QStringLiteral("S-7"));
+    w.MSK(1)->setText(QStringLiteral("31/04/2018"));
+    w.LineArray.setValue(0, 2, DbValue(15));
+    w.LineArray.setValue(0, 3, DbValue(15));
+    w.LineArray.setValue(0, 12, DbValue(9));
+    w.TDB1->setCurrentCell(0, 5);
+    type(5, "10");
+    type(7, "100");
+    type(12, "9");
+    // The quantity changed after the tax: the amount and taxable value move, the tax waits.
+    type(5, "20");
+    EXPECT_EQ(figure(14), Decimal(180));
+    messages->clear();
+    w.saveClick();
+    EXPECT_TRUE(w.AddMode);
+    ASSERT_EQ(messages->prompts().size(), 1);
+    EXPECT_TRUE(messages->prompts()[0].startsWith(QStringLiteral("Date you have enterd is not valid")));
+    EXPECT_EQ(w.MSK(1)->text(), QStringLiteral("31/04/2018"));
+    EXPECT_EQ(w.txt(3)->text(), QStringLiteral("S-7"));
+    EXPECT_EQ(cell(5), QStringLiteral("20"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Pur_Mast")).toInt(), 0);
+
+    w.MSK(1)->setText(QStringLiteral("30/04/2018"));
+    w.saveClick();
+    ASSERT_FALSE(w.AddMode) << messages->prompts().join(u'\n').toStdString();
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select NetAmount from Pur_Mast")).toDecimal(), Decimal(2360));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select TaxAmt from Pur_Sub")).toDecimal(), Decimal(360));
+    EXPECT_EQ(shown("LblNetAmount"), QStringLiteral("2360.00"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select cl_bal from Master where AutoTrNo = 10")).toDecimal(), Decimal(-2360));
+}

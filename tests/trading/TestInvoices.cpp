@@ -96,11 +96,13 @@ TradingHeaderWriter headerWriterFor(const TestInvoice &invoice)
         if (!partyBillNo.isEmpty())
             year.execute(QStringLiteral("Update ") + table + QStringLiteral(" set PartyBillNo = ")
                          + SqlText::quote(partyBillNo) + QStringLiteral(" where autotrno = ") + QString::number(id));
-        for (int n = 0; n < slotIds.size() && n < slotAmounts.size(); ++n)
+        // The slots hold the other taxes as the window's slot boxes do; a slot
+        // without a tax row posts to no ledger of its own.
+        for (int n = 0; n < slotAmounts.size() && n < 6; ++n)
             year.execute(QStringLiteral("Update %1 set T%2Auto = %3, T%2AMT = %4 where autotrno = %5")
                              .arg(table)
                              .arg(n + 1)
-                             .arg(slotIds[n])
+                             .arg(n < slotIds.size() ? slotIds[n] : 0)
                              .arg(number(slotAmounts[n]))
                              .arg(id));
         return id;

@@ -24,7 +24,7 @@ struct TestInvoice {
     QList<TestLine> lines;
     QList<Decimal> otherTaxes;
     // Purchases: the supplier's bill number, and the INVTAX rows of the other-tax
-    // slots (when given, the slots T1.. are written with otherTaxes' amounts).
+    // slots T1.. that hold otherTaxes' amounts (0 where none is given).
     QString partyBillNo;
     QList<long> otherTaxIds;
 };

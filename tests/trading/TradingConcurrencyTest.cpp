@@ -124,4 +124,37 @@ TEST_F(TradingConcurrencyTest, WorkstationsWithNotesKeepEveryFigureExact)
                       .toInt(),
                   0);
     }
+    const QStringList totals = documentTotalDifferences(MainConn);
+    EXPECT_TRUE(totals.isEmpty()) << totals.join(u'\n').toStdString();
+}
+
+// Workstations save (plain and cess, 1 to 20 lines, other taxes in the slots),
+// edit and save (lines added and removed), edit and cancel, and delete GST
+// purchases at once, several on one bill, while payments adjust amounts against
+// the bills (whose Delete is then refused). Afterwards every check is empty, no
+// PUR number was given twice and no bill is left marked as edited.
+TEST_F(TradingConcurrencyTest, WorkstationsOnSharedPurchasesKeepEveryFigureExact)
+{
+    seed();
+    MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_NAME, OP_BAL, CL_BAL) VALUES (21, 'Freight', 0, 0), "
+                                    "(22, 'Packing', 0, 0)"));
+    MainConn.execute(
+        QStringLiteral("INSERT INTO INVTAX (Autotrno, TAXNAME, party_autotrno) VALUES (1, 'Freight', 21), (2, 'Packing', 22)"));
+    runWorkers("tst_trading_worker", 4, 40, QStringLiteral("purchase"));
+    EXPECT_GT(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Pur_Mast")).toInt(), 0);
+    const QStringList checks = ledgerBalanceDifferences(MainConn) + itemStockDifferences(MainConn)
+                               + billDifferences(MainConn) + documentTotalDifferences(MainConn);
+    EXPECT_TRUE(checks.isEmpty()) << checks.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        MainConn.fetch(QStringLiteral("SELECT BillNo FROM Pur_Mast GROUP BY BillNo HAVING COUNT(*) > 1")).rows.empty());
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Pur_Mast WHERE InEdit <> 0")).toInt(), 0);
+    EXPECT_EQ(MainConn
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM Pur_Sub WHERE MainAuto NOT IN (SELECT Autotrno FROM Pur_Mast)"))
+                  .toInt(),
+              0);
+    // Some bills carry adjustments, and those are all still there.
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Mast WHERE bautotrno NOT IN (SELECT autotrno FROM "
+                                             "A_Mast)"))
+                  .toInt(),
+              0);
 }

@@ -1,14 +1,19 @@
 // One workstation of the trading concurrency test: saves, edits and saves,
 // edits and cancels, and deletes sales invoices through TradingStore, on shared
-// parties, items and one bill series, as fast as it can; with "notes", half of its
-// work is on GST debit and credit notes over the same parties and items.
+// parties, items and one bill series, as fast as it can. With "purchase" it does
+// the same with GST purchases (plain and cess, 1 to 20 lines, other-tax slots),
+// and adjusts amounts against their bills as a payment's bill page would; with
+// "notes", half of its work is on GST debit and credit notes over the same parties
+// and items.
 //
-//   tst_trading_worker <year database> <operations> <seed> [notes]
+//   tst_trading_worker <year database> <operations> <seed> [purchase|notes]
 
+#include "common/DocumentSave.h"
 #include "common/Globals.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
 #include "trading/NoteKinds.h"
+#include "trading/PurchaseKinds.h"
 #include "trading/SalesKinds.h"
 #include "trading/TradingStore.h"
 
@@ -23,7 +28,7 @@
 namespace {
 
 struct Tally {
-    int saved = 0, edited = 0, cancelled = 0, deleted = 0, notTaken = 0;
+    int saved = 0, edited = 0, cancelled = 0, deleted = 0, notTaken = 0, adjusted = 0;
 } tally;
 
 bool withNotes = false;
@@ -98,8 +103,6 @@ TestInvoice randomNote(QRandomGenerator &rng, const TradingKind &kind, long id, 
         inv.lines << keyLine(MainConn, kind, 1 + long(rng.bounded(5)), 2 + long(rng.bounded(2)), qty.constData(),
                              rate.constData(), "5", "20");
     }
-    if (rng.bounded(2) == 0)
-        inv.otherTaxes << Decimal(1 + int(rng.bounded(20)));
     return inv;
 }
 
@@ -191,13 +194,142 @@ void remove(QRandomGenerator &rng)
         ++tally.deleted;
 }
 
+// Purchases: suppliers 10 to 19, account 3, items 1 to 5, slabs 2 and 3, other
+// taxes 1 and 2 in the slots.
+const TradingKind &purchaseKindFor(QRandomGenerator &rng)
+{
+    return rng.bounded(2) == 0 ? PurchaseKinds::purchaseGst() : PurchaseKinds::purchaseGstCess();
+}
+
+TestInvoice randomPurchase(QRandomGenerator &rng, long id, const QString &billNo)
+{
+    TestInvoice inv;
+    inv.kind = &purchaseKindFor(rng);
+    inv.document.id = id;
+    inv.document.billNo = billNo;
+    inv.document.billDate = QDate(2024, 6, 2);
+    inv.document.billType = 1 + int(rng.bounded(2));
+    inv.gstType = inv.document.billType == 2 ? QStringLiteral("IGST") : QStringLiteral("GST");
+    inv.document.partyAuto = 10 + long(rng.bounded(10));
+    inv.document.acAuto = 3;
+    inv.partyBillNo = QStringLiteral("S/%1").arg(rng.bounded(100000));
+    const int count = 1 + int(rng.bounded(20));
+    for (int i = 0; i < count; ++i) {
+        const QByteArray qty = QByteArray::number(1 + rng.bounded(9));
+        const QByteArray rate = QByteArray::number(10 + rng.bounded(90)) + ".25";
+        TestLine line = keyLine(MainConn, *inv.kind, 1 + long(rng.bounded(5)), 2 + long(rng.bounded(2)), qty.constData(),
+                                rate.constData(), "5", "20", inv.gstType);
+        // Now and then a quantity changed after the tax was worked out: Save taxes it again.
+        if (rng.bounded(4) == 0) {
+            line.figures.qty += Decimal(1);
+            workLine(*inv.kind, line.figures, LineRole::Qty);
+        }
+        inv.lines << line;
+    }
+    for (long slot = 1; slot <= 2; ++slot) {
+        if (rng.bounded(2) == 0) {
+            inv.otherTaxes << Decimal(1 + int(rng.bounded(20)));
+            inv.otherTaxIds << slot;
+        }
+    }
+    return inv;
+}
+
+long pickPurchase(QRandomGenerator &rng)
+{
+    const ResultData rows = MainConn.fetch(QStringLiteral("select Autotrno from Pur_Mast order by Autotrno desc limit 3"));
+    if (rows.rows.empty())
+        return 0;
+    return long(rows.rows[rng.bounded(int(rows.rows.size()))][0].toLongLong());
+}
+
+void addPurchase(QRandomGenerator &rng)
+{
+    TradingStore store(PurchaseKinds::purchaseGst(), MainConn);
+    if (saveInvoice(MainConn, randomPurchase(rng, 0, store.proposeNumber(QString()))).saved)
+        ++tally.saved;
+}
+
+void editPurchase(QRandomGenerator &rng, bool keep)
+{
+    const long id = pickPurchase(rng);
+    if (id == 0)
+        return;
+    const QString billNo =
+        MainConn.scalar(QStringLiteral("select BillNo from Pur_Mast where Autotrno = %1").arg(id)).toString();
+    TestInvoice inv = randomPurchase(rng, id, billNo);
+    TradingStore store(*inv.kind, MainConn);
+    if (store.takeForEdit(id) != TradingStore::Take::Taken) {
+        ++tally.notTaken;
+        return;
+    }
+    if (!keep) {
+        store.releaseEdit(id);
+        ++tally.cancelled;
+        return;
+    }
+    // Some stored lines removed, the others kept as they are; new ones added.
+    const ResultData stored = MainConn.fetch(QStringLiteral("select Autotrno from Pur_Sub where MainAuto = %1").arg(id));
+    for (const auto &row : stored.rows) {
+        if (rng.bounded(2) == 0)
+            inv.document.removedLineIds << long(row[0].toLongLong());
+    }
+    if (store.save(inv.document, headerWriterFor(inv), linesWriterFor(inv)).saved)
+        ++tally.edited;
+    else
+        store.releaseEdit(id);
+}
+
+void removePurchase(QRandomGenerator &rng)
+{
+    const long id = pickPurchase(rng);
+    if (id != 0 && TradingStore(PurchaseKinds::purchaseGst(), MainConn).remove(id))
+        ++tally.deleted;
+}
+
+// A payment's bill page adjusting 1.00 against a purchase bill: the received
+// amount and its adjustment row together, only while the bill is there.
+void adjustPurchase(QRandomGenerator &rng)
+{
+    const long id = pickPurchase(rng);
+    if (id == 0)
+        return;
+    runDocumentSave(MainConn, [&](DocumentSave &) {
+        const DbValue code =
+            MainConn.scalar(QStringLiteral("select ACAutotrno from Pur_Mast where Autotrno = %1 for update").arg(id));
+        if (code.isNull())
+            return;
+        const QString bill = code.toString();
+        if (MainConn.execute(QStringLiteral("update A_Mast set rec_amt = rec_amt + 1 where autotrno = '%1'").arg(bill)) == 0)
+            return;
+        MainConn.execute(QStringLiteral("insert into B_Mast (Autotrno, party, bautotrno, plflag, rec_amt) select "
+                                        "'ADJ', party, autotrno, 'P', 1 from A_Mast where autotrno = '%1'")
+                             .arg(bill));
+        ++tally.adjusted;
+    });
+}
+
+void runPurchases(QRandomGenerator &rng, int operations)
+{
+    for (int i = 0; i < operations; ++i) {
+        switch (rng.bounded(7)) {
+        case 0:
+        case 1: addPurchase(rng); break;
+        case 2: editPurchase(rng, true); break;
+        case 3: editPurchase(rng, false); break;
+        case 4: adjustPurchase(rng); break;
+        default: removePurchase(rng); break;
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: tst_trading_worker <year database> <operations> <seed> [notes]\n");
+        std::fprintf(stderr, "usage: tst_trading_worker <year database> <operations> <seed> [purchase|notes]\n");
         return 2;
     }
     auto messages = std::make_shared<ScriptedMessages>();
@@ -208,7 +340,10 @@ int main(int argc, char **argv)
     const int operations = QString::fromLocal8Bit(argv[2]).toInt();
     QRandomGenerator rng(QString::fromLocal8Bit(argv[3]).toUInt());
     withNotes = argc > 4 && QString::fromLocal8Bit(argv[4]) == QLatin1String("notes");
-    for (int i = 0; i < operations; ++i) {
+    const bool purchases = argc > 4 && QByteArray(argv[4]) == "purchase";
+    if (purchases)
+        runPurchases(rng, operations);
+    for (int i = 0; !purchases && i < operations; ++i) {
         if (const TradingKind *note = noteFor(rng)) {
             switch (rng.bounded(5)) {
             case 0:
@@ -227,7 +362,9 @@ int main(int argc, char **argv)
         default: remove(rng); break;
         }
     }
-    std::fprintf(stderr, "trading worker: %d saved, %d edited, %d cancelled, %d deleted, %d not taken, %zu messages\n",
-                 tally.saved, tally.edited, tally.cancelled, tally.deleted, tally.notTaken, messages->shown().size());
+    std::fprintf(stderr,
+                 "trading worker: %d saved, %d edited, %d cancelled, %d deleted, %d not taken, %d adjusted, %zu messages\n",
+                 tally.saved, tally.edited, tally.cancelled, tally.deleted, tally.notTaken, tally.adjusted,
+                 messages->shown().size());
     return 0;
 }

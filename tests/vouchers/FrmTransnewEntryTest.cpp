@@ -256,7 +256,8 @@ TEST_F(FrmTransnewEntryTest, AltNGivesAJournalDebitLineItsRegisterSerial)
 
 // Several workstations at once on shared ledgers and books: adds of every type,
 // edits saved and cancelled, deletes. Afterwards every ledger agrees with the
-// vouchers, no number was given twice, and nothing stays held or reserved.
+// vouchers, every bill raised by a journal line matches its line, no number was
+// given twice, and nothing stays held or reserved.
 TEST_F(FrmTransnewEntryTest, SeveralWorkstationsOnSharedLedgers)
 {
     ledger(MainConn, 6, "JV A/C", "JOURNAL", "0");
@@ -278,6 +279,9 @@ TEST_F(FrmTransnewEntryTest, SeveralWorkstationsOnSharedLedgers)
     }
     const QStringList differences = ledgerBalanceDifferences(MainConn);
     EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+    // The bills raised by journal lines stay in step with their lines.
+    const QStringList bills = billDifferences(MainConn);
+    EXPECT_TRUE(bills.isEmpty()) << bills.join(u'\n').toStdString();
     EXPECT_GT(MainConn.scalar(QStringLiteral("select count(*) from mast_trm")).toInt(), 0);
     EXPECT_TRUE(MainConn.fetch(QStringLiteral("select typetra, fd_type, tr_no from mast_tra group by typetra, fd_type, tr_no "
                                               "having count(*) > 1"))
@@ -308,5 +312,56 @@ TEST_F(FrmTransnewEntryTest, ANewLedgerFromTheGrid)
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select ac_name from master where ac_code = 'NEWP'")).toString(),
               QStringLiteral("New Party's Name"));
     EXPECT_EQ(w.LineArray.value(0, LedgerName).toString(), QStringLiteral("New Party's Name"));
+    w.cancelClick();
+}
+
+// A line whose stored adjustments no longer fit a new amount or party: No puts
+// back what they were made for, Yes takes them back out of their bills.
+TEST_F(FrmTransnewEntryTest, ChangingAnAdjustedLinesAmountOrPartyAsksFirst)
+{
+    FrmTransnew &w = open();
+    startVoucher(w, QStringLiteral("BR"), QStringLiteral("01"));
+    keyLine(w, 0, QStringLiteral("A"), QStringLiteral("1100"), QStringLiteral("C"));
+    const QString line = w.LineArray.value(0, LineKey).toString();
+    MainConn.execute("insert into a_mast (autotrno, bill_no, party, bill_amt, rec_amt) values "
+                     "('24S0000001', 'S1', 3, 5000, 600), ('24S0000002', 'S2', 3, 5000, 500)");
+    for (const char *b : {"24S0000001,600", "24S0000002,500"}) {
+        const QStringList p = QString::fromLatin1(b).split(u',');
+        MainConn.execute(QStringLiteral("insert into b_mast (Autotrno, party, bautotrno, plflag, trsubtrno, rec_amt, kapatamt, "
+                                        "tdsamt, EntryType) values ('%1', 3, '%2', 'P', '%3', %4, 0, 0, 'C')")
+                             .arg(w.CurrentKey, p[0], line, p[1]));
+    }
+    const QString asked = QStringLiteral("Against Bill Exits,Can't Change Amount") + QChar(13)
+                          + QStringLiteral("Do you want to delete Against bill ???");
+    w.TDB1->setCurrentCell(0, Amount);
+    w.LineArray.setValue(0, Amount, DbValue(QStringLiteral("1000")));
+    messages->queueAnswer(Msg::No);
+    w.gridAfterColUpdate(Amount);
+    EXPECT_EQ(messages->prompts(), QStringList{asked});
+    EXPECT_EQ(w.LineArray.value(0, Amount).toString(), QStringLiteral("1100.00"));
+    EXPECT_EQ(w.TDB1->currentColumn(), int(Amount));
+
+    messages->clear();
+    w.TDB1->setCurrentCell(0, LedgerCode);
+    w.LineArray.setValue(0, LedgerCode, DbValue(QStringLiteral("B")));
+    messages->queueAnswer(Msg::No);
+    int key = 'B';
+    w.gridKeyPress(key);
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Against Bill Exits,Can't Change Party") + QChar(13)
+                                               + QStringLiteral("Do you want to delete Against bill ???")});
+    EXPECT_EQ(w.LineArray.value(0, LedgerCode).toString(), QStringLiteral("A"));
+
+    messages->clear();
+    w.TDB1->setCurrentCell(0, Amount);
+    w.LineArray.setValue(0, Amount, DbValue(QStringLiteral("1000")));
+    messages->queueAnswer(Msg::Yes);
+    w.gridAfterColUpdate(Amount);
+    EXPECT_EQ(messages->prompts(), QStringList{asked});
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from b_mast")).toLongLong(), 0);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select sum(rec_amt) from a_mast")).toString(), QStringLiteral("0.00"));
+    // Nothing left to ask about.
+    messages->clear();
+    w.gridAfterColUpdate(Amount);
+    EXPECT_TRUE(messages->prompts().isEmpty());
     w.cancelClick();
 }

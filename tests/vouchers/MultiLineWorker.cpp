@@ -1,7 +1,8 @@
 // One workstation of the multi-line voucher concurrency test: opens the voucher
 // window offscreen and adds (1 to 20 lines, every type), edits (amounts, ledgers,
 // lines added and taken off; saved or cancelled) and deletes vouchers on shared
-// ledgers and books, as an operator would, as fast as it can.
+// ledgers and books, as an operator would, as fast as it can. Some journal lines
+// are marked to raise bills of their own.
 //
 //   tst_multiline_worker <year database> <master database> <operations> <seed>
 //
@@ -73,6 +74,9 @@ void keyLines(FrmTransnew &w, const QString &type, QRandomGenerator &rng)
         if (journal) {
             setLine(w, r, party(rng), a, QStringLiteral("D"));
             setLine(w, r + 1, party(rng), a, QStringLiteral("C"));
+            // Some journal lines raise bills of their own; an edit may drop the mark.
+            for (int k : {r, r + 1})
+                w.LineArray.setValue(k, PayMode, DbValue(rng.bounded(3) == 0 ? QStringLiteral("Y") : QString()));
         } else {
             setLine(w, r, party(rng), a,
                     type == QLatin1String("BR") || type == QLatin1String("CR") ? QStringLiteral("C") : QStringLiteral("D"));
