@@ -54,6 +54,9 @@ struct DocumentTotals {
 };
 const DocumentTotals documentTotals[] = {
     {"Pur_Mast", "Pur_Sub", "EntryMode = 1", 3},
+    // The GST notes keep the item's two cess totals beside the GST.
+    {"Db_Mast", "Db_Sub", "EntryMode = 1", 5},
+    {"Cr_Mast", "Cr_Sub", "EntryMode = 1", 5},
 };
 
 QString n(int v)

@@ -74,6 +74,8 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("frmInvoiceGSTRevCess"), [] { TradingWindow::showModal(QStringLiteral("frmInvoiceGSTRevCess")); }},
         {QStringLiteral("FrmPurchaseEntryGST"), [] { TradingWindow::showModal(QStringLiteral("FrmPurchaseEntryGST")); }},
         {QStringLiteral("FrmPurchaseEntryGSTCess"), [] { TradingWindow::showModal(QStringLiteral("FrmPurchaseEntryGSTCess")); }},
+        {QStringLiteral("frmDebitGST"), [] { TradingWindow::showModal(QStringLiteral("frmDebitGST")); }},
+        {QStringLiteral("frmCreditGST"), [] { TradingWindow::showModal(QStringLiteral("frmCreditGST")); }},
         // The trial balances, the trading account and the balance sheet; the profit and loss account comes later.
         {QStringLiteral("FinalRep"), [] { WindowOpeners::showModal<FinalRep>(); }},
     };

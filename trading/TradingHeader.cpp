@@ -5,6 +5,7 @@
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
 #include "platform/MessageLayer.h"
+#include "platform/controls/ComboBox.h"
 #include "platform/controls/Frame.h"
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/Label.h"
@@ -326,7 +327,12 @@ void TradingHeader::quickCreated(bool forAccount, long id, const QString &name)
     setPartsEnabled(true);
     label(forAccount ? "lblAcAuto" : "lblPartyAuto")->setText(QString::number(id));
     label(forAccount ? "lblAcName" : "lblPartyName")->setText(name);
-    w_.txt(forAccount ? k.partyBox : k.consigneeBox)->setFocus();
+    if (forAccount)
+        w_.txt(k.partyBox)->setFocus();
+    else if (TextBox *consignee = w_.txt(k.consigneeBox))
+        consignee->setFocus();
+    else if (ComboBox *mode = w_.combo(QStringLiteral("Combo1")))
+        mode->setFocus();
 }
 
 void TradingHeader::quickCancelled(bool forAccount)

@@ -99,6 +99,11 @@ struct HeaderControl {
     QString nameLabel;  // the label showing the looked-up name ("lblAcName")
     QString nameLink;   // its LinkItem ("Master»Ac_Name")
     QList<QPair<QString, int>> entries;  // a choice box's entries and item data
+    // A choice box stored by its entry's text rather than its item data; Delete
+    // in it clears the choice; the entry Add selects (-1: Add leaves it).
+    bool boundByText = false;
+    bool deleteClears = false;
+    int addEntry = -1;
 };
 
 // A number box checked when it is left: an empty number (blanks only) refused
@@ -147,7 +152,7 @@ struct QuickLedgerFrame {
 struct TradingHeaderKeys {
     int accountBox = 1;
     int partyBox = 2;
-    int consigneeBox = 8;
+    int consigneeBox = 8;         // -1: none; a party made by the quick frame then moves on to Combo1
     int placeOfSupplyBox = 5;     // filled with the party's state by Enter; -1: none
     QString partyBalanceLabel;    // "PartyCLBal": the party's balance shown by Enter
     bool partyEmptyEnterClearsId = false;  // Enter on an empty party box sets its id to "0"

@@ -229,8 +229,9 @@ TradingStore::Saved TradingStore::save(const TradingDocument &d, const TradingHe
 bool TradingStore::remove(long id) const
 {
     const QString key = QString::number(id);
-    const ResultData stored = year_.fetch(QStringLiteral("Select BillDate, ") + kind_.numbering.numberColumn + u','
-                                          + kind_.outstanding.codeColumn + QStringLiteral(" from ") + kind_.headerTable
+    // A kind without an outstanding bill has no bill code column.
+    const ResultData stored = year_.fetch(QStringLiteral("Select BillDate, ") + kind_.numbering.numberColumn
+                                          + QStringLiteral(" from ") + kind_.headerTable
                                           + QStringLiteral(" where Autotrno = ") + key);
     if (stored.rows.empty())
         return false;

@@ -27,6 +27,7 @@
 #include "trading/TradingGridEvents.h"
 #include "trading/TradingHeader.h"
 #include "trading/NewDocument.h"
+#include "trading/NoteKinds.h"
 #include "trading/TradingStore.h"
 
 #include <QCloseEvent>
@@ -61,7 +62,8 @@ Decimal decimalOf(const QString &text)
 const TradingKind *TradingWindow::kindOf(const QString &window)
 {
     for (const TradingKind *k : {&SalesKinds::invoiceGst(), &SalesKinds::invoiceGstRev(), &SalesKinds::invoiceGstRevCess(),
-                                 &PurchaseKinds::purchaseGst(), &PurchaseKinds::purchaseGstCess()})
+                                 &PurchaseKinds::purchaseGst(), &PurchaseKinds::purchaseGstCess(),
+                                 &NoteKinds::debitGst(), &NoteKinds::creditGst()})
         if (k->windowName == window)
             return k;
     return nullptr;
@@ -204,7 +206,15 @@ void TradingWindow::buildHeader()
                 for (const auto &[text, data] : c.entries)
                     box->addItem(text, data);
                 box->setCurrentIndex(-1);
-                box->setWhatsThisHelpID(1);
+                if (!c.boundByText)
+                    box->setWhatsThisHelpID(1);
+                if (c.deleteClears)
+                    connect(box, &ComboBox::keyDown, this, [box](int &key, int) {
+                        if (key == KeyCode::Delete) {
+                            key = 0;
+                            box->setCurrentIndex(-1);
+                        }
+                    });
                 box->setGeometryTwips(boxLeft, top, 1500, 360);
                 combos_.insert(c.name, box);
                 control = box;
@@ -700,6 +710,10 @@ void TradingWindow::addFromDefaults()
         type->setCurrentIndex(d.gstTypeIndex);
     if (ComboBox *mode = combo(QStringLiteral("Combo1")))
         mode->setCurrentIndex(0);
+    for (const HeaderControl &c : kind_.header)
+        if (c.addEntry >= 0)
+            if (ComboBox *box = combo(c.name))
+                box->setCurrentIndex(c.addEntry);
     FormMode = QStringLiteral("ADD");
     MSK(0)->setText(d.billDate);
     txt(0)->setText(d.billNo);

@@ -101,6 +101,33 @@ TEST_F(TradingConcurrencyTest, WorkstationsKeyingInTheWindowKeepEveryFigureExact
     EXPECT_GT(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Sub WHERE ItemAuto > 0")).toInt(), 0);
 }
 
+// Sales invoices and GST debit and credit notes at once on the same parties, items
+// and tax ledgers: every check empty, no note number given twice, no note left
+// marked as edited, no line without its note.
+TEST_F(TradingConcurrencyTest, WorkstationsWithNotesKeepEveryFigureExact)
+{
+    seed();
+    runWorkers("tst_trading_worker", 4, 60, QStringLiteral("notes"));
+    expectEveryFigureExact();
+    for (const char *table : {"Db_Mast", "Cr_Mast"}) {
+        SCOPED_TRACE(table);
+        const QString t = QString::fromLatin1(table);
+        const QString lines = QString(t).replace(QStringLiteral("_Mast"), QStringLiteral("_Sub"));
+        EXPECT_GT(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t).toInt(), 0);
+        EXPECT_TRUE(
+            MainConn.fetch(QStringLiteral("SELECT BillNo FROM ") + t + QStringLiteral(" GROUP BY BillNo HAVING COUNT(*) > 1"))
+                .rows.empty());
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t + QStringLiteral(" WHERE InEdit <> 0")).toInt(), 0);
+        EXPECT_EQ(MainConn
+                      .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + lines
+                              + QStringLiteral(" WHERE MainAuto NOT IN (SELECT Autotrno FROM ") + t + u')')
+                      .toInt(),
+                  0);
+    }
+    const QStringList totals = documentTotalDifferences(MainConn);
+    EXPECT_TRUE(totals.isEmpty()) << totals.join(u'\n').toStdString();
+}
+
 // Workstations save (plain and cess, 1 to 20 lines, other taxes in the slots),
 // edit and save (lines added and removed), edit and cancel, and delete GST
 // purchases at once, several on one bill, while payments adjust amounts against

@@ -2,14 +2,17 @@
 // edits and cancels, and deletes sales invoices through TradingStore, on shared
 // parties, items and one bill series, as fast as it can. With "purchase" it does
 // the same with GST purchases (plain and cess, 1 to 20 lines, other-tax slots),
-// and adjusts amounts against their bills as a payment's bill page would.
+// and adjusts amounts against their bills as a payment's bill page would; with
+// "notes", half of its work is on GST debit and credit notes over the same parties
+// and items.
 //
-//   tst_trading_worker <year database> <operations> <seed> [purchase]
+//   tst_trading_worker <year database> <operations> <seed> [purchase|notes]
 
 #include "common/DocumentSave.h"
 #include "common/Globals.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
+#include "trading/NoteKinds.h"
 #include "trading/PurchaseKinds.h"
 #include "trading/SalesKinds.h"
 #include "trading/TradingStore.h"
@@ -27,6 +30,20 @@ namespace {
 struct Tally {
     int saved = 0, edited = 0, cancelled = 0, deleted = 0, notTaken = 0, adjusted = 0;
 } tally;
+
+bool withNotes = false;
+
+// The kind of one operation: a sales invoice, or (with notes) a debit or credit note.
+const TradingKind *noteFor(QRandomGenerator &rng)
+{
+    if (!withNotes)
+        return nullptr;
+    switch (rng.bounded(4)) {
+    case 0: return &NoteKinds::debitGst();
+    case 1: return &NoteKinds::creditGst();
+    default: return nullptr;
+    }
+}
 
 const TradingKind &kindFor(QRandomGenerator &rng)
 {
@@ -67,6 +84,75 @@ long pickInvoice(QRandomGenerator &rng)
     if (rows.rows.empty())
         return 0;
     return long(rows.rows[rng.bounded(int(rows.rows.size()))][0].toLongLong());
+}
+
+TestInvoice randomNote(QRandomGenerator &rng, const TradingKind &kind, long id, const QString &billNo)
+{
+    TestInvoice inv;
+    inv.kind = &kind;
+    inv.document.id = id;
+    inv.document.billNo = billNo;
+    inv.document.billDate = QDate(2024, 6, 2);
+    inv.document.billType = 1;
+    inv.document.partyAuto = 10 + long(rng.bounded(10));
+    inv.document.acAuto = 3;
+    const int count = 1 + int(rng.bounded(3));
+    for (int i = 0; i < count; ++i) {
+        const QByteArray qty = QByteArray::number(1 + rng.bounded(9));
+        const QByteArray rate = QByteArray::number(10 + rng.bounded(90)) + ".25";
+        inv.lines << keyLine(MainConn, kind, 1 + long(rng.bounded(5)), 2 + long(rng.bounded(2)), qty.constData(),
+                             rate.constData(), "5", "20");
+    }
+    return inv;
+}
+
+long pickNote(QRandomGenerator &rng, const TradingKind &kind)
+{
+    const ResultData rows = MainConn.fetch(QStringLiteral("select Autotrno from ") + kind.headerTable
+                                           + QStringLiteral(" order by Autotrno desc limit 3"));
+    if (rows.rows.empty())
+        return 0;
+    return long(rows.rows[rng.bounded(int(rows.rows.size()))][0].toLongLong());
+}
+
+void addNote(QRandomGenerator &rng, const TradingKind &kind)
+{
+    if (saveInvoice(MainConn, randomNote(rng, kind, 0, TradingStore(kind, MainConn).proposeNumber(QString()))).saved)
+        ++tally.saved;
+}
+
+void editNote(QRandomGenerator &rng, const TradingKind &kind, bool keep)
+{
+    const long id = pickNote(rng, kind);
+    if (id == 0)
+        return;
+    const QString billNo =
+        MainConn.scalar(QStringLiteral("select BillNo from %1 where Autotrno = %2").arg(kind.headerTable).arg(id)).toString();
+    TestInvoice inv = randomNote(rng, kind, id, billNo);
+    TradingStore store(kind, MainConn);
+    if (store.takeForEdit(id) != TradingStore::Take::Taken) {
+        ++tally.notTaken;
+        return;
+    }
+    if (!keep) {
+        store.releaseEdit(id);
+        ++tally.cancelled;
+        return;
+    }
+    for (const auto &row :
+         MainConn.fetch(QStringLiteral("select Autotrno from %1 where MainAuto = %2").arg(kind.linesTable).arg(id)).rows)
+        inv.document.removedLineIds << long(row[0].toLongLong());
+    if (store.save(inv.document, headerWriterFor(inv), linesWriterFor(inv)).saved)
+        ++tally.edited;
+    else
+        store.releaseEdit(id);
+}
+
+void removeNote(QRandomGenerator &rng, const TradingKind &kind)
+{
+    const long id = pickNote(rng, kind);
+    if (id != 0 && TradingStore(kind, MainConn).remove(id))
+        ++tally.deleted;
 }
 
 void add(QRandomGenerator &rng)
@@ -243,7 +329,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: tst_trading_worker <year database> <operations> <seed>\n");
+        std::fprintf(stderr, "usage: tst_trading_worker <year database> <operations> <seed> [purchase|notes]\n");
         return 2;
     }
     auto messages = std::make_shared<ScriptedMessages>();
@@ -253,10 +339,21 @@ int main(int argc, char **argv)
     MainConn.open(TestServer::get().connectionString(QString::fromLocal8Bit(argv[1])));
     const int operations = QString::fromLocal8Bit(argv[2]).toInt();
     QRandomGenerator rng(QString::fromLocal8Bit(argv[3]).toUInt());
+    withNotes = argc > 4 && QString::fromLocal8Bit(argv[4]) == QLatin1String("notes");
     const bool purchases = argc > 4 && QByteArray(argv[4]) == "purchase";
     if (purchases)
         runPurchases(rng, operations);
     for (int i = 0; !purchases && i < operations; ++i) {
+        if (const TradingKind *note = noteFor(rng)) {
+            switch (rng.bounded(5)) {
+            case 0:
+            case 1: addNote(rng, *note); break;
+            case 2: editNote(rng, *note, true); break;
+            case 3: editNote(rng, *note, false); break;
+            default: removeNote(rng, *note); break;
+            }
+            continue;
+        }
         switch (rng.bounded(5)) {
         case 0:
         case 1: add(rng); break;
