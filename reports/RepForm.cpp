@@ -135,11 +135,19 @@ bool RepForm::load()
 
 void RepForm::showReport(const ReportOpener &opener, QWidget *parent)
 {
+    showReport(opener, parent, [](bool) {});
+}
+
+bool RepForm::showReport(const ReportOpener &opener, QWidget *parent, const std::function<void(bool loaded)> &composed)
+{
     RepForm form(opener, ProgramReports::registry(), parent);
-    if (!form.load())
-        return;
+    const bool loaded = form.load();
+    composed(loaded);
+    if (!loaded)
+        return false;
     form.setWindowState(Qt::WindowMaximized);
     form.exec();
+    return true;
 }
 
 void RepForm::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 
 class QFrame;
@@ -31,6 +33,11 @@ public:
     // What an opener's View or Print button calls: loads the window and shows it
     // maximised and modal, unless there is nothing to show.
     static void showReport(const ReportOpener &opener, QWidget *parent = nullptr);
+    // The same for a report read from shared work tables: composed runs once the
+    // window has read them (loaded or not), before the viewer waits for the
+    // operator, so the caller frees its work-table lock there. True when shown.
+    static bool showReport(const ReportOpener &opener, QWidget *parent,
+                           const std::function<void(bool loaded)> &composed);
 
     ReportViewer *viewer() const { return CRViewer91; }
 

@@ -36,18 +36,6 @@ int markSign(const QString &mark)
     return mark.trimmed().compare(QLatin1String("P"), Qt::CaseInsensitive) == 0 ? 1 : -1;
 }
 
-// The line's stored rows moved into (+1) or out of (-1) their bills. A row whose
-// bill no longer exists moves nothing.
-void moveStoredRows(Connection &year, const QString &lineKey, int direction)
-{
-    const ResultData r = year.fetch(
-        QStringLiteral("select plflag, bautotrno, rec_amt, kapatamt, tdsamt from b_mast where trsubtrno = ") + quoted(lineKey));
-    for (const auto &row : r.rows) {
-        const Decimal sum = stored(row[2]) + stored(row[3]) + stored(row[4]);
-        adjustBillReceived(year, row[1].toString(), sum * Decimal(direction * markSign(row[0].toString())));
-    }
-}
-
 BillAdjustments::Refusal refusal(const char *message, int row, int column)
 {
     return BillAdjustments::Refusal{QString::fromLatin1(message), row, column};
@@ -61,6 +49,18 @@ QString amountText(const Decimal &d)
 }  // namespace
 
 namespace BillAdjustments {
+
+// The line's stored rows moved into (+1) or out of (-1) their bills. A row whose
+// bill no longer exists moves nothing.
+void moveStoredRows(Connection &year, const QString &lineKey, int direction)
+{
+    const ResultData r = year.fetch(
+        QStringLiteral("select plflag, bautotrno, rec_amt, kapatamt, tdsamt from b_mast where trsubtrno = ") + quoted(lineKey));
+    for (const auto &row : r.rows) {
+        const Decimal sum = stored(row[2]) + stored(row[3]) + stored(row[4]);
+        adjustBillReceived(year, row[1].toString(), sum * Decimal(direction * markSign(row[0].toString())));
+    }
+}
 
 QString entryTypeOf(const QString &type)
 {

@@ -26,6 +26,10 @@ class Connection;
 // on widgets; the window copies its grid in and out.
 namespace BillAdjustments {
 
+// The line's stored rows (amount, kasar and TDS) moved into (+1) or out of (-1)
+// their bills by relative updates; a row whose bill no longer exists moves nothing.
+void moveStoredRows(Connection &year, const QString &lineKey, int direction);
+
 // The bill grid's columns.
 enum Column { Mark = 0, BillNo, Amount, Kasar, Tds, Balance, BillKey, TrDate, Party, ColumnCount };
 using Row = std::vector<DbValue>;

@@ -4,6 +4,7 @@
 #include "common/SqlLiterals.h"
 #include "platform/db/Connection.h"
 #include "vouchers/AutoVouchers.h"
+#include "vouchers/BillAdjustments.h"
 #include "vouchers/VoucherEntry.h"
 #include "vouchers/VoucherLines.h"
 
@@ -52,16 +53,7 @@ void takeBackLine(const QString &voucherType, const QString &lineKey, const Auto
             TDS_Post(rows, act, settings, year);
         }
     }
-    const ResultData adj = year.fetch(QStringLiteral("select plflag, IFNULL(rec_amt,0) + IFNULL(kapatamt,0) + IFNULL(tdsamt,0), "
-                                                     "bautotrno from b_mast where trsubtrno = ")
-                                      + text(lineKey));
-    for (const auto &row : adj.rows) {
-        if (row[2].isNull())
-            continue;
-        const Decimal weight = row[1].toDecimal();
-        const bool added = row[0].toString() == QLatin1String("P");
-        adjustBillReceived(year, row[2].toString(), added ? -weight : weight);
-    }
+    BillAdjustments::moveStoredRows(year, lineKey, -1);
     year.execute(QStringLiteral("Delete from b_mast where trsubtrno = ") + text(lineKey));
 }
 

@@ -28,14 +28,7 @@ std::function<void(QWidget *)> FinalRep::showLookup = [](QWidget *parent) { Sele
 
 std::function<bool(const ReportOpener &, QWidget *, const std::function<void(bool)> &)> FinalRep::showReport =
     [](const ReportOpener &opener, QWidget *parent, const std::function<void(bool loaded)> &composed) {
-        RepForm form(opener, ProgramReports::registry(), parent);
-        const bool loaded = form.load();
-        composed(loaded);
-        if (!loaded)
-            return false;
-        form.setWindowState(Qt::WindowMaximized);
-        form.exec();
-        return true;
+        return RepForm::showReport(opener, parent, composed);
     };
 
 FinalRep::FinalRep(QWidget *parent) : Form(parent), builder_(Conn, MainConn)

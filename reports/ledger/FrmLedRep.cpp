@@ -46,15 +46,11 @@ std::function<void(const ReportOpener &, QWidget *, WorkTableLock *)> FrmLedRep:
 
 void FrmLedRep::showReportInViewer(const ReportOpener &opener, QWidget *parent, WorkTableLock *lock)
 {
-    RepForm form(opener, ProgramReports::registry(), parent);
-    const bool shown = form.load();
-    // The report has read the work tables (or failed to): other workstations may run theirs now.
-    if (lock)
-        lock->release();
-    if (!shown)
-        return;
-    form.setWindowState(Qt::WindowMaximized);
-    form.exec();
+    // Once the report has read the work tables (or failed to), other workstations may run theirs.
+    RepForm::showReport(opener, parent, [lock](bool) {
+        if (lock)
+            lock->release();
+    });
 }
 
 FrmLedRep::FrmLedRep(QWidget *parent) : Form(parent)

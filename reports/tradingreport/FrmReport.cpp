@@ -29,22 +29,16 @@ const QString Title = QStringLiteral("Velmor Technology");
 
 QDate yearDate(const QString &text) { return QDate::fromString(text, QStringLiteral("dd/MM/yyyy")); }
 
-void showInViewer(const ReportOpener &opener, QWidget *parent, WorkTableLock *lock)
-{
-    RepForm form(opener, ProgramReports::registry(), parent);
-    const bool shown = form.load();
-    // The report has read the work tables (or failed to): other workstations may run theirs now.
-    if (lock)
-        lock->release();
-    if (!shown)
-        return;
-    form.setWindowState(Qt::WindowMaximized);
-    form.exec();
-}
-
 }  // namespace
 
-std::function<void(const ReportOpener &, QWidget *, WorkTableLock *)> FrmReport::showReport = &showInViewer;
+std::function<void(const ReportOpener &, QWidget *, WorkTableLock *)> FrmReport::showReport =
+    [](const ReportOpener &opener, QWidget *parent, WorkTableLock *lock) {
+        // Once the report has read the work tables (or failed to), other workstations may run theirs.
+        RepForm::showReport(opener, parent, [lock](bool) {
+            if (lock)
+                lock->release();
+        });
+    };
 
 FrmReport::FrmReport(QWidget *parent) : Form(parent)
 {
