@@ -56,4 +56,19 @@ void dropScratch(Connection &server, const QString &name)
     server.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + SqlText::identifier(name));
 }
 
+ScratchBooks::ScratchBooks()
+{
+    server.open(serverConnectionString());
+    yearName = makeScratchYear(server);
+    masterName = yearName + QStringLiteral("m");
+    dropScratch(server, masterName);
+    SchemaInstaller::installDatabase(server, serverConnectionString(), masterName, SchemaInstaller::masterScript());
+}
+
+ScratchBooks::~ScratchBooks()
+{
+    dropScratch(server, masterName);
+    dropScratch(server, yearName);
+}
+
 }  // namespace BenchDb

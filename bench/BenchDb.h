@@ -13,4 +13,17 @@ QString serverConnectionString(const QString &database = QString());
 QString makeScratchYear(Connection &server);
 void dropScratch(Connection &server, const QString &name);
 
+// A scratch year database and a master database beside it (yearName + "m"),
+// both dropped when this goes. A benchmark's own connections to them are
+// members of the derived fixture, so they close before the drop.
+struct ScratchBooks {
+    Connection server;
+    QString yearName;
+    QString masterName;
+    ScratchBooks();
+    ~ScratchBooks();
+    ScratchBooks(const ScratchBooks &) = delete;
+    ScratchBooks &operator=(const ScratchBooks &) = delete;
+};
+
 }  // namespace BenchDb

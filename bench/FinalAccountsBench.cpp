@@ -24,19 +24,10 @@
 
 namespace {
 
-struct Books {
-    QString masterName;
-    QString yearName;
-    Connection server;
+struct Books : BenchDb::ScratchBooks {
     Books()
     {
         installMessageSink(std::make_shared<ScriptedMessages>());
-        server.open(BenchDb::serverConnectionString());
-        yearName = BenchDb::makeScratchYear(server);
-        masterName = yearName + QStringLiteral("m");
-        BenchDb::dropScratch(server, masterName);
-        SchemaInstaller::installDatabase(server, BenchDb::serverConnectionString(), masterName,
-                                         SchemaInstaller::masterScript());
         // The reports read the workstation's own connections.
         Conn.open(BenchDb::serverConnectionString(masterName));
         MainConn.open(BenchDb::serverConnectionString(yearName));
@@ -52,8 +43,6 @@ struct Books {
     {
         Conn.close();
         MainConn.close();
-        BenchDb::dropScratch(server, masterName);
-        BenchDb::dropScratch(server, yearName);
     }
 };
 

@@ -18,21 +18,12 @@
 
 namespace {
 
-struct Books {
-    Connection server;
+struct Books : BenchDb::ScratchBooks {
     Connection master;
     Connection year;
-    QString masterName;
-    QString yearName;
     Books()
     {
         installMessageSink(std::make_shared<ScriptedMessages>());
-        server.open(BenchDb::serverConnectionString());
-        yearName = BenchDb::makeScratchYear(server);
-        masterName = yearName + QStringLiteral("m");
-        BenchDb::dropScratch(server, masterName);
-        SchemaInstaller::installDatabase(server, BenchDb::serverConnectionString(), masterName,
-                                         SchemaInstaller::masterScript());
         master.open(BenchDb::serverConnectionString(masterName));
         year.open(BenchDb::serverConnectionString(yearName));
         QElapsedTimer t;
@@ -44,8 +35,6 @@ struct Books {
     {
         master.close();
         year.close();
-        BenchDb::dropScratch(server, masterName);
-        BenchDb::dropScratch(server, yearName);
     }
 };
 

@@ -25,19 +25,10 @@
 
 namespace {
 
-struct Books {
-    Connection server;
-    QString masterName;
-    QString yearName;
+struct Books : BenchDb::ScratchBooks {
     Books()
     {
         installMessageSink(std::make_shared<ScriptedMessages>());
-        server.open(BenchDb::serverConnectionString());
-        yearName = BenchDb::makeScratchYear(server);
-        masterName = yearName + QStringLiteral("m");
-        BenchDb::dropScratch(server, masterName);
-        SchemaInstaller::installDatabase(server, BenchDb::serverConnectionString(), masterName,
-                                         SchemaInstaller::masterScript());
         // The designers read the work tables through the program's connections.
         Conn.open(BenchDb::serverConnectionString(masterName));
         MainConn.open(BenchDb::serverConnectionString(yearName));
@@ -52,8 +43,6 @@ struct Books {
     {
         Conn.close();
         MainConn.close();
-        BenchDb::dropScratch(server, masterName);
-        BenchDb::dropScratch(server, yearName);
     }
 };
 
