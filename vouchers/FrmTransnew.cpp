@@ -386,7 +386,10 @@ void FrmTransnew::showEvent(QShowEvent *event)
 
 void FrmTransnew::Db_Load()
 {
-    MainConn.execute(QStringLiteral("UPDATE MASTER SET CL_BAL=0 WHERE CL_BAL IS NULL"));
+    // Only when a ledger has no balance: the update scans the whole table, and run
+    // on every opening it waits on (and deadlocks with) other workstations' saves.
+    if (MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM MASTER WHERE CL_BAL IS NULL")).toLongLong() > 0)
+        MainConn.execute(QStringLiteral("UPDATE MASTER SET CL_BAL=0 WHERE CL_BAL IS NULL"));
     DocsRs.open(QStringLiteral("select * from DocuMast order by code"), MainConn);
     VoucherQueries::removeAbandonedReservations(MainConn);
     CurrentId = VoucherQueries::largestId(MainConn).value_or(0);
@@ -907,7 +910,7 @@ void FrmTransnew::addClick()
                                  : QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     Entry_Buttons(FormMode);
     PrevCurrentId = 0;
-    if (HeaderRs.recordCount() > 0 && !HeaderRs.eof() && !HeaderRs.bof())
+    if (HeaderRs.isOpen() && HeaderRs.recordCount() > 0 && !HeaderRs.eof() && !HeaderRs.bof())
         PrevCurrentId = HeaderRs.value(QStringLiteral("id")).toLongLong();
     // The reserved row holds a server lock of this workstation until Save or
     // Cancel, so that another workstation's clean-up leaves it alone.

@@ -6,7 +6,9 @@
 //
 //   tst_multiline_worker <year database> <master database> <operations> <seed>
 //
-// Exits 2 when a save it made was not written.
+// Exits 2 when a save it made was not written. A step the server refuses
+// outside a save (a deadlock while a voucher is opened or numbered) is told and
+// left, as the program's event loop does.
 
 #include "common/FormState.h"
 #include "common/Globals.h"
@@ -124,7 +126,7 @@ int main(int argc, char **argv)
 
     static const char *const types[5] = {"BR", "BP", "CR", "CP", "MJ"};
     int failed = 0;
-    for (int i = 0; i < operations; ++i) {
+    for (int i = 0; i < operations; ++i) try {
         FrmTransnew w;
         const int what = int(rng.bounded(10));
         if (what < 5) {
@@ -176,6 +178,12 @@ int main(int argc, char **argv)
             ++failed;
             w.cancelClick();
         }
+    } catch (const DbError &e) {
+        // What the program's event loop does with a step the server refused (a
+        // deadlock with another workstation): the operator is told, nothing is
+        // half done, and the window is left. The checks afterwards show that.
+        std::fprintf(stderr, "a step was refused: %s\n", qPrintable(e.description()));
+        FormMode.clear();
     }
     return failed > 0 ? 2 : 0;
 }
