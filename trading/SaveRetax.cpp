@@ -1,5 +1,6 @@
 #include "trading/SaveRetax.h"
 
+#include "common/LineGrids.h"
 #include "platform/db/Connection.h"
 #include "trading/GridLineRules.h"
 #include "trading/TradingFooter.h"
@@ -70,13 +71,8 @@ QString tableColumn(const TradingKind &kind, int gridColumn)
 {
     if (gridColumn < 0 || gridColumn >= kind.columns.size())
         return QString();
-    QString binding = kind.columns[gridColumn].binding;
-    for (QChar mark : {QChar(0x00BB), QChar(u'[')}) {
-        const int at = binding.indexOf(mark);
-        if (at >= 0)
-            binding = binding.left(at);
-    }
-    return binding.trimmed();
+    const QString &binding = kind.columns[gridColumn].binding;
+    return binding.isEmpty() ? QString() : LineGrids::fieldOf(binding);
 }
 
 QString gstTypeText(const TradingKind &kind, int billType)

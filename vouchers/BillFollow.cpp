@@ -29,23 +29,12 @@ std::optional<long long> ledgerIdOf(const QString &code, Connection &year)
     return id.toLongLong();
 }
 
-// The direction that takes back what the bill page posted: a receipt posted its
-// kasar and TDS with "PLUS", a payment with "MINUS". Journals post none.
-QString takeBackDirection(const QString &voucherType)
-{
-    if (voucherType == QLatin1String("BR") || voucherType == QLatin1String("CR"))
-        return QStringLiteral("MINUS");
-    if (voucherType == QLatin1String("BP") || voucherType == QLatin1String("CP"))
-        return QStringLiteral("PLUS");
-    return QString();
-}
-
 // The adjustments of the line go back out of their bills, their kasar and TDS are
 // taken back, and the rows are deleted.
 void takeBackLine(const QString &voucherType, const QString &lineKey, const AutoVoucherSettings &settings,
                   Connection &year)
 {
-    const QString act = takeBackDirection(voucherType);
+    const QString act = BillAdjustments::takeBackDirection(voucherType);
     if (!act.isEmpty()) {
         const std::vector<BillAdjustment> rows = lineAdjustments(year, lineKey);
         if (!rows.empty()) {
