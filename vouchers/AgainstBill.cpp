@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "vouchers/BillFollow.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace AgainstBill {
@@ -204,11 +205,13 @@ SaveOutcome save(Connection &year, const Entry &entry, const Rows &rows)
         runDocumentSave(year, [&](DocumentSave &) {
             // The stored rows' effect is out of the bills since the load.
             year.execute(QStringLiteral("delete from b_mast where autotrno = ") + text(entry.key));
+            // The party's bills are counted once: the rows below change amounts, not bills.
+            const bool anyBill = std::any_of(rows.begin(), rows.end(), [](const Row &r) { return !r.billNo.isEmpty(); });
+            if (anyBill && !partyHasBills(year, entry))
+                throw PartyCleared{};
             for (const Row &r : rows) {
                 if (r.billNo.isEmpty())
                     continue;
-                if (!partyHasBills(year, entry))
-                    throw PartyCleared{};
                 const Decimal w = r.weight();
                 if (!r.billKey.isEmpty())
                     adjustBillReceived(year, r.billKey, r.adds() ? w : -w);
