@@ -28,7 +28,11 @@ int orderValues(const FormulaValue &a, const FormulaValue &b)
         return FormulaValue::compareMoments(a, b);
     if (a.type() != b.type())
         return int(a.type()) < int(b.type()) ? -1 : 1;
-    const int c = a.keyText().compare(b.keyText());
+    // Texts and truth values compare as their key texts would ("False" before
+    // "True"), without building a text per comparison.
+    if (a.isBoolean())
+        return a.asBoolean() == b.asBoolean() ? 0 : (a.asBoolean() ? 1 : -1);
+    const int c = a.asText().compare(b.asText());
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 

@@ -46,31 +46,58 @@ FormulaValue toFormulaValue(const DbValue &v, int type)
 
 }  // namespace
 
+// ---- TableData -----------------------------------------------------------------------
+
+void TableData::start(const QStringList &names, size_t rows)
+{
+    columns = names;
+    rowCount = rows;
+    data_.assign(size_t(names.size()), ValueColumn());
+}
+
 TableData TableData::fromRows(const QStringList &columns, const std::vector<std::vector<FormulaValue>> &rows)
 {
     TableData t;
-    t.columns = columns;
-    t.rowCount = rows.size();
-    t.values.reserve(rows.size() * size_t(columns.size()));
+    t.start(columns, rows.size());
     for (const auto &row : rows)
-        for (size_t c = 0; c < size_t(columns.size()); ++c)
-            t.values.push_back(c < row.size() ? row[c] : FormulaValue());
+        for (size_t c = 0; c < t.data_.size(); ++c) {
+            if (c < row.size())
+                t.data_[c].append(row[c]);
+            else
+                t.data_[c].appendNull();
+        }
     return t;
 }
 
 TableData TableData::fromResult(const ResultData &result)
 {
     TableData t;
-    std::vector<int> types;
-    for (const FieldInfo &f : result.fields) {
-        t.columns << f.name;
-        types.push_back(f.type);
+    QStringList names;
+    for (const FieldInfo &f : result.fields)
+        names << f.name;
+    t.start(names, result.rows.size());
+    // Each column in its own kind from the start: numbers parsed once, texts
+    // shared with the fetched rows, never copied.
+    for (size_t c = 0; c < t.data_.size(); ++c) {
+        ValueColumn &column = t.data_[c];
+        const int type = result.fields[c].type;
+        const bool number = FieldTypes::isNumber(type) || type == FieldTypes::Boolean;
+        const bool moment = type == FieldTypes::Date || type == FieldTypes::DbTimeStamp;
+        if (number)
+            column.prepareNumbers(result.rows.size());
+        else if (!moment)
+            column.prepareTexts(result.rows.size());
+        for (const auto &row : result.rows) {
+            if (c >= row.size() || row[c].isNull())
+                column.appendNull();
+            else if (number)
+                column.appendNumber(row[c].toDecimal());
+            else if (moment)
+                column.append(toFormulaValue(row[c], type));
+            else
+                column.appendText(row[c].toString());
+        }
     }
-    t.rowCount = result.rows.size();
-    t.values.reserve(result.rows.size() * types.size());
-    for (const auto &row : result.rows)
-        for (size_t c = 0; c < types.size(); ++c)
-            t.values.push_back(c < row.size() ? toFormulaValue(row[c], types[c]) : FormulaValue());
     return t;
 }
 
@@ -80,15 +107,18 @@ TableData TableData::fromRecordset(const Recordset &recordset)
     Recordset rs = recordset;
     TableData t;
     std::vector<int> types;
+    QStringList names;
     for (int c = 0; c < rs.fieldCount(); ++c) {
-        t.columns << rs.fieldInfo(c).name;
+        names << rs.fieldInfo(c).name;
         types.push_back(rs.fieldInfo(c).type);
     }
+    t.start(names, 0);
     if (rs.recordCount() > 0) {
-        t.values.reserve(size_t(rs.recordCount()) * types.size());
+        for (ValueColumn &column : t.data_)
+            column.reserve(size_t(rs.recordCount()));
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             for (int c = 0; c < rs.fieldCount(); ++c)
-                t.values.push_back(toFormulaValue(rs.value(c), types[size_t(c)]));
+                t.data_[size_t(c)].append(toFormulaValue(rs.value(c), types[size_t(c)]));
             ++t.rowCount;
         }
     }

@@ -4,6 +4,7 @@
 #include "platform/report/PrinterSettings.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportLayout.h"
+#include "platform/report/ValueColumn.h"
 
 #include <QHash>
 #include <QString>
@@ -23,21 +24,23 @@ struct ResultData;
 using ReportConnections = std::function<Connection *(const QString &name)>;
 
 // The rows of one table of a report, every value already in the formula
-// language's kinds (numbers exact, dates as dates). The values lie row after row
-// in one block: a trial balance reads tens of thousands of ledgers, and a block
-// per row cost more than reading them.
+// language's kinds (numbers exact, dates as dates), column by column, each
+// column in the one kind its values share (see ValueColumn).
 struct TableData {
     QStringList columns;
-    std::vector<FormulaValue> values;  // rowCount rows of columns.size() values
     size_t rowCount = 0;
 
-    const FormulaValue &value(size_t row, size_t column) const { return values[row * size_t(columns.size()) + column]; }
+    FormulaValue value(size_t row, size_t column) const { return data_[column].at(row); }
 
     // Rows given one by one; a short row is filled with Null.
     static TableData fromRows(const QStringList &columns, const std::vector<std::vector<FormulaValue>> &rows);
     static TableData fromResult(const ResultData &result);
     // The recordset's rows as it shows them (its filter and sort applied).
     static TableData fromRecordset(const Recordset &recordset);
+
+private:
+    void start(const QStringList &names, size_t rows);
+    std::vector<ValueColumn> data_;
 };
 
 class ReportDesigner;

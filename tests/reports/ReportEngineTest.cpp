@@ -289,6 +289,25 @@ TEST_F(ReportEngine, SubreportIsLaidOutAfterItsSection)
     EXPECT_EQ(&d.openSubreport(QStringLiteral("AdvPay")), &sub);
 }
 
+// Rows handed over come back as given, whatever the kinds in a column.
+TEST(ReportTableData, ValuesComeBackAsGiven)
+{
+    const std::vector<std::vector<FormulaValue>> rows = {
+        {FormulaValue(), num("1.50"), text("a"), FormulaValue::date(QDate(2024, 4, 1))},
+        {num("-2"), FormulaValue(), text(""), FormulaValue()},
+        {text("x"), num("0"), FormulaValue(), FormulaValue::boolean(false)},
+        {FormulaValue::boolean(true)},
+    };
+    const TableData t = tableOf({"a", "b", "c", "d"}, rows);
+    ASSERT_EQ(t.rowCount, rows.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < 4; ++c) {
+            const FormulaValue expected = c < rows[r].size() ? rows[r][c] : FormulaValue();
+            EXPECT_EQ(t.value(r, c), expected) << "row " << r << " column " << c;
+            EXPECT_EQ(t.value(r, c).type(), expected.type()) << "row " << r << " column " << c;
+        }
+}
+
 TEST(ReportLayoutFile, FaultsNameTheFileAndThePlace)
 {
     struct Case {
