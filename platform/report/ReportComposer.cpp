@@ -6,6 +6,7 @@
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/PageBuilder.h"
+#include "platform/report/ValueColumn.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -14,27 +15,6 @@
 namespace {
 
 constexpr double PointsPerMm = 72.0 / 25.4;
-
-// Orders two values for sorting and grouping: Null first, then by kind, then by value.
-int orderValues(const FormulaValue &a, const FormulaValue &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-    if (a.isNumber() && b.isNumber())
-        return a.asNumber() < b.asNumber() ? -1 : (a.asNumber() == b.asNumber() ? 0 : 1);
-    const bool aDate = a.isDate() || a.isDateTime();
-    const bool bDate = b.isDate() || b.isDateTime();
-    if (aDate && bDate)
-        return FormulaValue::compareMoments(a, b);
-    if (a.type() != b.type())
-        return int(a.type()) < int(b.type()) ? -1 : 1;
-    // Texts and truth values compare as their key texts would ("False" before
-    // "True"), without building a text per comparison.
-    if (a.isBoolean())
-        return a.asBoolean() == b.asBoolean() ? 0 : (a.asBoolean() ? 1 : -1);
-    const int c = a.asText().compare(b.asText());
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
 
 // A record's group at one level: the group it sits in one level up, and its own
 // value's type and key text.
@@ -509,6 +489,9 @@ void ReportComposer::sortAndGroup()
     const size_t groups = layout.groups.size();
     FieldScope scope(p_->fieldSlotByName, p_->formulaByName);
     RecordContext cx(*p_, layout.name);
+    // A sort or group key is worked out once per record shown, in the order the
+    // records stand now, and kept in the kind its values share: comparisons read
+    // the kept keys, never work a formula out again.
     auto valuesOf = [&](const QString &text, const QString &what) {
         FormulaExpression e;
         try {
@@ -516,21 +499,36 @@ void ReportComposer::sortAndGroup()
         } catch (const FormulaError &err) {
             throw FormulaError(QStringLiteral("In the %1 of the report %2: %3").arg(what, layout.name, err.message()));
         }
-        std::vector<FormulaValue> values(p_->rows.empty() ? 1 : p_->rows.size() / size_t(std::max(1, p_->tableCount)));
+        ValueColumn values;
         for (int rec : p_->order) {
             cx.setRecord(rec);
-            values[size_t(rec)] = e.evaluate(cx);
+            values.append(e.evaluate(cx));
         }
         return values;
     };
+    // Puts the records in the order of the positions given (positions in the
+    // current order).
+    auto reorder = [&](const std::vector<int> &positions) {
+        std::vector<int> order(n);
+        for (size_t i = 0; i < n; ++i)
+            order[i] = p_->order[size_t(positions[i])];
+        p_->order.swap(order);
+    };
+    auto positions = [&] {
+        std::vector<int> at(n);
+        for (size_t i = 0; i < n; ++i)
+            at[i] = int(i);
+        return at;
+    };
 
     if (!layout.sort.empty()) {
-        std::vector<std::vector<FormulaValue>> keys;
+        std::vector<ValueColumn> keys;
         for (const LayoutSort &s : layout.sort)
             keys.push_back(valuesOf(s.expression, QStringLiteral("sort")));
-        std::stable_sort(p_->order.begin(), p_->order.end(), [&](int a, int b) {
+        std::vector<int> sorted = positions();
+        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) {
             for (size_t k = 0; k < keys.size(); ++k) {
-                int c = orderValues(keys[k][size_t(a)], keys[k][size_t(b)]);
+                int c = keys[k].compare(size_t(a), size_t(b));
                 if (layout.sort[k].descending)
                     c = -c;
                 if (c != 0)
@@ -538,27 +536,28 @@ void ReportComposer::sortAndGroup()
             }
             return false;
         });
+        reorder(sorted);
     }
 
     // Each record's place in the group tree as one number per level: records share
     // a number at level g exactly when their values of groups 1..g are equal. The
     // numbers stand for the key texts, so grouping and ranking compare integers, not
-    // texts built per record.
-    std::vector<std::vector<FormulaValue>> groupValues;
-    std::vector<std::vector<int>> groupPaths;  // per group, per record
+    // texts built per record. Keys and numbers are by position in the sorted order.
+    std::vector<ValueColumn> groupValues;
+    std::vector<std::vector<int>> groupPaths;  // per group, per position
     std::vector<int> pathCounts;
     for (size_t g = 0; g < groups; ++g) {
         groupValues.push_back(valuesOf(layout.groups[g].condition, QStringLiteral("condition of group %1").arg(g + 1)));
-        const std::vector<FormulaValue> &values = groupValues.back();
-        std::vector<int> paths(values.size(), -1);
+        const ValueColumn &values = groupValues.back();
+        std::vector<int> paths(n, -1);
         QHash<GroupPathKey, int> known;
-        for (int rec : p_->order) {
-            const FormulaValue &v = values[size_t(rec)];
-            const GroupPathKey key{g == 0 ? -1 : groupPaths[g - 1][size_t(rec)], int(v.type()), v.keyText()};
+        for (size_t pos = 0; pos < n; ++pos) {
+            const FormulaValue v = values.at(pos);
+            const GroupPathKey key{g == 0 ? -1 : groupPaths[g - 1][pos], int(v.type()), v.keyText()};
             auto it = known.constFind(key);
             if (it == known.constEnd())
                 it = known.insert(key, int(known.size()));
-            paths[size_t(rec)] = *it;
+            paths[pos] = *it;
         }
         pathCounts.push_back(int(known.size()));
         groupPaths.push_back(std::move(paths));
@@ -569,17 +568,17 @@ void ReportComposer::sortAndGroup()
         for (size_t g = 0; g < groups; ++g) {
             if (!layout.groups[g].originalOrder)
                 continue;
-            rank[g].assign(groupPaths[g].size(), 0);
+            rank[g].assign(n, 0);
             std::vector<int> firstSeen(size_t(pathCounts[g]), -1);
             for (size_t pos = 0; pos < n; ++pos) {
-                const int rec = p_->order[pos];
-                int &seen = firstSeen[size_t(groupPaths[g][size_t(rec)])];
+                int &seen = firstSeen[size_t(groupPaths[g][pos])];
                 if (seen < 0)
                     seen = int(pos);
-                rank[g][size_t(rec)] = seen;
+                rank[g][pos] = seen;
             }
         }
-        std::stable_sort(p_->order.begin(), p_->order.end(), [&](int a, int b) {
+        std::vector<int> grouped = positions();
+        std::stable_sort(grouped.begin(), grouped.end(), [&](int a, int b) {
             for (size_t g = 0; g < groups; ++g) {
                 int c;
                 if (layout.groups[g].originalOrder) {
@@ -587,7 +586,7 @@ void ReportComposer::sortAndGroup()
                     const int rb = rank[g][size_t(b)];
                     c = ra < rb ? -1 : (ra > rb ? 1 : 0);
                 } else {
-                    c = orderValues(groupValues[g][size_t(a)], groupValues[g][size_t(b)]);
+                    c = groupValues[g].compare(size_t(a), size_t(b));
                     if (layout.groups[g].descending)
                         c = -c;
                 }
@@ -596,6 +595,13 @@ void ReportComposer::sortAndGroup()
             }
             return false;
         });
+        reorder(grouped);
+        for (std::vector<int> &paths : groupPaths) {
+            std::vector<int> moved(n);
+            for (size_t i = 0; i < n; ++i)
+                moved[i] = paths[size_t(grouped[i])];
+            paths.swap(moved);
+        }
     }
 
     p_->groupStart.assign(groups, std::vector<int>(n, 0));
@@ -603,7 +609,7 @@ void ReportComposer::sortAndGroup()
     for (size_t g = 0; g < groups; ++g) {
         int start = 0;
         for (size_t pos = 0; pos < n; ++pos) {
-            const bool fresh = pos == 0 || groupPaths[g][size_t(p_->order[pos])] != groupPaths[g][size_t(p_->order[pos - 1])];
+            const bool fresh = pos == 0 || groupPaths[g][pos] != groupPaths[g][pos - 1];
             if (fresh)
                 start = int(pos);
             p_->groupStart[g][pos] = start;

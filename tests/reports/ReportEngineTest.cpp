@@ -289,6 +289,48 @@ TEST_F(ReportEngine, SubreportIsLaidOutAfterItsSection)
     EXPECT_EQ(&d.openSubreport(QStringLiteral("AdvPay")), &sub);
 }
 
+// Sorting by one field whose values are of one kind, of one kind with Nulls, or
+// of several kinds: Nulls first, numbers by value (not as texts), texts by their
+// characters, then kinds in a fixed order (text, number, truth value, date); equal
+// keys keep the order they came in.
+TEST_F(ReportEngine, SortOrdersValuesByKindAndValue)
+{
+    struct Case {
+        const char *what;
+        bool descending;
+        std::vector<FormulaValue> keys;  // the i-th row's name is "r<i>"
+        QStringList expected;
+    };
+    const FormulaValue null;
+    const std::vector<Case> cases = {
+        {"numbers with a Null", false, {num("3"), null, num("-1.5"), num("10"), num("2.50")}, {"r1", "r2", "r4", "r0", "r3"}},
+        {"numbers descending", true, {num("1"), null, num("2"), num("1.00")}, {"r2", "r0", "r3", "r1"}},
+        {"texts with a Null", false, {text("b"), null, text("B"), text("a"), text("b")}, {"r1", "r2", "r3", "r0", "r4"}},
+        {"Nulls before the first number", false, {null, null, num("5"), num("4")}, {"r0", "r1", "r3", "r2"}},
+        {"numbers, then a text", false, {num("2"), num("1"), text("a")}, {"r2", "r1", "r0"}},
+        {"every kind", false,
+         {FormulaValue::date(QDate(2024, 4, 1)), FormulaValue::boolean(true), num("1"), null, FormulaValue::boolean(false), text("x")},
+         {"r3", "r5", "r2", "r4", "r1", "r0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("Sorted%1").arg(c.descending ? QStringLiteral("Down") : QStringLiteral("Up"));
+        layouts.add(name, QStringLiteral(R"({
+          "name": "%1",
+          "tables": [{"name": "T"}],
+          "sort": [{"expression": "{T.k}", "order": "%2"}],
+          "sections": [{"name": "Detail", "kind": "details", "height": 5,
+                        "objects": [{"kind": "field", "name": "RowName", "expression": "{T.name}", "rect": [0, 0, 50, 5]}]}]
+        })").arg(name, c.descending ? QStringLiteral("descending") : QStringLiteral("ascending")).toUtf8());
+        std::vector<std::vector<FormulaValue>> rows;
+        for (size_t i = 0; i < c.keys.size(); ++i)
+            rows.push_back({c.keys[i], text(QStringLiteral("r%1").arg(i))});
+        ReportDesigner &d = registry.designer(name);
+        d.table(1).setDataSource(tableOf({QStringLiteral("k"), QStringLiteral("name")}, rows));
+        EXPECT_EQ(d.compose().pageTexts(0), c.expected);
+    }
+}
+
 // Rows handed over come back as given, whatever the kinds in a column.
 TEST(ReportTableData, ValuesComeBackAsGiven)
 {
