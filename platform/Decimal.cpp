@@ -84,48 +84,76 @@ std::optional<Decimal> Decimal::parseGrouped(const QString &text)
     return parse(plain);
 }
 
-std::optional<Decimal> Decimal::parse(const QString &text)
+namespace {
+
+// The digits of a number without blanks around it, as QChars or as bytes.
+template <typename Char, typename Int>
+bool parseDigits(const Char *t, qsizetype size, Int &mantissa, int &scale, int maxScale)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    int i = 0;
+    if (size == 0)
+        return false;
+    qsizetype i = 0;
     bool negative = false;
-    if (t[0] == u'-' || t[0] == u'+') {
-        negative = t[0] == u'-';
+    if (t[0] == '-' || t[0] == '+') {
+        negative = t[0] == '-';
         ++i;
     }
-    Int mantissa = 0;
-    int scale = 0;
+    mantissa = 0;
+    scale = 0;
     bool seenPoint = false;
     bool seenDigit = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c == u'.') {
+    for (; i < size; ++i) {
+        const auto c = t[i];
+        if (c == '.') {
             if (seenPoint)
-                return std::nullopt;
+                return false;
             seenPoint = true;
             continue;
         }
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
+        if (c < '0' || c > '9')
+            return false;
         seenDigit = true;
         if (seenPoint) {
-            if (scale == MaxScale)
-                return std::nullopt;
+            if (scale == maxScale)
+                return false;
             ++scale;
         }
         // A number too long for the type is no number, not an error.
         Int next;
-        if (__builtin_mul_overflow(mantissa, Int(10), &next) || __builtin_add_overflow(next, Int(c.unicode() - u'0'), &next))
-            return std::nullopt;
+        if (__builtin_mul_overflow(mantissa, Int(10), &next) || __builtin_add_overflow(next, Int(c - '0'), &next))
+            return false;
         mantissa = next;
     }
     if (!seenDigit)
-        return std::nullopt;
+        return false;
+    if (negative)
+        mantissa = -mantissa;
+    return true;
+}
+
+}  // namespace
+
+std::optional<Decimal> Decimal::parse(const QString &text)
+{
+    const QString t = text.trimmed();
     Decimal d;
-    d.mantissa_ = negative ? -mantissa : mantissa;
-    d.scale_ = scale;
+    if (!parseDigits(reinterpret_cast<const char16_t *>(t.utf16()), t.size(), d.mantissa_, d.scale_, MaxScale))
+        return std::nullopt;
+    return d;
+}
+
+std::optional<Decimal> Decimal::parseLatin1(const char *text, qsizetype size)
+{
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (size > 0 && blank(text[0])) {
+        ++text;
+        --size;
+    }
+    while (size > 0 && blank(text[size - 1]))
+        --size;
+    Decimal d;
+    if (!parseDigits(text, size, d.mantissa_, d.scale_, MaxScale))
+        return std::nullopt;
     return d;
 }
 

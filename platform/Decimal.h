@@ -27,6 +27,8 @@ public:
     // ignored. Anything else (empty text, letters, two points, more than MaxScale places)
     // gives no value.
     static std::optional<Decimal> parse(const QString &text);
+    // As parse, for a number's text in bytes (as the server sends it).
+    static std::optional<Decimal> parseLatin1(const char *text, qsizetype size);
     // As parse, and also a whole part grouped by commas, by thousands ("1,234,567.50")
     // or the Indian way ("12,34,567.50"): the number is read whole. A comma that
     // groups nothing ("1,5", "1,0000") gives no value, never another amount.

@@ -89,7 +89,7 @@ ReportDesigner &bindTrial(ReportRegistry &registry, const ReportOpener &)
     setFormula(d, 4, QStringLiteral("'O'"));
     setFormula(d, 10, FormulaTexts::quoted(SelectionMark));
     setFormula(d, 11, financialYearText());
-    d.table(1).setDataSource(TableData::fromResult(MainConn.fetch(trialQuery())));
+    d.table(1).setDataSource(TableData::fromQuery(MainConn, trialQuery()));
     d.discardSavedData();
     return d;
 }
@@ -98,10 +98,10 @@ ReportDesigner &bindClosingSimple(ReportRegistry &registry, const ReportOpener &
 {
     ReportDesigner &d = registry.designer(QStringLiteral("Trial"));
     ReportBinding::logOn(d);
-    const ResultData rows = MainConn.fetch(closingTrialQuery());
+    TableData rows = TableData::fromQuery(MainConn, closingTrialQuery());
     // The marks of the first ledger in code order pick the groups.
-    const QString firstMarks = rows.rows.empty() ? QString() : rows.rows.front()[8].toString();
-    d.table(1).setDataSource(TableData::fromResult(rows));
+    const QString firstMarks = rows.rowCount == 0 ? QString() : rows.value(0, 8).displayText();
+    d.table(1).setDataSource(std::move(rows));
     ReportBinding::setCompanyLines(d);
     setFormula(d, 4, QStringLiteral("'C'"));
     setFormula(d, 10, FormulaTexts::quoted(firstMarks));
@@ -134,9 +134,9 @@ ReportDesigner &bindBalSim(ReportRegistry &registry, const ReportOpener &opener)
     ReportDesigner &sheetReport = d.openSubreport(QStringLiteral("CrDbSheet"));
     // The sheet's first and third tables are the same ledgers: read once, shared.
     const auto ledgers =
-        std::make_shared<const TableData>(TableData::fromResult(MainConn.fetch(QString::fromLatin1(SheetLedgersQuery))));
+        std::make_shared<const TableData>(TableData::fromQuery(MainConn, QString::fromLatin1(SheetLedgersQuery)));
     sheetReport.table(1).setDataSource(ledgers);
-    sheetReport.table(2).setDataSource(TableData::fromResult(Conn.fetch(QString::fromLatin1(SheetGroupsQuery))));
+    sheetReport.table(2).setDataSource(TableData::fromQuery(Conn, QString::fromLatin1(SheetGroupsQuery)));
     sheetReport.table(3).setDataSource(ledgers);
     d.discardSavedData();
     sheetReport.discardSavedData();
@@ -147,7 +147,7 @@ ReportDesigner &bindDateWiseTrialBal(ReportRegistry &registry, const ReportOpene
 {
     ReportDesigner &d = registry.designer(QStringLiteral("DateWiseTrialBal"));
     ReportBinding::logOn(d);
-    d.table(1).setDataSource(TableData::fromResult(Conn.fetch(dateWiseQuery())));
+    d.table(1).setDataSource(TableData::fromQuery(Conn, dateWiseQuery()));
     setFormula(d, 1, FormulaTexts::quoted(SelectionMark));
     setFormula(d, 2, FormulaTexts::quoted(CompName));
     setFormula(d, 3, FormulaTexts::quoted(CompAddress1));
@@ -159,7 +159,7 @@ ReportDesigner &bindGroupwiseBal(ReportRegistry &registry, const ReportOpener &)
 {
     ReportDesigner &d = registry.designer(QStringLiteral("GroupwiseBal"));
     ReportBinding::logOn(d);
-    d.table(1).setDataSource(TableData::fromResult(Conn.fetch(QString::fromLatin1(GroupwiseQuery))));
+    d.table(1).setDataSource(TableData::fromQuery(Conn, QString::fromLatin1(GroupwiseQuery)));
     setFormula(d, 1, FormulaTexts::quoted(CompName));
     setFormula(d, 2, FormulaTexts::quoted(CompAddress1));
     setFormula(d, 3, FormulaTexts::quoted(CompPan));
@@ -172,7 +172,7 @@ ReportDesigner &bindOutStanLedClBal(ReportRegistry &registry, const ReportOpener
 {
     ReportDesigner &d = registry.designer(QStringLiteral("OutStanLedClBal"));
     ReportBinding::logOn(d);
-    d.table(1).setDataSource(TableData::fromResult(MainConn.fetch(QString::fromLatin1(OutstandingQuery))));
+    d.table(1).setDataSource(TableData::fromQuery(MainConn, QString::fromLatin1(OutstandingQuery)));
     d.discardSavedData();
     return d;
 }

@@ -224,11 +224,11 @@ void describe(SQLHSTMT st, SQLSMALLINT columns, std::vector<FieldInfo> &fields)
     }
 }
 
-// Reads one cell as text, in as many pieces as it takes. The bytes are UTF-8 and
+// Reads one cell's bytes, in as many pieces as it takes. The bytes are UTF-8 and
 // a piece may end inside a character, so they are joined before converting.
-bool readCell(SQLHSTMT st, SQLUSMALLINT column, QString &out, const QString &sql)
+bool readCell(SQLHSTMT st, SQLUSMALLINT column, QByteArray &bytes, const QString &sql)
 {
-    QByteArray bytes;
+    bytes.clear();
     char buffer[4096];
     while (true) {
         SQLLEN indicator = 0;
@@ -246,24 +246,40 @@ bool readCell(SQLHSTMT st, SQLUSMALLINT column, QString &out, const QString &sql
         if (rc == SQL_SUCCESS)
             break;
     }
-    out = QString::fromUtf8(bytes);
     return true;
 }
 
-// A BIT column arrives as raw bytes; the windows read it as 1 or 0.
-QString bitText(const QString &raw)
+// A fetched cell as the windows read it: a BIT column as 1 or 0.
+DbValue cellValue(const FieldInfo &field, const CellBytes &cell)
 {
-    for (const QChar c : raw)
-        if (c.unicode() != 0 && c != u'0')
-            return QStringLiteral("1");
-    return QStringLiteral("0");
+    if (cell.null)
+        return DbValue();
+    if (field.type == FieldTypes::Boolean)
+        return DbValue(bitIsSet(cell) ? QStringLiteral("1") : QStringLiteral("0"));
+    return DbValue(QString::fromUtf8(cell.data, cell.size));
 }
 
-// A fetched cell as the windows read it.
-DbValue cellValue(const FieldInfo &field, const QString &text)
-{
-    return DbValue(field.type == FieldTypes::Boolean ? bitText(text) : text);
-}
+// Keeps every row, as fetch answers them.
+class ResultReceiver : public RowReceiver {
+public:
+    explicit ResultReceiver(ResultData &result) : result_(result) {}
+    void begin(const std::vector<FieldInfo> &fields) override
+    {
+        result_ = ResultData();
+        result_.fields = fields;
+    }
+    void row(const CellBytes *cells) override
+    {
+        std::vector<DbValue> row;
+        row.reserve(result_.fields.size());
+        for (size_t c = 0; c < result_.fields.size(); ++c)
+            row.push_back(cellValue(result_.fields[c], cells[c]));
+        result_.rows.push_back(std::move(row));
+    }
+
+private:
+    ResultData &result_;
+};
 
 }  // namespace
 
@@ -290,12 +306,12 @@ qsizetype boundWidth(const FieldInfo &f)
 // the driver sometimes reports a column shorter than what it returns.
 enum class BlockRead { Done, NotBindable, Truncated };
 
-BlockRead fetchInBlocks(SQLHSTMT st, ResultData &result, const QString &sql)
+BlockRead fetchInBlocks(SQLHSTMT st, const std::vector<FieldInfo> &fields, RowReceiver &receiver, const QString &sql)
 {
-    const size_t columns = result.fields.size();
+    const size_t columns = fields.size();
     std::vector<qsizetype> widths(columns);
     for (size_t c = 0; c < columns; ++c) {
-        widths[c] = boundWidth(result.fields[c]);
+        widths[c] = boundWidth(fields[c]);
         if (widths[c] == 0)
             return BlockRead::NotBindable;
     }
@@ -312,6 +328,7 @@ BlockRead fetchInBlocks(SQLHSTMT st, ResultData &result, const QString &sql)
         // conversion to wide characters costs more than the whole fetch.
         SQLBindCol(st, SQLUSMALLINT(c + 1), SQL_C_CHAR, buffers[c].data(), SQLLEN(widths[c]), indicators[c].data());
     }
+    std::vector<CellBytes> cells(columns);
     while (true) {
         const SQLRETURN f = SQLFetch(st);
         if (f == SQL_NO_DATA)
@@ -319,57 +336,66 @@ BlockRead fetchInBlocks(SQLHSTMT st, ResultData &result, const QString &sql)
         if (!SQL_SUCCEEDED(f))
             throw diagnose(SQL_HANDLE_STMT, st, sql);
         for (SQLULEN r = 0; r < fetched; ++r) {
-            std::vector<DbValue> row;
-            row.reserve(columns);
             for (size_t c = 0; c < columns; ++c) {
                 const SQLLEN ind = indicators[c][r];
                 if (ind == SQL_NULL_DATA) {
-                    row.emplace_back();
+                    cells[c] = CellBytes();
                     continue;
                 }
                 if (ind == SQL_NO_TOTAL || ind >= widths[c])
                     return BlockRead::Truncated;
-                row.push_back(cellValue(result.fields[c], QString::fromUtf8(buffers[c].data() + size_t(widths[c]) * r, ind)));
+                cells[c] = CellBytes{buffers[c].data() + size_t(widths[c]) * r, qsizetype(ind), false};
             }
-            result.rows.push_back(std::move(row));
+            receiver.row(cells.data());
         }
     }
     return BlockRead::Done;
 }
 
-void fetchByPieces(SQLHSTMT st, ResultData &result, const QString &sql)
+void fetchByPieces(SQLHSTMT st, const std::vector<FieldInfo> &fields, RowReceiver &receiver, const QString &sql)
 {
-    const size_t columns = result.fields.size();
-    QString cell;
+    const size_t columns = fields.size();
+    std::vector<QByteArray> bytes(columns);
+    std::vector<CellBytes> cells(columns);
     while (true) {
         const SQLRETURN f = SQLFetch(st);
         if (f == SQL_NO_DATA)
             break;
         if (!SQL_SUCCEEDED(f))
             throw diagnose(SQL_HANDLE_STMT, st, sql);
-        std::vector<DbValue> row;
-        row.reserve(columns);
         for (SQLUSMALLINT c = 1; c <= columns; ++c) {
-            if (readCell(st, c, cell, sql))
-                row.push_back(cellValue(result.fields[c - 1], cell));
-            else
-                row.emplace_back();
+            QByteArray &b = bytes[c - 1];
+            cells[c - 1] = readCell(st, c, b, sql) ? CellBytes{b.constData(), b.size(), false} : CellBytes();
         }
-        result.rows.push_back(std::move(row));
+        receiver.row(cells.data());
     }
 }
 
 }  // namespace
 
+bool bitIsSet(const CellBytes &cell)
+{
+    for (qsizetype i = 0; i < cell.size; ++i)
+        if (cell.data[i] != 0 && cell.data[i] != '0')
+            return true;
+    return false;
+}
+
 ResultData Connection::fetch(const QString &sql)
+{
+    ResultData result;
+    ResultReceiver receiver(result);
+    fetchInto(sql, receiver);
+    return result;
+}
+
+void Connection::fetchInto(const QString &sql, RowReceiver &receiver)
 {
     ensureOpen();
     noteStatement(sql);
-    ResultData result;
     // Read in blocks where every column fits a buffer; when one turns out not to,
     // run the query again and read it piece by piece.
     for (bool inBlocks : {true, false}) {
-        result = ResultData();
         Statement st;
         SQLAllocHandle(SQL_HANDLE_STMT, h_->dbc, &st.h);
         SQLRETURN rc = SQLExecDirectW(st.h, wide(sql), SQL_NTS);
@@ -383,15 +409,17 @@ ResultData Connection::fetch(const QString &sql)
                 SQLNumResultCols(st.h, &columns);
                 if (columns > 0 && !haveResult) {
                     haveResult = true;
-                    describe(st.h, columns, result.fields);
-                    const BlockRead read = inBlocks ? fetchInBlocks(st.h, result, sql) : BlockRead::NotBindable;
+                    std::vector<FieldInfo> fields;
+                    describe(st.h, columns, fields);
+                    receiver.begin(fields);
+                    const BlockRead read = inBlocks ? fetchInBlocks(st.h, fields, receiver, sql) : BlockRead::NotBindable;
                     if (inBlocks) {
                         SQLFreeStmt(st.h, SQL_UNBIND);
                         SQLSetStmtAttr(st.h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
                         SQLSetStmtAttr(st.h, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
                     }
                     if (read == BlockRead::NotBindable)
-                        fetchByPieces(st.h, result, sql);
+                        fetchByPieces(st.h, fields, receiver, sql);
                     complete = read != BlockRead::Truncated;
                     if (!complete)
                         break;
@@ -401,11 +429,13 @@ ResultData Connection::fetch(const QString &sql)
             if (rc == SQL_NO_DATA)
                 break;
         }
-        if (complete)
-            return result;
+        if (complete) {
+            if (!haveResult)
+                receiver.begin({});
+            return;
+        }
         SQLFreeStmt(st.h, SQL_CLOSE);
     }
-    return result;
 }
 
 Recordset Connection::openRecordset(const QString &sql)

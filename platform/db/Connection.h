@@ -31,6 +31,29 @@ struct ResultData {
     std::vector<std::vector<DbValue>> rows;
 };
 
+// One cell of a row as it is read: the server's text in UTF-8, or Null. The bytes
+// are valid only during the call that hands them over.
+struct CellBytes {
+    const char *data = nullptr;
+    qsizetype size = 0;
+    bool null = true;
+};
+
+// A BIT column arrives as raw bytes: set (1) when any byte is neither zero nor "0".
+bool bitIsSet(const CellBytes &cell);
+
+// Takes a query's rows one by one as they are read, so a caller that keeps the
+// values in a form of its own needs no copy of the whole result in between.
+class RowReceiver {
+public:
+    virtual ~RowReceiver() = default;
+    // The result's columns, before its first row. Called again when the reading
+    // starts over: the rows received until then are to be dropped.
+    virtual void begin(const std::vector<FieldInfo> &fields) = 0;
+    // One cell per column.
+    virtual void row(const CellBytes *cells) = 0;
+};
+
 // A connection to the database server over ODBC.
 //
 // Opened from the system's connection-string form (see ConnectionString). Every
@@ -58,6 +81,8 @@ public:
     long long execute(const QString &sql);
     // Runs a query and fetches every row. Further results of the text are drained.
     ResultData fetch(const QString &sql);
+    // As fetch, handing each row to the receiver as it is read.
+    void fetchInto(const QString &sql, RowReceiver &receiver);
     Recordset openRecordset(const QString &sql);
     // The first column of the first row, Null when there is no row.
     DbValue scalar(const QString &sql);

@@ -330,7 +330,7 @@ void ReportComposer::loadTables()
             if (!connection)
                 throw ReportError(QStringLiteral("The table %1 of the report %2 reads through %3, a connection the program does not have")
                                       .arg(def.name, layout.name, def.connection));
-            table.saved_ = std::make_shared<const TableData>(TableData::fromResult(connection->fetch(sql)));
+            table.saved_ = std::make_shared<const TableData>(TableData::fromQuery(*connection, sql));
             table.savedSql_ = sql;
         }
         p_->tables.push_back(table.saved_);

@@ -1,5 +1,6 @@
 #include "ReportDesigner.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/FieldTypes.h"
 #include "platform/db/Recordset.h"
 #include "platform/report/ReportComposer.h"
@@ -98,6 +99,76 @@ TableData TableData::fromResult(const ResultData &result)
                 column.appendText(row[c].toString());
         }
     }
+    return t;
+}
+
+// Takes a query's rows into a table's columns as they are read.
+class TableData::Reader : public RowReceiver {
+public:
+    explicit Reader(TableData &table) : t_(table) {}
+
+    void begin(const std::vector<FieldInfo> &fields) override
+    {
+        QStringList names;
+        kinds_.clear();
+        types_.clear();
+        for (const FieldInfo &f : fields) {
+            names << f.name;
+            kinds_.push_back(f.type == FieldTypes::Boolean ? Kind::Bit
+                             : FieldTypes::isNumber(f.type) ? Kind::Number
+                             : (f.type == FieldTypes::Date || f.type == FieldTypes::DbTimeStamp) ? Kind::Moment
+                                                                                                 : Kind::Text);
+            types_.push_back(f.type);
+        }
+        t_.start(names, 0);
+        for (size_t c = 0; c < kinds_.size(); ++c) {
+            if (kinds_[c] == Kind::Number || kinds_[c] == Kind::Bit)
+                t_.data_[c].prepareNumbers(0);
+            else if (kinds_[c] == Kind::Text)
+                t_.data_[c].prepareTexts(0);
+        }
+    }
+
+    void row(const CellBytes *cells) override
+    {
+        for (size_t c = 0; c < kinds_.size(); ++c) {
+            const CellBytes &cell = cells[c];
+            ValueColumn &column = t_.data_[c];
+            if (cell.null) {
+                column.appendNull();
+                continue;
+            }
+            switch (kinds_[c]) {
+            case Kind::Number:
+                // The server's numbers are well formed; anything else reads as 0, as a fetched value does.
+                column.appendNumber(Decimal::parseLatin1(cell.data, cell.size).value_or(Decimal()));
+                break;
+            case Kind::Bit:
+                column.appendNumber(Decimal(bitIsSet(cell) ? 1 : 0));
+                break;
+            case Kind::Text:
+                column.appendText(QString::fromUtf8(cell.data, cell.size));
+                break;
+            case Kind::Moment:
+                column.append(toFormulaValue(DbValue(QString::fromUtf8(cell.data, cell.size)), types_[c]));
+                break;
+            }
+        }
+        ++t_.rowCount;
+    }
+
+private:
+    enum class Kind { Number, Bit, Text, Moment };
+    TableData &t_;
+    std::vector<Kind> kinds_;
+    std::vector<int> types_;
+};
+
+TableData TableData::fromQuery(Connection &connection, const QString &sql)
+{
+    TableData t;
+    Reader reader(t);
+    connection.fetchInto(sql, reader);
     return t;
 }
 

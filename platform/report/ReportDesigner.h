@@ -35,10 +35,14 @@ struct TableData {
     // Rows given one by one; a short row is filled with Null.
     static TableData fromRows(const QStringList &columns, const std::vector<std::vector<FormulaValue>> &rows);
     static TableData fromResult(const ResultData &result);
+    // The rows of a query, read straight into the columns: numbers parsed from
+    // the server's text, no row kept in between.
+    static TableData fromQuery(Connection &connection, const QString &sql);
     // The recordset's rows as it shows them (its filter and sort applied).
     static TableData fromRecordset(const Recordset &recordset);
 
 private:
+    class Reader;
     void start(const QStringList &names, size_t rows);
     std::vector<ValueColumn> data_;
 };

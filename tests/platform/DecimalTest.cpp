@@ -19,10 +19,19 @@ TEST(Decimal, ParsesAndWritesExactly)
         const auto d = Decimal::parse(QString::fromLatin1(c.in));
         ASSERT_TRUE(d.has_value()) << c.in;
         EXPECT_EQ(d->toString(), QString::fromLatin1(c.out)) << c.in;
+        // The server's bytes read the same, places kept ("1234.50" stays two places).
+        const auto b = Decimal::parseLatin1(c.in, qsizetype(qstrlen(c.in)));
+        ASSERT_TRUE(b.has_value()) << c.in;
+        EXPECT_EQ(*b, *d) << c.in;
+        EXPECT_EQ(b->scale(), d->scale()) << c.in;
     }
     for (const char *bad : {"", " ", "abc", "1.2.3", "1e3", "--1", "12a", ".",
-                             "123456789012345678901234567890123456789012345678901234567890"})
+                             "123456789012345678901234567890123456789012345678901234567890"}) {
         EXPECT_FALSE(Decimal::parse(QString::fromLatin1(bad)).has_value()) << bad;
+        EXPECT_FALSE(Decimal::parseLatin1(bad, qsizetype(qstrlen(bad))).has_value()) << bad;
+    }
+    // Only the bytes given count: a longer buffer's rest is not read.
+    EXPECT_EQ(Decimal::parseLatin1("12.5099", 5)->toString(2), QStringLiteral("12.50"));
 }
 
 TEST(Decimal, SumsStayExactWhereDoublesDrift)

@@ -406,6 +406,40 @@ protected:
     ReportRegistry registry;
 };
 
+// Rows read straight into a table's columns are the rows the data layer fetches:
+// exact numbers with their places, texts in any script, Nulls, dates, date-times,
+// truth values, and a long text read in pieces.
+TEST_F(OwnQuery, RowsReadStraightIntoColumnsAreTheFetchedRows)
+{
+    yearConn().execute(QStringLiteral("DROP TABLE IF EXISTS rep_kinds"));
+    yearConn().execute(QStringLiteral("CREATE TABLE rep_kinds (id INT, amount DECIMAL(15,2), name VARCHAR(40), day DATE, "
+                                      "at DATETIME, flag BIT(1), note TEXT)"));
+    yearConn().execute(QStringLiteral("INSERT INTO rep_kinds VALUES (1, 1234.50, 'राम & Sons', '2024-04-01', '2024-04-01 10:20:30', 1, "
+                                      "REPEAT('x', 5000)), (2, -0.05, '', NULL, NULL, 0, NULL), (NULL, NULL, NULL, '2025-03-31', "
+                                      "NULL, NULL, 'short')"));
+    const QString sql = QStringLiteral("select id, amount, name, day, at, flag, note from rep_kinds order by id is null, id");
+    const TableData fetched = TableData::fromResult(yearConn().fetch(sql));
+    const TableData read = TableData::fromQuery(yearConn(), sql);
+    ASSERT_EQ(read.columns, fetched.columns);
+    ASSERT_EQ(read.rowCount, 3u);
+    ASSERT_EQ(fetched.rowCount, 3u);
+    for (size_t r = 0; r < 3; ++r)
+        for (size_t c = 0; c < size_t(read.columns.size()); ++c) {
+            EXPECT_EQ(read.value(r, c), fetched.value(r, c)) << "row " << r << " column " << c;
+            EXPECT_EQ(read.value(r, c).type(), fetched.value(r, c).type()) << "row " << r << " column " << c;
+        }
+    EXPECT_EQ(read.value(0, 1).asNumber().toString(2), QStringLiteral("1234.50"));
+    EXPECT_EQ(read.value(1, 1).asNumber().toString(2), QStringLiteral("-0.05"));
+    EXPECT_EQ(read.value(0, 2).asText(), QStringLiteral("राम & Sons"));
+    EXPECT_TRUE(read.value(1, 2).isText());
+    EXPECT_TRUE(read.value(2, 2).isNull());
+    EXPECT_EQ(read.value(2, 3).asDate(), QDate(2025, 3, 31));
+    EXPECT_EQ(read.value(0, 4).asTime(), QTime(10, 20, 30));
+    EXPECT_EQ(read.value(0, 5).asNumber(), Decimal(1));
+    EXPECT_EQ(read.value(1, 5).asNumber(), Decimal(0));
+    EXPECT_EQ(read.value(0, 6).asText().size(), 5000);
+}
+
 TEST_F(OwnQuery, SavedDataIsReadAgainOnlyAfterDiscard)
 {
     ReportDesigner &d = registry.designer(QStringLiteral("PartyList"));
