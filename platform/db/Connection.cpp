@@ -10,6 +10,7 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
 #include <mutex>
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must use UTF-16 wide characters");
@@ -263,10 +264,11 @@ DbValue cellValue(const FieldInfo &field, const CellBytes &cell)
 class ResultReceiver : public RowReceiver {
 public:
     explicit ResultReceiver(ResultData &result) : result_(result) {}
-    void begin(const std::vector<FieldInfo> &fields) override
+    void begin(const std::vector<FieldInfo> &fields, size_t expectedRows) override
     {
         result_ = ResultData();
         result_.fields = fields;
+        result_.rows.reserve(expectedRows);
     }
     void row(const CellBytes *cells) override
     {
@@ -411,7 +413,12 @@ void Connection::fetchInto(const QString &sql, RowReceiver &receiver)
                     haveResult = true;
                     std::vector<FieldInfo> fields;
                     describe(st.h, columns, fields);
-                    receiver.begin(fields);
+                    // The driver keeps the whole result on the client, so it
+                    // knows the rows' number; a driver that does not answers -1.
+                    SQLLEN rowCount = 0;
+                    if (!SQL_SUCCEEDED(SQLRowCount(st.h, &rowCount)) || rowCount < 0)
+                        rowCount = 0;
+                    receiver.begin(fields, size_t(std::min<SQLLEN>(rowCount, 10'000'000)));
                     const BlockRead read = inBlocks ? fetchInBlocks(st.h, fields, receiver, sql) : BlockRead::NotBindable;
                     if (inBlocks) {
                         SQLFreeStmt(st.h, SQL_UNBIND);
@@ -431,7 +438,7 @@ void Connection::fetchInto(const QString &sql, RowReceiver &receiver)
         }
         if (complete) {
             if (!haveResult)
-                receiver.begin({});
+                receiver.begin({}, 0);
             return;
         }
         SQLFreeStmt(st.h, SQL_CLOSE);

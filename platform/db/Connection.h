@@ -47,9 +47,11 @@ bool bitIsSet(const CellBytes &cell);
 class RowReceiver {
 public:
     virtual ~RowReceiver() = default;
-    // The result's columns, before its first row. Called again when the reading
-    // starts over: the rows received until then are to be dropped.
-    virtual void begin(const std::vector<FieldInfo> &fields) = 0;
+    // The result's columns, before its first row, and how many rows the driver
+    // says are coming (0 when it does not say: room to make, not a promise).
+    // Called again when the reading starts over: the rows received until then
+    // are to be dropped.
+    virtual void begin(const std::vector<FieldInfo> &fields, size_t expectedRows) = 0;
     // One cell per column.
     virtual void row(const CellBytes *cells) = 0;
 };

@@ -107,7 +107,7 @@ class TableData::Reader : public RowReceiver {
 public:
     explicit Reader(TableData &table) : t_(table) {}
 
-    void begin(const std::vector<FieldInfo> &fields) override
+    void begin(const std::vector<FieldInfo> &fields, size_t expectedRows) override
     {
         QStringList names;
         kinds_.clear();
@@ -123,9 +123,9 @@ public:
         t_.start(names, 0);
         for (size_t c = 0; c < kinds_.size(); ++c) {
             if (kinds_[c] == Kind::Number || kinds_[c] == Kind::Bit)
-                t_.data_[c].prepareNumbers(0);
+                t_.data_[c].prepareNumbers(expectedRows);
             else if (kinds_[c] == Kind::Text)
-                t_.data_[c].prepareTexts(0);
+                t_.data_[c].prepareTexts(expectedRows);
         }
     }
 
