@@ -438,6 +438,20 @@ TEST_F(OwnQuery, RowsReadStraightIntoColumnsAreTheFetchedRows)
     EXPECT_EQ(read.value(0, 5).asNumber(), Decimal(1));
     EXPECT_EQ(read.value(1, 5).asNumber(), Decimal(0));
     EXPECT_EQ(read.value(0, 6).asText().size(), 5000);
+
+    // Many rows: texts that come again (a kind among three, a mark or Null) and
+    // texts that never do (codes) read alike.
+    const QString many = QStringLiteral("select seq, concat('C', seq) as code, elt(1 + seq % 3, 'Sundry', 'Bank', 'राम') as kind, "
+                                        "if(seq % 5 = 0, null, if(seq % 2 = 0, 'A', 'AB')) as mark from seq_1_to_700");
+    const TableData manyFetched = TableData::fromResult(yearConn().fetch(many));
+    const TableData manyRead = TableData::fromQuery(yearConn(), many);
+    ASSERT_EQ(manyRead.rowCount, 700u);
+    for (size_t r = 0; r < manyRead.rowCount; ++r)
+        for (size_t c = 0; c < 4; ++c)
+            ASSERT_EQ(manyRead.value(r, c), manyFetched.value(r, c)) << "row " << r << " column " << c;
+    EXPECT_EQ(manyRead.value(699, 1).asText(), QStringLiteral("C700"));
+    EXPECT_EQ(manyRead.value(699, 2).asText(), QStringLiteral("Bank"));
+    EXPECT_TRUE(manyRead.value(699, 3).isNull());
 }
 
 TEST_F(OwnQuery, SavedDataIsReadAgainOnlyAfterDiscard)
