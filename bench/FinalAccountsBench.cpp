@@ -20,7 +20,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -52,39 +55,74 @@ Books &books()
     return b;
 }
 
+// The trial balance as View makes it: the marks, the binding's query, and the
+// designer reading the rows, selecting the marked groups and totalling them.
+int trialDataPass()
+{
+    const OpenerValues opener;
+    FinalRepRules::markAllGroups(Conn, SelectionMark);
+    ReportDesigner *d = ReportKeys::bind(QStringLiteral("Trial"), ProgramReports::registry(), opener);
+    return d->compose().pageCount();
+}
+
+// The floor: the marks, then the lines with each group's and the grand totals in
+// one grouped query.
+qsizetype setBasedFloor(const Books &b)
+{
+    FinalRepRules::markAllGroups(Conn, SelectionMark);
+    return qsizetype(MainConn
+                         .fetch(QStringLiteral("SELECT c.ct_name, m.ac_code, SUM(IF(m.op_bal > 0, m.op_bal, 0)), "
+                                               "SUM(IF(m.op_bal < 0, -m.op_bal, 0)) FROM Master m JOIN ")
+                                + SqlText::identifier(b.masterName)
+                                + QStringLiteral(".Category c ON c.AutoTrNo = m.ct_code WHERE INSTR(c.branchstr, 'A') > 0 "
+                                                 "AND m.op_bal <> 0 GROUP BY c.ct_name, m.ac_code WITH ROLLUP"))
+                         .rows.size());
+}
+
 void TrialDataPass(benchmark::State &state)
 {
     books();
-    const OpenerValues opener;
     int pages = 0;
-    for (auto _ : state) {
-        FinalRepRules::markAllGroups(Conn, SelectionMark);
-        ReportDesigner *d = ReportKeys::bind(QStringLiteral("Trial"), ProgramReports::registry(), opener);
-        pages = d->compose().pageCount();
-    }
+    for (auto _ : state)
+        pages = trialDataPass();
     state.counters["pages"] = pages;
 }
 BENCHMARK(TrialDataPass)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The floor: the marks, then the lines with each group's and the grand totals in
-// one grouped query.
 void SetBasedFloorTrial(benchmark::State &state)
 {
     Books &b = books();
     long long rows = 0;
-    for (auto _ : state) {
-        FinalRepRules::markAllGroups(Conn, SelectionMark);
-        rows = qsizetype(MainConn
-                             .fetch(QStringLiteral("SELECT c.ct_name, m.ac_code, SUM(IF(m.op_bal > 0, m.op_bal, 0)), "
-                                                   "SUM(IF(m.op_bal < 0, -m.op_bal, 0)) FROM Master m JOIN ")
-                                    + SqlText::identifier(b.masterName)
-                                    + QStringLiteral(".Category c ON c.AutoTrNo = m.ct_code WHERE INSTR(c.branchstr, 'A') > 0 "
-                                                     "AND m.op_bal <> 0 GROUP BY c.ct_name, m.ac_code WITH ROLLUP"))
-                             .rows.size());
-    }
+    for (auto _ : state)
+        rows = setBasedFloor(b);
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(SetBasedFloorTrial)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The data pass and the floor taken in turns, so both meet the same load on the
+// machine: the medians of each and the pass's time as a multiple of the floor's.
+void TrialDataPassBesideFloor(benchmark::State &state)
+{
+    Books &b = books();
+    std::vector<double> pass, floor;
+    auto millisecondsOf = [](auto &&work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        pass.push_back(millisecondsOf([] { benchmark::DoNotOptimize(trialDataPass()); }));
+        floor.push_back(millisecondsOf([&] { benchmark::DoNotOptimize(setBasedFloor(b)); }));
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
+    };
+    state.counters["pass_ms"] = median(pass);
+    state.counters["floor_ms"] = median(floor);
+    state.counters["times_floor"] = median(floor) > 0 ? median(pass) / median(floor) : 0;
+}
+BENCHMARK(TrialDataPassBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 void BalanceSheetToFirstPage(benchmark::State &state)
 {
