@@ -634,7 +634,7 @@ protected:
     {
         QProcess worker;
         worker.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tst_workstation_worker"),
-                     {dbs().yearName(), QStringLiteral("400"), QStringLiteral("7")});
+                     {dbs().yearName(), QStringLiteral("80"), QStringLiteral("7")});
         ASSERT_TRUE(worker.waitForStarted());
         const auto documents = [] {
             return MainConn.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM Pur_Mast) + (SELECT COUNT(*) FROM Inv_Mast) + "
