@@ -636,9 +636,12 @@ protected:
         worker.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tst_workstation_worker"),
                      {dbs().yearName(), QStringLiteral("80"), QStringLiteral("7")});
         ASSERT_TRUE(worker.waitForStarted());
-        const auto documents = [] {
-            return MainConn.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM Pur_Mast) + (SELECT COUNT(*) FROM Inv_Mast) + "
-                                                  "(SELECT COUNT(*) FROM TranEntry)"))
+        // Counted on a connection of its own, which sees every save committed so far.
+        const auto documents = [this] {
+            const QString db = SqlText::identifier(dbs().yearName());
+            return SrvConn.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM %1.Pur_Mast) + (SELECT COUNT(*) FROM %1.Inv_Mast) + "
+                                                 "(SELECT COUNT(*) FROM %1.TranEntry)")
+                                      .arg(db))
                 .toInt();
         };
         const int before = documents();
@@ -654,21 +657,26 @@ protected:
 
         QByteArray told;
         bool held = false;
+        int atHold = 0, afterHold = 0;
         MainConn.setBeforeStatementHook([&](const QString &) {
             if (held || MainConn.transactionDepth() == 0)
                 return;
             held = true;
+            atHold = documents();
             QElapsedTimer t;
             t.start();
             while (!told.contains("Another workstation is saving") && worker.state() == QProcess::Running && t.elapsed() < 30000) {
                 worker.waitForReadyRead(100);
                 told += worker.readAllStandardError();
             }
+            afterHold = documents();
         });
         messages->clear();
         const bool run = profitAndLoss(firm);
         MainConn.setBeforeStatementHook({});
         EXPECT_TRUE(held);
+        // No save of the other workstation landed while the run held the year's turn.
+        EXPECT_EQ(afterHold, atHold);
         EXPECT_TRUE(run || shownText().contains(QLatin1String("Another workstation"))) << shownText().toStdString();
 
         messages->clear();
