@@ -1,6 +1,8 @@
 // The profit and loss run against the test databases: the closing journal of a
 // profit and of a loss, runs repeated, partners without a share or a ledger, the
-// depreciation journals and their numbers, and a run that fails half-way.
+// depreciation journals and their numbers, a run that fails half-way, and the
+// chain of the final accounts over a year of saved documents, run again while
+// another workstation saves.
 
 #include "common/BalanceCheck.h"
 #include "common/Globals.h"
@@ -735,6 +737,12 @@ TEST_F(ClosingChainTest, TradingProfitAndLossAndBalanceSheetAgreeWithTheBooks)
         ASSERT_TRUE(billDifferences(MainConn).isEmpty()) << billDifferences(MainConn).join(u'\n').toStdString();
         ASSERT_TRUE(unbalancedJournals().isEmpty()) << unbalancedJournals().join(u'\n').toStdString();
         ASSERT_EQ(sum(QStringLiteral("SELECT SUM(CL_BAL) FROM Master")).toString(), QStringLiteral("0"));
+        // Every ledger with a balance is in a group.
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Master m LEFT JOIN %1.Category c ON c.AutoTrNo = m.CT_CODE "
+                                                 "WHERE m.CL_BAL <> 0 AND c.AutoTrNo IS NULL")
+                                      .arg(SqlText::identifier(MasterDbName)))
+                      .toInt(),
+                  0);
         // The receipt's kasar and TDS sit in their ledgers, each with its automatic journal.
         EXPECT_EQ(balance(Kasar), QStringLiteral("500.00"));
         EXPECT_EQ(balance(Tds), QStringLiteral("500.00"));
