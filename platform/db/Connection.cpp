@@ -11,6 +11,7 @@
 #include <sqlucode.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must use UTF-16 wide characters");
@@ -317,18 +318,26 @@ BlockRead fetchInBlocks(SQLHSTMT st, const std::vector<FieldInfo> &fields, RowRe
         if (widths[c] == 0)
             return BlockRead::NotBindable;
     }
-    constexpr SQLULEN BlockRows = 256;
-    std::vector<std::vector<char>> buffers(columns);
+    // A block holds as many rows as fit in about 64 KB of buffers (at least one,
+    // at most 256), left unfilled: a query of a few rows of wide texts then costs
+    // no megabyte of zeroed memory that the allocator takes from the system and
+    // gives back on every call.
+    constexpr qsizetype BlockBytes = 64 * 1024;
+    qsizetype rowWidth = 0;
+    for (const qsizetype w : widths)
+        rowWidth += w;
+    const SQLULEN BlockRows = SQLULEN(std::clamp<qsizetype>(BlockBytes / rowWidth, 1, 256));
+    std::vector<std::unique_ptr<char[]>> buffers(columns);
     std::vector<std::vector<SQLLEN>> indicators(columns, std::vector<SQLLEN>(BlockRows));
     SQLSetStmtAttr(st, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
     SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(BlockRows), 0);
     SQLULEN fetched = 0;
     SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
     for (size_t c = 0; c < columns; ++c) {
-        buffers[c].resize(size_t(widths[c]) * BlockRows);
+        buffers[c].reset(new char[size_t(widths[c]) * BlockRows]);
         // Texts come as UTF-8 (the connection's character set): the driver's own
         // conversion to wide characters costs more than the whole fetch.
-        SQLBindCol(st, SQLUSMALLINT(c + 1), SQL_C_CHAR, buffers[c].data(), SQLLEN(widths[c]), indicators[c].data());
+        SQLBindCol(st, SQLUSMALLINT(c + 1), SQL_C_CHAR, buffers[c].get(), SQLLEN(widths[c]), indicators[c].data());
     }
     std::vector<CellBytes> cells(columns);
     while (true) {
@@ -346,7 +355,7 @@ BlockRead fetchInBlocks(SQLHSTMT st, const std::vector<FieldInfo> &fields, RowRe
                 }
                 if (ind == SQL_NO_TOTAL || ind >= widths[c])
                     return BlockRead::Truncated;
-                cells[c] = CellBytes{buffers[c].data() + size_t(widths[c]) * r, qsizetype(ind), false};
+                cells[c] = CellBytes{buffers[c].get() + size_t(widths[c]) * r, qsizetype(ind), false};
             }
             receiver.row(cells.data());
         }
