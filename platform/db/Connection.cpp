@@ -10,6 +10,8 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
+#include <memory>
 #include <mutex>
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must use UTF-16 wide characters");
@@ -190,6 +192,33 @@ long long Connection::execute(const QString &sql)
     return affected;
 }
 
+std::vector<long long> Connection::executeEach(const QString &sql)
+{
+    ensureOpen();
+    noteStatement(sql);
+    Statement st;
+    SQLAllocHandle(SQL_HANDLE_STMT, h_->dbc, &st.h);
+    SQLRETURN rc = SQLExecDirectW(st.h, wide(sql), SQL_NTS);
+    std::vector<long long> counts;
+    while (true) {
+        if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE)
+            throw diagnose(SQL_HANDLE_STMT, st.h, sql);
+        if (rc != SQL_NO_DATA) {
+            SQLSMALLINT columns = 0;
+            SQLNumResultCols(st.h, &columns);
+            SQLLEN rows = 0;
+            if (columns == 0 && SQL_SUCCEEDED(SQLRowCount(st.h, &rows)))
+                counts.push_back(rows > 0 ? rows : 0);
+            else
+                counts.push_back(0);
+        }
+        rc = SQLMoreResults(st.h);
+        if (rc == SQL_NO_DATA)
+            break;
+    }
+    return counts;
+}
+
 namespace {
 
 void describe(SQLHSTMT st, SQLSMALLINT columns, std::vector<FieldInfo> &fields)
@@ -299,18 +328,25 @@ BlockRead fetchInBlocks(SQLHSTMT st, ResultData &result, const QString &sql)
         if (widths[c] == 0)
             return BlockRead::NotBindable;
     }
-    constexpr SQLULEN BlockRows = 256;
-    std::vector<std::vector<char>> buffers(columns);
+    // Up to 256 rows a block, fewer for wide rows: a block of a few hundred
+    // kilobytes at most, so a one-row read of a wide table allocates little. The
+    // buffers are not cleared: a value is read only up to its indicator's length.
+    qsizetype rowBytes = 0;
+    for (size_t c = 0; c < columns; ++c)
+        rowBytes += widths[c];
+    constexpr qsizetype BlockBytes = 256 * 1024;
+    const SQLULEN BlockRows = SQLULEN(std::clamp<qsizetype>(BlockBytes / std::max<qsizetype>(rowBytes, 1), 1, 256));
+    std::vector<std::unique_ptr<char[]>> buffers(columns);
     std::vector<std::vector<SQLLEN>> indicators(columns, std::vector<SQLLEN>(BlockRows));
     SQLSetStmtAttr(st, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
     SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(BlockRows), 0);
     SQLULEN fetched = 0;
     SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
     for (size_t c = 0; c < columns; ++c) {
-        buffers[c].resize(size_t(widths[c]) * BlockRows);
+        buffers[c].reset(new char[size_t(widths[c]) * BlockRows]);
         // Texts come as UTF-8 (the connection's character set): the driver's own
         // conversion to wide characters costs more than the whole fetch.
-        SQLBindCol(st, SQLUSMALLINT(c + 1), SQL_C_CHAR, buffers[c].data(), SQLLEN(widths[c]), indicators[c].data());
+        SQLBindCol(st, SQLUSMALLINT(c + 1), SQL_C_CHAR, buffers[c].get(), SQLLEN(widths[c]), indicators[c].data());
     }
     while (true) {
         const SQLRETURN f = SQLFetch(st);
@@ -329,7 +365,7 @@ BlockRead fetchInBlocks(SQLHSTMT st, ResultData &result, const QString &sql)
                 }
                 if (ind == SQL_NO_TOTAL || ind >= widths[c])
                     return BlockRead::Truncated;
-                row.push_back(cellValue(result.fields[c], QString::fromUtf8(buffers[c].data() + size_t(widths[c]) * r, ind)));
+                row.push_back(cellValue(result.fields[c], QString::fromUtf8(buffers[c].get() + size_t(widths[c]) * r, ind)));
             }
             result.rows.push_back(std::move(row));
         }
