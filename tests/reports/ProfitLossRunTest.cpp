@@ -1,6 +1,8 @@
 // The profit and loss run against the test databases: the closing journal of a
 // profit and of a loss, runs repeated, partners without a share or a ledger, the
-// depreciation journals and their numbers, and a run that fails half-way.
+// depreciation journals and their numbers, a run that fails half-way, and the
+// chain of the final accounts over a year of saved documents, run again while
+// another workstation saves.
 
 #include "common/BalanceCheck.h"
 #include "common/Globals.h"
@@ -9,7 +11,21 @@
 #include "platform/db/SqlText.h"
 #include "reports/final/ProfitLossRun.h"
 #include "tests/support/Workstation.h"
+#include "tests/trading/TestInvoices.h"
+#include "tests/vouchers/VoucherRows.h"
+#include "trading/NoteKinds.h"
+#include "trading/PurchaseKinds.h"
+#include "trading/SalesKinds.h"
+#include "vouchers/BillAdjustments.h"
+#include "vouchers/SingleLineStore.h"
+#include "vouchers/VoucherHeader.h"
+#include "vouchers/VoucherStore.h"
+#include "vouchers/VoucherTypes.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,11 +159,14 @@ protected:
         }
         return out;
     }
-    // Every journal of the year balances.
+    // Every journal of the year balances; a bank or cash voucher's lines with its
+    // header ledger's posting (debited for receipts, credited for payments).
     QStringList unbalancedJournals()
     {
-        return rows(QStringLiteral("SELECT autotrno, SUM(CASE WHEN BINARY crdb = 'C' THEN -amount ELSE amount END) FROM mast_trm "
-                                   "GROUP BY autotrno HAVING SUM(CASE WHEN BINARY crdb = 'C' THEN -amount ELSE amount END) <> 0"));
+        return rows(QStringLiteral("SELECT m.autotrno, SUM(CASE WHEN BINARY m.crdb = 'C' THEN -m.amount ELSE m.amount END) + "
+                                   "IFNULL(MAX(CASE WHEN h.typetra IN ('BR', 'CR') THEN ABS(h.amount) WHEN h.typetra IN ('BP', 'CP') "
+                                   "THEN -ABS(h.amount) END), 0) AS difference FROM mast_trm m LEFT JOIN mast_tra h ON h.autotrno = "
+                                   "m.autotrno GROUP BY m.autotrno HAVING difference <> 0"));
     }
     long counter() { return MainConn.scalar(QStringLiteral("SELECT trno FROM NoMast WHERE typetra = 'MJ' ORDER BY autotrno LIMIT 1")).toString().toLong(); }
     QString shownText() const
@@ -373,48 +392,74 @@ namespace {
 
 // A year of a small business run through the chain of the final accounts: the
 // trading account, the profit and loss account with its journals, the balance
-// sheet. Openings balance; the stock ledger (PARA A's) sits in a trading group
-// and the year's movements are two-line vouchers posted to the balances.
+// sheet. Openings balance; the stock ledger (PARA A's) sits in a trading group;
+// every document of the year is saved through the routines the windows save
+// through, and every ledger with a balance (the kasar and TDS ledgers too) is in a
+// group.
 class ClosingChainTest : public ProfitLossRunTest {
 protected:
-    enum : int { Purchase = 961, Sales = 962, Stock = 963, Rent = 964, Commission = 965, Machine = 966, Capital = 967 };
+    // The other workstation's worker saves on ledgers of these numbers: sales 3,
+    // CGST 5, SGST 6, cash 7, purchases 8 and the parties 10 to 19, with tax slab 2
+    // and items 1 to 5.
+    enum : int {
+        Tds = 1,
+        Kasar = 2,
+        Sales = 3,
+        Cgst = 5,
+        Sgst = 6,
+        Cash = 7,
+        Purchase = 8,
+        Customer = 10,
+        Supplier = 11,
+        Stock = 963,
+        Rent = 964,
+        Commission = 965,
+        Machine = 966,
+        Capital = 967,
+    };
+    static constexpr long G18 = 2, Item = 1;
 
-    void voucher(const QString &type, int debit, int credit, const QString &amount, const QString &date)
-    {
-        const QString key = QStringLiteral("24V%1").arg(++vouchers_, 6, 10, QChar(u'0'));
-        MainConn.execute(QStringLiteral("INSERT INTO mast_tra (autotrno, typetra, entry_code, tr_no, tr_date, amount) VALUES "
-                                        "(%1, %2, 'V', %3, %4, %5)")
-                             .arg(SqlText::quote(key), SqlText::quote(type))
-                             .arg(vouchers_)
-                             .arg(SqlText::quote(date), amount));
-        int n = 0;
-        for (const auto &[ledger, side] : {std::pair{debit, QStringLiteral("D")}, std::pair{credit, QStringLiteral("C")}}) {
-            MainConn.execute(QStringLiteral("INSERT INTO mast_trm (mauto, autotrno, code, crdb, amount, typetra, tr_date) VALUES "
-                                            "(%1, %2, %3, %4, %5, %6, %7)")
-                                 .arg(SqlText::quote(key + QStringLiteral("%1").arg(++n, 3, 10, QChar(u'0'))), SqlText::quote(key))
-                                 .arg(ledger)
-                                 .arg(SqlText::quote(side), amount, SqlText::quote(type), SqlText::quote(date)));
-            MainConn.execute(QStringLiteral("UPDATE Master SET CL_BAL = ROUND(CL_BAL %1 %2, 2) WHERE AutoTrNo = %3")
-                                 .arg(side == QLatin1String("D") ? QStringLiteral("+") : QStringLiteral("-"))
-                                 .arg(amount)
-                                 .arg(ledger));
-        }
-    }
+    static QString code(int ledger) { return QStringLiteral("L%1").arg(ledger); }
 
-    // The year: openings Bank 20,000, Machine 20,000, stock 10,000 against the
-    // capitals; purchases 30,000, sales 50,000, rent (as given), commission 2,000,
-    // a machine bought for 10,000 in June; closing stock 15,000.
-    void year(bool firm, const QString &rent)
+    // Groups, opening balances, PARA, the tax slab, the items, the sales series and
+    // the kasar and TDS settings of the company.
+    void masters(bool firm)
     {
         group(970, 1);
         group(971, 2);
-        ledger(Bank, QStringLiteral("Bank"), 953, QStringLiteral("20000"));
+        ledger(Bank, QStringLiteral("Bank"), 953, QStringLiteral("15000"));
+        ledger(Cash, QStringLiteral("Cash"), 953, QStringLiteral("5000"));
         ledger(Machine, QStringLiteral("Machine"), 953, QStringLiteral("20000"), QStringLiteral("10"));
         ledger(Stock, QStringLiteral("Stock"), 970, QStringLiteral("10000"));
         ledger(Purchase, QStringLiteral("Purchase"), 970, QStringLiteral("0"));
         ledger(Sales, QStringLiteral("Sales"), 971, QStringLiteral("0"));
         ledger(Rent, QStringLiteral("Rent"), 950, QStringLiteral("0"));
         ledger(Commission, QStringLiteral("Commission"), 951, QStringLiteral("0"));
+        ledger(Kasar, QStringLiteral("Kasar"), 950, QStringLiteral("0"));
+        ledger(Tds, QStringLiteral("TDS Receivable"), 953, QStringLiteral("0"));
+        ledger(Cgst, QStringLiteral("CGST"), 952, QStringLiteral("0"));
+        ledger(Sgst, QStringLiteral("SGST"), 952, QStringLiteral("0"));
+        ledger(Customer, QStringLiteral("Customer"), 953, QStringLiteral("0"));
+        ledger(Supplier, QStringLiteral("Supplier"), 952, QStringLiteral("0"));
+        for (int party = 12; party < 20; ++party)
+            ledger(party, QStringLiteral("Party %1").arg(party), 953, QStringLiteral("0"));
+        // Journals are keyed against the journal ledger by its code.
+        MainConn.execute(QStringLiteral("UPDATE Master SET AC_CODE = 'JV A/C' WHERE AutoTrNo = %1").arg(Jv));
+        MainConn.execute(QStringLiteral("INSERT INTO FormMast (AutoTrNo, Code, TPer1, TPer2, TPer3, TPer4, Party_Autotrno, "
+                                        "Party_Autotrno1, Party_Autotrno2, Party_Autotrno3) VALUES (%1, 'G18', 9, 9, 18, 0, %2, %3, 0, 0)")
+                             .arg(G18)
+                             .arg(Cgst)
+                             .arg(Sgst));
+        for (int item = 1; item <= 5; ++item)
+            MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, OpQty, OpValue, ClQty, ClValue, TaxRate4, "
+                                            "TaxRate5) VALUES (%1, 'IT%1', 50, 5000, 50, 5000, 0, 0)")
+                                 .arg(item));
+        MainConn.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo) VALUES (1, 'A', 0)"));
+        KapatStyle = QStringLiteral("B");
+        TdsStyle = QStringLiteral("B");
+        KapatAuto = Kasar;
+        TdsAuto = Tds;
+
         para(QStringLiteral("A"), QStringLiteral("OPENING STOCK"), QString::number(Stock));
         para(QStringLiteral("B"), QStringLiteral("CLOSING STOCK"));
         MainConn.execute(QStringLiteral("UPDATE PARA SET Amount = 15000 WHERE fd_Type = 'B'"));
@@ -431,11 +476,128 @@ protected:
             ledger(Capital, QStringLiteral("Share Capital"), 952, QStringLiteral("-50000"));
             para(QStringLiteral("E"), QStringLiteral("CAPITAL A/C"), QStringLiteral("0"), QStringLiteral("100"));
         }
-        voucher(QStringLiteral("MJ"), Purchase, Bank, QStringLiteral("30000"), QStringLiteral("2024-05-10"));
-        voucher(QStringLiteral("MJ"), Bank, Sales, QStringLiteral("50000"), QStringLiteral("2024-08-20"));
-        voucher(QStringLiteral("BP"), Rent, Bank, rent, QStringLiteral("2024-11-30"));
-        voucher(QStringLiteral("BR"), Bank, Commission, QStringLiteral("2000"), QStringLiteral("2025-01-15"));
-        voucher(QStringLiteral("BP"), Machine, Bank, QStringLiteral("10000"), QStringLiteral("2024-06-15"));
+    }
+
+    // A GST document of one line of item 1 at 1,000 under slab G18, saved by the
+    // trading store as its window hands it over.
+    TradingStore::Saved trade(const TradingKind &kind, int party, int account, const char *qty, QDate date,
+                              const QString &series = QString(), const QString &partyBillNo = QString())
+    {
+        TestInvoice inv;
+        inv.kind = &kind;
+        inv.document.billNo = TradingStore(kind, MainConn).proposeNumber(series);
+        inv.document.billDate = date;
+        inv.document.billType = 1;
+        inv.document.partyAuto = party;
+        inv.document.acAuto = account;
+        inv.document.series = series;
+        inv.partyBillNo = partyBillNo;
+        inv.lines = {keyLine(MainConn, kind, Item, G18, qty, "1000")};
+        const TradingStore::Saved saved = saveInvoice(MainConn, inv);
+        EXPECT_TRUE(saved.saved) << shownText().toStdString();
+        return saved;
+    }
+
+    struct Line {
+        int ledger;
+        QString amount;
+        const char *side;
+    };
+    // A multi-line voucher as the voucher window saves it: the header row reserved
+    // as Add leaves it, the bill page of its first line (when given) saved while the
+    // voucher is keyed, then the voucher.
+    void voucher(const char *typeCode, int headerLedger, const std::vector<Line> &lines, const char *date,
+                 const std::function<void(const BillAdjustments::Line &)> &billPage = {})
+    {
+        const QString type = QString::fromLatin1(typeCode);
+        const VoucherType t = *voucherType(type);
+        MainConn.execute(QStringLiteral("INSERT INTO mast_tra (InEdit) VALUES (1)"));
+        const long long id = MainConn.lastInsertId();
+        const QString key = voucherKey(QStringLiteral("24"), t.entryLetter, id);
+        VoucherLines::Rows rows;
+        Decimal total;
+        for (const Line &l : lines) {
+            std::vector<DbValue> row(VoucherLines::ColumnCount, DbValue(QString()));
+            row[VoucherLines::Number] = DbValue(QString::number(id));
+            row[VoucherLines::LedgerCode] = DbValue(code(l.ledger));
+            row[VoucherLines::Amount] = DbValue(l.amount);
+            row[VoucherLines::Side] = DbValue(QString::fromLatin1(l.side));
+            row[VoucherLines::LineKey] = DbValue(key + QStringLiteral("%1").arg(rows.size() + 1, 3, 10, QChar(u'0')));
+            rows.push_back(row);
+            if (QLatin1String(l.side) == QLatin1String("D") || type != QLatin1String("MJ"))
+                total += Decimal::fromText(l.amount);
+        }
+        if (billPage) {
+            BillAdjustments::Line line;
+            line.type = type;
+            line.voucherKey = key;
+            line.date = QString::fromLatin1(date);
+            line.party = lines.front().ledger;
+            line.lineKey = rows.front()[VoucherLines::LineKey].toString();
+            line.amount = Decimal::fromText(lines.front().amount);
+            BillAdjustments::openLine(MainConn, key, line.lineKey);
+            billPage(line);
+        }
+        VoucherStore::Header h;
+        h.id = id;
+        h.type = type;
+        h.book = type.startsWith(u'B') ? QStringLiteral("01") : QStringLiteral("02");
+        h.ledgerCode = type == QLatin1String("MJ") ? QString::fromLatin1(VoucherHeader::JournalLedger) : code(headerLedger);
+        h.narration = QStringLiteral("the year's ") + type;
+        h.date = QString::fromLatin1(date);
+        h.number = QString::number(id);
+        h.amount = total;
+        h.entryLetter = t.entryLetter;
+        h.debitHeader = t.debitHeader;
+        h.yearShort = QStringLiteral("24");
+        h.userId = 1;
+        VoucherStore::save(MainConn, h, rows);
+    }
+    // The sales bill settled by the receipt's line with kasar and TDS besides.
+    static std::function<void(const BillAdjustments::Line &)> settle(long saleId, const char *kasar, const char *tds)
+    {
+        return [=](const BillAdjustments::Line &line) {
+            const ResultData bill = MainConn.fetch(QStringLiteral("SELECT ACAutotrno, BillNo FROM Inv_Mast WHERE Autotrno = %1").arg(saleId));
+            ASSERT_EQ(bill.rows.size(), 1u);
+            BillAdjustments::Row r(BillAdjustments::ColumnCount, DbValue(QString()));
+            r[BillAdjustments::Mark] = DbValue(QStringLiteral("P"));
+            r[BillAdjustments::BillNo] = bill.rows[0][1];
+            r[BillAdjustments::Amount] = DbValue(line.amount.toString(2));
+            r[BillAdjustments::Kasar] = DbValue(QString::fromLatin1(kasar));
+            r[BillAdjustments::Tds] = DbValue(QString::fromLatin1(tds));
+            r[BillAdjustments::BillKey] = bill.rows[0][0];
+            BillAdjustments::saveLine(MainConn, line, {r}, AutoVoucherSettings::fromContext());
+        };
+    }
+    void singleLine(const char *window, int ledger, int party, const char *amount, const char *date)
+    {
+        const SingleLineKind &kind = *SingleLineKinds::byWindow(QString::fromLatin1(window));
+        SingleLineStore::save(kind, 0, QStringLiteral("1"),
+                              VoucherRows::singleLineRow(kind.entryType, ledger, party, QString::fromLatin1(amount),
+                                                         QString::fromLatin1(date)),
+                              MainConn);
+    }
+
+    // The year: purchases of 31,000 less a debit note of 1,000 back to the
+    // supplier, sales of 50,000 settled by a receipt of 58,000 with 500 of kasar and
+    // 500 of TDS, a machine of 10,000 bought on credit in June, the rent as given
+    // (by bank, cash voucher and single-line cash payment), commission of 2,000 in
+    // cash; closing stock 15,000.
+    void year(bool firm, const QString &rent)
+    {
+        masters(firm);
+        trade(PurchaseKinds::purchaseGst(), Supplier, Purchase, "31", QDate(2024, 5, 10), QString(), QStringLiteral("S/101"));
+        trade(NoteKinds::debitGst(), Supplier, Purchase, "1", QDate(2024, 5, 20));
+        voucher("MJ", Jv, {{Machine, QStringLiteral("10000"), "D"}, {Supplier, QStringLiteral("10000"), "C"}}, "15/06/2024");
+        const TradingStore::Saved sale = trade(SalesKinds::invoiceGst(), Customer, Sales, "50", QDate(2024, 8, 20), QStringLiteral("A"));
+        voucher("BR", Bank, {{Customer, QStringLiteral("58000"), "C"}}, "10/09/2024", settle(sale.id, "500", "500"));
+        voucher("BP", Bank,
+                {{Supplier, QStringLiteral("35400"), "D"}, {Rent, (Decimal::fromText(rent) - Decimal(1000)).toString(2), "D"}},
+                "30/11/2024");
+        singleLine("frmBP", Bank, Supplier, "10000", "2024-12-05");
+        voucher("CP", Cash, {{Rent, QStringLiteral("500"), "D"}}, "10/12/2024");
+        singleLine("frmCPEntry", Cash, Rent, "500", "2024-12-20");
+        voucher("CR", Cash, {{Commission, QStringLiteral("2000"), "C"}}, "15/01/2025");
     }
 
     bool statement(const QString &purpose, bool firm)
@@ -467,7 +629,85 @@ protected:
     }
     Decimal paraAmount(const QString &type) { return sum(QStringLiteral("SELECT SUM(Amount) FROM PARA WHERE fd_Type = '%1'").arg(type)); }
 
-    int vouchers_ = 0;
+    // The runs again while another workstation saves purchases, sales and cash
+    // payments on the chain's ledgers. The profit and loss run holds the year's
+    // turn until one of the worker's saves has been refused.
+    void runsWhileAnotherWorkstationSaves(bool firm)
+    {
+        QProcess worker;
+        worker.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tst_workstation_worker"),
+                     {dbs().yearName(), QStringLiteral("80"), QStringLiteral("7")});
+        ASSERT_TRUE(worker.waitForStarted());
+        // Counted on a connection of its own, which sees every save committed so far.
+        const auto documents = [this] {
+            const QString db = SqlText::identifier(dbs().yearName());
+            return SrvConn.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM %1.Pur_Mast) + (SELECT COUNT(*) FROM %1.Inv_Mast) + "
+                                                 "(SELECT COUNT(*) FROM %1.TranEntry)")
+                                      .arg(db))
+                .toInt();
+        };
+        const int before = documents();
+        QElapsedTimer waited;
+        waited.start();
+        while (documents() == before && worker.state() == QProcess::Running && waited.elapsed() < 30000)
+            QThread::msleep(20);
+        ASSERT_GT(documents(), before) << "the worker saved nothing";
+
+        messages->clear();
+        const bool trading = statement(QStringLiteral("TradSim"), firm);
+        EXPECT_TRUE(trading || shownText().contains(QLatin1String("Another workstation"))) << shownText().toStdString();
+
+        QByteArray told;
+        bool held = false;
+        int atHold = 0, afterHold = 0;
+        MainConn.setBeforeStatementHook([&](const QString &) {
+            if (held || MainConn.transactionDepth() == 0)
+                return;
+            held = true;
+            atHold = documents();
+            QElapsedTimer t;
+            t.start();
+            while (!told.contains("Another workstation is saving") && worker.state() == QProcess::Running && t.elapsed() < 30000) {
+                worker.waitForReadyRead(100);
+                told += worker.readAllStandardError();
+            }
+            afterHold = documents();
+        });
+        messages->clear();
+        const bool run = profitAndLoss(firm);
+        MainConn.setBeforeStatementHook({});
+        EXPECT_TRUE(held);
+        // No save of the other workstation landed while the run held the year's turn.
+        EXPECT_EQ(afterHold, atHold);
+        EXPECT_TRUE(run || shownText().contains(QLatin1String("Another workstation"))) << shownText().toStdString();
+
+        messages->clear();
+        const bool sheet = statement(QStringLiteral("BalSim"), firm);
+        EXPECT_TRUE(sheet || shownText().contains(QLatin1String("Another workstation"))) << shownText().toStdString();
+
+        ASSERT_TRUE(worker.waitForFinished(300000));
+        told += worker.readAllStandardError();
+        EXPECT_EQ(worker.exitCode(), 0);
+        // A save of the worker waited out the run's turn and was refused, whole.
+        EXPECT_TRUE(told.contains("Another workstation is saving a document of this year")) << told.toStdString();
+        EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
+        EXPECT_TRUE(itemStockDifferences(MainConn).isEmpty()) << itemStockDifferences(MainConn).join(u'\n').toStdString();
+        EXPECT_TRUE(unbalancedJournals().isEmpty()) << unbalancedJournals().join(u'\n').toStdString();
+        EXPECT_EQ(sum(QStringLiteral("SELECT SUM(CL_BAL) FROM Master")).toString(), QStringLiteral("0"));
+    }
+
+    // The company settings this fixture changes, as the other tests of the program find them.
+    struct Restore {
+        QString kapatStyle = KapatStyle, tdsStyle = TdsStyle;
+        int kapatAuto = KapatAuto, tdsAuto = TdsAuto;
+        ~Restore()
+        {
+            KapatStyle = kapatStyle;
+            TdsStyle = tdsStyle;
+            KapatAuto = kapatAuto;
+            TdsAuto = tdsAuto;
+        }
+    } restore_;
 };
 
 }  // namespace
@@ -478,21 +718,37 @@ TEST_F(ClosingChainTest, TradingProfitAndLossAndBalanceSheetAgreeWithTheBooks)
         const char *name;
         bool firm;
         const char *rent;
-        const char *d;  // the net result: gross profit 25,000, commission 2,000, depreciation 3,000
+        // The net result: gross profit 25,000, commission 2,000, kasar 500,
+        // depreciation 3,000, less the rent.
+        const char *d;
     };
     const Case cases[] = {
-        {"firm, profit", true, "5000", "19000.00"},
-        {"firm, loss", true, "40000", "-16000.00"},
-        {"company, profit", false, "5000", "19000.00"},
-        {"company, loss", false, "40000", "-16000.00"},
+        {"firm, profit", true, "5000", "18500.00"},
+        {"firm, loss", true, "40000", "-16500.00"},
+        {"company, profit", false, "5000", "18500.00"},
+        {"company, loss", false, "40000", "-16500.00"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TestDatabases::instance().reset();
         SetUp();
         year(c.firm, QString::fromLatin1(c.rent));
-        ASSERT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+        ASSERT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
+        ASSERT_TRUE(billDifferences(MainConn).isEmpty()) << billDifferences(MainConn).join(u'\n').toStdString();
+        ASSERT_TRUE(unbalancedJournals().isEmpty()) << unbalancedJournals().join(u'\n').toStdString();
         ASSERT_EQ(sum(QStringLiteral("SELECT SUM(CL_BAL) FROM Master")).toString(), QStringLiteral("0"));
+        // Every ledger with a balance is in a group.
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Master m LEFT JOIN %1.Category c ON c.AutoTrNo = m.CT_CODE "
+                                                 "WHERE m.CL_BAL <> 0 AND c.AutoTrNo IS NULL")
+                                      .arg(SqlText::identifier(MasterDbName)))
+                      .toInt(),
+                  0);
+        // The receipt's kasar and TDS sit in their ledgers, each with its automatic journal.
+        EXPECT_EQ(balance(Kasar), QStringLiteral("500.00"));
+        EXPECT_EQ(balance(Tds), QStringLiteral("500.00"));
+        EXPECT_EQ(balance(Customer), QStringLiteral("0.00"));
+        EXPECT_EQ(balance(Supplier), QStringLiteral("0.00"));
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_tra WHERE LEFT(autotrno, 1) IN ('K', 'T')")).toInt(), 2);
 
         ASSERT_TRUE(statement(QStringLiteral("TradSim"), c.firm)) << shownText().toStdString();
         // C = closing stock − opening stock − the trading groups' balances.
@@ -532,5 +788,7 @@ TEST_F(ClosingChainTest, TradingProfitAndLossAndBalanceSheetAgreeWithTheBooks)
         EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TempDebit WHERE ac_name = 'As Per P&L'")).toInt()
                       + Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TempCredit WHERE ac_name = 'As Per P&L'")).toInt(),
                   c.firm ? 0 : 1);
+
+        runsWhileAnotherWorkstationSaves(c.firm);
     }
 }

@@ -125,6 +125,7 @@ TEST(SingleLineKinds, SixKindsEachWithItsOwnFilterAndDirections)
 #include "common/BalanceCheck.h"
 #include "common/DocumentSave.h"
 #include "platform/db/DbError.h"
+#include "tests/vouchers/VoucherRows.h"
 #include "vouchers/SingleLineStore.h"
 
 using namespace SingleLineStore;
@@ -140,22 +141,7 @@ protected:
     // A writer of the row as the window's record save would write it.
     RowWriter writer(long ledger, long party, const char *amount)
     {
-        return [=, this](Connection &c, long key, const QString &number) -> long {
-            if (key == 0) {
-                c.execute(QStringLiteral("insert into TranEntry (autotrno) values (null)"));
-                key = long(c.lastInsertId());
-            }
-            return c.execute(QStringLiteral("update TranEntry set EntryType = '%1', TrNo = %2, LedgerAuto = %3, "
-                                            "PartyAuto = %4, Amount = %5, InEdit = 0 where autotrno = %6")
-                                 .arg(kind->entryType, number.isEmpty() ? QStringLiteral("NULL") : number)
-                                 .arg(ledger)
-                                 .arg(party)
-                                 .arg(QString::fromLatin1(amount))
-                                 .arg(key))
-                           > 0
-                       ? key
-                       : 0;
-        };
+        return VoucherRows::singleLineRow(kind->entryType, ledger, party, QString::fromLatin1(amount));
     }
     QString balances()
     {

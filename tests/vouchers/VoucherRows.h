@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class Connection;
 
@@ -17,5 +18,13 @@ void header(Connection &year, int id, const QString &key, const QString &type, c
             const QString &number = "1", const QString &narration = QString());
 void line(Connection &year, const QString &key, const QString &lineKey, int ledgerId, const QString &side,
           const QString &amount, const QString &number = "1");
+
+// The writer of a single-line voucher's row (SingleLineStore::RowWriter), as the
+// window's record save writes it: a new row for key 0, then the kind, number, own
+// ledger, party, amount and (when given, yyyy-MM-dd) date; answers the key, 0 when
+// no row was written.
+std::function<long(Connection &, long, const QString &)> singleLineRow(const QString &entryType, long ledger, long party,
+                                                                       const QString &amount,
+                                                                       const QString &date = QString());
 
 }  // namespace VoucherRows
