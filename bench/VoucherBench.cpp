@@ -12,6 +12,7 @@
 #include "vouchers/VoucherStore.h"
 #include "vouchers/VoucherTypes.h"
 
+#include <QDateTime>
 #include <functional>
 
 #include <benchmark/benchmark.h>
@@ -171,7 +172,8 @@ BENCHMARK(ViewList)->Unit(benchmark::kMillisecond)->Iterations(2);
 // ---- Save and edit of a 20-line voucher ---------------------------------------------
 // A new bank payment of 20 lines saved, and a stored one edited (taken out at Edit,
 // saved again), beside the floor: the same row changes as three set-based
-// statements in one transaction (the header row, the lines, the balances).
+// statements in one transaction (the header row, the lines, the balances), and
+// for the edited voucher's save a fourth that deletes its stored lines.
 
 namespace {
 
@@ -239,23 +241,89 @@ void SaveNewVoucher(benchmark::State &state)
 }
 BENCHMARK(SaveNewVoucher)->Unit(benchmark::kMillisecond);
 
-void EditVoucher(benchmark::State &state)
+// The edit of the voucher in two parts, as the window runs them: the take-out at
+// Edit (its own unit of work: the row held, the voucher out of its ledgers) and
+// the Save of the edited voucher (the old lines deleted, the header and lines
+// written again, the ledgers posted). Each is timed alone, the other part run
+// outside the timed region.
+void TakeOutAtEdit(benchmark::State &state)
 {
     year();
     const long long id = reserveRow();
     VoucherStore::save(MainConn, paymentHeader(id, true), twentyLines(id));
     const VoucherLines::Rows lines = twentyLines(id);
     for (auto _ : state) {
-        countStatements(state, [&] {
-            VoucherStore::takeForEdit(MainConn, id, QStringLiteral("24"));
-            VoucherStore::save(MainConn, paymentHeader(id, false), lines);
-        });
+        countStatements(state, [&] { VoucherStore::takeForEdit(MainConn, id, QStringLiteral("24")); });
+        state.PauseTiming();
+        VoucherStore::save(MainConn, paymentHeader(id, false), lines);
+        state.ResumeTiming();
     }
 }
-BENCHMARK(EditVoucher)->Unit(benchmark::kMillisecond);
+BENCHMARK(TakeOutAtEdit)->Unit(benchmark::kMillisecond);
 
-// The floor: the header row, the 20 lines and the 21 balances as three set-based
-// statements in one transaction.
+void SaveEditedVoucher(benchmark::State &state)
+{
+    year();
+    const long long id = reserveRow();
+    VoucherStore::save(MainConn, paymentHeader(id, true), twentyLines(id));
+    const VoucherLines::Rows lines = twentyLines(id);
+    for (auto _ : state) {
+        state.PauseTiming();
+        VoucherStore::takeForEdit(MainConn, id, QStringLiteral("24"));
+        state.ResumeTiming();
+        countStatements(state, [&] { VoucherStore::save(MainConn, paymentHeader(id, false), lines); });
+    }
+}
+BENCHMARK(SaveEditedVoucher)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The row changes of the save above written as plain set-based statements: the
+// header row with every column the save sets, the 20 lines with every column the
+// save writes, and the 21 balances by one CASE.
+QString floorHeader(const QString &key, long long id, bool adding)
+{
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    return QStringLiteral("update mast_tra set ") + (adding ? QStringLiteral("autotrno = '") + key + QStringLiteral("', ") : QString())
+           + QStringLiteral("cr_acc = 1, db_acc = null, typetra = 'BP', tr_date = '2024-06-15', entry_code = 'B', "
+                            "tr_no = '7', tr_des = '', amount = -2230.00, fd_type = '01', trmnthc = '06', trmnth = 6, "
+                            "InEdit = 0, ")
+           + (adding ? QStringLiteral("AddUser = 1, AddDateTime = '") : QStringLiteral("EditUser = 1, EditDateTime = '")) + now
+           + QStringLiteral("' where id = ") + QString::number(id);
+}
+
+QString floorLines(const QString &key)
+{
+    QStringList values;
+    for (int n = 1; n <= 20; ++n)
+        values << QStringLiteral("(1, %1.25, '1', 'BP', 'B', '%2', %3, '2024-06-15', 6, '06', '7', 'D', '', '', '', '', "
+                                 "'', '%2%4', 1, NULL, 0, NULL, -1, 0)")
+                      .arg(100 + n)
+                      .arg(key)
+                      .arg(100 + n * 37)
+                      .arg(n, 3, 10, QChar(u'0'));
+    return QStringLiteral("insert into mast_trm (cr_acc, amount, tr_no, typetra, entry_code, autotrno, code, tr_date, "
+                          "trmnth, trmnthc, mtr_no, crdb, tr_des, modepay, bankname, branch, cheque, mauto, bankto_bank, "
+                          "bank_date, bank_flg, bankto_date, bankto_flg, srno) values ")
+           + values.join(u',');
+}
+
+QString floorBalances()
+{
+    QString cases;
+    QStringList ids{QStringLiteral("1")};
+    for (int n = 1; n <= 20; ++n) {
+        cases += QStringLiteral(" WHEN %1 THEN %2.25").arg(100 + n * 37).arg(100 + n);
+        ids << QString::number(100 + n * 37);
+    }
+    return QStringLiteral("update Master set cl_bal = ROUND(IFNULL(cl_bal,0) + CASE autotrno") + cases
+           + QStringLiteral(" WHEN 1 THEN -2230.00 END, 2) where autotrno in (") + ids.join(u',') + u')';
+}
+
+}  // namespace
+
+// The floor of a new voucher's save: the header row, the 20 lines and the 21
+// balances as three set-based statements in one transaction.
 void FloorOfASave(benchmark::State &state)
 {
     year();
@@ -266,28 +334,32 @@ void FloorOfASave(benchmark::State &state)
         state.ResumeTiming();
         countStatements(state, [&] {
             Transaction t(MainConn);
-            MainConn.execute(QStringLiteral("update mast_tra set autotrno = '") + key
-                             + QStringLiteral("', cr_acc = 1, typetra = 'BP', tr_date = '2024-06-15', amount = -2230, "
-                                              "InEdit = 0 where id = ")
-                             + QString::number(id));
-            QStringList values;
-            QString cases;
-            QStringList ids;
-            for (int n = 1; n <= 20; ++n) {
-                values << QStringLiteral("('%1%2', '%1', 1, %3, 'D', %4.25, '1', 'BP', '2024-06-15')")
-                              .arg(key, QStringLiteral("%1").arg(n, 3, 10, QChar(u'0')))
-                              .arg(100 + n * 37)
-                              .arg(100 + n);
-                cases += QStringLiteral(" WHEN %1 THEN %2.25").arg(100 + n * 37).arg(100 + n);
-                ids << QString::number(100 + n * 37);
-            }
-            MainConn.execute(QStringLiteral("insert into mast_trm (mauto, autotrno, cr_acc, code, crdb, amount, tr_no, "
-                                            "typetra, tr_date) values ")
-                             + values.join(u','));
-            MainConn.execute(QStringLiteral("update Master set cl_bal = ROUND(cl_bal + CASE autotrno") + cases
-                             + QStringLiteral(" WHEN 1 THEN -2230 END, 2) where autotrno in (1,") + ids.join(u',') + u')');
+            MainConn.execute(floorHeader(key, id, true));
+            MainConn.execute(floorLines(key));
+            MainConn.execute(floorBalances());
             t.commit();
         });
     }
 }
 BENCHMARK(FloorOfASave)->Unit(benchmark::kMillisecond);
+
+// The floor of an edited voucher's save: the same three statements after the one
+// that deletes the stored lines, since an edit writes its lines again.
+void FloorOfAnEditedSave(benchmark::State &state)
+{
+    year();
+    const long long id = reserveRow();
+    const QString key = voucherKey(QStringLiteral("24"), QStringLiteral("B"), id);
+    VoucherStore::save(MainConn, paymentHeader(id, true), twentyLines(id));
+    for (auto _ : state) {
+        countStatements(state, [&] {
+            Transaction t(MainConn);
+            MainConn.execute(QStringLiteral("delete from mast_trm where autotrno = '") + key + u'\'');
+            MainConn.execute(floorHeader(key, id, false));
+            MainConn.execute(floorLines(key));
+            MainConn.execute(floorBalances());
+            t.commit();
+        });
+    }
+}
+BENCHMARK(FloorOfAnEditedSave)->Unit(benchmark::kMillisecond);

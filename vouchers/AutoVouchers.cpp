@@ -415,6 +415,19 @@ void TDS_Dtl_Update(const QString &key, const Decimal &amount, const AutoVoucher
     dtlUpdate(Tds, key, amount, settings, year);
 }
 
+QString automaticJournalRowsCondition(const QString &voucherKeySql, const AutoVoucherSettings &settings)
+{
+    // The rows voucherRows reads, for the kinds whose style autoNo keys.
+    QStringList amounts;
+    for (const Kind *kind : {&Kasar, &Tds})
+        if (!keyExpression(*kind, settings.*kind->style).isEmpty())
+            amounts << QString::fromLatin1(kind->amountColumn) + QStringLiteral(" > 0");
+    if (amounts.isEmpty())
+        return QString();
+    return QStringLiteral("EXISTS (select 1 from b_mast where Autotrno = ") + voucherKeySql + QStringLiteral(" and (")
+           + amounts.join(QStringLiteral(" or ")) + QStringLiteral(") and EntryType in ('C','D'))");
+}
+
 QStringList autoVoucherDifferences(Connection &year, const AutoVoucherSettings &settings)
 {
     return differences(year, settings, Kasar) + differences(year, settings, Tds);

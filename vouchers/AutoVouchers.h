@@ -108,6 +108,13 @@ void Tds_Entry_Update(const QString &voucherKey, const AutoVoucherSettings &sett
 void Kapat_Dtl_Update(const QString &key, const Decimal &amount, const AutoVoucherSettings &settings, Connection &year);
 void TDS_Dtl_Update(const QString &key, const Decimal &amount, const AutoVoucherSettings &settings, Connection &year);
 
+// An SQL condition, true when the voucher whose key is the SQL expression given
+// has a row that Kapat_Entry_Save or TDS_Entry_Save would post (and the
+// Entry_Update routines take out): kasar (TDS) above 0 of a receipt or a payment,
+// under a style that keys journals. Empty when neither style keys journals: then
+// no voucher has such a row.
+QString automaticJournalRowsCondition(const QString &voucherKeySql, const AutoVoucherSettings &settings);
+
 // The automatic journals against the adjustments: one line per K or T key with
 // two headers, or whose header, line 001 and line 002 differ from each other or
 // from the kasar (TDS) of its receipt and payment adjustments summed by the key

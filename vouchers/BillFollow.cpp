@@ -92,12 +92,18 @@ void Bmaster_deletion(const QString &voucherType, const QString &voucherKey, con
                       Connection &year)
 {
     runDocumentSave(year, [&](DocumentSave &) {
+        // A line without adjustment rows has nothing to take back.
         QStringList keys;
-        for (const auto &row : year.fetch(QStringLiteral("select mauto from mast_trm where autotrno = ") + text(voucherKey)
-                                          + QStringLiteral(" and mauto is not null order by mauto"))
-                                   .rows)
+        QStringList adjusted;
+        for (const auto &row : year.fetch(QStringLiteral("select mauto, EXISTS (select 1 from b_mast b where b.trsubtrno = "
+                                                         "t.mauto) from mast_trm t where autotrno = ")
+                                          + text(voucherKey) + QStringLiteral(" and mauto is not null order by mauto"))
+                                   .rows) {
             keys << row[0].toString();
-        for (const QString &k : keys)
+            if (row[1].toInt() != 0)
+                adjusted << row[0].toString();
+        }
+        for (const QString &k : adjusted)
             takeBackLine(voucherType, k, settings, year);
         deleteRaisedBills(keys, year);
     });
@@ -187,6 +193,39 @@ void followLineBill(const QString &voucherType, const QString &side, long long p
                == 0)
         return;
     Add_Line_Bill(voucherType, side, partyId, line, voucherDate, year);
+}
+
+void followLineBills(const QString &voucherType, const std::vector<FollowedLine> &lines, const QDate &voucherDate,
+                     Connection &year)
+{
+    auto marked = [](const FollowedLine &l) {
+        return l.line[VoucherLines::PayMode].toString().toUpper() == QLatin1String("Y");
+    };
+    QStringList unmarked;
+    for (const FollowedLine &l : lines)
+        if (l.line.size() > VoucherLines::LineKey && !marked(l))
+            unmarked << text(l.line[VoucherLines::LineKey].toString().trimmed());
+    // The server matches keys as it matches them in a_mast's key: without regard
+    // to case or trailing blanks.
+    QStringList raised;
+    if (!unmarked.isEmpty())
+        for (const auto &row : year.fetch(QStringLiteral("select autotrno from a_mast where autotrno in (") + unmarked.join(u',')
+                                          + u')')
+                                   .rows)
+            raised << row[0].toString().trimmed();
+    for (const FollowedLine &l : lines) {
+        if (l.line.size() <= VoucherLines::LineKey)
+            continue;
+        if (!marked(l) && !raised.contains(l.line[VoucherLines::LineKey].toString().trimmed(), Qt::CaseInsensitive))
+            continue;
+        Add_Line_Bill(voucherType, l.side, l.partyId, l.line, voucherDate, year);
+    }
+}
+
+QString lineBillRowsCondition(const QString &lineKeySql)
+{
+    return QStringLiteral("(EXISTS (select 1 from b_mast where trsubtrno = ") + lineKeySql
+           + QStringLiteral(") or EXISTS (select 1 from a_mast where autotrno = ") + lineKeySql + QStringLiteral("))");
 }
 
 std::optional<Decimal> Add_SubMaster(long long ledgerId, Connection &year)

@@ -76,6 +76,21 @@ void Add_Line_Bill(const QString &voucherType, const QString &side, long long pa
 void followLineBill(const QString &voucherType, const QString &side, long long partyId,
                     const std::vector<DbValue> &line, const QDate &voucherDate, Connection &year);
 
+// followLineBill for the journal lines of one save, the look-up of the bills the
+// unmarked lines raised before made once for all of them.
+struct FollowedLine {
+    QString side;
+    long long partyId = 0;
+    std::vector<DbValue> line;
+};
+void followLineBills(const QString &voucherType, const std::vector<FollowedLine> &lines, const QDate &voucherDate,
+                     Connection &year);
+
+// An SQL condition, true when the line whose key is the SQL expression given has
+// adjustment rows or raised a bill: Remove_BMaster_Rec changes nothing for a
+// line without either.
+QString lineBillRowsCondition(const QString &lineKeySql);
+
 // Add_SubMaster: the ledger's balance row read afresh (its closing balance); none
 // when no ledger has the id. Every ledger of Master is its own balance row, so
 // nothing is ever added.

@@ -24,8 +24,17 @@ Calls &calls()
         [](Connection &year, const QString &type, const QString &voucherKey) {
             Bmaster_deletion(type, voucherKey, AutoVoucherSettings::fromContext(), year);
         },
-        [](Connection &year, const QString &type, const QString &side, long long ledgerId, const std::vector<DbValue> &line,
-           const QDate &voucherDate) { followLineBill(type, side, ledgerId, line, voucherDate, year); },
+        [](Connection &year, const QString &type, const std::vector<JournalLine> &lines, const QDate &voucherDate) {
+            std::vector<FollowedLine> followed;
+            followed.reserve(lines.size());
+            for (const JournalLine &l : lines)
+                followed.push_back({l.side, l.ledgerId, l.row});
+            followLineBills(type, followed, voucherDate, year);
+        },
+        [](const QString &voucherKeySql) {
+            return automaticJournalRowsCondition(voucherKeySql, AutoVoucherSettings::fromContext());
+        },
+        [](const QString &lineKeySql) { return lineBillRowsCondition(lineKeySql); },
     };
     return c;
 }

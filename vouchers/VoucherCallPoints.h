@@ -17,6 +17,13 @@ class Connection;
 // replace a call point.
 namespace VoucherCallPoints {
 
+// A journal line as saved: its side, its ledger and the grid's row.
+struct JournalLine {
+    QString side;
+    long long ledgerId = 0;
+    std::vector<DbValue> row;
+};
+
 struct Calls {
     // Kapat_Entry_Update then Tds_Entry_Update: the voucher's kasar and TDS
     // amounts leave the automatic journals (Edit, Delete).
@@ -32,12 +39,21 @@ struct Calls {
     // Bmaster_deletion: the same for every stored line of a voucher (Delete).
     std::function<void(Connection &year, const QString &type, const QString &voucherKey)> removeVoucherAdjustments;
     // Add_Line_Bill: the outstanding bill of a journal line that settles bills
-    // (pay mode Y), keyed by the line key; a bill the line raised before is kept
-    // in step with it. Called for every journal line saved; the line is the
-    // grid's row.
-    std::function<void(Connection &year, const QString &type, const QString &side, long long ledgerId,
-                       const std::vector<DbValue> &line, const QDate &voucherDate)>
-        addLineBill;
+    // (pay mode Y), keyed by the line key; a bill a line raised before is kept in
+    // step with it. Called once with every journal line saved.
+    std::function<void(Connection &year, const QString &type, const std::vector<JournalLine> &lines,
+                       const QDate &voucherDate)>
+        addLineBills;
+
+    // Conditions the store folds into the reads it makes anyway, so that a voucher
+    // without kasar, TDS or bills sends none of the statements above. Each is an
+    // SQL condition on the key given as an SQL expression (a column or a literal).
+    // True when the voucher has adjustment rows that feed an automatic journal;
+    // empty when no journal can follow (the company keeps none).
+    std::function<QString(const QString &voucherKeySql)> automaticJournalRows;
+    // True when a line has adjustment rows or raised a bill (removeLineAdjustments
+    // would change something).
+    std::function<QString(const QString &lineKeySql)> lineBillRows;
 };
 
 // The call points in use; every member is set (to nothing by default).

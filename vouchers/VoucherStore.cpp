@@ -71,13 +71,15 @@ Decimal moveBalance(Connection &year, long long ledgerId, const Decimal &change)
 }
 
 // The changes of several ledgers in one statement, the ledgers in the order of
-// their ids so that two saves on shared ledgers lock them in the same order.
-void moveBalances(Connection &year, const std::map<long long, Decimal> &changes)
+// their ids so that two saves on shared ledgers lock them in the same order. A
+// change of 0 is left out, but for the ledger `always` names: a header posting
+// writes its ledger's balance even at 0 (a Null balance becomes 0.00).
+void moveBalances(Connection &year, const std::map<long long, Decimal> &changes, std::optional<long long> always = {})
 {
     QString cases;
     QStringList ids;
     for (const auto &[ledger, change] : changes) {
-        if (change.isZero())
+        if (change.isZero() && ledger != always)
             continue;
         cases += QStringLiteral(" WHEN ") + QString::number(ledger) + QStringLiteral(" THEN ") + amountText(change);
         ids << QString::number(ledger);
@@ -88,15 +90,28 @@ void moveBalances(Connection &year, const std::map<long long, Decimal> &changes)
                  + QStringLiteral(" END,2) where autotrno in (") + ids.join(u',') + u')');
 }
 
-// The stored lines' postings moved by sign: -1 takes them out, +1 puts them back.
-void moveStoredLines(Connection &year, const QString &voucherKey, int sign)
+// The header ledger's posting of a bank or cash voucher as saved: plus for a
+// receipt ("ADD"), minus otherwise, the amount without its sign.
+Decimal headerPosting(const QString &stage, const Decimal &amount)
+{
+    const Decimal a = amount.abs();
+    return stage == QLatin1String("ADD") ? a : -a;
+}
+
+// The stored lines' postings, and the header ledger's posting when there is one,
+// moved by sign in one statement: -1 takes them out, +1 puts them back.
+void moveStoredPostings(Connection &year, const QString &voucherKey, std::optional<std::pair<long long, Decimal>> header,
+                        int sign)
 {
     // A credit ("C" exactly) lowered its ledger when posted, every other line raised it.
-    year.execute(QStringLiteral("update Master m join (select code, SUM(CASE WHEN BINARY crdb = 'C' THEN -1 ELSE 1 END * "
-                                "IFNULL(amount,0)) as moved from mast_trm where autotrno = ")
-                 + quoted(voucherKey)
-                 + QStringLiteral(" and code is not null group by code) s on s.code = m.autotrno set m.cl_bal = "
-                                  "ROUND(IFNULL(m.cl_bal,0) ")
+    QString posted = QStringLiteral("select code, CASE WHEN BINARY crdb = 'C' THEN -1 ELSE 1 END * IFNULL(amount,0) as moved "
+                                    "from mast_trm where autotrno = ")
+                     + quoted(voucherKey) + QStringLiteral(" and code is not null");
+    if (header)
+        posted += QStringLiteral(" union all select ") + QString::number(header->first) + QStringLiteral(", ")
+                  + amountText(header->second);
+    year.execute(QStringLiteral("update Master m join (select code, SUM(moved) as moved from (") + posted
+                 + QStringLiteral(") p group by code) s on s.code = m.autotrno set m.cl_bal = ROUND(IFNULL(m.cl_bal,0) ")
                  + (sign < 0 ? u'-' : u'+') + QStringLiteral(" s.moved,2)"));
 }
 
@@ -108,16 +123,20 @@ struct StoredHeader {
     DbValue crAcc;
     Decimal amount;
     long long inEdit = 0;
+    bool journalRows = false;  // it feeds automatic journals (read when asked)
 };
 
-std::optional<StoredHeader> lockHeader(Connection &year, long long id, bool forUpdate = true)
+// The columns of a StoredHeader read from mast_tra h, and, when asked, whether
+// the voucher has adjustment rows the automatic journals follow.
+QString headerColumns(bool journals)
 {
-    const ResultData r = year.fetch(QStringLiteral("select autotrno, typetra, db_acc, cr_acc, amount, IFNULL(InEdit,0) "
-                                                   "from mast_tra where id = ")
-                                    + QString::number(id) + (forUpdate ? QStringLiteral(" for update") : QString()));
-    if (r.rows.empty())
-        return std::nullopt;
-    const auto &row = r.rows.front();
+    QString columns = QStringLiteral("h.autotrno, h.typetra, h.db_acc, h.cr_acc, h.amount, IFNULL(h.InEdit,0)");
+    const QString rows = journals ? VoucherCallPoints::calls().automaticJournalRows(QStringLiteral("h.autotrno")) : QString();
+    return columns + u',' + (rows.isEmpty() ? QStringLiteral("0") : rows);
+}
+
+StoredHeader headerOf(const std::vector<DbValue> &row)
+{
     StoredHeader h;
     h.key = row[0].toString();
     h.type = row[1].toString();
@@ -125,7 +144,93 @@ std::optional<StoredHeader> lockHeader(Connection &year, long long id, bool forU
     h.crAcc = row[3];
     h.amount = row[4].toDecimal();
     h.inEdit = row[5].toLongLong();
+    h.journalRows = row[6].toInt() != 0;
     return h;
+}
+
+std::optional<StoredHeader> lockHeader(Connection &year, long long id, bool forUpdate = true, bool journals = false)
+{
+    const ResultData r = year.fetch(QStringLiteral("select ") + headerColumns(journals) + QStringLiteral(" from mast_tra h where id = ")
+                                    + QString::number(id) + (forUpdate ? QStringLiteral(" for update") : QString()));
+    if (r.rows.empty())
+        return std::nullopt;
+    return headerOf(r.rows.front());
+}
+
+// A stored line as an edit's save meets it: its key, and whether taking it off
+// the grid gives anything back to bills.
+struct StoredLine {
+    QString key;
+    bool billRows = false;
+};
+
+// What a save reads before it writes, in one statement: the ledgers of the
+// codes it names, locked, with their balances; for an edit the header row and
+// its stored lines, locked too; and whether the voucher's adjustments feed
+// automatic journals.
+struct SaveRead {
+    std::optional<StoredHeader> header;  // an edit's stored header row
+    std::vector<StoredLine> lines;       // its stored lines, in key order
+    QHash<QString, long long> ids;       // the first ledger of each code
+    QHash<long long, DbValue> balances;  // their balances before the save
+    bool journalRows = false;
+};
+
+SaveRead readForSave(Connection &year, long long id, bool adding, const QString &newKey, const QSet<QString> &codes,
+                     const QStringList &gridKeys)
+{
+    const VoucherCallPoints::Calls &calls = VoucherCallPoints::calls();
+    QStringList in;
+    for (const QString &c : codes)
+        in << quoted(c);
+    const QString ledgerRows = QStringLiteral(" from master where ac_code in (") + in.join(u',') + u')';
+    SaveRead read;
+    // The ledgers' rows: code, id, balance.
+    auto takeLedger = [&](const DbValue &code, const DbValue &ledgerId, const DbValue &balance) {
+        const long long ledger = ledgerId.toLongLong();
+        read.balances.insert(ledger, balance);
+        // The server compares codes without regard to case; the operator's text is the key.
+        for (const QString &c : codes)
+            if (!read.ids.contains(c) && c.compare(code.toString(), Qt::CaseInsensitive) == 0)
+                read.ids.insert(c, ledger);
+    };
+    if (adding) {
+        const QString journalRows = calls.automaticJournalRows(quoted(newKey));
+        const ResultData r = year.fetch(QStringLiteral("select ac_code, autotrno, cl_bal, ")
+                                        + (journalRows.isEmpty() ? QStringLiteral("0") : journalRows) + ledgerRows
+                                        + QStringLiteral(" order by autotrno for update"));
+        for (const auto &row : r.rows) {
+            takeLedger(row[0], row[1], row[2]);
+            read.journalRows = row[3].toInt() != 0;
+        }
+        return read;
+    }
+    // One column set for both parts: kind, key or code, type, db_acc or ledger
+    // id, cr_acc, amount or balance, InEdit, journal rows, line key, line bills.
+    // Only a stored line no longer on the grid is asked for its bills.
+    QString billRows = calls.lineBillRows(QStringLiteral("l.mauto"));
+    if (!billRows.isEmpty() && !gridKeys.isEmpty())
+        billRows = QStringLiteral("l.mauto not in (") + gridKeys.join(u',') + QStringLiteral(") and ") + billRows;
+    const ResultData r = year.fetch(
+        QStringLiteral("(select 'H', ") + headerColumns(true) + QStringLiteral(", l.mauto, ")
+        + (billRows.isEmpty() ? QStringLiteral("0") : billRows)
+        + QStringLiteral(" from mast_tra h left join mast_trm l on l.autotrno = h.autotrno where h.id = ") + QString::number(id)
+        + QStringLiteral(" for update) union all (select 'M', ac_code, null, autotrno, null, cl_bal, null, 0, null, null")
+        + ledgerRows + QStringLiteral(" for update) order by 1, 9, 4"));
+    for (const auto &row : r.rows) {
+        if (row[0].toString() == QLatin1String("H")) {
+            if (!read.header) {
+                // h.autotrno, h.typetra, h.db_acc, h.cr_acc, h.amount, InEdit, journal rows
+                read.header = headerOf({row[1], row[2], row[3], row[4], row[5], row[6], row[7]});
+                read.journalRows = read.header->journalRows;
+            }
+            if (!row[8].isNull())
+                read.lines.push_back({row[8].toString(), row[9].toInt() != 0});
+            continue;
+        }
+        takeLedger(row[1], row[3], row[5]);
+    }
+    return read;
 }
 
 // A stored bank or cash voucher's header ledger (cr_acc, else db_acc); none for a
@@ -140,20 +245,19 @@ std::optional<long long> storedHeaderLedger(const StoredHeader &h)
     return ledger.toLongLong();
 }
 
-// Takes the stored voucher out of its ledgers (sign -1) or puts it back (+1).
-std::optional<Decimal> moveStored(Connection &year, const StoredHeader &h, int sign)
+// Takes the stored voucher out of its ledgers (sign -1) or puts it back (+1), the
+// header ledger and the lines' in one statement. Answers the header ledger's
+// balance after, when asked and the voucher has one.
+std::optional<Decimal> moveStored(Connection &year, const StoredHeader &h, int sign, bool answerBalance = true)
 {
-    std::optional<Decimal> balance;
-    if (const std::optional<long long> ledger = storedHeaderLedger(h)) {
-        const QString stage = Find_Stg(h.type);
-        balance = sign < 0 ? Main_Bal_Update(year, *ledger, stage, h.amount)
-                           : Main_Bal_CancelUpdate(year, *ledger, stage, h.amount);
-    }
-    if (sign < 0)
-        Dtl_Ac_Update(year, h.key);
-    else
-        Dtl_Ac_CancelUpdate(year, h.key);
-    return balance;
+    const std::optional<long long> ledger = storedHeaderLedger(h);
+    std::optional<std::pair<long long, Decimal>> header;
+    if (ledger)
+        header = std::make_pair(*ledger, headerPosting(Find_Stg(h.type), h.amount));
+    moveStoredPostings(year, h.key, header, sign);
+    if (!ledger || !answerBalance)
+        return std::nullopt;
+    return balanceOf(year, *ledger);
 }
 
 // Kasar, TDS, depreciation and closing journals are the program's own.
@@ -167,16 +271,6 @@ bool takeRow(Connection &year, long long id)
     return year.execute(QStringLiteral("update mast_tra set InEdit = 1 where id = ") + QString::number(id)
                         + QStringLiteral(" and (InEdit = 0 or InEdit is null)"))
            == 1;
-}
-
-std::vector<QString> storedLineKeys(Connection &year, const QString &voucherKey)
-{
-    std::vector<QString> keys;
-    const ResultData r = year.fetch(QStringLiteral("select mauto from mast_trm where autotrno = ") + quoted(voucherKey)
-                                    + QStringLiteral(" order by mauto"));
-    for (const auto &row : r.rows)
-        keys.push_back(row.front().toString());
-    return keys;
 }
 
 // A line as it is written: the grid's row with its ledger's id.
@@ -267,38 +361,16 @@ QString lineUpdate(const LineToWrite &l, const Header &h)
            + quoted(r[LineKey].toString());
 }
 
-// The ledger ids of codes, the first ledger of each code.
-QHash<QString, long long> ledgerIds(Connection &year, const QSet<QString> &codes)
-{
-    QHash<QString, long long> ids;
-    if (codes.isEmpty())
-        return ids;
-    QStringList in;
-    for (const QString &c : codes)
-        in << quoted(c);
-    const ResultData r = year.fetch(QStringLiteral("select ac_code, autotrno from master where ac_code in (") + in.join(u',')
-                                    + QStringLiteral(") order by autotrno"));
-    for (const auto &row : r.rows) {
-        // The server compares codes without regard to case; the operator's text is the key.
-        for (const QString &c : codes)
-            if (!ids.contains(c) && c.compare(row[0].toString(), Qt::CaseInsensitive) == 0)
-                ids.insert(c, row[1].toLongLong());
-    }
-    return ids;
-}
-
 }  // namespace
 
 Decimal Main_Bal_Save(Connection &year, long long ledgerId, const QString &stage, const Decimal &amount)
 {
-    const Decimal a = amount.abs();
-    return moveBalance(year, ledgerId, stage == QLatin1String("ADD") ? a : -a);
+    return moveBalance(year, ledgerId, headerPosting(stage, amount));
 }
 
 Decimal Main_Bal_Update(Connection &year, long long ledgerId, const QString &stage, const Decimal &amount)
 {
-    const Decimal a = amount.abs();
-    return moveBalance(year, ledgerId, stage == QLatin1String("ADD") ? -a : a);
+    return moveBalance(year, ledgerId, -headerPosting(stage, amount));
 }
 
 Decimal Main_Bal_CancelUpdate(Connection &year, long long ledgerId, const QString &stage, const Decimal &amount)
@@ -316,12 +388,12 @@ void Dtl_Ac_Save(Connection &year, const std::vector<LinePosting> &lines)
 
 void Dtl_Ac_Update(Connection &year, const QString &voucherKey)
 {
-    moveStoredLines(year, voucherKey, -1);
+    moveStoredPostings(year, voucherKey, std::nullopt, -1);
 }
 
 void Dtl_Ac_CancelUpdate(Connection &year, const QString &voucherKey)
 {
-    moveStoredLines(year, voucherKey, +1);
+    moveStoredPostings(year, voucherKey, std::nullopt, +1);
 }
 
 Saved save(Connection &year, const Header &h, const Rows &grid)
@@ -353,23 +425,36 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
         throw DocumentRefused(QString::fromLatin1(VoucherEntry::LinesFull));
     const QString headerCode = journal ? QString::fromLatin1(VoucherHeader::JournalLedger) : h.ledgerCode.trimmed();
     codes.insert(headerCode);
-    const QHash<QString, long long> ids = ledgerIds(year, codes);
-    if (!ids.contains(headerCode))
-        throw DocumentRefused(QStringLiteral("Code not found ... ") + headerCode);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const QString code = lines[i].row[LedgerCode].toString();
-        if (!ids.contains(code))
-            throw DocumentRefused(QStringLiteral("Code not found ... %1 (line %2)").arg(code).arg(i + 1));
-        lines[i].ledgerId = ids.value(code);
-    }
-    const long long headerLedger = ids.value(headerCode);
 
     Saved saved;
+    const VoucherCallPoints::Calls &calls = VoucherCallPoints::calls();
     runDocumentSave(year, [&](DocumentSave &) {
-        const std::optional<StoredHeader> stored = lockHeader(year, h.id);
-        if (!stored)
-            throw DbError(DbError::RowCannotBeLocated, QStringLiteral("The voucher was deleted meanwhile."));
-        const QString key = h.adding ? voucherKey(h.yearShort, h.entryLetter, h.id) : stored->key;
+        const DbError gone(DbError::RowCannotBeLocated, QStringLiteral("The voucher was deleted meanwhile."));
+        // One read before any write: the ledgers of the codes (locked, so that
+        // their balances stay as read until the commit) and, for an edit, the
+        // header row and its stored lines. A new voucher's reserved row is locked
+        // by its header update below, which finds it or fails.
+        const QString newKey = h.adding ? voucherKey(h.yearShort, h.entryLetter, h.id) : QString();
+        QStringList gridKeys;
+        for (const LineToWrite &l : lines)
+            if (!l.row[LineKey].toString().isEmpty())
+                gridKeys << quoted(l.row[LineKey].toString());
+        const SaveRead read = readForSave(year, h.id, h.adding, newKey, codes, gridKeys);
+        if (!h.adding && !read.header)
+            throw gone;
+        if (!read.ids.contains(headerCode))
+            throw DocumentRefused(QStringLiteral("Code not found ... ") + headerCode);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const QString code = lines[i].row[LedgerCode].toString();
+            if (!read.ids.contains(code))
+                throw DocumentRefused(QStringLiteral("Code not found ... %1 (line %2)").arg(code).arg(i + 1));
+            lines[i].ledgerId = read.ids.value(code);
+        }
+        const long long headerLedger = read.ids.value(headerCode);
+        // The header ledger's balance after is its locked balance plus this save's
+        // postings, unless another posting of this unit of work reaches it first.
+        bool balanceAsRead = true;
+        const QString key = h.adding ? newKey : read.header->key;
         // Every line carries a key of this voucher.
         Rows keyed;
         for (LineToWrite &l : lines) {
@@ -388,23 +473,33 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
         if (!h.adding) {
             // The lock reset returned this edit's voucher to its ledgers meanwhile:
             // it comes out again here, so that it counts once.
-            if (stored->inEdit != 1) {
-                moveStored(year, *stored, -1);
-                VoucherCallPoints::calls().takeOutAutomaticJournals(year, stored->key);
+            const StoredHeader &storedHeader = *read.header;
+            if (storedHeader.inEdit != 1) {
+                moveStored(year, storedHeader, -1, false);
+                if (storedHeader.journalRows)
+                    calls.takeOutAutomaticJournals(year, storedHeader.key);
+                balanceAsRead = false;
             }
-            const std::vector<QString> storedKeys = storedLineKeys(year, stored->key);
+            QSet<QString> storedKeys;
+            for (const StoredLine &s : read.lines)
+                storedKeys.insert(s.key);
             QSet<QString> onGrid;
             for (const LineToWrite &l : lines) {
                 const QString lineKey = l.row[LineKey].toString();
                 onGrid.insert(lineKey);
-                if (wholeNumber(l.row[SerialNo]) != 0
-                    && std::find(storedKeys.begin(), storedKeys.end(), lineKey) != storedKeys.end())
+                if (wholeNumber(l.row[SerialNo]) != 0 && storedKeys.contains(lineKey))
                     keptInPlace.insert(lineKey);
             }
-            for (const QString &k : storedKeys)
-                if (!onGrid.contains(k))
-                    VoucherCallPoints::calls().removeLineAdjustments(year, h.type, k);
-            QString sql = QStringLiteral("delete from mast_trm where autotrno = ") + quoted(stored->key);
+            // A line taken off the grid gives its adjustments back; one without
+            // any has nothing to give.
+            for (const StoredLine &s : read.lines) {
+                if (s.billRows && !onGrid.contains(s.key)) {
+                    // Its kasar and TDS go back to their ledgers.
+                    calls.removeLineAdjustments(year, h.type, s.key);
+                    balanceAsRead = false;
+                }
+            }
+            QString sql = QStringLiteral("delete from mast_trm where autotrno = ") + quoted(storedHeader.key);
             if (!keptInPlace.isEmpty()) {
                 QStringList in;
                 for (const QString &k : keptInPlace)
@@ -414,7 +509,8 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
             year.execute(sql);
         }
 
-        year.execute(headerSql(h, key, headerLedger));
+        if (year.execute(headerSql(h, key, headerLedger)) != 1)
+            throw gone;
 
         const QString ledgerColumn = journal || h.debitHeader ? QStringLiteral("db_acc") : QStringLiteral("cr_acc");
         QStringList values;
@@ -428,19 +524,37 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
             year.execute(QStringLiteral("insert into mast_trm (") + ledgerColumn + u',' + QString::fromLatin1(LineColumns)
                          + values.join(u','));
         if (journal) {
-            const QDate date = DateCheckingObject::parse(h.date);
+            std::vector<VoucherCallPoints::JournalLine> journalLines;
+            journalLines.reserve(lines.size());
             for (const LineToWrite &l : lines)
-                VoucherCallPoints::calls().addLineBill(year, h.type, l.side, l.ledgerId, l.row, date);
+                journalLines.push_back({l.side, l.ledgerId, l.row});
+            calls.addLineBills(year, h.type, journalLines, DateCheckingObject::parse(h.date));
         }
 
-        // The postings: the header ledger by the type's stage, every line by its side.
-        std::vector<LinePosting> postings;
+        // The postings, every ledger in one statement: every line by its side, the
+        // header ledger by the type's stage.
+        std::map<long long, Decimal> changes;
         for (const LineToWrite &l : lines)
-            postings.push_back({l.ledgerId, l.side, l.amount});
-        Dtl_Ac_Save(year, postings);
-        if (!journal)
-            saved.headerBalance = Main_Bal_Save(year, headerLedger, Find_Stg(h.type), h.amount);
-        VoucherCallPoints::calls().postAutomaticJournals(year, key);
+            changes[l.ledgerId] += l.side == QLatin1String("C") ? -l.amount : l.amount;
+        std::optional<long long> postedHeader;
+        if (!journal) {
+            changes[headerLedger] += headerPosting(Find_Stg(h.type), posted(h.amount));
+            postedHeader = headerLedger;
+        }
+        moveBalances(year, changes, postedHeader);
+
+        if (postedHeader) {
+            if (balanceAsRead) {
+                const DbValue before = read.balances.value(headerLedger);
+                saved.headerBalance = (before.isNull() ? Decimal() : before.toDecimal()) + changes[headerLedger];
+            } else {
+                saved.headerBalance = balanceOf(year, headerLedger);
+            }
+        }
+        // The adjustments of an edit's removed lines are gone by now; the journals
+        // are built from what remains.
+        if (read.journalRows)
+            calls.postAutomaticJournals(year, key);
         saved.voucherKey = key;
     });
     return saved;
@@ -477,8 +591,9 @@ EditTaken takeForEdit(Connection &year, long long id, const QString &yearShort)
             taken.outcome = lockHeader(year, id, false) ? EditOutcome::Held : EditOutcome::Gone;
             return;
         }
-        const std::optional<StoredHeader> h = lockHeader(year, id);
-        VoucherCallPoints::calls().takeOutAutomaticJournals(year, h->key);
+        const std::optional<StoredHeader> h = lockHeader(year, id, true, true);
+        if (h->journalRows)
+            VoucherCallPoints::calls().takeOutAutomaticJournals(year, h->key);
         taken.headerBalance = moveStored(year, *h, -1);
         taken.outcome = EditOutcome::Taken;
     });
@@ -490,7 +605,7 @@ std::optional<Decimal> cancelEdit(Connection &year, long long id, const QStringL
     std::optional<Decimal> balance;
     runDocumentSave(year, [&](DocumentSave &) {
         balance.reset();
-        const std::optional<StoredHeader> h = lockHeader(year, id);
+        const std::optional<StoredHeader> h = lockHeader(year, id, true, true);
         for (const QString &k : unsavedLineKeys)
             VoucherCallPoints::calls().removeLineAdjustments(year, h ? h->type : QString(), k);
         if (!h)
@@ -498,7 +613,8 @@ std::optional<Decimal> cancelEdit(Connection &year, long long id, const QStringL
         if (h->inEdit == 1) {
             balance = moveStored(year, *h, +1);
             year.execute(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + QString::number(id));
-            VoucherCallPoints::calls().postAutomaticJournals(year, h->key);
+            if (h->journalRows)
+                VoucherCallPoints::calls().postAutomaticJournals(year, h->key);
         } else if (const std::optional<long long> ledger = storedHeaderLedger(*h)) {
             balance = balanceOf(year, *ledger);
         }
@@ -527,7 +643,7 @@ Deleted remove(Connection &year, long long id, const QString &yearShort)
             d.outcome = lockHeader(year, id, false) ? DeleteOutcome::Held : DeleteOutcome::Gone;
             return;
         }
-        const std::optional<StoredHeader> h = lockHeader(year, id);
+        const std::optional<StoredHeader> h = lockHeader(year, id, true, true);
         if (protectedKey(h->key, yearShort)) {
             d.outcome = DeleteOutcome::Protected;
             year.execute(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + QString::number(id));
@@ -535,11 +651,10 @@ Deleted remove(Connection &year, long long id, const QString &yearShort)
         }
         // The postings and adjustments are reversed from the stored rows before the
         // rows go.
-        if (const std::optional<long long> ledger = storedHeaderLedger(*h))
-            d.headerBalance = Main_Bal_Update(year, *ledger, Find_Stg(h->type), h->amount);
-        VoucherCallPoints::calls().takeOutAutomaticJournals(year, h->key);
+        d.headerBalance = moveStored(year, *h, -1);
+        if (h->journalRows)
+            VoucherCallPoints::calls().takeOutAutomaticJournals(year, h->key);
         VoucherCallPoints::calls().removeVoucherAdjustments(year, h->type, h->key);
-        Dtl_Ac_Update(year, h->key);
         year.execute(QStringLiteral("Delete from mast_trm where AUTOTRNO = ") + quoted(h->key));
         year.execute(QStringLiteral("Delete from mast_tra where id = ") + QString::number(id));
         d.outcome = DeleteOutcome::Deleted;
@@ -558,11 +673,12 @@ int putBackAbandonedEdits(Connection &year)
     for (const auto &row : held.rows) {
         const long long id = row.front().toLongLong();
         runDocumentSave(year, [&](DocumentSave &) {
-            const std::optional<StoredHeader> h = lockHeader(year, id);
+            const std::optional<StoredHeader> h = lockHeader(year, id, true, true);
             if (!h || h->inEdit != 1)
                 return;
-            moveStored(year, *h, +1);
-            VoucherCallPoints::calls().postAutomaticJournals(year, h->key);
+            moveStored(year, *h, +1, false);
+            if (h->journalRows)
+                VoucherCallPoints::calls().postAutomaticJournals(year, h->key);
             // A line left open on the bill page has its adjustments out of the bills.
             BillAdjustments::putBackOpenLines(year, h->key);
             year.execute(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + QString::number(id));

@@ -328,14 +328,15 @@ BlockRead fetchInBlocks(SQLHSTMT st, ResultData &result, const QString &sql)
         if (widths[c] == 0)
             return BlockRead::NotBindable;
     }
-    // Up to 256 rows a block, fewer for wide rows: a block of a few hundred
-    // kilobytes at most, so a one-row read of a wide table allocates little. The
-    // buffers are not cleared: a value is read only up to its indicator's length.
-    qsizetype rowBytes = 0;
-    for (size_t c = 0; c < columns; ++c)
-        rowBytes += widths[c];
-    constexpr qsizetype BlockBytes = 256 * 1024;
-    const SQLULEN BlockRows = SQLULEN(std::clamp<qsizetype>(BlockBytes / std::max<qsizetype>(rowBytes, 1), 1, 256));
+    // A block holds as many rows as fit in about 64 KB of buffers (at least one,
+    // at most 256), left unfilled: a query of a few rows of wide texts then costs
+    // no megabyte of zeroed memory that the allocator takes from the system and
+    // gives back on every call.
+    constexpr qsizetype BlockBytes = 64 * 1024;
+    qsizetype rowWidth = 0;
+    for (const qsizetype w : widths)
+        rowWidth += w;
+    const SQLULEN BlockRows = SQLULEN(std::clamp<qsizetype>(BlockBytes / rowWidth, 1, 256));
     std::vector<std::unique_ptr<char[]>> buffers(columns);
     std::vector<std::vector<SQLLEN>> indicators(columns, std::vector<SQLLEN>(BlockRows));
     SQLSetStmtAttr(st, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);

@@ -398,6 +398,61 @@ TEST_F(BillFollowTest, CancelOfAnEditTakesBackOnlyTheLinesAddedDuringIt)
     expectBillsClean();
 }
 
+TEST_F(BillFollowTest, AnEditsSaveTakesBackOnlyTheLinesItRemoves)
+{
+    // A receipt of three lines: the first two adjust bills (the second with kasar,
+    // posted as the bill page posts it), the third adjusts none.
+    KapatStyle = QStringLiteral("B");
+    bill("24S0000001", "S1", PartyA, "5000");
+    bill("24S0000002", "S2", PartyA, "5000");
+    adjust("24A0000010", "24A0000010001", PartyA, "24S0000001", "P", "1000");
+    adjust("24A0000010", "24A0000010002", PartyA, "24S0000002", "P", "490", "10");
+    Kapat_Post(lineAdjustments(MainConn, "24A0000010002"), "PLUS", postingsOnly(), MainConn);
+    MainConn.execute(QStringLiteral("insert into mast_tra (id, InEdit) values (10, 1)"));
+    VoucherStore::Header h = headerOf(10, "BR");
+    h.amount = Decimal(1700);
+    VoucherStore::save(MainConn, h,
+                       rowsOf(10, "BR", {{"1", "A", "1000", "C", ""}, {"2", "A", "500", "C", ""}, {"3", "B", "200", "C", ""}}));
+    auto journal = [] {
+        const DbValue v = MainConn.scalar(QStringLiteral("select amount from mast_tra where autotrno = 'KS23'"));
+        return v.isNull() ? QStringLiteral("<none>") : Decimal::fromText(v.toString()).fixed(2);
+    };
+    EXPECT_EQ(journal(), QStringLiteral("10.00"));
+    EXPECT_EQ(balance(Bank), QStringLiteral("1700.00"));
+
+    // The edit keeps the first line and takes the other two off the grid.
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 10, "24").outcome, VoucherStore::EditOutcome::Taken);
+    h.adding = false;
+    h.amount = Decimal(1000);
+    const VoucherStore::Saved saved = VoucherStore::save(MainConn, h, rowsOf(10, "BR", {{"1", "A", "1000", "C", ""}}));
+    ASSERT_TRUE(saved.headerBalance);
+    EXPECT_EQ(saved.headerBalance->fixed(2), QStringLiteral("1000.00"));
+    EXPECT_EQ(balance(Bank), QStringLiteral("1000.00"));
+    EXPECT_EQ(received("24S0000001"), QStringLiteral("1000.00"));
+    EXPECT_EQ(received("24S0000002"), QStringLiteral("0.00"));
+    EXPECT_EQ(count("select count(*) from b_mast where trsubtrno = '24A0000010001'"), 1);
+    EXPECT_EQ(count("select count(*) from b_mast where trsubtrno = '24A0000010002'"), 0);
+    EXPECT_EQ(count("select count(*) from mast_trm where autotrno = '24A0000010'"), 1);
+    EXPECT_EQ(journal(), QStringLiteral("0.00"));
+    expectBillsClean();
+    QStringList ledgers = ledgerBalanceDifferences(MainConn, AdjustmentLedgers{Kasar, Tds});
+    EXPECT_TRUE(ledgers.isEmpty()) << ledgers.join(u'\n').toStdString();
+
+    // A journal line that raised a bill and is taken off the grid takes its bill with it
+    // (row 20: the kasar journal took row 11).
+    save(20, "MJ", rowsOf(20, "MJ", {{"INV01", "A", "700", "C", "Y"}, {"INV02", "B", "700", "D", "Y"}}));
+    EXPECT_EQ(billRow("24I0000020002"), QStringLiteral("INV02|2024-04-05|4|700.00|0.00|0"));
+    Rows kept = rowsOf(20, "MJ", {{"INV01", "A", "700", "C", "Y"}, {"X", "B", "700", "D", ""}});
+    kept[1][LineKey] = DbValue(QStringLiteral("24I0000020003"));
+    save(20, "MJ", kept, false);
+    EXPECT_EQ(billRow("24I0000020001"), QStringLiteral("INV01|2024-04-05|3|700.00|0.00|1"));
+    EXPECT_EQ(billRow("24I0000020002"), QStringLiteral("<none>"));
+    EXPECT_EQ(billRow("24I0000020003"), QStringLiteral("<none>"));
+    expectBillsClean();
+    ledgers = ledgerBalanceDifferences(MainConn, AdjustmentLedgers{Kasar, Tds});
+    EXPECT_TRUE(ledgers.isEmpty()) << ledgers.join(u'\n').toStdString();
+}
+
 TEST_F(BillFollowTest, DeletingAVoucherTakesBackEveryLineAndItsRaisedBills)
 {
     bill("24S0000001", "S1", PartyA, "5000");
