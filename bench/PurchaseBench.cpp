@@ -1,8 +1,9 @@
 // The Save of an edited 20-line GST purchase through the purchase window (the
 // stored posting taken off, the lines written, a stale line taxed again, the
 // header written from the lines, the edited posting and outstanding bill
-// applied), beside its floor: the same row changes sent set-based in one
-// transaction.
+// applied, the saved bill shown again), beside its floor: the same row changes
+// sent set-based in one transaction. Counters: the statements sent and the calls
+// to the server that carried them.
 
 #include "bench/BenchDb.h"
 #include "common/Globals.h"
@@ -96,7 +97,7 @@ void SaveEditedPurchaseOf20LinesThroughTheWindow(benchmark::State &state)
         return;
     }
     MainConn.setStatementLogging(true);
-    long long statements = 0;
+    long long statements = 0, calls = 0;
     int qty = 2;
     for (auto _ : state) {
         state.PauseTiming();
@@ -109,7 +110,11 @@ void SaveEditedPurchaseOf20LinesThroughTheWindow(benchmark::State &state)
         MainConn.clearStatementLog();
         state.ResumeTiming();
         w.saveClick();
-        statements = MainConn.statementLog().size();
+        // A call may carry several statements, one a line.
+        calls = MainConn.statementLog().size();
+        statements = 0;
+        for (const QString &sent : MainConn.statementLog())
+            statements += sent.count(QStringLiteral(";\n")) + 1;
         if (w.EditMode) {
             state.SkipWithError("the edit was not saved");
             break;
@@ -117,6 +122,7 @@ void SaveEditedPurchaseOf20LinesThroughTheWindow(benchmark::State &state)
     }
     MainConn.setStatementLogging(false);
     state.counters["statements"] = double(statements);
+    state.counters["calls"] = double(calls);
 }
 BENCHMARK(SaveEditedPurchaseOf20LinesThroughTheWindow)->Unit(benchmark::kMillisecond);
 

@@ -263,7 +263,10 @@ void saveLines(Connection &connection, const LinesToSave &lines, const QString &
     for (const FieldInfo &f : connection.fetch(lineQuery).fields)
         types.insert(f.name.toUpper(), f.type);
 
+    // Every statement of the lines goes in one call: the rewritten lines, the new
+    // ones, the removed ones.
     std::vector<const std::vector<DbValue> *> added;
+    QStringList sql;
     for (const auto &row : lines.rows) {
         const DbValue id = row.empty() ? DbValue() : row.front();
         if (id.isNull() || id.toString().trimmed().isEmpty()) {
@@ -271,24 +274,29 @@ void saveLines(Connection &connection, const LinesToSave &lines, const QString &
                 added.push_back(&row);
             continue;
         }
-        const long lineId = long(id.toLongLong());
-        // The line is found by its id alone: one that another workstation deleted
-        // meanwhile would be lost without a word, so the save stops instead.
-        if (connection.execute(lineUpdateStatement(lines.table, lines.definitions, row, types, headerId, lineId)) == 0)
-            throw DbError(DbError::RowCannotBeLocated,
-                          QStringLiteral("A line of this document was removed by another workstation meanwhile. "
-                                         "Nothing was saved."));
+        sql << lineUpdateStatement(lines.table, lines.definitions, row, types, headerId, long(id.toLongLong()));
     }
+    const qsizetype updates = sql.size();
     if (!added.empty())
-        connection.execute(newLinesInsert(lines.table, lines.definitions, added, types, headerId));
+        sql << newLinesInsert(lines.table, lines.definitions, added, types, headerId);
 
     QSet<int> done;
     for (const int id : std::as_const(removed)) {
         if (id <= 0 || done.contains(id))
             continue;
         done.insert(id);
-        connection.execute(QStringLiteral("Delete From ") + lines.table + QStringLiteral(" Where Autotrno = ")
-                           + QString::number(id) + QStringLiteral(" and MainAuto = ") + QString::number(headerId));
+        sql << QStringLiteral("Delete From ") + lines.table + QStringLiteral(" Where Autotrno = ") + QString::number(id)
+                   + QStringLiteral(" and MainAuto = ") + QString::number(headerId);
+    }
+    if (!sql.isEmpty()) {
+        const std::vector<long long> counts = connection.executeEach(sql.join(QStringLiteral(";\n")));
+        // A line is found by its id alone: one that another workstation deleted
+        // meanwhile would be lost without a word, so the save stops instead.
+        for (qsizetype i = 0; i < updates; ++i)
+            if (size_t(i) >= counts.size() || counts[size_t(i)] == 0)
+                throw DbError(DbError::RowCannotBeLocated,
+                              QStringLiteral("A line of this document was removed by another workstation meanwhile. "
+                                             "Nothing was saved."));
     }
     t.commit();
     // The list may be needed again only if the document's save is tried again.

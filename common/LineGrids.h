@@ -101,7 +101,8 @@ bool isEmptyLine(const QStringList &definitions, const std::vector<DbValue> &row
 //     one statement, in grid order, each as the line's update would leave it (a
 //     row with nothing in it is not stored);
 //   - a row with an id is rewritten whole by lineUpdateStatement;
-//   - each removed line is deleted once, and only when it belongs to this header.
+//   - each removed line is deleted once, and only when it belongs to this header;
+//   all of these statements go to the server in one call.
 // Joins the caller's transaction (the document's save): a statement that fails,
 // or a saved line another workstation deleted meanwhile, undoes every line
 // written and throws DbError, so the whole document's save rolls back. The

@@ -114,12 +114,17 @@ QString Get_Next_Code(const QString &table, const QString &prefix, int width, Co
     return prefix + QString(zeros, u'0') + digits;
 }
 
+QString billNoFieldStatement(const QString &seriesLetter, const QString &table, const QString &column, long documentId)
+{
+    return QStringLiteral("Update ") + table + QStringLiteral(" set ") + column + QStringLiteral(" = ")
+           + SqlText::quote(YearShort + seriesLetter + Zero_Pad(documentId, 7)) + QStringLiteral(" Where Autotrno = ")
+           + QString::number(documentId);
+}
+
 void Set_Bill_No_Field(const QString &seriesLetter, const QString &table, const QString &column, long documentId,
                        Connection &connection)
 {
-    connection.execute(QStringLiteral("Update ") + table + QStringLiteral(" set ") + column + QStringLiteral(" = ")
-                       + SqlText::quote(YearShort + seriesLetter + Zero_Pad(documentId, 7))
-                       + QStringLiteral(" Where Autotrno = ") + QString::number(documentId));
+    connection.execute(billNoFieldStatement(seriesLetter, table, column, documentId));
 }
 
 bool Chk_Not_Exists(const QString &table, const QString &column, const QString &value, const QString &condition,

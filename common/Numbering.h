@@ -35,6 +35,8 @@ QString Get_Next_Code(const QString &table, const QString &prefix, int width, Co
 // to seven digits (24P0004321).
 void Set_Bill_No_Field(const QString &seriesLetter, const QString &table, const QString &column, long documentId,
                        Connection &connection);
+// The statement Set_Bill_No_Field sends, for a caller that sends it with others.
+QString billNoFieldStatement(const QString &seriesLetter, const QString &table, const QString &column, long documentId);
 
 // True when no row of the table holds the value in the column.
 bool Chk_Not_Exists(const QString &table, const QString &column, const QString &value, const QString &condition,

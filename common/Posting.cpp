@@ -10,6 +10,7 @@
 #include "platform/db/SqlText.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -71,16 +72,36 @@ Recordset selectHeaders(Connection &connection, const QString &table, const QStr
                                     + periodCondition("BillDate", period));
 }
 
-QString documentName(Recordset &rs, const QString &keyColumn)
+// A header row by column name: a Recordset's current row or a fetched row.
+struct HeaderRow {
+    const std::vector<FieldInfo> &fields;
+    const std::vector<DbValue> &row;
+    int fieldIndex(const QString &name) const
+    {
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    }
+    DbValue value(const QString &name) const
+    {
+        const int i = fieldIndex(name);
+        return i < 0 || size_t(i) >= row.size() ? DbValue() : row[size_t(i)];
+    }
+};
+
+template <typename Row>
+QString documentName(Row &rs, const QString &keyColumn)
 {
     const int billNo = rs.fieldIndex(QStringLiteral("BillNo"));
-    const QString no = billNo >= 0 ? rs.value(billNo).toString().trimmed() : QString();
+    const QString no = billNo >= 0 ? rs.value(QStringLiteral("BillNo")).toString().trimmed() : QString();
     return no.isEmpty() ? QStringLiteral("document %1").arg(rs.value(keyColumn).toString())
                         : QStringLiteral("bill %1").arg(no);
 }
 
 // A ledger column's id; refuses the document when it is empty.
-long long requiredLedger(Recordset &rs, const QString &column, const QString &keyColumn, const char *what)
+template <typename Row>
+long long requiredLedger(Row &rs, const QString &column, const QString &keyColumn, const char *what)
 {
     const DbValue v = rs.value(column);
     if (v.isNull() || v.toString().trimmed().isEmpty())
@@ -89,7 +110,8 @@ long long requiredLedger(Recordset &rs, const QString &column, const QString &ke
     return v.toLongLong();
 }
 
-Decimal requiredAmount(Recordset &rs, const QString &column, const QString &keyColumn, const char *what)
+template <typename Row>
+Decimal requiredAmount(Row &rs, const QString &column, const QString &keyColumn, const char *what)
 {
     const DbValue v = rs.value(column);
     if (v.isNull())
@@ -108,29 +130,26 @@ int columnIndex(const ResultData &r, const char *name)
 
 // The ledgers of the tax rates (FormMast) and the other taxes (INVTAX), read once
 // per call and looked up in memory for every line and slot.
-struct TaxLedgers {
-    QHash<long long, std::array<long long, 4>> rates;
-    QHash<long long, long long> otherTaxes;
-
-    explicit TaxLedgers(Connection &c)
-    {
-        const ResultData forms = c.fetch(QStringLiteral("select * from formmast"));
-        const int id = columnIndex(forms, "Autotrno");
-        const int p[4] = {columnIndex(forms, "Party_Autotrno"), columnIndex(forms, "Party_Autotrno1"),
-                          columnIndex(forms, "Party_Autotrno2"), columnIndex(forms, "Party_Autotrno3")};
-        for (const auto &row : forms.rows) {
-            std::array<long long, 4> ledgers{};
-            for (int k = 0; k < 4; ++k)
-                ledgers[size_t(k)] = p[k] >= 0 ? row[size_t(p[k])].toLongLong() : 0;
-            rates.insert(row[size_t(id)].toLongLong(), ledgers);
-        }
-        const ResultData taxes = c.fetch(QStringLiteral("select * from invtax"));
-        const int taxId = columnIndex(taxes, "autotrno");
-        const int taxLedger = columnIndex(taxes, "Party_Autotrno");
-        for (const auto &row : taxes.rows)
-            otherTaxes.insert(row[size_t(taxId)].toLongLong(), taxLedger >= 0 ? row[size_t(taxLedger)].toLongLong() : 0);
+SetPosting::TaxLedgers readTaxLedgers(Connection &c)
+{
+    SetPosting::TaxLedgers t;
+    const ResultData forms = c.fetch(QStringLiteral("select * from formmast"));
+    const int id = columnIndex(forms, "Autotrno");
+    const int p[4] = {columnIndex(forms, "Party_Autotrno"), columnIndex(forms, "Party_Autotrno1"),
+                      columnIndex(forms, "Party_Autotrno2"), columnIndex(forms, "Party_Autotrno3")};
+    for (const auto &row : forms.rows) {
+        std::array<long long, 4> ledgers{};
+        for (int k = 0; k < 4; ++k)
+            ledgers[size_t(k)] = p[k] >= 0 ? row[size_t(p[k])].toLongLong() : 0;
+        t.rates.insert(row[size_t(id)].toLongLong(), ledgers);
     }
-};
+    const ResultData taxes = c.fetch(QStringLiteral("select * from invtax"));
+    const int taxId = columnIndex(taxes, "autotrno");
+    const int taxLedger = columnIndex(taxes, "Party_Autotrno");
+    for (const auto &row : taxes.rows)
+        t.otherTaxes.insert(row[size_t(taxId)].toLongLong(), taxLedger >= 0 ? row[size_t(taxLedger)].toLongLong() : 0);
+    return t;
+}
 
 struct Posting {
     QChar sign;
@@ -138,6 +157,54 @@ struct Posting {
     long long ledger;
 };
 
+
+// One trading document's ledger postings: the party by the net amount, each
+// line's GST components and each other-tax slot to their ledgers, the account by
+// what is left. Refuses a document without party, account or net amount.
+template <typename Row>
+void addBillPostings(std::vector<Posting> &postings, Row &header, const ResultData &lines,
+                     const std::vector<size_t> &rows, int direction, const QString &partyColumn,
+                     const QString &accountColumn, const QString &keyColumn, const SetPosting::TaxLedgers &taxes)
+{
+    const QChar partySign = direction == 0 ? u'+' : u'-';
+    const QChar otherSign = direction == 0 ? u'-' : u'+';
+    const long long party = requiredLedger(header, partyColumn, keyColumn, "party");
+    const long long account = requiredLedger(header, accountColumn, keyColumn, "account");
+    const Decimal net = requiredAmount(header, QStringLiteral("NetAmount"), keyColumn, "net amount");
+    postings.push_back({partySign, net.rounded(2, RoundingFor::Posting), party});
+    Decimal accountShare = net;
+    const int taxAuto = columnIndex(lines, "taxauto");
+    const int taxAmt[4] = {columnIndex(lines, "taxamt1"), columnIndex(lines, "taxamt2"), columnIndex(lines, "taxamt3"),
+                           columnIndex(lines, "taxamt4")};
+    for (size_t r : rows) {
+        const std::vector<DbValue> &line = lines.rows[r];
+        if (taxAuto < 0 || line[size_t(taxAuto)].isNull())
+            continue;
+        const auto rate = taxes.rates.constFind(line[size_t(taxAuto)].toLongLong());
+        if (rate == taxes.rates.constEnd())
+            continue;
+        for (int k = 0; k < 4; ++k) {
+            const long long ledger = (*rate)[size_t(k)];
+            if (ledger <= 0)
+                continue;
+            const Decimal amount = taxAmt[k] >= 0 ? line[size_t(taxAmt[k])].toDecimal() : Decimal();
+            postings.push_back({otherSign, amount, ledger});
+            accountShare -= amount;
+        }
+    }
+    for (int slot = 1; slot <= 6; ++slot) {
+        const QString slotAuto = QStringLiteral("T%1Auto").arg(slot);
+        if (header.fieldIndex(slotAuto) < 0 || header.value(slotAuto).isNull())
+            continue;
+        const long long ledger = taxes.otherTaxes.value(header.value(slotAuto).toLongLong(), 0);
+        if (ledger <= 0)
+            continue;
+        const Decimal amount = requiredAmount(header, QStringLiteral("T%1Amt").arg(slot), keyColumn, "other-tax amount");
+        postings.push_back({otherSign, amount, ledger});
+        accountShare -= amount;
+    }
+    postings.push_back({otherSign, accountShare, account});
+}
 
 std::vector<size_t> allRows(const ResultData &r)
 {
@@ -182,9 +249,7 @@ void Update_Bill_Balance(const QString &headerTable, const QString &linesTable, 
         t.commit();
         return;
     }
-    const TaxLedgers taxes(connection);
-    const QChar partySign = direction == 0 ? u'+' : u'-';
-    const QChar otherSign = direction == 0 ? u'-' : u'+';
+    const SetPosting::TaxLedgers taxes = readTaxLedgers(connection);
 
     // The lines: a document's own, or every line of the period in one query.
     ResultData lines;
@@ -202,47 +267,12 @@ void Update_Bill_Balance(const QString &headerTable, const QString &linesTable, 
     // before anything is sent.
     std::vector<Posting> postings;
     for (headers.moveFirst(); !headers.eof(); headers.moveNext()) {
-        const long long party = requiredLedger(headers, partyColumn, keyColumn, "party");
-        const long long account = requiredLedger(headers, accountColumn, keyColumn, "account");
-        const Decimal net = requiredAmount(headers, QStringLiteral("NetAmount"), keyColumn, "net amount");
-        postings.push_back({partySign, net.rounded(2, RoundingFor::Posting), party});
-        Decimal accountShare = net;
         const long long key = headers.value(keyColumn).toLongLong();
         if (documentId >= 1)
             lines = connection.fetch(QStringLiteral("select * from ") + linesTable + QStringLiteral(" where ") + linkColumn
                                      + QStringLiteral(" = ") + QString::number(key));
-        const std::vector<size_t> &rows = documentId >= 1 ? allRows(lines) : linesOf[key];
-        const int taxAuto = columnIndex(lines, "taxauto");
-        const int taxAmt[4] = {columnIndex(lines, "taxamt1"), columnIndex(lines, "taxamt2"), columnIndex(lines, "taxamt3"),
-                               columnIndex(lines, "taxamt4")};
-        for (size_t r : rows) {
-            const std::vector<DbValue> &line = lines.rows[r];
-            if (taxAuto < 0 || line[size_t(taxAuto)].isNull())
-                continue;
-            const auto rate = taxes.rates.constFind(line[size_t(taxAuto)].toLongLong());
-            if (rate == taxes.rates.constEnd())
-                continue;
-            for (int k = 0; k < 4; ++k) {
-                const long long ledger = (*rate)[size_t(k)];
-                if (ledger <= 0)
-                    continue;
-                const Decimal amount = taxAmt[k] >= 0 ? line[size_t(taxAmt[k])].toDecimal() : Decimal();
-                postings.push_back({otherSign, amount, ledger});
-                accountShare -= amount;
-            }
-        }
-        for (int slot = 1; slot <= 6; ++slot) {
-            const QString slotAuto = QStringLiteral("T%1Auto").arg(slot);
-            if (headers.fieldIndex(slotAuto) < 0 || headers.value(slotAuto).isNull())
-                continue;
-            const long long ledger = taxes.otherTaxes.value(headers.value(slotAuto).toLongLong(), 0);
-            if (ledger <= 0)
-                continue;
-            const Decimal amount = requiredAmount(headers, QStringLiteral("T%1Amt").arg(slot), keyColumn, "other-tax amount");
-            postings.push_back({otherSign, amount, ledger});
-            accountShare -= amount;
-        }
-        postings.push_back({otherSign, accountShare, account});
+        addBillPostings(postings, headers, lines, documentId >= 1 ? allRows(lines) : linesOf[key], direction,
+                        partyColumn, accountColumn, keyColumn, taxes);
     }
     send(connection, postings, billPosting);
     t.commit();
@@ -361,3 +391,224 @@ void Update_Bill_Outstanding(const QString &headerTable, long documentId, int pu
     }
     t.commit();
 }
+
+namespace SetPosting {
+
+namespace {
+
+bool atPlaces(const Decimal &amount, int places)
+{
+    return amount.rounded(places, Decimal::Rounding::TowardZero) == amount;
+}
+
+// "CASE autotrno WHEN 10 THEN (-1239) WHEN 3 THEN 1000 END"
+template <typename Amount>
+QString caseOf(const QString &keyColumn, const QList<long long> &keys, Amount amount)
+{
+    QString sql = QStringLiteral("CASE ") + keyColumn;
+    for (long long key : keys)
+        sql += QStringLiteral(" WHEN ") + QString::number(key) + QStringLiteral(" THEN ") + amountText(amount(key));
+    return sql + QStringLiteral(" END");
+}
+
+QString keyList(const QList<long long> &keys)
+{
+    QStringList out;
+    for (long long key : keys)
+        out << QString::number(key);
+    return out.join(u',');
+}
+
+}  // namespace
+
+DbValue Document::value(const QString &column) const
+{
+    return HeaderRow{headerFields, header}.value(column);
+}
+
+TaxLedgers Document::taxLedgers() const
+{
+    TaxLedgers t;
+    HeaderRow h{headerFields, header};
+    for (int slot = 1; slot <= 6; ++slot) {
+        const DbValue code = h.value(QStringLiteral("T%1Auto").arg(slot));
+        if (!code.isNull())
+            t.otherTaxes.insert(code.toLongLong(), h.value(QStringLiteral("SlotLedger%1").arg(slot)).toLongLong());
+    }
+    const int code = columnIndex(lines, "taxauto");
+    const int found = columnIndex(lines, "ratefound");
+    const int ledger[4] = {columnIndex(lines, "rateledger1"), columnIndex(lines, "rateledger2"),
+                           columnIndex(lines, "rateledger3"), columnIndex(lines, "rateledger4")};
+    if (code < 0 || found < 0)
+        return t;
+    for (const auto &line : lines.rows) {
+        // A code without a FormMast row posts no tax, as the lookup finds nothing.
+        if (line[size_t(code)].isNull() || line[size_t(found)].isNull())
+            continue;
+        std::array<long long, 4> l{};
+        for (int k = 0; k < 4; ++k)
+            l[size_t(k)] = ledger[k] >= 0 ? line[size_t(ledger[k])].toLongLong() : 0;
+        t.rates.insert(line[size_t(code)].toLongLong(), l);
+    }
+    return t;
+}
+
+QString headerQuery(const QString &headerTable, long id)
+{
+    QString columns, joins;
+    for (int slot = 1; slot <= 6; ++slot) {
+        const QString t = QStringLiteral("t%1").arg(slot);
+        columns += QStringLiteral(", %1.Party_Autotrno as SlotLedger%2").arg(t).arg(slot);
+        joins += QStringLiteral(" left join INVTAX %1 on %1.autotrno = h.T%2Auto").arg(t).arg(slot);
+    }
+    return QStringLiteral("select h.*") + columns + QStringLiteral(" from ") + headerTable + QStringLiteral(" h") + joins
+           + QStringLiteral(" where h.Autotrno = ") + QString::number(id);
+}
+
+QString linesQuery(const QString &linesTable, long id)
+{
+    return QStringLiteral("select l.*, f.Autotrno as RateFound, f.Party_Autotrno as RateLedger1, f.Party_Autotrno1 as "
+                          "RateLedger2, f.Party_Autotrno2 as RateLedger3, f.Party_Autotrno3 as RateLedger4 from ")
+           + linesTable + QStringLiteral(" l left join FormMast f on f.Autotrno = l.TaxAuto where l.MainAuto = ")
+           + QString::number(id) + QStringLiteral(" order by l.Autotrno");
+}
+
+Document documentOf(const ResultData &header, const ResultData &lines)
+{
+    Document d;
+    d.headerFields = header.fields;
+    if (!header.rows.empty())
+        d.header = header.rows.front();
+    d.lines = lines;
+    return d;
+}
+
+Document readDocument(Connection &connection, const QString &headerTable, const QString &linesTable, long id)
+{
+    const ResultData header = connection.fetch(headerQuery(headerTable, id));
+    if (header.rows.empty())
+        return documentOf(header, ResultData());
+    return documentOf(header, connection.fetch(linesQuery(linesTable, id)));
+}
+
+void Changes::addBill(const Document &document, int direction, const QString &partyColumn,
+                      const QString &accountColumn)
+{
+    if (!document.exists())
+        return;
+    const TaxLedgers taxes = document.taxLedgers();
+    HeaderRow header{document.headerFields, document.header};
+    std::vector<Posting> postings;
+    addBillPostings(postings, header, document.lines, allRows(document.lines), direction, partyColumn, accountColumn,
+                    QStringLiteral("Autotrno"), taxes);
+    ledgersTouched_ = true;
+    for (const Posting &p : postings)
+        ledgers_.push_back({p.ledger, p.sign == u'-' ? -p.amount : p.amount});
+}
+
+void Changes::addStock(const Document &document, int direction)
+{
+    const ResultData &lines = document.lines;
+    const int item = columnIndex(lines, "itemauto");
+    const int qty = columnIndex(lines, "qty");
+    const int amount = columnIndex(lines, "amount");
+    if (item < 0)
+        return;
+    for (const auto &line : lines.rows) {
+        const DbValue id = line[size_t(item)];
+        if (id.isNull() || id.toLongLong() <= 0)
+            continue;
+        Decimal q = qty >= 0 ? line[size_t(qty)].toDecimal() : Decimal();
+        Decimal v = amount >= 0 ? line[size_t(amount)].toDecimal() : Decimal();
+        if (direction == 0) {
+            q = -q;
+            v = -v;
+        }
+        items_.push_back({id.toLongLong(), q, v});
+    }
+}
+
+QString Changes::statements() const
+{
+    QStringList sql;
+    if (ledgersTouched_)
+        sql << QStringLiteral("Update master set op_bal=0 where op_bal is null");
+
+    // Ledgers: the net of each, or each posting on its own for a ledger with an
+    // amount of more than two places.
+    QSet<long long> oneByOne;
+    for (const LedgerPosting &p : ledgers_)
+        if (!atPlaces(p.amount, 2))
+            oneByOne.insert(p.ledger);
+    QMap<long long, Decimal> net;
+    for (const LedgerPosting &p : ledgers_)
+        if (!oneByOne.contains(p.ledger))
+            net[p.ledger] += p.amount;
+    QList<long long> ledgers;
+    for (auto it = net.cbegin(); it != net.cend(); ++it)
+        if (!it.value().isZero())
+            ledgers << it.key();
+    if (!ledgers.isEmpty())
+        sql << QStringLiteral("update Master set cl_bal=ROUND(cl_bal + ")
+                   + caseOf(QStringLiteral("autotrno"), ledgers, [&net](long long k) { return net.value(k); })
+                   + QStringLiteral(",2) where autotrno in (") + keyList(ledgers) + u')';
+    for (const LedgerPosting &p : ledgers_)
+        if (oneByOne.contains(p.ledger))
+            sql << QStringLiteral("update Master set cl_bal=ROUND(cl_bal + ") + amountText(p.amount)
+                       + QStringLiteral(",2) where autotrno =") + QString::number(p.ledger);
+
+    // Items likewise, the quantity at three places and the value at two.
+    QSet<long long> itemByItem;
+    for (const StockPosting &p : items_)
+        if (!atPlaces(p.qty, 3) || !atPlaces(p.value, 2))
+            itemByItem.insert(p.item);
+    QMap<long long, std::pair<Decimal, Decimal>> stock;
+    for (const StockPosting &p : items_) {
+        if (itemByItem.contains(p.item))
+            continue;
+        auto &s = stock[p.item];
+        s.first += p.qty;
+        s.second += p.value;
+    }
+    QList<long long> items;
+    for (auto it = stock.cbegin(); it != stock.cend(); ++it)
+        if (!it.value().first.isZero() || !it.value().second.isZero())
+            items << it.key();
+    if (!items.isEmpty())
+        sql << QStringLiteral("Update ItemMaster Set ClQty=ClQty + ")
+                   + caseOf(QStringLiteral("Autotrno"), items, [&stock](long long k) { return stock.value(k).first; })
+                   + QStringLiteral(",ClValue=ClValue + ")
+                   + caseOf(QStringLiteral("Autotrno"), items, [&stock](long long k) { return stock.value(k).second; })
+                   + QStringLiteral(" Where Autotrno in (") + keyList(items) + u')';
+    for (const StockPosting &p : items_)
+        if (itemByItem.contains(p.item))
+            sql << QStringLiteral("Update ItemMaster Set ClQty=CLQty +") + amountText(p.qty)
+                       + QStringLiteral(",ClValue=clvalue+") + amountText(p.value) + QStringLiteral(" Where Autotrno=")
+                       + QString::number(p.item);
+    return sql.join(QStringLiteral(";\n"));
+}
+
+QString outstandingBillStatement(const Document &document, int purchaseFlag, const QString &billNoColumn,
+                                 const QString &billDateColumn, const QString &partyColumn,
+                                 const QString &amountColumn)
+{
+    HeaderRow header{document.headerFields, document.header};
+    const QString code = header.value(QStringLiteral("ACAutotrno")).toString();
+    if (code.trimmed().isEmpty())
+        throw DocumentRefused(QStringLiteral("The %1 has no bill code: its outstanding bill cannot be written.")
+                                  .arg(documentName(header, QStringLiteral("Autotrno"))));
+    const QString number = SqlText::quote(header.value(billNoColumn).toString());
+    const QString date = Sql_Value(header.value(billDateColumn), QStringLiteral("135"));
+    const long long party = requiredLedger(header, partyColumn, QStringLiteral("Autotrno"), "party");
+    const Decimal amount =
+        requiredAmount(header, amountColumn, QStringLiteral("Autotrno"), "amount").rounded(2, RoundingFor::Posting);
+    // The received amount belongs to the bill-wise adjustment, which another
+    // workstation may be writing: a bill that exists keeps it untouched.
+    return QStringLiteral("insert into A_mast (autotrno, BILL_NO, BILL_date, party, BILL_Amt, REC_AMT, PURCFLAG) values (")
+           + SqlText::quote(code) + u',' + number + u',' + date + u',' + QString::number(party) + u','
+           + amountText(amount) + QStringLiteral(",0,") + QString::number(purchaseFlag)
+           + QStringLiteral(") on duplicate key update BILL_NO = values(BILL_NO), BILL_date = values(BILL_date), party = "
+                            "values(party), BILL_Amt = values(BILL_Amt), PURCFLAG = values(PURCFLAG)");
+}
+
+}  // namespace SetPosting

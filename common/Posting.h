@@ -1,9 +1,15 @@
 #pragma once
 
-#include <QDate>
-#include <QString>
+#include "platform/Decimal.h"
+#include "platform/db/Connection.h"
 
-class Connection;
+#include <QDate>
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <array>
+#include <vector>
+
 
 // The routines that keep ledger balances (Master.cl_bal), item stock
 // (ItemMaster.ClQty, ClValue) and bill outstanding (A_Mast) current at every save.
@@ -48,3 +54,84 @@ void Update_Item_Stock(const QString &linesTable, const QString &linkColumn, lon
 void Update_Bill_Outstanding(const QString &headerTable, long documentId, int purchaseFlag,
                              const QString &billNoColumn, const QString &billDateColumn, const QString &partyColumn,
                              const QString &amountColumn, Connection &connection);
+
+// The posting of trading documents worked out in memory from their stored rows
+// and sent set-based: one statement for every ledger a save touches, one for every
+// item, one for the outstanding bill. An edited document's save adds the stored
+// document taken off and the edited one applied, so each ledger and item moves
+// once, by the net of the two.
+//
+// The rows come out as the one-posting-a-statement routines above leave them:
+// every amount is added relatively by the server, a ledger's balance as
+// ROUND(cl_bal + net, 2). The sum of amounts of two places rounds as the
+// postings one after another would; a ledger or item with an amount of more
+// places (no trading table keeps one) gets its postings one statement each, in
+// order, as those routines send them.
+namespace SetPosting {
+
+// The ledgers of the GST rates (FormMast) and the other taxes (INVTAX).
+struct TaxLedgers {
+    QHash<long long, std::array<long long, 4>> rates;
+    QHash<long long, long long> otherTaxes;
+};
+
+// One document as stored: its header row and its lines, each read with the
+// ledgers of its tax codes (headerQuery, linesQuery).
+struct Document {
+    std::vector<FieldInfo> headerFields;
+    std::vector<DbValue> header;
+    ResultData lines;
+    bool exists() const { return !header.empty(); }
+    DbValue value(const QString &column) const;  // Null for a column the header lacks
+    // The ledgers of the rates and slots the document uses, as read with it.
+    TaxLedgers taxLedgers() const;
+};
+// "select h.*, t1.Party_Autotrno as SlotLedger1, ... from Pur_Mast h left join
+// INVTAX t1 on t1.autotrno = h.T1Auto ... where h.Autotrno = 12"
+QString headerQuery(const QString &headerTable, long id);
+// "select l.*, f.Party_Autotrno as RateLedger1, ... from Pur_Sub l left join
+// FormMast f on f.Autotrno = l.TaxAuto where l.MainAuto = 12 order by l.Autotrno"
+QString linesQuery(const QString &linesTable, long id);
+// The document from the results of the two (no header row: none).
+Document documentOf(const ResultData &header, const ResultData &lines);
+// Reads a document with the two queries.
+Document readDocument(Connection &connection, const QString &headerTable, const QString &linesTable, long id);
+
+// The changes of one save: per ledger its balance's change, per item its
+// quantity's and value's.
+class Changes {
+public:
+    // A trading document's ledger posting (Update_Bill_Balance) with the
+    // direction given, its tax ledgers as read with it. Throws DocumentRefused, before anything is sent, for a
+    // document without party, account or net amount.
+    void addBill(const Document &document, int direction, const QString &partyColumn, const QString &accountColumn);
+    // Its stock (Update_Item_Stock): 1 puts its lines' Qty and Amount in, 0 takes them out.
+    void addStock(const Document &document, int direction);
+    // The statements, ";"-separated, that apply every change: empty when nothing
+    // changes. Sent inside the save's transaction.
+    QString statements() const;
+
+private:
+    struct LedgerPosting {
+        long long ledger;
+        Decimal amount;
+    };
+    struct StockPosting {
+        long long item;
+        Decimal qty, value;
+    };
+    // In the order the routines one by one would send them.
+    std::vector<LedgerPosting> ledgers_;
+    std::vector<StockPosting> items_;
+    bool ledgersTouched_ = false;
+};
+
+// The one statement that writes a document's outstanding bill (A_Mast) as
+// Update_Bill_Outstanding does: inserted with REC_AMT 0 when new, otherwise its
+// bill number, date, party, amount and flag rewritten and REC_AMT kept. Throws
+// DocumentRefused for a header without bill code, party or amount.
+QString outstandingBillStatement(const Document &document, int purchaseFlag, const QString &billNoColumn,
+                                 const QString &billDateColumn, const QString &partyColumn,
+                                 const QString &amountColumn);
+
+}  // namespace SetPosting

@@ -5,6 +5,7 @@
 #include "trading/GridLineRules.h"
 #include "trading/TradingFooter.h"
 
+#include <QPair>
 #include <QStringList>
 #include <utility>
 
@@ -102,6 +103,26 @@ StoredCodes storedCodes(const TradingKind &kind, long documentId, Connection &ye
     return codes;
 }
 
+StoredCodes storedCodes(const TradingKind &kind, const ResultData &lines)
+{
+    StoredCodes codes;
+    const QString code = tableColumn(kind, kind.column(LineRole::TaxCode));
+    if (code.isEmpty())
+        return codes;
+    int id = -1, taxCode = -1;
+    for (size_t i = 0; i < lines.fields.size(); ++i) {
+        if (lines.fields[i].name.compare(QStringLiteral("Autotrno"), Qt::CaseInsensitive) == 0)
+            id = int(i);
+        if (lines.fields[i].name.compare(code, Qt::CaseInsensitive) == 0)
+            taxCode = int(i);
+    }
+    if (id < 0 || taxCode < 0)
+        return codes;
+    for (const auto &row : lines.rows)
+        codes.insert(long(whole(row[size_t(id)])), whole(row[size_t(taxCode)]));
+    return codes;
+}
+
 int apply(const TradingKind &kind, long documentId, const StoredCodes &before, Connection &year)
 {
     const QString key = QString::number(documentId);
@@ -120,6 +141,9 @@ int apply(const TradingKind &kind, long documentId, const StoredCodes &before, C
     const ResultData stored = year.fetch(kind.lineQuery + key + QStringLiteral(" Order By Autotrno"));
     QList<TradingLine> lines;
     int retaxed = 0;
+    // Every write goes in one call at the end; a code's rates are read once.
+    QStringList writes;
+    QHash<QPair<long long, long long>, TaxRates> ratesRead;
     for (const auto &row : stored.rows) {
         TradingLine line = GridLineRules::lineOf(kind, [&row](int c) {
             return c >= 0 && c < int(row.size()) ? row[c].toString() : QString();
@@ -128,7 +152,11 @@ int apply(const TradingKind &kind, long documentId, const StoredCodes &before, C
         const long long taxAuto = code >= 0 ? whole(row[code]) : 0;
         const bool codeChanged = before.contains(id) && before.value(id) != taxAuto;
         if (code >= 0 && (codeChanged || taxIsStale(kind, line, gstType))) {
-            const TaxRates rates = GridLineRules::ratesOf(kind, year, taxAuto, item >= 0 ? whole(row[item]) : 0);
+            const long long itemAuto = item >= 0 ? whole(row[item]) : 0;
+            const QPair<long long, long long> rateKey(taxAuto, kind.cessSource == CessSource::Item ? itemAuto : 0);
+            if (!ratesRead.contains(rateKey))
+                ratesRead.insert(rateKey, GridLineRules::ratesOf(kind, year, taxAuto, itemAuto));
+            const TaxRates rates = ratesRead.value(rateKey);
             taxLine(kind, line, rates, gstType);
             QStringList sets;
             for (const auto &[column, value] : GridLineRules::cellsOf(kind, line)) {
@@ -137,9 +165,9 @@ int apply(const TradingKind &kind, long documentId, const StoredCodes &before, C
                     sets << name + QStringLiteral(" = ") + value.toDecimal().toString();
             }
             if (!sets.isEmpty())
-                year.execute(QStringLiteral("Update ") + kind.linesTable + QStringLiteral(" set ")
-                             + sets.join(QStringLiteral(", ")) + QStringLiteral(" where Autotrno = ")
-                             + QString::number(id));
+                writes << QStringLiteral("Update ") + kind.linesTable + QStringLiteral(" set ")
+                              + sets.join(QStringLiteral(", ")) + QStringLiteral(" where Autotrno = ")
+                              + QString::number(id);
             ++retaxed;
         }
         lines << line;
@@ -174,8 +202,9 @@ int apply(const TradingKind &kind, long documentId, const StoredCodes &before, C
         sets << QStringLiteral("TAXAMT5 = ") + t.taxAmt5.toString();
     sets << QStringLiteral("GrossAmount = ") + t.gross.toString() << QStringLiteral("OtherAmount = ") + t.other.toString()
          << QStringLiteral("NetAmount = ") + t.net.toString();
-    year.execute(QStringLiteral("Update ") + kind.headerTable + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
-                 + QStringLiteral(" where Autotrno = ") + key);
+    writes << QStringLiteral("Update ") + kind.headerTable + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
+                  + QStringLiteral(" where Autotrno = ") + key;
+    year.execute(writes.join(QStringLiteral(";\n")));
     return retaxed;
 }
 

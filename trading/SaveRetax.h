@@ -7,6 +7,7 @@
 #include <QString>
 
 class Connection;
+struct ResultData;
 
 // The last working-out of a trading document before it is posted, inside its
 // save: a line whose tax no longer follows from its taxable value, its GST code or
@@ -37,6 +38,8 @@ QString gstTypeText(const TradingKind &kind, int billType);
 // edited document's lines are written over.
 using StoredCodes = QHash<long, long long>;
 StoredCodes storedCodes(const TradingKind &kind, long documentId, Connection &year);
+// The same from the document's lines as read ("select * from" its lines table).
+StoredCodes storedCodes(const TradingKind &kind, const ResultData &lines);
 
 // Re-taxes the written lines of the document that need it and writes the header's
 // totals from the lines and slots. `before` holds the codes the lines had when

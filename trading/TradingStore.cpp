@@ -163,11 +163,18 @@ TradingStore::Saved TradingStore::save(const TradingDocument &d, const TradingHe
         return result;
     const bool isNew = d.id <= 0;
     const bool series = kind_.numbering.kind == TradingNumbering::Kind::Series;
+    // Kinds with a posting of their own post one statement at a time.
+    const bool setBased = !kind_.postingHook;
     QString number = d.billNo.trimmed();
     try {
         runDocumentSave(year_, [&](DocumentSave &) {
             number = d.billNo.trimmed();
-            if (!isNew) {
+            // The stored document as it stands before anything is written: its
+            // posting comes off with the edited one's in one set.
+            SetPosting::Document stored;
+            if (!isNew && setBased) {
+                stored = SetPosting::readDocument(year_, kind_.headerTable, kind_.linesTable, d.id);
+            } else if (!isNew) {
                 // The stored document comes off first, in this transaction.
                 post(d.id, reverse());
             } else if (series) {
@@ -181,34 +188,72 @@ TradingStore::Saved TradingStore::save(const TradingDocument &d, const TradingHe
 
             // The codes the stored lines were taxed at, before the lines are written over.
             const SaveRetax::StoredCodes taxedAt =
-                isNew ? SaveRetax::StoredCodes() : SaveRetax::storedCodes(kind_, d.id, year_);
+                isNew ? SaveRetax::StoredCodes()
+                      : (setBased ? SaveRetax::storedCodes(kind_, stored.lines) : SaveRetax::storedCodes(kind_, d.id, year_));
             const long id = writeHeader(year_, isNew ? 0 : d.id, number);
             if (id <= 0)
                 throw DbError(DbError::GeneralFailure, QStringLiteral("the header could not be written"));
-            year_.execute(QStringLiteral("Update ") + kind_.headerTable
-                          + QStringLiteral(" set InEdit = 0 where Autotrno = ") + QString::number(id));
+            const QString key = QString::number(id);
+            const QString freeRow =
+                QStringLiteral("Update ") + kind_.headerTable + QStringLiteral(" set InEdit = 0 where Autotrno = ") + key;
+            QString billCode;
             if (kind_.outstanding.kept)
-                Set_Bill_No_Field(kind_.outstanding.letter, kind_.headerTable, kind_.outstanding.codeColumn, id, year_);
+                billCode = billNoFieldStatement(kind_.outstanding.letter, kind_.headerTable,
+                                                kind_.outstanding.codeColumn, id);
+            if (!setBased)
+                year_.execute(freeRow);
             writeLines(year_, id);
-            // Only this document's own lines: a key from another document's grid
-            // never deletes its line.
+            // The bill code, and the removed lines (only this document's own: a key
+            // from another document's grid never deletes its line), in one call.
+            QStringList written;
+            if (!billCode.isEmpty())
+                written << billCode;
+            QStringList removed;
             for (long line : d.removedLineIds)
-                year_.execute(QStringLiteral("Delete From ") + kind_.linesTable + QStringLiteral(" Where Autotrno = ")
-                              + QString::number(line) + QStringLiteral(" and MainAuto = ") + QString::number(id));
+                removed << QString::number(line);
+            if (!removed.isEmpty())
+                written << QStringLiteral("Delete From ") + kind_.linesTable + QStringLiteral(" Where Autotrno in (")
+                               + removed.join(u',') + QStringLiteral(") and MainAuto = ") + key;
+            if (!written.isEmpty())
+                year_.execute(written.join(QStringLiteral(";\n")));
             SaveRetax::apply(kind_, id, taxedAt, year_);
-            post(id, kind_.saveDirection);
-            if (kind_.outstanding.kept)
-                Update_Bill_Outstanding(kind_.headerTable, id, kind_.outstanding.purchaseFlag,
-                                        kind_.outstanding.numberColumn, QStringLiteral("BillDate"), kind_.partyColumn,
-                                        QStringLiteral("NetAmount"), year_);
+
+            QStringList last;
+            if (setBased) {
+                const SetPosting::Document saved =
+                    SetPosting::readDocument(year_, kind_.headerTable, kind_.linesTable, id);
+                SetPosting::Changes changes;
+                if (stored.exists()) {
+                    changes.addBill(stored, reverse(), kind_.partyColumn, kind_.accountColumn);
+                    changes.addStock(stored, reverse());
+                }
+                changes.addBill(saved, kind_.saveDirection, kind_.partyColumn, kind_.accountColumn);
+                changes.addStock(saved, kind_.saveDirection);
+                if (const QString sql = changes.statements(); !sql.isEmpty())
+                    last << sql;
+                if (kind_.outstanding.kept)
+                    last << SetPosting::outstandingBillStatement(saved, kind_.outstanding.purchaseFlag,
+                                                                 kind_.outstanding.numberColumn,
+                                                                 QStringLiteral("BillDate"), kind_.partyColumn,
+                                                                 QStringLiteral("NetAmount"));
+                last << freeRow;
+            } else {
+                post(id, kind_.saveDirection);
+                if (kind_.outstanding.kept)
+                    Update_Bill_Outstanding(kind_.headerTable, id, kind_.outstanding.purchaseFlag,
+                                            kind_.outstanding.numberColumn, QStringLiteral("BillDate"),
+                                            kind_.partyColumn, QStringLiteral("NetAmount"), year_);
+            }
             // A new document of a series sets the series' last number to its own,
             // still under the series' lock; a number of another form leaves it.
             if (isNew && series && !d.series.isEmpty()) {
                 if (const auto code = seriesOf(number, {d.series}))
-                    year_.execute(QStringLiteral("Update billsrno set LastNo =")
-                                  + QString::number(number.mid(code->size()).toLongLong())
-                                  + QStringLiteral(" where srno = ") + SqlText::quote(d.series));
+                    last << QStringLiteral("Update billsrno set LastNo =")
+                                + QString::number(number.mid(code->size()).toLongLong())
+                                + QStringLiteral(" where srno = ") + SqlText::quote(d.series);
             }
+            if (!last.isEmpty())
+                year_.execute(last.join(QStringLiteral(";\n")));
             result.id = id;
         });
     } catch (const DocumentRefused &e) {
@@ -284,14 +329,27 @@ bool TradingStore::remove(long id) const
                 }
                 year_.execute(QStringLiteral("DELETE FROM A_MAST WHERE AUTOTRNO=") + bill);
             }
-            post(id, reverse());
-            year_.execute(QStringLiteral("Delete from ") + kind_.headerTable + QStringLiteral(" where Autotrno = ") + key);
-            year_.execute(QStringLiteral("Delete from ") + kind_.linesTable + QStringLiteral(" where MainAuto = ") + key);
+            QStringList last;
+            if (kind_.postingHook) {
+                post(id, reverse());
+            } else {
+                // The stored posting taken off set-based: each ledger and item once.
+                const SetPosting::Document stored =
+                    SetPosting::readDocument(year_, kind_.headerTable, kind_.linesTable, id);
+                SetPosting::Changes changes;
+                changes.addBill(stored, reverse(), kind_.partyColumn, kind_.accountColumn);
+                changes.addStock(stored, reverse());
+                if (const QString sql = changes.statements(); !sql.isEmpty())
+                    last << sql;
+            }
+            last << QStringLiteral("Delete from ") + kind_.headerTable + QStringLiteral(" where Autotrno = ") + key;
+            last << QStringLiteral("Delete from ") + kind_.linesTable + QStringLiteral(" where MainAuto = ") + key;
             if (series) {
                 const long long number = billNo.mid(series->size()).toLongLong();
-                year_.execute(QStringLiteral("update billsrno set lastno=lastno-1 where srno=") + SqlText::quote(*series)
-                              + QStringLiteral(" and lastno = ") + QString::number(number));
+                last << QStringLiteral("update billsrno set lastno=lastno-1 where srno=") + SqlText::quote(*series)
+                            + QStringLiteral(" and lastno = ") + QString::number(number);
             }
+            year_.execute(last.join(QStringLiteral(";\n")));
             deleted = true;
         });
     } catch (const Refusal &) {

@@ -192,6 +192,33 @@ long long Connection::execute(const QString &sql)
     return affected;
 }
 
+std::vector<long long> Connection::executeEach(const QString &sql)
+{
+    ensureOpen();
+    noteStatement(sql);
+    Statement st;
+    SQLAllocHandle(SQL_HANDLE_STMT, h_->dbc, &st.h);
+    SQLRETURN rc = SQLExecDirectW(st.h, wide(sql), SQL_NTS);
+    std::vector<long long> counts;
+    while (true) {
+        if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE)
+            throw diagnose(SQL_HANDLE_STMT, st.h, sql);
+        if (rc != SQL_NO_DATA) {
+            SQLSMALLINT columns = 0;
+            SQLNumResultCols(st.h, &columns);
+            SQLLEN rows = 0;
+            if (columns == 0 && SQL_SUCCEEDED(SQLRowCount(st.h, &rows)))
+                counts.push_back(rows > 0 ? rows : 0);
+            else
+                counts.push_back(0);
+        }
+        rc = SQLMoreResults(st.h);
+        if (rc == SQL_NO_DATA)
+            break;
+    }
+    return counts;
+}
+
 namespace {
 
 void describe(SQLHSTMT st, SQLSMALLINT columns, std::vector<FieldInfo> &fields)

@@ -81,6 +81,9 @@ public:
     // Runs one or several statements (separated by ";") and answers the rows they
     // changed (UPDATE counts the rows it matched).
     long long execute(const QString &sql);
+    // Runs several statements in one call (separated by ";") and answers the rows
+    // each one changed, in order (an UPDATE counts the rows it matched).
+    std::vector<long long> executeEach(const QString &sql);
     // Runs a query and fetches every row. Further results of the text are drained.
     ResultData fetch(const QString &sql);
     // As fetch, handing each row to the receiver as it is read.

@@ -48,9 +48,11 @@ std::vector<DbValue> row(std::initializer_list<DbValue> cells)
 QStringList statementsLike(const char *start)
 {
     QStringList out;
-    for (const QString &s : MainConn.statementLog())
-        if (s.trimmed().startsWith(QLatin1String(start), Qt::CaseInsensitive))
-            out << s;
+    // A call may carry several statements, one a line.
+    for (const QString &sent : MainConn.statementLog())
+        for (const QString &s : sent.split(QStringLiteral(";\n")))
+            if (s.trimmed().startsWith(QLatin1String(start), Qt::CaseInsensitive))
+                out << s;
     return out;
 }
 

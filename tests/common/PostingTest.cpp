@@ -337,3 +337,168 @@ TEST_F(PostingTest, TheYearsSaveTurnAndPeriodPosts)
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT ClQty FROM ItemMaster WHERE Autotrno = 12")).toString(),
               QStringLiteral("95.000"));
 }
+
+namespace {
+
+// Every ledger's balances and every item's stock, as one text.
+QString ledgersAndStock()
+{
+    QString out;
+    for (const auto &row :
+         MainConn.fetch(QStringLiteral("SELECT CONCAT(AutoTrNo, ':', IFNULL(OP_BAL, 'null'), '/', IFNULL(CL_BAL, 'null')) "
+                                       "FROM Master UNION ALL SELECT CONCAT('item ', Autotrno, ':', ClQty, '/', ClValue) "
+                                       "FROM ItemMaster"))
+             .rows)
+        out += row[0].toString() + u' ';
+    return out;
+}
+
+SetPosting::Document storedInvoice(long id)
+{
+    return SetPosting::readDocument(MainConn, QStringLiteral("Inv_Mast"), QStringLiteral("Inv_Sub"), id);
+}
+
+}  // namespace
+
+// The set-based save of an edited invoice (the stored one taken off, the edited
+// one applied, netted per ledger and item, one statement per table) leaves every
+// ledger and item as the postings one statement at a time leave them.
+TEST_F(PostingTest, SetBasedChangesLeaveTheRowsThePostingsOneByOneLeave)
+{
+    struct Case {
+        const char *name;
+        bool stored;  // an edit of invoice 42; otherwise a new invoice 42
+        const char *edit;
+    };
+    const Case cases[] = {
+        {"new invoice", false, ""},
+        {"quantity and tax changed", true,
+         "UPDATE Inv_Sub SET Qty = 4, Amount = 80, TaxAmt1 = 12.35, TaxAmt2 = 12.35 WHERE MainAuto = 42 AND TaxAuto = 2;"
+         "UPDATE Inv_Mast SET NetAmount = 145.70 WHERE Autotrno = 42"},
+        {"a line moved to another item, another party and account", true,
+         "UPDATE Inv_Sub SET ItemAuto = 13 WHERE MainAuto = 42 AND TaxAuto IS NULL;"
+         "UPDATE Inv_Mast SET PartyAuto = 31, AcAuto = 8 WHERE Autotrno = 42"},
+        {"a line removed", true,
+         "DELETE FROM Inv_Sub WHERE MainAuto = 42 AND TaxAuto IS NULL; UPDATE Inv_Mast SET NetAmount = 78 WHERE "
+         "Autotrno = 42"},
+        {"nothing changed", true, ""},
+    };
+    MainConn.execute(QStringLiteral("UPDATE Master SET OP_BAL = NULL WHERE AutoTrNo = 8"));
+    const QString before = ledgersAndStock();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MainConn.execute(QStringLiteral("DELETE FROM Inv_Mast; DELETE FROM Inv_Sub"));
+        if (c.stored)
+            addInvoice();
+        const QString edit = QString::fromLatin1(c.edit);
+
+        // One statement at a time: the stored invoice taken off, edited, posted.
+        MainConn.beginTrans();
+        if (c.stored) {
+            postInvoice(42, 1);
+            Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), 42, 1, MainConn);
+        } else {
+            addInvoice();
+        }
+        if (!edit.isEmpty())
+            MainConn.execute(edit);
+        postInvoice(42, 0);
+        Update_Item_Stock(QStringLiteral("INV_SUB"), QStringLiteral("MAINAUTO"), 42, 0, MainConn);
+        const QString oneByOne = ledgersAndStock();
+        MainConn.rollbackTrans();
+        ASSERT_EQ(ledgersAndStock(), before);
+
+        // Set-based.
+        MainConn.beginTrans();
+        SetPosting::Document stored;
+        if (c.stored)
+            stored = storedInvoice(42);
+        else
+            addInvoice();
+        if (!edit.isEmpty())
+            MainConn.execute(edit);
+        SetPosting::Changes changes;
+        if (stored.exists()) {
+            changes.addBill(stored, 1, QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"));
+            changes.addStock(stored, 1);
+        }
+        const SetPosting::Document saved = storedInvoice(42);
+        changes.addBill(saved, 0, QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"));
+        changes.addStock(saved, 0);
+        const QString sql = changes.statements();
+        // The op_bal repair, one statement for the ledgers, one for the items.
+        EXPECT_LE(sql.count(QStringLiteral(";\n")), 2) << sql.toStdString();
+        MainConn.execute(sql);
+        const QString setBased = ledgersAndStock();
+        MainConn.rollbackTrans();
+
+        EXPECT_EQ(setBased, oneByOne);
+        // An edit that changes nothing moves no balance and no stock.
+        EXPECT_EQ(sql.contains(QStringLiteral("cl_bal")), !(c.stored && edit.isEmpty())) << sql.toStdString();
+        EXPECT_EQ(sql.contains(QStringLiteral("ItemMaster")), !(c.stored && edit.isEmpty())) << sql.toStdString();
+        EXPECT_NE(setBased, before);  // the op_bal repair at least
+    }
+}
+
+// An amount of more than two places (none of the trading tables keeps one) goes
+// on its own, so the balance rounds as the posting one by one rounds it.
+TEST_F(PostingTest, AnAmountOfMorePlacesIsPostedOnItsOwn)
+{
+    MainConn.execute(QStringLiteral("UPDATE Master SET CL_BAL = 2 WHERE AutoTrNo = 25"));
+    SetPosting::Document d;
+    d.headerFields = {FieldInfo{QStringLiteral("Autotrno")}, FieldInfo{QStringLiteral("PartyAuto")},
+                      FieldInfo{QStringLiteral("AcAuto")}, FieldInfo{QStringLiteral("NetAmount")}};
+    d.header = {DbValue(QStringLiteral("1")), DbValue(QStringLiteral("25")), DbValue(QStringLiteral("3")),
+                DbValue(QStringLiteral("1.005"))};
+    SetPosting::Changes changes;
+    // The party's net is rounded to two places first; the account's share is not.
+    changes.addBill(d, 1, QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"));
+    changes.addBill(d, 0, QStringLiteral("PartyAuto"), QStringLiteral("AcAuto"));
+    MainConn.execute(changes.statements());
+    EXPECT_EQ(balanceOf(25), QStringLiteral("2.00"));
+    // 0 + 1.005 = 1.01, then 1.01 - 1.005 = 0.005 → 0.01: each on its own, as sent one by one.
+    EXPECT_EQ(balanceOf(3), QStringLiteral("0.01"));
+}
+
+// The outstanding bill written by one statement is the row Update_Bill_Outstanding
+// writes: a new bill with nothing received, an existing one keeping its REC_AMT.
+TEST_F(PostingTest, TheOutstandingBillStatementWritesTheRowsOfTheRoutine)
+{
+    const auto billRow = [] {
+        const ResultData r = MainConn.fetch(QStringLiteral("SELECT * FROM A_Mast WHERE autotrno = '24S0000042'"));
+        return r.rows;
+    };
+    addInvoice();
+    Update_Bill_Outstanding(QStringLiteral("Inv_Mast"), 42, 0, QStringLiteral("BillNo"), QStringLiteral("BillDate"),
+                            QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"), MainConn);
+    const auto routineNew = billRow();
+    MainConn.execute(QStringLiteral("DELETE FROM A_Mast"));
+    const QString sql = SetPosting::outstandingBillStatement(storedInvoice(42), 0, QStringLiteral("BillNo"),
+                                                             QStringLiteral("BillDate"), QStringLiteral("PartyAuto"),
+                                                             QStringLiteral("NetAmount"));
+    MainConn.execute(sql);
+    EXPECT_EQ(billRow(), routineNew);
+    ASSERT_EQ(billRow().size(), 1u);
+
+    // Edited: another party and amount; 500 received meanwhile is kept.
+    MainConn.execute(QStringLiteral("UPDATE A_Mast SET REC_AMT = 500; UPDATE Inv_Mast SET PartyAuto = 31, NetAmount = "
+                                    "900, BillNo = 'A0043' WHERE Autotrno = 42"));
+    MainConn.execute(SetPosting::outstandingBillStatement(storedInvoice(42), 0, QStringLiteral("BillNo"),
+                                                          QStringLiteral("BillDate"), QStringLiteral("PartyAuto"),
+                                                          QStringLiteral("NetAmount")));
+    const auto setEdited = billRow();
+    MainConn.execute(QStringLiteral("UPDATE A_Mast SET party = 25, bill_amt = 118, bill_no = 'A0042'"));
+    Update_Bill_Outstanding(QStringLiteral("Inv_Mast"), 42, 0, QStringLiteral("BillNo"), QStringLiteral("BillDate"),
+                            QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"), MainConn);
+    EXPECT_EQ(billRow(), setEdited);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(party, '/', bill_amt, '/', rec_amt, '/', bill_no) FROM A_Mast"))
+                  .toString(),
+              QStringLiteral("31/900.00/500.00/A0043"));
+
+    // A header without a party is refused before anything is sent.
+    MainConn.execute(QStringLiteral("UPDATE Inv_Mast SET PartyAuto = NULL"));
+    EXPECT_THROW(SetPosting::outstandingBillStatement(storedInvoice(42), 0, QStringLiteral("BillNo"),
+                                                      QStringLiteral("BillDate"), QStringLiteral("PartyAuto"),
+                                                      QStringLiteral("NetAmount")),
+                 DocumentRefused);
+}

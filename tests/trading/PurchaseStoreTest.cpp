@@ -382,3 +382,60 @@ TEST_F(PurchaseStoreTest, TheChecksFindPurchaseBillsAndTotalsThatDisagree)
             << documentTotalDifferences(MainConn).join(u'\n').toStdString();
     }
 }
+
+// An edit that moves the bill to another supplier and account, a line to another
+// item, and drops a line, with two lines on one item before and after: the first
+// supplier, account and item end at nothing, the others hold the edited bill,
+// and the checks find nothing.
+TEST_F(PurchaseStoreTest, AnEditMovingLinesAndLedgersLeavesEveryFigureAsTheBillsSay)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, OP_BAL, CL_BAL) VALUES "
+                                    "(20, 'S2', 'Supplier 2', 0, 0), (21, 'P2', 'Purchases 2', 0, 0)"));
+    MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, ClQty, ClValue) VALUES (3, 'IT3', 0, 0)"));
+    const TradingKind &kind = PurchaseKinds::purchaseGst();
+    TestInvoice inv = bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100"),
+                                  keyLine(MainConn, kind, Item, G18, "2", "50"),
+                                  keyLine(MainConn, kind, 3, G18, "4", "25")});
+    inv.otherTaxes = {dec("10.00")};
+    inv.otherTaxIds = {1};
+    const TradingStore::Saved saved = saveInvoice(MainConn, inv);
+    ASSERT_TRUE(saved.saved) << messages->prompts().join(u'\n').toStdString();
+    EXPECT_EQ(balance(Supplier), dec("-1426.00"));
+
+    TradingStore store(kind, MainConn);
+    ASSERT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Taken);
+    TestInvoice edited = inv;
+    edited.document.id = saved.id;
+    edited.document.partyAuto = 20;
+    edited.document.acAuto = 21;
+    // Item 3's line now item 1's; item 1's second line dropped; a new line of item 2.
+    edited.lines = {keyLine(MainConn, kind, Item, G18, "10", "100"), keyLine(MainConn, kind, Item, G18, "4", "25"),
+                    keyLine(MainConn, kind, CessItem, G18, "1", "40")};
+    for (const auto &row : MainConn.fetch(QStringLiteral("select Autotrno from Pur_Sub")).rows)
+        edited.document.removedLineIds << long(row[0].toLongLong());
+    ASSERT_TRUE(saveInvoice(MainConn, edited).saved) << messages->prompts().join(u'\n').toStdString();
+
+    EXPECT_EQ(balance(Supplier), dec("0"));
+    EXPECT_EQ(balance(Purchases), dec("0"));
+    // 1000 + 100 + 40 = 1140 at 18%: 102.60 + 102.60, freight 10.
+    EXPECT_EQ(balance(20), dec("-1355.20"));
+    EXPECT_EQ(balance(21), dec("1140.00"));
+    EXPECT_EQ(balance(Cgst), dec("102.60"));
+    EXPECT_EQ(balance(Freight), dec("10.00"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select concat(ClQty, '/', ClValue) from ItemMaster where Autotrno = 1"))
+                  .toString(),
+              QStringLiteral("14.000/1100.00"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select concat(ClQty, '/', ClValue) from ItemMaster where Autotrno = 2"))
+                  .toString(),
+              QStringLiteral("1.000/40.00"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select concat(ClQty, '/', ClValue) from ItemMaster where Autotrno = 3"))
+                  .toString(),
+              QStringLiteral("0.000/0.00"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select concat(party, '/', bill_amt) from A_Mast")).toString(),
+              QStringLiteral("20/1355.20"));
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
+    EXPECT_TRUE(itemStockDifferences(MainConn).isEmpty()) << itemStockDifferences(MainConn).join(u'\n').toStdString();
+    EXPECT_TRUE(billDifferences(MainConn).isEmpty()) << billDifferences(MainConn).join(u'\n').toStdString();
+    EXPECT_TRUE(documentTotalDifferences(MainConn).isEmpty())
+        << documentTotalDifferences(MainConn).join(u'\n').toStdString();
+}
