@@ -167,28 +167,9 @@ void Connection::noteStatement(const QString &sql)
 
 long long Connection::execute(const QString &sql)
 {
-    ensureOpen();
-    noteStatement(sql);
-    Statement st;
-    SQLAllocHandle(SQL_HANDLE_STMT, h_->dbc, &st.h);
-    SQLRETURN rc = SQLExecDirectW(st.h, wide(sql), SQL_NTS);
     long long affected = 0;
-    while (true) {
-        if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE)
-            throw diagnose(SQL_HANDLE_STMT, st.h, sql);
-        if (rc != SQL_NO_DATA) {
-            SQLSMALLINT columns = 0;
-            SQLNumResultCols(st.h, &columns);
-            if (columns == 0) {
-                SQLLEN rows = 0;
-                if (SQL_SUCCEEDED(SQLRowCount(st.h, &rows)) && rows > 0)
-                    affected += rows;
-            }
-        }
-        rc = SQLMoreResults(st.h);
-        if (rc == SQL_NO_DATA)
-            break;
-    }
+    for (long long rows : executeEach(sql))
+        affected += rows;
     return affected;
 }
 
