@@ -15,13 +15,9 @@
 namespace {
 
 
-// An amount as the posting statements write it: plain decimal notation, a point,
-// no trailing zeros; a negative amount in brackets so that the sign before it
-// reads as an operator ("cl_bal + (-5)").
 QString amountText(const Decimal &amount)
 {
-    const QString text = amount.toString();
-    return amount.isNegative() ? u'(' + text + u')' : text;
+    return relativeAmountText(amount);
 }
 
 QString ledgerPosting(const char *head, const QChar sign, const Decimal &amount, long long ledger)
@@ -544,14 +540,12 @@ QString Changes::statements() const
     for (const LedgerPosting &p : ledgers_)
         if (!oneByOne.contains(p.ledger))
             net[p.ledger] += p.amount;
-    QList<long long> ledgers;
+    std::map<long long, Decimal> moved;
     for (auto it = net.cbegin(); it != net.cend(); ++it)
         if (!it.value().isZero())
-            ledgers << it.key();
-    if (!ledgers.isEmpty())
-        sql << QStringLiteral("update Master set cl_bal=ROUND(cl_bal + ")
-                   + caseOf(QStringLiteral("autotrno"), ledgers, [&net](long long k) { return net.value(k); })
-                   + QStringLiteral(",2) where autotrno in (") + keyList(ledgers) + u')';
+            moved.emplace(it.key(), it.value());
+    if (!moved.empty())
+        sql << ledgerBalancesStatement(moved, false);
     for (const LedgerPosting &p : ledgers_)
         if (oneByOne.contains(p.ledger))
             sql << QStringLiteral("update Master set cl_bal=ROUND(cl_bal + ") + amountText(p.amount)
@@ -612,3 +606,23 @@ QString outstandingBillStatement(const Document &document, int purchaseFlag, con
 }
 
 }  // namespace SetPosting
+
+QString relativeAmountText(const Decimal &amount)
+{
+    const QString text = amount.toString();
+    return amount.isNegative() ? u'(' + text + u')' : text;
+}
+
+QString ledgerBalancesStatement(const std::map<long long, Decimal> &changes, bool nullAsZero)
+{
+    if (changes.empty())
+        return QString();
+    QString cases;
+    QStringList ids;
+    for (const auto &[ledger, change] : changes) {
+        cases += QStringLiteral(" WHEN ") + QString::number(ledger) + QStringLiteral(" THEN ") + relativeAmountText(change);
+        ids << QString::number(ledger);
+    }
+    return QStringLiteral("update Master set cl_bal=ROUND(") + (nullAsZero ? QStringLiteral("IFNULL(cl_bal,0)") : QStringLiteral("cl_bal"))
+           + QStringLiteral(" + CASE autotrno") + cases + QStringLiteral(" END,2) where autotrno in (") + ids.join(u',') + u')';
+}

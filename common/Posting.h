@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 #include <array>
+#include <map>
 #include <vector>
 
 
@@ -54,6 +55,17 @@ void Update_Item_Stock(const QString &linesTable, const QString &linkColumn, lon
 void Update_Bill_Outstanding(const QString &headerTable, long documentId, int purchaseFlag,
                              const QString &billNoColumn, const QString &billDateColumn, const QString &partyColumn,
                              const QString &amountColumn, Connection &connection);
+
+// An amount inside a relative statement: plain decimal notation, a negative one
+// in brackets so that the sign before it reads as an operator ("cl_bal + (-5)").
+QString relativeAmountText(const Decimal &amount);
+
+// One statement moving several ledgers' balances, each by its change, the
+// ledgers in the order of their ids: "update Master set cl_bal=ROUND(cl_bal +
+// CASE autotrno WHEN 3 THEN 1000 WHEN 10 THEN (-1239) END,2) where autotrno in
+// (3,10)". A Null balance stays Null, or counts as 0 with nullAsZero. Empty when
+// no ledger is given.
+QString ledgerBalancesStatement(const std::map<long long, Decimal> &changes, bool nullAsZero);
 
 // The posting of trading documents worked out in memory from their stored rows
 // and sent set-based: one statement for every ledger a save touches, one for every

@@ -1,6 +1,7 @@
 #include "AutoVouchers.h"
 
 #include "common/DocumentSave.h"
+#include "common/Posting.h"
 #include "common/Globals.h"
 #include "common/InputChecks.h"
 #include "common/JournalNumbering.h"
@@ -46,13 +47,6 @@ QString now()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// An amount inside a relative statement; a negative one in brackets so that the
-// sign before it reads as an operator ("cl_bal + (-5)").
-QString amountText(const Decimal &amount)
-{
-    const QString t = amount.toString();
-    return amount.isNegative() ? u'(' + t + u')' : t;
-}
 
 bool postsKasarAndTds(const QString &entryType)
 {
@@ -105,7 +99,7 @@ void post(const std::vector<BillAdjustment> &rows, const QString &act, const Aut
         const Decimal &amount = row.*kind.amount;
         if (amount.isZero() || !postsKasarAndTds(row.entryType))
             continue;
-        const QString value = amountText(amount);
+        const QString value = relativeAmountText(amount);
         if (ledger != 0)
             year.execute(QStringLiteral("update master set cl_bal=ROUND(cl_bal ") + (takeBack ? u'-' : u'+') + u' ' + value
                          + QStringLiteral(",2) where autotrno =") + QString::number(ledger));
@@ -177,7 +171,7 @@ void insertLine(Connection &year, const AutoVoucherHeader &header, const Kind &k
 
 void raiseLine(Connection &year, const QString &mauto, const Decimal &amount)
 {
-    year.execute(QStringLiteral("update mast_trm set Amount = Amount + ") + amountText(amount)
+    year.execute(QStringLiteral("update mast_trm set Amount = Amount + ") + relativeAmountText(amount)
                  + QStringLiteral(" where mauto = ") + text(mauto));
 }
 
@@ -239,7 +233,7 @@ void entrySave(const Kind &kind, const QString &voucherKey, const AutoVoucherSet
                          + QStringLiteral("')"));
         } else {
             QString sql = QStringLiteral("Update mast_tra set tr_date = ") + Sql_Value(DbValue(autoVoucherDate), DateType)
-                          + QStringLiteral(",amount = amount + ") + amountText(amount);
+                          + QStringLiteral(",amount = amount + ") + relativeAmountText(amount);
             if (kind.stampsRaise)
                 sql += QStringLiteral(",edituser = ") + QString::number(settings.userId) + QStringLiteral(",editdatetime = '")
                        + now() + u'\'';
@@ -256,10 +250,10 @@ void dtlUpdate(const Kind &kind, const QString &key, const Decimal &amount, cons
     if (key.isEmpty())
         return;
     Transaction t(year);
-    year.execute(QStringLiteral("Update mast_trm set amount = (amount - ") + amountText(amount)
+    year.execute(QStringLiteral("Update mast_trm set amount = (amount - ") + relativeAmountText(amount)
                  + QStringLiteral(") where mauto = ") + text(key + QStringLiteral("001")));
     if (!kind.ledgerLineOptional || settings.*kind.ledger != 0)
-        year.execute(QStringLiteral("Update mast_trm set amount = (amount - ") + amountText(amount)
+        year.execute(QStringLiteral("Update mast_trm set amount = (amount - ") + relativeAmountText(amount)
                      + QStringLiteral(") where mauto = ") + text(key + QStringLiteral("002")));
     t.commit();
 }
@@ -275,7 +269,7 @@ void entryUpdate(const Kind &kind, const QString &voucherKey, const AutoVoucherS
         if (key.isEmpty())
             continue;
         const Decimal &amount = row.*kind.amount;
-        year.execute(QStringLiteral("Update mast_tra set amount = amount - ") + amountText(amount)
+        year.execute(QStringLiteral("Update mast_tra set amount = amount - ") + relativeAmountText(amount)
                      + QStringLiteral(",edituser = ") + QString::number(settings.userId)
                      + QStringLiteral(",editdatetime = '") + now() + QStringLiteral("' where autotrno = ") + text(key));
         dtlUpdate(kind, key, amount, settings, year);

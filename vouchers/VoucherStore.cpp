@@ -1,6 +1,7 @@
 #include "VoucherStore.h"
 
 #include "common/DocumentSave.h"
+#include "common/Posting.h"
 #include "common/SqlLiterals.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/db/Connection.h"
@@ -21,12 +22,6 @@ namespace VoucherStore {
 using namespace VoucherLines;
 
 namespace {
-
-QString amountText(const Decimal &amount)
-{
-    const QString text = amount.toString();
-    return amount.isNegative() ? u'(' + text + u')' : text;
-}
 
 Decimal posted(const Decimal &amount)
 {
@@ -65,7 +60,7 @@ Decimal balanceOf(Connection &year, long long ledgerId)
 // One relative change of a ledger's balance, answered by the balance after.
 Decimal moveBalance(Connection &year, long long ledgerId, const Decimal &change)
 {
-    year.execute(QStringLiteral("update Master set cl_bal=ROUND(IFNULL(cl_bal,0) + ") + amountText(posted(change))
+    year.execute(QStringLiteral("update Master set cl_bal=ROUND(IFNULL(cl_bal,0) + ") + relativeAmountText(posted(change))
                  + QStringLiteral(",2) where autotrno =") + QString::number(ledgerId));
     return balanceOf(year, ledgerId);
 }
@@ -76,18 +71,12 @@ Decimal moveBalance(Connection &year, long long ledgerId, const Decimal &change)
 // writes its ledger's balance even at 0 (a Null balance becomes 0.00).
 void moveBalances(Connection &year, const std::map<long long, Decimal> &changes, std::optional<long long> always = {})
 {
-    QString cases;
-    QStringList ids;
-    for (const auto &[ledger, change] : changes) {
-        if (change.isZero() && ledger != always)
-            continue;
-        cases += QStringLiteral(" WHEN ") + QString::number(ledger) + QStringLiteral(" THEN ") + amountText(change);
-        ids << QString::number(ledger);
-    }
-    if (ids.isEmpty())
-        return;
-    year.execute(QStringLiteral("update Master set cl_bal=ROUND(IFNULL(cl_bal,0) + CASE autotrno") + cases
-                 + QStringLiteral(" END,2) where autotrno in (") + ids.join(u',') + u')');
+    std::map<long long, Decimal> moved;
+    for (const auto &[ledger, change] : changes)
+        if (!change.isZero() || ledger == always)
+            moved.emplace(ledger, change);
+    if (!moved.empty())
+        year.execute(ledgerBalancesStatement(moved, true));
 }
 
 // The header ledger's posting of a bank or cash voucher as saved: plus for a
@@ -109,7 +98,7 @@ void moveStoredPostings(Connection &year, const QString &voucherKey, std::option
                      + quoted(voucherKey) + QStringLiteral(" and code is not null");
     if (header)
         posted += QStringLiteral(" union all select ") + QString::number(header->first) + QStringLiteral(", ")
-                  + amountText(header->second);
+                  + relativeAmountText(header->second);
     year.execute(QStringLiteral("update Master m join (select code, SUM(moved) as moved from (") + posted
                  + QStringLiteral(") p group by code) s on s.code = m.autotrno set m.cl_bal = ROUND(IFNULL(m.cl_bal,0) ")
                  + (sign < 0 ? u'-' : u'+') + QStringLiteral(" s.moved,2)"));
