@@ -57,14 +57,6 @@ Decimal balanceOf(Connection &year, long long ledgerId)
     return r.rows.empty() ? Decimal() : r.rows.front().front().toDecimal();
 }
 
-// One relative change of a ledger's balance, answered by the balance after.
-Decimal moveBalance(Connection &year, long long ledgerId, const Decimal &change)
-{
-    year.execute(QStringLiteral("update Master set cl_bal=ROUND(IFNULL(cl_bal,0) + ") + relativeAmountText(posted(change))
-                 + QStringLiteral(",2) where autotrno =") + QString::number(ledgerId));
-    return balanceOf(year, ledgerId);
-}
-
 // The changes of several ledgers in one statement, the ledgers in the order of
 // their ids so that two saves on shared ledgers lock them in the same order. A
 // change of 0 is left out, but for the ledger `always` names: a header posting
@@ -351,39 +343,6 @@ QString lineUpdate(const LineToWrite &l, const Header &h)
 }
 
 }  // namespace
-
-Decimal Main_Bal_Save(Connection &year, long long ledgerId, const QString &stage, const Decimal &amount)
-{
-    return moveBalance(year, ledgerId, headerPosting(stage, amount));
-}
-
-Decimal Main_Bal_Update(Connection &year, long long ledgerId, const QString &stage, const Decimal &amount)
-{
-    return moveBalance(year, ledgerId, -headerPosting(stage, amount));
-}
-
-Decimal Main_Bal_CancelUpdate(Connection &year, long long ledgerId, const QString &stage, const Decimal &amount)
-{
-    return Main_Bal_Save(year, ledgerId, stage, amount);
-}
-
-void Dtl_Ac_Save(Connection &year, const std::vector<LinePosting> &lines)
-{
-    std::map<long long, Decimal> changes;
-    for (const LinePosting &l : lines)
-        changes[l.ledgerId] += l.side == QLatin1String("C") ? -posted(l.amount) : posted(l.amount);
-    moveBalances(year, changes);
-}
-
-void Dtl_Ac_Update(Connection &year, const QString &voucherKey)
-{
-    moveStoredPostings(year, voucherKey, std::nullopt, -1);
-}
-
-void Dtl_Ac_CancelUpdate(Connection &year, const QString &voucherKey)
-{
-    moveStoredPostings(year, voucherKey, std::nullopt, +1);
-}
 
 Saved save(Connection &year, const Header &h, const Rows &grid)
 {

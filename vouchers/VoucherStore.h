@@ -25,28 +25,6 @@ class Connection;
 // its Save or Cancel, or until the lock reset returns it.
 namespace VoucherStore {
 
-// The header ledger's posting of a bank or cash voucher, by the stage of its
-// type ("ADD" for receipts, any other text subtracts), the amount without its
-// sign. Each answers the ledger's balance read after the change; 0 when no
-// ledger has the id.
-Decimal Main_Bal_Save(Connection &year, long long ledgerId, const QString &stage, const Decimal &amount);
-Decimal Main_Bal_Update(Connection &year, long long ledgerId, const QString &stage, const Decimal &amount);
-Decimal Main_Bal_CancelUpdate(Connection &year, long long ledgerId, const QString &stage, const Decimal &amount);
-
-// A line as posted: its ledger, side and amount.
-struct LinePosting {
-    long long ledgerId = 0;
-    QString side;     // "C" credits the ledger, anything else debits it
-    Decimal amount;
-};
-// Dtl_Ac_Save: posts the lines to their ledgers, one statement for all.
-void Dtl_Ac_Save(Connection &year, const std::vector<LinePosting> &lines);
-// Dtl_Ac_Update: takes the stored lines of a voucher out of their ledgers;
-// Dtl_Ac_CancelUpdate puts them back. Only "C" is a credit; lines without a
-// ledger are passed over.
-void Dtl_Ac_Update(Connection &year, const QString &voucherKey);
-void Dtl_Ac_CancelUpdate(Connection &year, const QString &voucherKey);
-
 // The header of the voucher being saved, as the window's boxes hold it.
 struct Header {
     long long id = 0;          // CurrentId: the reserved or edited row
