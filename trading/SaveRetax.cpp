@@ -91,16 +91,12 @@ QString gstTypeText(const TradingKind &kind, int billType)
 
 StoredCodes storedCodes(const TradingKind &kind, long documentId, Connection &year)
 {
-    StoredCodes codes;
     const QString code = tableColumn(kind, kind.column(LineRole::TaxCode));
     if (code.isEmpty() || documentId <= 0)
-        return codes;
-    for (const auto &row : year.fetch(QStringLiteral("select Autotrno, ") + code + QStringLiteral(" from ")
-                                      + kind.linesTable + QStringLiteral(" where MainAuto = ")
-                                      + QString::number(documentId))
-                               .rows)
-        codes.insert(long(whole(row[0])), whole(row[1]));
-    return codes;
+        return StoredCodes();
+    return storedCodes(kind, year.fetch(QStringLiteral("select Autotrno, ") + code + QStringLiteral(" from ")
+                                        + kind.linesTable + QStringLiteral(" where MainAuto = ")
+                                        + QString::number(documentId)));
 }
 
 StoredCodes storedCodes(const TradingKind &kind, const ResultData &lines)

@@ -144,15 +144,9 @@ bool TradingStore::refusedBeforeWriting(const TradingDocument &d) const
 
 void TradingStore::post(long id, int direction) const
 {
-    if (kind_.postingHook) {
-        kind_.postingHook(kind_, id, direction, year_);
-        return;
-    }
-    Update_Bill_Balance(kind_.headerTable, kind_.linesTable, year_, direction, kind_.partyColumn, kind_.accountColumn,
-                        QStringLiteral("MainAuto"), QStringLiteral("Autotrno"), id);
-    // Stock moves with the document's side: a sale (0) takes out, a purchase (1)
-    // puts in; the reversal the other way.
-    Update_Item_Stock(kind_.linesTable, QStringLiteral("MainAuto"), id, direction, year_);
+    // Only a kind with a posting of its own posts through here; every other
+    // kind's posting is worked out set-based in save and remove.
+    kind_.postingHook(kind_, id, direction, year_);
 }
 
 TradingStore::Saved TradingStore::save(const TradingDocument &d, const TradingHeaderWriter &writeHeader,

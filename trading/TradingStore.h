@@ -85,6 +85,7 @@ public:
 
 private:
     bool refusedBeforeWriting(const TradingDocument &document) const;
+    // The kind's own posting (postingHook), for kinds that have one.
     void post(long id, int direction) const;
     int reverse() const { return kind_.saveDirection == 0 ? 1 : 0; }
 
