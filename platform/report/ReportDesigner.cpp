@@ -73,6 +73,33 @@ TableData TableData::fromRows(const QStringList &columns, const std::vector<std:
     return t;
 }
 
+namespace {
+
+// How a column's cells are kept: numbers (a BIT as 1 or 0) and texts in columns
+// of their kind, dates and times as whole values.
+enum class CellKind { Number, Bit, Text, Moment };
+
+CellKind cellKindOf(int type)
+{
+    if (type == FieldTypes::Boolean)
+        return CellKind::Bit;
+    if (FieldTypes::isNumber(type))
+        return CellKind::Number;
+    if (type == FieldTypes::Date || type == FieldTypes::DbTimeStamp)
+        return CellKind::Moment;
+    return CellKind::Text;
+}
+
+void prepareColumn(ValueColumn &column, CellKind kind, size_t rows)
+{
+    if (kind == CellKind::Number || kind == CellKind::Bit)
+        column.prepareNumbers(rows);
+    else if (kind == CellKind::Text)
+        column.prepareTexts(rows);
+}
+
+}  // namespace
+
 TableData TableData::fromResult(const ResultData &result)
 {
     TableData t;
@@ -85,21 +112,17 @@ TableData TableData::fromResult(const ResultData &result)
     for (size_t c = 0; c < t.data_.size(); ++c) {
         ValueColumn &column = t.data_[c];
         const int type = result.fields[c].type;
-        const bool number = FieldTypes::isNumber(type) || type == FieldTypes::Boolean;
-        const bool moment = type == FieldTypes::Date || type == FieldTypes::DbTimeStamp;
-        if (number)
-            column.prepareNumbers(result.rows.size());
-        else if (!moment)
-            column.prepareTexts(result.rows.size());
+        const CellKind kind = cellKindOf(type);
+        prepareColumn(column, kind, result.rows.size());
         for (const auto &row : result.rows) {
             if (c >= row.size() || row[c].isNull())
                 column.appendNull();
-            else if (number)
-                column.appendNumber(row[c].toDecimal());
-            else if (moment)
+            else if (kind == CellKind::Moment)
                 column.append(toFormulaValue(row[c], type));
-            else
+            else if (kind == CellKind::Text)
                 column.appendText(row[c].toString());
+            else
+                column.appendNumber(row[c].toDecimal());
         }
     }
     return t;
@@ -159,20 +182,13 @@ public:
         types_.clear();
         for (const FieldInfo &f : fields) {
             names << f.name;
-            kinds_.push_back(f.type == FieldTypes::Boolean ? Kind::Bit
-                             : FieldTypes::isNumber(f.type) ? Kind::Number
-                             : (f.type == FieldTypes::Date || f.type == FieldTypes::DbTimeStamp) ? Kind::Moment
-                                                                                                 : Kind::Text);
+            kinds_.push_back(cellKindOf(f.type));
             types_.push_back(f.type);
         }
         t_.start(names, 0);
         texts_.assign(kinds_.size(), RecentTexts());
-        for (size_t c = 0; c < kinds_.size(); ++c) {
-            if (kinds_[c] == Kind::Number || kinds_[c] == Kind::Bit)
-                t_.data_[c].prepareNumbers(expectedRows);
-            else if (kinds_[c] == Kind::Text)
-                t_.data_[c].prepareTexts(expectedRows);
-        }
+        for (size_t c = 0; c < kinds_.size(); ++c)
+            prepareColumn(t_.data_[c], kinds_[c], expectedRows);
     }
 
     void row(const CellBytes *cells) override
@@ -185,17 +201,17 @@ public:
                 continue;
             }
             switch (kinds_[c]) {
-            case Kind::Number:
+            case CellKind::Number:
                 // The server's numbers are well formed; anything else reads as 0, as a fetched value does.
                 column.appendNumber(Decimal::parseLatin1(cell.data, cell.size).value_or(Decimal()));
                 break;
-            case Kind::Bit:
+            case CellKind::Bit:
                 column.appendNumber(Decimal(bitIsSet(cell) ? 1 : 0));
                 break;
-            case Kind::Text:
+            case CellKind::Text:
                 column.appendText(texts_[c].text(cell));
                 break;
-            case Kind::Moment:
+            case CellKind::Moment:
                 column.append(toFormulaValue(DbValue(QString::fromUtf8(cell.data, cell.size)), types_[c]));
                 break;
             }
@@ -204,9 +220,8 @@ public:
     }
 
 private:
-    enum class Kind { Number, Bit, Text, Moment };
     TableData &t_;
-    std::vector<Kind> kinds_;
+    std::vector<CellKind> kinds_;
     std::vector<int> types_;
     std::vector<RecentTexts> texts_;
 };
