@@ -103,8 +103,19 @@ void DocumentSave::lockNumbering(const QString &sequence)
 void DocumentSave::commit()
 {
     committed_ = true;
-    connection_->commitTrans();
-    releaseLocks();
+    // The locks are released in the call that commits, when this commit is the
+    // one the server hears; when the commit fails they are released on their own
+    // as the save ends.
+    if (connection_->transactionDepth() == 1) {
+        QStringList releases;
+        for (const QString &name : std::as_const(locks_))
+            releases << QStringLiteral("DO RELEASE_LOCK(") + SqlText::quote(name) + u')';
+        connection_->commitTrans(releases.join(QStringLiteral(";\n")));
+        locks_.clear();
+    } else {
+        connection_->commitTrans();
+        releaseLocks();
+    }
     if (outer_) {
         for (auto &action : afterCommit_)
             outer_->afterCommit(std::move(action));
