@@ -320,14 +320,13 @@ TEST_F(VoucherStoreTest, RefusedOrFailedSavesLeaveNothing)
             EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
         }
     }
-    // A failure between the header and the lines: nothing of the save stays.
-    MainConn.setBeforeStatementHook([](const QString &sql) {
-        if (sql.startsWith(QLatin1String("insert into mast_trm")))
-            throw DbError(DbError::GeneralFailure, QStringLiteral("injected"));
-    });
+    // The server refuses the lines after it has written the header in the same
+    // call: nothing of the save stays.
+    MainConn.execute(QStringLiteral("CREATE TRIGGER no_lines BEFORE INSERT ON mast_trm FOR EACH ROW "
+                                    "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'injected'"));
     EXPECT_THROW(VoucherStore::save(MainConn, headerOf(60, "BR", "HDFC", "150"), rowsOf(60, {{"A", "150", "C"}}, "24", "A")),
                  DbError);
-    MainConn.setBeforeStatementHook({});
+    MainConn.execute(QStringLiteral("DROP TRIGGER no_lines"));
     EXPECT_EQ(headerRow(60, "IFNULL(autotrno,'-'), InEdit"), before);
     EXPECT_EQ(balance(1), QStringLiteral("5000.00"));
     EXPECT_EQ(balance(3), QStringLiteral("0.00"));
