@@ -15,6 +15,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
 #include <map>
 
 namespace VoucherStore {
@@ -173,20 +175,25 @@ SaveRead readForSave(Connection &year, long long id, bool adding, const QString 
         in << quoted(c);
     const QString ledgerRows = QStringLiteral(" from master where ac_code in (") + in.join(u',') + u')';
     SaveRead read;
-    // The ledgers' rows: code, id, balance.
+    // The ledgers' rows: code, id, balance. Rows come in no order; a code two
+    // ledgers share names the older one, the lower id.
     auto takeLedger = [&](const DbValue &code, const DbValue &ledgerId, const DbValue &balance) {
         const long long ledger = ledgerId.toLongLong();
         read.balances.insert(ledger, balance);
         // The server compares codes without regard to case; the operator's text is the key.
-        for (const QString &c : codes)
-            if (!read.ids.contains(c) && c.compare(code.toString(), Qt::CaseInsensitive) == 0)
+        const QString text = code.toString();
+        for (const QString &c : codes) {
+            if (c.compare(text, Qt::CaseInsensitive) != 0)
+                continue;
+            const auto known = read.ids.constFind(c);
+            if (known == read.ids.constEnd() || ledger < *known)
                 read.ids.insert(c, ledger);
+        }
     };
     if (adding) {
         const QString journalRows = calls.automaticJournalRows(quoted(newKey));
         const ResultData r = year.fetch(QStringLiteral("select ac_code, autotrno, cl_bal, ")
-                                        + (journalRows.isEmpty() ? QStringLiteral("0") : journalRows) + ledgerRows
-                                        + QStringLiteral(" order by autotrno"));
+                                        + (journalRows.isEmpty() ? QStringLiteral("0") : journalRows) + ledgerRows);
         for (const auto &row : r.rows) {
             takeLedger(row[0], row[1], row[2]);
             read.journalRows = row[3].toInt() != 0;
@@ -204,7 +211,7 @@ SaveRead readForSave(Connection &year, long long id, bool adding, const QString 
         + (billRows.isEmpty() ? QStringLiteral("0") : billRows)
         + QStringLiteral(" from mast_tra h left join mast_trm l on l.autotrno = h.autotrno where h.id = ") + QString::number(id)
         + QStringLiteral(") union all (select 'M', ac_code, null, autotrno, null, cl_bal, null, 0, null, null")
-        + ledgerRows + QStringLiteral(") order by 1, 9, 4"));
+        + ledgerRows + u')');
     for (const auto &row : r.rows) {
         if (row[0].toString() == QLatin1String("H")) {
             if (!read.header) {
@@ -218,6 +225,7 @@ SaveRead readForSave(Connection &year, long long id, bool adding, const QString 
         }
         takeLedger(row[1], row[3], row[5]);
     }
+    std::sort(read.lines.begin(), read.lines.end(), [](const StoredLine &a, const StoredLine &b) { return a.key < b.key; });
     return read;
 }
 

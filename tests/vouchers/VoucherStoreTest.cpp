@@ -230,6 +230,24 @@ TEST_F(VoucherStoreTest, LineLedgersFollowEditsOfLedgersAndJournals)
     EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
 }
 
+// A code two ledgers share, typed in any case, names the one with the lower id,
+// in a new voucher and in an edit.
+TEST_F(VoucherStoreTest, ACodeTwoLedgersShareNamesTheLowerId)
+{
+    ledger(MainConn, 12, "DUP", "LATER", "0");
+    ledger(MainConn, 11, "dup", "EARLIER", "0");
+    const QString letter = voucherType(QStringLiteral("CP"))->entryLetter;
+    reserve(40);
+    VoucherStore::save(MainConn, headerOf(40, "CP", "CASH", "100"), rowsOf(40, {{"Dup", "100", "D"}}));
+    EXPECT_EQ(balance(11), QStringLiteral("100.00"));
+    EXPECT_EQ(balance(12), QStringLiteral("0.00"));
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 40, "24").outcome, VoucherStore::EditOutcome::Taken);
+    VoucherStore::save(MainConn, headerOf(40, "CP", "CASH", "60", false), rowsOf(40, {{"dUP", "60", "D"}}, "24", letter));
+    EXPECT_EQ(balance(11), QStringLiteral("60.00"));
+    EXPECT_EQ(balance(12), QStringLiteral("0.00"));
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
+}
+
 TEST_F(VoucherStoreTest, TheHeaderRowAndTheLinesAsWritten)
 {
     // A cash payment in row 42 of the year 2017-18.
