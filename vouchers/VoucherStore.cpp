@@ -166,9 +166,10 @@ struct SaveRead {
     bool journalRows = false;
 };
 
-SaveRead readForSave(Connection &year, long long id, bool adding, const QString &newKey, const QSet<QString> &codes,
+SaveRead readForSave(DocumentSave &unit, long long id, bool adding, const QString &newKey, const QSet<QString> &codes,
                      const QStringList &gridKeys)
 {
+    Connection &year = unit.connection();
     const VoucherCallPoints::Calls &calls = VoucherCallPoints::calls();
     QStringList in;
     for (const QString &c : codes)
@@ -190,13 +191,18 @@ SaveRead readForSave(Connection &year, long long id, bool adding, const QString 
                 read.ids.insert(c, ledger);
         }
     };
+    // The year's turn is taken by the read's first part, which the server runs
+    // before the others: the rows read are as the turn leaves them.
+    const QString turn = QStringLiteral("(select 'T', ") + unit.turnExpression();
     if (adding) {
         const QString journalRows = calls.automaticJournalRows(quoted(newKey));
-        const ResultData r = year.fetch(QStringLiteral("select ac_code, autotrno, cl_bal, ")
-                                        + (journalRows.isEmpty() ? QStringLiteral("0") : journalRows) + ledgerRows);
-        for (const auto &row : r.rows) {
-            takeLedger(row[0], row[1], row[2]);
-            read.journalRows = row[3].toInt() != 0;
+        const ResultData r = year.fetch(turn + QStringLiteral(", null, null, null) union all (select 'M', ac_code, autotrno, cl_bal, ")
+                                        + (journalRows.isEmpty() ? QStringLiteral("0") : journalRows) + ledgerRows + u')');
+        unit.turnTaken(r.rows.front()[1]);
+        for (size_t i = 1; i < r.rows.size(); ++i) {
+            const auto &row = r.rows[i];
+            takeLedger(row[1], row[2], row[3]);
+            read.journalRows = row[4].toInt() != 0;
         }
         return read;
     }
@@ -207,12 +213,14 @@ SaveRead readForSave(Connection &year, long long id, bool adding, const QString 
     if (!billRows.isEmpty() && !gridKeys.isEmpty())
         billRows = QStringLiteral("l.mauto not in (") + gridKeys.join(u',') + QStringLiteral(") and ") + billRows;
     const ResultData r = year.fetch(
-        QStringLiteral("(select 'H', ") + headerColumns(true) + QStringLiteral(", l.mauto, ")
+        turn + QStringLiteral(", null, null, null, null, null, null, null, null) union all (select 'H', ") + headerColumns(true) + QStringLiteral(", l.mauto, ")
         + (billRows.isEmpty() ? QStringLiteral("0") : billRows)
         + QStringLiteral(" from mast_tra h left join mast_trm l on l.autotrno = h.autotrno where h.id = ") + QString::number(id)
         + QStringLiteral(") union all (select 'M', ac_code, null, autotrno, null, cl_bal, null, 0, null, null")
         + ledgerRows + u')');
-    for (const auto &row : r.rows) {
+    unit.turnTaken(r.rows.front()[1]);
+    for (size_t i = 1; i < r.rows.size(); ++i) {
+        const auto &row = r.rows[i];
         if (row[0].toString() == QLatin1String("H")) {
             if (!read.header) {
                 // h.autotrno, h.typetra, h.db_acc, h.cr_acc, h.amount, InEdit, journal rows
@@ -391,7 +399,7 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
 
     Saved saved;
     const VoucherCallPoints::Calls &calls = VoucherCallPoints::calls();
-    runDocumentSave(year, [&](DocumentSave &) {
+    runDocumentSave(year, [&](DocumentSave &unit) {
         const DbError gone(DbError::RowCannotBeLocated, QStringLiteral("The voucher was deleted meanwhile."));
         // One read before any write: the ledgers of the codes with their
         // balances and, for an edit, the header row and its stored lines. A new
@@ -402,7 +410,7 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
         for (const LineToWrite &l : lines)
             if (!l.row[LineKey].toString().isEmpty())
                 gridKeys << quoted(l.row[LineKey].toString());
-        const SaveRead read = readForSave(year, h.id, h.adding, newKey, codes, gridKeys);
+        const SaveRead read = readForSave(unit, h.id, h.adding, newKey, codes, gridKeys);
         if (!h.adding && !read.header)
             throw gone;
         if (!read.ids.contains(headerCode))
@@ -529,7 +537,7 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
         if (read.journalRows)
             calls.postAutomaticJournals(year, key);
         saved.voucherKey = key;
-    });
+    }, DocumentSave::Turn::WithFirstRead);
     return saved;
 }
 

@@ -248,6 +248,43 @@ TEST_F(VoucherStoreTest, ACodeTwoLedgersShareNamesTheLowerId)
     EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
 }
 
+// While another workstation holds the year's turn, a new voucher's save and an
+// edit's save are refused with the message and leave nothing.
+TEST_F(VoucherStoreTest, SavesWaitForTheYearsTurn)
+{
+    reserve(41);
+    VoucherStore::save(MainConn, headerOf(41, "CP", "CASH", "100"), rowsOf(41, {{"A", "100", "D"}}));
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 41, "24").outcome, VoucherStore::EditOutcome::Taken);
+    reserve(42);
+    const QString letter = voucherType(QStringLiteral("CP"))->entryLetter;
+    Connection other;
+    other.open(dbs().yearConnectionString());
+    DocumentSave::setTurnWaitSeconds(1);
+    {
+        DocumentSave holding(other);
+        for (const long long id : {42, 41}) {
+            const bool adding = id == 42;
+            try {
+                VoucherStore::save(MainConn, headerOf(id, "CP", "CASH", "300", adding),
+                                   adding ? rowsOf(id, {{"B", "300", "D"}}) : rowsOf(id, {{"B", "300", "D"}}, "24", letter));
+                ADD_FAILURE() << "saved without the turn: " << id;
+            } catch (const DbError &e) {
+                EXPECT_EQ(e.description(), QStringLiteral("Another workstation is saving a document of this year. Please "
+                                                          "try again in a moment."));
+            }
+        }
+        EXPECT_EQ(balance(4), QStringLiteral("0.00"));
+        EXPECT_EQ(balance(2), QStringLiteral("0.00"));
+        EXPECT_EQ(headerRow(42, "IFNULL(autotrno,'-')"), QStringLiteral("-"));
+    }
+    DocumentSave::setTurnWaitSeconds(5);
+    VoucherStore::save(MainConn, headerOf(41, "CP", "CASH", "300", false), rowsOf(41, {{"B", "300", "D"}}, "24", letter));
+    EXPECT_EQ(balance(4), QStringLiteral("300.00"));
+    EXPECT_EQ(balance(2), QStringLiteral("-300.00"));
+    EXPECT_EQ(MainConn.transactionDepth(), 0);
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
+}
+
 TEST_F(VoucherStoreTest, TheHeaderRowAndTheLinesAsWritten)
 {
     // A cash payment in row 42 of the year 2017-18.
