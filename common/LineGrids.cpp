@@ -7,11 +7,34 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 
+#include <QMutex>
 #include <QSet>
 
 namespace LineGrids {
 
 namespace {
+
+// The field types of a line query's columns, by column name in capitals. The
+// tables of a year database keep their columns for the whole run, so they are
+// asked once per connection, database and query (the query's empty result is
+// all that is read).
+QHash<QString, int> lineColumnTypes(Connection &connection, const QString &lineQuery)
+{
+    static QMutex guard;
+    static QHash<QString, QHash<QString, int>> known;
+    const QString key = QString::number(quintptr(&connection)) + u'\n' + connection.databaseName() + u'\n' + lineQuery;
+    {
+        QMutexLocker lock(&guard);
+        if (const auto found = known.constFind(key); found != known.constEnd())
+            return *found;
+    }
+    QHash<QString, int> types;
+    for (const FieldInfo &f : connection.fetch(lineQuery).fields)
+        types.insert(f.name.toUpper(), f.type);
+    QMutexLocker lock(&guard);
+    known.insert(key, types);
+    return types;
+}
 
 const QChar Separator(0x00BB);     // »
 const QChar JoinedColumn(0x00AB);  // «
@@ -171,19 +194,49 @@ LoadedLines loadLines(Connection &connection, const QString &lineQuery, const QS
             out.cells[size_t(r)][size_t(c)] = lines.rows[size_t(r)][size_t(field)];
     }
     out.valueLists.resize(size_t(f));
+    // The value-list query of each code column, by grid column.
+    std::vector<std::pair<int, QString>> queries;
     for (int c = 0; c < f && c < definitions.size(); ++c) {
         const QString d = definitions.at(c);
         if (!isLookup(d))
             continue;
         LoadedLines::ValueList &list = out.valueLists[size_t(c)];
         list.lookupColumn = true;
+        if (n == 0)
+            continue;
+        list.replace = true;
         const int field = fieldIndex(lines.fields, fieldOf(d));
         std::vector<DbValue> ids;
         for (int r = 0; r < n; ++r)
             ids.push_back(field < 0 ? DbValue() : lines.rows[size_t(r)][size_t(field)]);
-        const QString query = valueListQuery(d, idList(ids));
-        if (n > 0) {
-            list.replace = true;
+        queries.emplace_back(c, valueListQuery(d, idList(ids)));
+    }
+    // Every code column's list in one call, each query's rows marked with its
+    // column; should that call fail, each column asks on its own, so a column
+    // whose lookup fails leaves the others served.
+    bool together = false;
+    QStringList parts;
+    for (const auto &[c, query] : queries)
+        if (!query.isEmpty())
+            parts << QStringLiteral("select %1 as ListColumn, v.* from (").arg(c) + query + QStringLiteral(") v");
+    if (parts.size() >= 2 && parts.size() == qsizetype(queries.size())) {
+        try {
+            const ResultData all = connection.fetch(parts.join(QStringLiteral(" union all ")));
+            for (const auto &row : all.rows) {
+                const int c = row.at(0).toInt();
+                if (c >= 0 && c < f && row.size() >= 2)
+                    out.valueLists[size_t(c)].entries.push_back(
+                        {row.at(1).toString(), row.size() > 2 ? row.at(2).toString() : QString()});
+            }
+            together = true;
+        } catch (const DbError &) {
+            for (const auto &entry : queries)
+                out.valueLists[size_t(entry.first)].entries.clear();
+        }
+    }
+    if (!together) {
+        for (const auto &[c, query] : queries) {
+            LoadedLines::ValueList &list = out.valueLists[size_t(c)];
             try {
                 if (query.isEmpty())
                     throw DbError(DbError::CommandError, QStringLiteral("no lookup table"));
@@ -194,8 +247,10 @@ LoadedLines loadLines(Connection &connection, const QString &lineQuery, const QS
                 list.entries.clear();
             }
         }
-        list.entries.push_back({QStringLiteral("0"), QString()});
     }
+    for (LoadedLines::ValueList &list : out.valueLists)
+        if (list.lookupColumn)
+            list.entries.push_back({QStringLiteral("0"), QString()});
     return out;
 }
 
@@ -259,9 +314,7 @@ void saveLines(Connection &connection, const LinesToSave &lines, const QString &
 {
     requirePlain(lines.table);
     Transaction t(connection);
-    QHash<QString, int> types;
-    for (const FieldInfo &f : connection.fetch(lineQuery).fields)
-        types.insert(f.name.toUpper(), f.type);
+    const QHash<QString, int> types = lineColumnTypes(connection, lineQuery);
 
     // Every statement of the lines goes in one call: the rewritten lines, the new
     // ones, the removed ones.
