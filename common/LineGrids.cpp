@@ -70,33 +70,66 @@ bool isHeaderColumn(const QString &definition)
     return definition.trimmed().toUpper() == QLatin1String("MAINAUTO");
 }
 
-// The assignments of one line in grid order, as the line's update makes them: the
-// table column and its literal; a column the line query lacks is left out.
-std::vector<std::pair<QString, QString>> assignments(const QStringList &definitions, const std::vector<DbValue> &row,
-                                                     const QHash<QString, int> &types, long headerId)
+// What a grid column writes: its cell, the table column and that column's field
+// type, or the header's id. Worked out once for all the lines of a save.
+struct LineColumn {
+    int cell;
+    QString column;
+    int type = 0;
+    bool header = false;
+};
+
+std::vector<LineColumn> lineColumns(const QStringList &definitions, const QHash<QString, int> &types)
 {
-    std::vector<std::pair<QString, QString>> out;
+    std::vector<LineColumn> out;
     for (int c = 1; c < definitions.size(); ++c) {
         const QString d = definitions.at(c);
         if (d.trimmed().isEmpty())
             continue;
         if (isHeaderColumn(d)) {
-            out.emplace_back(d, QString::number(headerId));
+            out.push_back({c, d, 0, true});
             continue;
         }
         const QString column = fieldOf(d);
         const auto type = types.constFind(column.toUpper());
         if (type == types.constEnd())
             continue;
-        requirePlain(column);
-        const DbValue cell = size_t(c) < row.size() ? row[size_t(c)] : DbValue();
-        out.emplace_back(column, Sql_Value(cell, *type));
+        out.push_back({c, column, *type, false});
     }
     return out;
 }
 
-QString newLinesInsert(const QString &table, const QStringList &definitions, const std::vector<const std::vector<DbValue> *> &rows,
-                       const QHash<QString, int> &types, long headerId)
+// The assignments of one line in grid order, as the line's update makes them: the
+// table column and its literal; a column the line query lacks is left out.
+std::vector<std::pair<QString, QString>> assignments(const std::vector<LineColumn> &columns,
+                                                     const std::vector<DbValue> &row, long headerId)
+{
+    std::vector<std::pair<QString, QString>> out;
+    out.reserve(columns.size());
+    for (const LineColumn &c : columns) {
+        if (c.header) {
+            out.emplace_back(c.column, QString::number(headerId));
+            continue;
+        }
+        requirePlain(c.column);
+        const DbValue cell = size_t(c.cell) < row.size() ? row[size_t(c.cell)] : DbValue();
+        out.emplace_back(c.column, Sql_Value(cell, c.type));
+    }
+    return out;
+}
+
+QString updateStatement(const QString &table, const std::vector<LineColumn> &columns, const std::vector<DbValue> &row,
+                        long headerId, long lineId)
+{
+    QString sql = QStringLiteral(" Update ") + table + QStringLiteral(" set ");
+    for (const auto &[column, literal] : assignments(columns, row, headerId))
+        sql += column + QStringLiteral(" = ") + literal + u',';
+    sql.chop(1);
+    return sql + QStringLiteral(" where autotrno = ") + QString::number(lineId);
+}
+
+QString newLinesInsert(const QString &table, const std::vector<LineColumn> &lineColumns,
+                       const std::vector<const std::vector<DbValue> *> &rows, long headerId)
 {
     // One column per table column, in the order of their first grid column; where
     // two grid columns write one table column, the later one wins, as in an update.
@@ -106,7 +139,7 @@ QString newLinesInsert(const QString &table, const QStringList &definitions, con
     for (const auto *row : rows) {
         QHash<QString, int> at;
         QStringList literals;
-        for (const auto &[column, literal] : assignments(definitions, *row, types, headerId)) {
+        for (const auto &[column, literal] : assignments(lineColumns, *row, headerId)) {
             const QString key = column.toUpper();
             headerNamed = headerNamed || key == QLatin1String("MAINAUTO");
             if (!at.contains(key)) {
@@ -290,11 +323,7 @@ QString lookupQuery(const QString &definition, const QString &filter)
 QString lineUpdateStatement(const QString &table, const QStringList &definitions, const std::vector<DbValue> &row,
                             const QHash<QString, int> &types, long headerId, long lineId)
 {
-    QString sql = QStringLiteral(" Update ") + table + QStringLiteral(" set ");
-    for (const auto &[column, literal] : assignments(definitions, row, types, headerId))
-        sql += column + QStringLiteral(" = ") + literal + u',';
-    sql.chop(1);
-    return sql + QStringLiteral(" where autotrno = ") + QString::number(lineId);
+    return updateStatement(table, lineColumns(definitions, types), row, headerId, lineId);
 }
 
 bool isEmptyLine(const QStringList &definitions, const std::vector<DbValue> &row)
@@ -314,7 +343,7 @@ void saveLines(Connection &connection, const LinesToSave &lines, const QString &
 {
     requirePlain(lines.table);
     Transaction t(connection);
-    const QHash<QString, int> types = lineColumnTypes(connection, lineQuery);
+    const std::vector<LineColumn> columns = lineColumns(lines.definitions, lineColumnTypes(connection, lineQuery));
 
     // Every statement of the lines goes in one call: the rewritten lines, the new
     // ones, the removed ones.
@@ -327,11 +356,11 @@ void saveLines(Connection &connection, const LinesToSave &lines, const QString &
                 added.push_back(&row);
             continue;
         }
-        sql << lineUpdateStatement(lines.table, lines.definitions, row, types, headerId, long(id.toLongLong()));
+        sql << updateStatement(lines.table, columns, row, headerId, long(id.toLongLong()));
     }
     const qsizetype updates = sql.size();
     if (!added.empty())
-        sql << newLinesInsert(lines.table, lines.definitions, added, types, headerId);
+        sql << newLinesInsert(lines.table, columns, added, headerId);
 
     QSet<int> done;
     for (const int id : std::as_const(removed)) {
