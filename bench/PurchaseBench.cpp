@@ -103,13 +103,23 @@ long savedPurchase(TradingWindow &w)
 }
 
 // The calls of the last save and the statements they carried (a call may carry
-// several, one a line).
+// several, one a line). The log notes a BEGIN that goes with the transaction's
+// first write, and a lock's release that goes with the COMMIT before it: neither
+// is a call of its own.
 void countSent(long long &statements, long long &calls)
 {
-    calls = MainConn.statementLog().size();
+    const QStringList &log = MainConn.statementLog();
+    calls = 0;
     statements = 0;
-    for (const QString &sent : MainConn.statementLog())
+    for (qsizetype i = 0; i < log.size(); ++i) {
+        const QString &sent = log[i];
         statements += sent.count(QStringLiteral(";\n")) + 1;
+        const bool ridesAlong = sent == QLatin1String("BEGIN")
+                                || (i > 0 && log[i - 1] == QLatin1String("COMMIT")
+                                    && sent.startsWith(QLatin1String("DO RELEASE_LOCK")));
+        if (!ridesAlong)
+            ++calls;
+    }
 }
 
 void printSent(const char *bench)
