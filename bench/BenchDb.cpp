@@ -6,8 +6,12 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+
+#include <benchmark/benchmark.h>
 
 namespace {
 QString readFile(const QString &path)
@@ -69,6 +73,25 @@ ScratchBooks::~ScratchBooks()
 {
     dropScratch(server, masterName);
     dropScratch(server, yearName);
+}
+
+double BesideFloor::millisecondsOf(const std::function<void()> &run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BesideFloor::report(benchmark::State &state) const
+{
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
+    };
+    const double work = median(work_), floor = median(floor_);
+    state.counters["work_ms"] = work;
+    state.counters["floor_ms"] = floor;
+    state.counters["times_floor"] = floor > 0 ? work / floor : 0;
 }
 
 }  // namespace BenchDb

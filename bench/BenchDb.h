@@ -4,6 +4,13 @@
 
 #include <QString>
 
+#include <functional>
+#include <vector>
+
+namespace benchmark {
+class State;
+}
+
 // The database server a benchmark runs against: the folder in VELMOR_TEST_DB_DIR
 // (start one with scripts/dbserver start DIR --throwaway), else var/db.
 namespace BenchDb {
@@ -24,6 +31,20 @@ struct ScratchBooks {
     ~ScratchBooks();
     ScratchBooks(const ScratchBooks &) = delete;
     ScratchBooks &operator=(const ScratchBooks &) = delete;
+};
+
+// A piece of work and its floor taken in turn, one of each an iteration, so that
+// a machine whose load drifts weighs on both alike. The counters: the medians
+// of each (work_ms, floor_ms) and how many floors the work takes (times_floor).
+class BesideFloor {
+public:
+    void work(const std::function<void()> &run) { work_.push_back(millisecondsOf(run)); }
+    void floor(const std::function<void()> &run) { floor_.push_back(millisecondsOf(run)); }
+    void report(benchmark::State &state) const;
+
+private:
+    static double millisecondsOf(const std::function<void()> &run);
+    std::vector<double> work_, floor_;
 };
 
 }  // namespace BenchDb

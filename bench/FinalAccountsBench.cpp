@@ -20,8 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -104,23 +102,12 @@ BENCHMARK(SetBasedFloorTrial)->Unit(benchmark::kMillisecond)->Iterations(3);
 void TrialDataPassBesideFloor(benchmark::State &state)
 {
     Books &b = books();
-    std::vector<double> pass, floor;
-    auto millisecondsOf = [](auto &&work) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    };
+    BenchDb::BesideFloor beside;
     for (auto _ : state) {
-        pass.push_back(millisecondsOf([] { benchmark::DoNotOptimize(trialDataPass()); }));
-        floor.push_back(millisecondsOf([&] { benchmark::DoNotOptimize(setBasedFloor(b)); }));
+        beside.work([] { benchmark::DoNotOptimize(trialDataPass()); });
+        beside.floor([&] { benchmark::DoNotOptimize(setBasedFloor(b)); });
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
-    };
-    state.counters["pass_ms"] = median(pass);
-    state.counters["floor_ms"] = median(floor);
-    state.counters["times_floor"] = median(floor) > 0 ? median(pass) / median(floor) : 0;
+    beside.report(state);
 }
 BENCHMARK(TrialDataPassBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(7);
 

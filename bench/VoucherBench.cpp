@@ -322,44 +322,88 @@ QString floorBalances()
 
 }  // namespace
 
+namespace {
+
 // The floor of a new voucher's save: the header row, the 20 lines and the 21
 // balances as three set-based statements in one transaction.
+void floorOfASave(long long id)
+{
+    const QString key = voucherKey(QStringLiteral("24"), QStringLiteral("B"), id);
+    Transaction t(MainConn);
+    MainConn.execute(floorHeader(key, id, true));
+    MainConn.execute(floorLines(key));
+    MainConn.execute(floorBalances());
+    t.commit();
+}
+
+// The floor of an edited voucher's save: the same three statements after the one
+// that deletes the stored lines, since an edit writes its lines again.
+void floorOfAnEditedSave(long long id)
+{
+    const QString key = voucherKey(QStringLiteral("24"), QStringLiteral("B"), id);
+    Transaction t(MainConn);
+    MainConn.execute(QStringLiteral("delete from mast_trm where autotrno = '") + key + u'\'');
+    MainConn.execute(floorHeader(key, id, false));
+    MainConn.execute(floorLines(key));
+    MainConn.execute(floorBalances());
+    t.commit();
+}
+
+}  // namespace
+
 void FloorOfASave(benchmark::State &state)
 {
     year();
     for (auto _ : state) {
         state.PauseTiming();
         const long long id = reserveRow();
-        const QString key = voucherKey(QStringLiteral("24"), QStringLiteral("B"), id);
         state.ResumeTiming();
-        countStatements(state, [&] {
-            Transaction t(MainConn);
-            MainConn.execute(floorHeader(key, id, true));
-            MainConn.execute(floorLines(key));
-            MainConn.execute(floorBalances());
-            t.commit();
-        });
+        countStatements(state, [&] { floorOfASave(id); });
     }
 }
 BENCHMARK(FloorOfASave)->Unit(benchmark::kMillisecond);
 
-// The floor of an edited voucher's save: the same three statements after the one
-// that deletes the stored lines, since an edit writes its lines again.
 void FloorOfAnEditedSave(benchmark::State &state)
 {
     year();
     const long long id = reserveRow();
-    const QString key = voucherKey(QStringLiteral("24"), QStringLiteral("B"), id);
     VoucherStore::save(MainConn, paymentHeader(id, true), twentyLines(id));
-    for (auto _ : state) {
-        countStatements(state, [&] {
-            Transaction t(MainConn);
-            MainConn.execute(QStringLiteral("delete from mast_trm where autotrno = '") + key + u'\'');
-            MainConn.execute(floorHeader(key, id, false));
-            MainConn.execute(floorLines(key));
-            MainConn.execute(floorBalances());
-            t.commit();
-        });
-    }
+    for (auto _ : state)
+        countStatements(state, [&] { floorOfAnEditedSave(id); });
 }
 BENCHMARK(FloorOfAnEditedSave)->Unit(benchmark::kMillisecond);
+
+// The saves and their floors taken in turn, so that a machine whose load drifts
+// weighs on both alike: times_floor is the figure to read.
+void NewSaveBesideFloor(benchmark::State &state)
+{
+    year();
+    BenchDb::BesideFloor beside;
+    for (auto _ : state) {
+        const long long saved = reserveRow(), floored = reserveRow();
+        const VoucherLines::Rows lines = twentyLines(saved);
+        const VoucherStore::Header header = paymentHeader(saved, true);
+        beside.work([&] { VoucherStore::save(MainConn, header, lines); });
+        beside.floor([&] { floorOfASave(floored); });
+    }
+    beside.report(state);
+}
+BENCHMARK(NewSaveBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+void EditedSaveBesideFloor(benchmark::State &state)
+{
+    year();
+    const long long saved = reserveRow(), floored = reserveRow();
+    VoucherStore::save(MainConn, paymentHeader(saved, true), twentyLines(saved));
+    VoucherStore::save(MainConn, paymentHeader(floored, true), twentyLines(floored));
+    const VoucherLines::Rows lines = twentyLines(saved);
+    const VoucherStore::Header header = paymentHeader(saved, false);
+    BenchDb::BesideFloor beside;
+    for (auto _ : state) {
+        VoucherStore::takeForEdit(MainConn, saved, QStringLiteral("24"));
+        beside.work([&] { VoucherStore::save(MainConn, header, lines); });
+        beside.floor([&] { floorOfAnEditedSave(floored); });
+    }
+    beside.report(state);
+}
+BENCHMARK(EditedSaveBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(400);

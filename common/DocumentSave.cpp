@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QThread>
 
+#include <stdexcept>
+
 namespace {
 
 QHash<Connection *, DocumentSave *> &running()
@@ -37,14 +39,18 @@ void DocumentSave::setTurnWaitSeconds(int seconds)
     turnWaitSeconds() = seconds;
 }
 
-DocumentSave::DocumentSave(Connection &connection) : connection_(&connection)
+DocumentSave::DocumentSave(Connection &connection, Turn turn) : connection_(&connection)
 {
     outer_ = running().value(connection_, nullptr);
     // Saves of one year take their turn: a save is a few milliseconds of
     // statements, and in turn no two of them can deadlock over the ledgers and
     // items they both post to.
-    if (!outer_)
-        lockNumbering(TurnName);
+    if (!outer_) {
+        if (turn == Turn::AtStart)
+            lockNumbering(TurnName);
+        else
+            turnPending_ = true;
+    }
     try {
         connection_->beginTrans();
     } catch (...) {
@@ -66,6 +72,9 @@ DocumentSave::~DocumentSave()
         } catch (...) {
         }
     }
+    // A first read that failed after taking the turn left it held.
+    if (turnPending_)
+        locks_ << lockName(*connection_, TurnName);
     releaseLocks();
 }
 
@@ -81,30 +90,70 @@ void DocumentSave::lockNumbering(const QString &sequence)
         outer_->lockNumbering(sequence);
         return;
     }
+    // Every save's locks follow its turn, in one order everywhere.
+    if (turnPending_)
+        throw std::logic_error("a save takes its turn before any other lock");
     const QString name = lockName(*connection_, sequence);
     if (locks_.contains(name))
         return;
-    // The year's turn is held for the few milliseconds of a save: waiting longer
-    // than a few seconds means another workstation is stuck or running something
-    // long, and the operator is told at once rather than kept waiting.
     const bool turn = sequence == TurnName;
     const int wait = turn ? turnWaitSeconds() : 30;
     const DbValue got = connection_->scalar(QStringLiteral("SELECT GET_LOCK(") + SqlText::quote(name) + u','
                                             + QString::number(wait) + u')');
     if (got.toInt() != 1)
-        throw DbError(DbError::GeneralFailure,
-                      turn ? QStringLiteral("Another workstation is saving a document of this year. Please try again "
-                                            "in a moment.")
-                           : QStringLiteral("Another workstation is still saving a document of the same series. Please "
-                                            "try again in a moment."));
+        refuseWithoutTurn(turn);
     locks_ << name;
+}
+
+void DocumentSave::refuseWithoutTurn(bool turn)
+{
+    // The year's turn is held for the few milliseconds of a save: waiting longer
+    // than a few seconds means another workstation is stuck or running something
+    // long, and the operator is told at once rather than kept waiting.
+    throw DbError(DbError::GeneralFailure,
+                  turn ? QStringLiteral("Another workstation is saving a document of this year. Please try again "
+                                        "in a moment.")
+                       : QStringLiteral("Another workstation is still saving a document of the same series. Please "
+                                        "try again in a moment."));
+}
+
+QString DocumentSave::turnExpression() const
+{
+    if (!turnPending_)
+        return QStringLiteral("1");
+    return QStringLiteral("GET_LOCK(") + SqlText::quote(lockName(*connection_, TurnName)) + u','
+           + QString::number(turnWaitSeconds()) + u')';
+}
+
+void DocumentSave::turnTaken(const DbValue &answer)
+{
+    if (!turnPending_)
+        return;
+    turnPending_ = false;
+    if (answer.toInt() != 1)
+        refuseWithoutTurn(true);
+    locks_ << lockName(*connection_, TurnName);
 }
 
 void DocumentSave::commit()
 {
+    // A body that never read with the turn wrote without it: nothing of it stays.
+    if (turnPending_)
+        throw std::logic_error("a save that takes its turn with its first read committed without reading");
     committed_ = true;
-    connection_->commitTrans();
-    releaseLocks();
+    // The locks are released in the call that commits, when this commit is the
+    // one the server hears; when the commit fails they are released on their own
+    // as the save ends.
+    if (connection_->transactionDepth() == 1) {
+        QStringList releases;
+        for (const QString &name : std::as_const(locks_))
+            releases << QStringLiteral("DO RELEASE_LOCK(") + SqlText::quote(name) + u')';
+        connection_->commitTrans(releases.join(QStringLiteral(";\n")));
+        locks_.clear();
+    } else {
+        connection_->commitTrans();
+        releaseLocks();
+    }
     if (outer_) {
         for (auto &action : afterCommit_)
             outer_->afterCommit(std::move(action));
@@ -134,11 +183,11 @@ void DocumentSave::releaseLocks()
     locks_.clear();
 }
 
-void runDocumentSave(Connection &connection, const std::function<void(DocumentSave &)> &body)
+void runDocumentSave(Connection &connection, const std::function<void(DocumentSave &)> &body, DocumentSave::Turn turn)
 {
     for (int attempt = 1;; ++attempt) {
         try {
-            DocumentSave save(connection);
+            DocumentSave save(connection, turn);
             body(save);
             save.commit();
             return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 class Connection;
+class DbValue;
 
 // A document's save, edit, cancel or delete as one unit of work.
 //
@@ -25,7 +26,12 @@ class Connection;
 // Leaving the scope without commit() (an error, an early return) rolls back.
 class DocumentSave {
 public:
-    explicit DocumentSave(Connection &connection);
+    // When the save takes the year's turn: before its body, or with the body's
+    // first read, which asks for turnExpression() among its first columns and
+    // hands the answer to turnTaken() before anything else. The read is then sent
+    // in the call that takes the turn, and runs once it is held.
+    enum class Turn { AtStart, WithFirstRead };
+    explicit DocumentSave(Connection &connection, Turn turn = Turn::AtStart);
     ~DocumentSave();
     DocumentSave(const DocumentSave &) = delete;
     DocumentSave &operator=(const DocumentSave &) = delete;
@@ -33,6 +39,11 @@ public:
     // Serialises numbering of one sequence (a table, a bill series) among all
     // workstations until this save ends. Waits for another workstation's save.
     void lockNumbering(const QString &sequence);
+    // The expression that waits for the year's turn and answers 1 once it is held
+    // ("1" when this save runs inside another, which holds it already).
+    QString turnExpression() const;
+    // Takes the answer of turnExpression(): the refusal when the turn was not had.
+    void turnTaken(const DbValue &answer);
     void commit();
     // Runs once the whole save has committed (after the outermost save's commit);
     // dropped when it rolls back, so a save that is tried again finds the caller's
@@ -48,6 +59,8 @@ public:
 
 private:
     void releaseLocks();
+    void refuseWithoutTurn(bool turn);
+    bool turnPending_ = false;
     Connection *connection_;
     DocumentSave *outer_ = nullptr;
     bool committed_ = false;
@@ -70,4 +83,5 @@ private:
 // Runs a whole save as one unit, committed when the body returns, and runs it
 // again when the server chose it as the victim of a deadlock with another
 // workstation's save (up to three times).
-void runDocumentSave(Connection &connection, const std::function<void(DocumentSave &)> &body);
+void runDocumentSave(Connection &connection, const std::function<void(DocumentSave &)> &body,
+                     DocumentSave::Turn turn = DocumentSave::Turn::AtStart);

@@ -15,6 +15,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
 #include <map>
 
 namespace VoucherStore {
@@ -61,14 +63,20 @@ Decimal balanceOf(Connection &year, long long ledgerId)
 // their ids so that two saves on shared ledgers lock them in the same order. A
 // change of 0 is left out, but for the ledger `always` names: a header posting
 // writes its ledger's balance even at 0 (a Null balance becomes 0.00).
-void moveBalances(Connection &year, const std::map<long long, Decimal> &changes, std::optional<long long> always = {})
+QString balancesStatement(const std::map<long long, Decimal> &changes, std::optional<long long> always = {})
 {
     std::map<long long, Decimal> moved;
     for (const auto &[ledger, change] : changes)
         if (!change.isZero() || ledger == always)
             moved.emplace(ledger, change);
-    if (!moved.empty())
-        year.execute(ledgerBalancesStatement(moved, true));
+    return ledgerBalancesStatement(moved, true);
+}
+
+void moveBalances(Connection &year, const std::map<long long, Decimal> &changes, std::optional<long long> always = {})
+{
+    const QString sql = balancesStatement(changes, always);
+    if (!sql.isEmpty())
+        year.execute(sql);
 }
 
 // The header ledger's posting of a bank or cash voucher as saved: plus for a
@@ -146,9 +154,10 @@ struct StoredLine {
 };
 
 // What a save reads before it writes, in one statement: the ledgers of the
-// codes it names, locked, with their balances; for an edit the header row and
-// its stored lines, locked too; and whether the voucher's adjustments feed
-// automatic journals.
+// codes it names with their balances; for an edit the header row and its stored
+// lines; and whether the voucher's adjustments feed automatic journals. Every
+// writer of vouchers, bills and balances saves in the year's turn, which the
+// save holds: what it reads stays as read until it commits, without row locks.
 struct SaveRead {
     std::optional<StoredHeader> header;  // an edit's stored header row
     std::vector<StoredLine> lines;       // its stored lines, in key order
@@ -157,32 +166,43 @@ struct SaveRead {
     bool journalRows = false;
 };
 
-SaveRead readForSave(Connection &year, long long id, bool adding, const QString &newKey, const QSet<QString> &codes,
+SaveRead readForSave(DocumentSave &unit, long long id, bool adding, const QString &newKey, const QSet<QString> &codes,
                      const QStringList &gridKeys)
 {
+    Connection &year = unit.connection();
     const VoucherCallPoints::Calls &calls = VoucherCallPoints::calls();
     QStringList in;
     for (const QString &c : codes)
         in << quoted(c);
     const QString ledgerRows = QStringLiteral(" from master where ac_code in (") + in.join(u',') + u')';
     SaveRead read;
-    // The ledgers' rows: code, id, balance.
+    // The ledgers' rows: code, id, balance. Rows come in no order; a code two
+    // ledgers share names the older one, the lower id.
     auto takeLedger = [&](const DbValue &code, const DbValue &ledgerId, const DbValue &balance) {
         const long long ledger = ledgerId.toLongLong();
         read.balances.insert(ledger, balance);
         // The server compares codes without regard to case; the operator's text is the key.
-        for (const QString &c : codes)
-            if (!read.ids.contains(c) && c.compare(code.toString(), Qt::CaseInsensitive) == 0)
+        const QString text = code.toString();
+        for (const QString &c : codes) {
+            if (c.compare(text, Qt::CaseInsensitive) != 0)
+                continue;
+            const auto known = read.ids.constFind(c);
+            if (known == read.ids.constEnd() || ledger < *known)
                 read.ids.insert(c, ledger);
+        }
     };
+    // The year's turn is taken by the read's first part, which the server runs
+    // before the others: the rows read are as the turn leaves them.
+    const QString turn = QStringLiteral("(select 'T', ") + unit.turnExpression();
     if (adding) {
         const QString journalRows = calls.automaticJournalRows(quoted(newKey));
-        const ResultData r = year.fetch(QStringLiteral("select ac_code, autotrno, cl_bal, ")
-                                        + (journalRows.isEmpty() ? QStringLiteral("0") : journalRows) + ledgerRows
-                                        + QStringLiteral(" order by autotrno for update"));
-        for (const auto &row : r.rows) {
-            takeLedger(row[0], row[1], row[2]);
-            read.journalRows = row[3].toInt() != 0;
+        const ResultData r = year.fetch(turn + QStringLiteral(", null, null, null) union all (select 'M', ac_code, autotrno, cl_bal, ")
+                                        + (journalRows.isEmpty() ? QStringLiteral("0") : journalRows) + ledgerRows + u')');
+        unit.turnTaken(r.rows.front()[1]);
+        for (size_t i = 1; i < r.rows.size(); ++i) {
+            const auto &row = r.rows[i];
+            takeLedger(row[1], row[2], row[3]);
+            read.journalRows = row[4].toInt() != 0;
         }
         return read;
     }
@@ -193,12 +213,14 @@ SaveRead readForSave(Connection &year, long long id, bool adding, const QString 
     if (!billRows.isEmpty() && !gridKeys.isEmpty())
         billRows = QStringLiteral("l.mauto not in (") + gridKeys.join(u',') + QStringLiteral(") and ") + billRows;
     const ResultData r = year.fetch(
-        QStringLiteral("(select 'H', ") + headerColumns(true) + QStringLiteral(", l.mauto, ")
+        turn + QStringLiteral(", null, null, null, null, null, null, null, null) union all (select 'H', ") + headerColumns(true) + QStringLiteral(", l.mauto, ")
         + (billRows.isEmpty() ? QStringLiteral("0") : billRows)
         + QStringLiteral(" from mast_tra h left join mast_trm l on l.autotrno = h.autotrno where h.id = ") + QString::number(id)
-        + QStringLiteral(" for update) union all (select 'M', ac_code, null, autotrno, null, cl_bal, null, 0, null, null")
-        + ledgerRows + QStringLiteral(" for update) order by 1, 9, 4"));
-    for (const auto &row : r.rows) {
+        + QStringLiteral(") union all (select 'M', ac_code, null, autotrno, null, cl_bal, null, 0, null, null")
+        + ledgerRows + u')');
+    unit.turnTaken(r.rows.front()[1]);
+    for (size_t i = 1; i < r.rows.size(); ++i) {
+        const auto &row = r.rows[i];
         if (row[0].toString() == QLatin1String("H")) {
             if (!read.header) {
                 // h.autotrno, h.typetra, h.db_acc, h.cr_acc, h.amount, InEdit, journal rows
@@ -211,6 +233,7 @@ SaveRead readForSave(Connection &year, long long id, bool adding, const QString 
         }
         takeLedger(row[1], row[3], row[5]);
     }
+    std::sort(read.lines.begin(), read.lines.end(), [](const StoredLine &a, const StoredLine &b) { return a.key < b.key; });
     return read;
 }
 
@@ -376,18 +399,18 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
 
     Saved saved;
     const VoucherCallPoints::Calls &calls = VoucherCallPoints::calls();
-    runDocumentSave(year, [&](DocumentSave &) {
+    runDocumentSave(year, [&](DocumentSave &unit) {
         const DbError gone(DbError::RowCannotBeLocated, QStringLiteral("The voucher was deleted meanwhile."));
-        // One read before any write: the ledgers of the codes (locked, so that
-        // their balances stay as read until the commit) and, for an edit, the
-        // header row and its stored lines. A new voucher's reserved row is locked
-        // by its header update below, which finds it or fails.
+        // One read before any write: the ledgers of the codes with their
+        // balances and, for an edit, the header row and its stored lines. A new
+        // voucher's reserved row is locked by its header update below, which
+        // finds it or fails.
         const QString newKey = h.adding ? voucherKey(h.yearShort, h.entryLetter, h.id) : QString();
         QStringList gridKeys;
         for (const LineToWrite &l : lines)
             if (!l.row[LineKey].toString().isEmpty())
                 gridKeys << quoted(l.row[LineKey].toString());
-        const SaveRead read = readForSave(year, h.id, h.adding, newKey, codes, gridKeys);
+        const SaveRead read = readForSave(unit, h.id, h.adding, newKey, codes, gridKeys);
         if (!h.adding && !read.header)
             throw gone;
         if (!read.ids.contains(headerCode))
@@ -399,7 +422,7 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
             lines[i].ledgerId = read.ids.value(code);
         }
         const long long headerLedger = read.ids.value(headerCode);
-        // The header ledger's balance after is its locked balance plus this save's
+        // The header ledger's balance after is its balance as read plus this save's
         // postings, unless another posting of this unit of work reaches it first.
         bool balanceAsRead = true;
         const QString key = h.adding ? newKey : read.header->key;
@@ -447,37 +470,35 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
                     balanceAsRead = false;
                 }
             }
-            QString sql = QStringLiteral("delete from mast_trm where autotrno = ") + quoted(storedHeader.key);
+        }
+
+        // The writes go in one call: the stored lines' removal, the header, the
+        // lines and, unless a journal's bills come first, the balances.
+        QStringList writes;
+        if (!h.adding) {
+            QString sql = QStringLiteral("delete from mast_trm where autotrno = ") + quoted(read.header->key);
             if (!keptInPlace.isEmpty()) {
                 QStringList in;
                 for (const QString &k : keptInPlace)
                     in << quoted(k);
                 sql += QStringLiteral(" and mauto not in (") + in.join(u',') + u')';
             }
-            year.execute(sql);
+            writes << sql;
         }
-
-        if (year.execute(headerSql(h, key, headerLedger)) != 1)
-            throw gone;
+        const qsizetype headerWrite = writes.size();
+        writes << headerSql(h, key, headerLedger);
 
         const QString ledgerColumn = journal || h.debitHeader ? QStringLiteral("db_acc") : QStringLiteral("cr_acc");
         QStringList values;
         for (const LineToWrite &l : lines) {
             if (keptInPlace.contains(l.row[LineKey].toString()))
-                year.execute(lineUpdate(l, h));
+                writes << lineUpdate(l, h);
             else
                 values << lineValues(l, h, key, headerLedger);
         }
         if (!values.isEmpty())
-            year.execute(QStringLiteral("insert into mast_trm (") + ledgerColumn + u',' + QString::fromLatin1(LineColumns)
-                         + values.join(u','));
-        if (journal) {
-            std::vector<VoucherCallPoints::JournalLine> journalLines;
-            journalLines.reserve(lines.size());
-            for (const LineToWrite &l : lines)
-                journalLines.push_back({l.side, l.ledgerId, l.row});
-            calls.addLineBills(year, h.type, journalLines, DateCheckingObject::parse(h.date));
-        }
+            writes << QStringLiteral("insert into mast_trm (") + ledgerColumn + u',' + QString::fromLatin1(LineColumns)
+                          + values.join(u',');
 
         // The postings, every ledger in one statement: every line by its side, the
         // header ledger by the type's stage.
@@ -488,8 +509,20 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
         if (!journal) {
             changes[headerLedger] += headerPosting(Find_Stg(h.type), posted(h.amount));
             postedHeader = headerLedger;
+            const QString balances = balancesStatement(changes, postedHeader);
+            if (!balances.isEmpty())
+                writes << balances;
         }
-        moveBalances(year, changes, postedHeader);
+        if (year.executeEach(writes.join(QStringLiteral(";\n"))).at(headerWrite) != 1)
+            throw gone;
+        if (journal) {
+            std::vector<VoucherCallPoints::JournalLine> journalLines;
+            journalLines.reserve(lines.size());
+            for (const LineToWrite &l : lines)
+                journalLines.push_back({l.side, l.ledgerId, l.row});
+            calls.addLineBills(year, h.type, journalLines, DateCheckingObject::parse(h.date));
+            moveBalances(year, changes);
+        }
 
         if (postedHeader) {
             if (balanceAsRead) {
@@ -504,7 +537,7 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
         if (read.journalRows)
             calls.postAutomaticJournals(year, key);
         saved.voucherKey = key;
-    });
+    }, DocumentSave::Turn::WithFirstRead);
     return saved;
 }
 

@@ -102,6 +102,8 @@ void Connection::swap(Connection &other) noexcept
     std::swap(database_, other.database_);
     std::swap(depth_, other.depth_);
     std::swap(rollbackOnly_, other.rollbackOnly_);
+    std::swap(beginPending_, other.beginPending_);
+    std::swap(begun_, other.begun_);
     std::swap(keyCache_, other.keyCache_);
 }
 
@@ -155,6 +157,7 @@ void Connection::close()
     h_->dbc = SQL_NULL_HDBC;
     h_->connected = false;
     depth_ = 0;
+    beginPending_ = begun_ = false;
 }
 
 void Connection::noteStatement(const QString &sql)
@@ -177,9 +180,16 @@ std::vector<long long> Connection::executeEach(const QString &sql)
 {
     ensureOpen();
     noteStatement(sql);
+    // A transaction's first write carries the statement that opens it.
+    const bool opens = beginPending_;
+    const QString text = opens ? QString::fromLatin1(OpenTransaction) + QStringLiteral(";\n") + sql : sql;
+    if (opens) {
+        beginPending_ = false;
+        begun_ = true;
+    }
     Statement st;
     SQLAllocHandle(SQL_HANDLE_STMT, h_->dbc, &st.h);
-    SQLRETURN rc = SQLExecDirectW(st.h, wide(sql), SQL_NTS);
+    SQLRETURN rc = SQLExecDirectW(st.h, wide(text), SQL_NTS);
     std::vector<long long> counts;
     while (true) {
         if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE)
@@ -197,6 +207,8 @@ std::vector<long long> Connection::executeEach(const QString &sql)
         if (rc == SQL_NO_DATA)
             break;
     }
+    if (opens && !counts.empty())
+        counts.erase(counts.begin());
     return counts;
 }
 
@@ -412,6 +424,8 @@ void Connection::fetchInto(const QString &sql, RowReceiver &receiver)
 {
     ensureOpen();
     noteStatement(sql);
+    if (beginPending_ && !plainRead(sql))
+        openOnServer();
     // Read in blocks where every column fits a buffer; when one turns out not to,
     // run the query again and read it piece by piece.
     for (bool inBlocks : {true, false}) {
@@ -507,27 +521,90 @@ void Connection::beginTrans()
 {
     ensureOpen();
     if (depth_ == 0) {
-        const SQLRETURN rc = SQLSetConnectAttr(h_->dbc, SQL_ATTR_AUTOCOMMIT,
-                                               reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
-        if (!SQL_SUCCEEDED(rc))
-            throw diagnose(SQL_HANDLE_DBC, h_->dbc, QStringLiteral("BEGIN"));
+        // The server hears of the transaction with its first statement that is
+        // more than a plain read: read committed, a plain read sees the same rows
+        // inside the transaction as before it, and a save's reads before its first
+        // write cost no round trip of their own.
+        beginPending_ = true;
+        begun_ = false;
         rollbackOnly_ = false;
         noteStatement(QStringLiteral("BEGIN"));
     }
     ++depth_;
 }
 
-void Connection::endTransaction(bool commit)
+bool Connection::plainRead(const QString &sql)
 {
-    noteStatement(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, h_->dbc, commit ? SQL_COMMIT : SQL_ROLLBACK);
-    DbError failure = SQL_SUCCEEDED(rc) ? DbError(0, QString()) : diagnose(SQL_HANDLE_DBC, h_->dbc, QString());
-    SQLSetConnectAttr(h_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-    if (!SQL_SUCCEEDED(rc))
-        throw failure;
+    QStringView text = QStringView(sql).trimmed();
+    while (text.startsWith(u'('))
+        text = text.mid(1).trimmed();
+    if (!text.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+        return false;
+    for (const char *locking : {"for update", "lock in share mode", "for share"})
+        if (text.contains(QLatin1String(locking), Qt::CaseInsensitive))
+            return false;
+    return true;
 }
 
-void Connection::commitTrans()
+void Connection::openOnServer()
+{
+    beginPending_ = false;
+    begun_ = true;
+    Statement st;
+    SQLAllocHandle(SQL_HANDLE_STMT, h_->dbc, &st.h);
+    const QString text = QString::fromLatin1(OpenTransaction);
+    if (!SQL_SUCCEEDED(SQLExecDirectW(st.h, wide(text), SQL_NTS)))
+        throw diagnose(SQL_HANDLE_STMT, st.h, QStringLiteral("BEGIN"));
+}
+
+void Connection::endTransaction(bool commit, const QString &thenRun)
+{
+    noteStatement(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    if (!thenRun.isEmpty())
+        noteStatement(thenRun);
+    const bool onServer = begun_;
+    beginPending_ = begun_ = false;
+    // The transaction's end and the session's return to autocommit go in one
+    // call, followed by what the caller runs after a commit (a lock's release).
+    QString text;
+    if (onServer)
+        text = (commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")) + QStringLiteral(";\nSET autocommit=1");
+    if (!thenRun.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral(";\n")) + thenRun;
+    if (text.isEmpty())
+        return;
+    Statement st;
+    SQLAllocHandle(SQL_HANDLE_STMT, h_->dbc, &st.h);
+    // The session goes back to autocommit whatever happens: left out of it, every
+    // later statement would wait in a transaction nobody ends.
+    auto backToAutocommit = [this] {
+        Statement again;
+        SQLAllocHandle(SQL_HANDLE_STMT, h_->dbc, &again.h);
+        SQLExecDirectW(again.h, wide(QStringLiteral("SET autocommit=1")), SQL_NTS);
+    };
+    SQLRETURN rc = SQLExecDirectW(st.h, wide(text), SQL_NTS);
+    if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) {
+        const DbError failure =
+            diagnose(SQL_HANDLE_STMT, st.h, commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        if (onServer)
+            backToAutocommit();
+        throw failure;
+    }
+    // The end itself has gone through: what follows it is drained, and a failure
+    // there does not make a committed transaction look failed.
+    while (true) {
+        rc = SQLMoreResults(st.h);
+        if (rc == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(rc)) {
+            if (onServer)
+                backToAutocommit();
+            break;
+        }
+    }
+}
+
+void Connection::commitTrans(const QString &thenRun)
 {
     if (depth_ == 0)
         throw DbError(DbError::OperationNotAllowed, QStringLiteral("No transaction is open to commit."));
@@ -540,7 +617,7 @@ void Connection::commitTrans()
         throw DbError(DbError::GeneralFailure,
                       QStringLiteral("The changes were rolled back because a step of them failed."));
     }
-    endTransaction(true);
+    endTransaction(true, thenRun);
 }
 
 void Connection::rollbackTrans()
@@ -555,6 +632,8 @@ void Connection::rollbackTrans()
     rollbackOnly_ = false;
     if (h_->connected)
         endTransaction(false);
+    else
+        beginPending_ = begun_ = false;
 }
 
 Transaction::Transaction(Connection &connection) : connection_(&connection)

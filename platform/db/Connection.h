@@ -97,8 +97,12 @@ public:
     // Transactions. begin/commit/rollback nest: only the outermost pair reaches the
     // server; a rollback inside makes the outermost commit roll back too and throw.
     // Use the Transaction guard rather than these.
+    // The server hears of a transaction with its first statement that is more than
+    // a plain read; the commit and what thenRun holds (statements to run once it
+    // has gone through, such as a lock's release) go in one call. thenRun is not
+    // run when the commit fails or rolls back.
     void beginTrans();
-    void commitTrans();
+    void commitTrans(const QString &thenRun = QString());
     void rollbackTrans();
     int transactionDepth() const { return depth_; }
 
@@ -120,12 +124,20 @@ private:
     struct Handles;
     void ensureOpen() const;
     void noteStatement(const QString &sql);
-    void endTransaction(bool commit);
+    void endTransaction(bool commit, const QString &thenRun = QString());
+    // A read that takes no lock and changes nothing: it needs no open transaction.
+    static bool plainRead(const QString &sql);
+    void openOnServer();
+    // What opens a transaction on the server: the session leaves autocommit, so
+    // that whatever runs until the end is one unit, as the driver would do it.
+    static constexpr const char *OpenTransaction = "SET autocommit=0";
 
     std::unique_ptr<Handles> h_;
     QString database_;
     int depth_ = 0;
     bool rollbackOnly_ = false;
+    bool beginPending_ = false;  // begun here, not yet on the server
+    bool begun_ = false;         // the server has the transaction open
     bool logging_ = false;
     QStringList log_;
     QHash<QString, QStringList> keyCache_;

@@ -3,6 +3,7 @@
 #include "common/Globals.h"
 #include "common/Posting.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
 #include "tests/support/Workstation.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +298,41 @@ TEST_F(PostingTest, ASaveOnASecondConnectionPostsThereAlone)
     // Only this test's own reads went over MainConn.
     for (const QString &s : MainConn.statementLog())
         EXPECT_TRUE(s.startsWith(QLatin1String("SELECT"))) << s.toStdString();
+    EXPECT_EQ(MainConn.transactionDepth(), 0);
+}
+
+// A save may take the year's turn with its first read: the read runs once the turn
+// is held, the commit lets it go, and a body that does not read first, or asks for
+// another lock first, commits nothing.
+TEST_F(PostingTest, ASaveCanTakeItsTurnWithItsFirstRead)
+{
+    Connection other;
+    other.open(dbs().yearConnectionString());
+    const QString turnFree = QStringLiteral("SELECT IS_FREE_LOCK(")
+                             + SqlText::quote((QStringLiteral("velmor.") + MainConn.databaseName() + QStringLiteral(".posting")).toLower())
+                             + u')';
+    const auto withFirstRead = DocumentSave::Turn::WithFirstRead;
+    runDocumentSave(MainConn, [&](DocumentSave &save) {
+        save.turnTaken(MainConn.scalar(QStringLiteral("SELECT ") + save.turnExpression()));
+        EXPECT_EQ(other.scalar(turnFree).toInt(), 0);
+        MainConn.execute(QStringLiteral("UPDATE master SET cl_bal = 7 WHERE autotrno = 25"));
+    }, withFirstRead);
+    EXPECT_EQ(other.scalar(turnFree).toInt(), 1);
+    EXPECT_EQ(balanceOf(25), QStringLiteral("7.00"));
+
+    EXPECT_THROW(runDocumentSave(MainConn, [&](DocumentSave &) {
+        MainConn.execute(QStringLiteral("UPDATE master SET cl_bal = 9 WHERE autotrno = 25"));
+    }, withFirstRead), std::logic_error);
+    EXPECT_THROW(runDocumentSave(MainConn, [&](DocumentSave &save) { save.lockNumbering(QStringLiteral("Inv_Mast")); },
+                                 withFirstRead),
+                 std::logic_error);
+    EXPECT_EQ(balanceOf(25), QStringLiteral("7.00"));
+    // A first read that fails after taking the turn still lets it go.
+    EXPECT_THROW(runDocumentSave(MainConn, [&](DocumentSave &save) {
+        MainConn.fetch(QStringLiteral("SELECT ") + save.turnExpression()
+                       + QStringLiteral(" UNION ALL SELECT (SELECT 1 UNION SELECT 2)"));
+    }, withFirstRead), DbError);
+    EXPECT_EQ(other.scalar(turnFree).toInt(), 1);
     EXPECT_EQ(MainConn.transactionDepth(), 0);
 }
 

@@ -164,6 +164,60 @@ TEST_F(ConnectionTest, ARolledBackTransactionLeavesNothing)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM probe")).toInt(), 1);
 }
 
+// The transaction reaches the server with its first write or locking read; a
+// commit carries the statements to run after it, and the session is back in
+// autocommit afterwards.
+TEST_F(ConnectionTest, ATransactionHoldsFromItsFirstWriteOrLockingReadToItsEnd)
+{
+    Connection &c = yearConn();
+    c.execute(QStringLiteral("CREATE TABLE probe (id INT PRIMARY KEY, v INT)"));
+    c.execute(QStringLiteral("INSERT INTO probe VALUES (1, 1), (2, 2)"));
+    Connection other;
+    other.open(dbs().yearConnectionString());
+    other.execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    const QString lockName = QStringLiteral("velmor.test.") + c.databaseName();
+    const QString lockFree = QStringLiteral("SELECT IS_FREE_LOCK(") + SqlText::quote(lockName) + u')';
+    const QString release = QStringLiteral("DO RELEASE_LOCK(") + SqlText::quote(lockName) + u')';
+
+    {
+        // Reads before the first write, then a write whose counts leave out the
+        // statement that opened the transaction.
+        Transaction t(c);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT v FROM probe WHERE id = 1")).toInt(), 1);
+        EXPECT_EQ(c.executeEach(QStringLiteral("UPDATE probe SET v = 10 WHERE id = 1; UPDATE probe SET v = 20 WHERE id > 0")),
+                  (std::vector<long long>{1, 2}));
+        EXPECT_EQ(other.scalar(QStringLiteral("SELECT v FROM probe WHERE id = 1")).toInt(), 1);
+        // left without commit
+    }
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT SUM(v) FROM probe")).toInt(), 3);
+
+    // A locking read holds its rows until the commit, which releases the named
+    // lock in the same call.
+    c.beginTrans();
+    c.fetch(QStringLiteral("SELECT v FROM probe WHERE id = 2 FOR UPDATE"));
+    EXPECT_THROW(other.execute(QStringLiteral("UPDATE probe SET v = 7 WHERE id = 2")), DbError);
+    ASSERT_EQ(c.scalar(QStringLiteral("SELECT GET_LOCK(") + SqlText::quote(lockName) + QStringLiteral(", 0)")).toInt(), 1);
+    c.commitTrans(release);
+    EXPECT_EQ(other.execute(QStringLiteral("UPDATE probe SET v = 7 WHERE id = 2")), 1);
+    EXPECT_EQ(other.scalar(lockFree).toInt(), 1);
+
+    // What follows a commit is not run when the commit rolls back instead.
+    ASSERT_EQ(c.scalar(QStringLiteral("SELECT GET_LOCK(") + SqlText::quote(lockName) + QStringLiteral(", 0)")).toInt(), 1);
+    c.beginTrans();
+    c.execute(QStringLiteral("UPDATE probe SET v = 8 WHERE id = 1"));
+    c.beginTrans();
+    c.rollbackTrans();
+    EXPECT_THROW(c.commitTrans(release), DbError);
+    EXPECT_EQ(other.scalar(lockFree).toInt(), 0);
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT v FROM probe WHERE id = 1")).toInt(), 1);
+    c.execute(release);
+
+    // Back in autocommit: a lone write is seen by the other session at once.
+    c.execute(QStringLiteral("UPDATE probe SET v = 9 WHERE id = 1"));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT v FROM probe WHERE id = 1")).toInt(), 9);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT @@autocommit")).toInt(), 1);
+}
+
 TEST_F(ConnectionTest, RefusedLoginAndMissingDatabaseAreReported)
 {
     const TestServer &ts = TestServer::get();

@@ -230,6 +230,61 @@ TEST_F(VoucherStoreTest, LineLedgersFollowEditsOfLedgersAndJournals)
     EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
 }
 
+// A code two ledgers share, typed in any case, names the one with the lower id,
+// in a new voucher and in an edit.
+TEST_F(VoucherStoreTest, ACodeTwoLedgersShareNamesTheLowerId)
+{
+    ledger(MainConn, 12, "DUP", "LATER", "0");
+    ledger(MainConn, 11, "dup", "EARLIER", "0");
+    const QString letter = voucherType(QStringLiteral("CP"))->entryLetter;
+    reserve(40);
+    VoucherStore::save(MainConn, headerOf(40, "CP", "CASH", "100"), rowsOf(40, {{"Dup", "100", "D"}}));
+    EXPECT_EQ(balance(11), QStringLiteral("100.00"));
+    EXPECT_EQ(balance(12), QStringLiteral("0.00"));
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 40, "24").outcome, VoucherStore::EditOutcome::Taken);
+    VoucherStore::save(MainConn, headerOf(40, "CP", "CASH", "60", false), rowsOf(40, {{"dUP", "60", "D"}}, "24", letter));
+    EXPECT_EQ(balance(11), QStringLiteral("60.00"));
+    EXPECT_EQ(balance(12), QStringLiteral("0.00"));
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
+}
+
+// While another workstation holds the year's turn, a new voucher's save and an
+// edit's save are refused with the message and leave nothing.
+TEST_F(VoucherStoreTest, SavesWaitForTheYearsTurn)
+{
+    reserve(41);
+    VoucherStore::save(MainConn, headerOf(41, "CP", "CASH", "100"), rowsOf(41, {{"A", "100", "D"}}));
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 41, "24").outcome, VoucherStore::EditOutcome::Taken);
+    reserve(42);
+    const QString letter = voucherType(QStringLiteral("CP"))->entryLetter;
+    Connection other;
+    other.open(dbs().yearConnectionString());
+    DocumentSave::setTurnWaitSeconds(1);
+    {
+        DocumentSave holding(other);
+        for (const long long id : {42, 41}) {
+            const bool adding = id == 42;
+            try {
+                VoucherStore::save(MainConn, headerOf(id, "CP", "CASH", "300", adding),
+                                   adding ? rowsOf(id, {{"B", "300", "D"}}) : rowsOf(id, {{"B", "300", "D"}}, "24", letter));
+                ADD_FAILURE() << "saved without the turn: " << id;
+            } catch (const DbError &e) {
+                EXPECT_EQ(e.description(), QStringLiteral("Another workstation is saving a document of this year. Please "
+                                                          "try again in a moment."));
+            }
+        }
+        EXPECT_EQ(balance(4), QStringLiteral("0.00"));
+        EXPECT_EQ(balance(2), QStringLiteral("0.00"));
+        EXPECT_EQ(headerRow(42, "IFNULL(autotrno,'-')"), QStringLiteral("-"));
+    }
+    DocumentSave::setTurnWaitSeconds(5);
+    VoucherStore::save(MainConn, headerOf(41, "CP", "CASH", "300", false), rowsOf(41, {{"B", "300", "D"}}, "24", letter));
+    EXPECT_EQ(balance(4), QStringLiteral("300.00"));
+    EXPECT_EQ(balance(2), QStringLiteral("-300.00"));
+    EXPECT_EQ(MainConn.transactionDepth(), 0);
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
+}
+
 TEST_F(VoucherStoreTest, TheHeaderRowAndTheLinesAsWritten)
 {
     // A cash payment in row 42 of the year 2017-18.
@@ -320,14 +375,13 @@ TEST_F(VoucherStoreTest, RefusedOrFailedSavesLeaveNothing)
             EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
         }
     }
-    // A failure between the header and the lines: nothing of the save stays.
-    MainConn.setBeforeStatementHook([](const QString &sql) {
-        if (sql.startsWith(QLatin1String("insert into mast_trm")))
-            throw DbError(DbError::GeneralFailure, QStringLiteral("injected"));
-    });
+    // The server refuses the lines after it has written the header in the same
+    // call: nothing of the save stays.
+    MainConn.execute(QStringLiteral("CREATE TRIGGER no_lines BEFORE INSERT ON mast_trm FOR EACH ROW "
+                                    "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'injected'"));
     EXPECT_THROW(VoucherStore::save(MainConn, headerOf(60, "BR", "HDFC", "150"), rowsOf(60, {{"A", "150", "C"}}, "24", "A")),
                  DbError);
-    MainConn.setBeforeStatementHook({});
+    MainConn.execute(QStringLiteral("DROP TRIGGER no_lines"));
     EXPECT_EQ(headerRow(60, "IFNULL(autotrno,'-'), InEdit"), before);
     EXPECT_EQ(balance(1), QStringLiteral("5000.00"));
     EXPECT_EQ(balance(3), QStringLiteral("0.00"));
