@@ -1,21 +1,37 @@
-// The Save of an edited 20-line GST purchase through the purchase window (the
-// stored posting taken off, the lines written, a stale line taxed again, the
-// header written from the lines, the edited posting and outstanding bill
-// applied, the saved bill shown again), beside its floor: the same row changes
-// sent set-based in one transaction. Counters: the statements sent and the calls
-// to the server that carried them.
+// The Save of an edited 20-line GST purchase, its first line's quantity changed
+// after its tax was worked out, three ways:
+//   SaveEditedPurchaseOf20LinesThroughTheWindow: the purchase window's whole Save
+//     (saveClick): the controls read, the store's save, then the saved bill shown
+//     again (header, names, lines, footer, record count);
+//   SaveEditedPurchaseOf20LinesInTheStore: the trading store's save alone, as the
+//     window calls it, with the same document and lines but no window: the stored
+//     posting taken off, the header and lines written, the stale line taxed again,
+//     the header's totals written from the lines, the edited posting and the
+//     outstanding bill applied, the row freed;
+//   SameRowChangesSetBased: the floor, the rows that edit changes sent set-based
+//     in one transaction.
+// Counters: the statements sent and the calls to the server that carried them.
+// With VELMOR_BENCH_STATEMENTS set, each save bench prints its last iteration's
+// calls to stderr.
 
 #include "bench/BenchDb.h"
 #include "common/Globals.h"
+#include "common/GridRoutines.h"
+#include "common/LineGrids.h"
 #include "platform/MessageLayer.h"
+#include "platform/controls/ComboBox.h"
 #include "platform/controls/LineGrid.h"
 #include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
 #include "trading/PurchaseKinds.h"
+#include "trading/TradingStore.h"
 #include "trading/TradingWindow.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -86,6 +102,35 @@ long savedPurchase(TradingWindow &w)
     return w.CurAutotrno;
 }
 
+// The calls of the last save and the statements they carried (a call may carry
+// several, one a line). The log notes a BEGIN that goes with the transaction's
+// first write, and a lock's release that goes with the COMMIT before it: neither
+// is a call of its own.
+void countSent(long long &statements, long long &calls)
+{
+    const QStringList &log = MainConn.statementLog();
+    calls = 0;
+    statements = 0;
+    for (qsizetype i = 0; i < log.size(); ++i) {
+        const QString &sent = log[i];
+        statements += sent.count(QStringLiteral(";\n")) + 1;
+        const bool ridesAlong = sent == QLatin1String("BEGIN")
+                                || (i > 0 && log[i - 1] == QLatin1String("COMMIT")
+                                    && sent.startsWith(QLatin1String("DO RELEASE_LOCK")));
+        if (!ridesAlong)
+            ++calls;
+    }
+}
+
+void printSent(const char *bench)
+{
+    if (qEnvironmentVariableIsEmpty("VELMOR_BENCH_STATEMENTS"))
+        return;
+    std::fprintf(stderr, "-- %s\n", bench);
+    for (const QString &sent : MainConn.statementLog())
+        std::fprintf(stderr, "%s\n;;\n", qPrintable(sent));
+}
+
 // The edit's Save through the window: the first line's quantity changed after its
 // tax was worked out, so the Save taxes it again.
 void SaveEditedPurchaseOf20LinesThroughTheWindow(benchmark::State &state)
@@ -110,21 +155,106 @@ void SaveEditedPurchaseOf20LinesThroughTheWindow(benchmark::State &state)
         MainConn.clearStatementLog();
         state.ResumeTiming();
         w.saveClick();
-        // A call may carry several statements, one a line.
-        calls = MainConn.statementLog().size();
-        statements = 0;
-        for (const QString &sent : MainConn.statementLog())
-            statements += sent.count(QStringLiteral(";\n")) + 1;
+        countSent(statements, calls);
         if (w.EditMode) {
             state.SkipWithError("the edit was not saved");
             break;
         }
     }
+    printSent("window");
     MainConn.setStatementLogging(false);
     state.counters["statements"] = double(statements);
     state.counters["calls"] = double(calls);
 }
 BENCHMARK(SaveEditedPurchaseOf20LinesThroughTheWindow)->Unit(benchmark::kMillisecond);
+
+// The same edit's Save in the trading store, as the window calls it: the document
+// and the grid's lines as the window hands them over, the header written by one
+// update of the keyed columns, the lines by the line-grid save. No control is read
+// and nothing is shown afterwards.
+void SaveEditedPurchaseOf20LinesInTheStore(benchmark::State &state)
+{
+    fixture();
+    const TradingKind &k = PurchaseKinds::purchaseGst();
+    TradingDocument d;
+    LineGrids::LinesToSave lines;
+    {
+        TradingWindow w(k);
+        if (savedPurchase(w) <= 0) {
+            state.SkipWithError("the purchase was not saved");
+            return;
+        }
+        d.id = w.CurAutotrno;
+        d.billNo = w.txt(0)->text();
+        d.billDate = QDate(2024, 6, 1);
+        d.billType = 0;
+        if (ComboBox *type = w.combo(QStringLiteral("cbobilltype")); type && type->currentIndex() >= 0)
+            d.billType = type->ItemData(type->currentIndex());
+        d.partyAuto = 10;
+        d.acAuto = 3;
+        lines.table = w.TDB1->Tag().trimmed();
+        lines.definitions = fieldDefinitionsOf(w.TDB1);
+        for (int r = 0; r < w.LineArray.rowCount(); ++r) {
+            std::vector<DbValue> row;
+            for (int c = 0; c < w.LineArray.columnCount(); ++c)
+                row.push_back(w.LineArray.value(r, c));
+            lines.rows.push_back(std::move(row));
+        }
+    }
+    if (lines.rows.size() != 20) {
+        state.SkipWithError("the saved purchase has not 20 lines");
+        return;
+    }
+    const QString linesSql = k.lineQuery + QStringLiteral("0 Order By Autotrno");
+    const auto writeHeader = [&](Connection &c, long id, const QString &billNo) -> long {
+        const long long matched = c.execute(
+            QStringLiteral("Update ") + k.headerTable + QStringLiteral(" set ") + k.numbering.numberColumn
+            + QStringLiteral(" = ") + SqlText::quote(billNo) + QStringLiteral(", BillDate = '2024-06-01 00:00:00', ")
+            + k.partyColumn + QStringLiteral(" = ") + QString::number(d.partyAuto) + QStringLiteral(", ")
+            + k.accountColumn + QStringLiteral(" = ") + QString::number(d.acAuto)
+            + QStringLiteral(", EditDateTime = NOW() where Autotrno = ") + QString::number(id));
+        return matched > 0 ? id : 0;
+    };
+    LineGrids::RemovedLines removed;
+    const auto writeLines = [&](Connection &c, long id) { LineGrids::saveLines(c, lines, linesSql, removed, id); };
+    const TradingStore store(k, MainConn);
+    MainConn.setStatementLogging(true);
+    long long statements = 0, calls = 0;
+    int qty = 2;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (store.takeForEdit(d.id) != TradingStore::Take::Taken) {
+            state.SkipWithError("the purchase could not be taken for edit");
+            break;
+        }
+        // The new quantity beside the tax the stored line carries (as the window
+        // shows it after the last save): stale, so taxed again.
+        const int taxedQty = qty;
+        qty = qty == 2 ? 3 : 2;
+        std::vector<DbValue> &first = lines.rows.front();
+        auto set = [&](LineRole role, int value) { first[size_t(k.column(role))] = DbValue(value); };
+        set(LineRole::Qty, qty);
+        set(LineRole::KeyedAmount, qty * 100);
+        set(LineRole::Taxable, qty * 100);
+        set(LineRole::TaxAmt, taxedQty * 18);
+        set(LineRole::TaxAmt1, taxedQty * 9);
+        set(LineRole::TaxAmt2, taxedQty * 9);
+        set(LineRole::Net, taxedQty * 118);
+        MainConn.clearStatementLog();
+        state.ResumeTiming();
+        const TradingStore::Saved saved = store.save(d, writeHeader, writeLines);
+        countSent(statements, calls);
+        if (!saved.saved) {
+            state.SkipWithError("the edit was not saved");
+            break;
+        }
+    }
+    printSent("store");
+    MainConn.setStatementLogging(false);
+    state.counters["statements"] = double(statements);
+    state.counters["calls"] = double(calls);
+}
+BENCHMARK(SaveEditedPurchaseOf20LinesInTheStore)->Unit(benchmark::kMillisecond);
 
 // The floor: the rows that edit changes, each changed once, set-based, in one
 // transaction: the header, the line, the five ledgers, the item and the bill.
@@ -136,7 +266,12 @@ void SameRowChangesSetBased(benchmark::State &state)
                                .toLongLong());
     const QString code = MainConn.scalar(QStringLiteral("select ACAutotrno from Pur_Mast where Autotrno = %1").arg(id)).toString();
     int sign = 1;
+    MainConn.setStatementLogging(true);
+    long long statements = 0, calls = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        MainConn.clearStatementLog();
+        state.ResumeTiming();
         sign = -sign;
         const QString d = QString::number(sign * 100), t = QString::number(sign * 9), n = QString::number(sign * 118);
         MainConn.beginTrans();
@@ -158,7 +293,11 @@ void SameRowChangesSetBased(benchmark::State &state)
                              .arg(d));
         MainConn.execute(QStringLiteral("UPDATE A_Mast SET bill_amt = bill_amt + %1 WHERE autotrno = '%2'").arg(n, code));
         MainConn.commitTrans();
+        countSent(statements, calls);
     }
+    MainConn.setStatementLogging(false);
+    state.counters["statements"] = double(statements);
+    state.counters["calls"] = double(calls);
 }
 BENCHMARK(SameRowChangesSetBased)->Unit(benchmark::kMillisecond);
 

@@ -30,6 +30,25 @@ void setEnabled(Form *form, const char *name, bool on)
         c->asWidget()->setEnabled(on);
 }
 
+// The window's controls listed once for a run of buttons: each button found as
+// Form::control finds it (its name in any case, no array index).
+class Buttons {
+public:
+    explicit Buttons(Form *form) : controls_(form->controls()) {}
+    void setEnabled(const char *name, bool on) const
+    {
+        const QLatin1String wanted(name);
+        for (ControlBase *c : controls_)
+            if (c->index() == -1 && c->name().compare(wanted, Qt::CaseInsensitive) == 0) {
+                c->asWidget()->setEnabled(on);
+                return;
+            }
+    }
+
+private:
+    QList<ControlBase *> controls_;
+};
+
 }  // namespace
 
 void Set_Nav_Buttons(Recordset &rs, Form *form)
@@ -70,14 +89,15 @@ void Set_Cmd_Buttons(Form *form, bool enable, bool inversion, int position)
     if (!form)
         return;
     if (position == 0) {
+        const Buttons buttons(form);
         for (const char *b : {"CmdEdit", "CmdDelete", "CmdView", "CmdPrint"})
-            setEnabled(form, b, enable);
-        setEnabled(form, "CmdExit", inversion ? !enable : enable);
-        setEnabled(form, "CmdCancel", inversion ? enable : !enable);
-        setEnabled(form, "CmdSave", inversion ? enable : !enable);
-        setEnabled(form, "CmdAdd", inversion ? !enable : enable);
+            buttons.setEnabled(b, enable);
+        buttons.setEnabled("CmdExit", inversion ? !enable : enable);
+        buttons.setEnabled("CmdCancel", inversion ? enable : !enable);
+        buttons.setEnabled("CmdSave", inversion ? enable : !enable);
+        buttons.setEnabled("CmdAdd", inversion ? !enable : enable);
         for (const char *b : {"CmdNext", "CmdPrev", "CmdFirst", "CmdLast"})
-            setEnabled(form, b, enable);
+            buttons.setEnabled(b, enable);
         return;
     }
     bool next, prev, first, last;

@@ -7,11 +7,34 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 
+#include <QMutex>
 #include <QSet>
 
 namespace LineGrids {
 
 namespace {
+
+// The field types of a line query's columns, by column name in capitals. The
+// tables of a year database keep their columns for the whole run, so they are
+// asked once per connection, database and query (the query's empty result is
+// all that is read).
+QHash<QString, int> lineColumnTypes(Connection &connection, const QString &lineQuery)
+{
+    static QMutex guard;
+    static QHash<QString, QHash<QString, int>> known;
+    const QString key = QString::number(quintptr(&connection)) + u'\n' + connection.databaseName() + u'\n' + lineQuery;
+    {
+        QMutexLocker lock(&guard);
+        if (const auto found = known.constFind(key); found != known.constEnd())
+            return *found;
+    }
+    QHash<QString, int> types;
+    for (const FieldInfo &f : connection.fetch(lineQuery).fields)
+        types.insert(f.name.toUpper(), f.type);
+    QMutexLocker lock(&guard);
+    known.insert(key, types);
+    return types;
+}
 
 const QChar Separator(0x00BB);     // »
 const QChar JoinedColumn(0x00AB);  // «
@@ -47,33 +70,66 @@ bool isHeaderColumn(const QString &definition)
     return definition.trimmed().toUpper() == QLatin1String("MAINAUTO");
 }
 
-// The assignments of one line in grid order, as the line's update makes them: the
-// table column and its literal; a column the line query lacks is left out.
-std::vector<std::pair<QString, QString>> assignments(const QStringList &definitions, const std::vector<DbValue> &row,
-                                                     const QHash<QString, int> &types, long headerId)
+// What a grid column writes: its cell, the table column and that column's field
+// type, or the header's id. Worked out once for all the lines of a save.
+struct LineColumn {
+    int cell;
+    QString column;
+    int type = 0;
+    bool header = false;
+};
+
+std::vector<LineColumn> lineColumns(const QStringList &definitions, const QHash<QString, int> &types)
 {
-    std::vector<std::pair<QString, QString>> out;
+    std::vector<LineColumn> out;
     for (int c = 1; c < definitions.size(); ++c) {
         const QString d = definitions.at(c);
         if (d.trimmed().isEmpty())
             continue;
         if (isHeaderColumn(d)) {
-            out.emplace_back(d, QString::number(headerId));
+            out.push_back({c, d, 0, true});
             continue;
         }
         const QString column = fieldOf(d);
         const auto type = types.constFind(column.toUpper());
         if (type == types.constEnd())
             continue;
-        requirePlain(column);
-        const DbValue cell = size_t(c) < row.size() ? row[size_t(c)] : DbValue();
-        out.emplace_back(column, Sql_Value(cell, *type));
+        out.push_back({c, column, *type, false});
     }
     return out;
 }
 
-QString newLinesInsert(const QString &table, const QStringList &definitions, const std::vector<const std::vector<DbValue> *> &rows,
-                       const QHash<QString, int> &types, long headerId)
+// The assignments of one line in grid order, as the line's update makes them: the
+// table column and its literal; a column the line query lacks is left out.
+std::vector<std::pair<QString, QString>> assignments(const std::vector<LineColumn> &columns,
+                                                     const std::vector<DbValue> &row, long headerId)
+{
+    std::vector<std::pair<QString, QString>> out;
+    out.reserve(columns.size());
+    for (const LineColumn &c : columns) {
+        if (c.header) {
+            out.emplace_back(c.column, QString::number(headerId));
+            continue;
+        }
+        requirePlain(c.column);
+        const DbValue cell = size_t(c.cell) < row.size() ? row[size_t(c.cell)] : DbValue();
+        out.emplace_back(c.column, Sql_Value(cell, c.type));
+    }
+    return out;
+}
+
+QString updateStatement(const QString &table, const std::vector<LineColumn> &columns, const std::vector<DbValue> &row,
+                        long headerId, long lineId)
+{
+    QString sql = QStringLiteral(" Update ") + table + QStringLiteral(" set ");
+    for (const auto &[column, literal] : assignments(columns, row, headerId))
+        sql += column + QStringLiteral(" = ") + literal + u',';
+    sql.chop(1);
+    return sql + QStringLiteral(" where autotrno = ") + QString::number(lineId);
+}
+
+QString newLinesInsert(const QString &table, const std::vector<LineColumn> &lineColumns,
+                       const std::vector<const std::vector<DbValue> *> &rows, long headerId)
 {
     // One column per table column, in the order of their first grid column; where
     // two grid columns write one table column, the later one wins, as in an update.
@@ -83,7 +139,7 @@ QString newLinesInsert(const QString &table, const QStringList &definitions, con
     for (const auto *row : rows) {
         QHash<QString, int> at;
         QStringList literals;
-        for (const auto &[column, literal] : assignments(definitions, *row, types, headerId)) {
+        for (const auto &[column, literal] : assignments(lineColumns, *row, headerId)) {
             const QString key = column.toUpper();
             headerNamed = headerNamed || key == QLatin1String("MAINAUTO");
             if (!at.contains(key)) {
@@ -171,19 +227,49 @@ LoadedLines loadLines(Connection &connection, const QString &lineQuery, const QS
             out.cells[size_t(r)][size_t(c)] = lines.rows[size_t(r)][size_t(field)];
     }
     out.valueLists.resize(size_t(f));
+    // The value-list query of each code column, by grid column.
+    std::vector<std::pair<int, QString>> queries;
     for (int c = 0; c < f && c < definitions.size(); ++c) {
         const QString d = definitions.at(c);
         if (!isLookup(d))
             continue;
         LoadedLines::ValueList &list = out.valueLists[size_t(c)];
         list.lookupColumn = true;
+        if (n == 0)
+            continue;
+        list.replace = true;
         const int field = fieldIndex(lines.fields, fieldOf(d));
         std::vector<DbValue> ids;
         for (int r = 0; r < n; ++r)
             ids.push_back(field < 0 ? DbValue() : lines.rows[size_t(r)][size_t(field)]);
-        const QString query = valueListQuery(d, idList(ids));
-        if (n > 0) {
-            list.replace = true;
+        queries.emplace_back(c, valueListQuery(d, idList(ids)));
+    }
+    // Every code column's list in one call, each query's rows marked with its
+    // column; should that call fail, each column asks on its own, so a column
+    // whose lookup fails leaves the others served.
+    bool together = false;
+    QStringList parts;
+    for (const auto &[c, query] : queries)
+        if (!query.isEmpty())
+            parts << QStringLiteral("select %1 as ListColumn, v.* from (").arg(c) + query + QStringLiteral(") v");
+    if (parts.size() >= 2 && parts.size() == qsizetype(queries.size())) {
+        try {
+            const ResultData all = connection.fetch(parts.join(QStringLiteral(" union all ")));
+            for (const auto &row : all.rows) {
+                const int c = row.at(0).toInt();
+                if (c >= 0 && c < f && row.size() >= 2)
+                    out.valueLists[size_t(c)].entries.push_back(
+                        {row.at(1).toString(), row.size() > 2 ? row.at(2).toString() : QString()});
+            }
+            together = true;
+        } catch (const DbError &) {
+            for (const auto &entry : queries)
+                out.valueLists[size_t(entry.first)].entries.clear();
+        }
+    }
+    if (!together) {
+        for (const auto &[c, query] : queries) {
+            LoadedLines::ValueList &list = out.valueLists[size_t(c)];
             try {
                 if (query.isEmpty())
                     throw DbError(DbError::CommandError, QStringLiteral("no lookup table"));
@@ -194,8 +280,10 @@ LoadedLines loadLines(Connection &connection, const QString &lineQuery, const QS
                 list.entries.clear();
             }
         }
-        list.entries.push_back({QStringLiteral("0"), QString()});
     }
+    for (LoadedLines::ValueList &list : out.valueLists)
+        if (list.lookupColumn)
+            list.entries.push_back({QStringLiteral("0"), QString()});
     return out;
 }
 
@@ -235,11 +323,7 @@ QString lookupQuery(const QString &definition, const QString &filter)
 QString lineUpdateStatement(const QString &table, const QStringList &definitions, const std::vector<DbValue> &row,
                             const QHash<QString, int> &types, long headerId, long lineId)
 {
-    QString sql = QStringLiteral(" Update ") + table + QStringLiteral(" set ");
-    for (const auto &[column, literal] : assignments(definitions, row, types, headerId))
-        sql += column + QStringLiteral(" = ") + literal + u',';
-    sql.chop(1);
-    return sql + QStringLiteral(" where autotrno = ") + QString::number(lineId);
+    return updateStatement(table, lineColumns(definitions, types), row, headerId, lineId);
 }
 
 bool isEmptyLine(const QStringList &definitions, const std::vector<DbValue> &row)
@@ -259,9 +343,7 @@ void saveLines(Connection &connection, const LinesToSave &lines, const QString &
 {
     requirePlain(lines.table);
     Transaction t(connection);
-    QHash<QString, int> types;
-    for (const FieldInfo &f : connection.fetch(lineQuery).fields)
-        types.insert(f.name.toUpper(), f.type);
+    const std::vector<LineColumn> columns = lineColumns(lines.definitions, lineColumnTypes(connection, lineQuery));
 
     // Every statement of the lines goes in one call: the rewritten lines, the new
     // ones, the removed ones.
@@ -274,11 +356,11 @@ void saveLines(Connection &connection, const LinesToSave &lines, const QString &
                 added.push_back(&row);
             continue;
         }
-        sql << lineUpdateStatement(lines.table, lines.definitions, row, types, headerId, long(id.toLongLong()));
+        sql << updateStatement(lines.table, columns, row, headerId, long(id.toLongLong()));
     }
     const qsizetype updates = sql.size();
     if (!added.empty())
-        sql << newLinesInsert(lines.table, lines.definitions, added, types, headerId);
+        sql << newLinesInsert(lines.table, columns, added, headerId);
 
     QSet<int> done;
     for (const int id : std::as_const(removed)) {

@@ -68,9 +68,10 @@ struct LoadedLines {
     bool queryFailed = false;
 };
 
-// Runs the line query and the value-list queries, one per code column with every
-// id of the document in one IN list. A line query that fails gives no rows and no
-// columns; a lookup query that fails leaves its column's list with ("0", "") alone.
+// Runs the line query, then the value-list queries of the code columns (one per
+// code column with every id of the document in one IN list) together in one call.
+// A line query that fails gives no rows and no columns; a lookup query that fails
+// leaves its column's list with ("0", "") alone and the other columns served.
 LoadedLines loadLines(Connection &connection, const QString &lineQuery, const QStringList &definitions);
 
 // The lookup query of a code column's definition, its elements after the first

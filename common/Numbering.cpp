@@ -114,10 +114,15 @@ QString Get_Next_Code(const QString &table, const QString &prefix, int width, Co
     return prefix + QString(zeros, u'0') + digits;
 }
 
+QString billCodeOf(const QString &seriesLetter, long documentId)
+{
+    return YearShort + seriesLetter + Zero_Pad(documentId, 7);
+}
+
 QString billNoFieldStatement(const QString &seriesLetter, const QString &table, const QString &column, long documentId)
 {
     return QStringLiteral("Update ") + table + QStringLiteral(" set ") + column + QStringLiteral(" = ")
-           + SqlText::quote(YearShort + seriesLetter + Zero_Pad(documentId, 7)) + QStringLiteral(" Where Autotrno = ")
+           + SqlText::quote(billCodeOf(seriesLetter, documentId)) + QStringLiteral(" Where Autotrno = ")
            + QString::number(documentId);
 }
 

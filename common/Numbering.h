@@ -37,6 +37,8 @@ void Set_Bill_No_Field(const QString &seriesLetter, const QString &table, const 
                        Connection &connection);
 // The statement Set_Bill_No_Field sends, for a caller that sends it with others.
 QString billNoFieldStatement(const QString &seriesLetter, const QString &table, const QString &column, long documentId);
+// The bill code that statement writes: "24P0000012".
+QString billCodeOf(const QString &seriesLetter, long documentId);
 
 // True when no row of the table holds the value in the column.
 bool Chk_Not_Exists(const QString &table, const QString &column, const QString &value, const QString &condition,

@@ -479,12 +479,65 @@ Document documentOf(const ResultData &header, const ResultData &lines)
     return d;
 }
 
+namespace {
+
+// headerQuery and linesQuery joined: the header's columns, the marker column
+// LinesFrom, then each line's; one row per line, one row of Null lines for a
+// document without lines, no row for no document.
+QString documentQuery(const QString &headerTable, const QString &linesTable, long id)
+{
+    QString columns, joins;
+    for (int slot = 1; slot <= 6; ++slot) {
+        const QString t = QStringLiteral("t%1").arg(slot);
+        columns += QStringLiteral(", %1.Party_Autotrno as SlotLedger%2").arg(t).arg(slot);
+        joins += QStringLiteral(" left join INVTAX %1 on %1.autotrno = h.T%2Auto").arg(t).arg(slot);
+    }
+    return QStringLiteral("select h.*") + columns + QStringLiteral(", 1 as LinesFrom, l.*, f.Autotrno as RateFound, "
+                                                                 "f.Party_Autotrno as RateLedger1, f.Party_Autotrno1 as "
+                                                                 "RateLedger2, f.Party_Autotrno2 as RateLedger3, "
+                                                                 "f.Party_Autotrno3 as RateLedger4 from ")
+           + headerTable + QStringLiteral(" h") + joins + QStringLiteral(" left join ") + linesTable
+           + QStringLiteral(" l on l.MainAuto = h.Autotrno left join FormMast f on f.Autotrno = l.TaxAuto where "
+                            "h.Autotrno = ")
+           + QString::number(id) + QStringLiteral(" order by l.Autotrno");
+}
+
+Document splitDocument(ResultData &&both)
+{
+    int from = -1;
+    for (size_t i = 0; i < both.fields.size(); ++i)
+        if (both.fields[i].name == QLatin1String("LinesFrom")) {
+            from = int(i);
+            break;
+        }
+    Document d;
+    if (from < 0)
+        throw DbError(DbError::CommandError, QStringLiteral("The document's lines could not be told from its header."));
+    d.headerFields.assign(both.fields.begin(), both.fields.begin() + from);
+    if (both.rows.empty())
+        return d;
+    d.header.assign(both.rows.front().begin(), both.rows.front().begin() + from);
+    d.lines.fields.assign(both.fields.begin() + from + 1, both.fields.end());
+    // The lines' key is Null on the one row of a document without lines.
+    size_t key = 0;
+    while (key < d.lines.fields.size() && d.lines.fields[key].name.compare(QLatin1String("Autotrno"), Qt::CaseInsensitive))
+        ++key;
+    key += size_t(from) + 1;
+    for (auto &row : both.rows) {
+        if (key >= row.size() || row[key].isNull())
+            continue;
+        d.lines.rows.emplace_back(std::make_move_iterator(row.begin() + from + 1), std::make_move_iterator(row.end()));
+    }
+    return d;
+}
+
+}  // namespace
+
 Document readDocument(Connection &connection, const QString &headerTable, const QString &linesTable, long id)
 {
-    const ResultData header = connection.fetch(headerQuery(headerTable, id));
-    if (header.rows.empty())
-        return documentOf(header, ResultData());
-    return documentOf(header, connection.fetch(linesQuery(linesTable, id)));
+    // The header and its lines in one query: the header's columns repeated on
+    // each line, the lines' after the marker column.
+    return splitDocument(connection.fetch(documentQuery(headerTable, linesTable, id)));
 }
 
 void Changes::addBill(const Document &document, int direction, const QString &partyColumn,

@@ -106,7 +106,7 @@ QString headerQuery(const QString &headerTable, long id);
 QString linesQuery(const QString &linesTable, long id);
 // The document from the results of the two (no header row: none).
 Document documentOf(const ResultData &header, const ResultData &lines);
-// Reads a document with the two queries.
+// Reads a document as the two queries give it, in one query joining them.
 Document readDocument(Connection &connection, const QString &headerTable, const QString &linesTable, long id);
 
 // The changes of one save: per ledger its balance's change, per item its

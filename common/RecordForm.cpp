@@ -20,6 +20,10 @@
 #include "platform/db/SqlText.h"
 
 #include <QDateTime>
+#include <QHash>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -167,16 +171,69 @@ QString formatted(const DbValue &v, const QString &format)
     return formatNumber(v.toDecimal(), format);
 }
 
-QString lookedUp(const ControlBase *c, const DbValue &v, Connection &connection, const QString &keyColumn)
+// What a lookup control asks to show a stored id: the name column of the table
+// row with that id (a Null id asks for 0).
+struct NameLookup {
+    QString table, column, key;
+    QString id() const { return table.toLower() + u'\n' + column.toLower() + u'\n' + key; }
+};
+
+std::optional<NameLookup> nameLookupOf(const ControlBase *c, const DbValue &v)
 {
     const QStringList parts = c->LinkItem().split(QChar(0x00BB));
     if (parts.size() < 2)
+        return std::nullopt;
+    return NameLookup{parts[0], parts[1], v.isNull() ? QStringLiteral("0") : v.toString()};
+}
+
+// The names a record's lookup controls show, asked in one query when they are
+// several: each distinct table, column and id once, as Get_Field_Value would ask
+// it. By NameLookup::id(); empty when there is nothing to share or the query
+// failed: each control then asks on its own.
+using KnownNames = QHash<QString, QString>;
+
+KnownNames namesInOneQuery(const std::vector<NameLookup> &lookups, Connection &connection)
+{
+    QStringList ids, columns;
+    for (const NameLookup &l : lookups) {
+        // Get_Field_Value answers these without asking; a name that is no plain
+        // name is left to it.
+        if (l.table.isEmpty() || l.column.isEmpty() || l.key.isEmpty() || !SqlText::isPlainName(l.table)
+            || !SqlText::isPlainName(l.column) || ids.contains(l.id()))
+            continue;
+        ids << l.id();
+        columns << QStringLiteral("(Select ") + l.column + QStringLiteral(" from ") + l.table
+                       + QStringLiteral(" WHERE autotrno = ") + SqlText::quote(l.key) + QStringLiteral(" limit 1)");
+    }
+    KnownNames names;
+    if (ids.size() < 2)
+        return names;
+    ResultData r;
+    try {
+        r = connection.fetch(QStringLiteral("Select ") + columns.join(QStringLiteral(", ")));
+    } catch (const DbError &) {
+        return names;
+    }
+    if (r.rows.empty() || r.rows.front().size() != size_t(ids.size()))
+        return names;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        names.insert(ids[i], r.rows.front()[size_t(i)].toString());
+    return names;
+}
+
+QString lookedUp(const ControlBase *c, const DbValue &v, Connection &connection, const QString &keyColumn,
+                 const KnownNames &known)
+{
+    const std::optional<NameLookup> l = nameLookupOf(c, v);
+    if (!l)
         return QString();
-    return Get_Field_Value(parts[0], connection, keyColumn, v.isNull() ? QStringLiteral("0") : v.toString(), parts[1]);
+    if (const auto found = known.constFind(l->id()); found != known.constEnd())
+        return *found;
+    return Get_Field_Value(l->table, connection, keyColumn, l->key, l->column);
 }
 
 // Puts one column's value into a bound control.
-void show(ControlBase *c, const DbValue &v, int type, Connection &connection)
+void show(ControlBase *c, const DbValue &v, int type, Connection &connection, const KnownNames &known)
 {
     QWidget *w = c->asWidget();
     if (auto *picker = qobject_cast<DatePicker *>(w)) {
@@ -192,7 +249,7 @@ void show(ControlBase *c, const DbValue &v, int type, Connection &connection)
     } else if (auto *text = qobject_cast<TextBox *>(w)) {
         const QString format = displayFormat(c);
         if (linkKind(c) == Link::Lookup)
-            text->setText(lookedUp(c, v, connection, QStringLiteral("autotrno")));
+            text->setText(lookedUp(c, v, connection, QStringLiteral("autotrno"), known));
         else if (!format.isEmpty() && linkKind(c) == Link::Number)
             text->setText(v.isNull() ? QString() : formatted(v, format));
         else
@@ -228,7 +285,7 @@ void show(ControlBase *c, const DbValue &v, int type, Connection &connection)
             break;
         }
         case Link::Lookup:
-            label->setText(lookedUp(c, v, connection, QStringLiteral("Autotrno")));
+            label->setText(lookedUp(c, v, connection, QStringLiteral("Autotrno"), known));
             break;
         case Link::Plain:
             label->setText(shownText(v, type));
@@ -277,9 +334,12 @@ long Save_Record(Form *form, const QString &table, long key, Connection &connect
         }
     try {
         Transaction t(connection);
-        if (!connection.fetch(QStringLiteral("Select * from ") + table + QStringLiteral(" where autotrno = ")
-                              + QString::number(key))
-                 .rows.empty())
+        // A record said to be new that exists already is updated; one said to
+        // exist needs no look: its update finds it or fails below.
+        if (isNew
+            && !connection.fetch(QStringLiteral("Select * from ") + table + QStringLiteral(" where autotrno = ")
+                                 + QString::number(key))
+                    .rows.empty())
             isNew = false;
         if (isNew) {
             connection.execute(QStringLiteral("Insert into ") + table + QStringLiteral(" (autotrno) values (null)"));
@@ -325,12 +385,24 @@ bool Show_Record(Form *form, const QString &table, long &key, Connection &connec
                 clear(c);
         return true;
     }
+    // The names of the lookup controls first, together.
+    std::vector<NameLookup> lookups;
+    for (ControlBase *c : controls) {
+        if (!isBoundControl(c) || linkKind(c) != Link::Lookup
+            || !(qobject_cast<TextBox *>(c->asWidget()) || qobject_cast<Label *>(c->asWidget())))
+            continue;
+        const int column = rs.fieldIndex(c->Tag().trimmed());
+        if (column >= 0)
+            if (const auto l = nameLookupOf(c, rs.value(column)))
+                lookups.push_back(*l);
+    }
+    const KnownNames known = namesInOneQuery(lookups, connection);
     for (ControlBase *c : controls) {
         if (isBoundControl(c)) {
             const int column = rs.fieldIndex(c->Tag().trimmed());
             if (column >= 0) {
                 try {
-                    show(c, rs.value(column), rs.fieldInfo(column).type, connection);
+                    show(c, rs.value(column), rs.fieldInfo(column).type, connection, known);
                 } catch (const DbError &) {
                     // A name that cannot be looked up leaves the control as it was.
                 }

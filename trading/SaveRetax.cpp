@@ -2,6 +2,7 @@
 
 #include "common/LineGrids.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FieldTypes.h"
 #include "trading/GridLineRules.h"
 #include "trading/TradingFooter.h"
 
@@ -35,6 +36,14 @@ Carried carried(const TradingKind &kind, const TradingLine &line)
 long long whole(const DbValue &v)
 {
     return v.isNull() ? 0 : v.toLongLong();
+}
+
+int fieldIndex(const std::vector<FieldInfo> &fields, const QString &name)
+{
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
 }
 
 }  // namespace
@@ -121,34 +130,61 @@ StoredCodes storedCodes(const TradingKind &kind, const ResultData &lines)
 
 int apply(const TradingKind &kind, long documentId, const StoredCodes &before, Connection &year)
 {
-    const QString key = QString::number(documentId);
-    const ResultData header =
-        year.fetch(QStringLiteral("select BillType, T1PER, T2PER, T3PER, T4PER, T5PER, T6PER, T1AMT, T2AMT, T3AMT, "
-                                  "T4AMT, T5AMT, T6AMT from ")
-                   + kind.headerTable + QStringLiteral(" where Autotrno = ") + key);
-    if (header.rows.empty())
-        return 0;
-    const auto &h = header.rows.front();
-    const QString gstType = gstTypeText(kind, int(whole(h[0])));
+    SetPosting::Document document = SetPosting::readDocument(year, kind.headerTable, kind.linesTable, documentId);
+    const Rework r = rework(kind, document, before, year);
+    if (!r.writes.isEmpty())
+        year.execute(r.writes.join(QStringLiteral(";\n")));
+    return r.retaxed;
+}
 
+Rework rework(const TradingKind &kind, SetPosting::Document &document, const StoredCodes &before, Connection &year)
+{
+    Rework out;
+    if (!document.exists())
+        return out;
+    std::vector<DbValue> &h = document.header;
+    const std::vector<FieldInfo> &headerFields = document.headerFields;
+    auto headerValue = [&](const QString &column) {
+        const int i = fieldIndex(headerFields, column);
+        return i < 0 || size_t(i) >= h.size() ? DbValue() : h[size_t(i)];
+    };
+    // A written figure, as its column keeps it, in the document read.
+    auto bringAlong = [&out](const std::vector<FieldInfo> &fields, std::vector<DbValue> &row, const QString &column,
+                             const Decimal &value) {
+        const int i = fieldIndex(fields, column);
+        if (i < 0 || size_t(i) >= row.size() || fields[size_t(i)].type != FieldTypes::Numeric) {
+            out.current = false;
+            return;
+        }
+        const int places = fields[size_t(i)].numericScale;
+        row[size_t(i)] = DbValue(value.rounded(places, Decimal::Rounding::HalfAwayFromZero).toString(places));
+    };
+    const QString key = headerValue(QStringLiteral("Autotrno")).toString();
+    const QString gstType = gstTypeText(kind, int(whole(headerValue(QStringLiteral("BillType")))));
+
+    // Each grid column's field among the lines read: the lines-table column it stands for.
+    ResultData &stored = document.lines;
+    std::vector<int> fieldOfColumn(size_t(kind.columns.size()), -1);
+    for (int c = 0; c < int(kind.columns.size()); ++c)
+        if (const QString name = tableColumn(kind, c); !name.isEmpty())
+            fieldOfColumn[size_t(c)] = fieldIndex(stored.fields, name);
     const int rowId = kind.column(LineRole::RowId);
     const int item = kind.column(LineRole::Item);
     const int code = kind.column(LineRole::TaxCode);
-    const ResultData stored = year.fetch(kind.lineQuery + key + QStringLiteral(" Order By Autotrno"));
     QList<TradingLine> lines;
-    int retaxed = 0;
-    // Every write goes in one call at the end; a code's rates are read once.
-    QStringList writes;
+    // A code's rates are read once.
     QHash<QPair<long long, long long>, TaxRates> ratesRead;
-    for (const auto &row : stored.rows) {
-        TradingLine line = GridLineRules::lineOf(kind, [&row](int c) {
-            return c >= 0 && c < int(row.size()) ? row[c].toString() : QString();
-        });
-        const long id = rowId >= 0 ? long(whole(row[rowId])) : 0;
-        const long long taxAuto = code >= 0 ? whole(row[code]) : 0;
+    for (auto &row : stored.rows) {
+        auto cell = [&](int c) {
+            const int f = c >= 0 && size_t(c) < fieldOfColumn.size() ? fieldOfColumn[size_t(c)] : -1;
+            return f >= 0 && size_t(f) < row.size() ? row[size_t(f)] : DbValue();
+        };
+        TradingLine line = GridLineRules::lineOf(kind, [&cell](int c) { return cell(c).toString(); });
+        const long id = long(whole(cell(rowId)));
+        const long long taxAuto = whole(cell(code));
         const bool codeChanged = before.contains(id) && before.value(id) != taxAuto;
         if (code >= 0 && (codeChanged || taxIsStale(kind, line, gstType))) {
-            const long long itemAuto = item >= 0 ? whole(row[item]) : 0;
+            const long long itemAuto = whole(cell(item));
             const QPair<long long, long long> rateKey(taxAuto, kind.cessSource == CessSource::Item ? itemAuto : 0);
             if (!ratesRead.contains(rateKey))
                 ratesRead.insert(rateKey, GridLineRules::ratesOf(kind, year, taxAuto, itemAuto));
@@ -157,51 +193,61 @@ int apply(const TradingKind &kind, long documentId, const StoredCodes &before, C
             QStringList sets;
             for (const auto &[column, value] : GridLineRules::cellsOf(kind, line)) {
                 const QString name = tableColumn(kind, column);
-                if (!name.isEmpty() && column != rowId)
+                if (!name.isEmpty() && column != rowId) {
                     sets << name + QStringLiteral(" = ") + value.toDecimal().toString();
+                    bringAlong(stored.fields, row, name, value.toDecimal());
+                }
             }
             if (!sets.isEmpty())
-                writes << QStringLiteral("Update ") + kind.linesTable + QStringLiteral(" set ")
-                              + sets.join(QStringLiteral(", ")) + QStringLiteral(" where Autotrno = ")
-                              + QString::number(id);
-            ++retaxed;
+                out.writes << QStringLiteral("Update ") + kind.linesTable + QStringLiteral(" set ")
+                                  + sets.join(QStringLiteral(", ")) + QStringLiteral(" where Autotrno = ")
+                                  + QString::number(id);
+            ++out.retaxed;
         }
         lines << line;
     }
 
     // The slots' amounts stand as keyed; one worked from a percentage follows the
     // gross total when a line's tax moved it.
+    auto decimalOf = [](const DbValue &v) { return v.isNull() ? Decimal() : v.toDecimal(); };
     QList<Decimal> slots;
     Decimal gross;
     for (const TradingLine &line : std::as_const(lines))
         gross += line.net;
-    QStringList slotSets;
+    QList<QPair<QString, Decimal>> sets;
     for (int n = 0; n < 6; ++n) {
-        Decimal amount = h[7 + n].isNull() ? Decimal() : h[7 + n].toDecimal();
-        if (retaxed > 0) {
-            const Decimal percent = h[1 + n].isNull() ? Decimal() : h[1 + n].toDecimal();
+        const QString slot = QStringLiteral("T%1").arg(n + 1);
+        Decimal amount = decimalOf(headerValue(slot + QStringLiteral("AMT")));
+        if (out.retaxed > 0) {
+            const Decimal percent = decimalOf(headerValue(slot + QStringLiteral("PER")));
             if (const auto worked = otherTaxAmount(r2(gross), percent); worked && *worked != amount) {
                 amount = *worked;
-                slotSets << QStringLiteral("T%1AMT = ").arg(n + 1) + amount.toString();
+                sets.append({slot + QStringLiteral("AMT"), amount});
             }
         }
         slots << amount;
     }
     const FooterTotals t = footerTotals(kind, lines, slots);
-    QStringList sets = slotSets;
-    sets << QStringLiteral("AMOUNT = ") + t.taxable.toString() << QStringLiteral("TAXAMT = ") + t.taxAmt.toString()
-         << QStringLiteral("TAXAMT1 = ") + t.taxAmt1.toString() << QStringLiteral("TAXAMT2 = ") + t.taxAmt2.toString()
-         << QStringLiteral("TAXAMT3 = ") + t.taxAmt3.toString();
+    sets.append({QStringLiteral("AMOUNT"), t.taxable});
+    sets.append({QStringLiteral("TAXAMT"), t.taxAmt});
+    sets.append({QStringLiteral("TAXAMT1"), t.taxAmt1});
+    sets.append({QStringLiteral("TAXAMT2"), t.taxAmt2});
+    sets.append({QStringLiteral("TAXAMT3"), t.taxAmt3});
     if (kind.footerComponents >= 4)
-        sets << QStringLiteral("TAXAMT4 = ") + t.taxAmt4.toString();
+        sets.append({QStringLiteral("TAXAMT4"), t.taxAmt4});
     if (kind.footerComponents >= 5)
-        sets << QStringLiteral("TAXAMT5 = ") + t.taxAmt5.toString();
-    sets << QStringLiteral("GrossAmount = ") + t.gross.toString() << QStringLiteral("OtherAmount = ") + t.other.toString()
-         << QStringLiteral("NetAmount = ") + t.net.toString();
-    writes << QStringLiteral("Update ") + kind.headerTable + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
-                  + QStringLiteral(" where Autotrno = ") + key;
-    year.execute(writes.join(QStringLiteral(";\n")));
-    return retaxed;
+        sets.append({QStringLiteral("TAXAMT5"), t.taxAmt5});
+    sets.append({QStringLiteral("GrossAmount"), t.gross});
+    sets.append({QStringLiteral("OtherAmount"), t.other});
+    sets.append({QStringLiteral("NetAmount"), t.net});
+    QStringList assignments;
+    for (const auto &[column, value] : std::as_const(sets)) {
+        assignments << column + QStringLiteral(" = ") + value.toString();
+        bringAlong(headerFields, h, column, value);
+    }
+    out.writes << QStringLiteral("Update ") + kind.headerTable + QStringLiteral(" set ")
+                      + assignments.join(QStringLiteral(", ")) + QStringLiteral(" where Autotrno = ") + key;
+    return out;
 }
 
 }  // namespace SaveRetax

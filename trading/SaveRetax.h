@@ -1,10 +1,12 @@
 #pragma once
 
+#include "common/Posting.h"
 #include "trading/TradingKind.h"
 #include "trading/TradingLine.h"
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 class Connection;
 struct ResultData;
@@ -46,5 +48,19 @@ StoredCodes storedCodes(const TradingKind &kind, const ResultData &lines);
 // the document was last saved (empty for a new one). Answers how many lines were
 // taxed again. Throws DbError on a failing statement (the save rolls back).
 int apply(const TradingKind &kind, long documentId, const StoredCodes &before, Connection &year);
+
+// The same working-out on a document as read for its posting (its header and
+// lines as written, SetPosting::readDocument), writing nothing: the statements
+// that re-tax its stale lines and write the header's totals, in order, and the
+// document brought to the figures those statements leave in the tables (each
+// at its column's places), so it is posted without being read again. When a
+// column the statements write cannot be brought along (a column that is no
+// decimal), `current` is false: read the document again after the writes.
+struct Rework {
+    QStringList writes;
+    int retaxed = 0;
+    bool current = true;
+};
+Rework rework(const TradingKind &kind, SetPosting::Document &document, const StoredCodes &before, Connection &year);
 
 }  // namespace SaveRetax

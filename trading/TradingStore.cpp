@@ -3,6 +3,7 @@
 #include "common/RowEditLock.h"
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
+#include "common/Globals.h"
 #include "common/InputChecks.h"
 #include "common/Numbering.h"
 #include "common/Posting.h"
@@ -39,6 +40,17 @@ bool allDigits(const QString &text)
             return false;
     }
     return true;
+}
+
+// Puts a value into the header of a document read; false when it has no such column.
+bool setHeaderValue(SetPosting::Document &document, const QString &column, const DbValue &value)
+{
+    for (size_t i = 0; i < document.headerFields.size() && i < document.header.size(); ++i)
+        if (document.headerFields[i].name.compare(column, Qt::CaseInsensitive) == 0) {
+            document.header[i] = value;
+            return true;
+        }
+    return false;
 }
 
 // Thrown inside a save to end it with everything rolled back after a message of
@@ -132,8 +144,9 @@ bool TradingStore::refusedBeforeWriting(const TradingDocument &d) const
     }
     if (!Chk_Data_Lock(year_, d.billDate))
         return true;
-    if (d.id > 0) {
-        // An edit may not move a document out of the locked days either.
+    if (d.id > 0 && LockFlag) {
+        // An edit may not move a document out of the locked days either (asked
+        // only while a lock date is set: without one no date is locked).
         const DbValue stored = year_.scalar(QStringLiteral("Select BillDate from ") + kind_.headerTable
                                             + QStringLiteral(" where Autotrno = ") + QString::number(d.id));
         if (!stored.isNull() && !Chk_Data_Lock(year_, stored.toDate()))
@@ -208,14 +221,29 @@ TradingStore::Saved TradingStore::save(const TradingDocument &d, const TradingHe
             if (!removed.isEmpty())
                 written << QStringLiteral("Delete From ") + kind_.linesTable + QStringLiteral(" Where Autotrno in (")
                                + removed.join(u',') + QStringLiteral(") and MainAuto = ") + key;
-            if (!written.isEmpty())
-                year_.execute(written.join(QStringLiteral(";\n")));
-            SaveRetax::apply(kind_, id, taxedAt, year_);
-
             QStringList last;
             if (setBased) {
-                const SetPosting::Document saved =
+                // The removed lines go before the lines are read; the bill code
+                // goes with the last writes and is put into the document read.
+                if (!removed.isEmpty())
+                    year_.execute(written.takeLast());
+                last << written;
+                // The document as written, taxed again where a line's tax went
+                // stale, its totals from its lines: read once and brought along
+                // to what the writes leave.
+                SetPosting::Document saved =
                     SetPosting::readDocument(year_, kind_.headerTable, kind_.linesTable, id);
+                const bool codeAlong =
+                    billCode.isEmpty()
+                    || setHeaderValue(saved, kind_.outstanding.codeColumn,
+                                      DbValue(billCodeOf(kind_.outstanding.letter, id)));
+                const SaveRetax::Rework retax = SaveRetax::rework(kind_, saved, taxedAt, year_);
+                last << retax.writes;
+                if (!retax.current || !codeAlong) {
+                    year_.execute(last.join(QStringLiteral(";\n")));
+                    last.clear();
+                    saved = SetPosting::readDocument(year_, kind_.headerTable, kind_.linesTable, id);
+                }
                 SetPosting::Changes changes;
                 if (stored.exists()) {
                     changes.addBill(stored, reverse(), kind_.partyColumn, kind_.accountColumn);
@@ -232,6 +260,9 @@ TradingStore::Saved TradingStore::save(const TradingDocument &d, const TradingHe
                                                                  QStringLiteral("NetAmount"));
                 last << freeRow;
             } else {
+                if (!written.isEmpty())
+                    year_.execute(written.join(QStringLiteral(";\n")));
+                SaveRetax::apply(kind_, id, taxedAt, year_);
                 post(id, kind_.saveDirection);
                 if (kind_.outstanding.kept)
                     Update_Bill_Outstanding(kind_.headerTable, id, kind_.outstanding.purchaseFlag,

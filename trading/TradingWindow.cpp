@@ -625,7 +625,7 @@ long TradingWindow::newestInvoice()
         MainConn.scalar(QStringLiteral("select max(Autotrno) from ") + kind_.headerTable + filter()).toLongLong());
 }
 
-void TradingWindow::showAfterWrite(long id)
+void TradingWindow::showAfterWrite(long id, bool recount)
 {
     AddMode = false;
     EditMode = false;
@@ -639,7 +639,8 @@ void TradingWindow::showAfterWrite(long id)
         fillLines();
         footer();
     }
-    refreshCount();
+    if (recount)
+        refreshCount();
 }
 
 void TradingWindow::editClick()
@@ -796,7 +797,8 @@ void TradingWindow::saveClick()
     if (!saved.saved)
         return;
     try {
-        showAfterWrite(saved.id);
+        // An edit's save leaves the number of documents as it was.
+        showAfterWrite(saved.id, d.id <= 0);
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
     }

@@ -166,11 +166,12 @@ protected:
 };
 
 // A document's lines with the value lists that show codes and names for the ids.
-TEST_F(LineGridsTest, LoadingGivesCellsAndValueListsWithOneQueryPerCodeColumn)
+TEST_F(LineGridsTest, LoadingGivesCellsAndValueListsWithTheCodeColumnsInOneQuery)
 {
     MainConn.setStatementLogging(true);
     const LoadedLines l = loadLines(MainConn, salesQuery(12), salesDefinitions());
-    EXPECT_EQ(statementsLike("select").size(), 4);  // the lines, and three code columns
+    // The lines, and the three code columns' lists in one call.
+    ASSERT_EQ(MainConn.statementLog().size(), 2);
     ASSERT_EQ(l.cells.size(), 4u);
     EXPECT_EQ(l.fieldCount, 7);
     EXPECT_EQ(l.cells[0][2], DbValue("5"));
@@ -185,8 +186,9 @@ TEST_F(LineGridsTest, LoadingGivesCellsAndValueListsWithOneQueryPerCodeColumn)
     EXPECT_EQ(l.valueLists[3].entries, names);
     EXPECT_EQ(l.valueLists[6].entries, units);
     EXPECT_FALSE(l.valueLists[5].lookupColumn);
-    EXPECT_TRUE(MainConn.statementLog().contains(
-        QStringLiteral("select autotrno,ItemCode from ItemMaster Where autotrno in (5,0,5,99)")));
+    EXPECT_TRUE(MainConn.statementLog()[1].contains(
+        QStringLiteral("(select autotrno,ItemCode from ItemMaster Where autotrno in (5,0,5,99))")));
+    EXPECT_EQ(MainConn.statementLog()[1].count(QStringLiteral(" union all ")), 2);
 }
 
 TEST_F(LineGridsTest, ADocumentWithoutLinesGivesOneEmptyRowAndNoLookup)

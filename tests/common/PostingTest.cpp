@@ -538,3 +538,36 @@ TEST_F(PostingTest, TheOutstandingBillStatementWritesTheRowsOfTheRoutine)
                                                       QStringLiteral("NetAmount")),
                  DocumentRefused);
 }
+
+// A document read in one query is what its header and lines queries give apart:
+// the same columns and values, the lines in order; no lines for a header without
+// any, nothing for no header.
+TEST_F(PostingTest, ADocumentReadInOneQueryIsWhatItsTwoQueriesGive)
+{
+    addInvoice();
+    MainConn.execute(QStringLiteral("INSERT INTO Inv_Mast (Autotrno, BillNo, NetAmount, T2Auto) VALUES (43, 'A0043', 5, 7)"));
+    auto names = [](const std::vector<FieldInfo> &fields) {
+        QStringList out;
+        for (const FieldInfo &f : fields)
+            out << f.name;
+        return out;
+    };
+    for (long id : {42L, 43L, 44L}) {
+        SCOPED_TRACE(id);
+        const ResultData header = MainConn.fetch(SetPosting::headerQuery(QStringLiteral("Inv_Mast"), id));
+        const ResultData lines = MainConn.fetch(SetPosting::linesQuery(QStringLiteral("Inv_Sub"), id));
+        MainConn.setStatementLogging(true);
+        MainConn.clearStatementLog();
+        const SetPosting::Document d = storedInvoice(id);
+        EXPECT_EQ(MainConn.statementLog().size(), 1);
+        MainConn.setStatementLogging(false);
+        EXPECT_EQ(names(d.headerFields), names(header.fields));
+        EXPECT_EQ(d.exists(), !header.rows.empty());
+        if (!header.rows.empty())
+            EXPECT_EQ(d.header, header.rows.front());
+        EXPECT_EQ(d.lines.rows, lines.rows);
+        EXPECT_EQ(d.lines.rows.size(), id == 42 ? 2u : 0u);
+        if (!d.lines.rows.empty())
+            EXPECT_EQ(names(d.lines.fields), names(lines.fields));
+    }
+}

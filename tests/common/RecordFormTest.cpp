@@ -518,3 +518,54 @@ TEST_F(RecordFormTest, AWindowIsPaintedAndSetByTheScheme)
     w.show();
     WidgetDriver::saveScreenshot(&w, QStringLiteral("record-window.png"));
 }
+
+// The names of a record's lookup controls come in one query, each distinct id
+// asked once, and show as each control asking alone would show them: a filled
+// slot its name, an empty one (0 or Null) and an id without a row nothing, a
+// label's name like a box's. Should the shared query fail (a lookup of a table
+// that does not exist), each control asks alone: the others still show their
+// names and the failing one keeps what it showed.
+TEST_F(RecordFormTest, TheNamesOfALookedUpRecordComeInOneQuery)
+{
+    MainConn.execute(QStringLiteral("DROP TABLE IF EXISTS rec_slots"));
+    MainConn.execute(QStringLiteral("CREATE TABLE rec_slots (autotrno INT NOT NULL PRIMARY KEY, party INT, t1 INT, t2 INT, "
+                                    "t3 INT, t4 INT)"));
+    MainConn.execute(QStringLiteral("INSERT INTO rec_slots VALUES (1, 25, 7, 0, NULL, 99)"));
+    MainConn.execute(QStringLiteral("INSERT INTO INVTAX (Autotrno, TAXNAME) VALUES (7, 'Freight')"));
+    Form f;
+    auto box = [&](const char *name, const char *tag, const QString &link) {
+        auto *b = f.add<TextBox>(QString::fromLatin1(name));
+        b->setTag(QString::fromLatin1(tag));
+        b->setLinkItem(link);
+        b->setText(QStringLiteral("before"));
+        return b;
+    };
+    const QString taxName = QStringLiteral("INVTAX") + Raquo + QStringLiteral("TaxName");
+    TextBox *party = box("txtParty", "party", QStringLiteral("Master") + Raquo + QStringLiteral("AC_NAME"));
+    TextBox *filled = box("txtT1", "t1", taxName);
+    TextBox *zero = box("txtT2", "t2", taxName);
+    TextBox *null = box("txtT3", "t3", taxName);
+    TextBox *missing = box("txtT4", "t4", taxName);
+    auto *label = f.add<Label>(QStringLiteral("lblT1"));
+    label->setTag(QStringLiteral("t1"));
+    label->setLinkItem(taxName);
+
+    MainConn.setStatementLogging(true);
+    long key = 1;
+    ASSERT_TRUE(Show_Record(&f, QStringLiteral("rec_slots"), key, MainConn));
+    EXPECT_EQ(party->text(), QStringLiteral("Ganesh & Co."));
+    EXPECT_EQ(filled->text(), QStringLiteral("Freight"));
+    EXPECT_EQ(label->text(), QStringLiteral("Freight"));
+    for (TextBox *empty : {zero, null, missing})
+        EXPECT_EQ(empty->text(), QString()) << empty->objectName().toStdString();
+    // The record, then the names: the party, slots 7, 0 (empty and Null alike) and 99.
+    ASSERT_EQ(MainConn.statementLog().size(), 2);
+    EXPECT_EQ(MainConn.statementLog()[1].count(QStringLiteral("(Select ")), 4);
+
+    TextBox *broken = box("txtBroken", "t1", QStringLiteral("no_such_table") + Raquo + QStringLiteral("name"));
+    party->setText(QStringLiteral("before"));
+    ASSERT_TRUE(Show_Record(&f, QStringLiteral("rec_slots"), key, MainConn));
+    EXPECT_EQ(broken->text(), QStringLiteral("before"));
+    EXPECT_EQ(party->text(), QStringLiteral("Ganesh & Co."));
+    EXPECT_EQ(filled->text(), QStringLiteral("Freight"));
+}

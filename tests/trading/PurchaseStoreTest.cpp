@@ -257,6 +257,9 @@ TEST_F(PurchaseStoreTest, SaveTaxesStaleLinesAgainAndWritesTheHeaderFromTheLines
         {"quantity changed after the tax", 1, "Qty = 20, Amount = 2000, TaxableAmt = 2000", "", "180.00", "180.00", "0.00",
          "2360.00"},
         {"GST code changed", 1, "TaxAuto = 3", "", "60.00", "60.00", "0.00", "1120.00"},
+        // Worked out to more places than the columns keep: posted as stored.
+        {"quantity with places changed", 1, "Qty = 3.333, Amount = 333.30, TaxableAmt = 333.30", "", "30.00", "30.00",
+         "0.00", "393.30"},
         {"bill turned IGST", 2, "Qty = Qty", "", "0.00", "0.00", "180.00", "1180.00"},
     };
     for (const Case &c : cases) {
