@@ -625,7 +625,7 @@ long TradingWindow::newestInvoice()
         MainConn.scalar(QStringLiteral("select max(Autotrno) from ") + kind_.headerTable + filter()).toLongLong());
 }
 
-void TradingWindow::showAfterWrite(long id, bool recount)
+void TradingWindow::showAfterWrite(long id)
 {
     AddMode = false;
     EditMode = false;
@@ -639,8 +639,7 @@ void TradingWindow::showAfterWrite(long id, bool recount)
         fillLines();
         footer();
     }
-    if (recount)
-        refreshCount();
+    refreshCount();
 }
 
 void TradingWindow::editClick()
@@ -797,8 +796,7 @@ void TradingWindow::saveClick()
     if (!saved.saved)
         return;
     try {
-        // An edit's save leaves the number of documents as it was.
-        showAfterWrite(saved.id, d.id <= 0);
+        showAfterWrite(saved.id);
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
     }

@@ -112,9 +112,8 @@ private:
     void setEmpty();
     void page(int direction);
     long newestInvoice();
-    // After a write or a document gone meanwhile: the document to show (0: empty);
-    // the record count is asked again unless the write was an edit's (recount false).
-    void showAfterWrite(long id, bool recount = true);
+    // After a write or a document gone meanwhile: the document to show (0: empty).
+    void showAfterWrite(long id);
     void setPrints(bool on);
     void footer();
 
