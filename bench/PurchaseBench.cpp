@@ -122,13 +122,18 @@ void countSent(long long &statements, long long &calls)
     }
 }
 
-void printSent(const char *bench)
+// Ends a counted run: the counters, and the last iteration's calls printed when
+// VELMOR_BENCH_STATEMENTS is set.
+void reportSent(benchmark::State &state, const char *bench, long long statements, long long calls)
 {
-    if (qEnvironmentVariableIsEmpty("VELMOR_BENCH_STATEMENTS"))
-        return;
-    std::fprintf(stderr, "-- %s\n", bench);
-    for (const QString &sent : MainConn.statementLog())
-        std::fprintf(stderr, "%s\n;;\n", qPrintable(sent));
+    if (!qEnvironmentVariableIsEmpty("VELMOR_BENCH_STATEMENTS")) {
+        std::fprintf(stderr, "-- %s\n", bench);
+        for (const QString &sent : MainConn.statementLog())
+            std::fprintf(stderr, "%s\n;;\n", qPrintable(sent));
+    }
+    MainConn.setStatementLogging(false);
+    state.counters["statements"] = double(statements);
+    state.counters["calls"] = double(calls);
 }
 
 // The edit's Save through the window: the first line's quantity changed after its
@@ -161,10 +166,7 @@ void SaveEditedPurchaseOf20LinesThroughTheWindow(benchmark::State &state)
             break;
         }
     }
-    printSent("window");
-    MainConn.setStatementLogging(false);
-    state.counters["statements"] = double(statements);
-    state.counters["calls"] = double(calls);
+    reportSent(state, "window", statements, calls);
 }
 BENCHMARK(SaveEditedPurchaseOf20LinesThroughTheWindow)->Unit(benchmark::kMillisecond);
 
@@ -249,10 +251,7 @@ void SaveEditedPurchaseOf20LinesInTheStore(benchmark::State &state)
             break;
         }
     }
-    printSent("store");
-    MainConn.setStatementLogging(false);
-    state.counters["statements"] = double(statements);
-    state.counters["calls"] = double(calls);
+    reportSent(state, "store", statements, calls);
 }
 BENCHMARK(SaveEditedPurchaseOf20LinesInTheStore)->Unit(benchmark::kMillisecond);
 
