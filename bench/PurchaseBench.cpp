@@ -294,9 +294,7 @@ void SameRowChangesSetBased(benchmark::State &state)
         MainConn.commitTrans();
         countSent(statements, calls);
     }
-    MainConn.setStatementLogging(false);
-    state.counters["statements"] = double(statements);
-    state.counters["calls"] = double(calls);
+    reportSent(state, "floor", statements, calls);
 }
 BENCHMARK(SameRowChangesSetBased)->Unit(benchmark::kMillisecond);
 
