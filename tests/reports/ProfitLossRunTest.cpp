@@ -697,17 +697,7 @@ protected:
     }
 
     // The company settings this fixture changes, as the other tests of the program find them.
-    struct Restore {
-        QString kapatStyle = KapatStyle, tdsStyle = TdsStyle;
-        int kapatAuto = KapatAuto, tdsAuto = TdsAuto;
-        ~Restore()
-        {
-            KapatStyle = kapatStyle;
-            TdsStyle = tdsStyle;
-            KapatAuto = kapatAuto;
-            TdsAuto = tdsAuto;
-        }
-    } restore_;
+    const VoucherRows::AutoVoucherSettingsKept kept_;
 };
 
 }  // namespace

@@ -46,6 +46,9 @@ struct Line {
 
 class BillFollowTest : public WorkstationTest {
 protected:
+    // The kasar and TDS settings SetUp changes, as the other tests of the program find them.
+    const VoucherRows::AutoVoucherSettingsKept kept_;
+
     void SetUp() override
     {
         WorkstationTest::SetUp();

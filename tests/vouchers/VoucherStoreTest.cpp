@@ -481,17 +481,7 @@ TEST_F(VoucherStoreTest, TheAutomaticKasarJournalFollowsTheVoucher)
 {
     ledger(MainConn, 8, "KASAR", "KASAR ACCOUNT", "0");
     MainConn.execute(QStringLiteral("update master set op_bal = cl_bal"));
-    struct Restore {
-        QString style = KapatStyle, yearEnd = YearEndDate;
-        int kasarLedger = KapatAuto, jvLedger = JvAuto;
-        ~Restore()
-        {
-            KapatStyle = style;
-            KapatAuto = kasarLedger;
-            JvAuto = jvLedger;
-            YearEndDate = yearEnd;
-        }
-    } restore;
+    const AutoVoucherSettingsKept kept;
     KapatStyle = QStringLiteral("B");
     KapatAuto = 8;
     JvAuto = 6;
