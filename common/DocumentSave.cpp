@@ -32,6 +32,11 @@ int &turnWaitSeconds()
 
 const QString TurnName = QStringLiteral("posting");
 
+QString releaseStatement(const QString &lockName)
+{
+    return QStringLiteral("DO RELEASE_LOCK(") + SqlText::quote(lockName) + u')';
+}
+
 }  // namespace
 
 void DocumentSave::setTurnWaitSeconds(int seconds)
@@ -147,7 +152,7 @@ void DocumentSave::commit()
     if (connection_->transactionDepth() == 1) {
         QStringList releases;
         for (const QString &name : std::as_const(locks_))
-            releases << QStringLiteral("DO RELEASE_LOCK(") + SqlText::quote(name) + u')';
+            releases << releaseStatement(name);
         connection_->commitTrans(releases.join(QStringLiteral(";\n")));
         locks_.clear();
     } else {
@@ -175,7 +180,7 @@ void DocumentSave::releaseLocks()
 {
     for (const QString &name : std::as_const(locks_)) {
         try {
-            connection_->execute(QStringLiteral("DO RELEASE_LOCK(") + SqlText::quote(name) + u')');
+            connection_->execute(releaseStatement(name));
         } catch (...) {
             // A lost connection releases its locks with it.
         }

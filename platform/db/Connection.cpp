@@ -584,10 +584,13 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
     };
     SQLRETURN rc = SQLExecDirectW(st.h, wide(text), SQL_NTS);
     if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) {
+        // Without a transaction on the server only what follows the end was sent:
+        // its failure does not make the unit of work look failed.
+        if (!onServer)
+            return;
         const DbError failure =
             diagnose(SQL_HANDLE_STMT, st.h, commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-        if (onServer)
-            backToAutocommit();
+        backToAutocommit();
         throw failure;
     }
     // The end itself has gone through: what follows it is drained, and a failure
