@@ -180,31 +180,16 @@ void Add_Line_Bill(const QString &voucherType, const QString &side, long long pa
     });
 }
 
-void followLineBill(const QString &voucherType, const QString &side, long long partyId,
-                    const std::vector<DbValue> &line, const QDate &voucherDate, Connection &year)
-{
-    if (line.size() <= VoucherLines::LineKey)
-        return;
-    const bool marked = line[VoucherLines::PayMode].toString().toUpper() == QLatin1String("Y");
-    if (!marked
-        && year.scalar(QStringLiteral("select count(*) from a_mast where autotrno = ")
-                       + text(line[VoucherLines::LineKey].toString().trimmed()))
-                   .toLongLong()
-               == 0)
-        return;
-    Add_Line_Bill(voucherType, side, partyId, line, voucherDate, year);
-}
-
-void followLineBills(const QString &voucherType, const std::vector<FollowedLine> &lines, const QDate &voucherDate,
+void followLineBills(const QString &voucherType, const std::vector<VoucherCallPoints::JournalLine> &lines, const QDate &voucherDate,
                      Connection &year)
 {
-    auto marked = [](const FollowedLine &l) {
-        return l.line[VoucherLines::PayMode].toString().toUpper() == QLatin1String("Y");
+    auto marked = [](const VoucherCallPoints::JournalLine &l) {
+        return l.row[VoucherLines::PayMode].toString().toUpper() == QLatin1String("Y");
     };
     QStringList unmarked;
-    for (const FollowedLine &l : lines)
-        if (l.line.size() > VoucherLines::LineKey && !marked(l))
-            unmarked << text(l.line[VoucherLines::LineKey].toString().trimmed());
+    for (const VoucherCallPoints::JournalLine &l : lines)
+        if (l.row.size() > VoucherLines::LineKey && !marked(l))
+            unmarked << text(l.row[VoucherLines::LineKey].toString().trimmed());
     // The server matches keys as it matches them in a_mast's key: without regard
     // to case or trailing blanks.
     QStringList raised;
@@ -213,12 +198,12 @@ void followLineBills(const QString &voucherType, const std::vector<FollowedLine>
                                           + u')')
                                    .rows)
             raised << row[0].toString().trimmed();
-    for (const FollowedLine &l : lines) {
-        if (l.line.size() <= VoucherLines::LineKey)
+    for (const VoucherCallPoints::JournalLine &l : lines) {
+        if (l.row.size() <= VoucherLines::LineKey)
             continue;
-        if (!marked(l) && !raised.contains(l.line[VoucherLines::LineKey].toString().trimmed(), Qt::CaseInsensitive))
+        if (!marked(l) && !raised.contains(l.row[VoucherLines::LineKey].toString().trimmed(), Qt::CaseInsensitive))
             continue;
-        Add_Line_Bill(voucherType, l.side, l.partyId, l.line, voucherDate, year);
+        Add_Line_Bill(voucherType, l.side, l.ledgerId, l.row, voucherDate, year);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Decimal.h"
 #include "platform/db/DbValue.h"
+#include "vouchers/VoucherCallPoints.h"
 
 #include <QDate>
 #include <QString>
@@ -70,20 +71,11 @@ QString Get_Party_Code(long long ledgerId, Connection &year);
 void Add_Line_Bill(const QString &voucherType, const QString &side, long long partyId,
                    const std::vector<DbValue> &line, const QDate &voucherDate, Connection &year);
 
-// The line save's call: Add_Line_Bill for a line marked "Y" (either case), and
-// for a line that raised a bill before and is no longer marked, so that the bill
-// stays in step with its line until the line goes.
-void followLineBill(const QString &voucherType, const QString &side, long long partyId,
-                    const std::vector<DbValue> &line, const QDate &voucherDate, Connection &year);
-
-// followLineBill for the journal lines of one save, the look-up of the bills the
-// unmarked lines raised before made once for all of them.
-struct FollowedLine {
-    QString side;
-    long long partyId = 0;
-    std::vector<DbValue> line;
-};
-void followLineBills(const QString &voucherType, const std::vector<FollowedLine> &lines, const QDate &voucherDate,
+// The journal lines' call, once with every line of a save: Add_Line_Bill for a
+// line marked "Y" (either case), and for a line that raised a bill before and is
+// no longer marked, so that the bill stays in step with its line until the line
+// goes. The bills the unmarked lines raised before are looked up once for all.
+void followLineBills(const QString &voucherType, const std::vector<VoucherCallPoints::JournalLine> &lines, const QDate &voucherDate,
                      Connection &year);
 
 // An SQL condition, true when the line whose key is the SQL expression given has

@@ -25,11 +25,7 @@ Calls &calls()
             Bmaster_deletion(type, voucherKey, AutoVoucherSettings::fromContext(), year);
         },
         [](Connection &year, const QString &type, const std::vector<JournalLine> &lines, const QDate &voucherDate) {
-            std::vector<FollowedLine> followed;
-            followed.reserve(lines.size());
-            for (const JournalLine &l : lines)
-                followed.push_back({l.side, l.ledgerId, l.row});
-            followLineBills(type, followed, voucherDate, year);
+            followLineBills(type, lines, voucherDate, year);
         },
         [](const QString &voucherKeySql) {
             return automaticJournalRowsCondition(voucherKeySql, AutoVoucherSettings::fromContext());
