@@ -449,34 +449,41 @@ TaxLedgers Document::taxLedgers() const
     return t;
 }
 
-QString headerQuery(const QString &headerTable, long id)
-{
+namespace {
+
+// The header's tax slots with their ledgers: the columns and the joins.
+struct SlotParts {
     QString columns, joins;
+};
+SlotParts slotParts()
+{
+    SlotParts p;
     for (int slot = 1; slot <= 6; ++slot) {
         const QString t = QStringLiteral("t%1").arg(slot);
-        columns += QStringLiteral(", %1.Party_Autotrno as SlotLedger%2").arg(t).arg(slot);
-        joins += QStringLiteral(" left join INVTAX %1 on %1.autotrno = h.T%2Auto").arg(t).arg(slot);
+        p.columns += QStringLiteral(", %1.Party_Autotrno as SlotLedger%2").arg(t).arg(slot);
+        p.joins += QStringLiteral(" left join INVTAX %1 on %1.autotrno = h.T%2Auto").arg(t).arg(slot);
     }
-    return QStringLiteral("select h.*") + columns + QStringLiteral(" from ") + headerTable + QStringLiteral(" h") + joins
-           + QStringLiteral(" where h.Autotrno = ") + QString::number(id);
+    return p;
+}
+
+// A line's columns with its tax code's ledgers, from l joined to FormMast f.
+const QLatin1String LineColumns("l.*, f.Autotrno as RateFound, f.Party_Autotrno as RateLedger1, f.Party_Autotrno1 as "
+                                "RateLedger2, f.Party_Autotrno2 as RateLedger3, f.Party_Autotrno3 as RateLedger4");
+const QLatin1String RateJoin(" left join FormMast f on f.Autotrno = l.TaxAuto");
+
+}  // namespace
+
+QString headerQuery(const QString &headerTable, long id)
+{
+    const SlotParts taxSlots = slotParts();
+    return QStringLiteral("select h.*") + taxSlots.columns + QStringLiteral(" from ") + headerTable + QStringLiteral(" h")
+           + taxSlots.joins + QStringLiteral(" where h.Autotrno = ") + QString::number(id);
 }
 
 QString linesQuery(const QString &linesTable, long id)
 {
-    return QStringLiteral("select l.*, f.Autotrno as RateFound, f.Party_Autotrno as RateLedger1, f.Party_Autotrno1 as "
-                          "RateLedger2, f.Party_Autotrno2 as RateLedger3, f.Party_Autotrno3 as RateLedger4 from ")
-           + linesTable + QStringLiteral(" l left join FormMast f on f.Autotrno = l.TaxAuto where l.MainAuto = ")
-           + QString::number(id) + QStringLiteral(" order by l.Autotrno");
-}
-
-Document documentOf(const ResultData &header, const ResultData &lines)
-{
-    Document d;
-    d.headerFields = header.fields;
-    if (!header.rows.empty())
-        d.header = header.rows.front();
-    d.lines = lines;
-    return d;
+    return QStringLiteral("select ") + LineColumns + QStringLiteral(" from ") + linesTable + QStringLiteral(" l") + RateJoin
+           + QStringLiteral(" where l.MainAuto = ") + QString::number(id) + QStringLiteral(" order by l.Autotrno");
 }
 
 namespace {
@@ -486,19 +493,10 @@ namespace {
 // document without lines, no row for no document.
 QString documentQuery(const QString &headerTable, const QString &linesTable, long id)
 {
-    QString columns, joins;
-    for (int slot = 1; slot <= 6; ++slot) {
-        const QString t = QStringLiteral("t%1").arg(slot);
-        columns += QStringLiteral(", %1.Party_Autotrno as SlotLedger%2").arg(t).arg(slot);
-        joins += QStringLiteral(" left join INVTAX %1 on %1.autotrno = h.T%2Auto").arg(t).arg(slot);
-    }
-    return QStringLiteral("select h.*") + columns + QStringLiteral(", 1 as LinesFrom, l.*, f.Autotrno as RateFound, "
-                                                                 "f.Party_Autotrno as RateLedger1, f.Party_Autotrno1 as "
-                                                                 "RateLedger2, f.Party_Autotrno2 as RateLedger3, "
-                                                                 "f.Party_Autotrno3 as RateLedger4 from ")
-           + headerTable + QStringLiteral(" h") + joins + QStringLiteral(" left join ") + linesTable
-           + QStringLiteral(" l on l.MainAuto = h.Autotrno left join FormMast f on f.Autotrno = l.TaxAuto where "
-                            "h.Autotrno = ")
+    const SlotParts taxSlots = slotParts();
+    return QStringLiteral("select h.*") + taxSlots.columns + QStringLiteral(", 1 as LinesFrom, ") + LineColumns
+           + QStringLiteral(" from ") + headerTable + QStringLiteral(" h") + taxSlots.joins + QStringLiteral(" left join ")
+           + linesTable + QStringLiteral(" l on l.MainAuto = h.Autotrno") + RateJoin + QStringLiteral(" where h.Autotrno = ")
            + QString::number(id) + QStringLiteral(" order by l.Autotrno");
 }
 

@@ -104,8 +104,6 @@ QString headerQuery(const QString &headerTable, long id);
 // "select l.*, f.Party_Autotrno as RateLedger1, ... from Pur_Sub l left join
 // FormMast f on f.Autotrno = l.TaxAuto where l.MainAuto = 12 order by l.Autotrno"
 QString linesQuery(const QString &linesTable, long id);
-// The document from the results of the two (no header row: none).
-Document documentOf(const ResultData &header, const ResultData &lines);
 // Reads a document as the two queries give it, in one query joining them.
 Document readDocument(Connection &connection, const QString &headerTable, const QString &linesTable, long id);
 
