@@ -40,14 +40,6 @@ const QChar Separator(0x00BB);     // »
 const QChar JoinedColumn(0x00AB);  // «
 const QChar OuterJoin(0x2122);     // ™
 
-int fieldIndex(const std::vector<FieldInfo> &fields, const QString &name)
-{
-    for (size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
-
 bool isBlank(const DbValue &value)
 {
     if (value.isNull() || value.toString().trimmed().isEmpty())
@@ -94,6 +86,7 @@ std::vector<LineColumn> lineColumns(const QStringList &definitions, const QHash<
         const auto type = types.constFind(column.toUpper());
         if (type == types.constEnd())
             continue;
+        requirePlain(column);
         out.push_back({c, column, *type, false});
     }
     return out;
@@ -111,7 +104,6 @@ std::vector<std::pair<QString, QString>> assignments(const std::vector<LineColum
             out.emplace_back(c.column, QString::number(headerId));
             continue;
         }
-        requirePlain(c.column);
         const DbValue cell = size_t(c.cell) < row.size() ? row[size_t(c.cell)] : DbValue();
         out.emplace_back(c.column, Sql_Value(cell, c.type));
     }

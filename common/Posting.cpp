@@ -72,13 +72,7 @@ Recordset selectHeaders(Connection &connection, const QString &table, const QStr
 struct HeaderRow {
     const std::vector<FieldInfo> &fields;
     const std::vector<DbValue> &row;
-    int fieldIndex(const QString &name) const
-    {
-        for (size_t i = 0; i < fields.size(); ++i)
-            if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
-                return int(i);
-        return -1;
-    }
+    int fieldIndex(const QString &name) const { return ::fieldIndex(fields, name); }
     DbValue value(const QString &name) const
     {
         const int i = fieldIndex(name);
@@ -118,10 +112,7 @@ Decimal requiredAmount(Row &rs, const QString &column, const QString &keyColumn,
 
 int columnIndex(const ResultData &r, const char *name)
 {
-    for (size_t i = 0; i < r.fields.size(); ++i)
-        if (r.fields[i].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
+    return fieldIndex(r.fields, QLatin1String(name));
 }
 
 // The ledgers of the tax rates (FormMast) and the other taxes (INVTAX), read once

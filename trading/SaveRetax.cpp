@@ -38,14 +38,6 @@ long long whole(const DbValue &v)
     return v.isNull() ? 0 : v.toLongLong();
 }
 
-int fieldIndex(const std::vector<FieldInfo> &fields, const QString &name)
-{
-    for (size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
-
 }  // namespace
 
 bool taxIsStale(const TradingKind &kind, const TradingLine &line, const QString &gstType)
@@ -144,10 +136,6 @@ Rework rework(const TradingKind &kind, SetPosting::Document &document, const Sto
         return out;
     std::vector<DbValue> &h = document.header;
     const std::vector<FieldInfo> &headerFields = document.headerFields;
-    auto headerValue = [&](const QString &column) {
-        const int i = fieldIndex(headerFields, column);
-        return i < 0 || size_t(i) >= h.size() ? DbValue() : h[size_t(i)];
-    };
     // A written figure, as its column keeps it, in the document read.
     auto bringAlong = [&out](const std::vector<FieldInfo> &fields, std::vector<DbValue> &row, const QString &column,
                              const Decimal &value) {
@@ -159,8 +147,8 @@ Rework rework(const TradingKind &kind, SetPosting::Document &document, const Sto
         const int places = fields[size_t(i)].numericScale;
         row[size_t(i)] = DbValue(value.rounded(places, Decimal::Rounding::HalfAwayFromZero).toString(places));
     };
-    const QString key = headerValue(QStringLiteral("Autotrno")).toString();
-    const QString gstType = gstTypeText(kind, int(whole(headerValue(QStringLiteral("BillType")))));
+    const QString key = document.value(QStringLiteral("Autotrno")).toString();
+    const QString gstType = gstTypeText(kind, int(whole(document.value(QStringLiteral("BillType")))));
 
     // Each grid column's field among the lines read: the lines-table column it stands for.
     ResultData &stored = document.lines;
@@ -217,9 +205,9 @@ Rework rework(const TradingKind &kind, SetPosting::Document &document, const Sto
     QList<QPair<QString, Decimal>> sets;
     for (int n = 0; n < 6; ++n) {
         const QString slot = QStringLiteral("T%1").arg(n + 1);
-        Decimal amount = decimalOf(headerValue(slot + QStringLiteral("AMT")));
+        Decimal amount = decimalOf(document.value(slot + QStringLiteral("AMT")));
         if (out.retaxed > 0) {
-            const Decimal percent = decimalOf(headerValue(slot + QStringLiteral("PER")));
+            const Decimal percent = decimalOf(document.value(slot + QStringLiteral("PER")));
             if (const auto worked = otherTaxAmount(r2(gross), percent); worked && *worked != amount) {
                 amount = *worked;
                 sets.append({slot + QStringLiteral("AMT"), amount});

@@ -45,12 +45,11 @@ bool allDigits(const QString &text)
 // Puts a value into the header of a document read; false when it has no such column.
 bool setHeaderValue(SetPosting::Document &document, const QString &column, const DbValue &value)
 {
-    for (size_t i = 0; i < document.headerFields.size() && i < document.header.size(); ++i)
-        if (document.headerFields[i].name.compare(column, Qt::CaseInsensitive) == 0) {
-            document.header[i] = value;
-            return true;
-        }
-    return false;
+    const int i = fieldIndex(document.headerFields, column);
+    if (i < 0 || size_t(i) >= document.header.size())
+        return false;
+    document.header[size_t(i)] = value;
+    return true;
 }
 
 // Thrown inside a save to end it with everything rolled back after a message of

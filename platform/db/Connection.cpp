@@ -404,6 +404,14 @@ void fetchByPieces(SQLHSTMT st, const std::vector<FieldInfo> &fields, RowReceive
 
 }  // namespace
 
+int fieldIndex(const std::vector<FieldInfo> &fields, const QString &name)
+{
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
 bool bitIsSet(const CellBytes &cell)
 {
     for (qsizetype i = 0; i < cell.size; ++i)

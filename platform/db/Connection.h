@@ -25,6 +25,10 @@ struct FieldInfo {
     QString baseColumn;
 };
 
+// The position of the column of that name, the name taken without regard to
+// case; -1 when the result has none.
+int fieldIndex(const std::vector<FieldInfo> &fields, const QString &name);
+
 // The rows of one result, fully fetched, every value exact text or Null.
 struct ResultData {
     std::vector<FieldInfo> fields;
