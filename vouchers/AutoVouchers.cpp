@@ -80,13 +80,19 @@ std::vector<BillAdjustment> readAdjustments(Connection &year, const QString &con
     return rows;
 }
 
-// The voucher's rows that feed journals of the kind: amount above 0, of a receipt
-// or a payment. The order only makes a repeated run write alike.
+// The condition on a b_mast row that feeds journals of the kind: amount above 0,
+// of a receipt or a payment.
+QString feedsJournals(const Kind &kind)
+{
+    return QString::fromLatin1(kind.amountColumn) + QStringLiteral(" > 0 and EntryType in ('C','D')");
+}
+
+// The voucher's rows that feed journals of the kind. The order only makes a
+// repeated run write alike.
 std::vector<BillAdjustment> voucherRows(Connection &year, const QString &voucherKey, const Kind &kind)
 {
-    return readAdjustments(year, QStringLiteral("Autotrno = ") + text(voucherKey) + QStringLiteral(" and ")
-                                     + QString::fromLatin1(kind.amountColumn)
-                                     + QStringLiteral(" > 0 and EntryType in ('C','D') order by tr_date, trsubtrno, bill_no"));
+    return readAdjustments(year, QStringLiteral("Autotrno = ") + text(voucherKey) + QStringLiteral(" and ") + feedsJournals(kind)
+                                     + QStringLiteral(" order by tr_date, trsubtrno, bill_no"));
 }
 
 void post(const std::vector<BillAdjustment> &rows, const QString &act, const AutoVoucherSettings &settings,
@@ -412,14 +418,14 @@ void TDS_Dtl_Update(const QString &key, const Decimal &amount, const AutoVoucher
 QString automaticJournalRowsCondition(const QString &voucherKeySql, const AutoVoucherSettings &settings)
 {
     // The rows voucherRows reads, for the kinds whose style autoNo keys.
-    QStringList amounts;
+    QStringList feeding;
     for (const Kind *kind : {&Kasar, &Tds})
         if (!keyExpression(*kind, settings.*kind->style).isEmpty())
-            amounts << QString::fromLatin1(kind->amountColumn) + QStringLiteral(" > 0");
-    if (amounts.isEmpty())
+            feeding << u'(' + feedsJournals(*kind) + u')';
+    if (feeding.isEmpty())
         return QString();
     return QStringLiteral("EXISTS (select 1 from b_mast where Autotrno = ") + voucherKeySql + QStringLiteral(" and (")
-           + amounts.join(QStringLiteral(" or ")) + QStringLiteral(") and EntryType in ('C','D'))");
+           + feeding.join(QStringLiteral(" or ")) + QStringLiteral("))");
 }
 
 QStringList autoVoucherDifferences(Connection &year, const AutoVoucherSettings &settings)
