@@ -15,14 +15,9 @@
 namespace {
 
 
-QString amountText(const Decimal &amount)
-{
-    return relativeAmountText(amount);
-}
-
 QString ledgerPosting(const char *head, const QChar sign, const Decimal &amount, long long ledger)
 {
-    return QString::fromLatin1(head) + sign + u' ' + amountText(amount) + QStringLiteral(",2) where autotrno =")
+    return QString::fromLatin1(head) + sign + u' ' + relativeAmountText(amount) + QStringLiteral(",2) where autotrno =")
            + QString::number(ledger);
 }
 
@@ -328,8 +323,8 @@ void Update_Item_Stock(const QString &linesTable, const QString &linkColumn, lon
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
         const Decimal qty = lines.value(QStringLiteral("Qty")).toDecimal();
         const Decimal value = lines.value(QStringLiteral("Amount")).toDecimal();
-        connection.execute(QStringLiteral("Update ItemMaster Set ClQty=CLQty ") + sign + amountText(qty)
-                         + QStringLiteral(",ClValue=clvalue") + sign + amountText(value) + QStringLiteral(" Where Autotrno=")
+        connection.execute(QStringLiteral("Update ItemMaster Set ClQty=CLQty ") + sign + relativeAmountText(qty)
+                         + QStringLiteral(",ClValue=clvalue") + sign + relativeAmountText(value) + QStringLiteral(" Where Autotrno=")
                          + QString::number(lines.value(QStringLiteral("ItemAuto")).toLongLong()));
     }
     t.commit();
@@ -372,7 +367,7 @@ void Update_Bill_Outstanding(const QString &headerTable, long documentId, int pu
         // workstation may be writing: a bill that exists keeps it untouched.
         connection.execute(QStringLiteral("Update A_Mast set  BILL_NO = ") + SqlText::quote(b.number)
                          + QStringLiteral(", BILL_date = ") + b.date + QStringLiteral(", party = ")
-                         + QString::number(b.party) + QStringLiteral(", BILL_Amt = ") + amountText(b.amount) + u','
+                         + QString::number(b.party) + QStringLiteral(", BILL_Amt = ") + relativeAmountText(b.amount) + u','
                          + (exists ? QString() : QStringLiteral(" REC_AMT = 0,")) + QStringLiteral(" PURCFLAG = ")
                          + QString::number(purchaseFlag) + QStringLiteral(" Where Autotrno = ") + key);
     }
@@ -394,7 +389,7 @@ QString caseOf(const QString &keyColumn, const QList<long long> &keys, Amount am
 {
     QString sql = QStringLiteral("CASE ") + keyColumn;
     for (long long key : keys)
-        sql += QStringLiteral(" WHEN ") + QString::number(key) + QStringLiteral(" THEN ") + amountText(amount(key));
+        sql += QStringLiteral(" WHEN ") + QString::number(key) + QStringLiteral(" THEN ") + relativeAmountText(amount(key));
     return sql + QStringLiteral(" END");
 }
 
@@ -590,7 +585,7 @@ QString Changes::statements() const
         sql << ledgerBalancesStatement(moved, false);
     for (const LedgerPosting &p : ledgers_)
         if (oneByOne.contains(p.ledger))
-            sql << QStringLiteral("update Master set cl_bal=ROUND(cl_bal + ") + amountText(p.amount)
+            sql << QStringLiteral("update Master set cl_bal=ROUND(cl_bal + ") + relativeAmountText(p.amount)
                        + QStringLiteral(",2) where autotrno =") + QString::number(p.ledger);
 
     // Items likewise, the quantity at three places and the value at two.
@@ -618,8 +613,8 @@ QString Changes::statements() const
                    + QStringLiteral(" Where Autotrno in (") + keyList(items) + u')';
     for (const StockPosting &p : items_)
         if (itemByItem.contains(p.item))
-            sql << QStringLiteral("Update ItemMaster Set ClQty=CLQty +") + amountText(p.qty)
-                       + QStringLiteral(",ClValue=clvalue+") + amountText(p.value) + QStringLiteral(" Where Autotrno=")
+            sql << QStringLiteral("Update ItemMaster Set ClQty=CLQty +") + relativeAmountText(p.qty)
+                       + QStringLiteral(",ClValue=clvalue+") + relativeAmountText(p.value) + QStringLiteral(" Where Autotrno=")
                        + QString::number(p.item);
     return sql.join(QStringLiteral(";\n"));
 }
@@ -642,7 +637,7 @@ QString outstandingBillStatement(const Document &document, int purchaseFlag, con
     // workstation may be writing: a bill that exists keeps it untouched.
     return QStringLiteral("insert into A_mast (autotrno, BILL_NO, BILL_date, party, BILL_Amt, REC_AMT, PURCFLAG) values (")
            + SqlText::quote(code) + u',' + number + u',' + date + u',' + QString::number(party) + u','
-           + amountText(amount) + QStringLiteral(",0,") + QString::number(purchaseFlag)
+           + relativeAmountText(amount) + QStringLiteral(",0,") + QString::number(purchaseFlag)
            + QStringLiteral(") on duplicate key update BILL_NO = values(BILL_NO), BILL_date = values(BILL_date), party = "
                             "values(party), BILL_Amt = values(BILL_Amt), PURCFLAG = values(PURCFLAG)");
 }
@@ -659,12 +654,10 @@ QString ledgerBalancesStatement(const std::map<long long, Decimal> &changes, boo
 {
     if (changes.empty())
         return QString();
-    QString cases;
-    QStringList ids;
-    for (const auto &[ledger, change] : changes) {
-        cases += QStringLiteral(" WHEN ") + QString::number(ledger) + QStringLiteral(" THEN ") + relativeAmountText(change);
-        ids << QString::number(ledger);
-    }
+    QList<long long> ids;
+    for (const auto &entry : changes)
+        ids << entry.first;
     return QStringLiteral("update Master set cl_bal=ROUND(") + (nullAsZero ? QStringLiteral("IFNULL(cl_bal,0)") : QStringLiteral("cl_bal"))
-           + QStringLiteral(" + CASE autotrno") + cases + QStringLiteral(" END,2) where autotrno in (") + ids.join(u',') + u')';
+           + QStringLiteral(" + ") + SetPosting::caseOf(QStringLiteral("autotrno"), ids, [&changes](long long k) { return changes.at(k); })
+           + QStringLiteral(",2) where autotrno in (") + SetPosting::keyList(ids) + u')';
 }
