@@ -146,13 +146,6 @@ std::optional<StoredHeader> lockHeader(Connection &year, long long id, bool forU
     return headerOf(r.rows.front());
 }
 
-// A stored line as an edit's save meets it: its key, and whether taking it off
-// the grid gives anything back to bills.
-struct StoredLine {
-    QString key;
-    bool billRows = false;
-};
-
 // What a save reads before it writes, in one statement: the ledgers of the
 // codes it names with their balances; for an edit the header row and its stored
 // lines; and whether the voucher's adjustments feed automatic journals. Every
@@ -160,14 +153,13 @@ struct StoredLine {
 // save holds: what it reads stays as read until it commits, without row locks.
 struct SaveRead {
     std::optional<StoredHeader> header;  // an edit's stored header row
-    std::vector<StoredLine> lines;       // its stored lines, in key order
+    QStringList lineKeys;                // its stored lines' keys, in key order
     QHash<QString, long long> ids;       // the first ledger of each code
     QHash<long long, DbValue> balances;  // their balances before the save
     bool journalRows = false;
 };
 
-SaveRead readForSave(DocumentSave &unit, long long id, bool adding, const QString &newKey, const QSet<QString> &codes,
-                     const QStringList &gridKeys)
+SaveRead readForSave(DocumentSave &unit, long long id, bool adding, const QString &newKey, const QSet<QString> &codes)
 {
     Connection &year = unit.connection();
     const VoucherCallPoints::Calls &calls = VoucherCallPoints::calls();
@@ -207,16 +199,11 @@ SaveRead readForSave(DocumentSave &unit, long long id, bool adding, const QStrin
         return read;
     }
     // One column set for both parts: kind, key or code, type, db_acc or ledger
-    // id, cr_acc, amount or balance, InEdit, journal rows, line key, line bills.
-    // Only a stored line no longer on the grid is asked for its bills.
-    QString billRows = calls.lineBillRows(QStringLiteral("l.mauto"));
-    if (!billRows.isEmpty() && !gridKeys.isEmpty())
-        billRows = QStringLiteral("l.mauto not in (") + gridKeys.join(u',') + QStringLiteral(") and ") + billRows;
+    // id, cr_acc, amount or balance, InEdit, journal rows, line key.
     const ResultData r = year.fetch(
-        turn + QStringLiteral(", null, null, null, null, null, null, null, null) union all (select 'H', ") + headerColumns(true) + QStringLiteral(", l.mauto, ")
-        + (billRows.isEmpty() ? QStringLiteral("0") : billRows)
-        + QStringLiteral(" from mast_tra h left join mast_trm l on l.autotrno = h.autotrno where h.id = ") + QString::number(id)
-        + QStringLiteral(") union all (select 'M', ac_code, null, autotrno, null, cl_bal, null, 0, null, null")
+        turn + QStringLiteral(", null, null, null, null, null, null, null) union all (select 'H', ") + headerColumns(true)
+        + QStringLiteral(", l.mauto from mast_tra h left join mast_trm l on l.autotrno = h.autotrno where h.id = ")
+        + QString::number(id) + QStringLiteral(") union all (select 'M', ac_code, null, autotrno, null, cl_bal, null, 0, null")
         + ledgerRows + u')');
     unit.turnTaken(r.rows.front()[1]);
     for (size_t i = 1; i < r.rows.size(); ++i) {
@@ -228,13 +215,31 @@ SaveRead readForSave(DocumentSave &unit, long long id, bool adding, const QStrin
                 read.journalRows = read.header->journalRows;
             }
             if (!row[8].isNull())
-                read.lines.push_back({row[8].toString(), row[9].toInt() != 0});
+                read.lineKeys << row[8].toString();
             continue;
         }
         takeLedger(row[1], row[3], row[5]);
     }
-    std::sort(read.lines.begin(), read.lines.end(), [](const StoredLine &a, const StoredLine &b) { return a.key < b.key; });
+    read.lineKeys.sort();
     return read;
+}
+
+// Of an edit's stored lines taken off the grid, those whose removal gives
+// something back to bills. Asked only when lines were taken off.
+QSet<QString> linesWithBills(Connection &year, const QStringList &removed)
+{
+    QSet<QString> withBills;
+    const QString billRows = VoucherCallPoints::calls().lineBillRows(QStringLiteral("l.mauto"));
+    if (removed.isEmpty() || billRows.isEmpty())
+        return withBills;
+    QStringList in;
+    for (const QString &k : removed)
+        in << quoted(k);
+    const ResultData r = year.fetch(QStringLiteral("select l.mauto from mast_trm l where l.mauto in (") + in.join(u',')
+                                    + QStringLiteral(") and ") + billRows);
+    for (const auto &row : r.rows)
+        withBills.insert(row.front().toString());
+    return withBills;
 }
 
 // A stored bank or cash voucher's header ledger (cr_acc, else db_acc); none for a
@@ -406,11 +411,7 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
         // voucher's reserved row is locked by its header update below, which
         // finds it or fails.
         const QString newKey = h.adding ? voucherKey(h.yearShort, h.entryLetter, h.id) : QString();
-        QStringList gridKeys;
-        for (const LineToWrite &l : lines)
-            if (!l.row[LineKey].toString().isEmpty())
-                gridKeys << quoted(l.row[LineKey].toString());
-        const SaveRead read = readForSave(unit, h.id, h.adding, newKey, codes, gridKeys);
+        const SaveRead read = readForSave(unit, h.id, h.adding, newKey, codes);
         if (!h.adding && !read.header)
             throw gone;
         if (!read.ids.contains(headerCode))
@@ -451,9 +452,7 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
                     calls.takeOutAutomaticJournals(year, storedHeader.key);
                 balanceAsRead = false;
             }
-            QSet<QString> storedKeys;
-            for (const StoredLine &s : read.lines)
-                storedKeys.insert(s.key);
+            const QSet<QString> storedKeys(read.lineKeys.cbegin(), read.lineKeys.cend());
             QSet<QString> onGrid;
             for (const LineToWrite &l : lines) {
                 const QString lineKey = l.row[LineKey].toString();
@@ -463,10 +462,15 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
             }
             // A line taken off the grid gives its adjustments back; one without
             // any has nothing to give.
-            for (const StoredLine &s : read.lines) {
-                if (s.billRows && !onGrid.contains(s.key)) {
+            QStringList removed;
+            for (const QString &k : read.lineKeys)
+                if (!onGrid.contains(k))
+                    removed << k;
+            const QSet<QString> withBills = linesWithBills(year, removed);
+            for (const QString &k : removed) {
+                if (withBills.contains(k)) {
                     // Its kasar and TDS go back to their ledgers.
-                    calls.removeLineAdjustments(year, h.type, s.key);
+                    calls.removeLineAdjustments(year, h.type, k);
                     balanceAsRead = false;
                 }
             }
