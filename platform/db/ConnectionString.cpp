@@ -142,7 +142,7 @@ QString ConnectionString::driverString() const
     // workstations have committed (numbers taken, bills written), and balances
     // move by relative updates, never by a read and a write-back.
     parts << QStringLiteral("INITSTMT=")
-                 + braced(QStringLiteral("SET SESSION sql_mode='%1', SESSION tx_isolation='READ-COMMITTED'")
+                 + braced(QStringLiteral("SET SESSION sql_mode='%1', SESSION tx_isolation='READ-COMMITTED', SESSION eq_range_index_dive_limit=10")
                               .arg(QLatin1String(sessionSqlMode())));
     return parts.join(u';');
 }
