@@ -214,7 +214,7 @@ std::vector<long long> Connection::executeEach(const QString &sql)
 
 namespace {
 
-void describe(SQLHSTMT st, SQLSMALLINT columns, std::vector<FieldInfo> &fields)
+void describe(SQLHSTMT st, SQLSMALLINT columns, std::vector<FieldInfo> &fields, bool withBase)
 {
     fields.reserve(columns);
     for (SQLUSMALLINT c = 1; c <= columns; ++c) {
@@ -239,9 +239,11 @@ void describe(SQLHSTMT st, SQLSMALLINT columns, std::vector<FieldInfo> &fields)
         f.definedSize = int(size);
         f.nullable = nullable != SQL_NO_NULLS;
         f.autoIncrement = autoUnique == SQL_TRUE;
-        f.baseCatalog = textAttribute(SQL_DESC_CATALOG_NAME);
-        f.baseTable = textAttribute(SQL_DESC_BASE_TABLE_NAME);
-        f.baseColumn = textAttribute(SQL_DESC_BASE_COLUMN_NAME);
+        if (withBase) {
+            f.baseCatalog = textAttribute(SQL_DESC_CATALOG_NAME);
+            f.baseTable = textAttribute(SQL_DESC_BASE_TABLE_NAME);
+            f.baseColumn = textAttribute(SQL_DESC_BASE_COLUMN_NAME);
+        }
         fields.push_back(std::move(f));
     }
 }
@@ -420,15 +422,15 @@ bool bitIsSet(const CellBytes &cell)
     return false;
 }
 
-ResultData Connection::fetch(const QString &sql)
+ResultData Connection::fetch(const QString &sql, Columns columns)
 {
     ResultData result;
     ResultReceiver receiver(result);
-    fetchInto(sql, receiver);
+    fetchInto(sql, receiver, columns);
     return result;
 }
 
-void Connection::fetchInto(const QString &sql, RowReceiver &receiver)
+void Connection::fetchInto(const QString &sql, RowReceiver &receiver, Columns detail)
 {
     ensureOpen();
     noteStatement(sql);
@@ -451,7 +453,7 @@ void Connection::fetchInto(const QString &sql, RowReceiver &receiver)
                 if (columns > 0 && !haveResult) {
                     haveResult = true;
                     std::vector<FieldInfo> fields;
-                    describe(st.h, columns, fields);
+                    describe(st.h, columns, fields, detail == Columns::WithBase);
                     // The driver keeps the whole result on the client, so it
                     // knows the rows' number; a driver that does not answers -1.
                     SQLLEN rowCount = 0;

@@ -20,7 +20,7 @@ struct FieldInfo {
     int numericScale = 0;
     bool nullable = true;
     bool autoIncrement = false;
-    QString baseCatalog;     // the database of the column's table, when it comes from one
+    QString baseCatalog;     // the database of the column's table, when it comes from one (asked WithBase)
     QString baseTable;
     QString baseColumn;
 };
@@ -88,10 +88,14 @@ public:
     // Runs several statements in one call (separated by ";") and answers the rows
     // each one changed, in order (an UPDATE counts the rows it matched).
     std::vector<long long> executeEach(const QString &sql);
+    // What a fetch asks the driver of each column: its name and type, or also the
+    // table and column it comes from, which only a recordset that writes rows back
+    // needs (three more calls to the driver per column).
+    enum class Columns { NamesAndTypes, WithBase };
     // Runs a query and fetches every row. Further results of the text are drained.
-    ResultData fetch(const QString &sql);
+    ResultData fetch(const QString &sql, Columns columns = Columns::NamesAndTypes);
     // As fetch, handing each row to the receiver as it is read.
-    void fetchInto(const QString &sql, RowReceiver &receiver);
+    void fetchInto(const QString &sql, RowReceiver &receiver, Columns columns = Columns::NamesAndTypes);
     Recordset openRecordset(const QString &sql);
     // The first column of the first row, Null when there is no row.
     DbValue scalar(const QString &sql);

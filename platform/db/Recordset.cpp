@@ -48,7 +48,7 @@ void Recordset::open(const QString &sql, Connection &connection)
         openShaped(sql, connection);
         return;
     }
-    ResultData data = connection.fetch(sql);
+    ResultData data = connection.fetch(sql, Connection::Columns::WithBase);
     openData(std::move(data), &connection, sql);
 }
 
@@ -60,8 +60,8 @@ void Recordset::openShaped(const QString &sql, Connection &connection)
     const QRegularExpressionMatch m = shape.match(sql);
     if (!m.hasMatch())
         throw DbError(DbError::CommandError, QStringLiteral("The shaped command cannot be read: ") + sql);
-    ResultData parent = connection.fetch(m.captured(1));
-    auto child = std::make_shared<ResultData>(connection.fetch(m.captured(2)));
+    ResultData parent = connection.fetch(m.captured(1), Connection::Columns::WithBase);
+    auto child = std::make_shared<ResultData>(connection.fetch(m.captured(2), Connection::Columns::WithBase));
     Chapter c;
     c.name = m.captured(3);
     c.childSql = m.captured(2);
@@ -150,7 +150,7 @@ void Recordset::requery()
         chapters_.clear();
         openShaped(sql_, *connection_);
     } else {
-        openData(connection_->fetch(sql_), connection_, sql_);
+        openData(connection_->fetch(sql_, Connection::Columns::WithBase), connection_, sql_);
     }
     filter_ = filter;
     sort_ = sort;
