@@ -452,9 +452,10 @@ SlotParts slotParts()
     return p;
 }
 
-// A line's columns with its tax code's ledgers, from l joined to FormMast f.
+// A line's columns with its tax code's ledgers and rates, from l joined to FormMast f.
 const QLatin1String LineColumns("l.*, f.Autotrno as RateFound, f.Party_Autotrno as RateLedger1, f.Party_Autotrno1 as "
-                                "RateLedger2, f.Party_Autotrno2 as RateLedger3, f.Party_Autotrno3 as RateLedger4");
+                                "RateLedger2, f.Party_Autotrno2 as RateLedger3, f.Party_Autotrno3 as RateLedger4, "
+                                "f.TPer1 as SlabRate1, f.TPer2 as SlabRate2, f.TPer3 as SlabRate3, f.TPer4 as SlabRate4");
 const QLatin1String RateJoin(" left join FormMast f on f.Autotrno = l.TaxAuto");
 
 }  // namespace

@@ -127,12 +127,7 @@ TaxRates ratesOf(const TradingKind &kind, Connection &connection, long long taxA
             QStringLiteral("select TPer1, TPer2, TPer3, TPer4 from FormMast where Autotrno = ") + QString::number(taxAuto));
         if (!slab.rows.empty()) {
             const auto &row = slab.rows.front();
-            rates.tper1 = row[0].toDecimal();
-            rates.tper2 = row[1].toDecimal();
-            rates.tper3 = row[2].toDecimal();
-            // The item's cess replaces the slab's: its TPer4 is not read.
-            if (kind.cessSource == CessSource::Slab)
-                rates.tper4 = row[3].toDecimal();
+            rates = slabRates(kind, row[0], row[1], row[2], row[3]);
         }
     }
     if (kind.cessSource == CessSource::Item && itemAuto > 0) {
@@ -143,6 +138,19 @@ TaxRates ratesOf(const TradingKind &kind, Connection &connection, long long taxA
             rates.taxRate5 = item.rows.front()[1].toDecimal();
         }
     }
+    return rates;
+}
+
+TaxRates slabRates(const TradingKind &kind, const DbValue &tper1, const DbValue &tper2, const DbValue &tper3,
+                   const DbValue &tper4)
+{
+    TaxRates rates;
+    rates.tper1 = tper1.toDecimal();
+    rates.tper2 = tper2.toDecimal();
+    rates.tper3 = tper3.toDecimal();
+    // The item's cess replaces the slab's.
+    if (kind.cessSource == CessSource::Slab)
+        rates.tper4 = tper4.toDecimal();
     return rates;
 }
 

@@ -61,6 +61,10 @@ void cellEvent(const TradingKind &kind, TradingLine &line, int column, const std
 // cess comes from the item, its item's TaxRate4 and TaxRate5; 0 for an id of 0 or
 // a row that no longer exists. A failing query throws DbError.
 TaxRates ratesOf(const TradingKind &kind, Connection &connection, long long taxAuto, long long itemAuto);
+// The rates a GST code's FormMast row gives (TPer1 to TPer4, Null as 0): where the
+// kind's cess comes from the item, the slab's TPer4 is not taken.
+TaxRates slabRates(const TradingKind &kind, const DbValue &tper1, const DbValue &tper2, const DbValue &tper3,
+                   const DbValue &tper4);
 
 // What an item brings into a line, read from ItemMaster with the codes its unit
 // and GST code show. A failing query throws DbError.
