@@ -56,6 +56,7 @@ CREATE TABLE IF NOT EXISTS Master (
   PRIMARY KEY (AutoTrNo),
   KEY ix_master_code (AC_CODE),
   KEY ix_master_name (AC_NAME),
+  KEY ix_master_opening (OP_BAL),
   KEY ix_master_group (CT_CODE),
   KEY ix_master_kind (FLGTYPE)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
