@@ -47,6 +47,10 @@ struct Fixture {
         YearShort = QStringLiteral("24");
         MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, CL_BAL) VALUES (3, 'PU', "
                                         "'Purchases', 0), (5, 'C', 'CGST', 0), (6, 'G', 'SGST', 0), (10, 'SU', 'Supplier', 0)"));
+        // The rest of a year's ledgers: what the posting does across the ledgers
+        // costs as it would in the books.
+        MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, CL_BAL) SELECT 100 + seq, "
+                                        "CONCAT('L', seq), CONCAT('LEDGER ', seq), 0 FROM seq_1_to_50000"));
         MainConn.execute(QStringLiteral("INSERT INTO FormMast (AutoTrNo, Code, TPer1, TPer2, TPer3, Party_Autotrno, "
                                         "Party_Autotrno1) VALUES (2, 'G18', 9, 9, 18, 5, 6)"));
         MainConn.execute(QStringLiteral("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (3, 'NOS', 'Numbers')"));
