@@ -29,7 +29,9 @@ public:
     // When the save takes the year's turn: before its body, or with the body's
     // first read, which asks for turnExpression() among its first columns and
     // hands the answer to turnTaken() before anything else. The read is then sent
-    // in the call that takes the turn, and runs once it is held.
+    // in the call that takes the turn, and runs once it is held; its later parts
+    // must not find a row by all the columns of a unique key with constants, as
+    // the server reads such a row while it plans the statement, before the turn.
     enum class Turn { AtStart, WithFirstRead };
     explicit DocumentSave(Connection &connection, Turn turn = Turn::AtStart);
     ~DocumentSave();

@@ -199,12 +199,15 @@ SaveRead readForSave(DocumentSave &unit, long long id, bool adding, const QStrin
         return read;
     }
     // One column set for both parts: kind, key or code, type, db_acc or ledger
-    // id, cr_acc, amount or balance, InEdit, journal rows, line key.
+    // id, cr_acc, amount or balance, InEdit, journal rows, line key. The header is
+    // found by a range of its id, not by the id: a row found by its whole key is
+    // read while the server plans the statement, before the turn is held.
+    const QString n = QString::number(id);
     const ResultData r = year.fetch(
         turn + QStringLiteral(", null, null, null, null, null, null, null) union all (select 'H', ") + headerColumns(true)
-        + QStringLiteral(", l.mauto from mast_tra h left join mast_trm l on l.autotrno = h.autotrno where h.id = ")
-        + QString::number(id) + QStringLiteral(") union all (select 'M', ac_code, null, autotrno, null, cl_bal, null, 0, null")
-        + ledgerRows + u')');
+        + QStringLiteral(", l.mauto from mast_tra h left join mast_trm l on l.autotrno = h.autotrno where h.id >= ") + n
+        + QStringLiteral(" and h.id <= ") + n
+        + QStringLiteral(") union all (select 'M', ac_code, null, autotrno, null, cl_bal, null, 0, null") + ledgerRows + u')');
     unit.turnTaken(r.rows.front()[1]);
     for (size_t i = 1; i < r.rows.size(); ++i) {
         const auto &row = r.rows[i];

@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <exception>
+#include <optional>
+#include <thread>
+
 using namespace VoucherLines;
 using namespace VoucherRows;
 
@@ -452,6 +457,36 @@ TEST_F(VoucherStoreTest, AnEditFreedByTheLockResetStillSavesOnce)
     VoucherStore::cancelEdit(MainConn, 85, {});
     EXPECT_EQ(balance(1), QStringLiteral("5400.00"));
     EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+}
+
+// The lock reset frees an edit while the edit's save waits for the year's turn:
+// the save reads the voucher as the reset left it, and it counts once.
+TEST_F(VoucherStoreTest, AnEditFreedWhileItsSaveWaitsForTheTurnStillSavesOnce)
+{
+    reserve(86);
+    VoucherStore::save(MainConn, headerOf(86, "BR", "HDFC", "1000"), rowsOf(86, {{"A", "1000", "C"}}, "24", "A"));
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 86, "24").outcome, VoucherStore::EditOutcome::Taken);
+    Connection other;
+    other.open(TestDatabases::instance().yearConnectionString());
+    std::optional<DocumentSave> holding;
+    holding.emplace(other);
+    std::exception_ptr failed;
+    std::thread saver([&] {
+        try {
+            VoucherStore::save(MainConn, headerOf(86, "BR", "HDFC", "400", false), rowsOf(86, {{"A", "400", "C"}}, "24", "A"));
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(other), 1);
+    holding->commit();
+    holding.reset();
+    saver.join();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(balance(1), QStringLiteral("5400.00"));
+    EXPECT_EQ(headerRow(86, "InEdit"), QStringLiteral("0"));
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
 }
 
 TEST_F(VoucherStoreTest, ExciseSerialsAreTakenOnceEach)
