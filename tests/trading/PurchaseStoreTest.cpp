@@ -304,6 +304,37 @@ TEST_F(PurchaseStoreTest, SaveTaxesStaleLinesAgainAndWritesTheHeaderFromTheLines
     }
 }
 
+// A cess bill's stale line is taxed again at its slab's GST and its item's two
+// cess: 20 at 20.00, MRP 25, cess 5% of the MRP value and 0.50 a piece.
+TEST_F(PurchaseStoreTest, SaveTaxesAStaleCessLineAtTheSlabAndTheItemsRates)
+{
+    const TradingKind &kind = PurchaseKinds::purchaseGstCess();
+    const TestInvoice stored = bill(kind, {keyLine(MainConn, kind, CessItem, G18, "10", "20", "0", "25")});
+    const TradingStore::Saved first = saveInvoice(MainConn, stored);
+    ASSERT_TRUE(first.saved) << messages->prompts().join(u'\n').toStdString();
+    TradingStore store(kind, MainConn);
+    ASSERT_EQ(store.takeForEdit(first.id), TradingStore::Take::Taken);
+    TestInvoice edited = bill(kind, {});
+    edited.document.id = first.id;
+    edited.document.billNo = first.billNo;
+    ASSERT_TRUE(store.save(edited.document, headerWriterFor(stored),
+                           changeStoredLines(QStringLiteral("Qty = 20, Amount = 400, TaxableAmt = 400")))
+                    .saved)
+        << messages->prompts().join(u'\n').toStdString();
+    const ResultData line =
+        MainConn.fetch(QStringLiteral("select TaxAmt1, TaxAmt2, TaxAmt4, TaxAmt5, NetAmount from Pur_Sub"));
+    ASSERT_EQ(line.rows.size(), 1u);
+    EXPECT_EQ(line.rows[0][0].toDecimal(), dec("36.00"));
+    EXPECT_EQ(line.rows[0][1].toDecimal(), dec("36.00"));
+    EXPECT_EQ(line.rows[0][2].toDecimal(), dec("25.00"));
+    EXPECT_EQ(line.rows[0][3].toDecimal(), dec("10.00"));
+    EXPECT_EQ(line.rows[0][4].toDecimal(), dec("507.00"));
+    EXPECT_EQ(balance(Supplier), dec("-507.00"));
+    EXPECT_EQ(balance(CessLedger), dec("25.00"));
+    EXPECT_TRUE(documentTotalDifferences(MainConn).isEmpty()) << documentTotalDifferences(MainConn).join(u'\n').toStdString();
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
+}
+
 // Delete is refused while a voucher's bill page holds adjustments against the
 // bill, even when they net to nothing, and while another workstation edits it.
 TEST_F(PurchaseStoreTest, DeleteIsRefusedWhileTheBillIsAdjustedOrEdited)
