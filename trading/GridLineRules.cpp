@@ -130,15 +130,20 @@ TaxRates ratesOf(const TradingKind &kind, Connection &connection, long long taxA
             rates = slabRates(kind, row[0], row[1], row[2], row[3]);
         }
     }
-    if (kind.cessSource == CessSource::Item && itemAuto > 0) {
-        const ResultData item = connection.fetch(
-            QStringLiteral("select TaxRate4, TaxRate5 from ItemMaster where Autotrno = ") + QString::number(itemAuto));
-        if (!item.rows.empty()) {
-            rates.taxRate4 = item.rows.front()[0].toDecimal();
-            rates.taxRate5 = item.rows.front()[1].toDecimal();
-        }
-    }
+    addItemCess(kind, connection, itemAuto, rates);
     return rates;
+}
+
+void addItemCess(const TradingKind &kind, Connection &connection, long long itemAuto, TaxRates &rates)
+{
+    if (kind.cessSource != CessSource::Item || itemAuto <= 0)
+        return;
+    const ResultData item = connection.fetch(QStringLiteral("select TaxRate4, TaxRate5 from ItemMaster where Autotrno = ")
+                                             + QString::number(itemAuto));
+    if (!item.rows.empty()) {
+        rates.taxRate4 = item.rows.front()[0].toDecimal();
+        rates.taxRate5 = item.rows.front()[1].toDecimal();
+    }
 }
 
 TaxRates slabRates(const TradingKind &kind, const DbValue &tper1, const DbValue &tper2, const DbValue &tper3,

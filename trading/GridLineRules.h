@@ -65,6 +65,9 @@ TaxRates ratesOf(const TradingKind &kind, Connection &connection, long long taxA
 // kind's cess comes from the item, the slab's TPer4 is not taken.
 TaxRates slabRates(const TradingKind &kind, const DbValue &tper1, const DbValue &tper2, const DbValue &tper3,
                    const DbValue &tper4);
+// Where the kind's cess comes from the item, puts its item's TaxRate4 and
+// TaxRate5 into the rates (left as they are for an id of 0 or a missing row).
+void addItemCess(const TradingKind &kind, Connection &connection, long long itemAuto, TaxRates &rates);
 
 // What an item brings into a line, read from ItemMaster with the codes its unit
 // and GST code show. A failing query throws DbError.

@@ -160,10 +160,9 @@ Rework rework(const TradingKind &kind, SetPosting::Document &document, const Sto
     const int item = kind.column(LineRole::Item);
     const int code = kind.column(LineRole::TaxCode);
     // The slab's rates come with each line read, joined on its TaxAuto; a kind whose
-    // cess comes from the item reads the item's too.
+    // cess comes from the item reads the item's.
     const int slabRate1 = fieldIndex(stored.fields, QStringLiteral("SlabRate1"));
     const bool ratesAlong = slabRate1 >= 0 && size_t(slabRate1 + 3) < stored.fields.size()
-                            && kind.cessSource != CessSource::Item
                             && tableColumn(kind, code).compare(QLatin1String("TaxAuto"), Qt::CaseInsensitive) == 0;
     QList<TradingLine> lines;
     // A code's rates are read once.
@@ -181,9 +180,15 @@ Rework rework(const TradingKind &kind, SetPosting::Document &document, const Sto
             const long long itemAuto = whole(cell(item));
             const QPair<long long, long long> rateKey(taxAuto, kind.cessSource == CessSource::Item ? itemAuto : 0);
             if (!ratesRead.contains(rateKey)) {
-                const auto per = [&](int n) { return row[size_t(slabRate1 + n)]; };
-                ratesRead.insert(rateKey, ratesAlong ? GridLineRules::slabRates(kind, per(0), per(1), per(2), per(3))
-                                                     : GridLineRules::ratesOf(kind, year, taxAuto, itemAuto));
+                TaxRates rates;
+                if (ratesAlong) {
+                    const auto per = [&](int n) { return row[size_t(slabRate1 + n)]; };
+                    rates = GridLineRules::slabRates(kind, per(0), per(1), per(2), per(3));
+                    GridLineRules::addItemCess(kind, year, itemAuto, rates);
+                } else {
+                    rates = GridLineRules::ratesOf(kind, year, taxAuto, itemAuto);
+                }
+                ratesRead.insert(rateKey, rates);
             }
             const TaxRates rates = ratesRead.value(rateKey);
             taxLine(kind, line, rates, gstType);
