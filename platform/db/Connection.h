@@ -20,7 +20,9 @@ struct FieldInfo {
     int numericScale = 0;
     bool nullable = true;
     bool autoIncrement = false;
-    QString baseCatalog;     // the database of the column's table, when it comes from one (asked WithBase)
+    // Where the column comes from, asked only by a fetch WithBase: the database of
+    // its table, the table and the column.
+    QString baseCatalog;
     QString baseTable;
     QString baseColumn;
 };

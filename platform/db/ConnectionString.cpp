@@ -140,9 +140,12 @@ QString ConnectionString::driverString() const
     parts << QStringLiteral("CONN_TIMEOUT=10");
     // Read committed: every statement of a document save sees what other
     // workstations have committed (numbers taken, bills written), and balances
-    // move by relative updates, never by a read and a write-back.
+    // move by relative updates, never by a read and a write-back. A list of ten or
+    // more keys (a save's ledgers by code) is costed from the index statistics, not
+    // by probing the index once per key.
     parts << QStringLiteral("INITSTMT=")
-                 + braced(QStringLiteral("SET SESSION sql_mode='%1', SESSION tx_isolation='READ-COMMITTED', SESSION eq_range_index_dive_limit=10")
+                 + braced(QStringLiteral("SET SESSION sql_mode='%1', SESSION tx_isolation='READ-COMMITTED', "
+                                         "SESSION eq_range_index_dive_limit=10")
                               .arg(QLatin1String(sessionSqlMode())));
     return parts.join(u';');
 }
