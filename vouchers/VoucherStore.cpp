@@ -41,6 +41,16 @@ QString quoted(const QString &text)
     return Sql_Value(DbValue(text), 200);
 }
 
+// Texts as the list of an "in (...)": each quoted, comma-separated.
+template <typename Texts>
+QString quotedList(const Texts &texts)
+{
+    QStringList list;
+    for (const QString &t : texts)
+        list << quoted(t);
+    return list.join(u',');
+}
+
 // A text cell written as the column's text: an empty cell is an empty text, not Null.
 QString textCell(const std::vector<DbValue> &row, int column)
 {
@@ -163,10 +173,7 @@ SaveRead readForSave(DocumentSave &unit, long long id, bool adding, const QStrin
 {
     Connection &year = unit.connection();
     const VoucherCallPoints::Calls &calls = VoucherCallPoints::calls();
-    QStringList in;
-    for (const QString &c : codes)
-        in << quoted(c);
-    const QString ledgerRows = QStringLiteral(" from master where ac_code in (") + in.join(u',') + u')';
+    const QString ledgerRows = QStringLiteral(" from master where ac_code in (") + quotedList(codes) + u')';
     SaveRead read;
     // The ledgers' rows: code, id, balance. Rows come in no order; a code two
     // ledgers share names the older one, the lower id.
@@ -235,11 +242,8 @@ QSet<QString> linesWithBills(Connection &year, const QStringList &removed)
     const QString billRows = VoucherCallPoints::calls().lineBillRows(QStringLiteral("l.mauto"));
     if (removed.isEmpty() || billRows.isEmpty())
         return withBills;
-    QStringList in;
-    for (const QString &k : removed)
-        in << quoted(k);
-    const ResultData r = year.fetch(QStringLiteral("select l.mauto from mast_trm l where l.mauto in (") + in.join(u',')
-                                    + QStringLiteral(") and ") + billRows);
+    const ResultData r = year.fetch(QStringLiteral("select l.mauto from mast_trm l where l.mauto in (")
+                                    + quotedList(removed) + QStringLiteral(") and ") + billRows);
     for (const auto &row : r.rows)
         withBills.insert(row.front().toString());
     return withBills;
@@ -484,12 +488,8 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
         QStringList writes;
         if (!h.adding) {
             QString sql = QStringLiteral("delete from mast_trm where autotrno = ") + quoted(read.header->key);
-            if (!keptInPlace.isEmpty()) {
-                QStringList in;
-                for (const QString &k : keptInPlace)
-                    in << quoted(k);
-                sql += QStringLiteral(" and mauto not in (") + in.join(u',') + u')';
-            }
+            if (!keptInPlace.isEmpty())
+                sql += QStringLiteral(" and mauto not in (") + quotedList(keptInPlace) + u')';
             writes << sql;
         }
         const qsizetype headerWrite = writes.size();
