@@ -1,5 +1,6 @@
 #include "VoucherQueries.h"
 
+#include "common/LineGrids.h"
 #include "common/SqlLiterals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
@@ -120,9 +121,21 @@ long long removeAbandonedReservations(Connection &year)
 {
     // IS_FREE_LOCK answers 0 while another connection's Add holds the row's lock;
     // a lock this connection holds itself is not free either.
-    return year.execute(QStringLiteral("delete from mast_tra where (autotrno is null or autotrno ='') and "
-                                       "(typetra is null or typetra ='') and IS_FREE_LOCK(concat(")
-                        + SqlText::quote(lockPrefix(year)) + QStringLiteral(", id)) = 1"));
+    const QString abandoned = QStringLiteral("(autotrno is null or autotrno ='') and (typetra is null or typetra ='') "
+                                             "and IS_FREE_LOCK(concat(")
+                              + SqlText::quote(lockPrefix(year)) + QStringLiteral(", id)) = 1");
+    // Found by a plain read, which waits for no row, and removed by their ids. A
+    // delete that searched the table itself would lock each row it passed, the
+    // rows other workstations are saving too, and deadlock with their saves. The
+    // delete asks again, so a row that changed since the read stays.
+    const ResultData found = year.fetch(QStringLiteral("select id from mast_tra where ") + abandoned);
+    if (found.rows.empty())
+        return 0;
+    std::vector<DbValue> ids;
+    for (const auto &row : found.rows)
+        ids.push_back(row.front());
+    return year.execute(QStringLiteral("delete from mast_tra where id in (") + LineGrids::idList(ids)
+                        + QStringLiteral(") and ") + abandoned);
 }
 
 }  // namespace VoucherQueries

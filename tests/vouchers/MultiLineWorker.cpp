@@ -168,7 +168,8 @@ int main(int argc, char **argv)
         try {
             w.saveClick();
         } catch (const DbError &e) {
-            std::fprintf(stderr, "save of %s %lld failed: %s\n", qPrintable(FormMode), w.CurrentId, qPrintable(e.description()));
+            std::fprintf(stderr, "save of %s %lld failed: %s [%s]\n", qPrintable(FormMode), w.CurrentId,
+                         qPrintable(e.description()), qPrintable(e.statement().left(400)));
             ++failed;
             FormMode.clear();
             continue;
@@ -182,7 +183,8 @@ int main(int argc, char **argv)
         // What the program's event loop does with a step the server refused (a
         // deadlock with another workstation): the operator is told, nothing is
         // half done, and the window is left. The checks afterwards show that.
-        std::fprintf(stderr, "a step was refused: %s\n", qPrintable(e.description()));
+        std::fprintf(stderr, "a step was refused: %s [%s]\n", qPrintable(e.description()),
+                     qPrintable(e.statement().left(400)));
         FormMode.clear();
     }
     return failed > 0 ? 2 : 0;

@@ -216,6 +216,35 @@ TEST_F(VoucherTables, CleanUpSparesAReservationAnotherWorkstationHolds)
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from mast_tra")).toLongLong(), 2);
 }
 
+// Another workstation is saving its new voucher (its reserved row written, not yet
+// committed) while a window opens here: the clean-up takes the abandoned row and
+// waits for no row of a save. Waiting there is how it deadlocked with the saves.
+TEST_F(VoucherTables, CleanUpWaitsForNoRowAnotherWorkstationIsSaving)
+{
+    header(MainConn, 1, "24A0000001", "BR", "", 0, 0);
+    header(MainConn, 2, "", "", "", 0, 0);  // abandoned
+    Connection other;
+    other.open(dbs().yearConnectionString());
+    other.execute(QStringLiteral("Insert into mast_tra (id,InEdit) values(null,1)"));
+    const long long saving = other.lastInsertId();
+    ASSERT_TRUE(VoucherQueries::takeReservationLock(other, saving));
+    other.beginTrans();
+    other.execute(QStringLiteral("update mast_tra set autotrno = '24A0000009', typetra = 'BR' where id = %1").arg(saving));
+
+    MainConn.execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    long long removed = -1;
+    EXPECT_NO_THROW(removed = VoucherQueries::removeAbandonedReservations(MainConn));
+    MainConn.execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
+    EXPECT_EQ(removed, 1);
+
+    other.commitTrans();
+    const ResultData left = MainConn.fetch(QStringLiteral("select id, typetra from mast_tra order by id"));
+    ASSERT_EQ(left.rows.size(), 2u);
+    EXPECT_EQ(left.rows[0][0].toLongLong(), 1);
+    EXPECT_EQ(left.rows[1][0].toLongLong(), saving);
+    EXPECT_EQ(left.rows[1][1].toString(), QStringLiteral("BR"));
+}
+
 TEST_F(VoucherTables, ClearEntryEmptiesTheHeaderBoxes)
 {
     VoucherShown s;
