@@ -9,7 +9,10 @@
 //     the header's totals written from the lines, the edited posting and the
 //     outstanding bill applied, the row freed;
 //   SameRowChangesSetBased: the floor, the rows that edit changes sent set-based
-//     in one transaction.
+//     in one transaction;
+//   LeastSaveThatReadsTheStoredBill: the floor's changes in one call after the
+//     save's turn and a read of the stored bill, the least a save sends that
+//     takes the stored posting off from what it reads.
 // Counters: the statements sent and the calls to the server that carried them.
 // With VELMOR_BENCH_STATEMENTS set, each save bench prints its last iteration's
 // calls to stderr.
@@ -18,6 +21,7 @@
 #include "common/Globals.h"
 #include "common/GridRoutines.h"
 #include "common/LineGrids.h"
+#include "common/Posting.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/LineGrid.h"
@@ -259,15 +263,49 @@ void SaveEditedPurchaseOf20LinesInTheStore(benchmark::State &state)
 }
 BENCHMARK(SaveEditedPurchaseOf20LinesInTheStore)->Unit(benchmark::kMillisecond);
 
+// The newest bill's keys: the rows the floor changes.
+struct FloorRows {
+    long id = 0;
+    long line = 0;
+    QString code;
+    FloorRows()
+    {
+        id = long(MainConn.scalar(QStringLiteral("select max(Autotrno) from Pur_Mast")).toLongLong());
+        line = long(MainConn.scalar(QStringLiteral("select min(Autotrno) from Pur_Sub where MainAuto = %1").arg(id))
+                        .toLongLong());
+        code = MainConn.scalar(QStringLiteral("select ACAutotrno from Pur_Mast where Autotrno = %1").arg(id)).toString();
+    }
+    // The rows that edit changes, each changed once, set-based: the header, the
+    // line, the four ledgers, the item and the bill, moved up or down by one unit.
+    QStringList changes(int sign) const
+    {
+        const QString d = QString::number(sign * 100), t = QString::number(sign * 9), n = QString::number(sign * 118);
+        return {QStringLiteral("UPDATE Pur_Mast SET AMOUNT = AMOUNT + %1, TAXAMT = TAXAMT + 2 * %2, TAXAMT1 = "
+                               "TAXAMT1 + %2, TAXAMT2 = TAXAMT2 + %2, GrossAmount = GrossAmount + %3, NetAmount = "
+                               "NetAmount + %3, EditDateTime = NOW(), InEdit = 0 WHERE Autotrno = %4")
+                    .arg(d, t, n)
+                    .arg(id),
+                QStringLiteral("UPDATE Pur_Sub SET Qty = Qty + %1 / 100, Amount = Amount + %1, TaxableAmt = "
+                               "TaxableAmt + %1, TaxAmt = TaxAmt + 2 * %2, TaxAmt1 = TaxAmt1 + %2, TaxAmt2 = "
+                               "TaxAmt2 + %2, NetAmount = NetAmount + %3 WHERE Autotrno = %4")
+                    .arg(d, t, n)
+                    .arg(line),
+                QStringLiteral("UPDATE Master SET cl_bal = ROUND(cl_bal + CASE AutoTrNo WHEN 10 THEN -%3 WHEN 3 "
+                               "THEN %1 ELSE %2 END, 2) WHERE AutoTrNo IN (3, 5, 6, 10)")
+                    .arg(d, t, n),
+                QStringLiteral("UPDATE ItemMaster SET ClQty = ClQty + %1 / 100, ClValue = ClValue + %1 WHERE "
+                               "Autotrno = 1")
+                    .arg(d),
+                QStringLiteral("UPDATE A_Mast SET bill_amt = bill_amt + %1 WHERE autotrno = '%2'").arg(n, code)};
+    }
+};
+
 // The floor: the rows that edit changes, each changed once, set-based, in one
-// transaction: the header, the line, the five ledgers, the item and the bill.
+// transaction.
 void SameRowChangesSetBased(benchmark::State &state)
 {
     fixture();
-    const long id = long(MainConn.scalar(QStringLiteral("select max(Autotrno) from Pur_Mast")).toLongLong());
-    const long line = long(MainConn.scalar(QStringLiteral("select min(Autotrno) from Pur_Sub where MainAuto = %1").arg(id))
-                               .toLongLong());
-    const QString code = MainConn.scalar(QStringLiteral("select ACAutotrno from Pur_Mast where Autotrno = %1").arg(id)).toString();
+    const FloorRows rows;
     int sign = 1;
     MainConn.setStatementLogging(true);
     long long statements = 0, calls = 0;
@@ -276,30 +314,61 @@ void SameRowChangesSetBased(benchmark::State &state)
         MainConn.clearStatementLog();
         state.ResumeTiming();
         sign = -sign;
-        const QString d = QString::number(sign * 100), t = QString::number(sign * 9), n = QString::number(sign * 118);
         MainConn.beginTrans();
-        MainConn.execute(QStringLiteral("UPDATE Pur_Mast SET AMOUNT = AMOUNT + %1, TAXAMT = TAXAMT + 2 * %2, TAXAMT1 = "
-                                        "TAXAMT1 + %2, TAXAMT2 = TAXAMT2 + %2, GrossAmount = GrossAmount + %3, NetAmount = "
-                                        "NetAmount + %3, EditDateTime = NOW(), InEdit = 0 WHERE Autotrno = %4")
-                             .arg(d, t, n)
-                             .arg(id));
-        MainConn.execute(QStringLiteral("UPDATE Pur_Sub SET Qty = Qty + %1 / 100, Amount = Amount + %1, TaxableAmt = "
-                                        "TaxableAmt + %1, TaxAmt = TaxAmt + 2 * %2, TaxAmt1 = TaxAmt1 + %2, TaxAmt2 = "
-                                        "TaxAmt2 + %2, NetAmount = NetAmount + %3 WHERE Autotrno = %4")
-                             .arg(d, t, n)
-                             .arg(line));
-        MainConn.execute(QStringLiteral("UPDATE Master SET cl_bal = ROUND(cl_bal + CASE AutoTrNo WHEN 10 THEN -%3 WHEN 3 "
-                                        "THEN %1 ELSE %2 END, 2) WHERE AutoTrNo IN (3, 5, 6, 10)")
-                             .arg(d, t, n));
-        MainConn.execute(QStringLiteral("UPDATE ItemMaster SET ClQty = ClQty + %1 / 100, ClValue = ClValue + %1 WHERE "
-                                        "Autotrno = 1")
-                             .arg(d));
-        MainConn.execute(QStringLiteral("UPDATE A_Mast SET bill_amt = bill_amt + %1 WHERE autotrno = '%2'").arg(n, code));
+        for (const QString &change : rows.changes(sign))
+            MainConn.execute(change);
         MainConn.commitTrans();
         countSent(statements, calls);
     }
     reportSent(state, "floor", statements, calls);
 }
 BENCHMARK(SameRowChangesSetBased)->Unit(benchmark::kMillisecond);
+
+// What any save that takes the stored bill's posting off from a read of it sends
+// at the least, beside the floor: the save's turn, the stored bill read, the
+// floor's row changes in one call, the commit with the turn's release. Read 0:
+// only what the bill's posting needs (its party, account, net amount and tax
+// slots, each line's item, figures and tax ledgers); read 1: the whole bill, as
+// the store reads it. Where this alone is past twice the floor, a save that reads
+// the stored bill cannot come within it.
+void LeastSaveThatReadsTheStoredBill(benchmark::State &state)
+{
+    fixture();
+    const FloorRows rows;
+    const bool whole = state.range(0) == 1;
+    QString slots, slotJoins;
+    for (int n = 1; n <= 6; ++n) {
+        slots += QStringLiteral("h.T%1Auto, h.T%1AMT, t%1.Party_Autotrno as SlotLedger%1, ").arg(n);
+        slotJoins += QStringLiteral(" left join INVTAX t%1 on t%1.autotrno = h.T%1Auto").arg(n);
+    }
+    const QString postingRead =
+        QStringLiteral("select h.Autotrno, h.PartyAuto, h.AcAuto, h.NetAmount, ") + slots
+        + QStringLiteral("l.Autotrno as LineId, l.ItemAuto, l.Qty, l.Amount, l.TaxAuto, l.TaxAmt1, l.TaxAmt2, l.TaxAmt3, "
+                         "l.TaxAmt4, f.Party_Autotrno as RateLedger1, f.Party_Autotrno1 as RateLedger2, "
+                         "f.Party_Autotrno2 as RateLedger3, f.Party_Autotrno3 as RateLedger4 from Pur_Mast h")
+        + slotJoins
+        + QStringLiteral(" left join Pur_Sub l on l.MainAuto = h.Autotrno left join FormMast f on f.Autotrno = "
+                         "l.TaxAuto where h.Autotrno = %1 order by l.Autotrno")
+              .arg(rows.id);
+    const QString turn = QStringLiteral("velmor.bench.turn");
+    int sign = 1;
+    for (auto _ : state) {
+        sign = -sign;
+        MainConn.scalar(QStringLiteral("SELECT GET_LOCK('%1',5)").arg(turn));
+        MainConn.beginTrans();
+        const std::size_t lines =
+            whole ? SetPosting::readDocument(MainConn, QStringLiteral("Pur_Mast"), QStringLiteral("Pur_Sub"), rows.id)
+                        .lines.rows.size()
+                  : MainConn.fetch(postingRead).rows.size();
+        if (lines != 20) {
+            MainConn.rollbackTrans();
+            state.SkipWithError("the bill read has not 20 lines");
+            break;
+        }
+        MainConn.execute(rows.changes(sign).join(QStringLiteral(";\n")));
+        MainConn.commitTrans(QStringLiteral("DO RELEASE_LOCK('%1')").arg(turn));
+    }
+}
+BENCHMARK(LeastSaveThatReadsTheStoredBill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
