@@ -69,9 +69,22 @@ protected:
         EXPECT_TRUE(bills.isEmpty()) << bills.join(u'\n').toStdString();
         EXPECT_TRUE(
             MainConn.fetch(QStringLiteral("SELECT BillNo FROM Inv_Mast GROUP BY BillNo HAVING COUNT(*) > 1")).rows.empty());
-        EXPECT_LE(
-            MainConn.scalar(QStringLiteral("SELECT MAX(CAST(SUBSTRING(BillNo, 2) AS UNSIGNED)) FROM Inv_Mast")).toInt(),
-            MainConn.scalar(QStringLiteral("SELECT LastNo FROM billsrno WHERE Srno = 'A'")).toInt());
+        // The series' last number is the number of the newest invoice saved, while
+        // that invoice stands: a delete steps it back only when it removes the
+        // invoice that carries it. (It may lie below the highest number: a freed
+        // number saved again sets it to that number.) Asked when the newest row
+        // written is still there.
+        const ResultData newest =
+            MainConn.fetch(QStringLiteral("SELECT Autotrno, BillNo FROM Inv_Mast ORDER BY Autotrno DESC LIMIT 1"));
+        const long long next = MainConn
+                                   .scalar(QStringLiteral("SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE "
+                                                          "TABLE_SCHEMA = DATABASE() AND LOWER(TABLE_NAME) = 'inv_mast'"))
+                                   .toLongLong();
+        if (!newest.rows.empty() && newest.rows[0][0].toLongLong() == next - 1) {
+            EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT LastNo FROM billsrno WHERE Srno = 'A'")).toInt(),
+                      newest.rows[0][1].toString().mid(1).toInt())
+                << newest.rows[0][1].toString().toStdString();
+        }
         EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Mast WHERE InEdit <> 0")).toInt(), 0);
         // Every line belongs to a stored invoice.
         EXPECT_EQ(MainConn
