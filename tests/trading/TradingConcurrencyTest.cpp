@@ -57,7 +57,8 @@ protected:
     }
 
     // Every balance, stock figure and bill agrees with the stored invoices, no
-    // number was given twice or beyond the series, no row is left marked as edited.
+    // number was given twice, the series' last number follows the newest invoice,
+    // no row is left marked as edited.
     void expectEveryFigureExact()
     {
         EXPECT_GT(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Mast")).toInt(), 0);
