@@ -380,7 +380,7 @@ namespace {
 
 bool atPlaces(const Decimal &amount, int places)
 {
-    return amount.rounded(places, Decimal::Rounding::TowardZero) == amount;
+    return amount.rounded(places, RoundingFor::Truncation) == amount;
 }
 
 // "CASE autotrno WHEN 10 THEN (-1239) WHEN 3 THEN 1000 END"

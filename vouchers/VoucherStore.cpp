@@ -4,6 +4,7 @@
 #include "common/Posting.h"
 #include "common/SqlLiterals.h"
 #include "platform/DateCheckingObject.h"
+#include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "vouchers/BillAdjustments.h"
@@ -27,7 +28,7 @@ namespace {
 
 Decimal posted(const Decimal &amount)
 {
-    return amount.rounded(2, Decimal::Rounding::HalfAwayFromZero);
+    return amount.rounded(2, RoundingFor::Stored);
 }
 
 // A date from a QDate, never from operator text: 'yyyy-MM-dd', or NULL.
@@ -60,7 +61,7 @@ QString textCell(const std::vector<DbValue> &row, int column)
 
 long long wholeNumber(const DbValue &cell)
 {
-    return VoucherEntry::cellAmount(cell).toLongLong(Decimal::Rounding::TowardZero);
+    return VoucherEntry::cellAmount(cell).toLongLong(RoundingFor::Truncation);
 }
 
 Decimal balanceOf(Connection &year, long long ledgerId)
