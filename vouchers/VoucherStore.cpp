@@ -26,6 +26,8 @@ using namespace VoucherLines;
 
 namespace {
 
+// A voucher's amount as mast_tra and mast_trm keep it; its ledgers and the bill a
+// journal line raises (BillFollow) take the same, so none differs by a paisa.
 Decimal posted(const Decimal &amount)
 {
     return amount.rounded(2, RoundingFor::Stored);
