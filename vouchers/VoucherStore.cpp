@@ -82,7 +82,7 @@ QString balancesStatement(const std::map<long long, Decimal> &changes, std::opti
     for (const auto &[ledger, change] : changes)
         if (!change.isZero() || ledger == always)
             moved.emplace(ledger, change);
-    return ledgerBalancesStatement(moved, true);
+    return ledgerBalancesStatement(moved, NullBalance::CountsAsZero);
 }
 
 void moveBalances(Connection &year, const std::map<long long, Decimal> &changes, std::optional<long long> always = {})
@@ -112,9 +112,7 @@ void moveStoredPostings(Connection &year, const QString &voucherKey, std::option
     if (header)
         posted += QStringLiteral(" union all select ") + QString::number(header->first) + QStringLiteral(", ")
                   + relativeAmountText(header->second);
-    year.execute(QStringLiteral("update Master m join (select code, SUM(moved) as moved from (") + posted
-                 + QStringLiteral(") p group by code) s on s.code = m.autotrno set m.cl_bal = ROUND(IFNULL(m.cl_bal,0) ")
-                 + (sign < 0 ? u'-' : u'+') + QStringLiteral(" s.moved,2)"));
+    year.execute(ledgerSumsStatement(posted, sign, NullBalance::CountsAsZero));
 }
 
 // The header row as stored, read under its lock for the rest of the unit of work.
