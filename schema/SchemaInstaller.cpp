@@ -38,6 +38,11 @@ QString yearScript()
     return resourceText(QStringLiteral(":/schema/year.sql"));
 }
 
+QString yearUpgradeScript()
+{
+    return resourceText(QStringLiteral(":/schema/year-upgrade.sql"));
+}
+
 bool databaseExists(Connection &server, const QString &name)
 {
     requirePlainName(name);

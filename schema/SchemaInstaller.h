@@ -12,6 +12,9 @@ namespace SchemaInstaller {
 
 QString masterScript();  // schema/master.sql
 QString yearScript();    // schema/year.sql: the template year database
+// The statements that bring a year database made by an earlier year.sql to the
+// present one (schema/year-upgrade.sql), each safe to run again.
+QString yearUpgradeScript();
 
 bool databaseExists(Connection &server, const QString &name);
 // Runs every statement of a script on a connection opened on the database.

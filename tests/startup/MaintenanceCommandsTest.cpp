@@ -69,7 +69,7 @@ TEST_F(MaintenanceCommandsTest, UpdateDatabaseTwiceIsHarmlessAndReportsWhatFaile
 
     IsAdmin = true;
     Update_Database_Command();
-    EXPECT_EQ(srv.scalar(QStringLiteral("SELECT ItemMRP FROM `%1`.ItemMaster").arg(older)).toString(), QStringLiteral("0"));
+    EXPECT_EQ(srv.scalar(QStringLiteral("SELECT ItemMRP FROM `%1`.ItemMaster").arg(older)).toString(), QStringLiteral("0.000"));
     EXPECT_EQ(srv.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ")
                          + SqlText::quote(older) + QStringLiteral(" AND COLUMN_NAME = 'MRP'")).toInt(),
               4);
