@@ -38,6 +38,11 @@ QString yearScript()
     return resourceText(QStringLiteral(":/schema/year.sql"));
 }
 
+QString masterUpgradeScript()
+{
+    return resourceText(QStringLiteral(":/schema/master-upgrade.sql"));
+}
+
 QString yearUpgradeScript()
 {
     return resourceText(QStringLiteral(":/schema/year-upgrade.sql"));

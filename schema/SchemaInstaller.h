@@ -12,8 +12,9 @@ namespace SchemaInstaller {
 
 QString masterScript();  // schema/master.sql
 QString yearScript();    // schema/year.sql: the template year database
-// The statements that bring a year database made by an earlier year.sql to the
-// present one (schema/year-upgrade.sql), each safe to run again.
+// The statements that bring a database made by an earlier script to the present
+// one (schema/master-upgrade.sql, schema/year-upgrade.sql), each safe to run again.
+QString masterUpgradeScript();
 QString yearUpgradeScript();
 
 bool databaseExists(Connection &server, const QString &name);

@@ -21,3 +21,17 @@ UPDATE Inv_Sub SET MRP = 0 WHERE MRP IS NULL;
 UPDATE Cr_Sub SET MRP = 0 WHERE MRP IS NULL;
 UPDATE Db_Sub SET MRP = 0 WHERE MRP IS NULL;
 
+-- Ledgers by opening balance: every trading save first sets a Null OP_BAL to 0.
+ALTER TABLE Master ADD INDEX IF NOT EXISTS ix_master_opening (OP_BAL);
+
+-- Voucher lines open on the bill page.
+CREATE TABLE IF NOT EXISTS B_MastOpen (
+  trsubtrno VARCHAR(60) NOT NULL,
+  Autotrno VARCHAR(60) NULL,
+  PRIMARY KEY (trsubtrno),
+  KEY ix_b_mastopen_voucher (Autotrno)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Sales and purchase bills by consignee, for the check of a ledger's delete.
+ALTER TABLE Inv_Mast ADD INDEX IF NOT EXISTS ix_inv_mast_consignee (ConsigneeAuto);
+ALTER TABLE Pur_Mast ADD INDEX IF NOT EXISTS ix_pur_mast_consignee (ConsigneeAuto);

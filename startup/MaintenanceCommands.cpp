@@ -119,10 +119,9 @@ void Update_Database_Command()
         } catch (const DbError &e) {
             failures << e.description();
         }
-        const QStringList statements = SqlText::splitStatements(SchemaInstaller::yearUpgradeScript());
+        const QStringList yearStatements = SqlText::splitStatements(SchemaInstaller::yearUpgradeScript());
+        const QStringList masterStatements = SqlText::splitStatements(SchemaInstaller::masterUpgradeScript());
         for (const QString &database : databases) {
-            if (database.toLower() == MasterDbName.toLower())
-                continue;
             Connection db;
             try {
                 db.open(Connection_String(database));
@@ -130,7 +129,8 @@ void Update_Database_Command()
                 failures << database + QStringLiteral(": ") + e.description();
                 continue;
             }
-            for (const QString &sql : statements) {
+            const bool master = database.toLower() == MasterDbName.toLower();
+            for (const QString &sql : master ? masterStatements : yearStatements) {
                 // Every statement passes over what is already in place, so any
                 // refusal is a database the update could not bring up to date.
                 try {
