@@ -1,6 +1,7 @@
 #include "AmountInWords.h"
 
 #include "platform/Decimal.h"
+#include "platform/NumberFormat.h"
 
 namespace {
 
@@ -107,11 +108,11 @@ QString Amount_In_Words(const QString &amount, int flag)
         written.remove(0, 1);
     const int point = int(written.indexOf(u'.'));
     if (point >= 0 && written.size() - point - 1 > 2) {
-        written = value.abs().rounded(2, Decimal::Rounding::HalfAwayFromZero).fixed(2);
+        written = value.abs().rounded(2, RoundingFor::Display).fixed(2);
     } else if (point >= 0 && written.size() - point - 1 == 1) {
         written += u'0';
     }
-    if (value.isNegative() && !value.rounded(2, Decimal::Rounding::HalfAwayFromZero).isZero())
+    if (value.isNegative() && !value.rounded(2, RoundingFor::Display).isZero())
         words += QStringLiteral("MINUS ");
 
     const int dot = int(written.indexOf(u'.'));

@@ -129,8 +129,10 @@ struct ItemGrid {
     static QString headerDefinition() { return QStringLiteral("MainAuto"); }
 };
 
-// The item grids of every trading entry window; empty for another name.
+// The item grids of every trading entry window, the one definition of each: the
+// trading kinds take their grid's Tag, lookup columns and code columns from it.
 const std::vector<ItemGrid> &itemGrids();
+// The grid of a window; none for another name.
 const ItemGrid *itemGridOf(const QString &form);
 
 }  // namespace LineGrids

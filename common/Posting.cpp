@@ -15,22 +15,22 @@
 namespace {
 
 
-QString ledgerPosting(const char *head, const QChar sign, const Decimal &amount, long long ledger)
-{
-    return QString::fromLatin1(head) + sign + u' ' + relativeAmountText(amount) + QStringLiteral(",2) where autotrno =")
-           + QString::number(ledger);
-}
-
 // "update master set cl_bal=ROUND(cl_bal + 118,2) where autotrno =25"
 QString billPosting(QChar sign, const Decimal &amount, long long ledger)
 {
-    return ledgerPosting("update master set cl_bal=ROUND(cl_bal ", sign, amount, ledger);
+    return ledgerBalanceStatement(QStringLiteral("master"), sign, amount, ledger, NullBalance::StaysNull);
 }
 
 // "update Master set cl_bal=ROUND(cl_bal + 250,2) where autotrno =31"
 QString voucherPosting(QChar sign, const Decimal &amount, long long ledger)
 {
-    return ledgerPosting("update Master set cl_bal=ROUND(cl_bal ", sign, amount, ledger);
+    return ledgerBalanceStatement(QStringLiteral("Master"), sign, amount, ledger, NullBalance::StaysNull);
+}
+
+// The balance a posting adds to, under the caller's rule for a Null balance.
+QString balanceTerm(const QString &column, NullBalance nulls)
+{
+    return nulls == NullBalance::CountsAsZero ? QStringLiteral("IFNULL(") + column + QStringLiteral(",0)") : column;
 }
 
 QString periodCondition(const char *dateColumn, const PostingPeriod &period)
@@ -380,7 +380,7 @@ namespace {
 
 bool atPlaces(const Decimal &amount, int places)
 {
-    return amount.rounded(places, Decimal::Rounding::TowardZero) == amount;
+    return amount.rounded(places, RoundingFor::Truncation) == amount;
 }
 
 // "CASE autotrno WHEN 10 THEN (-1239) WHEN 3 THEN 1000 END"
@@ -583,11 +583,10 @@ QString Changes::statements() const
         if (!it.value().isZero())
             moved.emplace(it.key(), it.value());
     if (!moved.empty())
-        sql << ledgerBalancesStatement(moved, false);
+        sql << ledgerBalancesStatement(moved, NullBalance::StaysNull);
     for (const LedgerPosting &p : ledgers_)
         if (oneByOne.contains(p.ledger))
-            sql << QStringLiteral("update Master set cl_bal=ROUND(cl_bal + ") + relativeAmountText(p.amount)
-                       + QStringLiteral(",2) where autotrno =") + QString::number(p.ledger);
+            sql << ledgerBalanceStatement(QStringLiteral("Master"), u'+', p.amount, p.ledger, NullBalance::StaysNull);
 
     // Items likewise, the quantity at three places and the value at two.
     QSet<long long> itemByItem;
@@ -651,14 +650,28 @@ QString relativeAmountText(const Decimal &amount)
     return amount.isNegative() ? u'(' + text + u')' : text;
 }
 
-QString ledgerBalancesStatement(const std::map<long long, Decimal> &changes, bool nullAsZero)
+QString ledgerBalanceStatement(const QString &table, QChar sign, const Decimal &amount, long long ledger,
+                               NullBalance nulls)
+{
+    return QStringLiteral("update ") + table + QStringLiteral(" set cl_bal=ROUND(") + balanceTerm(QStringLiteral("cl_bal"), nulls)
+           + u' ' + sign + u' ' + relativeAmountText(amount) + QStringLiteral(",2) where autotrno =") + QString::number(ledger);
+}
+
+QString ledgerBalancesStatement(const std::map<long long, Decimal> &changes, NullBalance nulls)
 {
     if (changes.empty())
         return QString();
     QList<long long> ids;
     for (const auto &entry : changes)
         ids << entry.first;
-    return QStringLiteral("update Master set cl_bal=ROUND(") + (nullAsZero ? QStringLiteral("IFNULL(cl_bal,0)") : QStringLiteral("cl_bal"))
+    return QStringLiteral("update Master set cl_bal=ROUND(") + balanceTerm(QStringLiteral("cl_bal"), nulls)
            + QStringLiteral(" + ") + SetPosting::caseOf(QStringLiteral("autotrno"), ids, [&changes](long long k) { return changes.at(k); })
            + QStringLiteral(",2) where autotrno in (") + SetPosting::keyList(ids) + u')';
+}
+
+QString ledgerSumsStatement(const QString &amounts, int sign, NullBalance nulls)
+{
+    return QStringLiteral("update Master m join (select code, SUM(moved) as moved from (") + amounts
+           + QStringLiteral(") p group by code) s on s.code = m.autotrno set m.cl_bal = ROUND(")
+           + balanceTerm(QStringLiteral("m.cl_bal"), nulls) + u' ' + (sign < 0 ? u'-' : u'+') + QStringLiteral(" s.moved,2)");
 }

@@ -60,12 +60,32 @@ void Update_Bill_Outstanding(const QString &headerTable, long documentId, int pu
 // in brackets so that the sign before it reads as an operator ("cl_bal + (-5)").
 QString relativeAmountText(const Decimal &amount);
 
+// The statements that move ledger balances, every posting to Master.cl_bal
+// built by them: a relative update the server makes, ROUND(balance + change, 2).
+//
+// What a posting does to a ledger whose balance is Null is the caller's rule,
+// and the rule is written here alone. The document postings above send the
+// statements of their worked examples, under which a Null balance stays Null;
+// the voucher window counts a Null as 0 (it makes every Null balance 0 when it
+// opens), and so do the voucher store and the kasar and TDS postings it runs.
+enum class NullBalance { StaysNull, CountsAsZero };
+
+// One ledger moved by an amount with its sign ('+' or '-'): "update master set
+// cl_bal=ROUND(cl_bal + 118,2) where autotrno =25". `table` is Master as the
+// caller's statements spell it ("master" for bills, "Master" for vouchers).
+QString ledgerBalanceStatement(const QString &table, QChar sign, const Decimal &amount, long long ledger,
+                               NullBalance nulls);
+
 // One statement moving several ledgers' balances, each by its change, the
 // ledgers in the order of their ids: "update Master set cl_bal=ROUND(cl_bal +
 // CASE autotrno WHEN 3 THEN 1000 WHEN 10 THEN (-1239) END,2) where autotrno in
-// (3,10)". A Null balance stays Null, or counts as 0 with nullAsZero. Empty when
-// no ledger is given.
-QString ledgerBalancesStatement(const std::map<long long, Decimal> &changes, bool nullAsZero);
+// (3,10)". Empty when no ledger is given.
+QString ledgerBalancesStatement(const std::map<long long, Decimal> &changes, NullBalance nulls);
+
+// One statement moving the ledgers a query names by the sum of their amounts:
+// `amounts` selects a ledger id as `code` and an amount as `moved`, any number
+// of rows a ledger; sign -1 takes the sums off, +1 puts them on.
+QString ledgerSumsStatement(const QString &amounts, int sign, NullBalance nulls);
 
 // The posting of trading documents worked out in memory from their stored rows
 // and sent set-based: one statement for every ledger a save touches, one for every

@@ -3,6 +3,7 @@
 #include "common/DeleteGuard.h"
 #include "common/DocumentSave.h"
 #include "common/SqlLiterals.h"
+#include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
 
 namespace TaxFormRules {
@@ -95,7 +96,7 @@ Decimal vatTotalPercent(bool excise, bool onBasic, const Decimal &p1, const Deci
 {
     const Decimal hundred = Decimal::fromText(QStringLiteral("100"));
     auto percentOf = [&](const Decimal &base, const Decimal &percent) {
-        return (base * percent).dividedBy(hundred, Decimal::MaxScale - 2, Decimal::Rounding::HalfEven);
+        return (base * percent).dividedBy(hundred, Decimal::MaxScale - 2, RoundingFor::Working);
     };
     if (excise) {
         if (onBasic)
@@ -108,7 +109,7 @@ Decimal vatTotalPercent(bool excise, bool onBasic, const Decimal &p1, const Deci
 
 QString totalPercentCaption(const Decimal &total)
 {
-    return total.rounded(2, Decimal::Rounding::HalfEven).toString();
+    return total.rounded(2, RoundingFor::Working).toString();
 }
 
 }  // namespace TaxFormRules

@@ -1,5 +1,7 @@
 #include "Calculator.h"
 
+#include "platform/NumberFormat.h"
+
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -27,13 +29,13 @@ void CalculatorEngine::applyPending()
         accumulator_ -= value;
         break;
     case u'*':
-        accumulator_ = (accumulator_ * value).rounded(10, Decimal::Rounding::HalfEven);
+        accumulator_ = (accumulator_ * value).rounded(10, RoundingFor::Working);
         break;
     case u'/':
         if (value.isZero())
             error_ = true;
         else
-            accumulator_ = accumulator_.dividedBy(value, 10, Decimal::Rounding::HalfEven);
+            accumulator_ = accumulator_.dividedBy(value, 10, RoundingFor::Working);
         break;
     default:
         break;
@@ -71,7 +73,7 @@ void CalculatorEngine::press(QChar key)
         return;
     }
     if (key == u'%') {
-        entry_ = (accumulator_ * Decimal::fromText(entry_)).dividedBy(Decimal(100), 10, Decimal::Rounding::HalfEven).toString();
+        entry_ = (accumulator_ * Decimal::fromText(entry_)).dividedBy(Decimal(100), 10, RoundingFor::Working).toString();
         entering_ = true;
         return;
     }

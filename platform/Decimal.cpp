@@ -1,5 +1,7 @@
 #include "Decimal.h"
 
+#include "platform/NumberFormat.h"
+
 #include <QRegularExpression>
 
 #include <stdexcept>
@@ -171,7 +173,7 @@ Decimal Decimal::fromScaled(__int128 mantissa, int scale)
         d.mantissa_ = checkedMul(mantissa, powerOfTen(-scale));
         d.scale_ = 0;
     } else if (scale > MaxScale) {
-        d = d.rounded(MaxScale, Rounding::HalfEven);
+        d = d.rounded(MaxScale, RoundingFor::Working);
     }
     return d;
 }
@@ -275,7 +277,7 @@ QString Decimal::toString(int minPlaces) const
 
 QString Decimal::fixed(int places) const
 {
-    return rounded(places, Rounding::HalfAwayFromZero).toString(places);
+    return rounded(places, RoundingFor::Display).toString(places);
 }
 
 long long Decimal::toLongLong(Rounding rule) const
@@ -318,7 +320,7 @@ Decimal &Decimal::operator*=(const Decimal &other)
     if (scale_ > MaxScale) {
         normalise();
         if (scale_ > MaxScale)
-            *this = rounded(MaxScale, Rounding::HalfEven);
+            *this = rounded(MaxScale, RoundingFor::Working);
     }
     return *this;
 }

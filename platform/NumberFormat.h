@@ -12,6 +12,19 @@ namespace RoundingFor {
 inline constexpr Decimal::Rounding Display = Decimal::Rounding::HalfAwayFromZero;
 // An amount posted to a ledger balance, stock value or bill (1000.125 posts 1000.12).
 inline constexpr Decimal::Rounding Posting = Decimal::Rounding::HalfEven;
+// A value as the server keeps it in a DECIMAL column, or as its ROUND gives it
+// (100.125 into a column of two places is 100.13): what a store writes must
+// read back as it was worked out, whatever rule the display follows.
+inline constexpr Decimal::Rounding Stored = Decimal::Rounding::HalfAwayFromZero;
+// A figure the system works out for itself and keeps to working places: a
+// quotient or product inside a calculation (the calculator's ten places, a
+// report formula's division, a tax form's chained percents), and the total
+// percent a tax form shows (15.125 shows 15.12).
+inline constexpr Decimal::Rounding Working = Decimal::Rounding::HalfEven;
+// The places beyond those kept are dropped: a whole number taken from a number
+// (an id, a serial, a count of days: 7.9 is 7), and a trading line's quotient
+// cut at its working places before its one rounding.
+inline constexpr Decimal::Rounding Truncation = Decimal::Rounding::TowardZero;
 }  // namespace RoundingFor
 
 // A display format of numbers, the one reader and writer of every format string

@@ -38,6 +38,16 @@ QString yearScript()
     return resourceText(QStringLiteral(":/schema/year.sql"));
 }
 
+QString masterUpgradeScript()
+{
+    return resourceText(QStringLiteral(":/schema/master-upgrade.sql"));
+}
+
+QString yearUpgradeScript()
+{
+    return resourceText(QStringLiteral(":/schema/year-upgrade.sql"));
+}
+
 bool databaseExists(Connection &server, const QString &name)
 {
     requirePlainName(name);

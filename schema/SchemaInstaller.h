@@ -12,6 +12,10 @@ namespace SchemaInstaller {
 
 QString masterScript();  // schema/master.sql
 QString yearScript();    // schema/year.sql: the template year database
+// The statements that bring a database made by an earlier script to the present
+// one (schema/master-upgrade.sql, schema/year-upgrade.sql), each safe to run again.
+QString masterUpgradeScript();
+QString yearUpgradeScript();
 
 bool databaseExists(Connection &server, const QString &name);
 // Runs every statement of a script on a connection opened on the database.

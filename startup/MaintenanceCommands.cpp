@@ -5,6 +5,7 @@
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
+#include "schema/SchemaInstaller.h"
 #include "vouchers/VoucherStore.h"
 
 #include <QApplication>
@@ -28,8 +29,8 @@ bool administratorOnly()
     return false;
 }
 
-// The server refused the statement's text (a column already there, a missing
-// column): the expected outcome of a step that has nothing to do.
+// The server refused the statement's text (a missing column): the expected
+// outcome of a step that has nothing to do.
 bool nothingToDo(const DbError &e)
 {
     return e.number() == DbError::CommandError;
@@ -106,18 +107,6 @@ void Update_Database_Command()
 {
     if (!administratorOnly())
         return;
-    static const char *statements[] = {
-        "ALter Table ItemMaster Add Column ItemMRP Double default 0 after HSNNo;",
-        "Alter Table Pur_Sub Add Column MRP double Default 0 after unitAuto;",
-        "Alter Table Inv_Sub Add Column MRP double Default 0 after unitAuto;",
-        "Alter Table Cr_Sub Add Column MRP double Default 0 after unitAuto;",
-        "Alter Table db_Sub Add Column MRP double Default 0 after unitAuto;",
-        "Update ItemMaster Set ItemMRP=0 WHere ItemMRP is null",
-        "Update Pur_Sub Set MRP=0 WHere MRP is null",
-        "Update Inv_Sub Set MRP=0 WHere MRP is null",
-        "Update CR_Sub Set MRP=0 WHere MRP is null",
-        "Update Db_Sub Set MRP=0 WHere MRP is null",
-    };
     QStringList failures;
     {
         BusyCursor busy;
@@ -130,9 +119,9 @@ void Update_Database_Command()
         } catch (const DbError &e) {
             failures << e.description();
         }
+        const QStringList yearStatements = SqlText::splitStatements(SchemaInstaller::yearUpgradeScript());
+        const QStringList masterStatements = SqlText::splitStatements(SchemaInstaller::masterUpgradeScript());
         for (const QString &database : databases) {
-            if (database.toLower() == MasterDbName.toLower())
-                continue;
             Connection db;
             try {
                 db.open(Connection_String(database));
@@ -140,12 +129,14 @@ void Update_Database_Command()
                 failures << database + QStringLiteral(": ") + e.description();
                 continue;
             }
-            for (const char *sql : statements) {
+            const bool master = database.toLower() == MasterDbName.toLower();
+            for (const QString &sql : master ? masterStatements : yearStatements) {
+                // Every statement passes over what is already in place, so any
+                // refusal is a database the update could not bring up to date.
                 try {
-                    db.execute(QString::fromLatin1(sql));
+                    db.execute(sql);
                 } catch (const DbError &e) {
-                    if (!nothingToDo(e))
-                        failures << database + QStringLiteral(": ") + e.description();
+                    failures << database + QStringLiteral(": ") + e.description();
                 }
             }
         }

@@ -9,5 +9,6 @@
 void Open_Lock_Command();
 
 // "Update Database": brings every year database (and the template) up to the
-// present table layout. Administrators only; safe to run again.
+// present table layout, and the master database to its present rows.
+// Administrators only; safe to run again.
 void Update_Database_Command();

@@ -1,12 +1,11 @@
 #include "trading/GridLineRules.h"
 
+#include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
 
 namespace GridLineRules {
 
 namespace {
-
-using Rule = Decimal::Rounding;
 
 std::optional<LineRole> roleOf(const TradingKind &kind, int column)
 {
@@ -63,7 +62,7 @@ DbValue heldValue(const TradingKind &kind, int column, const DbValue &typed)
     const int scale = heldScale(kind, column);
     if (!kind.typedFiguresHeld || scale < 0 || typed.isNull() || typed.toString().trimmed().isEmpty())
         return typed;
-    return DbValue(leadingNumber(typed.toString()).rounded(scale, Rule::HalfAwayFromZero));
+    return DbValue(leadingNumber(typed.toString()).rounded(scale, RoundingFor::Stored));
 }
 
 bool acceptsCharacter(const TradingKind &kind, int column, int keyAscii)
@@ -105,7 +104,7 @@ QList<QPair<int, DbValue>> cellsOf(const TradingKind &kind, const TradingLine &l
         const int column = kind.column(role);
         const Decimal *figure = copy.figure(kind, role);
         if (figure && column >= 0)
-            cells.append({column, DbValue(figure->rounded(scaleOfRole(role), Rule::HalfAwayFromZero))});
+            cells.append({column, DbValue(figure->rounded(scaleOfRole(role), RoundingFor::Stored))});
     }
     return cells;
 }

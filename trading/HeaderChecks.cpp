@@ -5,6 +5,7 @@
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
 #include "platform/Decimal.h"
+#include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 
@@ -78,7 +79,7 @@ PartyShown partyShown(Connection &year, const TradingKind &kind, long partyId, l
                                           + QString::number(editedDocument));
         if (!own.rows.empty() && own.rows.front()[0].toLongLong() == partyId) {
             const Decimal stored = Decimal::fromText(shown.balance);
-            const Decimal net = leadingNumber(own.rows.front()[1].toString()).rounded(2, Decimal::Rounding::HalfAwayFromZero);
+            const Decimal net = leadingNumber(own.rows.front()[1].toString()).rounded(2, RoundingFor::Posting);
             // The posting put the net amount on the party: debit for a sale, credit for a purchase.
             const Decimal without = kind.saveDirection == 0 ? stored - net : stored + net;
             shown.balance = without.toString(stored.scale());
@@ -105,7 +106,7 @@ std::optional<QString> otherTaxAmount(const QString &grossText, const QString &p
     const Decimal percent = leadingNumber(percentText);
     if (percent.isZero())
         return std::nullopt;
-    const Decimal amount = (leadingNumber(grossText) * percent).dividedBy(Decimal(100), 6, Decimal::Rounding::HalfAwayFromZero);
+    const Decimal amount = (leadingNumber(grossText) * percent).dividedBy(Decimal(100), 6, RoundingFor::Working);
     return amount.fixed(2);
 }
 

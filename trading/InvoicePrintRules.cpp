@@ -2,6 +2,7 @@
 
 #include "common/AmountInWords.h"
 #include "platform/Decimal.h"
+#include "platform/NumberFormat.h"
 
 namespace InvoicePrintRules {
 
@@ -28,8 +29,8 @@ QString wordsFormula(const QString &storedNetAmount)
     const auto value = Decimal::parse(storedNetAmount.trimmed());
     QString amount = storedNetAmount.trimmed();
     if (value) {
-        const Decimal rounded = value->rounded(2, Decimal::Rounding::HalfAwayFromZero);
-        amount = rounded == rounded.rounded(0, Decimal::Rounding::HalfAwayFromZero) ? rounded.toString() : rounded.toString(2);
+        const Decimal rounded = value->rounded(2, RoundingFor::Display);
+        amount = rounded == rounded.rounded(0, RoundingFor::Display) ? rounded.toString() : rounded.toString(2);
     }
     return QStringLiteral("ProperCase('") + Amount_In_Words(amount, 2) + QStringLiteral("')");
 }

@@ -1,5 +1,9 @@
 #include "trading/KindParts.h"
 
+#include "common/LineGrids.h"
+
+#include <stdexcept>
+
 namespace KindParts {
 
 ItemColumn hiddenColumn(const QString &binding, const QString &format)
@@ -8,6 +12,14 @@ ItemColumn hiddenColumn(const QString &binding, const QString &format)
     c.binding = binding;
     c.format = format;
     c.hidden = true;
+    return c;
+}
+
+ItemColumn codeColumn(const QString &caption, int width)
+{
+    ItemColumn c;
+    c.caption = caption;
+    c.width = width;
     return c;
 }
 
@@ -87,7 +99,7 @@ HeaderControl idLabel(const char *name, const char *tag)
 QList<ItemColumn> taxColumns()
 {
     return {
-        textColumn(QStringLiteral("GST Code"), QStringLiteral("TaxAuto»formmast»code»name»Tper3"), 1000, true),
+        codeColumn(QStringLiteral("GST Code"), 1000),
         numberColumn(QStringLiteral("GST Per"), QStringLiteral("TaxPer"), 1000),
         numberColumn(QStringLiteral("GST Value"), QStringLiteral("TaxAmt"), 1000),
         hiddenColumn(QStringLiteral("TaxPer1")),
@@ -126,6 +138,22 @@ RoleMap commonRoles()
         .set(LineRole::TaxPer4, 21)
         .set(LineRole::TaxAmt4, 22);
     return m;
+}
+
+TradingKind withItemGrid(TradingKind kind)
+{
+    const LineGrids::ItemGrid *grid = LineGrids::itemGridOf(kind.windowName);
+    if (!grid)
+        throw std::logic_error("no item grid is defined for the trading window " + kind.windowName.toStdString());
+    kind.gridTag = grid->tag;
+    kind.pickColumns = grid->columnList;
+    for (const LineGrids::ItemGrid::Column &c : grid->codeColumns) {
+        if (c.index >= kind.columns.size())
+            throw std::logic_error("the item grid of " + kind.windowName.toStdString() + " has a code column its kind lacks");
+        kind.columns[c.index].binding = c.definition;
+        kind.columns[c.index].pick = c.button;
+    }
+    return kind;
 }
 
 }  // namespace KindParts

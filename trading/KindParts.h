@@ -7,6 +7,9 @@
 namespace KindParts {
 
 ItemColumn hiddenColumn(const QString &binding, const QString &format = QStringLiteral("0.00"));
+// A code column of the item grid (item code, description, unit, tax code): its
+// caption and width; its binding and lookup key are the item grid's (withItemGrid).
+ItemColumn codeColumn(const QString &caption, int width);
 ItemColumn textColumn(const QString &caption, const QString &binding, int width, bool pick = false);
 // Right-aligned: the column takes only digits, "-" and ".".
 ItemColumn numberColumn(const QString &caption, const QString &binding, int width,
@@ -17,6 +20,13 @@ ItemColumn numberColumn(const QString &caption, const QString &binding, int widt
 QList<ItemColumn> taxColumns();
 // The roles of columns 0 to 22 that every GST line grid shares.
 RoleMap commonRoles();
+
+// The kind with the item grid its window has in LineGrids::itemGrids(), the one
+// definition of every trading window's grid (common/ holds it, so that what
+// needs no screen reads it too): the grid's Tag, the columns the code lookup
+// serves, and each code column's binding and whether F10 and Enter open its
+// lookup. Throws std::logic_error for a window without an item grid.
+TradingKind withItemGrid(TradingKind kind);
 
 // A text box txt(index), limited to maxLength, bound to its tag (and LinkItem).
 HeaderControl text(int index, const char *caption, const char *tag, int maxLength, const char *link = "");

@@ -49,7 +49,6 @@ TradingKind makeNote(Note note)
     k.caption = k.heading;
     k.headerTable = master;
     k.linesTable = lines;
-    k.gridTag = lines;
     k.entryMode = 1;
     k.header = noteHeader();
     k.lineQuery = QStringLiteral(
@@ -58,10 +57,6 @@ TradingKind makeNote(Note note)
                       "TaxPer4, TaxAmt4, TaxAmt5,  NetAmount, Rate1, Amount1, ")
                   + (debit ? QStringLiteral("desc1") : QStringLiteral("Desc1")) + QStringLiteral(" from ") + lines
                   + QStringLiteral(" where MainAuto = ");
-    // The debit note's item lookup lists no MRP column; the item's MRP still comes
-    // into the line when it is chosen.
-    if (debit)
-        k.columns[k.column(LineRole::Item)].binding.remove(QStringLiteral("»ItemMRP"));
     k.columns[k.column(LineRole::TaxAmt4)].width = 1200;
     k.columns[k.column(LineRole::TaxAmt5)].width = 1200;
     k.itemMrpField = QStringLiteral("ITEMMRP");
@@ -95,7 +90,9 @@ TradingKind makeNote(Note note)
                   + QStringLiteral(" inner join MASTER ON ") + master
                   + QStringLiteral(".PartyAuto = MASTER.Autotrno  Where EntryMode=1 order by Billdate");
     k.viewHeading = debit ? QStringLiteral("Debit Note Entry") : QStringLiteral("Credit Note Entry");
-    return k;
+    // The note's own item grid: the debit note's item lookup lists no MRP column,
+    // though the item's MRP still comes into the line when it is chosen.
+    return withItemGrid(k);
 }
 
 }  // namespace

@@ -7,34 +7,28 @@ namespace {
 
 using namespace KindParts;
 
-// A function, not a namespace constant: the kinds may be made during another
-// file's static initialisation.
-QString itemCodeBinding()
-{
-    return QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»HSNNo»GSTAuto[™FormMast«TPER3]");
-}
-
 // The item's description mirrors the item code's id: what is typed there would be
 // saved over ItemAuto, so it takes no typing (F10 still refills the line).
 ItemColumn itemDescColumn()
 {
-    ItemColumn c = textColumn(QStringLiteral("Item Desc"), QStringLiteral("ItemAuto»ItemMaster»ItemDesc»ItemCode"), 3000);
+    ItemColumn c = codeColumn(QStringLiteral("Item Desc"), 3000);
     c.locked = true;
     return c;
 }
 
-// Columns 2 to 21 of both purchase layouts, with the window's column 4 and item
-// lookup; the amount takes typing (the rate is worked back from it).
-QList<ItemColumn> purchaseColumns(const QString &itemBinding, const ItemColumn &column4)
+// Columns 2 to 21 of both purchase layouts, with the window's column 4 (the item
+// lookup is the window's item grid's); the amount takes typing (the rate is
+// worked back from it).
+QList<ItemColumn> purchaseColumns(const ItemColumn &column4)
 {
     return QList<ItemColumn>{
         hiddenColumn(QStringLiteral("Autotrno"), QString()),
         hiddenColumn(QStringLiteral("MainAuto"), QString()),
-        textColumn(QStringLiteral("Item Code *"), itemBinding, 1500, true),
+        codeColumn(QStringLiteral("Item Code *"), 1500),
         itemDescColumn(),
         column4,
         numberColumn(QStringLiteral("Qty"), QStringLiteral("Qty"), 1000, QStringLiteral("0.000")),
-        textColumn(QStringLiteral("Unit"), QStringLiteral("UnitAuto»unitmast»code»name"), 1000, true),
+        codeColumn(QStringLiteral("Unit"), 1000),
         numberColumn(QStringLiteral("Rate"), QStringLiteral("Rate"), 1200),
         numberColumn(QStringLiteral("Amount"), QStringLiteral("Amount"), 1200),
         numberColumn(QStringLiteral("Disc%"), QStringLiteral("DiscPer"), 1200),
@@ -106,7 +100,6 @@ TradingKind purchaseKind()
     k.caption = QStringLiteral("Purchase Entry");
     k.headerTable = QStringLiteral("Pur_Mast");
     k.linesTable = QStringLiteral("Pur_Sub");
-    k.gridTag = QStringLiteral("pur_Sub");
     k.entryMode = 1;
     k.heading = QStringLiteral("Purchase Entry");
     k.roles = commonRoles();
@@ -148,7 +141,7 @@ TradingKind makePurchaseGst()
         "select Autotrno, MainAuto, ItemAuto, ItemAuto, Desc1, Qty, UnitAuto, Rate, Amount, DiscPer, Discount, "
         "TaxableAmt , TaxAuto, TaxPer, TaxAmt,  TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, TaxPer3, TaxAmt3,  TaxPer4, "
         "TaxAmt4, NetAmount, Rate1, Amount1 from Pur_Sub where MainAuto = ");
-    k.columns = purchaseColumns(itemCodeBinding(), textColumn(QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1500));
+    k.columns = purchaseColumns(textColumn(QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1500));
     k.columns << hiddenColumn(QStringLiteral("TaxAmt4"))
               << numberColumn(QStringLiteral("Net Amount"), QStringLiteral("NetAmount"), 2000)
               << hiddenColumn(QStringLiteral("Rate1")) << hiddenColumn(QStringLiteral("Amount1"));
@@ -160,7 +153,7 @@ TradingKind makePurchaseGst()
     k.cessPlacement = CessPlacement::InsideTaxAmt;
     // Only the GST components have totals: the slab's cess stays inside TAXAMT.
     k.footerComponents = 3;
-    return k;
+    return withItemGrid(k);
 }
 
 TradingKind makePurchaseGstCess()
@@ -179,8 +172,7 @@ TradingKind makePurchaseGstCess()
     cess1.format = QStringLiteral("0.00");
     ItemColumn cess2 = textColumn(QStringLiteral("Cess 2"), QStringLiteral("TaxAmt5"), 0);
     cess2.format = QStringLiteral("0.00");
-    k.columns = purchaseColumns(itemCodeBinding() + QStringLiteral("»ItemMRP"),
-                                numberColumn(QStringLiteral("MRP"), QStringLiteral("MRP"), 1500, QStringLiteral("0.000")));
+    k.columns = purchaseColumns(numberColumn(QStringLiteral("MRP"), QStringLiteral("MRP"), 1500, QStringLiteral("0.000")));
     k.columns << cess1 << cess2 << numberColumn(QStringLiteral("Net Amount"), QStringLiteral("NetAmount"), 2000)
               << hiddenColumn(QStringLiteral("Rate1")) << hiddenColumn(QStringLiteral("Amount1"))
               << textColumn(QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1500);
@@ -196,7 +188,7 @@ TradingKind makePurchaseGstCess()
     k.itemFillsMrpAndCess = true;
     // Add keeps the GST type the window showed.
     k.addGstType = -1;
-    return k;
+    return withItemGrid(k);
 }
 
 }  // namespace

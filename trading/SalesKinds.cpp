@@ -6,33 +6,20 @@ namespace {
 
 using namespace KindParts;
 
-// Functions, not namespace constants: the kinds may be made during another
-// file's static initialisation.
-QString itemCodeBinding()
-{
-    return QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»HSNNo»GSTAuto[™FormMast«TPER3]»CLQTY");
-}
-
-QString itemCodeBindingCess()
-{
-    return QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»HSNNo»GSTAuto[™FormMast«TPER3]»ItemMRP»CLQTY");
-}
-
-// Columns 0 to 10, the same in the three windows but for the item code's lookup,
-// column 4 and the names behind "Rate" and "Amount".
-QList<ItemColumn> leadingColumns(const QString &itemBinding, const ItemColumn &column4, const QString &rate,
-                                 const QString &amount)
+// Columns 0 to 10, the same in the three windows but for the item code's lookup
+// (the window's item grid), column 4 and the names behind "Rate" and "Amount".
+QList<ItemColumn> leadingColumns(const ItemColumn &column4, const QString &rate, const QString &amount)
 {
     ItemColumn amountColumn = numberColumn(QStringLiteral("Amount"), amount, 1200);
     amountColumn.locked = true;
     return {
         hiddenColumn(QStringLiteral("Autotrno"), QString()),
         hiddenColumn(QStringLiteral("MainAuto"), QString()),
-        textColumn(QStringLiteral("Item Code *"), itemBinding, 1500, true),
-        textColumn(QStringLiteral("Item Desc"), QStringLiteral("ItemAuto»ItemMaster»ItemDesc»ItemCode"), 3000),
+        codeColumn(QStringLiteral("Item Code *"), 1500),
+        codeColumn(QStringLiteral("Item Desc"), 3000),
         column4,
         numberColumn(QStringLiteral("Qty"), QStringLiteral("Qty"), 1000, QStringLiteral("0.000")),
-        textColumn(QStringLiteral("Unit"), QStringLiteral("UnitAuto»unitmast»code»name"), 1000, true),
+        codeColumn(QStringLiteral("Unit"), 1000),
         numberColumn(QStringLiteral("Rate"), rate, 1200),
         amountColumn,
         numberColumn(QStringLiteral("Disc%"), QStringLiteral("DiscPer"), 1200),
@@ -91,7 +78,6 @@ TradingKind salesKind()
     TradingKind k;
     k.headerTable = QStringLiteral("Inv_Mast");
     k.linesTable = QStringLiteral("Inv_Sub");
-    k.gridTag = QStringLiteral("iNV_Sub");
     k.entryMode = 1;
     k.header = invoiceHeader();
     k.heading = QStringLiteral("Sale Entry");
@@ -135,7 +121,7 @@ TradingKind makeInvoiceGst()
         "select Autotrno, MainAuto, ItemAuto, ItemAuto, Desc1, Qty, UnitAuto, Rate, Amount, DiscPer, Discount, "
         "TaxableAmt , TaxAuto, TaxPer, TaxAmt,  TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, TaxPer3, TaxAmt3,  TaxPer4, "
         "TaxAmt4, NetAmount, Rate1, Amount1 from Inv_Sub where MainAuto = ");
-    k.columns = leadingColumns(itemCodeBinding(), textColumn(QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1500),
+    k.columns = leadingColumns(textColumn(QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1500),
                                QStringLiteral("Rate"), QStringLiteral("Amount"));
     k.columns << numberColumn(QStringLiteral("Taxable Value"), QStringLiteral("TaxableAmt"), 1200) << taxColumns()
               << hiddenColumn(QStringLiteral("TaxAmt4"))
@@ -153,7 +139,7 @@ TradingKind makeInvoiceGst()
     k.printLayouts = printLayouts(false);
     // Only the party box offers a new ledger here.
     k.headerKeys.accountOffersQuick = false;
-    return k;
+    return withItemGrid(k);
 }
 
 TradingKind makeInvoiceGstRev()
@@ -165,7 +151,7 @@ TradingKind makeInvoiceGstRev()
         "select Autotrno, MainAuto, ItemAuto, ItemAuto, Desc1, Qty, UnitAuto, Rate1, Amount1, DiscPer, Discount, "
         "NetAmount, TaxAuto, TaxPer, TaxAmt,  TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, TaxPer3, TaxAmt3,  TaxPer4, "
         "TaxAmt4, TaxableAmt , Rate, Amount from Inv_Sub where MainAuto = ");
-    k.columns = leadingColumns(itemCodeBinding(), textColumn(QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1500),
+    k.columns = leadingColumns(textColumn(QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1500),
                                QStringLiteral("Rate1"), QStringLiteral("Amount1"));
     k.columns << numberColumn(QStringLiteral("Net Amount"), QStringLiteral("NetAmount"), 1200) << taxColumns()
               << hiddenColumn(QStringLiteral("TaxAmt4"))
@@ -180,7 +166,7 @@ TradingKind makeInvoiceGstRev()
     k.priceBasis = PriceBasis::Inclusive;
     k.itemRateFill = ItemRateFill::OnlyWithoutAmount;
     k.printLayouts = printLayouts(false);
-    return k;
+    return withItemGrid(k);
 }
 
 TradingKind makeInvoiceGstRevCess()
@@ -196,8 +182,7 @@ TradingKind makeInvoiceGstRevCess()
     cess1.format = QStringLiteral("0.00");
     ItemColumn cess2 = textColumn(QStringLiteral("Cess 2"), QStringLiteral("TaxAmt5"), 0);
     cess2.format = QStringLiteral("0.00");
-    k.columns = leadingColumns(itemCodeBindingCess(),
-                               numberColumn(QStringLiteral("MRP"), QStringLiteral("MRP"), 1500, QStringLiteral("0.000")),
+    k.columns = leadingColumns(numberColumn(QStringLiteral("MRP"), QStringLiteral("MRP"), 1500, QStringLiteral("0.000")),
                                QStringLiteral("Rate1"), QStringLiteral("Amount1"));
     k.columns << numberColumn(QStringLiteral("Net Amount"), QStringLiteral("NetAmount"), 1200) << taxColumns() << cess1
               << cess2 << numberColumn(QStringLiteral("Taxable Value"), QStringLiteral("TaxableAmt"), 2000)
@@ -219,7 +204,7 @@ TradingKind makeInvoiceGstRevCess()
     k.placeOfSupplyFromCompany = true;
     k.headerKeys.quickFrame.mobileAfterButtons = true;
     k.printLayouts = printLayouts(true);
-    return k;
+    return withItemGrid(k);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "trading/SaveRetax.h"
 
 #include "common/LineGrids.h"
+#include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FieldTypes.h"
 #include "trading/GridLineRules.h"
@@ -145,7 +146,7 @@ Rework rework(const TradingKind &kind, SetPosting::Document &document, const Sto
             return;
         }
         const int places = fields[size_t(i)].numericScale;
-        row[size_t(i)] = DbValue(value.rounded(places, Decimal::Rounding::HalfAwayFromZero).toString(places));
+        row[size_t(i)] = DbValue(value.rounded(places, RoundingFor::Stored).toString(places));
     };
     const QString key = document.value(QStringLiteral("Autotrno")).toString();
     const QString gstType = gstTypeText(kind, int(whole(document.value(QStringLiteral("BillType")))));

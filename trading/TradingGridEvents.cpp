@@ -5,6 +5,7 @@
 #include "common/GridRoutines.h"
 #include "lookup/GridLookup.h"
 #include "platform/MessageLayer.h"
+#include "platform/NumberFormat.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/LineGrid.h"
@@ -44,7 +45,7 @@ long long TradingGridEvents::cellId(int row, int column) const
 {
     if (!rowExists(row) || column < 0 || column >= w_.LineArray.columnCount())
         return 0;
-    return LineCells::numberOf(w_.LineArray.value(row, column)).toLongLong(Decimal::Rounding::TowardZero);
+    return LineCells::numberOf(w_.LineArray.value(row, column)).toLongLong(RoundingFor::Truncation);
 }
 
 void TradingGridEvents::cellUpdated(int column)

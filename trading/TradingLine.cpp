@@ -1,12 +1,12 @@
 #include "trading/TradingLine.h"
 
-using Rule = Decimal::Rounding;
+#include "platform/NumberFormat.h"
 
 namespace TradingRounding {
 
 Decimal rounded(const Decimal &x, int places)
 {
-    return x.rounded(places, Rule::HalfAwayFromZero);
+    return x.rounded(places, RoundingFor::Display);
 }
 
 Decimal r2(const Decimal &x)
@@ -21,7 +21,7 @@ Decimal r3(const Decimal &x)
 
 Decimal quotient(const Decimal &dividend, const Decimal &divisor)
 {
-    return dividend.dividedBy(divisor, 12, Rule::TowardZero);
+    return dividend.dividedBy(divisor, 12, RoundingFor::Truncation);
 }
 
 Decimal percentOf(const Decimal &x, const Decimal &percent)

@@ -105,12 +105,12 @@ void post(const std::vector<BillAdjustment> &rows, const QString &act, const Aut
         const Decimal &amount = row.*kind.amount;
         if (amount.isZero() || !postsKasarAndTds(row.entryType))
             continue;
-        const QString value = relativeAmountText(amount);
+        // The voucher store beside which these run counts a Null balance as 0: so do they.
         if (ledger != 0)
-            year.execute(QStringLiteral("update master set cl_bal=ROUND(cl_bal ") + (takeBack ? u'-' : u'+') + u' ' + value
-                         + QStringLiteral(",2) where autotrno =") + QString::number(ledger));
-        year.execute(QStringLiteral("update master set cl_bal=ROUND(cl_bal ") + (takeBack ? u'+' : u'-') + u' ' + value
-                     + QStringLiteral(",2) where autotrno =") + QString::number(row.party));
+            year.execute(ledgerBalanceStatement(QStringLiteral("master"), takeBack ? u'-' : u'+', amount, ledger,
+                                                NullBalance::CountsAsZero));
+        year.execute(ledgerBalanceStatement(QStringLiteral("master"), takeBack ? u'+' : u'-', amount, row.party,
+                                            NullBalance::CountsAsZero));
     }
     t.commit();
 }

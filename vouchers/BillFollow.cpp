@@ -2,6 +2,7 @@
 
 #include "common/DocumentSave.h"
 #include "common/SqlLiterals.h"
+#include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
 #include "vouchers/AutoVouchers.h"
 #include "vouchers/BillAdjustments.h"
@@ -161,7 +162,8 @@ void Add_Line_Bill(const QString &voucherType, const QString &side, long long pa
     const QString number = text(line[VoucherLines::Number].toString());
     const QString date = voucherDate.isValid() ? QStringLiteral("'") + voucherDate.toString(QStringLiteral("yyyy-MM-dd")) + u'\''
                                                : QStringLiteral("Null");
-    const QString amount = VoucherEntry::cellAmount(line[VoucherLines::Amount]).rounded(2, Decimal::Rounding::HalfEven).fixed(2);
+    // The bill's amount as the voucher keeps its line's (VoucherStore), to the paisa.
+    const QString amount = VoucherEntry::cellAmount(line[VoucherLines::Amount]).rounded(2, RoundingFor::Stored).fixed(2);
     const QString party = QString::number(partyId);
     runDocumentSave(year, [&](DocumentSave &) {
         // Found by the line key alone: a reference number changed in an edit still

@@ -169,7 +169,7 @@ std::optional<Refusal> Check_For_Valid_Amt(const Rows &lines, const QString &typ
     Decimal net;
     for (const auto &row : lines) {
         const Decimal a = cellAmount(row[Amount]);
-        net = (text(row, Side).toUpper() == QLatin1String("C") ? net - a : net + a).rounded(2, Decimal::Rounding::HalfAwayFromZero);
+        net = (text(row, Side).toUpper() == QLatin1String("C") ? net - a : net + a).rounded(2, RoundingFor::Display);
     }
     if (type == QLatin1String("MJ") && !net.isZero())
         return Refusal{QStringLiteral("Debit & Credit Not Matching "), -1, Amount};

@@ -4,6 +4,7 @@
 #include "common/Posting.h"
 #include "common/SqlLiterals.h"
 #include "platform/DateCheckingObject.h"
+#include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "vouchers/BillAdjustments.h"
@@ -25,9 +26,11 @@ using namespace VoucherLines;
 
 namespace {
 
+// A voucher's amount as mast_tra and mast_trm keep it; its ledgers and the bill a
+// journal line raises (BillFollow) take the same, so none differs by a paisa.
 Decimal posted(const Decimal &amount)
 {
-    return amount.rounded(2, Decimal::Rounding::HalfAwayFromZero);
+    return amount.rounded(2, RoundingFor::Stored);
 }
 
 // A date from a QDate, never from operator text: 'yyyy-MM-dd', or NULL.
@@ -60,7 +63,7 @@ QString textCell(const std::vector<DbValue> &row, int column)
 
 long long wholeNumber(const DbValue &cell)
 {
-    return VoucherEntry::cellAmount(cell).toLongLong(Decimal::Rounding::TowardZero);
+    return VoucherEntry::cellAmount(cell).toLongLong(RoundingFor::Truncation);
 }
 
 Decimal balanceOf(Connection &year, long long ledgerId)
@@ -79,7 +82,7 @@ QString balancesStatement(const std::map<long long, Decimal> &changes, std::opti
     for (const auto &[ledger, change] : changes)
         if (!change.isZero() || ledger == always)
             moved.emplace(ledger, change);
-    return ledgerBalancesStatement(moved, true);
+    return ledgerBalancesStatement(moved, NullBalance::CountsAsZero);
 }
 
 void moveBalances(Connection &year, const std::map<long long, Decimal> &changes, std::optional<long long> always = {})
@@ -109,9 +112,7 @@ void moveStoredPostings(Connection &year, const QString &voucherKey, std::option
     if (header)
         posted += QStringLiteral(" union all select ") + QString::number(header->first) + QStringLiteral(", ")
                   + relativeAmountText(header->second);
-    year.execute(QStringLiteral("update Master m join (select code, SUM(moved) as moved from (") + posted
-                 + QStringLiteral(") p group by code) s on s.code = m.autotrno set m.cl_bal = ROUND(IFNULL(m.cl_bal,0) ")
-                 + (sign < 0 ? u'-' : u'+') + QStringLiteral(" s.moved,2)"));
+    year.execute(ledgerSumsStatement(posted, sign, NullBalance::CountsAsZero));
 }
 
 // The header row as stored, read under its lock for the rest of the unit of work.

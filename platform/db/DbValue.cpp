@@ -1,6 +1,7 @@
 #include "DbValue.h"
 
 #include "platform/DateCheckingObject.h"
+#include "platform/NumberFormat.h"
 
 DbValue::DbValue(const QDate &d)
     : text_(d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString()), null_(!d.isValid())
@@ -21,7 +22,7 @@ long long DbValue::toLongLong() const
     const long long v = text_.trimmed().toLongLong(&ok);
     if (ok)
         return v;
-    return Decimal::fromText(text_).toLongLong(Decimal::Rounding::TowardZero);
+    return Decimal::fromText(text_).toLongLong(RoundingFor::Truncation);
 }
 
 bool DbValue::toBool() const

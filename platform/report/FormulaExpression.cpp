@@ -1,5 +1,7 @@
 #include "FormulaExpression.h"
 
+#include "platform/NumberFormat.h"
+
 FormulaError::FormulaError(const QString &message)
     : std::runtime_error(message.toStdString()), message_(message)
 {
@@ -402,7 +404,7 @@ int wholeNumber(const FormulaValue &v, const char *function)
     if (!v.isNumber())
         throw FormulaError(QStringLiteral("Formula error: %1 takes numbers, not a %2")
                                .arg(QLatin1String(function), QLatin1String(FormulaValue::typeName(v.type()))));
-    return int(v.asNumber().toLongLong(Decimal::Rounding::TowardZero));
+    return int(v.asNumber().toLongLong(RoundingFor::Truncation));
 }
 
 FormulaValue eval(const FormulaExpression::Node &n, const FormulaContext &cx)
@@ -455,13 +457,13 @@ FormulaValue eval(const FormulaExpression::Node &n, const FormulaContext &cx)
             default:
                 if (b.asNumber().isZero())
                     throw FormulaError(QStringLiteral("Formula error: division by zero"));
-                return FormulaValue::number(a.asNumber().dividedBy(b.asNumber(), 10, Decimal::Rounding::HalfEven));
+                return FormulaValue::number(a.asNumber().dividedBy(b.asNumber(), 10, RoundingFor::Working));
             }
         }
         if (n.op == Op::Add && a.isText() && b.isText())
             return FormulaValue::text(a.asText() + b.asText());
         if ((n.op == Op::Add || n.op == Op::Subtract) && a.isDate() && b.isNumber()) {
-            const qint64 days = b.asNumber().toLongLong(Decimal::Rounding::TowardZero);
+            const qint64 days = b.asNumber().toLongLong(RoundingFor::Truncation);
             return FormulaValue::date(a.asDate().addDays(n.op == Op::Add ? days : -days));
         }
         if (n.op == Op::Subtract && a.isDate() && b.isDate())

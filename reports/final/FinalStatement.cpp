@@ -1,5 +1,7 @@
 #include "FinalStatement.h"
 
+#include "platform/NumberFormat.h"
+
 #include <algorithm>
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 // Where the books themselves round an amount, a half goes to the even digit.
 Decimal round2(const Decimal &value)
 {
-    return value.rounded(2, Decimal::Rounding::HalfEven);
+    return value.rounded(2, RoundingFor::Posting);
 }
 
 // A ledger number, group number or db_acc that names nothing: Null or 0.
@@ -383,7 +385,7 @@ void FinalStatement::Para_Update()
             continue;
         const Decimal percent = p.capPer.toDecimal();
         const Decimal share = percent.sign() > 0
-                                  ? (percent * value).dividedBy(Decimal(100), 2, Decimal::Rounding::HalfEven)
+                                  ? (percent * value).dividedBy(Decimal(100), 2, RoundingFor::Posting)
                                   : Decimal();
         out_.paraWrites.push_back({p.autono, share});
     }

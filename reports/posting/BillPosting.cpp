@@ -4,6 +4,7 @@
 #include "PostingInputs.h"
 #include "SelectedAccounts.h"
 
+#include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 
@@ -96,7 +97,7 @@ void BillPosting::Ledger_Add(const Table &t)
              : ResultData();
     for (const auto &d : r.rows) {
         const Decimal net = d[NetAmount].toDecimal();
-        const Decimal rNet = net.rounded(2, Decimal::Rounding::HalfEven);
+        const Decimal rNet = net.rounded(2, RoundingFor::Posting);
         auto row = [&] {
             LedgerRow l;
             l.compAuto = DbValue(accounts_->RunCompNo);
@@ -110,7 +111,7 @@ void BillPosting::Ledger_Add(const Table &t)
         auto accountAmount = [&] {
             return Get_Amount_Less_Taxes(t.mainTable, t.subTable, QStringLiteral("MainAuto"), QStringLiteral("Autotrno"),
                                          long(d[Key].toLongLong()), d[NetAmount].toString())
-                .rounded(2, Decimal::Rounding::HalfEven);
+                .rounded(2, RoundingFor::Posting);
         };
         const int party = d[PartyAuto].toInt();
         const int account = d[AcAuto].toInt();

@@ -4,6 +4,7 @@
 #include "PostingInputs.h"
 #include "SelectedAccounts.h"
 
+#include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 
@@ -29,7 +30,7 @@ void RcmPosting::RCMPosting(const QString &drCrAmtFld, const QString &typeTra)
         + QStringLiteral(" ORDER BY i.BillDate, i.Autotrno"));
     for (const auto &v : r.rows) {
         const Decimal a = v[Amount].toDecimal();
-        const Decimal rounded = a.rounded(2, Decimal::Rounding::HalfEven);
+        const Decimal rounded = a.rounded(2, RoundingFor::Posting);
         const bool inPeriod = v[BillDate].toDate() >= in_->fromDate;
         auto row = [&](bool debitColumn) {
             LedgerRow l;

@@ -5,6 +5,7 @@
 #include "SelectedAccounts.h"
 #include "VoucherPosting.h"
 
+#include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 
@@ -72,7 +73,7 @@ void SingleLineVoucherPosting::postVoucher(const Kind &kind, const std::vector<D
 {
     const bool debitWord = kind.drCrAmtFld == QLatin1String("DEBIT");  // letter case counts
     const Decimal a = row[Amount].toDecimal();
-    const Decimal r = a.rounded(2, Decimal::Rounding::HalfEven);
+    const Decimal r = a.rounded(2, RoundingFor::Posting);
     const bool inPeriod = row[TrDate].toDate() >= in_->fromDate;
     const QString cauto = row[Autotrno].toString() + accounts_->RunCompCode.trimmed();
     auto base = [&] {
@@ -140,7 +141,7 @@ void SingleLineVoucherPosting::postDayBook(VoucherPosting &vouchers)
         (debitWord ? line.name2 : line.name1) = row[Name1];
         line.code3 = row[Code];
         line.name3 = row[Name];
-        line.a = row[Amount].toDecimal().rounded(2, Decimal::Rounding::HalfEven).abs();
+        line.a = row[Amount].toDecimal().rounded(2, RoundingFor::Posting).abs();
         line.crdb = debitWord ? QStringLiteral("C") : QStringLiteral("D");
         line.mtrNo = row[TrNo];
         line.trDate = row[TrDate];

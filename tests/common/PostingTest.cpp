@@ -6,6 +6,8 @@
 #include "platform/db/SqlText.h"
 #include "tests/support/Workstation.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,6 +136,47 @@ TEST_F(PostingTest, HalvesGoToTheEvenDigit)
     EXPECT_TRUE(updatesSent().contains(QStringLiteral("update master set cl_bal=ROUND(cl_bal - 1000.12,2) where autotrno =31")));
     EXPECT_EQ(balanceOf(8), QStringLiteral("1000.12"));
     MainConn.execute(QStringLiteral("DROP TABLE urd_probe"));
+}
+
+// Every form of the ledger balance statement on a ledger whose balance is Null
+// (25) and one with a balance (31, -50): under the document postings' rule the
+// Null stays Null, under the voucher window's it counts as 0.
+TEST_F(PostingTest, ANullBalanceUnderEachRuleInEveryStatementForm)
+{
+    const QString sums = QStringLiteral("select 25 as code, 100 as moved union all select 25, 18 union all select 31, -20");
+    const struct {
+        const char *form;
+        std::function<QStringList(NullBalance)> statements;
+        const char *staysNull;
+        const char *countsAsZero;
+    } cases[] = {
+        {"one ledger each",
+         [](NullBalance n) {
+             return QStringList{ledgerBalanceStatement(QStringLiteral("Master"), u'+', Decimal(118), 25, n),
+                                ledgerBalanceStatement(QStringLiteral("Master"), u'-', Decimal(20), 31, n)};
+         },
+         "null/-70.00", "118.00/-70.00"},
+        {"several ledgers",
+         [](NullBalance n) { return QStringList{ledgerBalancesStatement({{25, Decimal(118)}, {31, Decimal(-20)}}, n)}; },
+         "null/-70.00", "118.00/-70.00"},
+        {"sums put on", [&sums](NullBalance n) { return QStringList{ledgerSumsStatement(sums, 1, n)}; }, "null/-70.00",
+         "118.00/-70.00"},
+        {"sums taken off", [&sums](NullBalance n) { return QStringList{ledgerSumsStatement(sums, -1, n)}; }, "null/-30.00",
+         "-118.00/-30.00"},
+    };
+    for (const auto &c : cases) {
+        for (const NullBalance nulls : {NullBalance::StaysNull, NullBalance::CountsAsZero}) {
+            MainConn.execute(QStringLiteral("UPDATE Master SET CL_BAL = NULL WHERE AutoTrNo = 25"));
+            MainConn.execute(QStringLiteral("UPDATE Master SET CL_BAL = -50 WHERE AutoTrNo = 31"));
+            for (const QString &sql : c.statements(nulls))
+                MainConn.execute(sql);
+            EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(IFNULL(MAX(IF(AutoTrNo = 25, CL_BAL, NULL)), 'null'), '/', "
+                                                     "MAX(IF(AutoTrNo = 31, CL_BAL, NULL))) FROM Master"))
+                          .toString(),
+                      QString::fromLatin1(nulls == NullBalance::StaysNull ? c.staysNull : c.countsAsZero))
+                << c.form << (nulls == NullBalance::StaysNull ? ", a Null stays Null" : ", a Null counts as 0");
+        }
+    }
 }
 
 TEST_F(PostingTest, AnOutstandingBillKeepsWhatWasReceived)

@@ -9,6 +9,7 @@
 #include "common/Numbering.h"
 #include "common/Posting.h"
 #include "platform/MessageLayer.h"
+#include "platform/NumberFormat.h"
 #include "platform/db/DbError.h"
 #include "tests/support/TestDb.h"
 
@@ -34,8 +35,8 @@ void addLines(const QString &table, long long id, QRandomGenerator &rng, Decimal
         const int item = 1 + int(rng.bounded(5));
         const int qty = 1 + int(rng.bounded(9));
         const Decimal amount = Decimal(qty * (10 + int(rng.bounded(90))));
-        const Decimal tax = amount.dividedBy(Decimal(100), 2, Decimal::Rounding::HalfEven) * Decimal(9);
-        const Decimal roundedTax = tax.rounded(2, Decimal::Rounding::HalfEven);
+        const Decimal tax = amount.dividedBy(Decimal(100), 2, RoundingFor::Posting) * Decimal(9);
+        const Decimal roundedTax = tax.rounded(2, RoundingFor::Posting);
         MainConn.execute(QStringLiteral("INSERT INTO %1 (MainAuto, ItemAuto, Qty, Amount, TaxAuto, TaxAmt1, TaxAmt2, TaxAmt3, "
                                         "TaxAmt4) VALUES (%2, %3, %4, %5, 2, %6, %6, 0, 0)")
                              .arg(table)

@@ -1,5 +1,6 @@
 #include "platform/NumberFormat.h"
 #include "tests/support/Printers.h"
+#include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +49,28 @@ TEST(NumberFormatTest, TextsThatAreNoNumberFormat)
 }
 
 // Display rounds half away from zero; postings round half to the even digit.
+// A stored value rounds as the server keeps it, a worked figure to the even
+// digit; truncation drops the places beyond those kept.
 TEST(NumberFormatTest, OneRoundingRulePerUse)
 {
     const Decimal half = Decimal::fromText(QStringLiteral("0.125"));
     EXPECT_EQ(half.rounded(2, RoundingFor::Display).toString(2), QStringLiteral("0.13"));
     EXPECT_EQ(half.rounded(2, RoundingFor::Posting).toString(2), QStringLiteral("0.12"));
+    EXPECT_EQ(half.rounded(2, RoundingFor::Stored).toString(2), QStringLiteral("0.13"));
+    EXPECT_EQ(half.rounded(2, RoundingFor::Working).toString(2), QStringLiteral("0.12"));
+    EXPECT_EQ(Decimal::fromText(QStringLiteral("-7.9")).toLongLong(RoundingFor::Truncation), -7);
+}
+
+// Stored is the server's own rule: a value put into a DECIMAL column of two
+// places reads back as Stored rounds it, halves of either sign included.
+class StoredRoundingTest : public DbTest {};
+
+TEST_F(StoredRoundingTest, IsHowTheServerKeepsADecimal)
+{
+    for (const char *text : {"100.125", "-100.125", "0.005", "2.675", "1.2349"}) {
+        const Decimal value = Decimal::fromText(QString::fromLatin1(text));
+        EXPECT_EQ(yearConn().scalar(QStringLiteral("SELECT CAST(%1 AS DECIMAL(15,2))").arg(QString::fromLatin1(text))).toString(),
+                  value.rounded(2, RoundingFor::Stored).toString(2))
+            << text;
+    }
 }

@@ -7,6 +7,7 @@
 #include "common/BalanceCheck.h"
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
+#include "platform/NumberFormat.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 #include "reports/final/ProfitLossRun.h"
@@ -763,9 +764,9 @@ TEST_F(ClosingChainTest, TradingProfitAndLossAndBalanceSheetAgreeWithTheBooks)
         if (c.firm) {
             const Decimal d = paraAmount(QStringLiteral("D"));
             EXPECT_EQ(sum(QStringLiteral("SELECT CL_BAL FROM Master WHERE AutoTrNo = %1").arg(X)),
-                      Decimal(-30000) - (d * Decimal(60)).dividedBy(Decimal(100), 2, Decimal::Rounding::HalfEven));
+                      Decimal(-30000) - (d * Decimal(60)).dividedBy(Decimal(100), 2, RoundingFor::Posting));
             EXPECT_EQ(sum(QStringLiteral("SELECT CL_BAL FROM Master WHERE AutoTrNo = %1").arg(Y)),
-                      Decimal(-20000) - (d * Decimal(40)).dividedBy(Decimal(100), 2, Decimal::Rounding::HalfEven));
+                      Decimal(-20000) - (d * Decimal(40)).dividedBy(Decimal(100), 2, RoundingFor::Posting));
         }
 
         ASSERT_TRUE(statement(QStringLiteral("BalSim"), c.firm)) << shownText().toStdString();

@@ -2,6 +2,7 @@
 #include "schema/SchemaInstaller.h"
 #include "tests/support/TestDb.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,29 +14,37 @@ protected:
     QString name(Db db) { return db == Db::Master ? dbs().masterName() : dbs().yearName(); }
     Connection &conn(Db db) { return db == Db::Master ? masterConn() : yearConn(); }
 
+    // The first column of every row a query on the server gives.
+    QStringList firstColumn(const QString &sql)
+    {
+        QStringList out;
+        for (const auto &row : dbs().server().fetch(sql).rows)
+            out << row.front().toString();
+        return out;
+    }
     // "table.column type nullable default" of every column, in table and column order.
     QStringList columns(const QString &database)
     {
-        QStringList out;
-        const ResultData r = dbs().server().fetch(
+        return firstColumn(
             QStringLiteral("SELECT CONCAT(TABLE_NAME, '.', COLUMN_NAME, ' ', COLUMN_TYPE, ' ', IS_NULLABLE, ' ', "
                            "IFNULL(COLUMN_DEFAULT, '-'), ' ', EXTRA) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ")
             + SqlText::quote(database) + QStringLiteral(" ORDER BY TABLE_NAME, ORDINAL_POSITION"));
-        for (const auto &row : r.rows)
-            out << row.front().toString();
-        return out;
     }
     // The columns of one table in their order, in small letters.
     QStringList columnsOf(Db db, const QString &table)
     {
-        QStringList out;
-        const ResultData r = dbs().server().fetch(
+        return firstColumn(
             QStringLiteral("SELECT LOWER(COLUMN_NAME) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ")
             + SqlText::quote(name(db)) + QStringLiteral(" AND TABLE_NAME = ") + SqlText::quote(table.toLower())
             + QStringLiteral(" ORDER BY ORDINAL_POSITION"));
-        for (const auto &row : r.rows)
-            out << row.front().toString();
-        return out;
+    }
+    // "table.index position column unique" of every index, in table and index order.
+    QStringList indexes(const QString &database)
+    {
+        return firstColumn(
+            QStringLiteral("SELECT CONCAT(TABLE_NAME, '.', INDEX_NAME, ' ', SEQ_IN_INDEX, ' ', COLUMN_NAME, ' ', NON_UNIQUE) "
+                           "FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = ")
+            + SqlText::quote(database) + QStringLiteral(" ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX"));
     }
     // "table:rows" of every table of a database.
     QStringList rowCounts(const QString &database)
@@ -322,6 +331,56 @@ TEST_F(SchemaTest, AYearDatabaseFromTheTemplateHasItsTablesColumnsAndInstallatio
     // A second copy finds every table there and neither creates nor copies anything.
     EXPECT_NO_THROW(SchemaInstaller::copyStructure(srv, dbs().yearName(), target));
     EXPECT_EQ(rowCounts(target), template_);
+}
+
+// A year and a master database made by the first complete scripts (kept in
+// tests/schema), brought up by the database update's statements: each then has
+// the columns, types and indexes of one made by today's script, and the rows the
+// update keeps (the master's procedures); a second run changes nothing. A year
+// whose MRP an earlier update added as a floating-point number gets DECIMAL.
+TEST_F(SchemaTest, TheUpdateBringsDatabasesOfTheFirstScriptsToTodays)
+{
+    const TestServer &ts = TestServer::get();
+    auto firstScript = [](const char *file) {
+        QFile f(QStringLiteral(VELMOR_SOURCE_DIR "/tests/schema/") + QString::fromLatin1(file));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file;
+        return QString::fromUtf8(f.readAll());
+    };
+    const struct {
+        const char *stem;
+        QString first;
+        QString today;
+        QString update;
+        const char *earlierUpdate;  // what an earlier database update left
+        const char *rows;           // the rows the update keeps, of database %1
+    } cases[] = {
+        {"first_year", firstScript("first-schema-year.sql"), SchemaInstaller::yearScript(), SchemaInstaller::yearUpgradeScript(),
+         "ALTER TABLE Inv_Sub MODIFY MRP DOUBLE DEFAULT 0; ALTER TABLE ItemMaster MODIFY ItemMRP DOUBLE DEFAULT 0", nullptr},
+        {"first_master", firstScript("first-schema-master.sql"), SchemaInstaller::masterScript(),
+         SchemaInstaller::masterUpgradeScript(), nullptr,
+         "SELECT CONCAT(ProcNo, ' ', ProcName, ' ', ProcFlg) FROM `%1`.Rights ORDER BY ProcNo"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stem);
+        const QString earlier = dbs().scratchName(QString::fromLatin1(c.stem));
+        const QString today = dbs().scratchName(QString::fromLatin1(c.stem) + QStringLiteral("_today"));
+        ASSERT_NO_THROW(SchemaInstaller::installDatabase(dbs().server(), ts.connectionString(), earlier, c.first));
+        ASSERT_NO_THROW(SchemaInstaller::installDatabase(dbs().server(), ts.connectionString(), today, c.today));
+        Connection db;
+        db.open(ts.connectionString(earlier));
+        if (c.earlierUpdate)
+            SchemaInstaller::runScript(db, QString::fromLatin1(c.earlierUpdate));
+        auto state = [&](const QString &database) {
+            return columns(database) + indexes(database)
+                   + (c.rows ? firstColumn(QString::fromLatin1(c.rows).arg(database)) : QStringList());
+        };
+        const QStringList wanted = state(today);
+        ASSERT_NE(state(earlier), wanted);  // the first script's database lacks something
+        for (int run = 1; run <= 2; ++run) {
+            ASSERT_NO_THROW(SchemaInstaller::runScript(db, c.update)) << run;
+            EXPECT_EQ(state(earlier), wanted) << run;
+        }
+    }
 }
 
 TEST_F(SchemaTest, EveryPlaceTheDeleteGuardSearchesExists)

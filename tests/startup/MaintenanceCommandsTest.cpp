@@ -69,7 +69,7 @@ TEST_F(MaintenanceCommandsTest, UpdateDatabaseTwiceIsHarmlessAndReportsWhatFaile
 
     IsAdmin = true;
     Update_Database_Command();
-    EXPECT_EQ(srv.scalar(QStringLiteral("SELECT ItemMRP FROM `%1`.ItemMaster").arg(older)).toString(), QStringLiteral("0"));
+    EXPECT_EQ(srv.scalar(QStringLiteral("SELECT ItemMRP FROM `%1`.ItemMaster").arg(older)).toString(), QStringLiteral("0.000"));
     EXPECT_EQ(srv.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ")
                          + SqlText::quote(older) + QStringLiteral(" AND COLUMN_NAME = 'MRP'")).toInt(),
               4);
@@ -83,6 +83,29 @@ TEST_F(MaintenanceCommandsTest, UpdateDatabaseTwiceIsHarmlessAndReportsWhatFaile
     Update_Database_Command();
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Completed ....")});
     DbSuffix = QStringLiteral("tavrelon");
+}
+
+// The master database, found among the databases by its name, takes the master's
+// statements and none of a year's: a procedure an earlier master lacked comes in.
+TEST_F(MaintenanceCommandsTest, UpdateDatabaseBringsTheMasterDatabaseItsProcedures)
+{
+    const QString suffix = QStringLiteral("tam%1").arg(QCoreApplication::applicationPid());
+    Connection &srv = dbs().server();
+    const QString master = dbs().scratchName(QStringLiteral("ac_comp_mast_") + suffix);
+    SchemaInstaller::installDatabase(srv, TestServer::get().connectionString(), master, SchemaInstaller::masterScript());
+    srv.execute(QStringLiteral("DELETE FROM `%1`.Rights WHERE ProcNo = '1.2.9.3'").arg(master));
+    DbSuffix = suffix;
+    MasterDbName = master;
+
+    IsAdmin = true;
+    Update_Database_Command();
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Completed ....")});
+    EXPECT_EQ(srv.scalar(QStringLiteral("SELECT CONCAT(ProcName, '/', ProcFlg) FROM `%1`.Rights WHERE ProcNo = '1.2.9.3'")
+                             .arg(master))
+                  .toString(),
+              QStringLiteral("Form Master - Delete/1"));
+    DbSuffix = QStringLiteral("tavrelon");
+    MasterDbName = dbs().masterName();
 }
 
 TEST_F(MaintenanceCommandsTest, TheMainWindowsUtilityMenuReachesBoth)

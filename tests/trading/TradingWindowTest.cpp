@@ -1,4 +1,5 @@
 #include "common/Globals.h"
+#include "common/LineGrids.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/GridColumn.h"
@@ -11,6 +12,7 @@
 #include "trading/TradingWindow.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -138,6 +140,40 @@ TEST_F(TradingWindowTest, TheThreeLayouts)
         EXPECT_EQ(w.txt(0)->maxLength(), 30);
         EXPECT_EQ(w.txt(8)->maxLength(), 100);
     }
+}
+
+// Every trading window's kind shows the item grid common/ defines for its window:
+// the grid's Tag, the columns its code lookup serves, each code column's binding
+// and lookup key; no other column of the kind opens or lists a lookup.
+TEST(TradingKindGrids, EveryKindShowsItsWindowsItemGrid)
+{
+    QStringList windows;
+    for (const LineGrids::ItemGrid &grid : LineGrids::itemGrids()) {
+        const TradingKind *kind = TradingWindow::kindOf(grid.form);
+        if (!kind)
+            continue;  // a window not built yet
+        SCOPED_TRACE(grid.form.toStdString());
+        windows << grid.form;
+        EXPECT_EQ(kind->lineGridTag(), grid.tag);
+        EXPECT_EQ(kind->pickColumns, grid.columnList);
+        QSet<int> codeColumns;
+        for (const LineGrids::ItemGrid::Column &c : grid.codeColumns) {
+            codeColumns.insert(c.index);
+            ASSERT_LT(c.index, kind->columns.size());
+            EXPECT_EQ(kind->columns[c.index].binding, c.definition) << c.index;
+            EXPECT_EQ(kind->columns[c.index].pick, c.button) << c.index;
+        }
+        for (int i = 0; i < kind->columns.size(); ++i) {
+            if (codeColumns.contains(i))
+                continue;
+            EXPECT_FALSE(kind->columns[i].pick) << i;
+            EXPECT_FALSE(LineGrids::isLookup(kind->columns[i].binding)) << i;
+        }
+    }
+    EXPECT_EQ(windows, (QStringList{QStringLiteral("frmInvoiceGST"), QStringLiteral("frmInvoiceGSTRev"),
+                                    QStringLiteral("frmInvoiceGSTRevCess"), QStringLiteral("FrmPurchaseEntryGST"),
+                                    QStringLiteral("FrmPurchaseEntryGSTCess"), QStringLiteral("frmDebitGST"),
+                                    QStringLiteral("frmCreditGST")}));
 }
 
 // Keys 3, 5, 9, 12: each button and where it leads; Next on the last reads it again.

@@ -249,6 +249,18 @@ TEST_F(AutoVouchersTest, APaymentPostsTheOtherWayAndAMissingLedgerLosesOnlyItsSi
     EXPECT_EQ(balance(Party), QStringLiteral("-10.00"));
 }
 
+// A ledger whose balance is Null takes the posting as from 0, as the voucher store's
+// postings beside it do: the kasar is not lost.
+TEST_F(AutoVouchersTest, AKasarLedgerWithANullBalanceTakesThePosting)
+{
+    MainConn.execute(QStringLiteral("UPDATE Master SET CL_BAL = NULL WHERE AutoTrNo = %1").arg(KasarLedger));
+    const std::vector<BillAdjustment> receipt{{QStringLiteral("1"), QStringLiteral("15/06/2024"), Party,
+                                               Decimal::fromText(QStringLiteral("10")), Decimal(), QStringLiteral("C")}};
+    Kapat_Post(receipt, QStringLiteral("PLUS"), settings(), MainConn);
+    EXPECT_EQ(balance(KasarLedger), QStringLiteral("10.00"));
+    EXPECT_EQ(balance(Party), QStringLiteral("-10.00"));
+}
+
 // ---- The journals --------------------------------------------------------------------------
 
 namespace {

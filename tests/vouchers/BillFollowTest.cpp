@@ -363,6 +363,17 @@ TEST_F(BillFollowTest, AJournalLineMarkedYRaisesItsBillAndAnEditKeepsItInStep)
     expectBillsClean();
 }
 
+// A line amount of half a paisa is kept alike on the voucher line, the bill it
+// raises and its ledger: the bill never differs from its line by 0.01.
+TEST_F(BillFollowTest, ALinesBillKeepsTheAmountItsVoucherKeeps)
+{
+    save(13, "MJ", rowsOf(13, "MJ", {{"INV05", "A", "100.125", "C", "Y"}, {"INV06", "B", "100.125", "D", ""}}));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select amount from mast_trm where mauto = '24I0000013001'")).toString(),
+              QStringLiteral("100.13"));
+    EXPECT_EQ(billRow("24I0000013001"), QStringLiteral("INV05|2024-04-05|3|100.13|0.00|1"));
+    EXPECT_EQ(balance(PartyA), QStringLiteral("-100.13"));
+}
+
 TEST_F(BillFollowTest, ReceiptAndPaymentLinesRaiseNoBillWhateverTheirMark)
 {
     save(11, "BR", rowsOf(11, "BR", {{"R1", "A", "500", "C", "Y"}}));

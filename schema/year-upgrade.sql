@@ -1,0 +1,37 @@
+-- What "Update Database" runs on every year database and on the template, so
+-- that a year made by an earlier year.sql comes to the present layout. Every
+-- statement is safe to run again, and on a year already up to date. A change
+-- to year.sql adds here the statement that brings an existing year to it.
+
+-- The MRP of items and of the four line tables, a price like every other:
+-- DECIMAL(15,3), where an earlier update added it as a floating-point number.
+ALTER TABLE ItemMaster ADD COLUMN IF NOT EXISTS ItemMRP DECIMAL(15,3) NULL DEFAULT 0 AFTER HSNNo;
+ALTER TABLE Pur_Sub ADD COLUMN IF NOT EXISTS MRP DECIMAL(15,3) NULL DEFAULT 0 AFTER UnitAuto;
+ALTER TABLE Inv_Sub ADD COLUMN IF NOT EXISTS MRP DECIMAL(15,3) NULL DEFAULT 0 AFTER UnitAuto;
+ALTER TABLE Cr_Sub ADD COLUMN IF NOT EXISTS MRP DECIMAL(15,3) NULL DEFAULT 0 AFTER UnitAuto;
+ALTER TABLE Db_Sub ADD COLUMN IF NOT EXISTS MRP DECIMAL(15,3) NULL DEFAULT 0 AFTER UnitAuto;
+ALTER TABLE ItemMaster MODIFY COLUMN ItemMRP DECIMAL(15,3) NULL DEFAULT 0;
+ALTER TABLE Pur_Sub MODIFY COLUMN MRP DECIMAL(15,3) NULL DEFAULT 0;
+ALTER TABLE Inv_Sub MODIFY COLUMN MRP DECIMAL(15,3) NULL DEFAULT 0;
+ALTER TABLE Cr_Sub MODIFY COLUMN MRP DECIMAL(15,3) NULL DEFAULT 0;
+ALTER TABLE Db_Sub MODIFY COLUMN MRP DECIMAL(15,3) NULL DEFAULT 0;
+UPDATE ItemMaster SET ItemMRP = 0 WHERE ItemMRP IS NULL;
+UPDATE Pur_Sub SET MRP = 0 WHERE MRP IS NULL;
+UPDATE Inv_Sub SET MRP = 0 WHERE MRP IS NULL;
+UPDATE Cr_Sub SET MRP = 0 WHERE MRP IS NULL;
+UPDATE Db_Sub SET MRP = 0 WHERE MRP IS NULL;
+
+-- Ledgers by opening balance: every trading save first sets a Null OP_BAL to 0.
+ALTER TABLE Master ADD INDEX IF NOT EXISTS ix_master_opening (OP_BAL);
+
+-- Voucher lines open on the bill page.
+CREATE TABLE IF NOT EXISTS B_MastOpen (
+  trsubtrno VARCHAR(60) NOT NULL,
+  Autotrno VARCHAR(60) NULL,
+  PRIMARY KEY (trsubtrno),
+  KEY ix_b_mastopen_voucher (Autotrno)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Sales and purchase bills by consignee, for the check of a ledger's delete.
+ALTER TABLE Inv_Mast ADD INDEX IF NOT EXISTS ix_inv_mast_consignee (ConsigneeAuto);
+ALTER TABLE Pur_Mast ADD INDEX IF NOT EXISTS ix_pur_mast_consignee (ConsigneeAuto);
