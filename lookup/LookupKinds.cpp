@@ -14,13 +14,8 @@ const QString Item = QStringLiteral("ItemHelp");
 const QString ItemGroup = QStringLiteral("ItemMaster");
 const QString TaxForm = QStringLiteral("VatHelp");
 
-// The mark inside a quoted text, and inside a LIKE pattern. Start-up refuses a
-// mark that would need either, but the statements do not rely on that.
-QString quoted(const QString &mark)
-{
-    return SqlText::escape(mark);
-}
-
+// The mark inside a LIKE pattern. Start-up refuses a mark that would need escaping
+// in a pattern or a quoted text, but the statements do not rely on that.
 QString pattern(const QString &mark)
 {
     return SqlText::escapeLike(mark);
@@ -181,14 +176,14 @@ QString clearMarksStatement(const QString &kind, const QString &mark)
         return QString();
     // The ledger kind's statement has always been written with two blanks before "where".
     const QString gap = kind == Ledger ? QStringLiteral("  ") : QStringLiteral(" ");
-    return QStringLiteral("Update ") + table + QStringLiteral(" set branchstr = replace (branchstr,'") + quoted(mark) +
-           QStringLiteral("','')") + gap + QStringLiteral("where branchstr like '%") + pattern(mark) +
+    return QStringLiteral("Update ") + table + QStringLiteral(" set branchstr = replace (branchstr,'") +
+           SqlText::escape(mark) + QStringLiteral("','')") + gap + QStringLiteral("where branchstr like '%") + pattern(mark) +
            QStringLiteral("%'");
 }
 
 QString markRowStatement(const QString &kind, const QString &mark, const DbValue &rowId)
 {
-    const QString m = quoted(mark);
+    const QString m = SqlText::escape(mark);
     if (kind == Category || kind == Ledger) {
         // These two compare the id as a quoted text and pad with the mark and a blank:
         // padding to one character more than the column holds takes the mark alone.

@@ -8,14 +8,13 @@ namespace LedRepRules {
 
 namespace {
 
-QString q(const QString &mark) { return SqlText::escape(mark); }
 QString like(const QString &mark) { return SqlText::escape(SqlText::escapeLike(mark)); }
 
 QString padStatement(const QString &table, const QString &mark)
 {
     return QStringLiteral("Update ") + table +
-           QStringLiteral(" set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'") + q(mark) +
-           QStringLiteral(" ') ,'") + q(mark) + QStringLiteral("')");
+           QStringLiteral(" set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'") +
+           SqlText::escape(mark) + QStringLiteral(" ') ,'") + SqlText::escape(mark) + QStringLiteral("')");
 }
 
 QString dayFirst(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
@@ -96,7 +95,7 @@ QString reportKey(Kind k, bool monthWise)
 
 QString clearLedgerMarks(const QString &mark, Kind k)
 {
-    QString s = QStringLiteral("Update Master set branchstr = replace (branchstr,'") + q(mark) +
+    QString s = QStringLiteral("Update Master set branchstr = replace (branchstr,'") + SqlText::escape(mark) +
                 QStringLiteral("','') where branchstr like '%") + like(mark) + QStringLiteral("%'");
     if (isCashMode(k))
         s += QStringLiteral(" AND flgtype='C'");
@@ -105,7 +104,7 @@ QString clearLedgerMarks(const QString &mark, Kind k)
 
 QString clearGroupMarks(const QString &mark)
 {
-    return QStringLiteral("Update category set branchstr = replace (branchstr,'") + q(mark) +
+    return QStringLiteral("Update category set branchstr = replace (branchstr,'") + SqlText::escape(mark) +
            QStringLiteral("','') where branchstr like '%") + like(mark) + QStringLiteral("%'");
 }
 
