@@ -64,7 +64,7 @@ int newCompanyNumber(Connection &master, Connection &server, long startNumber, c
         const QRegularExpression yearDb(QStringLiteral("^D(\\d{3})\\d{4}") + QRegularExpression::escape(suffix) + u'$',
                                         QRegularExpression::CaseInsensitiveOption);
         for (const auto &r : server.fetch(QStringLiteral("show databases like ")
-                                          + SqlText::quote(QStringLiteral("D%") + SqlText::escapeLike(suffix)))
+                                          + SqlText::like(u"D%", suffix))
                                  .rows) {
             const QRegularExpressionMatch m = yearDb.match(r[0].toString());
             if (m.hasMatch())

@@ -8,8 +8,6 @@ namespace LedRepRules {
 
 namespace {
 
-QString like(const QString &mark) { return SqlText::escape(SqlText::escapeLike(mark)); }
-
 QString padStatement(const QString &table, const QString &mark)
 {
     return QStringLiteral("Update ") + table +
@@ -96,7 +94,7 @@ QString reportKey(Kind k, bool monthWise)
 QString clearLedgerMarks(const QString &mark, Kind k)
 {
     QString s = QStringLiteral("Update Master set branchstr = replace (branchstr,'") + SqlText::escape(mark) +
-                QStringLiteral("','') where branchstr like '%") + like(mark) + QStringLiteral("%'");
+                QStringLiteral("','') where branchstr like ") + SqlText::like(u"%", mark, u"%");
     if (isCashMode(k))
         s += QStringLiteral(" AND flgtype='C'");
     return s;
@@ -105,7 +103,7 @@ QString clearLedgerMarks(const QString &mark, Kind k)
 QString clearGroupMarks(const QString &mark)
 {
     return QStringLiteral("Update category set branchstr = replace (branchstr,'") + SqlText::escape(mark) +
-           QStringLiteral("','') where branchstr like '%") + like(mark) + QStringLiteral("%'");
+           QStringLiteral("','') where branchstr like ") + SqlText::like(u"%", mark, u"%");
 }
 
 QString markAllGroups(const QString &mark) { return padStatement(QStringLiteral("Category"), mark); }
