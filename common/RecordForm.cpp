@@ -83,7 +83,7 @@ QString assignment(ControlBase *c)
         } else {
             // A text that is no date is stored as no date, never as something else.
             const QDate d = DateCheckingObject::parse(date->text());
-            value = d.isValid() ? SqlText::quote(d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"))
+            value = d.isValid() ? SqlText::quote(QDateTime(d, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
                                 : QStringLiteral("NULL");
         }
     } else if (auto *check = qobject_cast<CheckBox *>(w)) {

@@ -6,15 +6,6 @@
 #include <QRegularExpression>
 #include <QSet>
 
-namespace {
-
-QString day(const QDate &d)
-{
-    return u'\'' + d.toString(QStringLiteral("yyyy-MM-dd")) + u'\'';
-}
-
-}  // namespace
-
 const QStringList &companyTypes()
 {
     static const QStringList types{QStringLiteral("Propritorship Firm"), QStringLiteral("Partnership Firm"),
@@ -81,15 +72,14 @@ QString companyInsertSql(int number, const CompanyFields &c, long userId, const 
     QStringList v;
     v << QString::number(number) << SqlText::quote(c.name) << SqlText::quote(c.add1) << SqlText::quote(c.add2)
       << SqlText::quote(c.add3) << SqlText::quote(c.add4) << SqlText::quote(c.phone1) << SqlText::quote(c.phone2)
-      << SqlText::quote(c.phone3) << SqlText::quote(c.fax) << SqlText::quote(c.email) << day(c.opDate)
+      << SqlText::quote(c.phone3) << SqlText::quote(c.fax) << SqlText::quote(c.email) << SqlText::date(c.opDate)
       << SqlText::quote(c.vatNo) << SqlText::quote(c.cstNo) << SqlText::quote(c.panNo) << SqlText::quote(c.homeState)
       << SqlText::quote(c.gstin) << SqlText::quote(c.aadharNo);
     for (const QString &t : c.tc)
         v << SqlText::quote(t);
     v << SqlText::quote(c.acType) << (c.maintainSr ? QStringLiteral("'1'") : QStringLiteral("'0'")) << QStringLiteral("0")
       << QStringLiteral("0") << SqlText::quote(c.kapatStyle) << SqlText::quote(c.tdsStyle) << SqlText::quote(c.tdsNo)
-      << QString::number(userId)
-      << day(today);
+      << QString::number(userId) << SqlText::date(today);
     return QStringLiteral(
                "INSERT INTO mycomp (AutoTrNo,Ac_Name,Ac_Add1,Ac_Add2,Ac_Add3,Ac_Add4,Ac_Phone1,Ac_Phone2,Ac_Phone3,"
                "Ac_Fax,Ac_Email,Op_Date,Gst_No,Cst_No,Pan_No,HomeState,GSTNo,AadharNo,TCNo1,TCNo2,TCNo3,TCNo4,TCNo5,"
@@ -102,7 +92,7 @@ QString companyUpdateSql(int number, const CompanyFields &c, long userId, const 
     const QList<QPair<const char *, QString>> sets = {
         {"Ac_Name", SqlText::quote(c.name)},         {"Ac_Add1", SqlText::quote(c.add1)},
         {"Ac_Add2", SqlText::quote(c.add2)},         {"Ac_Add3", SqlText::quote(c.add3)},
-        {"Ac_Add4", SqlText::quote(c.add4)},         {"Op_Date", day(c.opDate)},
+        {"Ac_Add4", SqlText::quote(c.add4)},         {"Op_Date", SqlText::date(c.opDate)},
         {"Ac_Phone1", SqlText::quote(c.phone1)},     {"Ac_Phone2", SqlText::quote(c.phone2)},
         {"Ac_Phone3", SqlText::quote(c.phone3)},     {"Ac_Fax", SqlText::quote(c.fax)},
         {"Gst_No", SqlText::quote(c.vatNo)},         {"Cst_No", SqlText::quote(c.cstNo)},
@@ -119,7 +109,8 @@ QString companyUpdateSql(int number, const CompanyFields &c, long userId, const 
     for (const auto &s : sets)
         parts << QString::fromLatin1(s.first) + QStringLiteral(" = ") + s.second;
     return QStringLiteral("Update mycomp set ") + parts.join(QStringLiteral(", ")) + QStringLiteral(", Editing = 0, ")
-           + QStringLiteral("EditUser = ") + QString::number(userId) + QStringLiteral(", EditDateTime = ") + day(today)
+           + QStringLiteral("EditUser = ") + QString::number(userId) + QStringLiteral(", EditDateTime = ")
+           + SqlText::date(today)
            + QStringLiteral(" where AutoTrNo = ") + QString::number(number);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/controls/StatusBar.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
 #include "startup/UserAccounts.h"
 
 #include <QGuiApplication>
@@ -64,8 +65,8 @@ QString lockRangeText(int year)
 
 bool saveYearLock(Connection &master, int compCode, int year, const QDate &upToDate, bool locked)
 {
-    return master.execute(QStringLiteral("Update yearlock set UptoDate = '") + upToDate.toString(QStringLiteral("yyyy-MM-dd"))
-                          + QStringLiteral("', fd_Lock = ") + QString::number(locked ? 1 : 0)
+    return master.execute(QStringLiteral("Update yearlock set UptoDate = ") + SqlText::date(upToDate)
+                          + QStringLiteral(", fd_Lock = ") + QString::number(locked ? 1 : 0)
                           + QStringLiteral(" where comp_code = ") + QString::number(compCode)
                           + QStringLiteral(" and mYEAR = ") + QString::number(year))
            > 0;

@@ -3,6 +3,7 @@
 #include "common/DocumentSave.h"
 #include "common/SqlLiterals.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
 #include "vouchers/VoucherEntry.h"
 
 #include <QDate>
@@ -270,7 +271,7 @@ SaveCheck totalCheck(const Rows &rows, const Decimal &lineAmount)
 void saveLine(Connection &year, const Line &line, const Rows &rows, const AutoVoucherSettings &settings)
 {
     const QDate date = QDate::fromString(line.date, QStringLiteral("dd/MM/yyyy"));
-    const QString dateValue = date.isValid() ? u'\'' + date.toString(QStringLiteral("yyyy-MM-dd")) + u'\'' : QStringLiteral("NULL");
+    const QString dateValue = SqlText::dateOrNull(date);
     const QString entryType = entryTypeOf(line.type);
     const QString apply = applyDirection(line.type);
     runDocumentSave(year, [&](DocumentSave &) {

@@ -6,6 +6,7 @@
 #include "platform/DateCheckingObject.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
 #include "vouchers/BillAdjustments.h"
 #include "vouchers/VoucherCallPoints.h"
 #include "vouchers/VoucherEntry.h"
@@ -28,12 +29,6 @@ namespace {
 Decimal posted(const Decimal &amount)
 {
     return amount.rounded(2, Decimal::Rounding::HalfAwayFromZero);
-}
-
-// A date from a QDate, never from operator text: 'yyyy-MM-dd', or NULL.
-QString dateLiteral(const QDate &date)
-{
-    return date.isValid() ? u'\'' + date.toString(QStringLiteral("yyyy-MM-dd")) + u'\'' : QStringLiteral("NULL");
 }
 
 // Texts as the list of an "in (...)": each quoted, comma-separated.
@@ -305,7 +300,7 @@ QString headerSql(const Header &h, const QString &key, long long ledgerId)
     else
         sql += QStringLiteral(" cr_acc = ") + ledger + QStringLiteral(", db_acc = null,");
     sql += QStringLiteral("typetra = ") + Sql_Value(DbValue(h.type), 200) + QStringLiteral(",tr_date = ")
-           + dateLiteral(date) + QStringLiteral(",entry_code = ")
+           + SqlText::dateOrNull(date) + QStringLiteral(",entry_code = ")
            + Sql_Value(DbValue(h.entryLetter), 200) + QStringLiteral(",tr_no = ") + Sql_Value(DbValue(h.number), 200)
            + QStringLiteral(",tr_des =") + Sql_Value(DbValue(h.narration), 200) + QStringLiteral(",amount = ")
            + posted(h.amount).toString() + QStringLiteral(",fd_type =") + Sql_Value(DbValue(h.book), 200)
@@ -323,7 +318,7 @@ QString lineValues(const LineToWrite &l, const Header &h, const QString &key, lo
     const std::vector<DbValue> &r = l.row;
     const QDate date = DateCheckingObject::parse(h.date);
     const QString month = date.toString(QStringLiteral("MM"));
-    auto dateCell = [&](int column) { return dateLiteral(r[size_t(column)].toDate()); };
+    auto dateCell = [&](int column) { return SqlText::dateOrNull(r[size_t(column)].toDate()); };
     // A new line's transfer is uncleared (-1); a line written again keeps its marks.
     const QString banktoFlag = r[BanktoFlag].toString().trimmed().isEmpty()
                                    ? QStringLiteral("-1")
@@ -335,7 +330,7 @@ QString lineValues(const LineToWrite &l, const Header &h, const QString &key, lo
                   Sql_Value(DbValue(h.entryLetter), 200),
                   Sql_Value(DbValue(key), 200),
                   QString::number(l.ledgerId),
-                  dateLiteral(date),
+                  SqlText::dateOrNull(date),
                   QString::number(month.toInt()),
                   Sql_Value(DbValue(month), 200),
                   Sql_Value(DbValue(h.number), 200),
@@ -369,7 +364,7 @@ QString lineUpdate(const LineToWrite &l, const Header &h)
            + QStringLiteral(", modepay = ")
            + textCell(r, PayMode) + QStringLiteral(", bankname = ") + textCell(r, BankName) + QStringLiteral(", branch = ")
            + textCell(r, Branch) + QStringLiteral(", cheque = ") + textCell(r, Cheque) + QStringLiteral(", tr_date = ")
-           + dateLiteral(DateCheckingObject::parse(h.date))
+           + SqlText::dateOrNull(DateCheckingObject::parse(h.date))
            + QStringLiteral(", mtr_no = ") + Sql_Value(DbValue(h.number), 200) + QStringLiteral(" where mauto = ")
            + Sql_Value(DbValue(r[LineKey].toString()), 200);
 }

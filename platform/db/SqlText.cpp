@@ -1,5 +1,7 @@
 #include "SqlText.h"
 
+#include "DbValue.h"
+
 namespace SqlText {
 
 QString escape(const QString &text)
@@ -51,6 +53,17 @@ QString escapeLike(const QString &text)
 QString like(QStringView before, const QString &text, QStringView after)
 {
     return quote(before.toString() + escapeLike(text) + after.toString());
+}
+
+QString date(const QDate &day)
+{
+    // DbValue writes a day as the server writes it; an invalid one is Null, the empty text.
+    return quote(DbValue(day).toString());
+}
+
+QString dateOrNull(const QDate &day)
+{
+    return day.isValid() ? date(day) : QStringLiteral("NULL");
 }
 
 QString identifier(const QString &name)

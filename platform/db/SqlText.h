@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,11 @@ QString escapeLike(const QString &text);
 // pattern `after`. like(u"%", mark, u"%") finds the texts holding the mark; like(u"D%",
 // suffix) the names that begin with D and end in the suffix.
 QString like(QStringView before, const QString &text, QStringView after = {});
+// A day as the server reads it: '2024-04-05'. An invalid date (a day never set) gives
+// the empty text '', which the server does not read as a day.
+QString date(const QDate &day);
+// The same, but an invalid date gives NULL: for the columns that hold no day until one is set.
+QString dateOrNull(const QDate &day);
 // A name in backquotes, any backquote inside doubled: `mast_tra`, `D0052024tavrelon`.
 QString identifier(const QString &name);
 // True for a database, table or column name made only of letters, digits, "_" and "$":

@@ -83,3 +83,21 @@ TEST_F(SqlLiteralsOnServer, ALikeLiteralMatchesTheTextAndNotItsNeighbour)
     }
     c.execute(QStringLiteral("DROP TEMPORARY TABLE like_probe"));
 }
+
+// A day goes to the server as that day. A day never set goes as the empty text,
+// which is no day, or as NULL, as the caller chose.
+TEST_F(SqlLiteralsOnServer, ADateLiteralIsReadAsThatDay)
+{
+    Connection &c = yearConn();
+    const auto day = [&](const QString &literal) {
+        return c.scalar(QStringLiteral("SELECT CAST(") + literal + QStringLiteral(" AS DATE)"));
+    };
+    const auto isNull = [&](const QString &literal) {
+        return c.scalar(QStringLiteral("SELECT ") + literal + QStringLiteral(" IS NULL")).toBool();
+    };
+    EXPECT_EQ(day(SqlText::date(QDate(2024, 4, 5))).toString(), QStringLiteral("2024-04-05"));
+    EXPECT_EQ(day(SqlText::dateOrNull(QDate(2024, 4, 5))).toString(), QStringLiteral("2024-04-05"));
+    EXPECT_TRUE(day(SqlText::date(QDate())).isNull());
+    EXPECT_FALSE(isNull(SqlText::date(QDate())));
+    EXPECT_TRUE(isNull(SqlText::dateOrNull(QDate())));
+}
