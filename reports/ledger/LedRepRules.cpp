@@ -1,6 +1,7 @@
 #include "LedRepRules.h"
 
 #include "common/SqlLiterals.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/db/SqlText.h"
 #include "reports/FormulaTexts.h"
 
@@ -14,8 +15,6 @@ QString padStatement(const QString &table, const QString &mark)
            QStringLiteral(" set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'") +
            SqlText::escape(mark) + QStringLiteral(" ') ,'") + SqlText::escape(mark) + QStringLiteral("')");
 }
-
-QString dayFirst(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 }  // namespace
 
@@ -153,8 +152,8 @@ ViewOutputs viewOutputs(Kind k, const QDate &from, const QDate &to, bool monthWi
         break;
     }
     case Kind::BankBook:
-        o.fields.push_back({bc, 4, FormulaTexts::quoted(QStringLiteral("Range From Date : ") + dayFirst(from) +
-                                                        QStringLiteral("  To Date : ") + dayFirst(to))});
+        o.fields.push_back({bc, 4, FormulaTexts::quoted(QStringLiteral("Range From Date : ") + DateCheckingObject::text(from)
+                                                        + QStringLiteral("  To Date : ") + DateCheckingObject::text(to))});
         [[fallthrough]];
     case Kind::CashBook:
         o.fields.push_back({bc, 19, FormulaTexts::dateTime(from)});
@@ -162,7 +161,8 @@ ViewOutputs viewOutputs(Kind k, const QDate &from, const QDate &to, bool monthWi
         break;
     case Kind::DailyBank:
     case Kind::DailyCash:
-        o.repPeriod = QStringLiteral("From ") + dayFirst(from) + QStringLiteral(" To ") + dayFirst(to);
+        o.repPeriod =
+            QStringLiteral("From ") + DateCheckingObject::text(from) + QStringLiteral(" To ") + DateCheckingObject::text(to);
         break;
     default:
         break;
