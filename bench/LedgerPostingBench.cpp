@@ -93,7 +93,7 @@ void setBasedPass(Books &b, const QDate &from, const QDate &to)
     const QString ledger = SqlText::identifier(b.masterName) + QStringLiteral(".Ledger");
     const QString columns = QStringLiteral(" (comp_auto, party, autotrno, fd_date, trno, typetra, fd_desc, debit, credit, amount, "
                                            "cauto, agns_ac, agns_code, agns_name) ");
-    const QString upTo = SqlText::quote(to.addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
+    const QString upTo = SqlText::date(to.addDays(1));
     b.master.execute(QStringLiteral("TRUNCATE TABLE Ledger"));
     b.master.execute(QStringLiteral("TRUNCATE TABLE TempMast"));
     b.year.execute(QStringLiteral("INSERT INTO ") + SqlText::identifier(b.masterName)
@@ -208,7 +208,7 @@ void setBasedPass(Books &b, const QDate &from, const QDate &to)
                                     "COALESCE(t.db_acc, t.cr_acc), COALESCE(m2.AC_CODE, m1.AC_CODE), COALESCE(m2.AC_NAME, m1.AC_NAME)")
                    + lines);
     // One grouped balance update, then the rows before the period go.
-    const QString start = SqlText::quote(from.toString(QStringLiteral("yyyy-MM-dd")));
+    const QString start = SqlText::date(from);
     b.year.execute(QStringLiteral("UPDATE ") + SqlText::identifier(b.masterName)
                    + QStringLiteral(".TempMast t INNER JOIN Master m ON m.AutoTrNo = t.party LEFT JOIN (SELECT party, "
                                     "SUM(COALESCE(debit, 0) - COALESCE(credit, 0)) AS s FROM ")

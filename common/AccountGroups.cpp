@@ -73,7 +73,7 @@ QStringList yearDatabases(Connection &master, const QString &suffix, const QStri
     const ResultData found = master.fetch(
         QStringLiteral("select distinct TABLE_SCHEMA from information_schema.TABLES where TABLE_NAME = 'master' and "
                        "TABLE_SCHEMA like ")
-        + QStringLiteral("'d%") + SqlText::escapeLike(suffix.toLower()) + QStringLiteral("' order by 1"));
+        + SqlText::like(u"d%", suffix.toLower()) + QStringLiteral(" order by 1"));
     for (const auto &row : found.rows) {
         const QString name = row[0].toString();
         if (name.compare(openYear, Qt::CaseInsensitive) != 0 && SqlText::isPlainName(name))

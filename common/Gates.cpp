@@ -68,8 +68,8 @@ bool Chk_Data_Lock(Connection &, const QDate &entryDate)
 bool takeNamedLock(Connection &year, const QString &lockName, const QString &user)
 {
     return year.execute(QStringLiteral("Update locktable set fd_lock = 1, Muser = ") + SqlText::quote(user)
-                        + QStringLiteral(", Ldate = '") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
-                        + QStringLiteral("' Where FormName = ") + SqlText::quote(lockName)
+                        + QStringLiteral(", Ldate = ") + SqlText::date(QDate::currentDate())
+                        + QStringLiteral(" Where FormName = ") + SqlText::quote(lockName)
                         + QStringLiteral(" And (fd_lock Is Null Or fd_lock <> 1)"))
            > 0;
 }

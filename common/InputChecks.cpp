@@ -95,8 +95,8 @@ TypedDate checkTypedDate(const QString &text, bool notBlank, bool inYear)
         const QDate first = DateCheckingObject::parse(YearStartDate);
         const QDate last = DateCheckingObject::parse(YearEndDate);
         if (first.isValid() && last.isValid() && (date < first || date > last))
-            return refused(QStringLiteral("Please Enter Date In Between\r\n") + first.toString(QStringLiteral("dd/MM/yyyy"))
-                           + QStringLiteral(" and ") + last.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(". . ."));
+            return refused(QStringLiteral("Please Enter Date In Between\r\n") + DateCheckingObject::text(first)
+                           + QStringLiteral(" and ") + DateCheckingObject::text(last) + QStringLiteral(". . ."));
     }
     TypedDate t;
     t.accepted = true;

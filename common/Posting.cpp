@@ -35,9 +35,8 @@ QString balanceTerm(const QString &column, NullBalance nulls)
 
 QString periodCondition(const char *dateColumn, const PostingPeriod &period)
 {
-    return QString::fromLatin1(dateColumn) + QStringLiteral(" >= '") + period.from.toString(QStringLiteral("yyyy-MM-dd"))
-           + QStringLiteral("' and ") + QString::fromLatin1(dateColumn) + QStringLiteral(" <= '")
-           + period.to.toString(QStringLiteral("yyyy-MM-dd")) + u'\'';
+    return QString::fromLatin1(dateColumn) + QStringLiteral(" >= ") + SqlText::date(period.from) + QStringLiteral(" and ")
+           + QString::fromLatin1(dateColumn) + QStringLiteral(" <= ") + SqlText::date(period.to);
 }
 
 // A whole period is posted by the long runs (the data post, the year end) under

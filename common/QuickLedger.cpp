@@ -202,7 +202,7 @@ Saved save(Connection &year, Connection &master, const Entry &entry, long reserv
         columns += QStringLiteral(", SubSub_Gr = ") + QString::number(subSubGroupId);
     columns += QStringLiteral(", FlgType = ") + SqlText::quote(entry.type) + QStringLiteral(", Op_Date = ")
                + (entry.openingDate.isValid()
-                      ? SqlText::quote(entry.openingDate.toString(QStringLiteral("yyyy-MM-dd")))
+                      ? SqlText::date(entry.openingDate)
                       : QStringLiteral("'0000-00-00 00:00:00'"))
                + QStringLiteral(", CDays = ") + number(entry.creditDays) + QStringLiteral(", AdvAmt = ")
                + number(entry.advance) + QStringLiteral(", Fd_Int1 = ") + number(entry.interest)

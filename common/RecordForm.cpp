@@ -83,7 +83,7 @@ QString assignment(ControlBase *c)
         } else {
             // A text that is no date is stored as no date, never as something else.
             const QDate d = DateCheckingObject::parse(date->text());
-            value = d.isValid() ? SqlText::quote(d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"))
+            value = d.isValid() ? SqlText::quote(QDateTime(d, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
                                 : QStringLiteral("NULL");
         }
     } else if (auto *check = qobject_cast<CheckBox *>(w)) {
@@ -159,7 +159,7 @@ QString shownText(const DbValue &v, int type)
         const QDateTime dt = v.toDateTime();
         if (!dt.isValid())
             return QString();
-        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("dd/MM/yyyy"))
+        return dt.time() == QTime(0, 0) ? DateCheckingObject::text(dt.date())
                                         : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     return v.toString();
@@ -241,7 +241,7 @@ void show(ControlBase *c, const DbValue &v, int type, Connection &connection, co
         picker->setValue(d.isValid() ? d : QDate(1980, 1, 1));
     } else if (auto *date = qobject_cast<MaskedDateBox *>(w)) {
         const QDate d = v.toDate();
-        date->setText(d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : date->emptyText());
+        date->setText(d.isValid() ? DateCheckingObject::text(d) : date->emptyText());
     } else if (auto *check = qobject_cast<CheckBox *>(w)) {
         check->setValue(v.isNull() ? 0 : v.toInt());
     } else if (auto *option = qobject_cast<OptionButton *>(w)) {

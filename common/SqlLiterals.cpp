@@ -128,11 +128,6 @@ QString Sql_Value(const DbValue &value, int type)
     }
 }
 
-QString Replace_Quote(const QString &text)
-{
-    return SqlText::escape(text);
-}
-
 QString Zero_Pad(long long number, int width)
 {
     QString digits = QString::number(number < 0 ? -number : number);

@@ -22,11 +22,6 @@
 QString Sql_Value(const DbValue &value, const QString &typeCode);
 QString Sql_Value(const DbValue &value, int typeCode);
 
-// The old literal rule turned apostrophes into double quotes; texts now keep their
-// apostrophes (Sql_Value escapes them). Kept for the few callers that build a
-// quoted criterion themselves: it now answers the text escaped for a literal.
-QString Replace_Quote(const QString &text);
-
 // The number's digits with zeros in front up to width characters; never cut.
 QString Zero_Pad(long long number, int width);
 

@@ -409,7 +409,7 @@ void HelpGrid::searchClick()
             MyDate->setFocus();
             return;
         }
-        MyDate->setText(date.toString(QStringLiteral("dd/MM/yyyy")));
+        MyDate->setText(DateCheckingObject::text(date));
         Search_Date(LookupList::Direction::Main);
     }
     CmdPrev->setEnabled(true);

@@ -14,18 +14,6 @@ const QString Item = QStringLiteral("ItemHelp");
 const QString ItemGroup = QStringLiteral("ItemMaster");
 const QString TaxForm = QStringLiteral("VatHelp");
 
-// The mark inside a quoted text, and inside a LIKE pattern. Start-up refuses a
-// mark that would need either, but the statements do not rely on that.
-QString quoted(const QString &mark)
-{
-    return SqlText::escape(mark);
-}
-
-QString pattern(const QString &mark)
-{
-    return SqlText::escapeLike(mark);
-}
-
 // The row id as a number: ids come from the kind's own query, and a value that is
 // no number must not reach the statement.
 QString numericId(const DbValue &rowId)
@@ -105,8 +93,8 @@ Query ledgerQuery(const Inputs &in)
         // The ledgers of the groups this workstation ticked in the group lookup just before.
         q.sql = QStringLiteral("Select Master.Autotrno,0,Ac_Code,Ac_Name,Cl_Bal,F_City From Master inner join ") +
                 in.masterDbName +
-                QStringLiteral(".Category C on C.Autotrno=master.ct_Code Where C.Branchstr like '%") + pattern(in.mark) +
-                QStringLiteral("%' Order By C.Ct_Name,Ac_Code");
+                QStringLiteral(".Category C on C.Autotrno=master.ct_Code Where C.Branchstr like ") +
+                SqlText::like(u"%", in.mark, u"%") + QStringLiteral(" Order By C.Ct_Name,Ac_Code");
     }
     return q;
 }
@@ -181,14 +169,15 @@ QString clearMarksStatement(const QString &kind, const QString &mark)
         return QString();
     // The ledger kind's statement has always been written with two blanks before "where".
     const QString gap = kind == Ledger ? QStringLiteral("  ") : QStringLiteral(" ");
-    return QStringLiteral("Update ") + table + QStringLiteral(" set branchstr = replace (branchstr,'") + quoted(mark) +
-           QStringLiteral("','')") + gap + QStringLiteral("where branchstr like '%") + pattern(mark) +
-           QStringLiteral("%'");
+    return QStringLiteral("Update ") + table + QStringLiteral(" set branchstr = replace (branchstr,'") +
+           SqlText::escape(mark) + QStringLiteral("','')") + gap + QStringLiteral("where branchstr like ") +
+           SqlText::like(u"%", mark, u"%");
 }
 
 QString markRowStatement(const QString &kind, const QString &mark, const DbValue &rowId)
 {
-    const QString m = quoted(mark);
+    // Start-up refuses a mark that would need escaping, but the statements do not rely on that.
+    const QString m = SqlText::escape(mark);
     if (kind == Category || kind == Ledger) {
         // These two compare the id as a quoted text and pad with the mark and a blank:
         // padding to one character more than the column holds takes the mark alone.

@@ -12,8 +12,8 @@ QString gridSql(const QString &masterDbName, const QString &selectionMark)
     return QStringLiteral("SELECT a.autotrno,c.Ct_Code ,c.Ct_Name,a.Ac_Code, a.Ac_Name,IF(a.op_bal <0,'Cr','Dr'),a.op_bal ,"
                           "cl_bal,a.ADDUSER,a.EDITUSER,a.ADDDATETIME,a.EDITDATETIME  FROM Master AS a left outer join ")
            + SqlText::identifier(masterDbName)
-           + QStringLiteral(".Category AS c on a.ct_code=c.autotrno  WHERE a.hide_change=0 AND c.branchstr like '%")
-           + SqlText::escapeLike(selectionMark) + QStringLiteral("%'  ORDER BY Ac_Code");
+           + QStringLiteral(".Category AS c on a.ct_code=c.autotrno  WHERE a.hide_change=0 AND c.branchstr like ")
+           + SqlText::like(u"%", selectionMark, u"%") + QStringLiteral("  ORDER BY Ac_Code");
 }
 
 void fillCells(CellArray &cells, const ResultData &rows)

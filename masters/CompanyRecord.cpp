@@ -6,20 +6,6 @@
 #include <QRegularExpression>
 #include <QSet>
 
-namespace {
-
-QString q(const QString &text)
-{
-    return SqlText::quote(text);
-}
-
-QString day(const QDate &d)
-{
-    return u'\'' + d.toString(QStringLiteral("yyyy-MM-dd")) + u'\'';
-}
-
-}  // namespace
-
 const QStringList &companyTypes()
 {
     static const QStringList types{QStringLiteral("Propritorship Firm"), QStringLiteral("Partnership Firm"),
@@ -69,7 +55,7 @@ int newCompanyNumber(Connection &master, Connection &server, long startNumber, c
         const QRegularExpression yearDb(QStringLiteral("^D(\\d{3})\\d{4}") + QRegularExpression::escape(suffix) + u'$',
                                         QRegularExpression::CaseInsensitiveOption);
         for (const auto &r : server.fetch(QStringLiteral("show databases like ")
-                                          + SqlText::quote(QStringLiteral("D%") + SqlText::escapeLike(suffix)))
+                                          + SqlText::like(u"D%", suffix))
                                  .rows) {
             const QRegularExpressionMatch m = yearDb.match(r[0].toString());
             if (m.hasMatch())
@@ -84,14 +70,16 @@ int newCompanyNumber(Connection &master, Connection &server, long startNumber, c
 QString companyInsertSql(int number, const CompanyFields &c, long userId, const QDate &today)
 {
     QStringList v;
-    v << QString::number(number) << q(c.name) << q(c.add1) << q(c.add2) << q(c.add3) << q(c.add4) << q(c.phone1)
-      << q(c.phone2) << q(c.phone3) << q(c.fax) << q(c.email) << day(c.opDate) << q(c.vatNo) << q(c.cstNo)
-      << q(c.panNo) << q(c.homeState) << q(c.gstin) << q(c.aadharNo);
+    v << QString::number(number) << SqlText::quote(c.name) << SqlText::quote(c.add1) << SqlText::quote(c.add2)
+      << SqlText::quote(c.add3) << SqlText::quote(c.add4) << SqlText::quote(c.phone1) << SqlText::quote(c.phone2)
+      << SqlText::quote(c.phone3) << SqlText::quote(c.fax) << SqlText::quote(c.email) << SqlText::date(c.opDate)
+      << SqlText::quote(c.vatNo) << SqlText::quote(c.cstNo) << SqlText::quote(c.panNo) << SqlText::quote(c.homeState)
+      << SqlText::quote(c.gstin) << SqlText::quote(c.aadharNo);
     for (const QString &t : c.tc)
-        v << q(t);
-    v << q(c.acType) << (c.maintainSr ? QStringLiteral("'1'") : QStringLiteral("'0'")) << QStringLiteral("0")
-      << QStringLiteral("0") << q(c.kapatStyle) << q(c.tdsStyle) << q(c.tdsNo) << QString::number(userId)
-      << day(today);
+        v << SqlText::quote(t);
+    v << SqlText::quote(c.acType) << (c.maintainSr ? QStringLiteral("'1'") : QStringLiteral("'0'")) << QStringLiteral("0")
+      << QStringLiteral("0") << SqlText::quote(c.kapatStyle) << SqlText::quote(c.tdsStyle) << SqlText::quote(c.tdsNo)
+      << QString::number(userId) << SqlText::date(today);
     return QStringLiteral(
                "INSERT INTO mycomp (AutoTrNo,Ac_Name,Ac_Add1,Ac_Add2,Ac_Add3,Ac_Add4,Ac_Phone1,Ac_Phone2,Ac_Phone3,"
                "Ac_Fax,Ac_Email,Op_Date,Gst_No,Cst_No,Pan_No,HomeState,GSTNo,AadharNo,TCNo1,TCNo2,TCNo3,TCNo4,TCNo5,"
@@ -102,28 +90,33 @@ QString companyInsertSql(int number, const CompanyFields &c, long userId, const 
 QString companyUpdateSql(int number, const CompanyFields &c, long userId, const QDate &today)
 {
     const QList<QPair<const char *, QString>> sets = {
-        {"Ac_Name", q(c.name)},       {"Ac_Add1", q(c.add1)},     {"Ac_Add2", q(c.add2)},
-        {"Ac_Add3", q(c.add3)},       {"Ac_Add4", q(c.add4)},     {"Op_Date", day(c.opDate)},
-        {"Ac_Phone1", q(c.phone1)},   {"Ac_Phone2", q(c.phone2)}, {"Ac_Phone3", q(c.phone3)},
-        {"Ac_Fax", q(c.fax)},         {"Gst_No", q(c.vatNo)},     {"Cst_No", q(c.cstNo)},
-        {"Pan_No", q(c.panNo)},       {"HomeState", q(c.homeState)}, {"GSTNo", q(c.gstin)},
-        {"AadharNo", q(c.aadharNo)},  {"TCNo1", q(c.tc[0])},      {"TCNo2", q(c.tc[1])},
-        {"TCNo3", q(c.tc[2])},        {"TCNo4", q(c.tc[3])},      {"TCNo5", q(c.tc[4])},
-        {"TCNo6", q(c.tc[5])},        {"TdsNo", q(c.tdsNo)},      {"Ac_Email", q(c.email)},
-        {"Ac_Type", q(c.acType)},     {"MaintainSr", c.maintainSr ? QStringLiteral("'1'") : QStringLiteral("'0'")},
-        {"KapatStyle", q(c.kapatStyle)}, {"TdsStyle", q(c.tdsStyle)},
+        {"Ac_Name", SqlText::quote(c.name)},         {"Ac_Add1", SqlText::quote(c.add1)},
+        {"Ac_Add2", SqlText::quote(c.add2)},         {"Ac_Add3", SqlText::quote(c.add3)},
+        {"Ac_Add4", SqlText::quote(c.add4)},         {"Op_Date", SqlText::date(c.opDate)},
+        {"Ac_Phone1", SqlText::quote(c.phone1)},     {"Ac_Phone2", SqlText::quote(c.phone2)},
+        {"Ac_Phone3", SqlText::quote(c.phone3)},     {"Ac_Fax", SqlText::quote(c.fax)},
+        {"Gst_No", SqlText::quote(c.vatNo)},         {"Cst_No", SqlText::quote(c.cstNo)},
+        {"Pan_No", SqlText::quote(c.panNo)},         {"HomeState", SqlText::quote(c.homeState)},
+        {"GSTNo", SqlText::quote(c.gstin)},          {"AadharNo", SqlText::quote(c.aadharNo)},
+        {"TCNo1", SqlText::quote(c.tc[0])},          {"TCNo2", SqlText::quote(c.tc[1])},
+        {"TCNo3", SqlText::quote(c.tc[2])},          {"TCNo4", SqlText::quote(c.tc[3])},
+        {"TCNo5", SqlText::quote(c.tc[4])},          {"TCNo6", SqlText::quote(c.tc[5])},
+        {"TdsNo", SqlText::quote(c.tdsNo)},          {"Ac_Email", SqlText::quote(c.email)},
+        {"Ac_Type", SqlText::quote(c.acType)},       {"MaintainSr", c.maintainSr ? QStringLiteral("'1'") : QStringLiteral("'0'")},
+        {"KapatStyle", SqlText::quote(c.kapatStyle)}, {"TdsStyle", SqlText::quote(c.tdsStyle)},
     };
     QStringList parts;
     for (const auto &s : sets)
         parts << QString::fromLatin1(s.first) + QStringLiteral(" = ") + s.second;
     return QStringLiteral("Update mycomp set ") + parts.join(QStringLiteral(", ")) + QStringLiteral(", Editing = 0, ")
-           + QStringLiteral("EditUser = ") + QString::number(userId) + QStringLiteral(", EditDateTime = ") + day(today)
+           + QStringLiteral("EditUser = ") + QString::number(userId) + QStringLiteral(", EditDateTime = ")
+           + SqlText::date(today)
            + QStringLiteral(" where AutoTrNo = ") + QString::number(number);
 }
 
 bool Is_Duplicate_Name(Connection &master, const QString &name, bool editing, int shownNumber)
 {
-    QString sql = QStringLiteral("Select AutoTrNo from MyComp where Ac_Name = ") + q(name);
+    QString sql = QStringLiteral("Select AutoTrNo from MyComp where Ac_Name = ") + SqlText::quote(name);
     if (editing)
         sql += QStringLiteral(" and Autotrno <> ") + QString::number(shownNumber);
     return !master.fetch(sql).rows.empty();

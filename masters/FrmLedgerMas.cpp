@@ -11,6 +11,7 @@
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
 #include "lookup/SelectedHelpFilter.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/CommandButton.h"
@@ -504,7 +505,7 @@ void FrmLedgerMas::addClick()
     mode_ = Mode::Adding;
     IsAdding = true;
     Combo1->setCurrentIndex(0);
-    MSK0->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    MSK0->setText(DateCheckingObject::text(QDate::currentDate()));
     list1->setCurrentIndex(0);
     ClBal->setText(QStringLiteral("0"));
     BalanceMovement = Decimal();

@@ -11,6 +11,16 @@ QDate DateCheckingObject::parse(const QString &text)
     return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
 }
 
+QString DateCheckingObject::pattern()
+{
+    return QStringLiteral("dd/MM/yyyy");
+}
+
+QString DateCheckingObject::text(const QDate &date)
+{
+    return date.toString(pattern());
+}
+
 bool DateCheckingObject::isBetween(const QString &text, const QString &from, const QString &to, int mode) const
 {
     (void)mode;

@@ -11,6 +11,11 @@ class DateCheckingObject {
 public:
     // The date a text stands for, or an invalid date.
     static QDate parse(const QString &text);
+    // A date as the windows show it to the operator: "05/04/2024", day and month in
+    // two digits; an invalid date is the empty text (each caller shows its own blank).
+    static QString text(const QDate &date);
+    // The pattern of that text, for the controls that take a display format.
+    static QString pattern();
 
     // True when the text is a valid date.
     bool isValidDate(const QString &text) const { return parse(text).isValid(); }

@@ -1,6 +1,7 @@
 #include "LedgerBookBindings.h"
 
 #include "common/Globals.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportRegistry.h"
 #include "reports/FormulaTexts.h"
@@ -12,8 +13,6 @@ using ReportBinding::setFormula;
 namespace LedgerBookBindings {
 
 namespace {
-
-QString shortDate(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 QDate fromDate(const ReportOpener &opener) { return opener.controlDate(QStringLiteral("DTPicker1")); }
 QDate toDate(const ReportOpener &opener) { return opener.controlDate(QStringLiteral("DTPicker2")); }
@@ -31,12 +30,14 @@ const QString Yes = QStringLiteral("'Y'");
 
 QString periodText(const QDate &from, const QDate &to)
 {
-    return FormulaTexts::quoted(QStringLiteral("From Date : ") + shortDate(from) + QStringLiteral("  To Date : ") + shortDate(to));
+    return FormulaTexts::quoted(QStringLiteral("From Date : ") + DateCheckingObject::text(from)
+                                + QStringLiteral("  To Date : ") + DateCheckingObject::text(to));
 }
 
 QString summaryPeriodText(const QDate &from, const QDate &to)
 {
-    return FormulaTexts::quoted(QStringLiteral("From Date: ") + shortDate(from) + QStringLiteral(" To Date : ") + shortDate(to));
+    return FormulaTexts::quoted(QStringLiteral("From Date: ") + DateCheckingObject::text(from)
+                                + QStringLiteral(" To Date : ") + DateCheckingObject::text(to));
 }
 
 QString flagText(const QString &checkBoxValue)

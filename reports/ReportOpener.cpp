@@ -1,5 +1,7 @@
 #include "ReportOpener.h"
 
+#include "platform/DateCheckingObject.h"
+
 QDate ReportOpener::controlDate(const QString &name) const
 {
     return QDate::fromString(controlText(name).trimmed(), QStringLiteral("dd/MM/yyyy"));
@@ -19,6 +21,6 @@ OpenerValues &OpenerValues::set(const QString &name, const QString &text)
 
 OpenerValues &OpenerValues::setDate(const QString &name, const QDate &date)
 {
-    texts_.insert(name, date.toString(QStringLiteral("dd/MM/yyyy")));
+    texts_.insert(name, DateCheckingObject::text(date));
     return *this;
 }

@@ -42,7 +42,7 @@ void setVoucherFields(ReportDesigner &d, const QString &type, const QString &doc
 // so month and day keep their leading zeros.
 QString journalDate(const QDate &d)
 {
-    const QString t = d.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString t = DateCheckingObject::text(d);
     return QStringLiteral("date( ") + t.mid(6, 4) + u',' + t.mid(3, 2) + u',' + t.mid(0, 2) + u')';
 }
 
@@ -96,8 +96,8 @@ ReportDesigner &bindJournal(ReportRegistry &registry, const ReportOpener &opener
     const QDate from = opener.controlDate(QStringLiteral("DTPicker3"));
     const QDate to = opener.controlDate(QStringLiteral("DTPicker4"));
     ReportBinding::setCompanyLines(d);
-    setFormula(d, 4, FormulaTexts::quoted(QStringLiteral("From Date : ") + from.toString(QStringLiteral("dd/MM/yyyy"))
-                                          + QStringLiteral("  To Date : ") + to.toString(QStringLiteral("dd/MM/yyyy"))));
+    setFormula(d, 4, FormulaTexts::quoted(QStringLiteral("From Date : ") + DateCheckingObject::text(from)
+                                          + QStringLiteral("  To Date : ") + DateCheckingObject::text(to)));
     setFormula(d, 9, journalDate(from));
     setFormula(d, 10, journalDate(to));
     ReportBinding::logOn(d);

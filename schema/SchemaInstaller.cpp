@@ -51,7 +51,7 @@ QString yearUpgradeScript()
 bool databaseExists(Connection &server, const QString &name)
 {
     requirePlainName(name);
-    const ResultData r = server.fetch(QStringLiteral("show databases like ") + SqlText::quote(SqlText::escapeLike(name)));
+    const ResultData r = server.fetch(QStringLiteral("show databases like ") + SqlText::like(u"", name));
     return !r.rows.empty();
 }
 

@@ -3,6 +3,7 @@
 #include "common/ConnectionStrings.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "startup/StartupRoutines.h"
@@ -112,7 +113,7 @@ void fillCompanyYear(Connection &master, Connection &year, CompanyYearContext &c
     } else {
         const auto &l = lock.rows.front();
         c.lockFlag = !l[0].isNull() && l[0].toLongLong() != 0;
-        c.lockDate = l[1].isNull() ? QString() : l[1].toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        c.lockDate = l[1].isNull() ? QString() : DateCheckingObject::text(l[1].toDate());
     }
     Ensure_Para_Rows(year, c.ledgers.plAuto);
 }

@@ -112,8 +112,7 @@ void Update_Database_Command()
         BusyCursor busy;
         QStringList databases;
         try {
-            const ResultData r = Conn.fetch(QStringLiteral("show databases like '%") + SqlText::escapeLike(DbSuffix)
-                                            + u'\'');
+            const ResultData r = Conn.fetch(QStringLiteral("show databases like ") + SqlText::like(u"%", DbSuffix));
             for (const auto &row : r.rows)
                 databases << row.front().toString();
         } catch (const DbError &e) {

@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "common/Settings.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Recordset.h"
 #include "startup/DatabaseNames.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-QString shortDateFormat = QStringLiteral("dd/MM/yyyy");
+QString shortDateFormat = DateCheckingObject::pattern();
 QString settingsOverride;
 
 QString setting(const char *key)
@@ -134,7 +135,7 @@ bool writeDatabasePassword(const QString &file, const QString &password, QString
 void Set_Date_Format()
 {
     OldDateFormat = shortDateFormat;
-    shortDateFormat = QStringLiteral("dd/MM/yyyy");
+    shortDateFormat = DateCheckingObject::pattern();
 }
 
 void Restore_Date_Format()

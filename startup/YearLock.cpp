@@ -14,6 +14,7 @@
 #include "platform/controls/StatusBar.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
 #include "startup/UserAccounts.h"
 
 #include <QGuiApplication>
@@ -23,7 +24,6 @@ namespace {
 
 const QColor FocusBack(217, 214, 254);  // &HFED6D9
 const QString Title = QStringLiteral("Velmor Technology");
-const QString DayFirst = QStringLiteral("dd/MM/yyyy");
 
 }  // namespace
 
@@ -58,14 +58,14 @@ bool lockDateInRange(const QDate &date, int year)
 
 QString lockRangeText(int year)
 {
-    return QStringLiteral("Date Must be In Range : ") + lockRangeFrom(year).toString(DayFirst) + QStringLiteral("  To : ")
-           + lockRangeTo(year).toString(DayFirst);
+    return QStringLiteral("Date Must be In Range : ") + DateCheckingObject::text(lockRangeFrom(year))
+           + QStringLiteral("  To : ") + DateCheckingObject::text(lockRangeTo(year));
 }
 
 bool saveYearLock(Connection &master, int compCode, int year, const QDate &upToDate, bool locked)
 {
-    return master.execute(QStringLiteral("Update yearlock set UptoDate = '") + upToDate.toString(QStringLiteral("yyyy-MM-dd"))
-                          + QStringLiteral("', fd_Lock = ") + QString::number(locked ? 1 : 0)
+    return master.execute(QStringLiteral("Update yearlock set UptoDate = ") + SqlText::date(upToDate)
+                          + QStringLiteral(", fd_Lock = ") + QString::number(locked ? 1 : 0)
                           + QStringLiteral(" where comp_code = ") + QString::number(compCode)
                           + QStringLiteral(" and mYEAR = ") + QString::number(year))
            > 0;
@@ -219,7 +219,7 @@ void YearLock::loadGrid()
         const YearLockRow &row = rows[size_t(r)];
         cells_.setValue(r, ColCompany, row.compName);
         cells_.setValue(r, ColYear, DbValue(row.year));
-        cells_.setValue(r, ColUpTo, row.upToDate.isValid() ? DbValue(row.upToDate.toString(DayFirst)) : DbValue());
+        cells_.setValue(r, ColUpTo, row.upToDate.isValid() ? DbValue(DateCheckingObject::text(row.upToDate)) : DbValue());
         cells_.setValue(r, ColLocked, DbValue(row.locked ? 1 : 0));
         cells_.setValue(r, ColCompCode, DbValue(row.compCode));
     }
@@ -239,7 +239,7 @@ void YearLock::checkDate(int column, bool &cancel)
         cancel = true;
         return;
     }
-    TDBGrid1->setCurrentCellValue(ColUpTo, DbValue(date.toString(DayFirst)));
+    TDBGrid1->setCurrentCellValue(ColUpTo, DbValue(DateCheckingObject::text(date)));
 }
 
 void YearLock::storeRow(int column)
@@ -264,7 +264,7 @@ void YearLock::closeClick()
             if (cells_.value(r, ColCompCode).toInt() != CompNo)
                 continue;
             LockFlag = !cells_.value(r, ColLocked).toDecimal().isZero();
-            LockDate = DateCheckingObject::parse(cells_.value(r, ColUpTo).toString()).toString(DayFirst);
+            LockDate = DateCheckingObject::text(DateCheckingObject::parse(cells_.value(r, ColUpTo).toString()));
             break;
         }
     }

@@ -1,6 +1,7 @@
 #include "trading/AddDefaults.h"
 
 #include "common/SqlLiterals.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 #include "trading/TradingStore.h"
@@ -31,7 +32,7 @@ AddDefaults addDefaults(const TradingKind &kind, Connection &year, const QString
 {
     AddDefaults d;
     const QString date = shownDate.trimmed();
-    d.billDate = date.isEmpty() || date == QLatin1String("__/__/____") ? today.toString(QStringLiteral("dd/MM/yyyy"))
+    d.billDate = date.isEmpty() || date == QLatin1String("__/__/____") ? DateCheckingObject::text(today)
                                                                         : date;
     if (kind.addGstType >= 0)
         d.gstTypeIndex = kind.addGstType;

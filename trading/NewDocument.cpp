@@ -5,6 +5,7 @@
 #include "common/Globals.h"
 #include "common/RecordLookups.h"
 #include "lookup/BillSrHelp.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/CommandButton.h"
@@ -90,7 +91,7 @@ void startNewDocument(TradingWindow &w)
     }
     try {
         w.txt(0)->setText(TradingStore(k, MainConn).proposeNumber(SelBillSr));
-        w.MSK(0)->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        w.MSK(0)->setText(DateCheckingObject::text(QDate::currentDate()));
         const int qty = k.column(LineRole::Qty);
         w.LineArray.setValue(w.LineArray.rowCount() - 1, qty, DbValue(1));
         w.TDB1->refresh();

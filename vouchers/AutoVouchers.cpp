@@ -58,7 +58,7 @@ QString storedDateAsShown(const DbValue &value)
     if (value.isNull())
         return QString();
     const QDate d = QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    return d.isValid() ? DateCheckingObject::text(d) : QString();
 }
 
 std::vector<BillAdjustment> readAdjustments(Connection &year, const QString &condition)

@@ -3,16 +3,12 @@
 #include "common/DocumentSave.h"
 #include "common/SqlLiterals.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
 #include "vouchers/VoucherEntry.h"
 
 #include <QDate>
 
 namespace {
-
-QString quoted(const QString &text)
-{
-    return Sql_Value(DbValue(text), 200);
-}
 
 Decimal cell(const BillAdjustments::Row &row, int column)
 {
@@ -55,7 +51,8 @@ namespace BillAdjustments {
 void moveStoredRows(Connection &year, const QString &lineKey, int direction)
 {
     const ResultData r = year.fetch(
-        QStringLiteral("select plflag, bautotrno, rec_amt, kapatamt, tdsamt from b_mast where trsubtrno = ") + quoted(lineKey));
+        QStringLiteral("select plflag, bautotrno, rec_amt, kapatamt, tdsamt from b_mast where trsubtrno = ")
+        + Sql_Value(DbValue(lineKey), 200));
     for (const auto &row : r.rows) {
         const Decimal sum = stored(row[2]) + stored(row[3]) + stored(row[4]);
         adjustBillReceived(year, row[1].toString(), sum * Decimal(direction * markSign(row[0].toString())));
@@ -98,13 +95,14 @@ Rows openLine(Connection &year, const QString &voucherKey, const QString &lineKe
         // A line already open (its page left by a window that stopped, not yet
         // put back) has its rows out of the bills already: they go out once.
         const bool opened = year.execute(QStringLiteral("INSERT IGNORE INTO B_MastOpen (trsubtrno, Autotrno) VALUES (")
-                                         + quoted(lineKey) + QStringLiteral(", ") + quoted(voucherKey) + u')')
+                                         + Sql_Value(DbValue(lineKey), 200) + QStringLiteral(", ")
+                                         + Sql_Value(DbValue(voucherKey), 200) + u')')
                             > 0;
         if (opened)
             moveStoredRows(year, lineKey, -1);
         const ResultData r = year.fetch(QStringLiteral("Select plflag,bill_no,rec_amt,kapatamt,tdsamt,0,bautotrno,TR_DATE,PARTY "
                                                        "from b_mast where trsubtrno = ")
-                                        + quoted(lineKey));
+                                        + Sql_Value(DbValue(lineKey), 200));
         for (const auto &row : r.rows)
             rows.push_back(row);
     });
@@ -124,7 +122,7 @@ bool Chk_Valid_Bill_No(const Rows &rows, const QString &billNo, int editedRow)
 std::optional<Bill> billByKey(Connection &year, const QString &key)
 {
     const ResultData r = year.fetch(QStringLiteral("select autotrno, bill_no, party, bill_amt, rec_amt from a_mast where autotrno = ")
-                                    + quoted(key));
+                                    + Sql_Value(DbValue(key), 200));
     if (r.rows.empty())
         return std::nullopt;
     const auto &row = r.rows.front();
@@ -219,7 +217,8 @@ std::optional<Refusal> typedBill(Connection &year, Rows &rows, int r, long long 
         row[BillNo] = DbValue(QString());
         return refusal("No Bill Exists....", r, BillNo);
     }
-    const ResultData found = year.fetch(QStringLiteral("select autotrno from a_mast where bill_no = ") + quoted(text(row, BillNo))
+    const ResultData found = year.fetch(QStringLiteral("select autotrno from a_mast where bill_no = ")
+                                        + Sql_Value(DbValue(text(row, BillNo)), 200)
                                         + QStringLiteral(" order by party = ") + QString::number(party)
                                         + QStringLiteral(" desc, autotrno limit 1"));
     if (found.rows.empty()) {
@@ -245,7 +244,8 @@ std::optional<Refusal> checkKasarAndTds(Connection &year, Rows &rows, int r, lon
     Row &row = rows[size_t(r)];
     if (text(row, BillNo).isEmpty())
         return std::nullopt;
-    const ResultData b = year.fetch(QStringLiteral("Select Bill_amt,Rec_amt from a_mast where bill_no= ") + quoted(text(row, BillNo))
+    const ResultData b = year.fetch(QStringLiteral("Select Bill_amt,Rec_amt from a_mast where bill_no= ")
+                                    + Sql_Value(DbValue(text(row, BillNo)), 200)
                                     + QStringLiteral(" and party = ") + QString::number(party)
                                     + QStringLiteral(" order by autotrno limit 1"));
     if (b.rows.empty())
@@ -271,13 +271,15 @@ SaveCheck totalCheck(const Rows &rows, const Decimal &lineAmount)
 void saveLine(Connection &year, const Line &line, const Rows &rows, const AutoVoucherSettings &settings)
 {
     const QDate date = QDate::fromString(line.date, QStringLiteral("dd/MM/yyyy"));
-    const QString dateValue = date.isValid() ? u'\'' + date.toString(QStringLiteral("yyyy-MM-dd")) + u'\'' : QStringLiteral("NULL");
+    const QString dateValue = SqlText::dateOrNull(date);
     const QString entryType = entryTypeOf(line.type);
     const QString apply = applyDirection(line.type);
     runDocumentSave(year, [&](DocumentSave &) {
         // A line the lock reset put back meanwhile has its rows in the bills again:
         // they come out here, so that nothing counts twice.
-        const bool wasOpen = year.execute(QStringLiteral("DELETE FROM B_MastOpen WHERE trsubtrno = ") + quoted(line.lineKey)) > 0;
+        const bool wasOpen = year.execute(QStringLiteral("DELETE FROM B_MastOpen WHERE trsubtrno = ")
+                                          + Sql_Value(DbValue(line.lineKey), 200))
+                             > 0;
         if (!wasOpen)
             moveStoredRows(year, line.lineKey, -1);
         // The stored rows' kasar and TDS are taken back by their own kind, a
@@ -289,7 +291,7 @@ void saveLine(Connection &year, const Line &line, const Rows &rows, const AutoVo
             Kapat_Post(*rowsOfKind, takeBackDirection(type), settings, year);
             TDS_Post(*rowsOfKind, takeBackDirection(type), settings, year);
         }
-        year.execute(QStringLiteral("Delete from b_mast where trsubtrno = ") + quoted(line.lineKey));
+        year.execute(QStringLiteral("Delete from b_mast where trsubtrno = ") + Sql_Value(DbValue(line.lineKey), 200));
         for (const Row &row : rows) {
             if (text(row, BillNo).isEmpty())
                 continue;
@@ -297,13 +299,15 @@ void saveLine(Connection &year, const Line &line, const Rows &rows, const AutoVo
             const QString key = text(row, BillKey);
             year.execute(QStringLiteral("insert into b_mast (Autotrno, tr_date, party, bautotrno, bill_no, plflag, trsubtrno, "
                                         "rec_amt, kapatamt, tdsamt,EntryType, cheque) values (")
-                         + quoted(line.voucherKey) + QStringLiteral(", ") + dateValue + QStringLiteral(", ")
-                         + QString::number(line.party) + QStringLiteral(", ") + quoted(key) + QStringLiteral(", ")
-                         + quoted(text(row, BillNo)) + QStringLiteral(", ") + quoted(mark) + QStringLiteral(", ")
-                         + quoted(line.lineKey) + QStringLiteral(", ") + cell(row, Amount).fixed(2) + QStringLiteral(", ")
+                         + Sql_Value(DbValue(line.voucherKey), 200) + QStringLiteral(", ") + dateValue + QStringLiteral(", ")
+                         + QString::number(line.party) + QStringLiteral(", ") + Sql_Value(DbValue(key), 200)
+                         + QStringLiteral(", ") + Sql_Value(DbValue(text(row, BillNo)), 200) + QStringLiteral(", ")
+                         + Sql_Value(DbValue(mark), 200) + QStringLiteral(", ") + Sql_Value(DbValue(line.lineKey), 200)
+                         + QStringLiteral(", ") + cell(row, Amount).fixed(2) + QStringLiteral(", ")
                          + cell(row, Kasar).fixed(2) + QStringLiteral(", ") + cell(row, Tds).fixed(2) + QStringLiteral(", ")
-                         + (entryType.isEmpty() ? QStringLiteral("NULL") : quoted(entryType)) + QStringLiteral(", ")
-                         + quoted(line.cheque) + u')');
+                         + (entryType.isEmpty() ? QStringLiteral("NULL") : Sql_Value(DbValue(entryType), 200))
+                         + QStringLiteral(", ")
+                         + Sql_Value(DbValue(line.cheque), 200) + u')');
             if (adjustBillReceived(year, key, rowSum(row) * Decimal(markSign(mark))) == 0)
                 throw DocumentRefused(QString::fromLatin1(BillNotFoundForParty));
         }
@@ -324,7 +328,7 @@ void cancelLine(Connection &year, const QString &lineKey)
 {
     runDocumentSave(year, [&](DocumentSave &) {
         // A line the lock reset put back meanwhile is stored already.
-        if (year.execute(QStringLiteral("DELETE FROM B_MastOpen WHERE trsubtrno = ") + quoted(lineKey)) > 0)
+        if (year.execute(QStringLiteral("DELETE FROM B_MastOpen WHERE trsubtrno = ") + Sql_Value(DbValue(lineKey), 200)) > 0)
             Amaster_PostBack(year, lineKey);
     });
 }
@@ -332,12 +336,14 @@ void cancelLine(Connection &year, const QString &lineKey)
 int putBackOpenLines(Connection &year, const QString &voucherKey)
 {
     const ResultData open = year.fetch(QStringLiteral("select trsubtrno from B_MastOpen")
-                                       + (voucherKey.isEmpty() ? QString() : QStringLiteral(" where Autotrno = ") + quoted(voucherKey))
+                                       + (voucherKey.isEmpty()
+                                              ? QString()
+                                              : QStringLiteral(" where Autotrno = ") + Sql_Value(DbValue(voucherKey), 200))
                                        + QStringLiteral(" order by trsubtrno for update"));
     int back = 0;
     for (const auto &row : open.rows) {
         const QString lineKey = row[0].toString();
-        if (year.execute(QStringLiteral("DELETE FROM B_MastOpen WHERE trsubtrno = ") + quoted(lineKey)) > 0) {
+        if (year.execute(QStringLiteral("DELETE FROM B_MastOpen WHERE trsubtrno = ") + Sql_Value(DbValue(lineKey), 200)) > 0) {
             Amaster_PostBack(year, lineKey);
             ++back;
         }

@@ -4,6 +4,7 @@
 #include "common/SqlLiterals.h"
 #include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
 #include "vouchers/AutoVouchers.h"
 #include "vouchers/BillAdjustments.h"
 #include "vouchers/VoucherEntry.h"
@@ -160,8 +161,7 @@ void Add_Line_Bill(const QString &voucherType, const QString &side, long long pa
     if (key.isEmpty())
         return;
     const QString number = text(line[VoucherLines::Number].toString());
-    const QString date = voucherDate.isValid() ? QStringLiteral("'") + voucherDate.toString(QStringLiteral("yyyy-MM-dd")) + u'\''
-                                               : QStringLiteral("Null");
+    const QString date = SqlText::dateOrNull(voucherDate);
     // The bill's amount as the voucher keeps its line's (VoucherStore), to the paisa.
     const QString amount = VoucherEntry::cellAmount(line[VoucherLines::Amount]).rounded(2, RoundingFor::Stored).fixed(2);
     const QString party = QString::number(partyId);

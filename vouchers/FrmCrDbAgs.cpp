@@ -120,7 +120,7 @@ FrmCrDbAgs::FrmCrDbAgs(QWidget *parent) : Form(parent)
     entry_.key = AgainstKey;
     entry_.amount = AgainstAmount;
     const QDate date = DateCheckingObject::parse(AgainstDate);
-    entry_.date = date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : AgainstDate;
+    entry_.date = date.isValid() ? DateCheckingObject::text(date) : AgainstDate;
     CorD->setText(entry_.side);
     txtpartytrno->setText(entry_.partyId);
     Txttrno->setText(entry_.key);

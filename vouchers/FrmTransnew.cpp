@@ -906,8 +906,8 @@ void FrmTransnew::addClick()
 {
     FormMode = QStringLiteral("ADD");
     const QString proposed = DateChecker.isValidDate(date_->text())
-                                 ? DateCheckingObject::parse(date_->text()).toString(QStringLiteral("dd/MM/yyyy"))
-                                 : QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+                                 ? DateCheckingObject::text(DateCheckingObject::parse(date_->text()))
+                                 : DateCheckingObject::text(QDate::currentDate());
     Entry_Buttons(FormMode);
     PrevCurrentId = 0;
     if (HeaderRs.isOpen() && HeaderRs.recordCount() > 0 && !HeaderRs.eof() && !HeaderRs.bof())
@@ -1232,7 +1232,7 @@ void FrmTransnew::dateBoxLeft(QWidget *to)
         return;
     }
     const QDate date = DateCheckingObject::parse(text);
-    date_->setText(date.toString(QStringLiteral("dd/MM/yyyy")));
+    date_->setText(DateCheckingObject::text(date));
     // One voucher per type, book and day: the operator goes on with the day's voucher.
     if (const std::optional<long long> existing =
             VoucherHeader::dayVoucher(MainConn, date, Text1(1)->text(), Text1(0)->text(), CurrentId)) {
@@ -1256,7 +1256,7 @@ void FrmTransnew::dateBoxEnter()
         date_->selectAll();
         return;
     }
-    date_->setText(DateCheckingObject::parse(text).toString(QStringLiteral("dd/MM/yyyy")));
+    date_->setText(DateCheckingObject::text(DateCheckingObject::parse(text)));
     if (DateChecker.isBetween(date_->text(), YearStartDate, YearEndDate, 2)
         && Chk_Data_Lock(MainConn, DateCheckingObject::parse(date_->text()))) {
         Form::sendTab();

@@ -192,7 +192,7 @@ void FrmTransnew::saveClick()
         return;
     }
     const QDate date = DateCheckingObject::parse(date_->text());
-    date_->setText(date.toString(QStringLiteral("dd/MM/yyyy")));
+    date_->setText(DateCheckingObject::text(date));
     if (!DateChecker.isBetween(date_->text(), YearStartDate, YearEndDate, 2)) {
         if (date_->isEnabled())
             date_->setFocus();

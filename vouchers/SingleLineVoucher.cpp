@@ -10,6 +10,7 @@
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
 #include "lookup/SelectedHelpFilter.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Frame.h"
@@ -571,7 +572,7 @@ void SingleLineVoucher::proposeCheque()
 
 void SingleLineVoucher::addClick()
 {
-    const QString date = MSK(0)->isBlank() ? QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) : MSK(0)->text();
+    const QString date = MSK(0)->isBlank() ? DateCheckingObject::text(QDate::currentDate()) : MSK(0)->text();
     const long shownLedger = kind_.cash ? 0 : captionId(lblLedgerAuto->text());
     PrevAutotrno = CurAutotrno;
     CurAutotrno = 0;

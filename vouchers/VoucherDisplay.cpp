@@ -2,6 +2,7 @@
 
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -54,7 +55,7 @@ QString numberText(const DbValue &number)
 QString dateBoxText(const DbValue &date)
 {
     const QDate d = date.toDate();
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("  /  /    ");
+    return d.isValid() ? DateCheckingObject::text(d) : QStringLiteral("  /  /    ");
 }
 
 QString balanceText(const DbValue &balance)

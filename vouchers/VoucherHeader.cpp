@@ -2,6 +2,7 @@
 
 #include "common/SqlLiterals.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
 
 namespace VoucherHeader {
 
@@ -36,7 +37,7 @@ std::optional<long long> dayVoucher(Connection &year, const QDate &date, const Q
                                     long long addingId)
 {
     const DbValue id = year.scalar(QStringLiteral("select id from mast_tra where tr_date = ")
-                                   + Sql_Value(DbValue(date.toString(QStringLiteral("yyyy-MM-dd"))), 200)
+                                   + SqlText::dateOrNull(date)
                                    + QStringLiteral(" and fd_type = ") + Sql_Value(DbValue(book), 200)
                                    + QStringLiteral(" and typetra = ") + Sql_Value(DbValue(type), 200)
                                    + QStringLiteral(" and id <> ") + QString::number(addingId)

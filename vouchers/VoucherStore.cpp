@@ -7,6 +7,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
 #include "vouchers/BillAdjustments.h"
 #include "vouchers/VoucherCallPoints.h"
 #include "vouchers/VoucherEntry.h"
@@ -33,24 +34,13 @@ Decimal posted(const Decimal &amount)
     return amount.rounded(2, RoundingFor::Stored);
 }
 
-// A date from a QDate, never from operator text: 'yyyy-MM-dd', or NULL.
-QString dateLiteral(const QDate &date)
-{
-    return date.isValid() ? u'\'' + date.toString(QStringLiteral("yyyy-MM-dd")) + u'\'' : QStringLiteral("NULL");
-}
-
-QString quoted(const QString &text)
-{
-    return Sql_Value(DbValue(text), 200);
-}
-
 // Texts as the list of an "in (...)": each quoted, comma-separated.
 template <typename Texts>
 QString quotedList(const Texts &texts)
 {
     QStringList list;
     for (const QString &t : texts)
-        list << quoted(t);
+        list << Sql_Value(DbValue(t), 200);
     return list.join(u',');
 }
 
@@ -58,7 +48,7 @@ QString quotedList(const Texts &texts)
 QString textCell(const std::vector<DbValue> &row, int column)
 {
     const QString t = row[size_t(column)].toString();
-    return t.isEmpty() ? QStringLiteral("''") : quoted(t);
+    return t.isEmpty() ? QStringLiteral("''") : Sql_Value(DbValue(t), 200);
 }
 
 long long wholeNumber(const DbValue &cell)
@@ -108,7 +98,7 @@ void moveStoredPostings(Connection &year, const QString &voucherKey, std::option
     // A credit ("C" exactly) lowered its ledger when posted, every other line raised it.
     QString posted = QStringLiteral("select code, CASE WHEN BINARY crdb = 'C' THEN -1 ELSE 1 END * IFNULL(amount,0) as moved "
                                     "from mast_trm where autotrno = ")
-                     + quoted(voucherKey) + QStringLiteral(" and code is not null");
+                     + Sql_Value(DbValue(voucherKey), 200) + QStringLiteral(" and code is not null");
     if (header)
         posted += QStringLiteral(" union all select ") + QString::number(header->first) + QStringLiteral(", ")
                   + relativeAmountText(header->second);
@@ -195,7 +185,7 @@ SaveRead readForSave(DocumentSave &unit, long long id, bool adding, const QStrin
     // before the others: the rows read are as the turn leaves them.
     const QString turn = QStringLiteral("(select 'T', ") + unit.turnExpression();
     if (adding) {
-        const QString journalRows = calls.automaticJournalRows(quoted(newKey));
+        const QString journalRows = calls.automaticJournalRows(Sql_Value(DbValue(newKey), 200));
         const ResultData r = year.fetch(turn + QStringLiteral(", null, null, null) union all (select 'M', ac_code, autotrno, cl_bal, ")
                                         + (journalRows.isEmpty() ? QStringLiteral("0") : journalRows) + ledgerRows + u')');
         unit.turnTaken(r.rows.front()[1]);
@@ -304,17 +294,18 @@ QString headerSql(const Header &h, const QString &key, long long ledgerId)
     const QString month = date.isValid() ? date.toString(QStringLiteral("MM")) : h.date.mid(3, 2);
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     const QString ledger = QString::number(ledgerId);
-    QString sql = h.adding ? QStringLiteral("update mast_tra set autotrno = ") + quoted(key) + u','
+    QString sql = h.adding ? QStringLiteral("update mast_tra set autotrno = ") + Sql_Value(DbValue(key), 200) + u','
                            : QStringLiteral("update mast_tra set ");
     if (h.type == QLatin1String("MJ") || h.debitHeader)
         sql += QStringLiteral(" db_acc = ") + ledger + QStringLiteral(", cr_acc = null,");
     else
         sql += QStringLiteral(" cr_acc = ") + ledger + QStringLiteral(", db_acc = null,");
-    sql += QStringLiteral("typetra = ") + quoted(h.type) + QStringLiteral(",tr_date = ")
-           + dateLiteral(date) + QStringLiteral(",entry_code = ")
-           + quoted(h.entryLetter) + QStringLiteral(",tr_no = ") + quoted(h.number) + QStringLiteral(",tr_des =")
-           + quoted(h.narration) + QStringLiteral(",amount = ") + posted(h.amount).toString()
-           + QStringLiteral(",fd_type =") + quoted(h.book) + QStringLiteral(",trmnthc =") + quoted(month)
+    sql += QStringLiteral("typetra = ") + Sql_Value(DbValue(h.type), 200) + QStringLiteral(",tr_date = ")
+           + SqlText::dateOrNull(date) + QStringLiteral(",entry_code = ")
+           + Sql_Value(DbValue(h.entryLetter), 200) + QStringLiteral(",tr_no = ") + Sql_Value(DbValue(h.number), 200)
+           + QStringLiteral(",tr_des =") + Sql_Value(DbValue(h.narration), 200) + QStringLiteral(",amount = ")
+           + posted(h.amount).toString() + QStringLiteral(",fd_type =") + Sql_Value(DbValue(h.book), 200)
+           + QStringLiteral(",trmnthc =") + Sql_Value(DbValue(month), 200)
            + QStringLiteral(",trmnth = ") + QString::number(month.toInt()) + QStringLiteral(",InEdit = 0,");
     if (h.adding)
         sql += QStringLiteral("AddUser = ") + QString::number(h.userId) + QStringLiteral(",AddDateTime = '") + now;
@@ -328,7 +319,7 @@ QString lineValues(const LineToWrite &l, const Header &h, const QString &key, lo
     const std::vector<DbValue> &r = l.row;
     const QDate date = DateCheckingObject::parse(h.date);
     const QString month = date.toString(QStringLiteral("MM"));
-    auto dateCell = [&](int column) { return dateLiteral(r[size_t(column)].toDate()); };
+    auto dateCell = [&](int column) { return SqlText::dateOrNull(r[size_t(column)].toDate()); };
     // A new line's transfer is uncleared (-1); a line written again keeps its marks.
     const QString banktoFlag = r[BanktoFlag].toString().trimmed().isEmpty()
                                    ? QStringLiteral("-1")
@@ -336,21 +327,21 @@ QString lineValues(const LineToWrite &l, const Header &h, const QString &key, lo
     QStringList v{QString::number(headerLedger),
                   l.amount.toString(),
                   textCell(r, Number),
-                  quoted(h.type),
-                  quoted(h.entryLetter),
-                  quoted(key),
+                  Sql_Value(DbValue(h.type), 200),
+                  Sql_Value(DbValue(h.entryLetter), 200),
+                  Sql_Value(DbValue(key), 200),
                   QString::number(l.ledgerId),
-                  dateLiteral(date),
+                  SqlText::dateOrNull(date),
                   QString::number(month.toInt()),
-                  quoted(month),
-                  quoted(h.number),
-                  quoted(l.side),
+                  Sql_Value(DbValue(month), 200),
+                  Sql_Value(DbValue(h.number), 200),
+                  Sql_Value(DbValue(l.side), 200),
                   textCell(r, Narration),
                   textCell(r, PayMode),
                   textCell(r, BankName),
                   textCell(r, Branch),
                   textCell(r, Cheque),
-                  quoted(r[LineKey].toString()),
+                  Sql_Value(DbValue(r[LineKey].toString()), 200),
                   QStringLiteral("1"),
                   dateCell(BankDate),
                   QString::number(wholeNumber(r[BankFlag])),
@@ -370,12 +361,13 @@ QString lineUpdate(const LineToWrite &l, const Header &h)
     const std::vector<DbValue> &r = l.row;
     return QStringLiteral("update mast_trm set amount = ") + l.amount.toString() + QStringLiteral(", tr_no = ")
            + textCell(r, Number) + QStringLiteral(", code = ") + QString::number(l.ledgerId) + QStringLiteral(", crdb = ")
-           + quoted(l.side) + QStringLiteral(", tr_des = ") + textCell(r, Narration) + QStringLiteral(", modepay = ")
+           + Sql_Value(DbValue(l.side), 200) + QStringLiteral(", tr_des = ") + textCell(r, Narration)
+           + QStringLiteral(", modepay = ")
            + textCell(r, PayMode) + QStringLiteral(", bankname = ") + textCell(r, BankName) + QStringLiteral(", branch = ")
            + textCell(r, Branch) + QStringLiteral(", cheque = ") + textCell(r, Cheque) + QStringLiteral(", tr_date = ")
-           + dateLiteral(DateCheckingObject::parse(h.date))
-           + QStringLiteral(", mtr_no = ") + quoted(h.number) + QStringLiteral(" where mauto = ")
-           + quoted(r[LineKey].toString());
+           + SqlText::dateOrNull(DateCheckingObject::parse(h.date))
+           + QStringLiteral(", mtr_no = ") + Sql_Value(DbValue(h.number), 200) + QStringLiteral(" where mauto = ")
+           + Sql_Value(DbValue(r[LineKey].toString()), 200);
 }
 
 }  // namespace
@@ -488,7 +480,8 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
         // lines and, unless a journal's bills come first, the balances.
         QStringList writes;
         if (!h.adding) {
-            QString sql = QStringLiteral("delete from mast_trm where autotrno = ") + quoted(read.header->key);
+            QString sql =
+                QStringLiteral("delete from mast_trm where autotrno = ") + Sql_Value(DbValue(read.header->key), 200);
             if (!keptInPlace.isEmpty())
                 sql += QStringLiteral(" and mauto not in (") + quotedList(keptInPlace) + u')';
             writes << sql;
@@ -644,7 +637,7 @@ Deleted remove(Connection &year, long long id, const QString &yearShort)
         if (h->journalRows)
             VoucherCallPoints::calls().takeOutAutomaticJournals(year, h->key);
         VoucherCallPoints::calls().removeVoucherAdjustments(year, h->type, h->key);
-        year.execute(QStringLiteral("Delete from mast_trm where AUTOTRNO = ") + quoted(h->key));
+        year.execute(QStringLiteral("Delete from mast_trm where AUTOTRNO = ") + Sql_Value(DbValue(h->key), 200));
         year.execute(QStringLiteral("Delete from mast_tra where id = ") + QString::number(id));
         d.outcome = DeleteOutcome::Deleted;
     });
@@ -692,7 +685,7 @@ std::optional<long long> takeExciseSerial(Connection &master, Connection &year, 
     const ResultData r = master.fetch(
         QStringLiteral("SELECT AC_RG23A,AC_RG23A_CESS,AC_RG23C,AC_RG23C_CESS,AC_PLA,AC_PLA_CESS,RG23A_SRNO,RG23ACESS_SRNO,"
                        "RG23C_SRNO,RG23CCESS_SRNO,PLA_SRNO,PLACESS_SRNO,autotrno FROM EXCISE WHERE COMP_AUTOTRNO=")
-        + QString::number(company) + QStringLiteral(" and COMP_YEAR=") + quoted(finYear)
+        + QString::number(company) + QStringLiteral(" and COMP_YEAR=") + Sql_Value(DbValue(finYear), 200)
         + QStringLiteral(" order by autotrno limit 1 for update"));
     if (r.rows.empty())
         return serial;
@@ -704,7 +697,7 @@ std::optional<long long> takeExciseSerial(Connection &master, Connection &year, 
         master.execute(QStringLiteral("update excise set ") + QString::fromLatin1(counters[k]) + QStringLiteral("=")
                        + QString::number(n + 1) + QStringLiteral(" where autotrno= ") + row[12].toString());
         year.execute(QStringLiteral("UPDATE MAST_TRM SET SRNO=") + QString::number(n) + QStringLiteral(" WHERE mAUTO=")
-                     + quoted(lineKey));
+                     + Sql_Value(DbValue(lineKey), 200));
         serial = n;
         break;
     }

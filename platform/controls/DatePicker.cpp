@@ -1,8 +1,10 @@
 #include "DatePicker.h"
 
+#include "platform/DateCheckingObject.h"
+
 DatePicker::DatePicker(QWidget *parent) : QDateEdit(parent), FocusControl<DatePicker>(this)
 {
-    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    setDisplayFormat(DateCheckingObject::pattern());
     setCalendarPopup(true);
     setDate(QDate::currentDate());
     connect(this, &QDateEdit::dateChanged, this, &DatePicker::change);

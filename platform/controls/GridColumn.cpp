@@ -1,5 +1,6 @@
 #include "GridColumn.h"
 
+#include "platform/DateCheckingObject.h"
 #include "platform/NumberFormat.h"
 
 #include "platform/Decimal.h"
@@ -105,7 +106,7 @@ QString GridColumn::displayText(const DbValue &value) const
     if (numberFormat_.compare(u"Short Date", Qt::CaseInsensitive) == 0 ||
         numberFormat_.compare(u"dd/mm/yyyy", Qt::CaseInsensitive) == 0) {
         const QDate date = value.toDate();
-        return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : value.toString();
+        return date.isValid() ? DateCheckingObject::text(date) : value.toString();
     }
     return value.toString();
 }

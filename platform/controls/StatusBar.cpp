@@ -1,5 +1,6 @@
 #include "StatusBar.h"
 
+#include "platform/DateCheckingObject.h"
 #include "platform/controls/Twips.h"
 
 #include <QDateTime>
@@ -62,7 +63,7 @@ void StatusBar::showClock()
     const QDateTime now = QDateTime::currentDateTime();
     for (const Panel &panel : panels_) {
         if (panel.style == PanelStyle::Date)
-            panel.label->setText(now.toString(QStringLiteral("dd/MM/yyyy")));
+            panel.label->setText(DateCheckingObject::text(now.date()));
         else if (panel.style == PanelStyle::Time)
             panel.label->setText(now.toString(QStringLiteral("hh:mm AP")));
     }

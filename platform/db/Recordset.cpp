@@ -521,7 +521,7 @@ QString Recordset::literalFor(int index, const DbValue &v) const
             throw DbError(DbError::GeneralFailure,
                           QStringLiteral("The value \"%1\" is not a date for the field %2.")
                               .arg(text, fields_[size_t(index)].name));
-        return type == FieldTypes::Date ? SqlText::quote(dt.date().toString(QStringLiteral("yyyy-MM-dd")))
+        return type == FieldTypes::Date ? SqlText::date(dt.date())
                                         : SqlText::quote(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     }
     if (type == FieldTypes::Boolean)

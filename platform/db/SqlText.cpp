@@ -1,5 +1,7 @@
 #include "SqlText.h"
 
+#include "DbValue.h"
+
 namespace SqlText {
 
 QString escape(const QString &text)
@@ -34,10 +36,34 @@ QString quote(const QString &text)
 
 QString escapeLike(const QString &text)
 {
-    QString e = escape(text);
-    e.replace(u'%', QLatin1String("\\%"));
-    e.replace(u'_', QLatin1String("\\_"));
-    return e;
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+// The server reads a LIKE literal twice: once as a string literal, where a backslash
+// escapes the next character, then as a pattern, where it escapes a wildcard. The
+// pattern is written first and the whole of it quoted, so each reading gets its own
+// escapes; a "\" put in only once would be eaten by the first reading.
+QString like(QStringView before, const QString &text, QStringView after)
+{
+    return quote(before.toString() + escapeLike(text) + after.toString());
+}
+
+QString date(const QDate &day)
+{
+    // DbValue writes a day as the server writes it; an invalid one is Null, the empty text.
+    return quote(DbValue(day).toString());
+}
+
+QString dateOrNull(const QDate &day)
+{
+    return day.isValid() ? date(day) : QStringLiteral("NULL");
 }
 
 QString identifier(const QString &name)

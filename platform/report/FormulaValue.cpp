@@ -1,5 +1,7 @@
 #include "FormulaValue.h"
 
+#include "platform/DateCheckingObject.h"
+
 FormulaValue FormulaValue::text(const QString &t)
 {
     FormulaValue v;
@@ -78,9 +80,9 @@ QString FormulaValue::displayText() const
     case Type::Boolean:
         return boolean_ ? QStringLiteral("True") : QStringLiteral("False");
     case Type::Date:
-        return date_.toString(QStringLiteral("dd/MM/yyyy"));
+        return DateCheckingObject::text(date_);
     case Type::DateTime:
-        return date_.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + time_.toString(QStringLiteral("hh:mm:ss"));
+        return DateCheckingObject::text(date_) + u' ' + time_.toString(QStringLiteral("hh:mm:ss"));
     }
     return QString();
 }

@@ -45,7 +45,7 @@ QString sqlLiteral(const FormulaValue &v)
     case FormulaValue::Type::Boolean:
         return v.asBoolean() ? QStringLiteral("1") : QStringLiteral("0");
     case FormulaValue::Type::Date:
-        return SqlText::quote(v.asDate().toString(QStringLiteral("yyyy-MM-dd")));
+        return SqlText::date(v.asDate());
     case FormulaValue::Type::DateTime:
         return SqlText::quote(v.asDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     }

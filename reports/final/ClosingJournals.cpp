@@ -20,11 +20,6 @@ QString text(const QString &value)
     return SqlText::quote(value);
 }
 
-QString day(const QDate &date)
-{
-    return text(date.toString(QStringLiteral("yyyy-MM-dd")));
-}
-
 void deleteJournals(const QString &prefix, Connection &year)
 {
     year.execute(QStringLiteral("Delete from Mast_tra where mid(autotrno,1,5) = ") + text(prefix));
@@ -85,15 +80,15 @@ void JV_Entry_Update(const QString &FlgForEntry, const ClosingJournalSettings &s
     const long number = Get_Trno(year);
     year.execute(QStringLiteral("Insert Into Mast_Tra (Autotrno,DB_Acc,Amount,Entry_Code,TypeTra,Tr_No,Tr_Date,Tr_Des) Values (")
                  + text(key) + u',' + QString::number(settings.jvAuto) + u',' + netPlAmt.abs().toString() + QStringLiteral(
-                     ",'I','MJ',") + text(QString::number(number)) + u',' + day(settings.yearEnd) + u',' + text(narration)
-                 + u')');
+                     ",'I','MJ',") + text(QString::number(number)) + u',' + SqlText::date(settings.yearEnd) + u','
+                 + text(narration) + u')');
 
     const QString lineHead = QStringLiteral("(") + text(key) + u',';
     auto line = [&](int n, long long ledger, const QString &side, const Decimal &amount) -> QString {
         const QString lineNo = QString::number(n).rightJustified(3, u'0');
         return lineHead + text(key + lineNo) + u',' + QString::number(settings.jvAuto) + u',' + QString::number(ledger) + u','
-               + text(side) + u',' + amount.toString() + QStringLiteral(",'I','MJ',") + day(settings.yearEnd) + u','
-               + text(narration) + u')';
+               + text(side) + u',' + amount.toString() + QStringLiteral(",'I','MJ',") + SqlText::date(settings.yearEnd)
+               + u',' + text(narration) + u')';
     };
     QStringList lines;
     Decimal carried;
@@ -146,7 +141,7 @@ void JV_Depreciation(const QString &FlgForEntry, const ClosingJournalSettings &s
                                 .arg(firstKey);
     const QString numberExpr = QStringLiteral("CAST(%1 + d.n AS CHAR)").arg(firstNumber);
     const QString narration = QStringLiteral("CONCAT('Depreciation On ', d.LedgerName)");
-    const QString date = day(settings.yearEnd);
+    const QString date = SqlText::date(settings.yearEnd);
     year.execute(QStringLiteral("Insert Into Mast_Tra (Autotrno,DB_Acc,Amount,Entry_Code,TypeTra,Tr_No,Tr_Date,Tr_Des) "
                                 "SELECT ")
                  + keyExpr + u',' + QString::number(settings.jvAuto) + QStringLiteral(",0,'I','MJ',") + numberExpr + u','

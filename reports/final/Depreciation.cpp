@@ -10,11 +10,6 @@ namespace {
 
 const QString Table = QStringLiteral("Depreciation");
 
-QString day(const QDate &date)
-{
-    return SqlText::quote(date.toString(QStringLiteral("yyyy-MM-dd")));
-}
-
 // Adds the asset ledgers' voucher lines of a kind and period to one column, one
 // statement for all ledgers (a ledger's lines summed first).
 void addLines(Connection &year, const QString &column, const QString &kind, const QDate &from, const QDate &to)
@@ -22,7 +17,8 @@ void addLines(Connection &year, const QString &column, const QString &kind, cons
     year.execute(QStringLiteral("Update Depreciation d Inner Join (Select t.Code, Sum(IFNULL(t.Amount, 0)) As Amount "
                                 "From Mast_trm t Inner join Master on Master.Autotrno = t.Code Where DeprecitionReq = 1 "
                                 "And (")
-                 + kind + QStringLiteral(") And t.tr_date >= ") + day(from) + QStringLiteral(" And t.tr_date <= ") + day(to)
+                 + kind + QStringLiteral(") And t.tr_date >= ") + SqlText::date(from) + QStringLiteral(" And t.tr_date <= ")
+                 + SqlText::date(to)
                  + QStringLiteral(" Group By t.Code) s On s.Code = d.LedgerAuto Set d.") + column + QStringLiteral(" = d.")
                  + column + QStringLiteral(" + s.Amount"));
 }

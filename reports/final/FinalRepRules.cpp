@@ -36,7 +36,7 @@ void markAllGroups(Connection &master, const QString &mark)
     const QString literal = SqlText::quote(mark);
     Transaction t(master);
     master.execute(QStringLiteral("Update category set branchstr = replace (branchstr,") + literal
-                   + QStringLiteral(",'') where branchstr like '%") + SqlText::escapeLike(mark) + QStringLiteral("%'"));
+                   + QStringLiteral(",'') where branchstr like ") + SqlText::like(u"%", mark, u"%"));
     master.execute(QStringLiteral("Update Category set branchstr = CONCAT(COALESCE(branchstr, ''), ") + literal + u')');
     t.commit();
 }

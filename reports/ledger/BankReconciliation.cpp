@@ -10,8 +10,6 @@ namespace {
 const QString Blanks3 = QStringLiteral("   ");
 const QString Blanks4 = QStringLiteral("    ");
 
-QString day(const QDate &d) { return u'\'' + d.toString(QStringLiteral("yyyy-MM-dd")) + u'\''; }
-
 // The columns of a result by their names, in any letter case.
 class Columns {
 public:
@@ -58,7 +56,7 @@ QString BankReconciliation::receiptQuery(List list, const QDate &to)
                "mast_trm.bank_Date ,mast_trm.tr_no as cheque,mast_trm.code,m.ac_code,m.ac_name ,mast_trm.mauto,mast_tra.db_acc,"
                "mast_trm.bank_flg from mast_tra inner join mast_trm on mast_tra.AutoTrno=mast_trm.Autotrno inner join Master m "
                "on m.autotrno=mast_trm.Code where ")
-           + flag + QStringLiteral(" and  mast_tra.typetra ='BR' AND mast_tra.tr_date <=  ") + day(to);
+           + flag + QStringLiteral(" and  mast_tra.typetra ='BR' AND mast_tra.tr_date <=  ") + SqlText::date(to);
 }
 
 QString BankReconciliation::paymentQuery(List list, const QDate &to)
@@ -68,12 +66,13 @@ QString BankReconciliation::paymentQuery(List list, const QDate &to)
         "mast_trm.typetra = 'BP' AND ");
     if (list == List::Cleared) {
         // A transfer that only the receiving bank has cleared belongs to the list too.
-        return head + QStringLiteral("((mast_trm.bank_flg = 1 AND mast_trm.bank_date <= ") + day(to)
-               + QStringLiteral(") OR (mast_trm.bankTo_flg = 1 AND mast_trm.bankto_date <= ") + day(to) + QStringLiteral("))");
+        return head + QStringLiteral("((mast_trm.bank_flg = 1 AND mast_trm.bank_date <= ") + SqlText::date(to)
+               + QStringLiteral(") OR (mast_trm.bankTo_flg = 1 AND mast_trm.bankto_date <= ") + SqlText::date(to)
+               + QStringLiteral("))");
     }
     // Every payment the paying bank has not cleared, and every transfer the
     // receiving bank has not cleared; each side then goes by its own flag.
-    return head + QStringLiteral("mast_trm.tr_date <= ") + day(to)
+    return head + QStringLiteral("mast_trm.tr_date <= ") + SqlText::date(to)
            + QStringLiteral(" AND ((mast_trm.bank_flg <> 1 OR mast_trm.bank_flg IS NULL) OR (mast_trm.bankto_bank = 1 AND "
                             "(mast_trm.bankTo_flg <> 1 OR mast_trm.bankTo_flg IS NULL)))");
 }
@@ -82,9 +81,10 @@ QString BankReconciliation::openingQuery(List list, const QDate &to)
 {
     const QString table = QStringLiteral("r_mast");
     if (list == List::Cleared)
-        return QStringLiteral("select * from ") + table + QStringLiteral(" where ((bank_date <= ") + day(to)
-               + QStringLiteral(") or (bankto_date <= ") + day(to) + QStringLiteral(")) and (typetra = 'BR' or typetra = 'BP')");
-    return QStringLiteral("select * from ") + table + QStringLiteral(" where tr_date <= ") + day(to)
+        return QStringLiteral("select * from ") + table + QStringLiteral(" where ((bank_date <= ") + SqlText::date(to)
+               + QStringLiteral(") or (bankto_date <= ") + SqlText::date(to)
+               + QStringLiteral(")) and (typetra = 'BR' or typetra = 'BP')");
+    return QStringLiteral("select * from ") + table + QStringLiteral(" where tr_date <= ") + SqlText::date(to)
            + QStringLiteral(" and (typetra = 'BR' or typetra = 'BP')");
 }
 

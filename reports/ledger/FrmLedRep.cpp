@@ -8,6 +8,7 @@
 #include "common/WorkTableLock.h"
 #include "lookup/Hourglass.h"
 #include "lookup/SelectedHelpFilter.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/CommandButton.h"
@@ -378,7 +379,7 @@ QString FrmLedRep::controlText(const QString &name) const
         return ticked(PrnMonth);
     for (const char *p : {"DTPicker1", "DTPicker2", "DTPicker3", "DTPicker4"})
         if (name == QLatin1String(p))
-            return controlDate(name).toString(QStringLiteral("dd/MM/yyyy"));
+            return DateCheckingObject::text(controlDate(name));
     return QString();
 }
 

@@ -1,6 +1,7 @@
 #include "LedRepRules.h"
 
 #include "common/SqlLiterals.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/db/SqlText.h"
 #include "reports/FormulaTexts.h"
 
@@ -8,17 +9,12 @@ namespace LedRepRules {
 
 namespace {
 
-QString q(const QString &mark) { return SqlText::escape(mark); }
-QString like(const QString &mark) { return SqlText::escape(SqlText::escapeLike(mark)); }
-
 QString padStatement(const QString &table, const QString &mark)
 {
     return QStringLiteral("Update ") + table +
-           QStringLiteral(" set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'") + q(mark) +
-           QStringLiteral(" ') ,'") + q(mark) + QStringLiteral("')");
+           QStringLiteral(" set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'") +
+           SqlText::escape(mark) + QStringLiteral(" ') ,'") + SqlText::escape(mark) + QStringLiteral("')");
 }
-
-QString dayFirst(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 }  // namespace
 
@@ -96,8 +92,8 @@ QString reportKey(Kind k, bool monthWise)
 
 QString clearLedgerMarks(const QString &mark, Kind k)
 {
-    QString s = QStringLiteral("Update Master set branchstr = replace (branchstr,'") + q(mark) +
-                QStringLiteral("','') where branchstr like '%") + like(mark) + QStringLiteral("%'");
+    QString s = QStringLiteral("Update Master set branchstr = replace (branchstr,'") + SqlText::escape(mark) +
+                QStringLiteral("','') where branchstr like ") + SqlText::like(u"%", mark, u"%");
     if (isCashMode(k))
         s += QStringLiteral(" AND flgtype='C'");
     return s;
@@ -105,8 +101,8 @@ QString clearLedgerMarks(const QString &mark, Kind k)
 
 QString clearGroupMarks(const QString &mark)
 {
-    return QStringLiteral("Update category set branchstr = replace (branchstr,'") + q(mark) +
-           QStringLiteral("','') where branchstr like '%") + like(mark) + QStringLiteral("%'");
+    return QStringLiteral("Update category set branchstr = replace (branchstr,'") + SqlText::escape(mark) +
+           QStringLiteral("','') where branchstr like ") + SqlText::like(u"%", mark, u"%");
 }
 
 QString markAllGroups(const QString &mark) { return padStatement(QStringLiteral("Category"), mark); }
@@ -156,8 +152,8 @@ ViewOutputs viewOutputs(Kind k, const QDate &from, const QDate &to, bool monthWi
         break;
     }
     case Kind::BankBook:
-        o.fields.push_back({bc, 4, FormulaTexts::quoted(QStringLiteral("Range From Date : ") + dayFirst(from) +
-                                                        QStringLiteral("  To Date : ") + dayFirst(to))});
+        o.fields.push_back({bc, 4, FormulaTexts::quoted(QStringLiteral("Range From Date : ") + DateCheckingObject::text(from)
+                                                        + QStringLiteral("  To Date : ") + DateCheckingObject::text(to))});
         [[fallthrough]];
     case Kind::CashBook:
         o.fields.push_back({bc, 19, FormulaTexts::dateTime(from)});
@@ -165,7 +161,8 @@ ViewOutputs viewOutputs(Kind k, const QDate &from, const QDate &to, bool monthWi
         break;
     case Kind::DailyBank:
     case Kind::DailyCash:
-        o.repPeriod = QStringLiteral("From ") + dayFirst(from) + QStringLiteral(" To ") + dayFirst(to);
+        o.repPeriod =
+            QStringLiteral("From ") + DateCheckingObject::text(from) + QStringLiteral(" To ") + DateCheckingObject::text(to);
         break;
     default:
         break;

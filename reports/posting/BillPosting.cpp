@@ -13,11 +13,6 @@ namespace {
 // Columns of the document query.
 enum Doc { Key, BillNo, BillDate, PartyAuto, AcAuto, NetAmount, PartyBillNo, Code, Name, Code1, Name1 };
 
-QString dateLiteral(const QDate &d)
-{
-    return SqlText::quote(d.toString(QStringLiteral("yyyy-MM-dd")));
-}
-
 // A signed amount on a row: its absolute value in the named column, or in the
 // other one when it is negative; Null leaves both empty.
 void putAmount(LedgerRow &row, bool debitColumn, const DbValue &amount)
@@ -87,7 +82,7 @@ void BillPosting::Ledger_Add(const Table &t)
                    + QStringLiteral(", m.AC_CODE, m.AC_NAME, m1.AC_CODE, m1.AC_NAME FROM ") + SqlText::identifier(t.mainTable)
                    + QStringLiteral(" i INNER JOIN Master m ON m.AutoTrNo = i.PartyAuto "
                                     "INNER JOIN Master m1 ON m1.AutoTrNo = i.AcAuto WHERE i.BillDate < ")
-                   + dateLiteral(in_->toDate.addDays(1))
+                   + SqlText::date(in_->toDate.addDays(1))
                    + (dayBook() ? QString()
                                 : QStringLiteral(" AND ")
                                       + accounts_->selectionCondition({QStringLiteral("i.PartyAuto"), QStringLiteral("i.AcAuto")},
@@ -221,8 +216,8 @@ void BillPosting::Post_Tax_Ledgers(const Table &t)
                               + QStringLiteral(" > 0 AND ps.TaxAuto > 0") + ofForms + QStringLiteral(" GROUP BY ps.MainAuto, i.") + account
                               + QStringLiteral(") d INNER JOIN ") + main
                               + QStringLiteral(" p ON p.Autotrno = d.bill INNER JOIN Master m1 ON m1.AutoTrNo = d.acct ");
-        const QString period = QStringLiteral(" p.BillDate >= ") + dateLiteral(in_->fromDate) + QStringLiteral(" AND p.BillDate < ")
-                               + dateLiteral(in_->toDate.addDays(1));
+        const QString period = QStringLiteral(" p.BillDate >= ") + SqlText::date(in_->fromDate)
+                               + QStringLiteral(" AND p.BillDate < ") + SqlText::date(in_->toDate.addDays(1));
         const QString columns = debitColumn ? positive + u',' + negative : negative + u',' + positive;
         if (!dayBook()) {
             year_->execute(QStringLiteral("INSERT INTO ") + SqlText::identifier(in_->masterDbName)
@@ -255,9 +250,9 @@ void BillPosting::Post_Tax_Ledgers(const Table &t)
                           + QStringLiteral(" ps ON p.Autotrno = ps.MainAuto INNER JOIN FormMast i ON i.AutoTrNo = ps.TaxAuto "
                                            "WHERE i.")
                           + account + QStringLiteral(" > 0 AND ps.TaxAuto > 0") + ofForms + QStringLiteral(" AND p.BillDate < ")
-                          + dateLiteral(in_->fromDate);
+                          + SqlText::date(in_->fromDate);
         if (in_->yearStart.isValid())
-            earlier += QStringLiteral(" AND p.BillDate >= ") + dateLiteral(in_->yearStart);
+            earlier += QStringLiteral(" AND p.BillDate >= ") + SqlText::date(in_->yearStart);
         earlier += QStringLiteral(" GROUP BY i.") + account;
         for (const auto &row : year_->fetch(earlier).rows) {
             if (!accounts_->Add_In_Ledger(dayBook() ? cash : row[0].toInt()))
@@ -292,7 +287,7 @@ void BillPosting::postOtherTaxes(const Table &t)
     const ResultData r = year_->fetch(
         QStringLiteral("SELECT p.Autotrno, p.BillNo, p.BillDate, p.PartyAuto, p.T1Auto, p.T2Auto, p.T3Auto, p.T4Auto, p.T5Auto, "
                        "p.T6Auto, p.T1AMT, p.T2AMT, p.T3AMT, p.T4AMT, p.T5AMT, p.T6AMT FROM ")
-        + SqlText::identifier(t.mainTable) + QStringLiteral(" p WHERE p.BillDate < ") + dateLiteral(in_->toDate.addDays(1))
+        + SqlText::identifier(t.mainTable) + QStringLiteral(" p WHERE p.BillDate < ") + SqlText::date(in_->toDate.addDays(1))
         + QStringLiteral(" AND (") + anySlot.join(QStringLiteral(" OR ")) + QStringLiteral(") ORDER BY p.BillDate, p.Autotrno"));
     for (const auto &h : r.rows)
         Post_Other_Tax_Ledgers(t, h);

@@ -24,7 +24,7 @@ void RcmPosting::RCMPosting(const QString &drCrAmtFld, const QString &typeTra)
         QStringLiteral("SELECT i.Autotrno, i.BillNo, i.BillDate, i.PartyAuto, i.AcAuto, i.Amount, i.Consignee, m.AC_CODE, "
                        "m.AC_NAME, m1.AC_CODE, m1.AC_NAME FROM PurMast i INNER JOIN Master m ON m.AutoTrNo = i.PartyAuto "
                        "INNER JOIN Master m1 ON m1.AutoTrNo = i.AcAuto WHERE i.BillDate < ")
-        + SqlText::quote(in_->toDate.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" AND ")
+        + SqlText::date(in_->toDate.addDays(1)) + QStringLiteral(" AND ")
         + accounts_->selectionCondition({QStringLiteral("i.PartyAuto"), QStringLiteral("i.AcAuto")},
                                         {QStringLiteral("m.branchstr"), QStringLiteral("m1.branchstr")}, in_->selectionMark)
         + QStringLiteral(" ORDER BY i.BillDate, i.Autotrno"));

@@ -56,7 +56,7 @@ std::vector<std::vector<DbValue>> SingleLineVoucherPosting::read() const
         + accounts_->selectionCondition({QStringLiteral("i.PartyAuto"), QStringLiteral("i.LedgerAuto")},
                                         {QStringLiteral("m.branchstr"), QStringLiteral("m1.branchstr")}, mark)
         + QStringLiteral(" AND i.TrDate < ")
-        + SqlText::quote(in_->toDate.addDays(1).toString(QStringLiteral("yyyy-MM-dd")))
+        + SqlText::date(in_->toDate.addDays(1))
         + QStringLiteral(" AND i.EntryType IN ('CR','CP','BR','BP','JR','JP') "
                          "ORDER BY FIELD(i.EntryType,'CR','CP','BR','BP','JR','JP'), i.TrDate, i.Autotrno"));
     return std::move(r.rows);

@@ -56,7 +56,7 @@ void VoucherLinePass::Voucher_Line_Posting(const QDate &first, const QDate &last
     const ResultData r = year_->fetch(QStringLiteral(
         "SELECT autotrno, code, db_acc, cr_acc, amount, tr_no, tr_date, typetra, cheque FROM mast_trm "
         "WHERE tr_date <= ")
-        + SqlText::quote(last.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" ORDER BY tr_date, mauto"));
+        + SqlText::date(last) + QStringLiteral(" ORDER BY tr_date, mauto"));
     for (const auto &line : r.rows) {
         const QDate date = line[TrDate].toDate();
         if (!date.isValid() || date > last)

@@ -41,7 +41,7 @@ QString VoucherPosting::voucherQuery() const
                "t.typetra, t.mauto, m1.AC_CODE, m1.AC_NAME, m2.AC_CODE, m2.AC_NAME, m3.AC_CODE, m3.AC_NAME "
                "FROM mast_trm t LEFT JOIN Master m1 ON m1.AutoTrNo = t.cr_acc LEFT JOIN Master m2 ON m2.AutoTrNo = t.db_acc "
                "INNER JOIN Master m3 ON m3.AutoTrNo = t.code WHERE t.tr_date <= ")
-           + SqlText::quote(in_->toDate.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" AND ")
+           + SqlText::date(in_->toDate) + QStringLiteral(" AND ")
            + accounts_->selectionCondition(
                {QStringLiteral("t.cr_acc"), QStringLiteral("t.db_acc"), QStringLiteral("t.code")},
                {QStringLiteral("m1.branchstr"), QStringLiteral("m2.branchstr"), QStringLiteral("m3.branchstr")}, mark)

@@ -7,6 +7,7 @@
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
 #include "lookup/Hourglass.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/DatePicker.h"
@@ -173,7 +174,7 @@ bool FrmReport::viewDayBook()
 QString FrmReport::controlText(const QString &name) const
 {
     const QDate d = controlDate(name);
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    return d.isValid() ? DateCheckingObject::text(d) : QString();
 }
 
 QDate FrmReport::controlDate(const QString &name) const

@@ -20,7 +20,7 @@ bool keyBuilt(const QString &reportPurpose)
 QString removeMarkStatement(const QString &table, const QString &mark)
 {
     return QStringLiteral("Update ") + table + QStringLiteral(" set branchstr = replace (branchstr,'") + SqlText::escape(mark)
-           + QStringLiteral("','') where branchstr like '%") + SqlText::escape(SqlText::escapeLike(mark)) + QStringLiteral("%'");
+           + QStringLiteral("','') where branchstr like ") + SqlText::like(u"%", mark, u"%");
 }
 
 QString appendMarkStatement(const QString &table, const QString &mark)

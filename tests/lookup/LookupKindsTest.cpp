@@ -161,10 +161,10 @@ TEST(LookupKinds, MarkAndIdsGoIntoStatementsAsLiterals)
     EXPECT_EQ(clearMarksStatement(QStringLiteral("PartyHelp"), QStringLiteral("'")),
               QStringLiteral("Update Master set branchstr = replace (branchstr,'\\'','') where branchstr like '%\\'%'"));
     EXPECT_EQ(clearMarksStatement(QStringLiteral("PartyHelp"), QStringLiteral("%")),
-              QStringLiteral("Update Master set branchstr = replace (branchstr,'%','') where branchstr like '%\\%%'"));
+              QStringLiteral("Update Master set branchstr = replace (branchstr,'%','') where branchstr like '%\\\\%%'"));
     Inputs ledger = inputs("MASTER");
     ledger.mark = QStringLiteral("_");
-    EXPECT_TRUE(queryFor(ledger)->sql.contains(QStringLiteral("like '%\\_%'")));
+    EXPECT_TRUE(queryFor(ledger)->sql.contains(QStringLiteral("like '%\\\\_%'")));
     EXPECT_TRUE(markRowStatement(QStringLiteral("VatHelp"), QStringLiteral("A"), DbValue(QStringLiteral("3 or 1=1")))
                     .endsWith(QStringLiteral("where Autotrno = 0")));
     EXPECT_TRUE(markRowStatement(QStringLiteral("CATEGORY"), QStringLiteral("A"), DbValue(QStringLiteral("4'")))

@@ -18,3 +18,10 @@ TEST(DateCheckingObject, AnswersForTypedDates)
     EXPECT_EQ(dc.numberText(5, 2), QStringLiteral("05"));
     EXPECT_EQ(dc.numberText(100, 2), QStringLiteral("00"));
 }
+
+TEST(DateCheckingObject, ShowsADateAsTheBoxesReadIt)
+{
+    EXPECT_EQ(DateCheckingObject::text(QDate(2024, 4, 5)), QStringLiteral("05/04/2024"));
+    EXPECT_EQ(DateCheckingObject::parse(DateCheckingObject::text(QDate(2025, 12, 31))), QDate(2025, 12, 31));
+    EXPECT_TRUE(DateCheckingObject::text(QDate()).isEmpty());  // each window shows its own blank
+}

@@ -56,7 +56,7 @@ TEST(FrmReportRulesTest, TheMarkStatementsAsTheDialogSendsThem)
         {"A", "Update Master set branchstr = replace (branchstr,'A','') where branchstr like '%A%'",
          "update Master set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'A') ,'A')"},
         // A mark that would end the literal or widen the pattern goes in escaped.
-        {"'", "Update Master set branchstr = replace (branchstr,'\\'','') where branchstr like '%\\\\\\'%'",
+        {"'", "Update Master set branchstr = replace (branchstr,'\\'','') where branchstr like '%\\'%'",
          "update Master set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'\\'') ,'\\'')"},
         {"%", "Update Master set branchstr = replace (branchstr,'%','') where branchstr like '%\\\\%%'", nullptr},
     };

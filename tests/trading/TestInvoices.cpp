@@ -80,7 +80,7 @@ TradingHeaderWriter headerWriterFor(const TestInvoice &invoice)
                          + QString::number(id));
         }
         year.execute(QStringLiteral(" Update ") + table + QStringLiteral(" set BillNo = ") + SqlText::quote(billNo)
-                     + QStringLiteral(", BillDate = ") + SqlText::quote(d.billDate.toString(QStringLiteral("yyyy-MM-dd")))
+                     + QStringLiteral(", BillDate = ") + SqlText::date(d.billDate)
                      + QStringLiteral(", BillType = ") + QString::number(d.billType.value_or(0))
                      + QStringLiteral(", PartyAuto = ") + QString::number(d.partyAuto) + QStringLiteral(", AcAuto = ")
                      + QString::number(d.acAuto) + QStringLiteral(", EntryMode = ")
