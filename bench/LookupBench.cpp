@@ -4,6 +4,7 @@
 
 #include "bench/BenchDb.h"
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
 #include "lookup/SelectedHelpFilter.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/TextBox.h"
@@ -47,41 +48,51 @@ Fixture &fixture()
     return f;
 }
 
-void setLedgerPick()
+LookupRequest ledgerPick()
 {
-    HelpKind = QStringLiteral("HELPGRID");
-    HelpQuery = QStringLiteral("Select Autotrno, AC_CODE as 'Ac Code', AC_NAME as 'Ac Name', CL_BAL as 'Closing Bal', "
-                               "F_CITY as City from Master order by Autotrno");
-    HelpConnection = QStringLiteral("Year");
-    HelpResult = QStringLiteral("Ledger Help");
-    HelpKeyColumn = QStringLiteral("Ac Code");
-    HelpMode = 2;
+    LookupRequest r;
+    r.query = QStringLiteral("Select Autotrno, AC_CODE as 'Ac Code', AC_NAME as 'Ac Name', CL_BAL as 'Closing Bal', "
+                             "F_CITY as City from Master order by Autotrno");
+    r.connection = QStringLiteral("Year");
+    r.title = QStringLiteral("Ledger Help");
+    r.keyColumn = QStringLiteral("Ac Code");
+    r.mode = 2;
+    return r;
 }
 
-void setItemSelection()
+LookupRequest itemSelection()
 {
-    HelpKind = QStringLiteral("ItemMaster");
-    HelpMode = 3;
+    LookupRequest r;
+    r.kind = QStringLiteral("ItemMaster");
+    r.mode = 3;
+    return r;
 }
 
-// Loaded, shown and activated: the search box open, ready for the operator's typing.
-std::unique_ptr<SelectedHelpFilter> openShown()
+// Asked for as a window asks (openLookup), then loaded, shown and activated: the
+// search box open, ready for the operator's typing. The dialog is left open,
+// modeless, for the benchmark to work on.
+std::unique_ptr<SelectedHelpFilter> openShown(const LookupRequest &request)
 {
-    auto dialog = std::make_unique<SelectedHelpFilter>();
-    if (!dialog->loadRows())
-        return nullptr;
-    dialog->show();
-    dialog->activate();
-    QApplication::processEvents();
-    return dialog;
+    std::unique_ptr<SelectedHelpFilter> shown;
+    const LookupOpener previous = setLookupOpener([&shown](const LookupRequest &, QWidget *) {
+        auto dialog = std::make_unique<SelectedHelpFilter>();
+        if (!dialog->loadRows())
+            return;
+        dialog->show();
+        dialog->activate();
+        QApplication::processEvents();
+        shown = std::move(dialog);
+    });
+    openLookup(request);
+    setLookupOpener(previous);
+    return shown;
 }
 
 void OpenLedgerPick(benchmark::State &state)
 {
     fixture();
     for (auto _ : state) {
-        setLedgerPick();
-        auto dialog = openShown();
+        auto dialog = openShown(ledgerPick());
         if (!dialog || dialog->list().GridArray().rowCount() != Rows) {
             state.SkipWithError("the ledgers did not load");
             break;
@@ -95,8 +106,7 @@ void OpenItemSelection(benchmark::State &state)
 {
     fixture();
     for (auto _ : state) {
-        setItemSelection();
-        auto dialog = openShown();
+        auto dialog = openShown(itemSelection());
         if (!dialog || dialog->list().GridArray().rowCount() != Rows) {
             state.SkipWithError("the items did not load");
             break;
@@ -110,8 +120,7 @@ BENCHMARK(OpenItemSelection)->Unit(benchmark::kMillisecond)->Iterations(5);
 void TypeAheadKeystroke(benchmark::State &state)
 {
     fixture();
-    setLedgerPick();
-    auto dialog = openShown();
+    auto dialog = openShown(ledgerPick());
     TextBox *box = dialog->find<TextBox>(QStringLiteral("Text1"));
     const QString word = QStringLiteral("ledger 4567");
     QStringList steps;
@@ -130,9 +139,9 @@ BENCHMARK(TypeAheadKeystroke)->Unit(benchmark::kMillisecond);
 void SortLedgers(benchmark::State &state)
 {
     fixture();
-    setLedgerPick();
-    HelpMode = int(state.range(0));
-    auto dialog = openShown();
+    LookupRequest request = ledgerPick();
+    request.mode = int(state.range(0));
+    auto dialog = openShown(request);
     bool up = false;
     for (auto _ : state) {
         dialog->sortEntry(up ? Qt::AscendingOrder : Qt::DescendingOrder);
@@ -147,8 +156,7 @@ void MarkEveryItem(benchmark::State &state)
     fixture();
     for (auto _ : state) {
         state.PauseTiming();
-        setItemSelection();
-        auto dialog = openShown();
+        auto dialog = openShown(itemSelection());
         int f5 = 116;
         Q_EMIT dialog->keyDown(f5, 0);
         state.ResumeTiming();

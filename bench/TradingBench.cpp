@@ -5,6 +5,7 @@
 
 #include "bench/BenchDb.h"
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
 #include "lookup/SelectedHelpFilter.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/Label.h"
@@ -99,22 +100,31 @@ BENCHMARK(OnePagingStep)->Unit(benchmark::kMillisecond);
 void ViewListShown(benchmark::State &state)
 {
     fixture();
-    for (auto _ : state) {
-        HelpQuery = SalesKinds::invoiceGst().viewQuery;
-        HelpConnection = QStringLiteral("MainConn");
-        HelpKeyColumn = QStringLiteral("Autotrno");
-        HelpResult = SalesKinds::invoiceGst().viewHeading;
-        HelpMode = 1;
-        HelpKind = QStringLiteral("HELPGRID");
+    // The View's request, as the window makes it; the dialog shown without waiting for the operator.
+    LookupRequest request;
+    request.query = SalesKinds::invoiceGst().viewQuery;
+    request.connection = QStringLiteral("MainConn");
+    request.keyColumn = QStringLiteral("Autotrno");
+    request.title = SalesKinds::invoiceGst().viewHeading;
+    request.mode = 1;
+    bool loaded = true;
+    const LookupOpener previous = setLookupOpener([&loaded](const LookupRequest &, QWidget *) {
         SelectedHelpFilter dialog;
-        if (!dialog.loadRows()) {
-            state.SkipWithError("the list did not load");
+        loaded = dialog.loadRows();
+        if (!loaded)
             return;
-        }
         dialog.show();
         dialog.activate();
         QApplication::processEvents();
+    });
+    for (auto _ : state) {
+        openLookup(request);
+        if (!loaded) {
+            state.SkipWithError("the list did not load");
+            break;
+        }
     }
+    setLookupOpener(previous);
     state.counters["rows"] = Invoices;
 }
 BENCHMARK(ViewListShown)->Unit(benchmark::kMillisecond)->Iterations(3);

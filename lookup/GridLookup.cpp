@@ -4,8 +4,7 @@
 #include "common/LineGrids.h"
 #include "common/Numbering.h"
 #include "common/RecordLookups.h"
-#include "lookup/LookupKinds.h"
-#include "lookup/SelectedHelpFilter.h"
+#include "lookup/LookupHandover.h"
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/LineGrid.h"
 #include "platform/db/DbError.h"
@@ -14,20 +13,6 @@
 #include <QKeyEvent>
 
 namespace {
-
-std::function<void()> &dialogRunner()
-{
-    static std::function<void()> run;
-    return run;
-}
-
-void runDialog(LineGrid *grid)
-{
-    if (dialogRunner())
-        dialogRunner()();
-    else
-        SelectedHelpFilter::showModal(grid->window());
-}
 
 // The system's keystroke to the right: queued, so it moves the grid's cursor
 // after the key's handler has returned.
@@ -47,11 +32,6 @@ QString fieldValue(const QString &table, Connection &connection, const QString &
 }
 
 }  // namespace
-
-void setGridLookupDialog(std::function<void()> dialog)
-{
-    dialogRunner() = std::move(dialog);
-}
 
 int Show_Help_Grid(LineGrid *grid, const QString &columnList, int keyCode, Connection &connection,
                    const QString &connectionName, const QString &filter)
@@ -81,24 +61,17 @@ int Show_Help_Grid(LineGrid *grid, const QString &columnList, int keyCode, Conne
             if (query.isEmpty())
                 continue;
             pickedKey = d.at(0);
-            HelpConnection = connectionName.isEmpty() ? QStringLiteral("CONN") : connectionName;
-            HelpKeyColumn = QStringLiteral("Autotrno");
-            HelpQuery = query;
-            HelpResult.clear();
-            HelpSecondColumn = d.at(2);
-            HelpSecondValue.clear();
-            HelpMode = 1;
-            HelpKind = LookupKinds::SinglePick;
             const QString cellText = column->value().toString().trimmed();
             if (!cellText.isEmpty() && keyCode == KeyCode::Return) {
                 if (!typed)
                     continue;
+                QString code;  // the stored code of the typed one
                 try {
                     // The typed code goes into each statement as a literal.
                     if (Chk_Not_Exists(d.at(1), d.at(2), cellText, QString(), connection))
                         continue;
-                    HelpResult = Get_Field_Value(d.at(1), connection, d.at(2), cellText, d.at(2));
-                    chosen = Get_Field_Value(d.at(1), connection, d.at(2), HelpResult, QStringLiteral("Autotrno"))
+                    code = Get_Field_Value(d.at(1), connection, d.at(2), cellText, d.at(2));
+                    chosen = Get_Field_Value(d.at(1), connection, d.at(2), code, QStringLiteral("Autotrno"))
                                  .toLongLong();
                 } catch (const DbError &) {
                     continue;
@@ -108,19 +81,25 @@ int Show_Help_Grid(LineGrid *grid, const QString &columnList, int keyCode, Conne
                 grid->commitPendingEdit();
                 column->valueItems().setTranslate(true);
                 column->valueItems().setPresentation(ValueItems::Presentation::Normal);
-                column->valueItems().add(QString::number(chosen), HelpResult);
+                column->valueItems().add(QString::number(chosen), code);
                 column->setValue(DbValue(chosen));
                 continue;
             }
-            runDialog(grid);
-            const QString picked = HelpResult.trimmed();
+            LookupRequest request;
+            request.connection = connectionName.isEmpty() ? QStringLiteral("CONN") : connectionName;
+            request.keyColumn = QStringLiteral("Autotrno");
+            request.query = query;
+            request.secondColumn = d.at(2);
+            request.mode = 1;
+            const std::optional<LookupPick> pick = openLookup(request, grid->window());
+            const QString picked = pick ? pick->result.trimmed() : QString();
             if (picked.isEmpty())
                 continue;
             column->setValue(DbValue(picked));
             chosen = picked.toLongLong();
             column->valueItems().setTranslate(true);
             column->valueItems().setPresentation(ValueItems::Presentation::Normal);
-            column->valueItems().add(picked, HelpSecondValue);
+            column->valueItems().add(picked, pick->secondValue);
             grid->commitPendingEdit();
             if (keyCode != KeyCode::Return) {
                 queueRight(grid);

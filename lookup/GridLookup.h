@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 class Connection;
 class LineGrid;
@@ -16,7 +15,8 @@ class LineGrid;
 // columnList: the grid's columns that take part ("2,3,6,12"); keyCode: the key of
 // the grid's key-down, 121 (F10) or 13 (Enter); connectionName: the lookup
 // dialog's connection word ("Mainconn"; empty means "CONN"); filter: put after
-// the lookup query's FROM part.
+// the lookup query's FROM part. The dialog is opened by openLookup
+// (lookup/LookupHandover.h), whose opener tests replace.
 //
 // Answers how many moves to the right it queued for the grid (one after a pick
 // with F10, one per column filled beside it), which take effect after the key's
@@ -24,7 +24,3 @@ class LineGrid;
 // the operator has not typed into (it holds the line's id) changes nothing.
 int Show_Help_Grid(LineGrid *grid, const QString &columnList, int keyCode, Connection &connection,
                    const QString &connectionName, const QString &filter = QString());
-
-// The dialog Show_Help_Grid opens (SelectedHelpFilter, modally, unless replaced):
-// it reads the lookup hand-over variables and leaves HelpResult and HelpSecondValue.
-void setGridLookupDialog(std::function<void()> dialog);

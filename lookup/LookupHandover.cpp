@@ -1,6 +1,11 @@
 #include "LookupHandover.h"
 
 #include "common/Globals.h"
+#include "lookup/HelpGrid.h"
+#include "lookup/SelectedHelpFilter.h"
+#include "lookup/SelectedHelpXarray.h"
+
+#include <utility>
 
 LookupHandover LookupHandover::read()
 {
@@ -44,4 +49,93 @@ void LookupHandover::write() const
     HelpAddPressed = addPressed;
     FormMode = formMode;
     HelpAccountType = accountType;
+}
+
+// ---- The callers' side ------------------------------------------------------------------
+
+namespace {
+
+void openDialog(const LookupRequest &request, QWidget *parent)
+{
+    switch (request.dialog) {
+    case LookupDialog::Filter:
+        SelectedHelpFilter::showModal(parent);
+        break;
+    case LookupDialog::Grid:
+        HelpGrid::showModal(parent);
+        break;
+    case LookupDialog::Xarray:
+        SelectedHelpXarray::showModal(parent);
+        break;
+    }
+}
+
+LookupOpener &replacedOpener()
+{
+    static LookupOpener opener;
+    return opener;
+}
+
+bool isMultiSelect(const LookupRequest &request)
+{
+    return request.dialog == LookupDialog::Xarray
+           || (request.dialog == LookupDialog::Filter && LookupKinds::isMultiSelect(request.kind));
+}
+
+}  // namespace
+
+LookupOpener setLookupOpener(LookupOpener opener)
+{
+    return std::exchange(replacedOpener(), std::move(opener));
+}
+
+std::optional<LookupPick> openLookup(const LookupRequest &request, QWidget *parent)
+{
+    const bool multi = isMultiSelect(request);
+    // Read first for the caller's FormMode, which the hand-over writes back as it is.
+    LookupHandover in = LookupHandover::read();
+    in.query.kind = request.kind;
+    in.query.query = request.query;
+    in.query.helpConnection = request.connection;
+    in.keyColumn = request.keyColumn;
+    in.secondColumn = request.secondColumn;
+    in.thirdColumn = request.thirdColumn;
+    in.mode = request.mode;
+    in.allowAdd = request.allowAdd;
+    in.result = request.title;
+    in.secondValue.clear();
+    in.thirdValue.clear();
+    in.addPressed = false;
+    in.accountType = request.accountType;
+    if (multi)
+        in.formMode.clear();
+    in.write();
+    // The older single pick takes its connection from these two, not from HelpConnection.
+    const bool grid = request.dialog == LookupDialog::Grid;
+    HelpGrid::isConn = grid && request.connection.compare(QLatin1String("CONN"), Qt::CaseInsensitive) == 0;
+    if (grid)
+        HelpGrid::isNoRecord = false;
+
+    if (const LookupOpener opener = replacedOpener())
+        opener(request, parent);
+    else
+        openDialog(request, parent);
+
+    HelpGrid::isConn = false;
+    const LookupHandover out = LookupHandover::read();
+    std::optional<LookupPick> pick;
+    if (multi ? out.formMode != QLatin1String("Cancel") : !out.result.trimmed().isEmpty() || out.addPressed)
+        pick = LookupPick{out.result, out.secondValue, out.thirdValue, out.addPressed, out.accountType};
+    // The answer is the caller's alone, and an Add is offered and pressed for one
+    // lookup only: they are taken back. What was asked stays as the dialog left it,
+    // FormMode too.
+    LookupHandover after = out;
+    after.result.clear();
+    after.secondValue.clear();
+    after.thirdValue.clear();
+    after.accountType.clear();
+    after.allowAdd = false;
+    after.addPressed = false;
+    after.write();
+    return pick;
 }

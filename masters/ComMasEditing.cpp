@@ -1,9 +1,6 @@
 #include "ComMasEditing.h"
 
-#include "lookup/SelectedHelpFilter.h"
 #include "platform/db/FieldTypes.h"
-
-#include <QApplication>
 
 bool comMasKeyPasses(int fieldType, int keyAscii)
 {
@@ -35,25 +32,4 @@ int comMasFindRow(int rowCount, int fromRow, const QString &text, const std::fun
         if (cellText(r).toUpper().contains(wanted))
             return r;
     return -1;
-}
-
-namespace {
-std::function<void()> &lookupRunner()
-{
-    static std::function<void()> run;
-    return run;
-}
-}  // namespace
-
-void setComMasLookup(std::function<void()> lookup)
-{
-    lookupRunner() = std::move(lookup);
-}
-
-void runComMasLookup()
-{
-    if (lookupRunner())
-        lookupRunner()();
-    else
-        SelectedHelpFilter::showModal(QApplication::activeWindow());
 }

@@ -18,7 +18,3 @@ bool comMasFindSelectsColumn(const QString &fieldName);
 // The first row from `fromRow` on whose cell text holds the text, in any case;
 // -1 when none does.
 int comMasFindRow(int rowCount, int fromRow, const QString &text, const std::function<QString(int row)> &cellText);
-
-// Runs the lookup dialog over the hand-over variables; a test puts its own in.
-void runComMasLookup();
-void setComMasLookup(std::function<void()> lookup);

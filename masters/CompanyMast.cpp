@@ -5,7 +5,7 @@
 #include "common/FormState.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
-#include "lookup/SelectedHelpFilter.h"
+#include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/ComboBox.h"
@@ -602,17 +602,16 @@ void CompanyMast::viewClick()
     companies_.requery();
     if (companies_.recordCount() == 0)
         return;
-    HelpKind = QStringLiteral("HELPGRID");
-    HelpQuery = QStringLiteral("SELECT Ac_Name as CompanyName,concat(ac_add1,'-',ac_add2,' ',ac_add3) AS `COMPANY "
+    LookupRequest request;
+    request.query = QStringLiteral("SELECT Ac_Name as CompanyName,concat(ac_add1,'-',ac_add2,' ',ac_add3) AS `COMPANY "
                                "ADDRESS` from MyComp");
-    HelpConnection = QStringLiteral("Conn");
-    HelpKeyColumn = QStringLiteral("CompanyName");
-    HelpMode = 0;
-    HelpResult = QStringLiteral(" C O M P A N Y   M A S T E R");
-    SelectedHelpFilter::showModal(this);
-    if (HelpResult.isEmpty())
+    request.connection = QStringLiteral("Conn");
+    request.keyColumn = QStringLiteral("CompanyName");
+    request.title = QStringLiteral(" C O M P A N Y   M A S T E R");
+    const std::optional<LookupPick> pick = openLookup(request, this);
+    if (!pick || pick->result.isEmpty())
         return;
-    companies_.open(QStringLiteral("select * from mycomp where ac_name=") + SqlText::quote(HelpResult), Conn);
+    companies_.open(QStringLiteral("select * from mycomp where ac_name=") + SqlText::quote(pick->result), Conn);
     Fill_Company();
     RecNo->setText(QStringLiteral("Record : ") + QString::number(shown_));
 }

@@ -7,7 +7,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/RecordLookups.h"
-#include "lookup/SelectedHelpFilter.h"
+#include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/KeyCodes.h"
@@ -19,7 +19,6 @@
 
 #include <QApplication>
 
-std::function<void(QWidget *)> FrmBillSr::showLookup = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
 std::function<void(const ReportOpener &, QWidget *)> FrmBillSr::showReport =
     [](const ReportOpener &opener, QWidget *parent) { RepForm::showReport(opener, parent); };
 
@@ -285,20 +284,18 @@ bool FrmBillSr::Chk_Field_Condition(int index, QWidget *to)
 
 void FrmBillSr::ledgerLookup(int index)
 {
-    HelpKind = QStringLiteral("HELPGRID");
-    HelpQuery = QStringLiteral("select AC_code as AC_Code,AC_name as AC_Name from ") + YearDb
+    LookupRequest request;
+    request.query = QStringLiteral("select AC_code as AC_Code,AC_name as AC_Name from ") + YearDb
                 + QStringLiteral(".master Where hide_change = 0");
-    HelpKeyColumn = QStringLiteral("AC_Code");
-    HelpConnection = QStringLiteral("MainConn");
-    HelpResult = QStringLiteral(" L E D G E R   M A S T E R");
-    HelpMode = 1;
+    request.keyColumn = QStringLiteral("AC_Code");
+    request.connection = QStringLiteral("MainConn");
+    request.title = QStringLiteral(" L E D G E R   M A S T E R");
+    request.mode = 1;
     checks_ = false;
-    if (showLookup)
-        showLookup(this);
+    const std::optional<LookupPick> pick = openLookup(request, this);
     checks_ = true;
     // A cancelled lookup empties the box.
-    Text1(index)->setText(HelpResult.trimmed());
-    HelpResult.clear();
+    Text1(index)->setText(pick ? pick->result.trimmed() : QString());
 }
 
 // ---- Commands ----------------------------------------------------------------------------
@@ -458,18 +455,15 @@ void FrmBillSr::viewClick()
 {
     if (!Chk_Rights(Conn, QStringLiteral("4.1.8.4")))
         return;
-    HelpKind = QStringLiteral("HELPGRID");
-    HelpConnection = QStringLiteral("MainConn");
-    HelpKeyColumn = QStringLiteral("Bill_Sr");
-    HelpQuery = QStringLiteral("select billsrno.Srno as Bill_Sr, a.Ac_Name as AcName, p.Ac_Code as PartyName "
+    LookupRequest request;
+    request.connection = QStringLiteral("MainConn");
+    request.keyColumn = QStringLiteral("Bill_Sr");
+    request.query = QStringLiteral("select billsrno.Srno as Bill_Sr, a.Ac_Name as AcName, p.Ac_Code as PartyName "
                                "from billsrno left join master a on billsrno.ac_code = a.AutoTrNo "
                                "left join master p on billsrno.p_code = p.AutoTrNo order by billsrno.Srno");
-    HelpResult = QStringLiteral(" B I L L  S E R I E S   M A S T E R");
-    HelpMode = 0;
-    if (showLookup)
-        showLookup(this);
-    const QString chosen = HelpResult.trimmed();
-    HelpResult.clear();
+    request.title = QStringLiteral(" B I L L  S E R I E S   M A S T E R");
+    const std::optional<LookupPick> pick = openLookup(request, this);
+    const QString chosen = pick ? pick->result.trimmed() : QString();
     if (chosen.isEmpty())
         return;
     try {

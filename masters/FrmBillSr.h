@@ -21,7 +21,6 @@ public:
     explicit FrmBillSr(QWidget *parent = nullptr);
 
     // What the window opens over it; tests put their own in place.
-    static std::function<void(QWidget *)> showLookup;                                  // SelectedHelpFilter
     static std::function<void(const ReportOpener &opener, QWidget *parent)> showReport;  // RepForm
 
     QString controlText(const QString &name) const override;

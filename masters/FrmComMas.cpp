@@ -7,6 +7,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/RecordLookups.h"
+#include "lookup/LookupHandover.h"
 #include "masters/ComMasBalance.h"
 #include "masters/ComMasEditing.h"
 #include "masters/ComMasSave.h"
@@ -545,16 +546,14 @@ void FrmComMas::lookupCell()
     if (row < 0)
         return;
     grid_->commitPendingEdit();
-    HelpKind = QStringLiteral("HELPGRID");
-    HelpQuery = query;
-    HelpKeyColumn = QStringLiteral("autotrno");
-    HelpSecondColumn.clear();
-    HelpThirdColumn.clear();
-    HelpResult = title;
-    HelpConnection = connection;
-    HelpMode = mode;
-    runComMasLookup();
-    const QString chosen = HelpResult.trimmed();
+    LookupRequest request;
+    request.query = query;
+    request.keyColumn = QStringLiteral("autotrno");
+    request.title = title;
+    request.connection = connection;
+    request.mode = mode;
+    const std::optional<LookupPick> pick = openLookup(request, QApplication::activeWindow());
+    const QString chosen = pick ? pick->result.trimmed() : QString();
     if (chosen.isEmpty())
         return;
     // A lookup from the add line gives the grid a row of its own first.

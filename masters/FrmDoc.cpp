@@ -6,7 +6,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/LedgerRules.h"
-#include "lookup/SelectedHelpFilter.h"
+#include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Frame.h"
@@ -18,7 +18,6 @@
 
 #include <QApplication>
 
-std::function<void(QWidget *)> FrmDoc::showLookup = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
 std::function<void(QWidget *)> FrmDoc::showReport;
 
 namespace {
@@ -384,17 +383,15 @@ void FrmDoc::viewClick()
 {
     if (!allowed(QStringLiteral("1.5.c"), BtnView))
         return;
-    HelpKind = QStringLiteral("HELPGRID");
-    HelpMode = 0;
-    HelpConnection = QStringLiteral("MainConn");
-    HelpKeyColumn = QStringLiteral("Doc_Code");
-    HelpResult = QStringLiteral(" D O C U M E N T   M A S T E R");
-    HelpQuery = QStringLiteral("Select A.code as Doc_Code, A.name as Name, A.autotrno, b.ac_NAME as \"A/c_Name\" from ")
+    LookupRequest request;
+    request.connection = QStringLiteral("MainConn");
+    request.keyColumn = QStringLiteral("Doc_Code");
+    request.title = QStringLiteral(" D O C U M E N T   M A S T E R");
+    request.query = QStringLiteral("Select A.code as Doc_Code, A.name as Name, A.autotrno, b.ac_NAME as \"A/c_Name\" from ")
                 + YearDb + QStringLiteral(".documast as A, ") + YearDb
                 + QStringLiteral(".master as b WHERE A.AUTOTRNO = b.AUTOTRNO order by A.code");
-    if (showLookup)
-        showLookup(this);
-    const QString picked = HelpResult.trimmed();
+    const std::optional<LookupPick> pick = openLookup(request, this);
+    const QString picked = pick ? pick->result.trimmed() : QString();
     if (picked.isEmpty())
         return;
     DocList.moveFirst();
@@ -417,16 +414,15 @@ void FrmDoc::printClick()
 
 void FrmDoc::ledgerLookup()
 {
-    HelpKind = QStringLiteral("HELPGRID");
-    HelpMode = 2;
-    HelpConnection = QStringLiteral("MainConn");
-    HelpKeyColumn = QStringLiteral("AC_Code");
-    HelpResult = QStringLiteral(" L E D G E R   M A S T E R");
-    HelpQuery = QStringLiteral("select Autotrno,AC_code as AC_Code, AC_name as Name from ") + YearDb
+    LookupRequest request;
+    request.mode = 2;
+    request.connection = QStringLiteral("MainConn");
+    request.keyColumn = QStringLiteral("AC_Code");
+    request.title = QStringLiteral(" L E D G E R   M A S T E R");
+    request.query = QStringLiteral("select Autotrno,AC_code as AC_Code, AC_name as Name from ") + YearDb
                 + QStringLiteral(".master Where FLGTYPE='B' OR FLGTYPE='C' order by AC_code");
-    if (showLookup)
-        showLookup(this);
-    Text1(2)->setText(HelpResult);
+    const std::optional<LookupPick> pick = openLookup(request, this);
+    Text1(2)->setText(pick ? pick->result : QString());
     Set_Nav_Buttons(DocList, this);
 }
 

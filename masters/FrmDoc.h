@@ -18,8 +18,6 @@ class FrmDoc : public Form {
 public:
     explicit FrmDoc(QWidget *parent = nullptr);
 
-    // Opens the single-pick lookup over the hand-over variables (tests replace it).
-    static std::function<void(QWidget *)> showLookup;
     // Shows the report viewer for ReportName (the report layer sets it).
     static std::function<void(QWidget *)> showReport;
 

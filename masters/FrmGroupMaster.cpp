@@ -7,7 +7,7 @@
 #include "common/LedgerRules.h"
 #include "common/RowEditLock.h"
 #include "common/RecordForm.h"
-#include "lookup/SelectedHelpFilter.h"
+#include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/CommandButton.h"
@@ -19,8 +19,6 @@
 #include "platform/db/DbError.h"
 
 #include <QApplication>
-
-std::function<void(QWidget *)> FrmGroupMaster::showLookup = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
 
 namespace {
 
@@ -439,16 +437,14 @@ void FrmGroupMaster::deleteClick()
 
 void FrmGroupMaster::viewClick()
 {
-    HelpQuery = AccountGroups::viewQuery();
-    HelpConnection = QStringLiteral("Conn");
-    HelpKeyColumn = QStringLiteral("Autotrno");
-    HelpResult = QStringLiteral("Item Group Master Help");
-    HelpMode = 2;
-    HelpKind = QStringLiteral("HELPGRID");
-    if (showLookup)
-        showLookup(this);
-    if (!HelpResult.trimmed().isEmpty())
-        GroupId = HelpResult.trimmed().toLong();
+    LookupRequest request;
+    request.query = AccountGroups::viewQuery();
+    request.connection = QStringLiteral("Conn");
+    request.keyColumn = QStringLiteral("Autotrno");
+    request.title = QStringLiteral("Item Group Master Help");
+    request.mode = 2;
+    if (const std::optional<LookupPick> pick = openLookup(request, this); pick && !pick->result.trimmed().isEmpty())
+        GroupId = pick->result.trimmed().toLong();
     showGroup();
     TDB1->setEnabled(true);
     TDB1->setFocus();

@@ -20,9 +20,6 @@ class FrmGroupMaster : public Form {
 public:
     explicit FrmGroupMaster(QWidget *parent = nullptr);
 
-    // Opens the single-pick lookup over the hand-over variables (tests replace it).
-    static std::function<void(QWidget *)> showLookup;
-
     enum class Mode { Empty, Viewing, Adding, Editing };
     Mode mode() const { return mode_; }
     long GroupId = 0;

@@ -10,7 +10,7 @@
 #include "common/RecordForm.h"
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
-#include "lookup/SelectedHelpFilter.h"
+#include "lookup/LookupHandover.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/ComboBox.h"
@@ -23,8 +23,6 @@
 #include "platform/db/DbError.h"
 
 #include <QApplication>
-
-std::function<void(QWidget *)> FrmLedgerMas::showLookup = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
 
 namespace {
 
@@ -460,38 +458,35 @@ void FrmLedgerMas::groupEnter()
 
 void FrmLedgerMas::groupLookup()
 {
-    HelpKind = QStringLiteral("HELPGRID");
-    HelpQuery = QStringLiteral("SELECT Autotrno,Ct_Code,Ct_Name from Category order By Ct_Name");
-    HelpResult = QStringLiteral("  Group Master Help ");
-    HelpKeyColumn = QStringLiteral("Autotrno");
-    HelpSecondColumn = QStringLiteral("Ct_Name");
-    HelpThirdColumn.clear();
-    HelpMode = 2;
-    HelpConnection = QStringLiteral("Conn");
-    if (showLookup)
-        showLookup(this);
-    if (HelpResult.trimmed().isEmpty())
+    LookupRequest request;
+    request.query = QStringLiteral("SELECT Autotrno,Ct_Code,Ct_Name from Category order By Ct_Name");
+    request.title = QStringLiteral("  Group Master Help ");
+    request.keyColumn = QStringLiteral("Autotrno");
+    request.secondColumn = QStringLiteral("Ct_Name");
+    request.mode = 2;
+    request.connection = QStringLiteral("Conn");
+    const std::optional<LookupPick> pick = openLookup(request, this);
+    if (!pick || pick->result.trimmed().isEmpty())
         return;
-    lblGroupAuto->setText(HelpResult.trimmed());
-    Text1(19)->setText(HelpSecondValue);
+    lblGroupAuto->setText(pick->result.trimmed());
+    Text1(19)->setText(pick->secondValue);
 }
 
 void FrmLedgerMas::cityLookup()
 {
-    HelpKind = QStringLiteral("HELPGRID");
-    HelpQuery = QStringLiteral("SELECT Autotrno,City,Dist,State from CityMaster order By State,City");
-    HelpResult = QStringLiteral("  City Master Help ");
-    HelpKeyColumn = QStringLiteral("Autotrno");
-    HelpSecondColumn = QStringLiteral("City");
-    HelpThirdColumn = QStringLiteral("State");
-    HelpMode = 2;
-    HelpConnection = QStringLiteral("Conn");
-    if (showLookup)
-        showLookup(this);
-    if (HelpResult.trimmed().isEmpty())
+    LookupRequest request;
+    request.query = QStringLiteral("SELECT Autotrno,City,Dist,State from CityMaster order By State,City");
+    request.title = QStringLiteral("  City Master Help ");
+    request.keyColumn = QStringLiteral("Autotrno");
+    request.secondColumn = QStringLiteral("City");
+    request.thirdColumn = QStringLiteral("State");
+    request.mode = 2;
+    request.connection = QStringLiteral("Conn");
+    const std::optional<LookupPick> pick = openLookup(request, this);
+    if (!pick || pick->result.trimmed().isEmpty())
         return;
-    Text1(7)->setText(HelpSecondValue);
-    Text1(8)->setText(HelpThirdValue);
+    Text1(7)->setText(pick->secondValue);
+    Text1(8)->setText(pick->thirdValue);
 }
 
 void FrmLedgerMas::addClick()
@@ -656,21 +651,17 @@ void FrmLedgerMas::deleteClick()
 
 void FrmLedgerMas::viewClick()
 {
-    HelpKind = QStringLiteral("HELPGRID");
-    HelpQuery = QStringLiteral("select Master.Autotrno,Ac_Code,Ac_Name,F_City,") + MasterDbName
+    LookupRequest request;
+    request.query = QStringLiteral("select Master.Autotrno,Ac_Code,Ac_Name,F_City,") + MasterDbName
                 + QStringLiteral(".Category.Ct_Name,Vat_No,Op_Bal from Master left join ") + MasterDbName
                 + QStringLiteral(".Category on Master.Ct_Code=") + MasterDbName
                 + QStringLiteral(".Category.Autotrno Order By Ac_Name");
-    HelpResult = QStringLiteral(" L E D G E R   M A S T E R  ");
-    HelpKeyColumn = QStringLiteral("Autotrno");
-    HelpSecondColumn.clear();
-    HelpThirdColumn.clear();
-    HelpMode = 2;
-    HelpConnection = QStringLiteral("MainConn");
-    if (showLookup)
-        showLookup(this);
-    if (!HelpResult.trimmed().isEmpty())
-        LedgerId = HelpResult.trimmed().toLong();
+    request.title = QStringLiteral(" L E D G E R   M A S T E R  ");
+    request.keyColumn = QStringLiteral("Autotrno");
+    request.mode = 2;
+    request.connection = QStringLiteral("MainConn");
+    if (const std::optional<LookupPick> pick = openLookup(request, this); pick && !pick->result.trimmed().isEmpty())
+        LedgerId = pick->result.trimmed().toLong();
     showLedger();
 }
 

@@ -21,9 +21,6 @@ class FrmLedgerMas : public Form {
 public:
     explicit FrmLedgerMas(QWidget *parent = nullptr);
 
-    // Opens the single-pick lookup over the hand-over variables (tests replace it).
-    static std::function<void(QWidget *)> showLookup;
-
     enum class Mode { Empty, Browse, Adding, Editing };
     Mode mode() const { return mode_; }
 

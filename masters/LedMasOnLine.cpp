@@ -6,6 +6,7 @@
 #include "common/Globals.h"
 #include "common/LedgerRules.h"
 #include "lookup/HelpGrid.h"
+#include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/DatePicker.h"
@@ -19,8 +20,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-
-std::function<void(QWidget *)> LedMasOnLine::showLookup = [](QWidget *parent) { HelpGrid::showModal(parent); };
 
 using namespace QuickLedger;
 
@@ -505,16 +504,13 @@ struct Pick {
 
 Pick lookUp(QWidget *parent, const QString &query)
 {
-    HelpQuery = query;
-    HelpKeyColumn = QStringLiteral("Code");
-    HelpResult.clear();
-    HelpMode = 0;
-    HelpGrid::isConn = true;
-    HelpGrid::isNoRecord = false;
-    if (LedMasOnLine::showLookup)
-        LedMasOnLine::showLookup(parent);
-    HelpGrid::isConn = false;
-    return Pick{HelpResult.trimmed(), HelpGrid::isNoRecord};
+    LookupRequest request;
+    request.dialog = LookupDialog::Grid;
+    request.connection = QStringLiteral("CONN");
+    request.query = query;
+    request.keyColumn = QStringLiteral("Code");
+    const std::optional<LookupPick> pick = openLookup(request, parent);
+    return Pick{pick ? pick->result.trimmed() : QString(), HelpGrid::isNoRecord};
 }
 
 }  // namespace

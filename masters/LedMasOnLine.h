@@ -26,10 +26,6 @@ public:
     explicit LedMasOnLine(QWidget *parent = nullptr);
     ~LedMasOnLine() override;
 
-    // Opens the older single-pick lookup over the hand-over variables (tests
-    // replace it).
-    static std::function<void(QWidget *)> showLookup;
-
     // The reserved row (0: none) and the grouping last accepted.
     long LedgerAuto = 0;
     bool CodeReserved = false;

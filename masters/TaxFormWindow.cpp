@@ -7,7 +7,7 @@
 #include "common/RecordForm.h"
 #include "common/RecordLookups.h"
 #include "lookup/Hourglass.h"
-#include "lookup/SelectedHelpFilter.h"
+#include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/KeyCodes.h"
@@ -20,8 +20,6 @@
 #include <QApplication>
 
 using namespace TaxFormRules;
-
-std::function<void()> TaxFormWindow::runLookup = [] { SelectedHelpFilter::showModal(QApplication::activeWindow()); };
 
 namespace {
 
@@ -458,15 +456,14 @@ void TaxFormWindow::deleteClick()
 
 void TaxFormWindow::viewClick()
 {
-    HelpKind = QStringLiteral("HELPGRID");
-    HelpKeyColumn = QStringLiteral("Autotrno");
-    HelpResult = QStringLiteral("Form Master Help");
-    HelpConnection = QStringLiteral("MainConn");
-    HelpMode = 1;
-    HelpQuery = viewQuery();
-    if (runLookup)
-        runLookup();
-    const QString picked = HelpResult.trimmed();
+    LookupRequest request;
+    request.keyColumn = QStringLiteral("Autotrno");
+    request.title = QStringLiteral("Form Master Help");
+    request.connection = QStringLiteral("MainConn");
+    request.mode = 1;
+    request.query = viewQuery();
+    const std::optional<LookupPick> pick = openLookup(request, QApplication::activeWindow());
+    const QString picked = pick ? pick->result.trimmed() : QString();
     if (!picked.isEmpty())
         shown_ = picked.toLong();
     showShown();
@@ -514,30 +511,27 @@ void TaxFormWindow::nextClick()
 
 void TaxFormWindow::accountLookup(int k)
 {
+    LookupRequest request;
     {
         Hourglass hourglass;
-        HelpQuery = accountQuery();
-        HelpKeyColumn = QStringLiteral("autotrno");
-        HelpResult = QStringLiteral("Help Of Ledger Master With Ledger Account Code/Name");
-        HelpSecondColumn = QStringLiteral("AC_CODE");
-        HelpThirdColumn = QStringLiteral("AC_NAME");
-        HelpSecondValue.clear();
-        HelpThirdValue.clear();
-        HelpConnection = QStringLiteral("MainConn");
-        HelpKind = QStringLiteral("HELPGRID");
+        request.query = accountQuery();
+        request.keyColumn = QStringLiteral("autotrno");
+        request.title = QStringLiteral("Help Of Ledger Master With Ledger Account Code/Name");
+        request.secondColumn = QStringLiteral("AC_CODE");
+        request.thirdColumn = QStringLiteral("AC_NAME");
+        request.connection = QStringLiteral("MainConn");
     }
-    HelpMode = 2;
-    if (runLookup)
-        runLookup();
-    if (HelpResult.trimmed().isEmpty())
+    request.mode = 2;
+    const std::optional<LookupPick> pick = openLookup(request, QApplication::activeWindow());
+    if (!pick || pick->result.trimmed().isEmpty())
         return;
-    AC_Auto(k)->setText(HelpResult.trimmed());
+    AC_Auto(k)->setText(pick->result.trimmed());
     if (accountBoxShowsCode()) {
-        ACName(k)->setText(HelpThirdValue);
-        txt(accountBox(k))->setText(HelpSecondValue);
+        ACName(k)->setText(pick->thirdValue);
+        txt(accountBox(k))->setText(pick->secondValue);
     } else {
-        ACName(k)->setText(HelpSecondValue);
-        txt(accountBox(k))->setText(HelpThirdValue);
+        ACName(k)->setText(pick->secondValue);
+        txt(accountBox(k))->setText(pick->thirdValue);
     }
 }
 

@@ -26,10 +26,6 @@ class TaxFormWindow : public Form {
 public:
     enum class State { Empty, Browse, Adding, Editing };
 
-    // The single-pick lookup the window opens over the hand-over variables; a test
-    // puts its own in.
-    static std::function<void()> runLookup;
-
     State state() const { return state_; }
     long shownId() const { return shown_; }
     const CellArray &listRows() const { return cells_; }

@@ -4,6 +4,7 @@
 #include "common/FormState.h"
 #include "common/RecordForm.h"
 #include "lookup/Hourglass.h"
+#include "lookup/LookupHandover.h"
 #include "common/RowEditLock.h"
 #include "masters/TaxFormWindow.h"
 #include "platform/MessageLayer.h"
@@ -13,6 +14,8 @@
 #include "platform/controls/TextBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -281,16 +284,15 @@ void frmConsignee::deleteClick()
 
 void frmConsignee::viewClick()
 {
-    HelpQuery = QStringLiteral("select Consignee.Autotrno,Name,Add1,Add2,add3 from Consignee ");
-    HelpConnection = QStringLiteral("Conn");
-    HelpKeyColumn = QStringLiteral("Autotrno");
-    HelpResult = QStringLiteral(" Consignee");
-    HelpMode = 1;
-    HelpKind = QStringLiteral("HELPGRID");
-    if (TaxFormWindow::runLookup)
-        TaxFormWindow::runLookup();
-    if (!HelpResult.trimmed().isEmpty())
-        shown_ = HelpResult.trimmed().toLong();
+    LookupRequest request;
+    request.query = QStringLiteral("select Consignee.Autotrno,Name,Add1,Add2,add3 from Consignee ");
+    request.connection = QStringLiteral("Conn");
+    request.keyColumn = QStringLiteral("Autotrno");
+    request.title = QStringLiteral(" Consignee");
+    request.mode = 1;
+    if (const std::optional<LookupPick> pick = openLookup(request, QApplication::activeWindow());
+        pick && !pick->result.trimmed().isEmpty())
+        shown_ = pick->result.trimmed().toLong();
     showShown();
 }
 

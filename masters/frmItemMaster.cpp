@@ -8,7 +8,7 @@
 #include "common/RecordLookups.h"
 #include "common/RowEditLock.h"
 #include "lookup/Hourglass.h"
-#include "lookup/SelectedHelpFilter.h"
+#include "lookup/LookupHandover.h"
 #include "platform/Decimal.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/ComboBox.h"
@@ -21,7 +21,6 @@
 
 #include <QApplication>
 
-std::function<void(QWidget *)> frmItemMaster::showLookup = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
 std::function<void(const ReportOpener &, QWidget *)> frmItemMaster::showReport =
     [](const ReportOpener &opener, QWidget *parent) { RepForm::showReport(opener, parent); };
 
@@ -347,23 +346,20 @@ void frmItemMaster::codeBoxLeft(int index)
 void frmItemMaster::codeLookup(int index)
 {
     const CodeBox box = codeBox(index);
-    HelpKind = QStringLiteral("HELPGRID");
-    HelpQuery = ItemRules::lookupQuery(box.kind);
-    HelpResult = ItemRules::lookupTitle(box.kind);
-    HelpConnection = QStringLiteral("MainConn");
-    HelpKeyColumn = QStringLiteral("Autotrno");
-    HelpSecondColumn = QStringLiteral("Code");
-    HelpThirdColumn = QStringLiteral("Name");
-    HelpSecondValue.clear();
-    HelpThirdValue.clear();
-    HelpMode = 1;
-    if (showLookup)
-        showLookup(this);
-    if (HelpResult.trimmed().isEmpty())
+    LookupRequest request;
+    request.query = ItemRules::lookupQuery(box.kind);
+    request.title = ItemRules::lookupTitle(box.kind);
+    request.connection = QStringLiteral("MainConn");
+    request.keyColumn = QStringLiteral("Autotrno");
+    request.secondColumn = QStringLiteral("Code");
+    request.thirdColumn = QStringLiteral("Name");
+    request.mode = 1;
+    const std::optional<LookupPick> pick = openLookup(request, this);
+    if (!pick || pick->result.trimmed().isEmpty())
         return;
-    box.id->setText(HelpResult.trimmed());
-    txt(index)->setText(HelpSecondValue);
-    box.name->setText(HelpThirdValue);
+    box.id->setText(pick->result.trimmed());
+    txt(index)->setText(pick->secondValue);
+    box.name->setText(pick->thirdValue);
 }
 
 void frmItemMaster::boxEnter(int index)
@@ -571,19 +567,15 @@ void frmItemMaster::deleteClick()
 
 void frmItemMaster::viewClick()
 {
-    HelpQuery = QStringLiteral("select ItemMaster.autotrno,ItemCode as `Item Code`,itemdesc as `Item Desc` from ItemMaster ");
-    HelpConnection = QStringLiteral("MainConn");
-    HelpKeyColumn = QStringLiteral("Autotrno");
-    HelpResult = QStringLiteral("Item Master Help");
-    HelpSecondColumn = QStringLiteral("Item Code");
-    HelpSecondValue.clear();
-    HelpThirdColumn.clear();
-    HelpMode = 1;
-    HelpKind = QStringLiteral("HELPGRID");
-    if (showLookup)
-        showLookup(this);
-    if (!HelpResult.trimmed().isEmpty())
-        shown_ = HelpResult.trimmed().toLong();
+    LookupRequest request;
+    request.query = QStringLiteral("select ItemMaster.autotrno,ItemCode as `Item Code`,itemdesc as `Item Desc` from ItemMaster ");
+    request.connection = QStringLiteral("MainConn");
+    request.keyColumn = QStringLiteral("Autotrno");
+    request.title = QStringLiteral("Item Master Help");
+    request.secondColumn = QStringLiteral("Item Code");
+    request.mode = 1;
+    if (const std::optional<LookupPick> pick = openLookup(request, this); pick && !pick->result.trimmed().isEmpty())
+        shown_ = pick->result.trimmed().toLong();
     showShown();
 }
 

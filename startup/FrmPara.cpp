@@ -2,8 +2,7 @@
 
 #include "common/FormColors.h"
 #include "common/Globals.h"
-#include "lookup/LookupKinds.h"
-#include "lookup/SelectedHelpFilter.h"
+#include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/KeyCodes.h"
@@ -25,12 +24,6 @@ struct WaitCursor {
 };
 
 }  // namespace
-
-std::function<void(QWidget *)> &FrmPara::ledgerLookup()
-{
-    static std::function<void(QWidget *)> lookup = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
-    return lookup;
-}
 
 FrmPara::FrmPara(QWidget *parent) : Form(parent)
 {
@@ -189,18 +182,16 @@ void FrmPara::gridKeyDown(int &keyCode, int)
 
 void FrmPara::lookupLedger()
 {
-    HelpQuery = Para::ledgerLookupQuery(MasterDbName);
-    HelpKeyColumn = QStringLiteral("Autotrno");
-    HelpResult.clear();
-    HelpSecondColumn = QStringLiteral("AC_Code");
-    HelpSecondValue.clear();
-    HelpKind = LookupKinds::SinglePick;
-    HelpConnection = QStringLiteral("MainConn");
-    HelpMode = 1;
-    ledgerLookup()(this);
-    if (HelpResult.trimmed().isEmpty())
+    LookupRequest request;
+    request.query = Para::ledgerLookupQuery(MasterDbName);
+    request.keyColumn = QStringLiteral("Autotrno");
+    request.secondColumn = QStringLiteral("AC_Code");
+    request.connection = QStringLiteral("MainConn");
+    request.mode = 1;
+    const std::optional<LookupPick> pick = openLookup(request, this);
+    if (!pick || pick->result.trimmed().isEmpty())
         return;
-    Add_Code_Display(Para::DbAcc, HelpResult.trimmed().toLongLong(), HelpSecondValue);
+    Add_Code_Display(Para::DbAcc, pick->result.trimmed().toLongLong(), pick->secondValue);
     TDBGrid1->commitPendingEdit();
 }
 

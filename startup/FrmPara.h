@@ -21,9 +21,6 @@ class FrmPara : public Form {
 public:
     explicit FrmPara(QWidget *parent = nullptr);
 
-    // The ledger lookup that F10 opens; tests put their own in its place.
-    static std::function<void(QWidget *)> &ledgerLookup();
-
     void Db_Load();
     void Grid_Setting();
 

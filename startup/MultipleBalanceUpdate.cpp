@@ -1,6 +1,7 @@
 #include "MultipleBalanceUpdate.h"
 
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
 #include "lookup/LookupKinds.h"
 #include "masters/ComMasBalance.h"
 #include "platform/db/Connection.h"
@@ -17,17 +18,18 @@ QString groupMarksClearSql(const QString &mark)
 
 void Multiple_Balance_Update(Connection &master)
 {
-    const WindowOpeners::Opener groups = WindowOpeners::opener(QStringLiteral("SelectedHelpXarray"));
     const WindowOpeners::Opener grid = WindowOpeners::opener(QStringLiteral("FrmComMas"));
-    if (!groups || !grid) {
+    if (!grid) {
         WindowOpeners::notInThisVersion(QStringLiteral("Multiple Balance Update"));
         return;
     }
     master.execute(groupMarksClearSql(SelectionMark));
-    HelpKind = GroupKind;
-    HelpMode = 2;
-    groups();
-    if (FormMode == QLatin1String("Cancel"))
+    LookupRequest groups;
+    groups.dialog = LookupDialog::Xarray;
+    groups.kind = GroupKind;
+    groups.mode = 2;
+    // Cancelled: no grid.
+    if (!openLookup(groups, TheMainWindow))
         return;
     ComTable = QStringLiteral("master");
     ComConn = QStringLiteral("MainConn");

@@ -4,7 +4,7 @@
 #include "common/FormColors.h"
 #include "common/Globals.h"
 #include "common/Passwords.h"
-#include "lookup/SelectedHelpFilter.h"
+#include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Frame.h"
@@ -32,12 +32,6 @@ public:
 };
 
 }  // namespace
-
-std::function<void(QWidget *)> &Rights::userLookup()
-{
-    static std::function<void(QWidget *)> lookup = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
-    return lookup;
-}
 
 Rights::Rights(QWidget *parent) : Form(parent)
 {
@@ -488,17 +482,15 @@ void Rights::storeMouseFlag(int column)
 
 void Rights::lookupUser(TextBox *box, bool byEnter)
 {
-    HelpQuery = QStringLiteral("SELECT mUser,autotrno from UserPass ");
-    HelpKeyColumn = QStringLiteral("mUser");
-    HelpResult = QStringLiteral("USER Master");
-    HelpSecondColumn = QStringLiteral("Autotrno");
-    HelpSecondValue.clear();
-    HelpKind = QStringLiteral("HELPGRID");
-    HelpConnection = QStringLiteral("Conn");
-    HelpMode = 0;
-    userLookup()(this);
-    const QString name = HelpResult;
-    const long id = HelpSecondValue.toLong();
+    LookupRequest request;
+    request.query = QStringLiteral("SELECT mUser,autotrno from UserPass ");
+    request.keyColumn = QStringLiteral("mUser");
+    request.title = QStringLiteral("USER Master");
+    request.secondColumn = QStringLiteral("Autotrno");
+    request.connection = QStringLiteral("Conn");
+    const std::optional<LookupPick> pick = openLookup(request, this);
+    const QString name = pick ? pick->result : QString();
+    const long id = pick ? pick->secondValue.toLong() : 0;
     if (box == Text1[2]) {
         if (!name.isEmpty())
             targetPicked(id, name);

@@ -31,9 +31,6 @@ class Rights : public Form {
 public:
     explicit Rights(QWidget *parent = nullptr);
 
-    // The user lookup that F10 opens; tests put their own in its place.
-    static std::function<void(QWidget *)> &userLookup();
-
     TextBox *text1(int i) const { return Text1[i]; }
     TextBox *text2(int i) const { return Text2[i]; }
     LineGrid *rightsGrid() const { return TDBPara; }

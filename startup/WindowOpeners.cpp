@@ -1,8 +1,6 @@
 #include "WindowOpeners.h"
 
 #include "common/FormState.h"
-#include "lookup/SelectedHelpFilter.h"
-#include "lookup/SelectedHelpXarray.h"
 #include "masters/CompanyMast.h"
 #include "masters/FrmComMas.h"
 #include "masters/FrmBillSr.h"
@@ -38,8 +36,6 @@ namespace {
 QHash<QString, WindowOpeners::Opener> builtWindows()
 {
     return {
-        {QStringLiteral("SelectedHelpFilter"), [] { SelectedHelpFilter::showModal(TheMainWindow); }},
-        {QStringLiteral("SelectedHelpXarray"), [] { SelectedHelpXarray::showModal(TheMainWindow); }},
         {QStringLiteral("FrmComMas"), &FrmComMas::showModal},
         {QStringLiteral("CompanyMast"), &WindowOpeners::showModal<CompanyMast>},
         {QStringLiteral("FrmGroupMaster"), &WindowOpeners::showModal<FrmGroupMaster>},

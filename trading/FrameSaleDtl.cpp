@@ -4,6 +4,7 @@
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "common/LedgerRules.h"
+#include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Form.h"
@@ -106,22 +107,19 @@ void FrameSaleDtl::open(bool forAccount, const QString &code, const QString &typ
 
 void FrameSaleDtl::Pick_Party_Group()
 {
-    HelpQuery = QStringLiteral("select ct_code as Code,ct_name as Name,AUTOTRNO from category order by ct_code");
-    HelpKeyColumn = QStringLiteral("Code");
-    HelpResult.clear();
-    HelpSecondColumn = QStringLiteral("AUTOTRNO");
-    HelpSecondValue.clear();
-    HelpThirdColumn = QStringLiteral("Name");
-    HelpThirdValue.clear();
-    HelpMode = 1;
-    HelpKind = QStringLiteral("HELPGRID");
-    HelpConnection = QStringLiteral("Conn");
-    TradingWindow::lookup()(&form_);
-    const QString picked = HelpResult.trimmed();
+    LookupRequest request;
+    request.query = QStringLiteral("select ct_code as Code,ct_name as Name,AUTOTRNO from category order by ct_code");
+    request.keyColumn = QStringLiteral("Code");
+    request.secondColumn = QStringLiteral("AUTOTRNO");
+    request.thirdColumn = QStringLiteral("Name");
+    request.mode = 1;
+    request.connection = QStringLiteral("Conn");
+    const std::optional<LookupPick> pick = openLookup(request, &form_);
+    const QString picked = pick ? pick->result.trimmed() : QString();
     if (!picked.isEmpty()) {
         Text1(3)->setText(picked);
-        LblGrpAuto->setText(HelpSecondValue);
-        LblGrpDesc->setText(HelpThirdValue.trimmed());
+        LblGrpAuto->setText(pick->secondValue);
+        LblGrpDesc->setText(pick->thirdValue.trimmed());
         Text1(3)->setFocus();
     } else {
         msgBox(QStringLiteral("There is no Records in Group Master First add in Master"));

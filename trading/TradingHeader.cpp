@@ -3,6 +3,7 @@
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "common/RecordLookups.h"
+#include "lookup/LookupHandover.h"
 #include "common/SqlLiterals.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/ComboBox.h"
@@ -194,23 +195,21 @@ void TradingHeader::txt_LostFocus(int index)
 void TradingHeader::ledgerLookup(bool party)
 {
     const TradingHeaderKeys &k = keys();
-    HelpConnection = QStringLiteral("MainConn");
-    HelpQuery = HeaderChecks::ledgerLookupQuery(k, party, MasterDbName);
-    HelpKeyColumn = QStringLiteral("Autotrno");
-    HelpResult = party ? k.partyTitle : k.accountTitle;
-    HelpSecondColumn = QStringLiteral("Ac Code");
-    HelpSecondValue.clear();
-    HelpThirdColumn = QStringLiteral("Ac Name");
-    HelpThirdValue.clear();
-    HelpMode = 2;
-    HelpKind = QStringLiteral("HELPGRID");
-    TradingWindow::lookup()(&w_);
-    const QString picked = HelpResult.trimmed();
+    LookupRequest request;
+    request.connection = QStringLiteral("MainConn");
+    request.query = HeaderChecks::ledgerLookupQuery(k, party, MasterDbName);
+    request.keyColumn = QStringLiteral("Autotrno");
+    request.title = party ? k.partyTitle : k.accountTitle;
+    request.secondColumn = QStringLiteral("Ac Code");
+    request.thirdColumn = QStringLiteral("Ac Name");
+    request.mode = 2;
+    const std::optional<LookupPick> pick = openLookup(request, &w_);
+    const QString picked = pick ? pick->result.trimmed() : QString();
     TextBox *box = w_.txt(party ? k.partyBox : k.accountBox);
     if (!picked.isEmpty()) {
         label(party ? "lblPartyAuto" : "lblAcAuto")->setText(Leading_Number(picked));
-        box->setText(HelpSecondValue);
-        label(party ? "lblPartyName" : "lblAcName")->setText(HelpThirdValue);
+        box->setText(pick->secondValue);
+        label(party ? "lblPartyName" : "lblAcName")->setText(pick->thirdValue);
     }
     box->setFocus();
 }
@@ -218,22 +217,19 @@ void TradingHeader::ledgerLookup(bool party)
 void TradingHeader::otherTaxLookup(int index)
 {
     const TradingHeaderKeys &k = keys();
-    HelpConnection = QStringLiteral("MainConn");
-    HelpQuery = k.otherTaxQuery;
-    HelpKeyColumn = QStringLiteral("Autotrno");
-    HelpResult = k.otherTaxTitle;
-    HelpSecondColumn.clear();
-    HelpSecondValue.clear();
-    HelpThirdColumn = QStringLiteral("Tax Name");
-    HelpThirdValue.clear();
-    HelpMode = 1;
-    HelpKind = QStringLiteral("HELPGRID");
-    TradingWindow::lookup()(&w_);
-    const QString picked = HelpResult.trimmed();
+    LookupRequest request;
+    request.connection = QStringLiteral("MainConn");
+    request.query = k.otherTaxQuery;
+    request.keyColumn = QStringLiteral("Autotrno");
+    request.title = k.otherTaxTitle;
+    request.thirdColumn = QStringLiteral("Tax Name");
+    request.mode = 1;
+    const std::optional<LookupPick> pick = openLookup(request, &w_);
+    const QString picked = pick ? pick->result.trimmed() : QString();
     TextBox *box = w_.txt(index);
     if (!picked.isEmpty()) {
         w_.label(QStringLiteral("T%1Auto").arg((index - 9) / 3))->setText(Leading_Number(picked));
-        box->setText(HelpThirdValue);
+        box->setText(pick->thirdValue);
     }
     box->setFocus();
 }

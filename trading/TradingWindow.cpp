@@ -9,7 +9,7 @@
 #include "common/RecordForm.h"
 #include "common/ColorScheme.h"
 #include "lookup/BillSrHelp.h"
-#include "lookup/SelectedHelpFilter.h"
+#include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/CommandButton.h"
@@ -67,12 +67,6 @@ const TradingKind *TradingWindow::kindOf(const QString &window)
         if (k->windowName == window)
             return k;
     return nullptr;
-}
-
-std::function<void(QWidget *)> &TradingWindow::lookup()
-{
-    static std::function<void(QWidget *)> open = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
-    return open;
 }
 
 std::function<void(QWidget *)> &TradingWindow::seriesPick()
@@ -601,15 +595,14 @@ void TradingWindow::viewClick()
         msgBox(e.description(), Msg::Critical);
         return;
     }
-    HelpQuery = kind_.viewQuery;
-    HelpConnection = QStringLiteral("MainConn");
-    HelpKeyColumn = QStringLiteral("Autotrno");
-    HelpResult = kind_.viewHeading;
-    HelpMode = 1;
-    HelpKind = QStringLiteral("HELPGRID");
-    lookup()(this);
-    const QString picked = HelpResult.trimmed();
-    HelpResult.clear();
+    LookupRequest request;
+    request.query = kind_.viewQuery;
+    request.connection = QStringLiteral("MainConn");
+    request.keyColumn = QStringLiteral("Autotrno");
+    request.title = kind_.viewHeading;
+    request.mode = 1;
+    const std::optional<LookupPick> pick = openLookup(request, this);
+    const QString picked = pick ? pick->result.trimmed() : QString();
     // Cancel changes nothing.
     if (picked.isEmpty())
         return;

@@ -37,8 +37,6 @@ public:
     static void showModal(const QString &window);
     // The kind of a window name; nullptr for a name no kind has.
     static const TradingKind *kindOf(const QString &window);
-    // Opens the View list over the hand-over variables (tests put their own).
-    static std::function<void(QWidget *)> &lookup();
     // Shows the bill-series pick list of Add (BillSrHelp); it leaves SelBillSr.
     static std::function<void(QWidget *)> &seriesPick();
 

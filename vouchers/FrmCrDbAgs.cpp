@@ -3,7 +3,7 @@
 #include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
-#include "lookup/SelectedHelpFilter.h"
+#include "lookup/LookupHandover.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/FlexGrid.h"
@@ -26,7 +26,6 @@ QString FrmCrDbAgs::AgainstPartyId;
 QString FrmCrDbAgs::AgainstKey;
 Decimal FrmCrDbAgs::AgainstAmount;
 QString FrmCrDbAgs::AgainstDate;
-std::function<void(QWidget *)> FrmCrDbAgs::showLookup = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
 
 namespace {
 
@@ -255,15 +254,12 @@ void FrmCrDbAgs::gridKeyDown(int &key, int)
     if (key == KeyCode::F10 && col == 1 && row >= FixedRows) {
         key = 0;
         lookupRow_ = row;
-        HelpKind = QStringLiteral("HELPGRID");
-        HelpQuery = billLookupQuery(entry_);
-        HelpKeyColumn = QStringLiteral("autotrno");
-        HelpResult.clear();
-        HelpMode = 0;
-        HelpConnection = QStringLiteral("MainConn");
-        showLookup(this);
-        const QString picked = HelpResult;
-        HelpResult.clear();
+        LookupRequest request;
+        request.query = billLookupQuery(entry_);
+        request.keyColumn = QStringLiteral("autotrno");
+        request.connection = QStringLiteral("MainConn");
+        const std::optional<LookupPick> pick = openLookup(request, this);
+        const QString picked = pick ? pick->result : QString();
         if (!picked.isEmpty() && size_t(lookupRow_ - FixedRows) < rows_.size()) {
             takePickedBill(MainConn, entry_, rows_[size_t(lookupRow_ - FixedRows)], picked);
             showRows();

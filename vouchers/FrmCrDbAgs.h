@@ -28,10 +28,6 @@ public:
     static QString AgainstKey;
     static Decimal AgainstAmount;
     static QString AgainstDate;
-    // The bill lookup (SelectedHelpFilter over the hand-over of HelpQuery ...);
-    // tests put a scripted pick in its place.
-    static std::function<void(QWidget *)> showLookup;
-
     explicit FrmCrDbAgs(QWidget *parent = nullptr);
 
     FlexGrid *Grid2;

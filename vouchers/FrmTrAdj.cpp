@@ -3,7 +3,7 @@
 #include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
-#include "lookup/SelectedHelpFilter.h"
+#include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/CommandButton.h"
@@ -36,7 +36,6 @@ std::function<void(QWidget *)> FrmTrAdj::showChoice = [](QWidget *parent) {
     FrmAchoice list(parent);
     list.exec();
 };
-std::function<void(QWidget *)> FrmTrAdj::showLookup = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
 std::function<void(const ReportOpener &, QWidget *)> FrmTrAdj::showReport =
     [](const ReportOpener &opener, QWidget *parent) { RepForm::showReport(opener, parent); };
 
@@ -210,16 +209,15 @@ void FrmTrAdj::Help_Proc(int index)
         msgBox(e.description(), Msg::Information, Title);
         return;
     }
-    HelpQuery = QStringLiteral(
+    LookupRequest request;
+    request.query = QStringLiteral(
         "select code as Doc_Code, name as Doc_Name, ac_code as 'A/c_Code' from documast order by code");
-    HelpKeyColumn = QStringLiteral("Doc_Code");
-    HelpResult.clear();
-    HelpMode = 0;
-    HelpConnection.clear();
-    HelpKind = QStringLiteral("HELPGRID");
-    showLookup(this);
-    Text1(1)->setText(HelpResult);
-    HelpResult.clear();
+    request.keyColumn = QStringLiteral("Doc_Code");
+    // The document types are the open year's (counted on MainConn above); without a
+    // connection word the lookup had no list to show.
+    request.connection = QStringLiteral("MainConn");
+    const std::optional<LookupPick> pick = openLookup(request, this);
+    Text1(1)->setText(pick ? pick->result : QString());
 }
 
 void FrmTrAdj::viewClick()

@@ -24,7 +24,6 @@ public:
 
     // What the window opens over it; tests put their own in place.
     static std::function<void(QWidget *parent)> showChoice;   // FrmAchoice
-    static std::function<void(QWidget *parent)> showLookup;   // the lookup over the hand-over
     static std::function<void(const ReportOpener &opener, QWidget *parent)> showReport;  // RepForm
 
     QString controlText(const QString &name) const override;

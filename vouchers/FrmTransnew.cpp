@@ -5,8 +5,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/SqlLiterals.h"
-#include "lookup/HelpGrid.h"
-#include "lookup/SelectedHelpFilter.h"
+#include "lookup/LookupHandover.h"
 #include "masters/LedMasOnLine.h"
 #include "platform/MessageLayer.h"
 #include "platform/NumberFormat.h"
@@ -78,11 +77,6 @@ std::function<LocateChecks::Criteria(QWidget *)> FrmTransnew::showLocate = [](QW
     FrmTransLocate dialog(parent);
     dialog.exec();
     return dialog.criteria();
-};
-std::function<void(QWidget *)> FrmTransnew::showLookup = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
-std::function<void(QWidget *)> FrmTransnew::showNarrationLookup = [](QWidget *parent) {
-    HelpGrid::isConn = true;
-    HelpGrid::showModal(parent);
 };
 std::function<void(QWidget *)> FrmTransnew::showQuickLedger = [](QWidget *parent) {
     LedMasOnLine dialog(parent);
@@ -785,15 +779,14 @@ void FrmTransnew::refreshClick()
 
 void FrmTransnew::viewClick()
 {
-    HelpAllowAdd = false;
-    HelpQuery = VoucherQueries::viewQuery(YearDb);
-    HelpKeyColumn = QStringLiteral("autotrno");
-    HelpResult = QStringLiteral("Transaction Entry");
-    HelpMode = 2;
-    HelpConnection = QStringLiteral("MainConn");
-    HelpKind = QStringLiteral("HELPGRID");
-    showLookup(this);
-    const QString key = HelpResult.trimmed();
+    LookupRequest request;
+    request.query = VoucherQueries::viewQuery(YearDb);
+    request.keyColumn = QStringLiteral("autotrno");
+    request.title = QStringLiteral("Transaction Entry");
+    request.mode = 2;
+    request.connection = QStringLiteral("MainConn");
+    const std::optional<LookupPick> pick = openLookup(request, this);
+    const QString key = pick ? pick->result.trimmed() : QString();
     if (!key.isEmpty()) {
         CurrentKey = key;
         HeaderRs.open(VoucherQueries::headerByKey(key), MainConn);
@@ -1187,11 +1180,9 @@ void FrmTransnew::headerBoxEnter(int index)
             showLedgerBalance();
             Form::sendTab();
         }
-        HelpResult.clear();
         return;
     default:
         Form::sendTab();
-        HelpResult.clear();
     }
 }
 
@@ -1279,45 +1270,41 @@ void FrmTransnew::amountBoxLeft()
 
 void FrmTransnew::Help_Proc(int index)
 {
-    if (index == 1 && DocsRs.recordCount() == 0) {
-        HelpResult.clear();
+    if (index == 1 && DocsRs.recordCount() == 0)
         return;
-    }
     // The ledger lookup needs more than two ledgers.
-    if (index == 2 && MainConn.scalar(QStringLiteral("select count(*) from master")).toLongLong() <= 2) {
-        HelpResult.clear();
+    if (index == 2 && MainConn.scalar(QStringLiteral("select count(*) from master")).toLongLong() <= 2)
         return;
-    }
     const std::optional<VoucherLookups::Lookup> l = VoucherLookups::forBox(index, Text1(0)->text(), MasterDbName);
-    if (!l) {
-        HelpResult.clear();
+    if (!l)
         return;
-    }
-    HelpQuery = l->query;
-    HelpResult = l->title;
-    HelpKeyColumn = l->keyColumn;
-    HelpMode = l->mode;
-    HelpConnection = l->connection;
-    HelpKind = QStringLiteral("HELPGRID");
-    HelpAllowAdd = l->allowAdd;
-    // Only an Add pressed in this lookup opens the quick ledger dialog.
-    HelpAddPressed = false;
-    showLookup(this);
-    if (index == 2 && HelpAddPressed)
+    LookupRequest request;
+    request.query = l->query;
+    request.title = l->title;
+    request.keyColumn = l->keyColumn;
+    request.mode = l->mode;
+    request.connection = l->connection;
+    request.allowAdd = l->allowAdd;
+    const std::optional<LookupPick> pick = openLookup(request, this);
+    QString picked = pick ? pick->result : QString();
+    // Only an Add pressed in this lookup opens the quick ledger dialog; the code it
+    // saved (HelpResult, empty when it was left unsaved) is the pick.
+    if (index == 2 && pick && pick->addPressed) {
         showQuickLedger(this);
+        picked = HelpResult;
+        HelpResult.clear();
+    }
     if (index == 2) {
-        if (!HelpResult.isEmpty()) {
-            Text1(2)->setText(HelpResult);
+        if (!picked.isEmpty()) {
+            Text1(2)->setText(picked);
             const ResultData name = MainConn.fetch(QStringLiteral("select ac_name from master where ac_code = ")
-                                                   + Sql_Value(DbValue(HelpResult), 200)
+                                                   + Sql_Value(DbValue(picked), 200)
                                                    + QStringLiteral(" order by autotrno limit 1"));
             if (!name.rows.empty())
                 lblLedgerName->setText(name.rows[0][0].toString());
         }
     } else {
         // A cancelled lookup empties the box.
-        Text1(index)->setText(HelpResult);
+        Text1(index)->setText(picked);
     }
-    HelpAllowAdd = false;
-    HelpResult.clear();
 }

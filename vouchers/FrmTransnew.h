@@ -40,9 +40,7 @@ public:
 
     // What the window opens over it; tests put their own in place.
     static std::function<LocateChecks::Criteria(QWidget *parent)> showLocate;  // FrmTransLocate
-    static std::function<void(QWidget *parent)> showLookup;                    // the lookup over the hand-over
     static std::function<void(const ReportOpener &opener, QWidget *parent)> showReport;  // RepForm
-    static std::function<void(QWidget *parent)> showNarrationLookup;           // HelpGrid on Conn
     static std::function<void(QWidget *parent)> showQuickLedger;               // LedMasOnLine
 
     // False when the year could not be read at opening (the operator was told);

@@ -8,6 +8,7 @@
 #include "common/Globals.h"
 #include "common/SqlLiterals.h"
 #include "common/DocumentSave.h"
+#include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/GridColumn.h"
@@ -304,15 +305,14 @@ void FrmTransnew::billGridKeyDown(int &key, int)
         if (row < 0 || row >= BillArray.rowCount())
             return;
         const Line line = billLine();
-        HelpQuery = billLookupQuery(BillArray.value(row, Mark).toString().trimmed().toUpper(), line.type, line.party);
-        HelpConnection = QStringLiteral("MainConn");
-        HelpKeyColumn = QStringLiteral("autotrno");
-        HelpResult = billLookupTitle(BillTotal->text());
-        HelpMode = 1;
-        HelpKind = QStringLiteral("HELPGRID");
-        showLookup(this);
-        const QString picked = HelpResult;
-        HelpResult.clear();
+        LookupRequest request;
+        request.query = billLookupQuery(BillArray.value(row, Mark).toString().trimmed().toUpper(), line.type, line.party);
+        request.connection = QStringLiteral("MainConn");
+        request.keyColumn = QStringLiteral("autotrno");
+        request.title = billLookupTitle(BillTotal->text());
+        request.mode = 1;
+        const std::optional<LookupPick> pick = openLookup(request, this);
+        const QString picked = pick ? pick->result : QString();
         if (!picked.isEmpty()) {
             if (const std::optional<Bill> bill = billByKey(MainConn, picked)) {
                 Rows rows = billRows();

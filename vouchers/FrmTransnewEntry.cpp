@@ -8,6 +8,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/SqlLiterals.h"
+#include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/NumberFormat.h"
 #include "platform/controls/CommandButton.h"
@@ -473,14 +474,15 @@ void FrmTransnew::gridKeyDown(int &key, int shift)
             ledgerLookup();
         } else if (column == Narration) {
             key = 0;
-            HelpAllowAdd = false;
-            HelpQuery = QStringLiteral("select fd_desc as Narration from descrip ");
-            HelpKeyColumn = QStringLiteral("Narration");
-            HelpResult.clear();
-            HelpMode = 0;
-            showNarrationLookup(this);
+            // The older lookup, on the master database's narrations.
+            LookupRequest request;
+            request.dialog = LookupDialog::Grid;
+            request.connection = QStringLiteral("CONN");
+            request.query = QStringLiteral("select fd_desc as Narration from descrip ");
+            request.keyColumn = QStringLiteral("Narration");
+            const std::optional<LookupPick> pick = openLookup(request, this);
             if (row >= 0 && row < LineArray.rowCount()) {
-                LineArray.setValue(row, Narration, DbValue(HelpResult));
+                LineArray.setValue(row, Narration, DbValue(pick ? pick->result : QString()));
                 TDB1->refresh();
             }
         }
@@ -539,34 +541,31 @@ void FrmTransnew::exciseSerial()
 
 void FrmTransnew::ledgerLookup()
 {
-    HelpResult.clear();
-    HelpAllowAdd = false;
-    HelpQuery = QStringLiteral("SELECT master.Autotrno,master.Ac_Code as 'Ac Code',master.Ac_Name 'Ac Name',f_City,")
+    LookupRequest request;
+    request.query = QStringLiteral("SELECT master.Autotrno,master.Ac_Code as 'Ac Code',master.Ac_Name 'Ac Name',f_City,")
                 + MasterDbName + QStringLiteral(".category.CT_NAME as `Account Type`,CL_BAL AS `Closing Balance` From master left join ")
                 + MasterDbName + QStringLiteral(".category on master.CT_CODE = ") + MasterDbName
                 + QStringLiteral(".category.AutoTrNo ");
-    HelpKeyColumn = QStringLiteral("Ac Code");
-    HelpResult = QStringLiteral("All Account List");
-    HelpMode = 2;
-    HelpConnection = QStringLiteral("MainConn");
-    HelpKind = QStringLiteral("HELPGRID");
+    request.keyColumn = QStringLiteral("Ac Code");
+    request.title = QStringLiteral("All Account List");
+    request.mode = 2;
+    request.connection = QStringLiteral("MainConn");
     // The lookup offers Add; an Add pressed there opens the quick ledger dialog,
     // whose saved code comes back as the pick.
-    HelpAllowAdd = true;
-    HelpAddPressed = false;
-    showLookup(this);
-    HelpAllowAdd = false;
+    request.allowAdd = true;
+    const std::optional<LookupPick> pick = openLookup(request, this);
     const int row = TDB1->currentRow();
-    if (HelpAddPressed) {
+    QString code = pick ? pick->result : QString();
+    if (pick && pick->addPressed) {
         HelpKeyColumn = QStringLiteral("ac_code");
         HelpResult = row >= 0 && row < LineArray.rowCount() ? LineArray.value(row, LedgerCode).toString() : QString();
         showQuickLedger(this);
         HelpAddPressed = false;
         if (TDB1->isEnabled())
             TDB1->setFocus();
+        code = HelpResult;
+        HelpResult.clear();
     }
-    const QString code = HelpResult;
-    HelpResult.clear();
     if (row < 0 || row >= LineArray.rowCount())
         return;
     if (code.isEmpty()) {

@@ -9,7 +9,7 @@
 #include "common/RecordForm.h"
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
-#include "lookup/SelectedHelpFilter.h"
+#include "lookup/LookupHandover.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
@@ -97,12 +97,6 @@ bool contains(const std::vector<Box> &boxes, Box box)
 }
 
 }  // namespace
-
-std::function<void(QWidget *)> &SingleLineVoucher::lookup()
-{
-    static std::function<void(QWidget *)> open = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
-    return open;
-}
 
 void SingleLineVoucher::showModal(const QString &window)
 {
@@ -497,16 +491,16 @@ void SingleLineVoucher::lastClick()
 
 void SingleLineVoucher::viewClick()
 {
-    HelpQuery = kind_.viewQuery;
-    HelpConnection = QStringLiteral("MainConn");
-    HelpKeyColumn = QStringLiteral("Autotrno");
-    HelpResult = kind_.viewTitle;
-    HelpMode = 1;
-    HelpKind = QStringLiteral("HELPGRID");
-    lookup()(this);
+    LookupRequest request;
+    request.query = kind_.viewQuery;
+    request.connection = QStringLiteral("MainConn");
+    request.keyColumn = QStringLiteral("Autotrno");
+    request.title = kind_.viewTitle;
+    request.mode = 1;
+    const std::optional<LookupPick> pick = openLookup(request, this);
     const long shown = CurAutotrno;
-    if (!HelpResult.trimmed().isEmpty())
-        CurAutotrno = long(HelpResult.trimmed().toLongLong());
+    if (pick && !pick->result.trimmed().isEmpty())
+        CurAutotrno = long(pick->result.trimmed().toLongLong());
     // Also when nothing was picked: the voucher is read again.
     if (!showVoucher())
         CurAutotrno = shown;
@@ -515,24 +509,21 @@ void SingleLineVoucher::viewClick()
 void SingleLineVoucher::ledgerLookup(int index)
 {
     const SingleLineKind::Lookup &l = index == 1 ? kind_.ledgerLookup : kind_.partyLookup;
-    HelpQuery = l.query;
-    HelpConnection = QStringLiteral("MainConn");
-    HelpKeyColumn = QStringLiteral("Autotrno");
-    HelpResult = l.title;
-    HelpSecondColumn = l.nameColumn;
-    HelpSecondValue.clear();
-    if (!l.accountType.isEmpty())
-        HelpAccountType = l.accountType;
-    HelpMode = 2;
-    HelpKind = QStringLiteral("HELPGRID");
-    lookup()(this);
-    if (!HelpResult.isEmpty()) {
-        idLabel(index)->setText(HelpResult);
-        txt(index)->setText(HelpSecondValue);
+    LookupRequest request;
+    request.query = l.query;
+    request.connection = QStringLiteral("MainConn");
+    request.keyColumn = QStringLiteral("Autotrno");
+    request.title = l.title;
+    request.secondColumn = l.nameColumn;
+    request.accountType = l.accountType;
+    request.mode = 2;
+    if (const std::optional<LookupPick> pick = openLookup(request, this); pick && !pick->result.isEmpty()) {
+        idLabel(index)->setText(pick->result);
+        txt(index)->setText(pick->secondValue);
         if (index == 1)
-            AddLedgerBalance(captionId(HelpResult));
+            AddLedgerBalance(captionId(pick->result));
         else
-            AddPartyBalance(captionId(HelpResult));
+            AddPartyBalance(captionId(pick->result));
     }
     if (index == 1)
         proposeCheque();

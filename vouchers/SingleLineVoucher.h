@@ -32,8 +32,6 @@ public:
 
     // Shows the window of that name ("frmCPEntry") modally over the main window.
     static void showModal(const QString &window);
-    // Opens the lookup dialog over the hand-over variables (tests put their own).
-    static std::function<void(QWidget *)> &lookup();
 
     const SingleLineKind &kind() const { return kind_; }
 

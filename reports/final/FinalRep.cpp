@@ -5,7 +5,7 @@
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
 #include "lookup/Hourglass.h"
-#include "lookup/SelectedHelpFilter.h"
+#include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/CommandButton.h"
@@ -23,8 +23,6 @@
 
 #include <QApplication>
 #include <optional>
-
-std::function<void(QWidget *)> FinalRep::showLookup = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
 
 std::function<bool(const ReportOpener &, QWidget *, const std::function<void(bool)> &)> FinalRep::showReport =
     [](const ReportOpener &opener, QWidget *parent, const std::function<void(bool loaded)> &composed) {
@@ -130,11 +128,11 @@ void FinalRep::Command1_Click()
 void FinalRep::viewTrialBalance()
 {
     if (optselected->value()) {
-        HelpConnection = QStringLiteral("MainConn");
-        HelpKind = QStringLiteral("CATEGORY");
-        HelpMode = 3;
-        showLookup(this);
-        if (FormMode == QLatin1String("Cancel"))
+        LookupRequest groups;
+        groups.kind = QStringLiteral("CATEGORY");
+        groups.connection = QStringLiteral("MainConn");
+        groups.mode = 3;
+        if (!openLookup(groups, this))
             return;
     } else {
         try {

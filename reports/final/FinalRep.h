@@ -26,7 +26,6 @@ public:
     explicit FinalRep(QWidget *parent = nullptr);
 
     // What the dialog opens over itself; tests put their own in place.
-    static std::function<void(QWidget *parent)> showLookup;  // SelectedHelpFilter over the hand-over
     // Loads the viewer for ReportName, calls composed() once its report is read
     // (loaded or not), then shows it modally. False when there was nothing to show.
     static std::function<bool(const ReportOpener &opener, QWidget *parent, const std::function<void(bool loaded)> &composed)> showReport;

@@ -7,7 +7,7 @@
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
 #include "lookup/Hourglass.h"
-#include "lookup/SelectedHelpFilter.h"
+#include "lookup/LookupHandover.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CheckBox.h"
@@ -42,7 +42,6 @@ QDate yearDate(const QString &text) { return QDate::fromString(text, QStringLite
 
 }  // namespace
 
-std::function<void(QWidget *)> FrmLedRep::showLookup = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
 std::function<void(const ReportOpener &, QWidget *, WorkTableLock *)> FrmLedRep::showReport = &FrmLedRep::showReportInViewer;
 
 void FrmLedRep::showReportInViewer(const ReportOpener &opener, QWidget *parent, WorkTableLock *lock)
@@ -276,11 +275,13 @@ bool FrmLedRep::viewJournal()
     return true;
 }
 
-bool FrmLedRep::runLookup()
+bool FrmLedRep::runLookup(const QString &kind)
 {
-    FormMode.clear();
-    showLookup(this);
-    return FormMode != QLatin1String("Cancel");
+    LookupRequest request;
+    request.kind = kind;
+    request.connection = QStringLiteral("MainConn");
+    request.mode = 3;
+    return openLookup(request, this).has_value();
 }
 
 bool FrmLedRep::viewLedgers()
@@ -313,19 +314,14 @@ bool FrmLedRep::viewLedgers()
     Conn.execute(clearGroupMarks(mark));
 
     if (CatSel->value()) {
-        HelpConnection = QStringLiteral("MainConn");
-        HelpKind = QStringLiteral("CATEGORY");
-        HelpMode = 3;
-        if (!runLookup())
+        if (!runLookup(QStringLiteral("CATEGORY")))
             return false;
     } else {
         Conn.execute(clearGroupMarks(mark));
         Conn.execute(markAllGroups(mark));
     }
     if (LedSel->value()) {
-        HelpKind = QStringLiteral("MASTER");
-        HelpMode = 3;
-        if (!runLookup())
+        if (!runLookup(QStringLiteral("MASTER")))
             return false;
     } else {
         MainConn.execute(clearLedgerMarks(mark, mode_.kind));
@@ -362,7 +358,6 @@ bool FrmLedRep::viewLedgers()
     }
     showReport(*this, this, &lock);
     lock.release();
-    HelpAccountType.clear();
     return true;
 }
 

@@ -34,8 +34,6 @@ public:
     // False for a ReportPurpose the dialog has no mode for.
     static bool modeBuilt(const QString &reportPurpose);
 
-    // The multi-select lookup over the hand-over (tests replace it).
-    static std::function<void(QWidget *parent)> showLookup;
     // Loads the viewer, frees the work-table lock once the report is composed, then
     // shows it (tests replace it).
     static std::function<void(const ReportOpener &opener, QWidget *parent, WorkTableLock *lock)> showReport;
@@ -68,7 +66,7 @@ public:
 private:
     bool viewLedgers();
     bool viewJournal();
-    bool runLookup();
+    bool runLookup(const QString &kind);
     TextBox *txt_[3];
     LedRepRules::Mode mode_;
     std::unique_ptr<LedgerPostingEngine> engine_;

@@ -1,6 +1,7 @@
 #include "common/Globals.h"
 #include "common/LineGrids.h"
 #include "lookup/GridLookup.h"
+#include "lookup/LookupHandover.h"
 #include "platform/controls/CellArray.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/LineGrid.h"
@@ -49,7 +50,7 @@ protected:
         }
         cells.resize(1, 13);
         grid->setArray(&cells);
-        setGridLookupDialog([this] {
+        setLookupOpener([this](const LookupRequest &, QWidget *) {
             calls.push_back({HelpKind, HelpQuery, HelpConnection, HelpKeyColumn, HelpSecondColumn, HelpResult, HelpMode});
             HelpResult = pick.first;
             HelpSecondValue = pick.second;
@@ -59,7 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        setGridLookupDialog({});
+        setLookupOpener({});
         WorkstationTest::TearDown();
     }
 

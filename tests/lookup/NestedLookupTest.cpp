@@ -10,6 +10,7 @@
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/LineGrid.h"
 #include "platform/controls/TextBox.h"
+#include "tests/lookup/HandOver.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 
@@ -60,7 +61,7 @@ protected:
     // The outer caller's single pick over the ledgers.
     void setLedgerPick()
     {
-        HelpKind = QStringLiteral("HELPGRID");
+        handOverKind(QStringLiteral("HELPGRID"));
         HelpQuery = QStringLiteral("Select Autotrno, AC_CODE as Code, AC_NAME as Name from Master order by Autotrno");
         HelpConnection = QStringLiteral("Year");
         HelpResult = QStringLiteral("Ledgers");
@@ -75,14 +76,13 @@ protected:
     void innerGroupLookup()
     {
         FormMode = QStringLiteral("ADD");
-        HelpKind = QStringLiteral("HELPGRID");
-        HelpQuery = QStringLiteral("select ct_code as Code, ct_name as Name, AutoTrNo from category order by ct_code");
-        HelpConnection = QStringLiteral("Conn");
-        HelpResult = QStringLiteral("Groups");
-        HelpKeyColumn = QStringLiteral("Code");
-        HelpSecondColumn = QStringLiteral("AutoTrNo");
-        HelpThirdColumn.clear();
-        HelpMode = 1;
+        LookupRequest request;
+        request.query = QStringLiteral("select ct_code as Code, ct_name as Name, AutoTrNo from category order by ct_code");
+        request.connection = QStringLiteral("Conn");
+        request.title = QStringLiteral("Groups");
+        request.keyColumn = QStringLiteral("Code");
+        request.secondColumn = QStringLiteral("AutoTrNo");
+        request.mode = 1;
         QTimer::singleShot(0, [] {
             WidgetDriver::waitUntil([] {
                 auto *d = qobject_cast<SelectedHelpFilter *>(QApplication::activeModalWidget());
@@ -91,9 +91,9 @@ protected:
             type(QStringLiteral("sales"));
             press(Qt::Key_Return);
         });
-        SelectedHelpFilter::showModal();
-        innerResult = HelpResult;
-        innerSecond = HelpSecondValue;
+        const std::optional<LookupPick> pick = openLookup(request);
+        innerResult = pick ? pick->result : QString();
+        innerSecond = pick ? pick->secondValue : QString();
     }
 
     QString innerResult;
@@ -154,7 +154,7 @@ TEST_F(NestedLookup, OlderSinglePickKeepsItsColumnsAndConnection)
 TEST_F(NestedLookup, GroupTicksAreWrittenForTheOuterKind)
 {
     Conn.execute(QStringLiteral("UPDATE Category SET branchstr = NULL"));
-    HelpKind = QStringLiteral("CATEGORY");
+    handOverKind(QStringLiteral("CATEGORY"));
     HelpMode = 2;
     FormMode = QStringLiteral("EDIT");
     auto outer = open<SelectedHelpXarray>();

@@ -10,6 +10,7 @@
 #include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/TextBox.h"
 #include "platform/controls/Twips.h"
+#include "tests/lookup/HandOver.h"
 #include "tests/support/Printers.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
@@ -40,7 +41,7 @@ protected:
     void SetUp() override
     {
         WorkstationTest::SetUp();
-        HelpKind = QStringLiteral("HELPGRID");
+        handOverKind(QStringLiteral("HELPGRID"));
         HelpQuery = LedgerPick;
         HelpConnection = QStringLiteral("Year");
         HelpResult = QStringLiteral("Ledger Help");
@@ -288,7 +289,7 @@ TEST_F(LookupDialog, NoRowsEndsAsCancel)
     // A multi-select kind with nothing to list has cleared this workstation's marks.
     messages->clear();
     MainConn.execute(QStringLiteral("UPDATE Master SET branchstr = 'BAC' WHERE AutoTrNo = 2"));
-    HelpKind = QStringLiteral("PartyHelp");
+    handOverKind(QStringLiteral("PartyHelp"));
     RepSub = 6;
     HelpMode = 3;
     SelectedHelpFilter::showModal();
@@ -333,7 +334,7 @@ TEST_F(LookupDialog, MultiSelectWithoutASelectionMarkIsRefused)
     sellToEveryLedger();
     MainConn.execute(QStringLiteral("UPDATE Master SET branchstr = 'BC' WHERE AutoTrNo = 2"));
     SelectionMark.clear();
-    HelpKind = QStringLiteral("PartyHelp");
+    handOverKind(QStringLiteral("PartyHelp"));
     RepSub = 6;
     HelpMode = 3;
     SelectedHelpFilter::showModal();
@@ -384,7 +385,7 @@ TEST_F(LookupDialog, PartiesOfTheSalesBillsAreTickedAndMarked)
 {
     sellToEveryLedger();
     MainConn.execute(QStringLiteral("UPDATE Master SET branchstr = 'A' WHERE AutoTrNo = 12"));
-    HelpKind = QStringLiteral("PartyHelp");
+    handOverKind(QStringLiteral("PartyHelp"));
     RepSub = 6;
     HelpMode = 3;
     auto dialog = open();
@@ -427,7 +428,7 @@ TEST_F(LookupDialog, PartiesOfTheSalesBillsAreTickedAndMarked)
 TEST_F(LookupDialog, MarksAreWrittenAllOrNone)
 {
     sellToEveryLedger();
-    HelpKind = QStringLiteral("PartyHelp");
+    handOverKind(QStringLiteral("PartyHelp"));
     RepSub = 6;
     HelpMode = 3;
     auto dialog = open();
@@ -455,7 +456,7 @@ TEST_F(LookupDialog, MarksAreWrittenAllOrNone)
 TEST_F(LookupDialog, ControlNAndControlPSortAndSearchTheNextColumn)
 {
     sellToEveryLedger();
-    HelpKind = QStringLiteral("PartyHelp");
+    handOverKind(QStringLiteral("PartyHelp"));
     RepSub = 6;
     HelpMode = 3;
     auto dialog = open();
@@ -476,7 +477,7 @@ TEST_F(LookupDialog, ControlNAndControlPSortAndSearchTheNextColumn)
 TEST_F(LookupDialog, TicksMadeInASortedFilteredListReachTheirRows)
 {
     sellToEveryLedger();
-    HelpKind = QStringLiteral("PartyHelp");
+    handOverKind(QStringLiteral("PartyHelp"));
     RepSub = 6;
     HelpMode = 3;
     auto dialog = open();
@@ -496,7 +497,7 @@ TEST_F(LookupDialog, TicksMadeInASortedFilteredListReachTheirRows)
 TEST_F(LookupDialog, UntickInAFilteredListIsNotWrittenBack)
 {
     sellToEveryLedger();
-    HelpKind = QStringLiteral("PartyHelp");
+    handOverKind(QStringLiteral("PartyHelp"));
     RepSub = 6;
     HelpMode = 3;
     auto dialog = open();
@@ -516,7 +517,7 @@ TEST_F(LookupDialog, UntickInAFilteredListIsNotWrittenBack)
 
 TEST_F(LookupDialog, CashLedgersForTheDailyCashBook)
 {
-    HelpKind = QStringLiteral("MASTER");
+    handOverKind(QStringLiteral("MASTER"));
     ReportPurpose = QStringLiteral("DailyCash");
     HelpMode = 3;
     HelpAccountType.clear();
@@ -541,7 +542,7 @@ TEST_F(LookupDialog, LedgersOfTheTickedGroups)
     MainConn.execute(QStringLiteral("UPDATE Master SET CT_CODE = 5 WHERE AutoTrNo IN (2, 7)"));
     MainConn.execute(QStringLiteral("UPDATE Master SET CT_CODE = 4 WHERE AutoTrNo = 9"));
     MainConn.execute(QStringLiteral("UPDATE Master SET CT_CODE = 14 WHERE AutoTrNo = 3"));
-    HelpKind = QStringLiteral("MASTER");
+    handOverKind(QStringLiteral("MASTER"));
     ReportPurpose = QStringLiteral("General Ledger");
     HelpMode = 3;
     auto dialog = open();

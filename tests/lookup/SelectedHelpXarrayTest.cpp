@@ -9,6 +9,7 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/LineGrid.h"
 #include "platform/controls/TextBox.h"
+#include "tests/lookup/HandOver.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 
@@ -56,7 +57,7 @@ protected:
     void SetUp() override
     {
         WorkstationTest::SetUp();
-        HelpKind = QStringLiteral("CATEGORY");
+        handOverKind(QStringLiteral("CATEGORY"));
         HelpMode = 2;
         HelpKeyColumn = QStringLiteral("kept");
         FormMode = QStringLiteral("EDIT");

@@ -1,6 +1,7 @@
 #include "common/BillSeries.h"
 #include "common/Globals.h"
 #include "common/Numbering.h"
+#include "lookup/LookupHandover.h"
 #include "masters/FrmBillSr.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Label.h"
@@ -19,7 +20,7 @@ protected:
         WorkstationTest::SetUp();
         savedStart = StartIni;
         StartIni = 101;
-        FrmBillSr::showLookup = [this](QWidget *) { HelpResult = pick; };
+        setLookupOpener([this](const LookupRequest &, QWidget *) { HelpResult = pick; });
         MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME) VALUES (1, 'SALES', 'Sales A/c'), "
                                         "(2, 'RAM', 'Ram Traders')"));
     }
@@ -27,7 +28,7 @@ protected:
     {
         window.reset();
         StartIni = savedStart;
-        FrmBillSr::showLookup = [](QWidget *) {};
+        setLookupOpener([](const LookupRequest &, QWidget *) {});
         other_.close();
         WorkstationTest::TearDown();
     }

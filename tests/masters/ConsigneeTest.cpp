@@ -1,4 +1,5 @@
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
 #include "masters/TaxFormWindow.h"
 #include "masters/frmConsignee.h"
 #include "platform/controls/CommandButton.h"
@@ -18,15 +19,14 @@ protected:
     void SetUp() override
     {
         WorkstationTest::SetUp();
-        savedLookup = TaxFormWindow::runLookup;
-        TaxFormWindow::runLookup = [this] {
+        savedLookup = setLookupOpener([this](const LookupRequest &, QWidget *) {
             askedConnection = HelpConnection;
             HelpResult = lookupAnswer;
-        };
+        });
     }
     void TearDown() override
     {
-        TaxFormWindow::runLookup = savedLookup;
+        setLookupOpener(savedLookup);
         WorkstationTest::TearDown();
     }
     QString value(const QString &sql) { return Conn.scalar(sql).toString(); }
@@ -37,7 +37,7 @@ protected:
             p << m.prompt;
         return p;
     }
-    std::function<void()> savedLookup;
+    LookupOpener savedLookup;
     QString askedConnection, lookupAnswer;
 };
 

@@ -1,6 +1,7 @@
 #include "common/DocumentTypes.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
 #include "masters/FrmDoc.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Label.h"
@@ -17,15 +18,15 @@ protected:
     void SetUp() override
     {
         WorkstationTest::SetUp();
-        FrmDoc::showLookup = [this](QWidget *) {
+        setLookupOpener([this](const LookupRequest &, QWidget *) {
             ++lookups;
             lookupQuery = HelpQuery;
             HelpResult = lookupAnswer;
-        };
+        });
     }
     void TearDown() override
     {
-        FrmDoc::showLookup = nullptr;
+        setLookupOpener({});
         MainConn.setBeforeStatementHook({});
         other_.close();
         WorkstationTest::TearDown();

@@ -4,6 +4,7 @@
 
 #include "common/Gates.h"
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
 #include "masters/ComMasBalance.h"
 #include "masters/ComMasEditing.h"
 #include "masters/ComMasOpeners.h"
@@ -35,7 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        setComMasLookup({});
+        setLookupOpener({});
         WorkstationTest::TearDown();
     }
 
@@ -128,7 +129,7 @@ TEST_F(GridMaster, GroupLookupWritesTheChosenGroup)
                                 "(901, 'SC', 'Sundry Creditors')"));
     MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, CT_CODE) VALUES (41, 'D1', 'Debtor One', 900)"));
     QString askedQuery, askedTitle;
-    setComMasLookup([&] {
+    setLookupOpener([&](const LookupRequest &, QWidget *) {
         askedQuery = HelpQuery;
         askedTitle = HelpResult;
         HelpResult = QStringLiteral(" 901 ");
@@ -141,7 +142,7 @@ TEST_F(GridMaster, GroupLookupWritesTheChosenGroup)
     EXPECT_EQ(w->cells().value(0, 4), DbValue("901"));
     EXPECT_EQ(w->grid()->cellText(0, 4), QStringLiteral("Sundry Creditors"));
     // A cancelled lookup leaves the cell.
-    setComMasLookup([] { HelpResult.clear(); });
+    setLookupOpener([](const LookupRequest &, QWidget *) { HelpResult.clear(); });
     QTest::keyClick(w->grid(), Qt::Key_F10);
     EXPECT_EQ(w->cells().value(0, 4), DbValue("901"));
 }

@@ -1,5 +1,6 @@
 #include "common/AccountGroups.h"
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
 #include "masters/FrmGroupMaster.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/CommandButton.h"
@@ -15,15 +16,15 @@ protected:
     void SetUp() override
     {
         WorkstationTest::SetUp();
-        FrmGroupMaster::showLookup = [this](QWidget *) {
+        setLookupOpener([this](const LookupRequest &, QWidget *) {
             ++lookups;
             lookupQuery = HelpQuery;
             HelpResult = lookupAnswer;
-        };
+        });
     }
     void TearDown() override
     {
-        FrmGroupMaster::showLookup = nullptr;
+        setLookupOpener({});
         WorkstationTest::TearDown();
     }
     QString row(long id, const QString &columns)

@@ -1,6 +1,7 @@
 #include "common/DocumentSave.h"
 #include "common/Globals.h"
 #include "common/ItemRules.h"
+#include "lookup/LookupHandover.h"
 #include "masters/frmItemMaster.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/CommandButton.h"
@@ -18,12 +19,12 @@ protected:
     void SetUp() override
     {
         WorkstationTest::SetUp();
-        frmItemMaster::showLookup = [this](QWidget *) {
+        setLookupOpener([this](const LookupRequest &, QWidget *) {
             lookups << HelpQuery;
             HelpResult = pick.section(u'|', 0, 0);
             HelpSecondValue = pick.section(u'|', 1, 1);
             HelpThirdValue = pick.section(u'|', 2, 2);
-        };
+        });
         MainConn.execute(QStringLiteral("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (1, 'KG', 'Kilogram'), "
                                         "(2, 'NOS', 'Numbers')"));
         MainConn.execute(QStringLiteral("INSERT INTO FormMast (AutoTrNo, Code, Name, ExciseFlg) VALUES "
@@ -32,7 +33,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        frmItemMaster::showLookup = [](QWidget *) {};
+        setLookupOpener([](const LookupRequest &, QWidget *) {});
         WorkstationTest::TearDown();
     }
     frmItemMaster &open()

@@ -1,5 +1,6 @@
 #include "common/Globals.h"
 #include "lookup/HelpGrid.h"
+#include "lookup/LookupHandover.h"
 #include "masters/LedMasOnLine.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/DatePicker.h"
@@ -39,17 +40,17 @@ protected:
         installMessageSink(snoop);
         HelpResult = QStringLiteral("before");
         HelpAddPressed = true;
-        LedMasOnLine::showLookup = [this](QWidget *) {
+        setLookupOpener([this](const LookupRequest &, QWidget *) {
             lookups << HelpQuery + u'|' + HelpKeyColumn + u'|' + QString::number(HelpMode) + u'|'
                            + (HelpGrid::isConn ? u'C' : u'M');
             HelpResult = pick;
             HelpGrid::isNoRecord = noRows;
-        };
+        });
     }
     void TearDown() override
     {
         dialog.reset();
-        LedMasOnLine::showLookup = [](QWidget *parent) { HelpGrid::showModal(parent); };
+        setLookupOpener({});
         WorkstationTest::TearDown();
     }
     LedMasOnLine &open()

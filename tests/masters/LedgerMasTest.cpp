@@ -1,5 +1,6 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
 #include "masters/FrmLedgerMas.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/CommandButton.h"
@@ -22,16 +23,16 @@ protected:
     {
         WorkstationTest::SetUp();
         CompState = QStringLiteral("Gujarat");
-        FrmLedgerMas::showLookup = [this](QWidget *) {
+        setLookupOpener([this](const LookupRequest &, QWidget *) {
             ++lookups;
             lookupTitle = HelpResult;
             HelpResult = lookupAnswer;
             HelpSecondValue = lookupSecond;
-        };
+        });
     }
     void TearDown() override
     {
-        FrmLedgerMas::showLookup = nullptr;
+        setLookupOpener({});
         other_.close();
         WorkstationTest::TearDown();
     }

@@ -1,5 +1,6 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
 #include "masters/frmFormMaster.h"
 #include "masters/frmFormMasterNew.h"
 #include "platform/controls/ComboBox.h"
@@ -51,19 +52,18 @@ protected:
         acting = std::make_shared<ActingMessages>();
         messages = acting;
         installMessageSink(acting);
-        savedLookup = TaxFormWindow::runLookup;
         savedReport = frmFormMaster::showReport;
-        TaxFormWindow::runLookup = [this] {
+        savedLookup = setLookupOpener([this](const LookupRequest &, QWidget *) {
             asked << HelpQuery;
             HelpResult = lookupAnswer;
             HelpSecondValue = secondAnswer;
             HelpThirdValue = thirdAnswer;
-        };
+        });
         frmFormMaster::showReport = [this] { reports << ReportName; };
     }
     void TearDown() override
     {
-        TaxFormWindow::runLookup = savedLookup;
+        setLookupOpener(savedLookup);
         frmFormMaster::showReport = savedReport;
         WorkstationTest::TearDown();
     }
@@ -86,7 +86,8 @@ protected:
     }
 
     std::shared_ptr<ActingMessages> acting;
-    std::function<void()> savedLookup, savedReport;
+    LookupOpener savedLookup;
+    std::function<void()> savedReport;
     QStringList asked;
     QStringList reports;
     QString lookupAnswer, secondAnswer, thirdAnswer;

@@ -3,6 +3,7 @@
 
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
+#include "lookup/LookupHandover.h"
 #include "platform/controls/DatePicker.h"
 #include "platform/controls/OptionButton.h"
 #include "platform/report/ReportDesigner.h"
@@ -74,7 +75,7 @@ protected:
         WorkstationTest::SetUp();
         WorkTableLock::setWaitSeconds(20);
         registry().clear();
-        FrmLedRep::showLookup = [](QWidget *) { FormMode = QStringLiteral("Cancel"); };
+        setLookupOpener([](const LookupRequest &, QWidget *) { FormMode = QStringLiteral("Cancel"); });
         FrmLedRep::showReport = [this](const ReportOpener &opener, QWidget *, WorkTableLock *lock) {
             lockHeld = lock && lock->held();
             ReportDesigner *d = ReportKeys::bind(ReportName, registry(), opener);

@@ -7,6 +7,7 @@
 #include "common/Globals.h"
 #include "common/Posting.h"
 #include "common/WorkTableLock.h"
+#include "lookup/LookupHandover.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Frame.h"
@@ -75,7 +76,7 @@ protected:
         CompType = QStringLiteral("Private Ltd.");
         Conn.execute(QStringLiteral("Truncate TempDebit; Truncate TempCredit; Truncate TempRec"));
         savedReport = FinalRep::showReport;
-        savedLookup = FinalRep::showLookup;
+        savedLookup = setLookupOpener({});
         // The viewer as the dialog opens it: binds the key, composes, prints.
         FinalRep::showReport = [this](const ReportOpener &opener, QWidget *, const std::function<void(bool)> &composed) {
             Shown s;
@@ -91,7 +92,7 @@ protected:
     void TearDown() override
     {
         FinalRep::showReport = savedReport;
-        FinalRep::showLookup = savedLookup;
+        setLookupOpener(savedLookup);
         WorkstationTest::TearDown();
     }
 
@@ -149,7 +150,7 @@ protected:
 
     std::vector<Shown> shown;
     decltype(FinalRep::showReport) savedReport;
-    decltype(FinalRep::showLookup) savedLookup;
+    LookupOpener savedLookup;
 };
 
 }  // namespace
@@ -236,11 +237,11 @@ TEST_F(FinalAccountsTest, ACancelledGroupLookupShowsNoReportAndLeavesItsMarks)
         FinalRep w;
         w.optselected->setValue(true);
         QString kind;
-        FinalRep::showLookup = [&](QWidget *) {
+        setLookupOpener([&](const LookupRequest &, QWidget *) {
             kind = HelpKind + u'/' + QString::number(HelpMode) + u'/' + HelpConnection;
             Conn.execute(QStringLiteral("UPDATE Category SET branchstr = 'A' WHERE AutoTrNo = 4"));
             FormMode = QStringLiteral("Cancel");
-        };
+        });
         w.Command1->click();
         EXPECT_EQ(kind, QStringLiteral("CATEGORY/3/MainConn"));
         EXPECT_TRUE(shown.empty());

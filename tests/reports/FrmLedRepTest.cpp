@@ -1,5 +1,6 @@
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
+#include "lookup/LookupHandover.h"
 #include "reports/ledger/FrmLedRep.h"
 #include "reports/ledger/LedRepRules.h"
 #include "platform/db/Recordset.h"
@@ -101,10 +102,10 @@ protected:
     void SetUp() override
     {
         WorkstationTest::SetUp();
-        FrmLedRep::showLookup = [this](QWidget *) {
+        setLookupOpener([this](const LookupRequest &, QWidget *) {
             ++lookups;
             FormMode = cancelLookup ? QStringLiteral("Cancel") : QString();
-        };
+        });
         FrmLedRep::showReport = [this](const ReportOpener &, QWidget *, WorkTableLock *lock) {
             reports << ReportName;
             lockHeld = lock && lock->held();

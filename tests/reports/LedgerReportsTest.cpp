@@ -4,6 +4,7 @@
 
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
+#include "lookup/LookupHandover.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/DatePicker.h"
 #include "platform/controls/OptionButton.h"
@@ -127,7 +128,7 @@ protected:
         WorkstationTest::SetUp();
         WorkTableLock::setWaitSeconds(20);
         registry().clear();
-        FrmLedRep::showLookup = [](QWidget *) { FormMode = QStringLiteral("Cancel"); };
+        setLookupOpener([](const LookupRequest &, QWidget *) { FormMode = QStringLiteral("Cancel"); });
         // The viewer's load: the key bound and the report composed while the dialog holds the lock.
         FrmLedRep::showReport = [this](const ReportOpener &opener, QWidget *, WorkTableLock *lock) {
             keys << ReportName;

@@ -1,4 +1,5 @@
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/LineGrid.h"
 #include "platform/db/DbError.h"
@@ -83,16 +84,16 @@ protected:
                                         "('B','CLOSING STOCK',0), ('C','Trading Profit',0), ('D','P & L',40)"));
         MainConn.execute(QStringLiteral("INSERT INTO PARA (FD_TYPE,NAME,DB_ACC,CAP_PER) VALUES ('E','CAPITAL A/C',0,100)"));
         CompType = QStringLiteral("Partnership Firm");
-        FrmPara::ledgerLookup() = [this](QWidget *) {
+        setLookupOpener([this](const LookupRequest &, QWidget *) {
             ++lookups;
             lookupQuery = HelpQuery;
             HelpResult = QStringLiteral("41");
             HelpSecondValue = QStringLiteral("CAP1");
-        };
+        });
     }
     void TearDown() override
     {
-        FrmPara::ledgerLookup() = [](QWidget *) {};
+        setLookupOpener([](const LookupRequest &, QWidget *) {});
         WorkstationTest::TearDown();
     }
 

@@ -2,6 +2,7 @@
 #include "reports/ledger/FrmLedRep.h"
 #include "reports/tradingreport/FrmReport.h"
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
 #include "lookup/LookupKinds.h"
 #include "lookup/SelectedHelpFilter.h"
 #include "platform/controls/StatusBar.h"
@@ -274,6 +275,8 @@ protected:
         main.reset();
         for (auto it = replaced.begin(); it != replaced.end(); ++it)
             WindowOpeners::setOpener(it->first, it->second);
+        if (lookupReplaced)
+            setLookupOpener(lookupBefore);
         AdRights.close();
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
@@ -285,6 +288,14 @@ protected:
         WindowOpeners::Opener old = WindowOpeners::setOpener(window, std::move(opener));
         if (!replaced.count(window))
             replaced[window] = old;
+    }
+    // The lookup dialogs' opener, put back at the end.
+    void setLookup(LookupOpener opener)
+    {
+        LookupOpener old = setLookupOpener(std::move(opener));
+        if (!lookupReplaced)
+            lookupBefore = old;
+        lookupReplaced = true;
     }
     // The window records how it found the workstation instead of showing itself.
     void record(const QString &window)
@@ -320,6 +331,8 @@ protected:
     std::unique_ptr<MDIForm1> main;
     std::vector<Seen> seen;
     std::map<QString, WindowOpeners::Opener> replaced;
+    LookupOpener lookupBefore;
+    bool lookupReplaced = false;
 };
 
 TEST_F(MainWindowTest, EveryEntryItsCaptionItsWindowItsGateAndWhatItHandsOver)
@@ -623,8 +636,7 @@ TEST_F(MainWindowTest, TheReadmeListsTheEntriesNotYetBuilt)
         const QString name = QString::fromLatin1(e.name);
         if (e.window && !WindowOpeners::isBuilt(QString::fromLatin1(e.window)))
             unbuilt.insert(name);
-        if (name == QLatin1String("mnumulbalupdate")
-            && !(WindowOpeners::isBuilt(QStringLiteral("SelectedHelpXarray")) && WindowOpeners::isBuilt(QStringLiteral("FrmComMas"))))
+        if (name == QLatin1String("mnumulbalupdate") && !WindowOpeners::isBuilt(QStringLiteral("FrmComMas")))
             unbuilt.insert(name);
         // The ledger report dialog is built without its two reconciliation lists.
         if ((name == QLatin1String("mnuclear") && !FrmLedRep::modeBuilt(QStringLiteral("Bank ReconC")))
@@ -760,7 +772,7 @@ protected:
     }
     void pickGroups(const QList<int> &groups)
     {
-        setOpener(QStringLiteral("SelectedHelpXarray"), [this, groups] {
+        setLookup([this, groups](const LookupRequest &, QWidget *) {
             seen.push_back({QStringLiteral("SelectedHelpXarray"), {}, heldLocks(), loggedEntries(), false});
             helpKind = HelpKind;
             helpMode = HelpMode;
@@ -882,7 +894,7 @@ TEST_F(ImportSaleDataTest, TheLedgerPickThenTheImport)
 {
     QStringList lookup;
     QStringList offered;
-    setOpener(QStringLiteral("SelectedHelpFilter"), [&] {
+    setLookup([&](const LookupRequest &, QWidget *) {
         lookup << HelpConnection << HelpKeyColumn << HelpResult << QString::number(HelpMode) << HelpKind;
         const ResultData r = MainConn.fetch(HelpQuery);
         QStringList columns;
@@ -911,7 +923,7 @@ TEST_F(ImportSaleDataTest, TheLedgerPickThenTheImport)
 
 TEST_F(ImportSaleDataTest, ACancelledPickEndsQuietly)
 {
-    setOpener(QStringLiteral("SelectedHelpFilter"), [] { HelpResult.clear(); });
+    setLookup([](const LookupRequest &, QWidget *) { HelpResult.clear(); });
     trigger("mnuImportdata");
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(ImportParty, 0);

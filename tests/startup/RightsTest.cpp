@@ -1,5 +1,6 @@
 #include "common/Globals.h"
 #include "common/Passwords.h"
+#include "lookup/LookupHandover.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Frame.h"
 #include "platform/controls/LineGrid.h"
@@ -47,11 +48,11 @@ protected:
                      + SqlText::quote(hashOf(QStringLiteral("clerk1"))) + QStringLiteral(", 0), (3, 'typist', ")
                      + SqlText::quote(hashOf(QStringLiteral("type1"))) + QStringLiteral(", 0), (4, 'Boss', ")
                      + SqlText::quote(hashOf(QStringLiteral("boss1"))) + QStringLiteral(", 1)"));
-        savedLookup_ = Rights::userLookup();
+        savedLookup_ = setLookupOpener({});
     }
     void TearDown() override
     {
-        Rights::userLookup() = savedLookup_;
+        setLookupOpener(savedLookup_);
         WorkstationTest::TearDown();
     }
 
@@ -73,10 +74,10 @@ protected:
     // The F10 list answers with this user.
     void lookupAnswers(const QString &name, long id)
     {
-        Rights::userLookup() = [name, id](QWidget *) {
+        setLookupOpener([name, id](const LookupRequest &, QWidget *) {
             HelpResult = name;
             HelpSecondValue = QString::number(id);
-        };
+        });
     }
     void proveAdmin(Rights &w, const QString &name = QStringLiteral("Admin"), const QString &pw = QStringLiteral("Secret1"))
     {
@@ -84,7 +85,7 @@ protected:
         enter(w.text1(1), pw);
     }
 
-    std::function<void(QWidget *)> savedLookup_;
+    LookupOpener savedLookup_;
 };
 
 TEST_F(RightsTest, AnAdministratorChangesAUsersPasswordAfterHisOldOne)

@@ -1,6 +1,7 @@
 #include "common/Globals.h"
 #include "common/RecordForm.h"
 #include "lookup/GridLookup.h"
+#include "lookup/LookupHandover.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/KeyCodes.h"
@@ -14,6 +15,7 @@
 #include "reports/ReportOpener.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
+#include "tests/trading/GridCodeLookup.h"
 #include "trading/FrameSaleDtl.h"
 #include "trading/InvoicePrinter.h"
 #include "trading/NoteKinds.h"
@@ -44,14 +46,16 @@ protected:
     void SetUp() override
     {
         WorkstationTest::SetUp();
-        saved = TradingWindow::lookup();
-        TradingWindow::lookup() = [this](QWidget *) {
+        saved = setLookupOpener([this](const LookupRequest &request, QWidget *) {
+            if (isGridCodeLookup(request)) {
+                HelpResult.clear();
+                return;
+            }
             ++lookups;
             viewQuery = HelpQuery;
             viewTitle = HelpResult;
             HelpResult = pick;
-        };
-        setGridLookupDialog([] { HelpResult.clear(); });
+        });
         savedPrint = InvoicePrinter::showReport();
         InvoicePrinter::showReport() = [this](const ReportOpener &, QWidget *) {
             printed << ReportName + u'|' + PrintAutotrno + u'|'
@@ -71,9 +75,8 @@ protected:
     void TearDown() override
     {
         window.reset();
-        TradingWindow::lookup() = saved;
+        setLookupOpener(saved);
         InvoicePrinter::showReport() = savedPrint;
-        setGridLookupDialog({});
         WorkstationTest::TearDown();
     }
     void note(const TradingKind &kind, long id, int entryMode, const char *billNo, int billType = 1,
@@ -131,7 +134,7 @@ protected:
             .toString();
     }
 
-    std::function<void(QWidget *)> saved;
+    LookupOpener saved;
     std::function<void(const ReportOpener &, QWidget *)> savedPrint;
     int lookups = 0;
     QString viewQuery, viewTitle, pick;

@@ -1,5 +1,6 @@
 #include "common/Globals.h"
 #include "lookup/GridLookup.h"
+#include "lookup/LookupHandover.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/GridColumn.h"
@@ -10,6 +11,7 @@
 #include "platform/controls/TextBox.h"
 #include "platform/db/DbError.h"
 #include "tests/support/Workstation.h"
+#include "tests/trading/GridCodeLookup.h"
 #include "trading/GridLineRules.h"
 #include "trading/PurchaseKinds.h"
 #include "trading/TradingGridEvents.h"
@@ -37,17 +39,17 @@ protected:
     void SetUp() override
     {
         WorkstationTest::SetUp();
-        saved = TradingWindow::lookup();
-        TradingWindow::lookup() = [this](QWidget *) {
+        saved = setLookupOpener([this](const LookupRequest &request, QWidget *) {
+            if (isGridCodeLookup(request)) {
+                ++gridLookups;
+                HelpResult = gridPick.first;
+                HelpSecondValue = gridPick.second;
+                return;
+            }
             ++lookups;
             viewQuery = HelpQuery;
             viewTitle = HelpResult;
             HelpResult = pick;
-        };
-        setGridLookupDialog([this] {
-            ++gridLookups;
-            HelpResult = gridPick.first;
-            HelpSecondValue = gridPick.second;
         });
         MainConn.execute(QStringLiteral(
             "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, OP_BAL, CL_BAL) VALUES (3, 'PA', 'Purchases', 0, 0), "
@@ -63,8 +65,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        TradingWindow::lookup() = saved;
-        setGridLookupDialog({});
+        setLookupOpener(saved);
         WorkstationTest::TearDown();
     }
     void bill(long id, int entryMode, const char *date, const char *net = "100")
@@ -129,7 +130,7 @@ protected:
         window->GridEvents->keyDown(k);
     }
 
-    std::function<void(QWidget *)> saved;
+    LookupOpener saved;
     int lookups = 0, gridLookups = 0;
     QString viewQuery, viewTitle, pick;
     QPair<QString, QString> gridPick;

@@ -1,6 +1,7 @@
 #include "common/BalanceCheck.h"
 #include "common/Globals.h"
 #include "lookup/GridLookup.h"
+#include "lookup/LookupHandover.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Label.h"
@@ -49,7 +50,7 @@ protected:
         MainConn.execute(QStringLiteral("INSERT INTO EntryType (Srno, Name, AcAuto, PartyAuto) VALUES ('2', 'Sales', 3, 10)"));
         CompState = QStringLiteral("Maharashtra");
         savedPick = TradingWindow::seriesPick();
-        setGridLookupDialog([this] {
+        setLookupOpener([this](const LookupRequest &, QWidget *) {
             ++dialogs;
             HelpResult = pick.first;
             HelpSecondValue = pick.second;
@@ -58,7 +59,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        setGridLookupDialog({});
+        setLookupOpener({});
         TradingWindow::seriesPick() = savedPick;
         WorkstationTest::TearDown();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Frame.h"
@@ -38,10 +39,9 @@ protected:
     void SetUp() override
     {
         WorkstationTest::SetUp();
-        saved = TradingWindow::lookup();
         savedState = CompState;
         CompState = QStringLiteral("Maharashtra");
-        TradingWindow::lookup() = [this](QWidget *) {
+        saved = setLookupOpener([this](const LookupRequest &, QWidget *) {
             seen.push_back({HelpQuery, HelpResult, HelpKeyColumn, HelpSecondColumn, HelpThirdColumn, HelpConnection,
                             HelpMode});
             const Pick p = picks.empty() ? Pick{} : picks.front();
@@ -50,7 +50,7 @@ protected:
             HelpResult = p.result;
             HelpSecondValue = p.second;
             HelpThirdValue = p.third;
-        };
+        });
         MainConn.execute(QStringLiteral(
             "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, CT_CODE, OP_BAL, CL_BAL, F_State) VALUES "
             "(3, 'S', 'Sales', 14, 0, 0, NULL), (10, 'P', 'Party', 4, 0, 1500.00, 'Gujarat'), "
@@ -60,7 +60,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        TradingWindow::lookup() = saved;
+        setLookupOpener(saved);
         CompState = savedState;
         WorkstationTest::TearDown();
     }
@@ -121,7 +121,7 @@ protected:
     FrameSaleDtl &frame() { return *window->header()->frameSaleDtl; }
     long ledgers() { return MainConn.scalar(QStringLiteral("select count(*) from Master")).toLongLong(); }
 
-    std::function<void(QWidget *)> saved;
+    LookupOpener saved;
     QString savedState;
     std::vector<LookupSeen> seen;
     std::deque<Pick> picks;

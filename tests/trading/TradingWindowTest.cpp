@@ -1,5 +1,6 @@
 #include "common/Globals.h"
 #include "common/LineGrids.h"
+#include "lookup/LookupHandover.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/GridColumn.h"
@@ -24,14 +25,13 @@ protected:
     void SetUp() override
     {
         WorkstationTest::SetUp();
-        saved = TradingWindow::lookup();
-        TradingWindow::lookup() = [this](QWidget *) {
+        saved = setLookupOpener([this](const LookupRequest &, QWidget *) {
             ++lookups;
             viewQuery = HelpQuery;
             viewTitle = HelpResult;
             viewMode = HelpMode;
             HelpResult = pick;
-        };
+        });
         MainConn.execute(QStringLiteral(
             "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, OP_BAL, CL_BAL) VALUES (3, 'S', 'Sales', 0, 0), "
             "(10, 'P', 'Party', 0, 0)"));
@@ -39,7 +39,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        TradingWindow::lookup() = saved;
+        setLookupOpener(saved);
         WorkstationTest::TearDown();
     }
     void invoice(long id, int entryMode, const char *billNo, const char *date, const char *net = "100")
@@ -67,7 +67,7 @@ protected:
         return on.join(u',');
     }
 
-    std::function<void(QWidget *)> saved;
+    LookupOpener saved;
     int lookups = 0;
     QString viewQuery, viewTitle, pick;
     int viewMode = -1;

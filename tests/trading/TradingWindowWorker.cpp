@@ -7,11 +7,13 @@
 
 #include "common/Globals.h"
 #include "lookup/GridLookup.h"
+#include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/LineGrid.h"
 #include "platform/controls/MaskedDateBox.h"
 #include "platform/db/Connection.h"
+#include "tests/trading/GridCodeLookup.h"
 #include "trading/SalesKinds.h"
 #include "trading/TradingWindow.h"
 
@@ -145,8 +147,12 @@ int main(int argc, char **argv)
     UserId = 8;
     MainConn.open(TestServer::get().connectionString(QString::fromLocal8Bit(argv[1])));
     TradingWindow::seriesPick() = [](QWidget *) { SelBillSr = QStringLiteral("A"); };
-    TradingWindow::lookup() = [](QWidget *) { HelpResult = QString::number(pickedInvoice); };
-    setGridLookupDialog([] { HelpResult.clear(); });
+    setLookupOpener([](const LookupRequest &request, QWidget *) {
+        if (isGridCodeLookup(request))
+            HelpResult.clear();
+        else
+            HelpResult = QString::number(pickedInvoice);
+    });
     const int operations = QString::fromLocal8Bit(argv[2]).toInt();
     QRandomGenerator rng(QString::fromLocal8Bit(argv[3]).toUInt());
     for (int i = 0; i < operations; ++i) {

@@ -1,6 +1,7 @@
 #include "common/BalanceCheck.h"
 #include "common/Globals.h"
 #include "common/SqlLiterals.h"
+#include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/FlexGrid.h"
@@ -34,7 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        FrmCrDbAgs::showLookup = [](QWidget *) {};
+        setLookupOpener([](const LookupRequest &, QWidget *) {});
         WorkstationTest::TearDown();
     }
     static void handOver(const QString &side, const QString &amount)
@@ -157,7 +158,7 @@ TEST_F(FrmCrDbAgsTest, F10OffersTheSidesOutstandingBillsAndFillsTheRow)
     bill("OP-PURCHASE", "OPU", "200", "0", 1, 1);
     bill("24S0000009", "S9", "900", "0", 0, 0, OtherParty);
     QStringList listed;
-    FrmCrDbAgs::showLookup = [&](QWidget *) {
+    setLookupOpener([&](const LookupRequest &, QWidget *) {
         listed.clear();
         EXPECT_EQ(HelpKind, QStringLiteral("HELPGRID"));
         EXPECT_EQ(HelpKeyColumn, QStringLiteral("autotrno"));
@@ -167,7 +168,7 @@ TEST_F(FrmCrDbAgsTest, F10OffersTheSidesOutstandingBillsAndFillsTheRow)
         for (const auto &row : r.rows)
             listed << row[5].toString();
         HelpResult = listed.isEmpty() ? QString() : listed.front();
-    };
+    });
     for (const char *side : {"Credit", "Debit"}) {
         handOver(QString::fromLatin1(side), "1500");
         FrmCrDbAgs w;

@@ -1,4 +1,6 @@
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
+#include "lookup/SelectedHelpFilter.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/FlexGrid.h"
@@ -10,7 +12,9 @@
 #include "vouchers/FrmTrAdj.h"
 #include "reports/RepForm.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 class FrmTrAdjTest : public WorkstationTest {
@@ -141,4 +145,27 @@ TEST_F(FrmTrAdjTest, LeavingTheBoxes)
     EXPECT_FALSE(d.boxLeft(1, d.CmdOk));
     EXPECT_EQ(messages->prompts().join(u'|'),
               QStringLiteral("Transaction Type Not Valid ...Press <F10>|Document Type Not valid... Press <F10>"));
+}
+
+// F10 in the document box lists the open year's document types in the lookup dialog,
+// and the row picked there fills the box.
+TEST_F(FrmTrAdjTest, TheDocumentLookupListsTheYearsBooks)
+{
+    ReportPurpose = QStringLiteral("PrintVou");
+    VoucherRows::book(MainConn, QStringLiteral("01"), QStringLiteral("HDFC"), 1);
+    FrmTrAdj d;
+    const LookupOpener before = setLookupOpener({});  // the dialog itself
+    QTimer operatorAtLookup;
+    operatorAtLookup.setInterval(20);
+    QObject::connect(&operatorAtLookup, &QTimer::timeout, [&] {
+        if (auto *lookup = qobject_cast<SelectedHelpFilter *>(QApplication::activeModalWidget())) {
+            operatorAtLookup.stop();
+            lookup->view();
+        }
+    });
+    operatorAtLookup.start();
+    d.Help_Proc(1);
+    setLookupOpener(before);
+    EXPECT_EQ(d.Text1(1)->text(), QStringLiteral("01"));
+    EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'|').toStdString();
 }

@@ -1,5 +1,6 @@
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/LineGrid.h"
@@ -31,7 +32,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        FrmTransnew::showLookup = [](QWidget *) {};
+        setLookupOpener([](const LookupRequest &, QWidget *) {});
         WorkstationTest::TearDown();
     }
     FrmTransnew &open()
@@ -232,12 +233,12 @@ TEST_F(FrmTransnewAddTest, HeaderLookups)
     FrmTransnew &w = open();
     QStringList asked;
     QString answer;
-    FrmTransnew::showLookup = [&](QWidget *) {
+    setLookupOpener([&](const LookupRequest &, QWidget *) {
         asked << HelpResult + u'|' + HelpKeyColumn + u'|' + QString::number(HelpMode) + u'|' + HelpConnection + u'|'
                      + (HelpAllowAdd ? u'Y' : u'N');
         lastQuery = HelpQuery;
         HelpResult = answer;
-    };
+    });
     w.addClick();
     // Two ledgers: the ledger lookup opens nothing.
     w.Help_Proc(2);
@@ -287,10 +288,10 @@ TEST_F(FrmTransnewAddTest, EnterInTheHeaderBoxes)
     FrmTransnew &w = open();
     QStringList asked;
     QString answer = QStringLiteral("SBI");
-    FrmTransnew::showLookup = [&](QWidget *) {
+    setLookupOpener([&](const LookupRequest &, QWidget *) {
         asked << HelpResult;
         HelpResult = answer;
-    };
+    });
     w.addClick();
     type(w, QStringLiteral("BR"));
     ASSERT_TRUE(w.Text1(2)->isEnabled());

@@ -4,6 +4,7 @@
 #include "common/BalanceCheck.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/KeyCodes.h"
@@ -38,7 +39,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        FrmTransnew::showLookup = [](QWidget *) {};
+        setLookupOpener([](const LookupRequest &, QWidget *) {});
         WorkstationTest::TearDown();
     }
     QString received(const QString &key)
@@ -74,11 +75,11 @@ protected:
     // F10 on the current bill row, the lookup picking a bill key.
     void pick(FrmTransnew &w, int row, const QString &key)
     {
-        FrmTransnew::showLookup = [this, key](QWidget *) {
+        setLookupOpener([this, key](const LookupRequest &, QWidget *) {
             lookupQuery = HelpQuery;
             lookupTitle = HelpResult;
             HelpResult = key;
-        };
+        });
         w.TDB2->setCurrentCell(row, Bills::BillNo);
         int k = KeyCode::F10;
         w.billGridKeyDown(k, 0);

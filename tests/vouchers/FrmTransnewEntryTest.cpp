@@ -1,6 +1,7 @@
 #include "common/BalanceCheck.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Frame.h"
@@ -37,7 +38,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        FrmTransnew::showLookup = [](QWidget *) {};
+        setLookupOpener([](const LookupRequest &, QWidget *) {});
         FrmTransnew::showQuickLedger = quickLedger_;
         WorkstationTest::TearDown();
     }
@@ -375,11 +376,11 @@ TEST_F(FrmTransnewEntryTest, AddInTheGridsLedgerLookupOpensTheQuickLedgerDialog)
     FrmTransnew &w = open();
     startVoucher(w, QStringLiteral("CR"), QStringLiteral("02"));
     bool addOffered = false;
-    FrmTransnew::showLookup = [&](QWidget *) {
+    setLookupOpener([&](const LookupRequest &, QWidget *) {
         addOffered = HelpAllowAdd;
         HelpAddPressed = true;
         HelpResult.clear();
-    };
+    });
     int dialogs = 0;
     QString saves;  // the code the dialog saves, none for a cancel
     FrmTransnew::showQuickLedger = [&](QWidget *) {

@@ -3,6 +3,7 @@
 
 #include "common/Globals.h"
 #include "lookup/HelpGrid.h"
+#include "lookup/LookupHandover.h"
 #include "lookup/SelectedHelpFilter.h"
 #include "masters/LedMasOnLine.h"
 #include "platform/controls/CommandButton.h"
@@ -29,14 +30,13 @@ protected:
         MainConn.execute(QStringLiteral(
             "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, FLGTYPE, CT_CODE, CL_BAL) VALUES "
             "(1, 'HDFC', 'HDFC BANK', 'B', 5, 0), (2, 'SBI', 'SBI BANK', 'B', 5, 0), (3, 'CASH', 'CASH', 'C', 5, 0)"));
-        FrmTransnew::showLookup = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
+        setLookupOpener({});
         HelpAddPressed = false;
     }
     void TearDown() override
     {
         window.reset();
-        FrmTransnew::showLookup = [](QWidget *parent) { SelectedHelpFilter::showModal(parent); };
-        LedMasOnLine::showLookup = [](QWidget *parent) { HelpGrid::showModal(parent); };
+        setLookupOpener({});
         WidgetDriver::waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 500);
         WorkstationTest::TearDown();
     }
@@ -145,7 +145,12 @@ TEST_F(FrmTransnewQuickLedgerTest, ACancelledDialogLeavesTheBoxAndTheTableAsThey
     FrmTransnew &w = voucherAtTheLedgerBox();
     const long long before = MainConn.scalar(QStringLiteral("select count(*) from Master")).toLongLong();
     // The dialog's group lookup picks "SD": a group code, never a ledger code.
-    LedMasOnLine::showLookup = [](QWidget *) { HelpResult = QStringLiteral("SD"); };
+    setLookupOpener([](const LookupRequest &request, QWidget *parent) {
+        if (request.dialog == LookupDialog::Grid)
+            HelpResult = QStringLiteral("SD");
+        else
+            SelectedHelpFilter::showModal(parent);
+    });
     long reserved = 0;
     whenModal({
         [&](QWidget *modal) {
@@ -183,7 +188,7 @@ TEST_F(FrmTransnewQuickLedgerTest, APickWithoutAddOpensNoDialog)
     FrmTransnew &w = voucherAtTheLedgerBox();
     // Left over from another window's lookup: it must not open the dialog here.
     HelpAddPressed = true;
-    FrmTransnew::showLookup = [](QWidget *) { HelpResult = QStringLiteral("SBI"); };
+    setLookupOpener([](const LookupRequest &, QWidget *) { HelpResult = QStringLiteral("SBI"); });
     bool opened = false;
     FrmTransnew::showQuickLedger = [&](QWidget *) { opened = true; };
     w.Help_Proc(2);

@@ -1,5 +1,6 @@
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/GridColumn.h"
 #include "platform/controls/KeyCodes.h"
@@ -40,13 +41,13 @@ protected:
             }
             return c;
         };
-        FrmTransnew::showLookup = [this](QWidget *) {
+        setLookupOpener([this](const LookupRequest &, QWidget *) {
             lookupQuery = HelpQuery;
             lookupTitle = HelpResult;
             lookupKey = HelpKeyColumn;
             lookupMode = HelpMode;
             HelpResult = pick;
-        };
+        });
         FrmTransnew::showReport = [this](const ReportOpener &opener, QWidget *) {
             reports << ReportName + u'|' + opener.controlText(QStringLiteral("Text1(0)")) + u'|'
                            + opener.controlText(QStringLiteral("Text1(1)")) + u'|'

@@ -1,4 +1,5 @@
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/Label.h"
@@ -38,10 +39,9 @@ protected:
         WorkstationTest::SetUp();
         CashAuto = 0;
         HelpAccountType.clear();
-        saved = SingleLineVoucher::lookup();
         // The lookup records what it was handed and answers what the test queued
         // (an id and a name; nothing queued is a Cancel).
-        SingleLineVoucher::lookup() = [this](QWidget *) {
+        saved = setLookupOpener([this](const LookupRequest &, QWidget *) {
             seen.push_back({HelpQuery, HelpResult, HelpKeyColumn, HelpSecondColumn, HelpAccountType, HelpConnection,
                             HelpKind, HelpMode});
             HelpResult.clear();
@@ -53,12 +53,12 @@ protected:
             }
             HelpKeyColumn.clear();
             HelpSecondColumn.clear();
-        };
+        });
     }
     void TearDown() override
     {
         window.reset();
-        SingleLineVoucher::lookup() = saved;
+        setLookupOpener(saved);
         MainConn.setBeforeStatementHook({});
         WorkstationTest::TearDown();
     }
@@ -110,7 +110,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    std::function<void(QWidget *)> saved;
+    LookupOpener saved;
     std::vector<LookupSeen> seen;
     std::deque<std::pair<QString, QString>> picks;
     std::unique_ptr<SingleLineVoucher> window;
@@ -629,6 +629,44 @@ TEST_F(SingleLineVoucherTest, ChequeProposals)
     picks.push_back({QStringLiteral("2"), QStringLiteral("State Bank")});
     r.ledgerLookup(1);
     EXPECT_EQ(r.txt(7)->text(), QString());
+}
+
+// Each lookup is handed what it asks for and nothing of the one before: after the
+// bank lookup (a second column, an account type) and a dialog that hands its values
+// back and leaves its column names as they were, the party lookup sees no account
+// type and no second value, and the View no second column and no second value.
+TEST_F(SingleLineVoucherTest, ALookupSeesNothingLeftByThePreviousOne)
+{
+    ledgers();
+    voucher(10, "BP", 1, "2024-04-02");
+    struct Handed {
+        QString secondColumn, secondValue, accountType;
+    };
+    std::vector<Handed> handed;
+    const QStringList answers = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("10")};
+    setLookupOpener([&](const LookupRequest &, QWidget *) {
+        handed.push_back({HelpSecondColumn, HelpSecondValue, HelpAccountType});
+        HelpResult = answers.value(int(handed.size()) - 1);
+        HelpSecondValue = QStringLiteral("State Bank");
+    });
+    SingleLineVoucher &w = open("frmBP");
+    w.addClick();
+    w.ledgerLookup(1);
+    w.ledgerLookup(3);
+    w.cancelClick();
+    w.viewClick();
+    ASSERT_EQ(handed.size(), 3u);
+    EXPECT_EQ(handed[0].secondColumn, QStringLiteral("Bank Name"));
+    EXPECT_EQ(handed[0].accountType, QStringLiteral("B"));
+    EXPECT_EQ(handed[1].secondColumn, QStringLiteral("Ledger Name"));
+    EXPECT_EQ(handed[1].secondValue, QString()) << "the bank lookup's value";
+    EXPECT_EQ(handed[1].accountType, QString()) << "the bank lookup's account type";
+    EXPECT_EQ(handed[2].secondColumn, QString()) << "the party lookup's column";
+    EXPECT_EQ(handed[2].secondValue, QString()) << "the party lookup's value";
+    EXPECT_EQ(handed[2].accountType, QString());
+    EXPECT_EQ(w.CurAutotrno, 10);
+    // The last pick is not left behind for anyone else to read.
+    EXPECT_TRUE(HelpSecondValue.isEmpty() && HelpResult.isEmpty());
 }
 
 TEST_F(SingleLineVoucherTest, EscClosesOnlyWhileBrowsing)
