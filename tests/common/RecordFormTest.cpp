@@ -483,13 +483,13 @@ TEST_F(RecordFormTest, AWindowIsPaintedAndSetByTheScheme)
 {
     Conn.execute(QStringLiteral("UPDATE setcolormain SET Sel = 0"));
     Conn.setStatementLogging(true);
-    Load_Color_Scheme();
+    Load_Color_Scheme(Conn);
     EXPECT_EQ(Conn.statementLog().size(), 1);  // no scheme selected: defaults, no second query
     EXPECT_EQ(ClrTitle, 128);
     EXPECT_EQ(ClrFrame, QStringLiteral("16701145"));
     Conn.execute(QStringLiteral("UPDATE setcolormain SET Sel = 1 WHERE Autotrno = 1"));
     Conn.execute(QStringLiteral("UPDATE setcolorsub SET Title = 255, Label = NULL, Frame = NULL WHERE MainAuto = 1"));
-    Load_Color_Scheme();
+    Load_Color_Scheme(Conn);
     EXPECT_EQ(ClrTitle, 255);
     EXPECT_EQ(ClrLabel, 66 + 256 * 1 + 65536 * 69);  // a Null colour takes its default
     EXPECT_EQ(ClrFrame, QStringLiteral("16701145"));
