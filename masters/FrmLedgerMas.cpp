@@ -430,7 +430,7 @@ bool FrmLedgerMas::dateBoxLeft()
 {
     if (mode_ != Mode::Adding && mode_ != Mode::Editing)
         return true;
-    return Chk_Date(MSK0, true, false, false);
+    return Chk_Date(MSK0, true, false, nullptr);
 }
 
 void FrmLedgerMas::groupEnter()
@@ -560,7 +560,7 @@ void FrmLedgerMas::saveClick()
         return refuse(QStringLiteral("Please Select Group Name ..."), Text1(19));
     // A click on Save straight from the date box passes by its check: a date typed
     // there is checked again (a ledger stored without one may be saved without one).
-    if (!MSK0->isBlank() && !Chk_Date(MSK0, false, false, false)) {
+    if (!MSK0->isBlank() && !Chk_Date(MSK0, false, false, nullptr)) {
         MSK0->setFocus();
         return;
     }
@@ -708,9 +708,10 @@ void FrmLedgerMas::nextClick()
 
 bool showLedgerMasterEntry(QWidget *parent)
 {
-    if (!Chk_Rights(Conn, QStringLiteral("1.3.1")))
+    const YearContext::User user = YearContext::current().user;
+    if (!Chk_Rights(Conn, user, QStringLiteral("1.3.1")))
         return false;
-    const FormEntry entry = Enter_Form(MainConn, QStringLiteral("LedMain"));
+    const FormEntry entry = Enter_Form(MainConn, user, QStringLiteral("LedMain"));
     if (entry.outcome == FormEntry::Outcome::ProcessLocked) {
         msgBox(QStringLiteral("Data Post/Year-End /Ledger Merge /Backup /Restore In Process....Please, Wait"),
                Msg::Information, CompanyTitle);

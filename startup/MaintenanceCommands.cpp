@@ -2,6 +2,7 @@
 
 #include "common/ConnectionStrings.h"
 #include "common/Globals.h"
+#include "common/YearContext.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
@@ -20,9 +21,9 @@ public:
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-bool administratorOnly()
+bool administratorOnly(const YearContext::User &user)
 {
-    if (IsAdmin)
+    if (user.isAdmin)
         return true;
     msgBox(QStringLiteral("Sorry.......You Have No Rights ........."), Msg::OkOnly);
     return false;
@@ -68,7 +69,8 @@ void clearRowLocks(Connection &connection, const QString &label, QStringList &fa
 
 void Open_Lock_Command()
 {
-    if (!administratorOnly())
+    const YearContext context = YearContext::current();
+    if (!administratorOnly(context.user))
         return;
     if (msgBox(QStringLiteral("Free every lock and every record in use, on all workstations ?"), Msg::YesNo + Msg::Question
                    + Msg::DefaultButton2, Title)
@@ -104,7 +106,7 @@ void Open_Lock_Command()
 
 void Update_Database_Command()
 {
-    if (!administratorOnly())
+    if (!administratorOnly(YearContext::current().user))
         return;
     static const char *statements[] = {
         "ALter Table ItemMaster Add Column ItemMRP Double default 0 after HSNNo;",

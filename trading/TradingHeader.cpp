@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
+#include "common/YearContext.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Frame.h"
@@ -92,7 +93,8 @@ TradingHeader::TradingHeader(TradingWindow &window) : QObject(&window), w_(windo
 bool TradingHeader::checkDate(MaskedDateBox *box)
 {
     const bool partyBillDate = box->index() == keys().partyBillDateBox;
-    return Chk_Date(box, !partyBillDate, false, !partyBillDate);
+    const YearContext year = YearContext::current();
+    return Chk_Date(box, !partyBillDate, false, partyBillDate ? nullptr : &year);
 }
 
 const TradingHeaderKeys &TradingHeader::keys() const

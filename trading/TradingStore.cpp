@@ -6,6 +6,7 @@
 #include "common/Globals.h"
 #include "common/InputChecks.h"
 #include "common/Numbering.h"
+#include "common/YearContext.h"
 #include "common/Posting.h"
 #include "common/SqlLiterals.h"
 #include "platform/MessageLayer.h"
@@ -74,7 +75,7 @@ TradingStore::Take TradingStore::takeForEdit(long id) const
                                      + QStringLiteral(" where Autotrno = ") + QString::number(id))
                              .rows.empty())
         return Take::Gone;
-    if (!date.isNull() && !Chk_Data_Lock(year_, date.toDate()))
+    if (!date.isNull() && !Chk_Data_Lock(YearContext::current().lock, date.toDate()))
         return Take::Locked;
     const long long taken = year_.execute(QStringLiteral("Update ") + kind_.headerTable
                                           + QStringLiteral(" set InEdit = 1 where Autotrno = ") + QString::number(id)
@@ -135,20 +136,20 @@ bool TradingStore::refusedBeforeWriting(const TradingDocument &d) const
     // The party's bill date may stay blank; any date of any year passes, but no
     // day that does not exist (the server would refuse it half way).
     if (kind_.headerKeys.partyBillDateBox >= 0 && !d.partyBillDate.trimmed().isEmpty()) {
-        const TypedDate t = checkTypedDate(d.partyBillDate, false, false);
+        const TypedDate t = checkTypedDate(d.partyBillDate, false, nullptr);
         if (!t.accepted) {
             msgBox(t.message, Msg::Information, dateMessageTitle());
             return true;
         }
     }
-    if (!Chk_Data_Lock(year_, d.billDate))
+    if (!Chk_Data_Lock(YearContext::current().lock, d.billDate))
         return true;
     if (d.id > 0 && LockFlag) {
         // An edit may not move a document out of the locked days either (asked
         // only while a lock date is set: without one no date is locked).
         const DbValue stored = year_.scalar(QStringLiteral("Select BillDate from ") + kind_.headerTable
                                             + QStringLiteral(" where Autotrno = ") + QString::number(d.id));
-        if (!stored.isNull() && !Chk_Data_Lock(year_, stored.toDate()))
+        if (!stored.isNull() && !Chk_Data_Lock(YearContext::current().lock, stored.toDate()))
             return true;
     }
     return false;
@@ -305,7 +306,7 @@ bool TradingStore::remove(long id) const
     if (stored.rows.empty())
         return false;
     const DbValue date = stored.rows[0][0];
-    if (!date.isNull() && !Chk_Data_Lock(year_, date.toDate()))
+    if (!date.isNull() && !Chk_Data_Lock(YearContext::current().lock, date.toDate()))
         return false;
     const QString billNo = stored.rows[0][1].toString();
 

@@ -5,6 +5,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/SqlLiterals.h"
+#include "common/YearContext.h"
 #include "lookup/HelpGrid.h"
 #include "lookup/SelectedHelpFilter.h"
 #include "masters/LedMasOnLine.h"
@@ -850,7 +851,7 @@ void FrmTransnew::tabClicked(int previousTab)
     }
     if (previousTab != 0 || SSTab1->tab() != 1)
         return;
-    if (!Chk_Rights(Conn, QStringLiteral("2.1.e"))) {
+    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("2.1.e"))) {
         SSTab1->setTab(0);
         return;
     }
@@ -1202,7 +1203,7 @@ bool FrmTransnew::dateBoxValidate(QWidget *to)
     const QString text = date_->text();
     if (!DateChecker.isBetween(text, YearStartDate, YearEndDate, 2))
         return false;
-    if (!Chk_Data_Lock(MainConn, DateCheckingObject::parse(text)))
+    if (!Chk_Data_Lock(YearContext::current().lock, DateCheckingObject::parse(text)))
         return false;
     VoucherShown s = shownOnControls();
     Doc_Type(MainConn, DocsRs, s, FormMode);
@@ -1258,7 +1259,7 @@ void FrmTransnew::dateBoxEnter()
     }
     date_->setText(DateCheckingObject::parse(text).toString(QStringLiteral("dd/MM/yyyy")));
     if (DateChecker.isBetween(date_->text(), YearStartDate, YearEndDate, 2)
-        && Chk_Data_Lock(MainConn, DateCheckingObject::parse(date_->text()))) {
+        && Chk_Data_Lock(YearContext::current().lock, DateCheckingObject::parse(date_->text()))) {
         Form::sendTab();
         return;
     }

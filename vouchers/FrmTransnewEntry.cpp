@@ -8,6 +8,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/SqlLiterals.h"
+#include "common/YearContext.h"
 #include "platform/MessageLayer.h"
 #include "platform/NumberFormat.h"
 #include "platform/controls/CommandButton.h"
@@ -204,7 +205,8 @@ void FrmTransnew::saveClick()
         refuse(r->message);
         return;
     }
-    if (!Chk_Data_Lock(MainConn, date)) {
+    const YearContext context = YearContext::current();
+    if (!Chk_Data_Lock(context.lock, date)) {
         if (date_->isEnabled())
             date_->setFocus();
         return;
@@ -351,11 +353,13 @@ void FrmTransnew::billPageLeft()
 
 void FrmTransnew::deleteClick()
 {
-    if (!Chk_Rights(Conn, QStringLiteral("2.1.d"))) {
+    const YearContext context = YearContext::current();
+    if (!Chk_Rights(Conn, context.user, QStringLiteral("2.1.d"))) {
         BtnDelete->setFocus();
         return;
     }
-    if (DateChecker.isValidDate(date_->text()) && !Chk_Data_Lock(MainConn, DateCheckingObject::parse(date_->text()))) {
+    if (DateChecker.isValidDate(date_->text())
+        && !Chk_Data_Lock(context.lock, DateCheckingObject::parse(date_->text()))) {
         BtnDelete->setFocus();
         return;
     }
@@ -439,7 +443,7 @@ void FrmTransnew::gridKeyDown(int &key, int shift)
         return;
     case KeyCode::F5:
         key = 0;
-        if (!Chk_Rights(Conn, QStringLiteral("2.1.e")))
+        if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("2.1.e")))
             return;
         if (!voucherType(Text1(0)->text()) || Text1(0)->text() == QLatin1String("MJ")) {
             msgBox(QStringLiteral("Not allowed ...."), Msg::Information, Title);
@@ -742,7 +746,7 @@ bool FrmTransnew::lineAdjustmentsFit(const std::vector<DbValue> &line, int colum
                           + QChar(13) + QStringLiteral("Do you want to delete Against bill ???");
     if (msgBox(asked, Msg::YesNo + Msg::Question, QStringLiteral("Velmor Technology")) == Msg::Yes) {
         try {
-            Remove_BMaster_Rec(Text1(0)->text(), lineKey, AutoVoucherSettings::fromContext(), MainConn);
+            Remove_BMaster_Rec(Text1(0)->text(), lineKey, YearContext::current().autoVouchers, MainConn);
         } catch (const DocumentRefused &e) {
             msgBox(e.message(), Msg::Information, Title);
         }

@@ -9,6 +9,7 @@
 #include "common/RecordForm.h"
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
+#include "common/YearContext.h"
 #include "lookup/SelectedHelpFilter.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
@@ -326,7 +327,8 @@ void SingleLineVoucher::wireEvents()
         });
         connect(box, &MaskedDateBox::validate, this, [box, index](bool &cancel) {
             // The voucher date must lie in the open year; a cheque may be of any year.
-            if (!Chk_Date(box, true, false, index == 0))
+            const YearContext year = YearContext::current();
+            if (!Chk_Date(box, true, false, index == 0 ? &year : nullptr))
                 cancel = true;
         });
         connect(box, &MaskedDateBox::lostFocus, this, [this, box, index] {
@@ -641,7 +643,7 @@ void SingleLineVoucher::showAfterWrite(long id)
 bool SingleLineVoucher::dateLocked()
 {
     const QDate date = QDate::fromString(MSK(0)->text(), QStringLiteral("dd/MM/yyyy"));
-    return date.isValid() && !Chk_Data_Lock(MainConn, date);
+    return date.isValid() && !Chk_Data_Lock(YearContext::current().lock, date);
 }
 
 void SingleLineVoucher::editClick()

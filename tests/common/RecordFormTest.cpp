@@ -5,6 +5,7 @@
 #include "common/Globals.h"
 #include "common/RecordForm.h"
 #include "common/SqlLiterals.h"
+#include "common/YearContext.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/CommandButton.h"
@@ -421,13 +422,14 @@ TEST_F(RecordFormTest, ButtonStatesAndPlacement)
 
 TEST_F(RecordFormTest, TypedDatesAndKeysInTheWindow)
 {
-    YearStartDate = QStringLiteral("01/04/2024");
-    YearEndDate = QStringLiteral("31/03/2025");
+    YearContext year;
+    year.yearStartDate = QStringLiteral("01/04/2024");
+    year.yearEndDate = QStringLiteral("31/03/2025");
     w.made->setText(QStringLiteral("05/06/24__"));
-    EXPECT_TRUE(Chk_Date(w.made, true, false, true));
+    EXPECT_TRUE(Chk_Date(w.made, true, false, &year));
     EXPECT_EQ(w.made->text(), QStringLiteral("05/06/2024"));
     w.made->setText(QStringLiteral("31/04/2024"));
-    EXPECT_FALSE(Chk_Date(w.made, true, false, true));
+    EXPECT_FALSE(Chk_Date(w.made, true, false, &year));
     EXPECT_EQ(w.made->text(), QStringLiteral("31/04/2024"));
     ASSERT_EQ(messages->shown().size(), 1u);
     EXPECT_EQ(messages->shown()[0].title, QStringLiteral("VELMOR Message"));

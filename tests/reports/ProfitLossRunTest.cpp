@@ -7,6 +7,7 @@
 #include "common/BalanceCheck.h"
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
+#include "common/YearContext.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 #include "reports/final/ProfitLossRun.h"
@@ -566,7 +567,7 @@ protected:
             r[BillAdjustments::Kasar] = DbValue(QString::fromLatin1(kasar));
             r[BillAdjustments::Tds] = DbValue(QString::fromLatin1(tds));
             r[BillAdjustments::BillKey] = bill.rows[0][0];
-            BillAdjustments::saveLine(MainConn, line, {r}, AutoVoucherSettings::fromContext());
+            BillAdjustments::saveLine(MainConn, line, {r}, YearContext::current().autoVouchers);
         };
     }
     void singleLine(const char *window, int ledger, int party, const char *amount, const char *date)
