@@ -90,7 +90,7 @@ void Open_Lock_Command()
             // in as its row is freed. Should that fail, the year's rows stay held.
             bool vouchersBack = true;
             try {
-                VoucherStore::putBackAbandonedEdits(MainConn);
+                VoucherStore::putBackAbandonedEdits(MainConn, context);
             } catch (const DbError &e) {
                 vouchersBack = false;
                 failures << QStringLiteral("vouchers held by an edit: ") + e.description();

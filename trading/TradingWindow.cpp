@@ -647,7 +647,7 @@ void TradingWindow::editClick()
     TradingStore store(kind_, MainConn);
     TradingStore::Take taken;
     try {
-        taken = store.takeForEdit(CurAutotrno);
+        taken = store.takeForEdit(YearContext::current().lock, CurAutotrno);
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
         return;
@@ -774,11 +774,12 @@ void TradingWindow::saveClick()
     for (int id : std::as_const(DeletedLineIds))
         d.removedLineIds << id;
     const QString linesSql = kind_.lineQuery + QStringLiteral("0 Order By Autotrno");
+    const YearContext context = YearContext::current();
     TradingStore::Saved saved;
     try {
         saved = TradingStore(kind_, MainConn)
                     .save(
-                        d,
+                        context, d,
                         [this](Connection &c, long id, const QString &billNo) {
                             txt(0)->setText(billNo);
                             bool isNew = id == 0;
@@ -815,7 +816,7 @@ void TradingWindow::deleteClick()
     }
     bool removed = false;
     try {
-        removed = TradingStore(kind_, MainConn).remove(CurAutotrno);
+        removed = TradingStore(kind_, MainConn).remove(YearContext::current().lock, CurAutotrno);
     } catch (const std::exception &) {
         removed = false;
     }

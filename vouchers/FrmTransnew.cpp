@@ -996,11 +996,12 @@ void FrmTransnew::cancelClick()
     // The adjustments of the lines as the operator left them go before the grid
     // is emptied.
     const VoucherLines::Rows left = gridRows();
+    const AutoVoucherSettings journals = YearContext::current().autoVouchers;
     runDocumentSave(MainConn, [&](DocumentSave &) {
         for (const auto &row : left) {
             if (row[VoucherLines::LedgerCode].toString().isEmpty())
                 break;
-            VoucherCallPoints::calls().removeLineAdjustments(MainConn, Text1(0)->text(),
+            VoucherCallPoints::calls().removeLineAdjustments(MainConn, journals, Text1(0)->text(),
                                                              row[VoucherLines::LineKey].toString());
         }
     });

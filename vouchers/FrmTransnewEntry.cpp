@@ -236,11 +236,9 @@ void FrmTransnew::saveClick()
     h.amount = VoucherEntry::cellAmount(DbValue(MyNumAmt->text()));
     h.entryLetter = EntryLetter;
     h.debitHeader = IsDebitHeader;
-    h.yearShort = YearShort;
-    h.userId = UserId;
     VoucherStore::Saved saved;
     try {
-        saved = VoucherStore::save(MainConn, h, rows);
+        saved = VoucherStore::save(MainConn, context, h, rows);
     } catch (const DocumentRefused &e) {
         refuse(e.message());
         return;
@@ -265,7 +263,7 @@ void FrmTransnew::editClick()
     Reload_Current_Voucher();
     if (HeaderRs.recordCount() == 0)
         return;
-    const VoucherStore::EditTaken taken = VoucherStore::takeForEdit(MainConn, CurrentId, YearShort);
+    const VoucherStore::EditTaken taken = VoucherStore::takeForEdit(MainConn, YearContext::current(), CurrentId);
     switch (taken.outcome) {
     case VoucherStore::EditOutcome::Held:
         msgBox(QStringLiteral("Some One is using this Record.. So you can't Edit it.. !!!!"), Msg::Information, Title);
@@ -321,7 +319,8 @@ void FrmTransnew::cancelEditClick()
         if (!stored.contains(row[LineKey].toString()))
             unsaved << row[LineKey].toString();
     }
-    const std::optional<Decimal> balance = VoucherStore::cancelEdit(MainConn, CurrentId, unsaved);
+    const std::optional<Decimal> balance =
+        VoucherStore::cancelEdit(MainConn, YearContext::current(), CurrentId, unsaved);
     Initialize_Grid1();
     if (balance)
         Label9->setText(formatNumber(*balance, QStringLiteral("0.00")));
@@ -374,13 +373,13 @@ void FrmTransnew::deleteClick()
             msgBox(QStringLiteral("Data Deleted By Other User"), Msg::Critical, Title);
         return outcome != VoucherStore::DeleteOutcome::Deleted;
     };
-    if (told(VoucherStore::deleteCheck(MainConn, CurrentId, YearShort)))
+    if (told(VoucherStore::deleteCheck(MainConn, context, CurrentId)))
         return;
     if (msgBox(QStringLiteral("Are you Sure to Delete ? "), Msg::YesNo + Msg::Question, Title) != Msg::Yes)
         return;
     VoucherStore::Deleted d;
     try {
-        d = VoucherStore::remove(MainConn, CurrentId, YearShort);
+        d = VoucherStore::remove(MainConn, context, CurrentId);
     } catch (const DocumentRefused &e) {
         msgBox(e.message(), Msg::Information, Title);
         return;

@@ -6,6 +6,7 @@
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
+#include "common/YearContext.h"
 #include "lookup/Hourglass.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
@@ -159,7 +160,7 @@ bool FrmReport::viewDayBook()
     WorkTableLock lock(Conn, MasterDbName);
     if (!lock.held())
         return false;
-    PostingInputs in = PostingInputs::fromContext(PostingInputs::Mode::DayBook);
+    PostingInputs in = PostingInputs::fromContext(PostingInputs::Mode::DayBook, YearContext::current());
     in.fromDate = DSTLedDt;
     in.toDate = DEdLEddt;
     if (!engine_->Ledger_Posting(in))
