@@ -578,11 +578,12 @@ void FrmLedgerMas::saveClick()
         LedgerRules::signedBalance(Decimal::fromText(Leading_Number(Text1(33)->text())), list1->currentText());
     const QString code = Text1(0)->text().trimmed();
     const bool adding = IsAdding;
+    const YearContext::User user = YearContext::current().user;
     long saved = 0;
     try {
         saved = LedgerRules::saveLedger(MainConn, code, adding ? 0 : LedgerId, opening, [&](Connection &year) {
             bool isNew = adding;
-            return Save_Record(this, QStringLiteral("Master"), adding ? 0 : LedgerId, year, isNew);
+            return Save_Record(this, QStringLiteral("Master"), adding ? 0 : LedgerId, year, user, isNew);
         });
     } catch (const DocumentRefused &r) {
         const bool duplicate = LedgerRules::isDuplicateCodeRefusal(r.message());

@@ -780,10 +780,10 @@ void TradingWindow::saveClick()
         saved = TradingStore(kind_, MainConn)
                     .save(
                         context, d,
-                        [this](Connection &c, long id, const QString &billNo) {
+                        [this, &context](Connection &c, long id, const QString &billNo) {
                             txt(0)->setText(billNo);
                             bool isNew = id == 0;
-                            return Save_Record(this, kind_.headerTable, id, c, isNew);
+                            return Save_Record(this, kind_.headerTable, id, c, context.user, isNew);
                         },
                         [this, linesSql](Connection &c, long id) {
                             Save_Sub_Rows(TDB1, linesSql, c, LineArray, DeletedLineIds, id);

@@ -744,14 +744,15 @@ void SingleLineVoucher::saveClick()
     if (dateLocked())
         return;
     const long key = AddMode ? 0 : CurAutotrno;
+    const YearContext::User user = YearContext::current().user;
     long saved = 0;
     try {
         saved = SingleLineStore::save(
             kind_, key, SingleLineStore::voucherNumber(txt(2)->text()),
-            [this](Connection &connection, long rowKey, const QString &number) {
+            [this, &user](Connection &connection, long rowKey, const QString &number) {
                 txt(2)->setText(number);
                 bool isNew = rowKey == 0;
-                return Save_Record(this, Table, rowKey, connection, isNew);
+                return Save_Record(this, Table, rowKey, connection, user, isNew);
             },
             MainConn);
     } catch (const std::exception &) {

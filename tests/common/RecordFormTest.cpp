@@ -128,7 +128,7 @@ TEST_F(RecordFormTest, EveryControlKindIsSavedAndShownAgain)
     w.note->setText(QStringLiteral("caption"));
     MainConn.setStatementLogging(true);
     bool isNew = true;
-    const long key = Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, isNew);
+    const long key = Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, YearContext::current().user, isNew);
     ASSERT_EQ(key, 1);
     EXPECT_TRUE(isNew);
     const QStringList log = MainConn.statementLog();
@@ -176,7 +176,7 @@ TEST_F(RecordFormTest, EveryControlKindIsSavedAndShownAgain)
     // Saved again as an edit: the first save's stamps stay.
     isNew = false;
     MainConn.execute(QStringLiteral("UPDATE rec_probe SET AddUser = 9"));
-    EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 1, MainConn, isNew), 1);
+    EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 1, MainConn, YearContext::current().user, isNew), 1);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT AddUser FROM rec_probe")).toInt(), 9);
 }
 
@@ -190,7 +190,7 @@ TEST_F(RecordFormTest, HostileTextsComeBackUnchangedAndChangeNoStatement)
     for (const QString &text : texts) {
         w.name->setText(text);
         bool isNew = true;
-        const long key = Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, isNew);
+        const long key = Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, YearContext::current().user, isNew);
         ASSERT_GT(key, 0) << text.toStdString();
         w.name->clear();
         long shown = key;
@@ -205,19 +205,19 @@ TEST_F(RecordFormTest, AFailedSaveLeavesNothing)
     // Too long for its column: the update fails, and no row is left with its key alone.
     w.code->setText(QString(30, u'c'));
     bool isNew = true;
-    EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, isNew), 0);
+    EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, YearContext::current().user, isNew), 0);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM rec_probe")).toInt(), 0);
 
     // An edited record that another workstation deleted meanwhile is no save.
     w.code->setText(QStringLiteral("B2"));
     isNew = true;
-    const long key = Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, isNew);
+    const long key = Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, YearContext::current().user, isNew);
     ASSERT_GT(key, 0);
     Connection other;
     other.open(dbs().yearConnectionString());
     other.execute(QStringLiteral("DELETE FROM rec_probe"));
     isNew = false;
-    EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), key, MainConn, isNew), 0);
+    EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), key, MainConn, YearContext::current().user, isNew), 0);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM rec_probe")).toInt(), 0);
 }
 
@@ -260,7 +260,7 @@ TEST_F(RecordFormTest, OnlyATrueNullShowsEmptyAndSavesAsNull)
         EXPECT_EQ(w.status->currentText(), shown) << (text ? text : "(Null)");
         EXPECT_EQ(w.note->text(), shown) << (text ? text : "(Null)");
         bool isNew = false;
-        ASSERT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 3, MainConn, isNew), 3);
+        ASSERT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 3, MainConn, YearContext::current().user, isNew), 3);
         // Saved again unchanged: the word stays a word, and only a true Null is Null. A
         // text box saves its text trimmed.
         const DbValue code = MainConn.scalar(QStringLiteral("SELECT code FROM rec_probe"));
@@ -300,7 +300,9 @@ TEST_F(RecordFormTest, AGroupedAmountIsSavedWholeOrRefused)
         }
         const bool refused = c.typed && !Leading_Number_Is_Whole(QString::fromLatin1(c.typed));
         bool isNew = false;
-        EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 4, MainConn, isNew), refused ? 0 : 4) << c.typed;
+        EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 4, MainConn, YearContext::current().user, isNew),
+                  refused ? 0 : 4)
+            << c.typed;
         EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT amount FROM rec_probe WHERE autotrno = 4")).toString(),
                   QString::fromLatin1(c.stored))
             << (c.typed ? c.typed : "(shown)");
