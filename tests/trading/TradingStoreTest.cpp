@@ -27,19 +27,25 @@ protected:
     {
         WorkstationTest::SetUp();
         context = YearContext::current();
-        MainConn.execute(QStringLiteral(
+        seed(MainConn);
+    }
+
+    // The ledgers, slabs, items and series the tests key invoices on.
+    static void seed(Connection &year)
+    {
+        year.execute(QStringLiteral(
             "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, OP_BAL, CL_BAL) VALUES (3, 'S', 'Sales', 0, 0), "
             "(5, 'C', 'CGST', 0, 0), (6, 'G', 'SGST', 0, 0), (9, 'CS', 'Cess', 0, 0), (10, 'P', 'Party', 0, 0), "
             "(11, 'Q', 'Party Two', 0, 0)"));
-        MainConn.execute(QStringLiteral(
+        year.execute(QStringLiteral(
             "INSERT INTO FormMast (AutoTrNo, Code, TPer1, TPer2, TPer3, TPer4, Party_Autotrno, Party_Autotrno1, "
             "Party_Autotrno2, Party_Autotrno3) VALUES (2, 'G18', 9, 9, 18, 0, 5, 6, 0, 0), "
             "(3, 'G18C', 9, 9, 18, 0, 5, 6, 0, 9), (4, 'G18N', 9, 9, 18, 0, 5, 0, 0, 0), "
             "(5, 'G12', 6, 6, 12, 0, 5, 6, 0, 0)"));
-        MainConn.execute(QStringLiteral(
+        year.execute(QStringLiteral(
             "INSERT INTO ItemMaster (Autotrno, ItemCode, OpQty, OpValue, ClQty, ClValue, TaxRate4, TaxRate5) VALUES "
             "(1, 'IT1', 50, 5000, 50, 5000, 0, 0), (2, 'IT2', 50, 5000, 50, 5000, 1, 0.50)"));
-        MainConn.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo) VALUES (1, 'A', 44)"));
+        year.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo) VALUES (1, 'A', 44)"));
     }
 
     TestInvoice invoice(const TradingKind &kind, QList<TestLine> lines, const QString &billNo = QStringLiteral("A0045"))
@@ -385,3 +391,37 @@ TEST_F(TradingStoreTest, AFailureAfterTheLinesLeavesEveryTableAsItWas)
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Cannot Save Record !!! \n Some serious Error occured !!! ")});
 }
 
+// Two windows on the years of two companies, each keyed on a context of its own:
+// an invoice dated inside one year's lock is refused there and saved in the other,
+// its bill code under that year's short year. The workstation's own open year is a
+// third, locked through its end, and counts for neither.
+TEST_F(TradingStoreTest, EachYearKeepsItsOwnLock)
+{
+    Connection secondYear;
+    secondYear.open(TestServer::get().connectionString(dbs().freshYear(QStringLiteral("d0062024"))));
+    seed(secondYear);
+    YearContext first = context;
+    first.lock = {true, QStringLiteral("30/06/2024")};
+    YearContext second = context;
+    second.lock = {true, QStringLiteral("31/05/2024")};
+    LockFlag = true;
+    LockDate = QStringLiteral("31/03/2025");
+    YearShort = QStringLiteral("99");
+
+    TestInvoice inv = firstExample();
+    inv.document.billDate = QDate(2024, 6, 15);
+    EXPECT_FALSE(saveInvoice(MainConn, first, inv).saved);
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Sorry....Data Has Already Locked !!!!")});
+    const TradingStore::Saved inSecond = saveInvoice(secondYear, second, inv);
+    ASSERT_TRUE(inSecond.saved) << messages->prompts().join(u'\n').toStdString();
+    inv.document.billDate = QDate(2024, 7, 1);
+    const TradingStore::Saved inFirst = saveInvoice(MainConn, first, inv);
+    ASSERT_TRUE(inFirst.saved) << messages->prompts().join(u'\n').toStdString();
+    EXPECT_EQ(messages->prompts().size(), 1);
+
+    const QString stored = QStringLiteral("select concat_ws('|', DATE(BillDate), ACAutotrno) from Inv_Mast");
+    EXPECT_EQ(MainConn.scalar(stored).toString(), QStringLiteral("2024-07-01|24S%1").arg(inFirst.id, 7, 10, QChar(u'0')));
+    EXPECT_EQ(secondYear.scalar(stored).toString(), QStringLiteral("2024-06-15|24S%1").arg(inSecond.id, 7, 10, QChar(u'0')));
+    for (Connection *year : {&MainConn, &secondYear})
+        EXPECT_EQ(year->scalar(QStringLiteral("select cl_bal from Master where AutoTrNo = 10")).toDecimal(), dec("1062"));
+}

@@ -1,6 +1,8 @@
 #include "common/BalanceCheck.h"
 #include "common/DocumentSave.h"
+#include "common/Gates.h"
 #include "common/Globals.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "tests/support/TestDb.h"
@@ -49,10 +51,10 @@ protected:
     // The test workstation's year 2024-25 and its administrator (user 1).
     YearContext context;
     // A reserved header row, as Add leaves it.
-    void reserve(long long id)
+    void reserve(long long id, Connection &year = MainConn)
     {
-        MainConn.execute(QStringLiteral("insert into mast_tra (id, InEdit) values (") + QString::number(id)
-                         + QStringLiteral(", 1)"));
+        year.execute(QStringLiteral("insert into mast_tra (id, InEdit) values (") + QString::number(id)
+                     + QStringLiteral(", 1)"));
     }
     static Rows rowsOf(long long id, std::initializer_list<L> lines, const QString &year = QStringLiteral("24"),
                        const QString &letter = QString())
@@ -89,15 +91,15 @@ protected:
         h.debitHeader = t.debitHeader;
         return h;
     }
-    QString balance(int ledgerId)
+    QString balance(int ledgerId, Connection &year = MainConn)
     {
-        const DbValue v = MainConn.scalar(QStringLiteral("select cl_bal from master where autotrno = ") + QString::number(ledgerId));
+        const DbValue v = year.scalar(QStringLiteral("select cl_bal from master where autotrno = ") + QString::number(ledgerId));
         return v.isNull() ? QStringLiteral("<null>") : Decimal::fromText(v.toString()).fixed(2);
     }
-    QString headerRow(long long id, const QString &columns)
+    QString headerRow(long long id, const QString &columns, Connection &year = MainConn)
     {
-        const DbValue v = MainConn.scalar(QStringLiteral("select concat_ws('|', ") + columns
-                                          + QStringLiteral(") from mast_tra where id = ") + QString::number(id));
+        const DbValue v = year.scalar(QStringLiteral("select concat_ws('|', ") + columns
+                                      + QStringLiteral(") from mast_tra where id = ") + QString::number(id));
         return v.isNull() ? QStringLiteral("<none>") : v.toString();
     }
     QStringList lineRows(const QString &key, const QString &columns)
@@ -564,3 +566,47 @@ TEST_F(VoucherStoreTest, TheAutomaticKasarJournalFollowsTheVoucher)
     EXPECT_EQ(journal(), QStringLiteral("0.00"));
 }
 
+// Two windows on the years of two companies, each keyed on a context of its own:
+// a receipt dated inside one year's lock is refused there and saved in the other,
+// under that year's short year and operator. The workstation's own open year is a
+// third, locked through its end, and counts for neither.
+TEST_F(VoucherStoreTest, EachYearKeepsItsOwnLock)
+{
+    Connection secondYear;
+    secondYear.open(TestServer::get().connectionString(dbs().freshYear(QStringLiteral("d0062024"))));
+    ledger(secondYear, 1, "HDFC", "HDFC BANK", "0");
+    ledger(secondYear, 3, "A", "PARTY A", "0");
+    YearContext first = context;
+    first.lock = {true, QStringLiteral("30/06/2024")};
+    YearContext second = context;
+    second.lock = {true, QStringLiteral("31/05/2024")};
+    second.user.id = 7;
+    LockFlag = true;
+    LockDate = QStringLiteral("31/03/2025");
+    YearShort = QStringLiteral("99");
+
+    // As the voucher window's Save: the year lock's gate, then the store.
+    auto save = [&](Connection &year, const YearContext &in, long long id, const QString &date) {
+        VoucherStore::Header h = headerOf(id, "BR", "HDFC", "1000");
+        h.date = date;
+        if (!Chk_Data_Lock(in.lock, DateCheckingObject::parse(date)))
+            return false;
+        VoucherStore::save(year, in, h, rowsOf(id, {{"A", "1000", "C"}}, "24", "A"));
+        return true;
+    };
+    reserve(10);
+    reserve(11);
+    reserve(10, secondYear);
+    EXPECT_FALSE(save(MainConn, first, 10, QStringLiteral("15/06/2024")));
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Sorry....Data Has Already Locked !!!!")});
+    EXPECT_TRUE(save(secondYear, second, 10, QStringLiteral("15/06/2024")));
+    EXPECT_TRUE(save(MainConn, first, 11, QStringLiteral("01/07/2024")));
+    EXPECT_EQ(messages->prompts().size(), 1);
+
+    EXPECT_EQ(headerRow(10, "IFNULL(autotrno,'-'), InEdit"), QStringLiteral("-|1"));
+    EXPECT_EQ(headerRow(11, "autotrno, tr_date, AddUser"), QStringLiteral("24A0000011|2024-07-01|1"));
+    EXPECT_EQ(balance(1), QStringLiteral("6000.00"));
+    EXPECT_EQ(headerRow(10, "autotrno, tr_date, AddUser", secondYear), QStringLiteral("24A0000010|2024-06-15|7"));
+    EXPECT_EQ(balance(1, secondYear), QStringLiteral("1000.00"));
+    EXPECT_EQ(balance(3, secondYear), QStringLiteral("-1000.00"));
+}
