@@ -275,7 +275,7 @@ void FrmColorSet::applyClick()
             FillCombo();
             return;
         }
-        Load_Color_Scheme();
+        Load_Color_Scheme(Conn);
     } catch (const DbError &e) {
         msgBox(QStringLiteral("The scheme could not be applied: ") + e.description(), Msg::Critical, Title);
         return;

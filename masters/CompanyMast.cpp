@@ -405,7 +405,7 @@ void CompanyMast::setPaging(bool firstPrev, bool nextLast)
 
 void CompanyMast::addClick()
 {
-    if (!Chk_Rights(Conn, QStringLiteral("1.2.a")))
+    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.2.a")))
         return;
     Unlock_Controls();
     companies_.requery();
@@ -427,7 +427,7 @@ void CompanyMast::addClick()
 void CompanyMast::editClick()
 {
     BusyCursor busy;
-    if (!Chk_Rights(Conn, QStringLiteral("1.2.b")))
+    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.2.b")))
         return;
     try {
         const DbValue still =
@@ -597,7 +597,7 @@ void CompanyMast::refreshClick()
 
 void CompanyMast::viewClick()
 {
-    if (!Chk_Rights(Conn, QStringLiteral("1.2.c")))
+    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.2.c")))
         return;
     companies_.requery();
     if (companies_.recordCount() == 0)
@@ -618,7 +618,7 @@ void CompanyMast::viewClick()
 
 void CompanyMast::printClick()
 {
-    if (!Chk_Rights(Conn, QStringLiteral("1.2.c")) || shown_ == 0)
+    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.2.c")) || shown_ == 0)
         return;
     ReportName = QStringLiteral("Company");
     Open_Company_Row();
@@ -630,7 +630,7 @@ void CompanyMast::printClick()
 
 void CompanyMast::deleteClick()
 {
-    if (!Chk_Rights(Conn, QStringLiteral("1.2.d")) || shown_ == 0)
+    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.2.d")) || shown_ == 0)
         return;
     try {
         companies_.requery();

@@ -302,7 +302,7 @@ void FrmBillSr::ledgerLookup(int index)
 
 void FrmBillSr::addClick()
 {
-    if (!Chk_Rights(Conn, QStringLiteral("4.1.8.1")))
+    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("4.1.8.1")))
         return;
     long id = 0;
     try {
@@ -417,7 +417,7 @@ void FrmBillSr::cancelClick()
 
 void FrmBillSr::deleteClick()
 {
-    if (!Chk_Rights(Conn, QStringLiteral("4.1.8.3")))
+    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("4.1.8.3")))
         return;
     if (Text1(0)->text() == BillSeries::FixedSeries) {
         msgBox(BillSeries::NotDeletableMessage, Msg::Information, Title);
@@ -453,7 +453,7 @@ void FrmBillSr::deleteClick()
 
 void FrmBillSr::viewClick()
 {
-    if (!Chk_Rights(Conn, QStringLiteral("4.1.8.4")))
+    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("4.1.8.4")))
         return;
     LookupRequest request;
     request.connection = QStringLiteral("MainConn");
@@ -483,7 +483,7 @@ void FrmBillSr::viewClick()
 
 void FrmBillSr::printClick()
 {
-    if (!Chk_Rights(Conn, QStringLiteral("4.1.8.5")))
+    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("4.1.8.5")))
         return;
     if (Text1(0)->text().isEmpty()) {
         msgBox(QStringLiteral("No Record for Print"));

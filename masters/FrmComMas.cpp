@@ -476,7 +476,7 @@ void FrmComMas::onKeyDown(int &keyCode, int shift)
 
 void FrmComMas::addRow()
 {
-    if (!Chk_Rights(Conn, QStringLiteral("1.8.1")))
+    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.8.1")))
         return;
     grid_->commitPendingEdit();
     const int row = cells_.appendRow();
@@ -502,7 +502,7 @@ void FrmComMas::deleteRow()
     if (msgBox(QStringLiteral("Are You sure to Delete this Record.. ? "), Msg::YesNo + Msg::Question) != Msg::Yes)
         return;
     CmdSave->show();
-    if (!Chk_Rights(Conn, QStringLiteral("1.8.3")))
+    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.8.3")))
         return;
     const int row = grid_->currentRow();
     if (row < 0 || row >= cells_.rowCount())
@@ -611,7 +611,7 @@ void FrmComMas::onBeforeColUpdate(int column, const DbValue &, bool &cancel)
 {
     // The right to change is asked first, so that a refused change leaves the
     // row, its balances and its stamps as they were.
-    if (!Chk_Rights(Conn, QStringLiteral("1.8.2"))) {
+    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.8.2"))) {
         cancel = true;
         return;
     }

@@ -215,7 +215,7 @@ void FrmDoc::Entry_NotAllow()
 
 bool FrmDoc::allowed(const QString &right, CommandButton *button)
 {
-    if (Chk_Rights(Conn, right))
+    if (Chk_Rights(Conn, YearContext::current().user, right))
         return true;
     button->setFocus();
     return false;

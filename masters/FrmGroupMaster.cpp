@@ -369,7 +369,8 @@ void FrmGroupMaster::saveClick()
         cboAnnex->setFocus();
         return;
     }
-    const long saved = Save_Record(this, QStringLiteral("Category"), AddingGroup ? 0 : GroupId, Conn, AddingGroup);
+    const long saved = Save_Record(this, QStringLiteral("Category"), AddingGroup ? 0 : GroupId, Conn,
+                                   YearContext::current().user, AddingGroup);
     if (saved == 0) {
         msgBox(QStringLiteral("Cannot Save Record !!! \n Some serious Error occured !!! "), Msg::Critical);
         GroupId = PrevGroupId;

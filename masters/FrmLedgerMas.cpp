@@ -429,7 +429,7 @@ bool FrmLedgerMas::dateBoxLeft()
 {
     if (mode_ != Mode::Adding && mode_ != Mode::Editing)
         return true;
-    return Chk_Date(MSK0, true, false, false);
+    return Chk_Date(MSK0, true, false, nullptr);
 }
 
 void FrmLedgerMas::groupEnter()
@@ -556,7 +556,7 @@ void FrmLedgerMas::saveClick()
         return refuse(QStringLiteral("Please Select Group Name ..."), Text1(19));
     // A click on Save straight from the date box passes by its check: a date typed
     // there is checked again (a ledger stored without one may be saved without one).
-    if (!MSK0->isBlank() && !Chk_Date(MSK0, false, false, false)) {
+    if (!MSK0->isBlank() && !Chk_Date(MSK0, false, false, nullptr)) {
         MSK0->setFocus();
         return;
     }
@@ -574,11 +574,12 @@ void FrmLedgerMas::saveClick()
         LedgerRules::signedBalance(Decimal::fromText(Leading_Number(Text1(33)->text())), list1->currentText());
     const QString code = Text1(0)->text().trimmed();
     const bool adding = IsAdding;
+    const YearContext::User user = YearContext::current().user;
     long saved = 0;
     try {
         saved = LedgerRules::saveLedger(MainConn, code, adding ? 0 : LedgerId, opening, [&](Connection &year) {
             bool isNew = adding;
-            return Save_Record(this, QStringLiteral("Master"), adding ? 0 : LedgerId, year, isNew);
+            return Save_Record(this, QStringLiteral("Master"), adding ? 0 : LedgerId, year, user, isNew);
         });
     } catch (const DocumentRefused &r) {
         const bool duplicate = LedgerRules::isDuplicateCodeRefusal(r.message());
@@ -700,9 +701,10 @@ void FrmLedgerMas::nextClick()
 
 bool showLedgerMasterEntry(QWidget *parent)
 {
-    if (!Chk_Rights(Conn, QStringLiteral("1.3.1")))
+    const YearContext::User user = YearContext::current().user;
+    if (!Chk_Rights(Conn, user, QStringLiteral("1.3.1")))
         return false;
-    const FormEntry entry = Enter_Form(MainConn, QStringLiteral("LedMain"));
+    const FormEntry entry = Enter_Form(MainConn, user, QStringLiteral("LedMain"));
     if (entry.outcome == FormEntry::Outcome::ProcessLocked) {
         msgBox(QStringLiteral("Data Post/Year-End /Ledger Merge /Backup /Restore In Process....Please, Wait"),
                Msg::Information, CompanyTitle);

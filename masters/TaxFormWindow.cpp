@@ -325,6 +325,7 @@ void TaxFormWindow::saveClick()
     if (!requiredBoxesFilled())
         return;
     const bool editing = state_ == State::Editing;
+    const YearContext::User user = YearContext::current().user;
     long saved = 0;
     bool duplicate = false;
     try {
@@ -339,7 +340,7 @@ void TaxFormWindow::saveClick()
             if (duplicate)
                 return;
             bool isNew = isNew_;
-            saved = Save_Record(this, Table, editing ? shown_ : 0, save.connection(), isNew);
+            saved = Save_Record(this, Table, editing ? shown_ : 0, save.connection(), user, isNew);
             if (saved == 0)
                 throw DbError(DbError::RowCannotBeLocated, QStringLiteral("The record was not saved."));
         });

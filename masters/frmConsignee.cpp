@@ -208,7 +208,7 @@ void frmConsignee::saveClick()
     }
     const bool editing = state_ == State::Editing;
     bool isNew = !editing;
-    const long saved = Save_Record(this, Table, editing ? shown_ : 0, master_, isNew);
+    const long saved = Save_Record(this, Table, editing ? shown_ : 0, master_, YearContext::current().user, isNew);
     if (saved == 0) {
         msgBox(QStringLiteral("Cannot Save Record !!! \r\n Some serious Error occured !!! "), Msg::Critical);
         if (editing) {

@@ -212,22 +212,22 @@ QString frmFormMaster::accountQuery() const
 
 bool frmFormMaster::mayAdd()
 {
-    return Chk_Rights(Conn, QStringLiteral("1.2.9.1"));
+    return Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.2.9.1"));
 }
 
 bool frmFormMaster::mayEdit()
 {
-    return Chk_Rights(Conn, QStringLiteral("1.2.9.2"));
+    return Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.2.9.2"));
 }
 
 bool frmFormMaster::mayDelete()
 {
-    return Chk_Rights(Conn, QStringLiteral("1.2.9.3"));
+    return Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.2.9.3"));
 }
 
 void frmFormMaster::printClick()
 {
-    if (!Chk_Rights(Conn, QStringLiteral("1.2.9.4")))
+    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.2.9.4")))
         return;
     ReportName = QStringLiteral("FormMas");
     if (showReport)

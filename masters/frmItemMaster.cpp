@@ -456,6 +456,7 @@ void frmItemMaster::saveClick()
         return;
     }
     const bool editing = state_ == State::Editing;
+    const YearContext::User user = YearContext::current().user;
     long saved = 0;
     try {
         runDocumentSave(MainConn, [&](DocumentSave &save) {
@@ -468,7 +469,7 @@ void frmItemMaster::saveClick()
             if (clash == ItemRules::Clash::Name)
                 throw DocumentRefused(QStringLiteral("Duplicate Item Desc Not Allowed..Enter Again......."));
             bool isNew = !editing;
-            saved = Save_Record(this, Table, editing ? shown_ : 0, MainConn, isNew);
+            saved = Save_Record(this, Table, editing ? shown_ : 0, MainConn, user, isNew);
             if (saved == 0)
                 throw DocumentRefused(SaveFailed);
         });

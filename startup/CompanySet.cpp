@@ -339,7 +339,7 @@ void CompanySet::commandaddyear_Click()
         Listyear->setFocus();
         return;
     }
-    if (!Chk_Rights(Conn, QStringLiteral("1.1.1")))
+    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.1.1")))
         return;
     const int company = selectedCompany();
     if (company < 0)

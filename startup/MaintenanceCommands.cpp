@@ -2,6 +2,7 @@
 
 #include "common/ConnectionStrings.h"
 #include "common/Globals.h"
+#include "common/YearContext.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
@@ -21,9 +22,9 @@ public:
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-bool administratorOnly()
+bool administratorOnly(const YearContext::User &user)
 {
-    if (IsAdmin)
+    if (user.isAdmin)
         return true;
     msgBox(QStringLiteral("Sorry.......You Have No Rights ........."), Msg::OkOnly);
     return false;
@@ -69,7 +70,8 @@ void clearRowLocks(Connection &connection, const QString &label, QStringList &fa
 
 void Open_Lock_Command()
 {
-    if (!administratorOnly())
+    const YearContext context = YearContext::current();
+    if (!administratorOnly(context.user))
         return;
     if (msgBox(QStringLiteral("Free every lock and every record in use, on all workstations ?"), Msg::YesNo + Msg::Question
                    + Msg::DefaultButton2, Title)
@@ -89,7 +91,7 @@ void Open_Lock_Command()
             // in as its row is freed. Should that fail, the year's rows stay held.
             bool vouchersBack = true;
             try {
-                VoucherStore::putBackAbandonedEdits(MainConn);
+                VoucherStore::putBackAbandonedEdits(MainConn, context);
             } catch (const DbError &e) {
                 vouchersBack = false;
                 failures << QStringLiteral("vouchers held by an edit: ") + e.description();
@@ -105,7 +107,7 @@ void Open_Lock_Command()
 
 void Update_Database_Command()
 {
-    if (!administratorOnly())
+    if (!administratorOnly(YearContext::current().user))
         return;
     QStringList failures;
     {

@@ -2,6 +2,7 @@
 
 #include "common/Gates.h"
 #include "common/Globals.h"
+#include "common/YearContext.h"
 #include "platform/MessageLayer.h"
 
 #include <QApplication>
@@ -51,7 +52,7 @@ public:
         if (entry_)
             Exit_Form(MainConn, *entry_);
         if (!lock_.isEmpty())
-            Unlock_Form(MainConn, lock_);
+            Unlock_Form(MainConn, lockHolder_, lock_);
     }
 
     void hourglass()
@@ -66,11 +67,16 @@ public:
             QApplication::restoreOverrideCursor();
         busy_ = false;
     }
-    void lock(const QString &name) { lock_ = name; }
+    void lock(const YearContext::User &holder, const QString &name)
+    {
+        lockHolder_ = holder;
+        lock_ = name;
+    }
     void entry(const FormEntry &e) { entry_ = e; }
 
 private:
     bool busy_ = false;
+    YearContext::User lockHolder_;
     QString lock_;
     std::optional<FormEntry> entry_;
 };
@@ -95,26 +101,27 @@ void showProcessLockRefusal(Refusal refusal)
 bool run(const QStringList &menuRights, const std::vector<Step> &steps, Refusal refusal,
          const std::function<void()> &window)
 {
+    const YearContext::User user = YearContext::current().user;
     for (const QString &right : menuRights)
-        if (!Chk_Rights(Conn, right))
+        if (!Chk_Rights(Conn, user, right))
             return false;
     Taken taken;
     for (const Step &step : steps) {
         switch (step.kind) {
         case Step::Kind::Rights:
-            if (!Chk_Rights(Conn, step.name))
+            if (!Chk_Rights(Conn, user, step.name))
                 return false;
             break;
         case Step::Kind::Hourglass:
             taken.hourglass();
             break;
         case Step::Kind::Lock:
-            if (Lock_Form(MainConn, step.name))
+            if (Lock_Form(MainConn, user, step.name))
                 return false;
-            taken.lock(step.name);
+            taken.lock(user, step.name);
             break;
         case Step::Kind::Log: {
-            const FormEntry entry = Enter_Form(MainConn, step.name);
+            const FormEntry entry = Enter_Form(MainConn, user, step.name);
             if (entry.outcome == FormEntry::Outcome::ProcessLocked) {
                 taken.normalPointer();
                 showProcessLockRefusal(refusal);

@@ -22,7 +22,7 @@ QMainWindow *Main()
         Set_Date_Format();
         Make_Dsn(MasterDbName, QStringLiteral("AC_Comp_Mast"));
         Make_Dsn(MasterDbName, QStringLiteral("VelmorCommon"));
-        Load_Color_Scheme();
+        Load_Color_Scheme(Conn);
         frmLogin login;
         if (login.exec() != QDialog::Accepted)
             return nullptr;

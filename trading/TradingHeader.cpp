@@ -5,6 +5,7 @@
 #include "common/RecordLookups.h"
 #include "lookup/LookupHandover.h"
 #include "common/SqlLiterals.h"
+#include "common/YearContext.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Frame.h"
@@ -93,7 +94,8 @@ TradingHeader::TradingHeader(TradingWindow &window) : QObject(&window), w_(windo
 bool TradingHeader::checkDate(MaskedDateBox *box)
 {
     const bool partyBillDate = box->index() == keys().partyBillDateBox;
-    return Chk_Date(box, !partyBillDate, false, !partyBillDate);
+    const YearContext year = YearContext::current();
+    return Chk_Date(box, !partyBillDate, false, partyBillDate ? nullptr : &year);
 }
 
 const TradingHeaderKeys &TradingHeader::keys() const

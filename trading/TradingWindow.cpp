@@ -640,7 +640,7 @@ void TradingWindow::editClick()
     TradingStore store(kind_, MainConn);
     TradingStore::Take taken;
     try {
-        taken = store.takeForEdit(CurAutotrno);
+        taken = store.takeForEdit(YearContext::current().lock, CurAutotrno);
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
         return;
@@ -767,15 +767,16 @@ void TradingWindow::saveClick()
     for (int id : std::as_const(DeletedLineIds))
         d.removedLineIds << id;
     const QString linesSql = kind_.lineQuery + QStringLiteral("0 Order By Autotrno");
+    const YearContext context = YearContext::current();
     TradingStore::Saved saved;
     try {
         saved = TradingStore(kind_, MainConn)
                     .save(
-                        d,
-                        [this](Connection &c, long id, const QString &billNo) {
+                        context, d,
+                        [this, &context](Connection &c, long id, const QString &billNo) {
                             txt(0)->setText(billNo);
                             bool isNew = id == 0;
-                            return Save_Record(this, kind_.headerTable, id, c, isNew);
+                            return Save_Record(this, kind_.headerTable, id, c, context.user, isNew);
                         },
                         [this, linesSql](Connection &c, long id) {
                             Save_Sub_Rows(TDB1, linesSql, c, LineArray, DeletedLineIds, id);
@@ -808,7 +809,7 @@ void TradingWindow::deleteClick()
     }
     bool removed = false;
     try {
-        removed = TradingStore(kind_, MainConn).remove(CurAutotrno);
+        removed = TradingStore(kind_, MainConn).remove(YearContext::current().lock, CurAutotrno);
     } catch (const std::exception &) {
         removed = false;
     }

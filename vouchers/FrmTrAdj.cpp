@@ -3,6 +3,7 @@
 #include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "common/YearContext.h"
 #include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CheckBox.h"
@@ -258,7 +259,7 @@ void FrmTrAdj::renumber()
     VoucherRenumbering::Result result;
     {
         BusyCursor busy;
-        result = VoucherRenumbering::renumber(MainConn, types, Transfer->value());
+        result = VoucherRenumbering::renumber(MainConn, YearContext::current().user, types, Transfer->value());
     }
     msgBox(result.message, Msg::Information, Title);
     if (result.outcome == VoucherRenumbering::Outcome::NothingTicked) {

@@ -5,6 +5,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/SqlLiterals.h"
+#include "common/YearContext.h"
 #include "lookup/LookupHandover.h"
 #include "masters/LedMasOnLine.h"
 #include "platform/MessageLayer.h"
@@ -843,7 +844,7 @@ void FrmTransnew::tabClicked(int previousTab)
     }
     if (previousTab != 0 || SSTab1->tab() != 1)
         return;
-    if (!Chk_Rights(Conn, QStringLiteral("2.1.e"))) {
+    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("2.1.e"))) {
         SSTab1->setTab(0);
         return;
     }
@@ -988,11 +989,12 @@ void FrmTransnew::cancelClick()
     // The adjustments of the lines as the operator left them go before the grid
     // is emptied.
     const VoucherLines::Rows left = gridRows();
+    const AutoVoucherSettings journals = YearContext::current().autoVouchers;
     runDocumentSave(MainConn, [&](DocumentSave &) {
         for (const auto &row : left) {
             if (row[VoucherLines::LedgerCode].toString().isEmpty())
                 break;
-            VoucherCallPoints::calls().removeLineAdjustments(MainConn, Text1(0)->text(),
+            VoucherCallPoints::calls().removeLineAdjustments(MainConn, journals, Text1(0)->text(),
                                                              row[VoucherLines::LineKey].toString());
         }
     });
@@ -1193,7 +1195,7 @@ bool FrmTransnew::dateBoxValidate(QWidget *to)
     const QString text = date_->text();
     if (!DateChecker.isBetween(text, YearStartDate, YearEndDate, 2))
         return false;
-    if (!Chk_Data_Lock(MainConn, DateCheckingObject::parse(text)))
+    if (!Chk_Data_Lock(YearContext::current().lock, DateCheckingObject::parse(text)))
         return false;
     VoucherShown s = shownOnControls();
     Doc_Type(MainConn, DocsRs, s, FormMode);
@@ -1249,7 +1251,7 @@ void FrmTransnew::dateBoxEnter()
     }
     date_->setText(DateCheckingObject::text(DateCheckingObject::parse(text)));
     if (DateChecker.isBetween(date_->text(), YearStartDate, YearEndDate, 2)
-        && Chk_Data_Lock(MainConn, DateCheckingObject::parse(date_->text()))) {
+        && Chk_Data_Lock(YearContext::current().lock, DateCheckingObject::parse(date_->text()))) {
         Form::sendTab();
         return;
     }

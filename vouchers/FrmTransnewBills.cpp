@@ -7,6 +7,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/SqlLiterals.h"
+#include "common/YearContext.h"
 #include "common/DocumentSave.h"
 #include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
@@ -253,7 +254,7 @@ void FrmTransnew::billSaveClick()
             return;
     }
     try {
-        saveLine(MainConn, line, rows, AutoVoucherSettings::fromContext());
+        saveLine(MainConn, line, rows, YearContext::current().autoVouchers);
     } catch (const DocumentRefused &r) {
         tellFailure(r.message());
         return;

@@ -8,6 +8,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/SqlLiterals.h"
+#include "common/YearContext.h"
 #include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/NumberFormat.h"
@@ -205,7 +206,8 @@ void FrmTransnew::saveClick()
         refuse(r->message);
         return;
     }
-    if (!Chk_Data_Lock(MainConn, date)) {
+    const YearContext context = YearContext::current();
+    if (!Chk_Data_Lock(context.lock, date)) {
         if (date_->isEnabled())
             date_->setFocus();
         return;
@@ -235,11 +237,9 @@ void FrmTransnew::saveClick()
     h.amount = VoucherEntry::cellAmount(DbValue(MyNumAmt->text()));
     h.entryLetter = EntryLetter;
     h.debitHeader = IsDebitHeader;
-    h.yearShort = YearShort;
-    h.userId = UserId;
     VoucherStore::Saved saved;
     try {
-        saved = VoucherStore::save(MainConn, h, rows);
+        saved = VoucherStore::save(MainConn, context, h, rows);
     } catch (const DocumentRefused &e) {
         refuse(e.message());
         return;
@@ -264,7 +264,7 @@ void FrmTransnew::editClick()
     Reload_Current_Voucher();
     if (HeaderRs.recordCount() == 0)
         return;
-    const VoucherStore::EditTaken taken = VoucherStore::takeForEdit(MainConn, CurrentId, YearShort);
+    const VoucherStore::EditTaken taken = VoucherStore::takeForEdit(MainConn, YearContext::current(), CurrentId);
     switch (taken.outcome) {
     case VoucherStore::EditOutcome::Held:
         msgBox(QStringLiteral("Some One is using this Record.. So you can't Edit it.. !!!!"), Msg::Information, Title);
@@ -320,7 +320,8 @@ void FrmTransnew::cancelEditClick()
         if (!stored.contains(row[LineKey].toString()))
             unsaved << row[LineKey].toString();
     }
-    const std::optional<Decimal> balance = VoucherStore::cancelEdit(MainConn, CurrentId, unsaved);
+    const std::optional<Decimal> balance =
+        VoucherStore::cancelEdit(MainConn, YearContext::current(), CurrentId, unsaved);
     Initialize_Grid1();
     if (balance)
         Label9->setText(formatNumber(*balance, QStringLiteral("0.00")));
@@ -352,11 +353,13 @@ void FrmTransnew::billPageLeft()
 
 void FrmTransnew::deleteClick()
 {
-    if (!Chk_Rights(Conn, QStringLiteral("2.1.d"))) {
+    const YearContext context = YearContext::current();
+    if (!Chk_Rights(Conn, context.user, QStringLiteral("2.1.d"))) {
         BtnDelete->setFocus();
         return;
     }
-    if (DateChecker.isValidDate(date_->text()) && !Chk_Data_Lock(MainConn, DateCheckingObject::parse(date_->text()))) {
+    if (DateChecker.isValidDate(date_->text())
+        && !Chk_Data_Lock(context.lock, DateCheckingObject::parse(date_->text()))) {
         BtnDelete->setFocus();
         return;
     }
@@ -371,13 +374,13 @@ void FrmTransnew::deleteClick()
             msgBox(QStringLiteral("Data Deleted By Other User"), Msg::Critical, Title);
         return outcome != VoucherStore::DeleteOutcome::Deleted;
     };
-    if (told(VoucherStore::deleteCheck(MainConn, CurrentId, YearShort)))
+    if (told(VoucherStore::deleteCheck(MainConn, context, CurrentId)))
         return;
     if (msgBox(QStringLiteral("Are you Sure to Delete ? "), Msg::YesNo + Msg::Question, Title) != Msg::Yes)
         return;
     VoucherStore::Deleted d;
     try {
-        d = VoucherStore::remove(MainConn, CurrentId, YearShort);
+        d = VoucherStore::remove(MainConn, context, CurrentId);
     } catch (const DocumentRefused &e) {
         msgBox(e.message(), Msg::Information, Title);
         return;
@@ -440,7 +443,7 @@ void FrmTransnew::gridKeyDown(int &key, int shift)
         return;
     case KeyCode::F5:
         key = 0;
-        if (!Chk_Rights(Conn, QStringLiteral("2.1.e")))
+        if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("2.1.e")))
             return;
         if (!voucherType(Text1(0)->text()) || Text1(0)->text() == QLatin1String("MJ")) {
             msgBox(QStringLiteral("Not allowed ...."), Msg::Information, Title);
@@ -741,7 +744,7 @@ bool FrmTransnew::lineAdjustmentsFit(const std::vector<DbValue> &line, int colum
                           + QChar(13) + QStringLiteral("Do you want to delete Against bill ???");
     if (msgBox(asked, Msg::YesNo + Msg::Question, QStringLiteral("Velmor Technology")) == Msg::Yes) {
         try {
-            Remove_BMaster_Rec(Text1(0)->text(), lineKey, AutoVoucherSettings::fromContext(), MainConn);
+            Remove_BMaster_Rec(Text1(0)->text(), lineKey, YearContext::current().autoVouchers, MainConn);
         } catch (const DocumentRefused &e) {
             msgBox(e.message(), Msg::Information, Title);
         }

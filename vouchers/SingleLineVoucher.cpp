@@ -9,6 +9,7 @@
 #include "common/RecordForm.h"
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
+#include "common/YearContext.h"
 #include "lookup/LookupHandover.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
@@ -321,7 +322,8 @@ void SingleLineVoucher::wireEvents()
         });
         connect(box, &MaskedDateBox::validate, this, [box, index](bool &cancel) {
             // The voucher date must lie in the open year; a cheque may be of any year.
-            if (!Chk_Date(box, true, false, index == 0))
+            const YearContext year = YearContext::current();
+            if (!Chk_Date(box, true, false, index == 0 ? &year : nullptr))
                 cancel = true;
         });
         connect(box, &MaskedDateBox::lostFocus, this, [this, box, index] {
@@ -633,7 +635,7 @@ void SingleLineVoucher::showAfterWrite(long id)
 bool SingleLineVoucher::dateLocked()
 {
     const QDate date = QDate::fromString(MSK(0)->text(), QStringLiteral("dd/MM/yyyy"));
-    return date.isValid() && !Chk_Data_Lock(MainConn, date);
+    return date.isValid() && !Chk_Data_Lock(YearContext::current().lock, date);
 }
 
 void SingleLineVoucher::editClick()
@@ -734,14 +736,15 @@ void SingleLineVoucher::saveClick()
     if (dateLocked())
         return;
     const long key = AddMode ? 0 : CurAutotrno;
+    const YearContext::User user = YearContext::current().user;
     long saved = 0;
     try {
         saved = SingleLineStore::save(
             kind_, key, SingleLineStore::voucherNumber(txt(2)->text()),
-            [this](Connection &connection, long rowKey, const QString &number) {
+            [this, &user](Connection &connection, long rowKey, const QString &number) {
                 txt(2)->setText(number);
                 bool isNew = rowKey == 0;
-                return Save_Record(this, Table, rowKey, connection, isNew);
+                return Save_Record(this, Table, rowKey, connection, user, isNew);
             },
             MainConn);
     } catch (const std::exception &) {

@@ -4,6 +4,7 @@
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
+#include "common/YearContext.h"
 #include "lookup/Hourglass.h"
 #include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
@@ -176,7 +177,8 @@ void FinalRep::viewStatement()
             FinalStatementBuilder::emptyWorkTables(Conn);
             if (purpose_ == QLatin1String("P&LSim")) {
                 // With the closing journals taken back, posted again and the schedule filled.
-                built = ProfitLossRun::View(builder_, MainConn, ProfitLossRun::forOpenYear(setup));
+                built = ProfitLossRun::View(builder_, MainConn,
+                                            ProfitLossRun::forOpenYear(setup, YearContext::current()));
             } else {
                 builder_.Db_Load(setup);
                 built = builder_.Insert_Record();

@@ -6,6 +6,7 @@
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
+#include "common/YearContext.h"
 #include "lookup/Hourglass.h"
 #include "lookup/LookupHandover.h"
 #include "platform/DateCheckingObject.h"
@@ -333,7 +334,7 @@ bool FrmLedRep::viewLedgers()
     WorkTableLock lock(Conn, MasterDbName);
     if (!lock.held())
         return false;
-    PostingInputs in = PostingInputs::fromContext(PostingInputs::Mode::LedgerReport);
+    PostingInputs in = PostingInputs::fromContext(PostingInputs::Mode::LedgerReport, YearContext::current());
     in.reportPurpose = ReportPurpose;
     in.fromDate = from;
     in.toDate = to;

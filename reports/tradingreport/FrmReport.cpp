@@ -6,6 +6,7 @@
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
+#include "common/YearContext.h"
 #include "lookup/Hourglass.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
@@ -160,7 +161,7 @@ bool FrmReport::viewDayBook()
     WorkTableLock lock(Conn, MasterDbName);
     if (!lock.held())
         return false;
-    PostingInputs in = PostingInputs::fromContext(PostingInputs::Mode::DayBook);
+    PostingInputs in = PostingInputs::fromContext(PostingInputs::Mode::DayBook, YearContext::current());
     in.fromDate = DSTLedDt;
     in.toDate = DEdLEddt;
     if (!engine_->Ledger_Posting(in))

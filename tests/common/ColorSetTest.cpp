@@ -44,7 +44,7 @@ protected:
     void SetUp() override
     {
         WorkstationTest::SetUp();
-        Load_Color_Scheme();  // the shipped "Default" scheme
+        Load_Color_Scheme(Conn);  // the shipped "Default" scheme
     }
 };
 

@@ -612,7 +612,8 @@ TEST_F(FinalAccountsTest, OverPostedDocumentsTheTrialBalancesAgreeLineByLine)
                                    QStringLiteral("AutotrNo"), v.id, MainConn);
         });
     }
-    ASSERT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
+    ASSERT_TRUE(ledgerBalanceDifferences(MainConn, YearContext::current()).isEmpty())
+        << ledgerBalanceDifferences(MainConn, YearContext::current()).join(u'\n').toStdString();
     ASSERT_GT(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Master WHERE CL_BAL <> OP_BAL")).toInt(), 8);
 
     for (const char *purpose : {"Trial", "ClosingSimple"}) {

@@ -2,6 +2,7 @@
 // what the designers then read of the vouchers, and the print as a PDF.
 
 #include "common/Globals.h"
+#include "common/YearContext.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/report/ReportRenderer.h"
 #include "reports/ProgramReports.h"
@@ -78,9 +79,10 @@ TEST_F(VoucherPrints, BindingsWriteTheFormulaTextsOfTheirKeys)
 
 TEST_F(VoucherPrints, YearLabelTakesTheNextYearFromTheDateChecker)
 {
-    YearStartDate = QStringLiteral("01/04/2099");
-    YearShort = QStringLiteral("99");
-    EXPECT_EQ(VoucherPrintBindings::yearLabel(), QStringLiteral("'(YEAR -  2099/00)'"));
+    YearContext year;
+    year.yearStartDate = QStringLiteral("01/04/2099");
+    year.yearShort = QStringLiteral("99");
+    EXPECT_EQ(VoucherPrintBindings::yearLabel(year), QStringLiteral("'(YEAR -  2099/00)'"));
 }
 
 TEST_F(VoucherPrints, KeysCompareExactly)

@@ -698,7 +698,7 @@ TEST_F(TradingEntryTest, AWorkstationStoppedInAnEdit)
     enter(0, 5, QStringLiteral("4"));
     ASSERT_TRUE(first.EditMode);
     window.reset();  // gone without Save or Cancel
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, YearContext::current()).isEmpty());
     EXPECT_TRUE(itemStockDifferences(MainConn).isEmpty());
     EXPECT_TRUE(billDifferences(MainConn).isEmpty());
     EXPECT_EQ(balance(10), Decimal(118));

@@ -1110,7 +1110,7 @@ TEST_F(SingleLineVoucherTest, WorkstationsAtOnceKeepEveryBalanceExact)
     QElapsedTimer clock;
     clock.start();
     while (running() && clock.elapsed() < 600000) {
-        seenDifferences << ledgerBalanceDifferences(observer);
+        seenDifferences << ledgerBalanceDifferences(observer, YearContext::current());
         ++checks;
         QTest::qWait(50);
     }
@@ -1121,7 +1121,7 @@ TEST_F(SingleLineVoucherTest, WorkstationsAtOnceKeepEveryBalanceExact)
     }
     EXPECT_GT(checks, 1);
     EXPECT_TRUE(seenDifferences.isEmpty()) << seenDifferences.join(u'\n').toStdString();
-    const QStringList atEnd = ledgerBalanceDifferences(MainConn);
+    const QStringList atEnd = ledgerBalanceDifferences(MainConn, YearContext::current());
     EXPECT_TRUE(atEnd.isEmpty()) << atEnd.join(u'\n').toStdString();
     EXPECT_GT(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM TranEntry")).toInt(), 0);
     EXPECT_TRUE(MainConn.fetch(QStringLiteral("SELECT EntryType, TrNo FROM TranEntry GROUP BY EntryType, TrNo "
