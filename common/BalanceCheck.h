@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class Connection;
+struct ResultData;
 
 // Checks that the running figures agree with the stored documents: every
 // ledger's closing balance, every item's stock and every bill's outstanding row
@@ -37,3 +38,6 @@ QStringList billDifferences(Connection &year);
 // The header totals of the GST trading documents (AMOUNT, TAXAMT, TAXAMT1 to 3,
 // GrossAmount, OtherAmount, NetAmount) against their lines and other-tax slots.
 QStringList documentTotalDifferences(Connection &year);
+// A check's rows as its lines: "column=value, ..." per row, Null for a Null. For
+// the checks of the other folders (the automatic journals', the bill pages').
+QStringList differenceLines(const ResultData &r);

@@ -1,5 +1,6 @@
 #include "AutoVouchers.h"
 
+#include "common/BalanceCheck.h"
 #include "common/DocumentSave.h"
 #include "common/Posting.h"
 #include "common/InputChecks.h"
@@ -318,15 +319,7 @@ QStringList differences(Connection &year, const AutoVoucherSettings &settings, c
                       .arg(headers, expected);
     if (ledgerLine)
         sql += QStringLiteral(" OR l2.amount IS NULL OR l2.amount <> h.amount");
-    const ResultData r = year.fetch(sql + QStringLiteral(" ORDER BY k.k"));
-    QStringList out;
-    for (const auto &row : r.rows) {
-        QStringList cells;
-        for (size_t i = 0; i < row.size(); ++i)
-            cells << r.fields[i].name + u'=' + (row[i].isNull() ? QStringLiteral("Null") : row[i].toString());
-        out << cells.join(QStringLiteral(", "));
-    }
-    return out;
+    return differenceLines(year.fetch(sql + QStringLiteral(" ORDER BY k.k")));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "BillAdjustments.h"
 
+#include "common/BalanceCheck.h"
 #include "common/DocumentSave.h"
 #include "common/SqlLiterals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 #include "vouchers/VoucherEntry.h"
+#include "vouchers/VoucherQueries.h"
 
 #include <QDate>
 
@@ -40,6 +42,20 @@ BillAdjustments::Refusal refusal(const char *message, int row, int column)
 QString amountText(const Decimal &d)
 {
     return d.fixed(2);
+}
+
+// The line's stored rows' kasar and TDS taken back by their own kind, a
+// receipt's or a payment's, whatever the voucher's type is now (an Add may have
+// changed it since the page saved them).
+void takeBackKasarAndTds(Connection &year, const QString &lineKey, const AutoVoucherSettings &settings)
+{
+    std::vector<BillAdjustment> receipts, payments;
+    for (const BillAdjustment &a : lineAdjustments(year, lineKey))
+        (a.entryType == QLatin1String("C") ? receipts : payments).push_back(a);
+    for (const auto &[rowsOfKind, type] : {std::pair{&receipts, QStringLiteral("CR")}, std::pair{&payments, QStringLiteral("CP")}}) {
+        Kapat_Post(*rowsOfKind, BillAdjustments::takeBackDirection(type), settings, year);
+        TDS_Post(*rowsOfKind, BillAdjustments::takeBackDirection(type), settings, year);
+    }
 }
 
 }  // namespace
@@ -282,15 +298,7 @@ void saveLine(Connection &year, const Line &line, const Rows &rows, const AutoVo
                              > 0;
         if (!wasOpen)
             moveStoredRows(year, line.lineKey, -1);
-        // The stored rows' kasar and TDS are taken back by their own kind, a
-        // receipt's or a payment's, whatever the voucher's type is now.
-        std::vector<BillAdjustment> receipts, payments;
-        for (const BillAdjustment &a : lineAdjustments(year, line.lineKey))
-            (a.entryType == QLatin1String("C") ? receipts : payments).push_back(a);
-        for (const auto &[rowsOfKind, type] : {std::pair{&receipts, QStringLiteral("CR")}, std::pair{&payments, QStringLiteral("CP")}}) {
-            Kapat_Post(*rowsOfKind, takeBackDirection(type), settings, year);
-            TDS_Post(*rowsOfKind, takeBackDirection(type), settings, year);
-        }
+        takeBackKasarAndTds(year, line.lineKey, settings);
         year.execute(QStringLiteral("Delete from b_mast where trsubtrno = ") + Sql_Value(DbValue(line.lineKey), 200));
         for (const Row &row : rows) {
             if (text(row, BillNo).isEmpty())
@@ -349,6 +357,45 @@ int putBackOpenLines(Connection &year, const QString &voucherKey)
         }
     }
     return back;
+}
+
+QString lineNotStored(const QString &adjustment)
+{
+    const QString line = adjustment + QStringLiteral(".trsubtrno");
+    return line + QStringLiteral(" is not null and ") + line
+           + QStringLiteral(" <> '' and not exists (select 1 from mast_trm l where l.mauto = ") + line + u')';
+}
+
+QStringList unsavedLines(Connection &year, const QString &voucherKey)
+{
+    QStringList lines;
+    for (const auto &row : year.fetch(QStringLiteral("select distinct b.trsubtrno from b_mast b where b.Autotrno = ")
+                                      + Sql_Value(DbValue(voucherKey), 200) + QStringLiteral(" and ")
+                                      + lineNotStored(QStringLiteral("b")) + QStringLiteral(" order by b.trsubtrno"))
+                               .rows)
+        lines << row.front().toString();
+    return lines;
+}
+
+void takeBackUnsavedLine(Connection &year, const QString &lineKey, const AutoVoucherSettings &settings)
+{
+    const bool open = year.execute(QStringLiteral("DELETE FROM B_MastOpen WHERE trsubtrno = ") + Sql_Value(DbValue(lineKey), 200))
+                      > 0;
+    if (!open)
+        moveStoredRows(year, lineKey, -1);
+    takeBackKasarAndTds(year, lineKey, settings);
+    year.execute(QStringLiteral("Delete from b_mast where trsubtrno = ") + Sql_Value(DbValue(lineKey), 200));
+}
+
+QStringList adjustmentsWithoutLine(Connection &year)
+{
+    return differenceLines(year.fetch(
+        QStringLiteral("select b.trsubtrno as line_not_saved, b.Autotrno as voucher, b.bill_no, b.rec_amt, b.kapatamt, "
+                       "b.tdsamt from b_mast b where ")
+        + lineNotStored(QStringLiteral("b"))
+        + QStringLiteral(" and not exists (select 1 from B_MastOpen o where o.trsubtrno = b.trsubtrno) "
+                         "and not exists (select 1 from mast_tra h where h.autotrno = b.Autotrno and ")
+        + VoucherQueries::voucherHeld(year, QStringLiteral("h")) + QStringLiteral(") order by b.trsubtrno, b.bill_no")));
 }
 
 }  // namespace BillAdjustments

@@ -6,6 +6,7 @@
 #include "vouchers/BillFollow.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -155,5 +156,24 @@ void Amaster_PostBack(Connection &year, const QString &lineKey);
 // when the key is empty) is put back; joins the caller's unit of work. Answers
 // the lines put back.
 int putBackOpenLines(Connection &year, const QString &voucherKey);
+
+// The page saves a line's adjustments before the voucher stores the line (an
+// Add's lines, an edit's new ones). An SQL condition on an adjustment row (named
+// by its alias of B_Mast): it belongs to a voucher line that no voucher stores.
+QString lineNotStored(const QString &adjustment);
+// The keys of the voucher's lines that have adjustments and are no stored line of it.
+QStringList unsavedLines(Connection &year, const QString &voucherKey);
+// Such a line's adjustments taken back whole, as if the page had never saved
+// them: out of their bills (an open line has them out already), their kasar and
+// TDS taken back by each row's own kind, the rows deleted. Joins the caller's
+// unit of work.
+void takeBackUnsavedLine(Connection &year, const QString &lineKey, const AutoVoucherSettings &settings);
+
+// The balance checks' part for the bill page: the adjustment rows of a voucher
+// line that is neither stored nor open on the page, of a voucher that no Add or
+// edit holds. What a workstation that stopped in an Add or an edit leaves
+// behind until the voucher window's clean-up or the lock reset takes it back
+// (VoucherStore::takeBackAbandonedLines); one line per row, none when all agree.
+QStringList adjustmentsWithoutLine(Connection &year);
 
 }  // namespace BillAdjustments

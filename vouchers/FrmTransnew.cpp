@@ -32,6 +32,7 @@
 #include "vouchers/VoucherHeader.h"
 #include "vouchers/VoucherLookups.h"
 #include "vouchers/VoucherQueries.h"
+#include "vouchers/VoucherStore.h"
 #include "vouchers/VoucherTypes.h"
 
 #include <QApplication>
@@ -387,6 +388,7 @@ void FrmTransnew::Db_Load()
         MainConn.execute(QStringLiteral("UPDATE MASTER SET CL_BAL=0 WHERE CL_BAL IS NULL"));
     DocsRs.open(QStringLiteral("select * from DocuMast order by code"), MainConn);
     VoucherQueries::removeAbandonedReservations(MainConn);
+    VoucherStore::takeBackAbandonedLines(MainConn, YearContext::current());
     CurrentId = VoucherQueries::largestId(MainConn).value_or(0);
     HeaderRs.open(CurrentId != 0 ? VoucherQueries::headerById(CurrentId) : VoucherQueries::allHeaders(), MainConn);
     // With no voucher the grid shows one empty line, never lines that no header owns.

@@ -32,6 +32,14 @@ QString lockPrefix(Connection &year)
     return QStringLiteral("velmor.voucher.") + QString::fromLatin1(digest) + u'.';
 }
 
+QString reservationFree(Connection &year, const QString &idSql)
+{
+    // IS_FREE_LOCK answers 0 while another connection's Add holds the row's lock;
+    // a lock this connection holds itself is not free either.
+    return QStringLiteral("IS_FREE_LOCK(concat(") + SqlText::quote(lockPrefix(year)) + QStringLiteral(", ") + idSql
+           + QStringLiteral(")) = 1");
+}
+
 }  // namespace
 
 QString headerById(long long id)
@@ -117,13 +125,17 @@ void releaseReservationLock(Connection &year, long long headerId)
     year.scalar(QStringLiteral("SELECT RELEASE_LOCK(") + SqlText::quote(reservationLockName(year, headerId)) + u')');
 }
 
+QString voucherHeld(Connection &year, const QString &header)
+{
+    return QStringLiteral("((IFNULL(") + header + QStringLiteral(".InEdit, 0) = 1 and ") + header
+           + QStringLiteral(".AddDateTime is not null) or not ") + reservationFree(year, header + QStringLiteral(".id"))
+           + u')';
+}
+
 long long removeAbandonedReservations(Connection &year)
 {
-    // IS_FREE_LOCK answers 0 while another connection's Add holds the row's lock;
-    // a lock this connection holds itself is not free either.
-    const QString abandoned = QStringLiteral("(autotrno is null or autotrno ='') and (typetra is null or typetra ='') "
-                                             "and IS_FREE_LOCK(concat(")
-                              + SqlText::quote(lockPrefix(year)) + QStringLiteral(", id)) = 1");
+    const QString abandoned = QStringLiteral("(autotrno is null or autotrno ='') and (typetra is null or typetra ='') and ")
+                              + reservationFree(year, QStringLiteral("id"));
     // Found by a plain read, which waits for no row, and removed by their ids. A
     // delete that searched the table itself would lock each row it passed, the
     // rows other workstations are saving too, and deadlock with their saves. The

@@ -43,6 +43,11 @@ QString reservationLockName(Connection &year, long long headerId);
 // Takes that lock on this connection; false when another connection holds it.
 bool takeReservationLock(Connection &year, long long headerId);
 void releaseReservationLock(Connection &year, long long headerId);
+// An SQL condition on a header row of mast_tra (named by its alias): a voucher
+// window holds it, an Add by its reservation's server lock, an edit by InEdit on
+// a voucher saved once. An Add whose workstation stopped holds it no more; an
+// edit's does until the lock reset returns it.
+QString voucherHeld(Connection &year, const QString &header);
 // Removes the reservations that no save keyed (no key and no type) and whose
 // Add has ended: their lock is free. Another workstation's running Add keeps its
 // row. Answers the rows removed.

@@ -12,6 +12,7 @@
 #include "vouchers/VoucherCallPoints.h"
 #include "vouchers/VoucherEntry.h"
 #include "vouchers/VoucherHeader.h"
+#include "vouchers/VoucherQueries.h"
 #include "vouchers/VoucherTypes.h"
 
 #include <QDateTime>
@@ -664,6 +665,10 @@ int putBackAbandonedEdits(Connection &year, const YearContext &context)
             if (!h || h->inEdit != 1)
                 return;
             moveStored(year, *h, +1, false);
+            // The lines the edit added and never saved go as its Cancel takes them,
+            // before the journals are built from what the voucher keeps.
+            for (const QString &line : BillAdjustments::unsavedLines(year, h->key))
+                BillAdjustments::takeBackUnsavedLine(year, line, context.autoVouchers);
             if (h->journalRows)
                 VoucherCallPoints::calls().postAutomaticJournals(year, context.autoVouchers, h->key);
             // A line left open on the bill page has its adjustments out of the bills.
@@ -675,7 +680,48 @@ int putBackAbandonedEdits(Connection &year, const YearContext &context)
     // Lines left open in vouchers being added (or held by no edit): their
     // adjustments go back to the bills too.
     runDocumentSave(year, [&](DocumentSave &) { BillAdjustments::putBackOpenLines(year, QString()); });
+    takeBackAbandonedLines(year, context);
     return returned;
+}
+
+int takeBackAbandonedLines(Connection &year, const YearContext &context)
+{
+    // A voucher still held keeps its lines: an Add holds its reservation's server
+    // lock, an edit the header's InEdit (the lock reset frees abandoned edits first).
+    const QString held = VoucherQueries::voucherHeld(year, QStringLiteral("h"));
+    // Found by a plain read, which waits for no row; each voucher is asked again
+    // in its own unit of work, in the year's turn, which every save and every bill
+    // page's step takes too.
+    const ResultData found = year.fetch(QStringLiteral("select distinct h.id from b_mast b join mast_tra h on h.autotrno = "
+                                                       "b.Autotrno where ")
+                                        + BillAdjustments::lineNotStored(QStringLiteral("b")) + QStringLiteral(" and not ")
+                                        + held + QStringLiteral(" order by h.id"));
+    int taken = 0;
+    for (const auto &row : found.rows) {
+        const long long id = row.front().toLongLong();
+        runDocumentSave(year, [&](DocumentSave &) {
+            const DbValue stillHeld = year.scalar(QStringLiteral("select ") + held
+                                                  + QStringLiteral(" from mast_tra h where h.id = ") + QString::number(id));
+            const std::optional<StoredHeader> h = lockHeader(year, id, false, &context.autoVouchers);
+            if (stillHeld.isNull() || stillHeld.toInt() != 0 || !h)
+                return;
+            const QStringList lines = BillAdjustments::unsavedLines(year, h->key);
+            if (lines.isEmpty())
+                return;
+            // A saved voucher's journals were built with these rows when its
+            // abandoned edit was returned: they are built again without them.
+            // An Add's never were.
+            const bool journals = h->journalRows && !h->type.isEmpty();
+            if (journals)
+                VoucherCallPoints::calls().takeOutAutomaticJournals(year, context.autoVouchers, h->key);
+            for (const QString &line : lines)
+                BillAdjustments::takeBackUnsavedLine(year, line, context.autoVouchers);
+            if (journals)
+                VoucherCallPoints::calls().postAutomaticJournals(year, context.autoVouchers, h->key);
+            taken += int(lines.size());
+        });
+    }
+    return taken;
 }
 
 std::optional<long long> takeExciseSerial(Connection &master, Connection &year, int company, const QString &finYear,

@@ -95,8 +95,20 @@ Deleted remove(Connection &year, const YearContext &context, long long id);
 
 // The lock reset's part for vouchers: every voucher held by an edit that no
 // workstation finished goes back into its ledgers and automatic journals and is
-// freed, each in one unit of work. Answers how many were returned.
+// freed, each in one unit of work, without the adjustments of the lines the edit
+// added and never saved; then the lines left open on the bill page are put back
+// and the abandoned Adds' lines taken back (takeBackAbandonedLines). Answers how
+// many vouchers were returned.
 int putBackAbandonedEdits(Connection &year, const YearContext &context);
+
+// The bill page saves a line's adjustments before the voucher stores the line.
+// Those of an Add or an edit that ended without its save (the workstation
+// stopped) are taken back, bills, kasar and TDS, once no Add or edit holds their
+// voucher: each voucher's in one unit of work, a saved voucher's automatic
+// journals built again without them. The voucher window runs it when it opens;
+// the lock reset after it has returned the abandoned edits. Answers the lines
+// taken back.
+int takeBackAbandonedLines(Connection &year, const YearContext &context);
 
 // Alt+N on a journal's debit line without a serial: the serial of the excise
 // register whose account is the line's ledger, taken and advanced by one in one

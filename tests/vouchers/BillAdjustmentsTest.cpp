@@ -11,10 +11,15 @@
 #include "tests/vouchers/VoucherRows.h"
 #include "vouchers/BillAdjustments.h"
 #include "vouchers/VoucherEntry.h"
+#include "vouchers/VoucherCallPoints.h"
+#include "vouchers/VoucherHeader.h"
+#include "vouchers/VoucherQueries.h"
 #include "vouchers/VoucherStore.h"
+#include "vouchers/VoucherTypes.h"
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace BillAdjustments;
@@ -473,6 +478,124 @@ TEST_F(BillAdjustmentsTest, TheLockResetPutsBackAnOpenLine)
     saveLine(MainConn, line, {row("P", "B1", "400")}, settings());
     EXPECT_EQ(received("B1"), QStringLiteral("400.00"));
     expectChecksClean();
+}
+
+// A workstation stops after the bill page of a line it never saved has stored
+// its adjustments: in an Add (the page saved, or saved and opened again), or in
+// an edit, on a line the edit added. Once the Add or edit is known to have ended
+// (its connection gone; an edit only by the lock reset), the lock reset and the
+// voucher window's clean-up each take the adjustments back: the bill, the kasar,
+// the TDS and the party as before, no row left, and the automatic journals built
+// from what the vouchers keep. A workstation still in its Add keeps its page.
+// Until then the balance checks report the rows of a line neither stored nor
+// open, of a voucher no Add or edit holds.
+TEST_F(BillAdjustmentsTest, AnAbandonedLinesAdjustmentsAreTakenBack)
+{
+    VoucherRows::ledger(MainConn, 3, QStringLiteral("HDFC"), QStringLiteral("HDFC BANK"));
+    MainConn.execute(QStringLiteral("update master set op_bal = cl_bal"));
+    YearContext context = YearContext::current();
+    context.autoVouchers = settings();
+    enum class Doing { Add, AddPageOpen, EditAddedLine, AddStillRunning };
+    enum class Back { LockReset, WindowCleanUp };
+    struct Case {
+        const char *name;
+        Doing doing;
+        Back back;
+        bool reported;  // by the balance checks before it is taken back
+    };
+    const Case cases[] = {
+        {"an Add, by the lock reset", Doing::Add, Back::LockReset, true},
+        {"an Add, by the window's clean-up", Doing::Add, Back::WindowCleanUp, true},
+        {"an Add with the page open again, by the lock reset", Doing::AddPageOpen, Back::LockReset, false},
+        {"an Add with the page open again, by the window's clean-up", Doing::AddPageOpen, Back::WindowCleanUp, false},
+        {"an edit's added line, by the lock reset", Doing::EditAddedLine, Back::LockReset, false},
+        {"an Add still running", Doing::AddStillRunning, Back::LockReset, false},
+    };
+    const QStringList ledgers{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("37")};
+    auto balances = [&] {
+        QStringList b;
+        for (const QString &l : ledgers)
+            b << balance(l.toInt());
+        return b;
+    };
+    long long id = 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        const QString no = QStringLiteral("S%1").arg(id);
+        bill(no, PartyA, QStringLiteral("1000"));  // the sale's bill
+        const QString key = voucherKey(QStringLiteral("24"), QStringLiteral("A"), id);
+        Connection workstation;
+        workstation.open(dbs().yearConnectionString());
+        Line line = receiptLine(QStringLiteral("100"));
+        line.voucherKey = key;
+        QStringList before = balances();
+        if (c.doing == Doing::EditAddedLine) {
+            // A receipt saved with one line, taken for an edit, a second line added.
+            MainConn.execute(QStringLiteral("insert into mast_tra (id, InEdit) values (%1, 1)").arg(id));
+            VoucherStore::Header h;
+            h.id = id;
+            h.type = QStringLiteral("BR");
+            h.book = QStringLiteral("01");
+            h.ledgerCode = QStringLiteral("HDFC");
+            h.date = line.date;
+            h.number = QString::number(id);
+            h.amount = Decimal(50);
+            h.entryLetter = QStringLiteral("A");
+            std::vector<DbValue> stored(VoucherLines::ColumnCount, DbValue(QString()));
+            stored[VoucherLines::LedgerCode] = DbValue(QStringLiteral("A"));
+            stored[VoucherLines::Amount] = DbValue(QStringLiteral("50"));
+            stored[VoucherLines::Side] = DbValue(QStringLiteral("C"));
+            stored[VoucherLines::LineKey] = DbValue(key + QStringLiteral("001"));
+            VoucherStore::save(MainConn, context, h, {stored});
+            before = balances();
+            ASSERT_EQ(VoucherStore::takeForEdit(workstation, context, id).outcome, VoucherStore::EditOutcome::Taken);
+            line.lineKey = key + QStringLiteral("002");
+        } else {
+            // Add: the reserved row with its lock, keyed once the type is chosen.
+            Transaction t(workstation);
+            workstation.execute(QStringLiteral("insert into mast_tra (id, InEdit) values (%1, 1)").arg(id));
+            ASSERT_TRUE(VoucherQueries::takeReservationLock(workstation, id));
+            t.commit();
+            VoucherHeader::writeVoucherKey(workstation, id, key);
+            line.lineKey = key + QStringLiteral("001");
+        }
+        openLine(workstation, key, line.lineKey);
+        saveLine(workstation, line, {row("P", no, "100", "5", "3")}, context.autoVouchers);
+        ASSERT_EQ(received(no), QStringLiteral("108.00"));
+        if (c.doing == Doing::AddPageOpen)
+            openLine(workstation, key, line.lineKey);
+
+        if (c.doing != Doing::AddStillRunning) {
+            // The workstation stops: the server frees its locks as it ends the session.
+            workstation.close();
+            const QString lock = VoucherQueries::reservationLockName(MainConn, id);
+            for (int i = 0; i < 100 && MainConn.scalar(QStringLiteral("SELECT IS_FREE_LOCK('") + lock + QStringLiteral("')")).toInt() != 1; ++i)
+                QThread::msleep(20);
+        }
+        EXPECT_EQ(adjustmentsWithoutLine(MainConn).size(), c.reported ? 1 : 0);
+        if (c.back == Back::LockReset)
+            VoucherStore::putBackAbandonedEdits(MainConn, context);
+        else
+            VoucherStore::takeBackAbandonedLines(MainConn, context);
+
+        if (c.doing == Doing::AddStillRunning) {
+            EXPECT_EQ(received(no), QStringLiteral("108.00"));
+            EXPECT_EQ(stored(line.lineKey).size(), 1);
+            // Its operator cancels the Add after all.
+            VoucherCallPoints::calls().removeLineAdjustments(workstation, context.autoVouchers, QStringLiteral("BR"),
+                                                             line.lineKey);
+        }
+        EXPECT_EQ(received(no), QStringLiteral("0.00"));
+        EXPECT_TRUE(stored(line.lineKey).isEmpty());
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from B_MastOpen")).toInt(), 0);
+        EXPECT_EQ(balances(), before);
+        const QStringList left = adjustmentsWithoutLine(MainConn);
+        EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
+        const QStringList journals = autoVoucherDifferences(MainConn, context.autoVouchers);
+        EXPECT_TRUE(journals.isEmpty()) << journals.join(u'\n').toStdString();
+        expectChecksClean();
+    }
 }
 
 TEST_F(BillAdjustmentsTest, WorkstationsOnTheSameBillsAtOnce)
