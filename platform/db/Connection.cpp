@@ -543,6 +543,19 @@ void Connection::beginTrans()
     ++depth_;
 }
 
+void Connection::beginSnapshot()
+{
+    if (depth_ > 0)
+        throw DbError(DbError::OperationNotAllowed,
+                      QStringLiteral("A snapshot cannot begin inside a transaction already open."));
+    // The session reads committed; the snapshot's transaction alone reads repeatably.
+    executeEach(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ;\nSTART TRANSACTION WITH CONSISTENT SNAPSHOT"));
+    depth_ = 1;
+    rollbackOnly_ = false;
+    beginPending_ = false;
+    begun_ = true;
+}
+
 bool Connection::plainRead(const QString &sql)
 {
     QStringView text = QStringView(sql).trimmed();
@@ -649,9 +662,12 @@ void Connection::rollbackTrans()
         beginPending_ = begun_ = false;
 }
 
-Transaction::Transaction(Connection &connection) : connection_(&connection)
+Transaction::Transaction(Connection &connection, Reads reads) : connection_(&connection)
 {
-    connection_->beginTrans();
+    if (reads == Reads::Snapshot)
+        connection_->beginSnapshot();
+    else
+        connection_->beginTrans();
 }
 
 Transaction::~Transaction()

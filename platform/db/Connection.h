@@ -112,6 +112,13 @@ public:
     // has gone through, such as a lock's release) go in one call. thenRun is not
     // run when the commit fails or rolls back.
     void beginTrans();
+    // A transaction whose plain reads all see the database as it stood when it
+    // began, whatever other sessions commit meanwhile, and lock nothing: for a long
+    // read whose figures must add up while others save (a report). It begins on
+    // the server at once and cannot join a transaction already open; it ends as
+    // any other. A statement that writes inside it reads what it writes from as
+    // it is now (and locks it), not from the snapshot.
+    void beginSnapshot();
     void commitTrans(const QString &thenRun = QString());
     void rollbackTrans();
     int transactionDepth() const { return depth_; }
@@ -160,7 +167,10 @@ private:
 // join it.
 class Transaction {
 public:
-    explicit Transaction(Connection &connection);
+    // What the transaction's plain reads see: what is committed at each read, or
+    // the database at the moment it began (Connection::beginSnapshot).
+    enum class Reads { Committed, Snapshot };
+    explicit Transaction(Connection &connection, Reads reads = Reads::Committed);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -183,8 +183,6 @@ void BillPosting::Ledger_Add(const Table &t)
 
 void BillPosting::Post_Tax_Ledgers(const Table &t)
 {
-    // The set-based rows go in after the rows waiting in the writer, in order.
-    rows_->flush();
     const bool purchase = t.mainTable.toUpper() == QLatin1String("PUR_MAST");
     const bool debitColumn = t.drCrAmtFld.toUpper() == QLatin1String("DEBIT");
     const QString company = QString::number(accounts_->RunCompNo);
@@ -219,29 +217,39 @@ void BillPosting::Post_Tax_Ledgers(const Table &t)
         const QString period = QStringLiteral(" p.BillDate >= ") + SqlText::date(in_->fromDate)
                                + QStringLiteral(" AND p.BillDate < ") + SqlText::date(in_->toDate.addDays(1));
         const QString columns = debitColumn ? positive + u',' + negative : negative + u',' + positive;
-        if (!dayBook()) {
-            year_->execute(QStringLiteral("INSERT INTO ") + SqlText::identifier(in_->masterDbName)
-                           + QStringLiteral(".Ledger (comp_auto, autotrno, party, fd_date, trno, typetra, fd_desc, debit, credit, "
-                                            "cauto, agns_ac, agns_code, agns_name) SELECT ")
-                           + company + QStringLiteral(", p.Autotrno, d.acct, p.BillDate, ")
-                           + (purchase ? QStringLiteral("p.PartyBillNo") : QStringLiteral("p.BillNo")) + u','
-                           + SqlText::quote(t.typeTra)
-                           + QStringLiteral(", CONCAT(' [ ', m.AC_CODE, ' ] ', ' - ', m.AC_NAME), ") + columns
-                           + QStringLiteral(", CONCAT(") + company
-                           + QStringLiteral(", p.Autotrno), m.AutoTrNo, m.AC_CODE, m.AC_NAME FROM ") + bills
-                           + QStringLiteral("INNER JOIN Master m ON m.AutoTrNo = p.PartyAuto WHERE") + period
-                           + QStringLiteral(" ORDER BY p.BillDate, p.Autotrno"));
-        } else {
-            year_->execute(QStringLiteral("INSERT INTO ") + SqlText::identifier(in_->masterDbName)
-                           + QStringLiteral(".Ledger (comp_auto, autotrno, party, fd_date, trno, typetra, fd_desc, debit, credit, "
-                                            "cauto) SELECT ")
-                           + company + QStringLiteral(", p.Autotrno, ") + QString::number(cash)
-                           + QStringLiteral(", p.BillDate, p.BillNo, ") + SqlText::quote(t.typeTra)
-                           + QStringLiteral(", CONCAT(m1.AC_NAME, ") + SqlText::quote(QStringLiteral("\r\n Bill No :"))
-                           + QStringLiteral(", p.BillNo), ") + columns + QStringLiteral(", CONCAT(") + company
-                           + QStringLiteral(", p.Autotrno) FROM ") + bills + QStringLiteral("WHERE") + period
-                           + QStringLiteral(" AND d.acct <> ") + QString::number(in_->jvAuto)
-                           + QStringLiteral(" ORDER BY p.BillDate, p.Autotrno"));
+        // Read with the run's other reads and written through the row writer, in
+        // the order read: a statement that wrote the rows from the documents
+        // would read them as they are now and lock them.
+        const QString billNo = purchase && !dayBook() ? QStringLiteral("p.PartyBillNo") : QStringLiteral("p.BillNo");
+        const QString description =
+            dayBook() ? QString(QStringLiteral("CONCAT(m1.AC_NAME, ") + SqlText::quote(QStringLiteral("\r\n Bill No :"))
+                                + QStringLiteral(", p.BillNo)"))
+                      : QStringLiteral("CONCAT(' [ ', m.AC_CODE, ' ] ', ' - ', m.AC_NAME)");
+        const QString against = dayBook() ? QStringLiteral("NULL, NULL, NULL") : QStringLiteral("m.AutoTrNo, m.AC_CODE, m.AC_NAME");
+        const QString which = dayBook() ? QString(QStringLiteral("WHERE") + period + QStringLiteral(" AND d.acct <> ")
+                                                  + QString::number(in_->jvAuto))
+                                        : QString(QStringLiteral("INNER JOIN Master m ON m.AutoTrNo = p.PartyAuto WHERE") + period);
+        const ResultData taxRows = year_->fetch(
+            QStringLiteral("SELECT p.Autotrno, d.acct, p.BillDate, ") + billNo + u',' + description + u',' + columns
+            + QStringLiteral(", CONCAT(") + company + QStringLiteral(", p.Autotrno), ") + against + QStringLiteral(" FROM ")
+            + bills + which + QStringLiteral(" ORDER BY p.BillDate, p.Autotrno"));
+        for (const auto &r : taxRows.rows) {
+            LedgerRow l;
+            l.compAuto = DbValue(accounts_->RunCompNo);
+            l.autotrno = r[0];
+            l.party = dayBook() ? DbValue(cash) : r[1];
+            l.fdDate = r[2];
+            l.trno = r[3];
+            l.typetra = t.typeTra;
+            l.fdDesc = r[4];
+            l.debit = r[5];
+            l.credit = r[6];
+            l.cauto = r[7];
+            l.agnsAc = r[8];
+            l.agnsCode = r[9];
+            l.agnsName = r[10];
+            l.namedAfter = r[1].toInt();
+            rows_->add(std::move(l));
         }
 
         // The taxes of the bills from the year's start to the day before the period.
@@ -349,8 +357,6 @@ void BillPosting::loadTaxMasters()
 {
     if (taxMastersRead_)
         return;
-    // Once per run, before the first look-up: an other tax without a ledger holds 0.
-    year_->execute(QStringLiteral("UPDATE INVTAX SET Party_Autotrno = 0 WHERE Party_Autotrno IS NULL"));
     for (const auto &row : year_->fetch(QStringLiteral(
                                             "SELECT AutoTrNo, Party_Autotrno, Party_Autotrno1, Party_Autotrno2, Party_Autotrno3 "
                                             "FROM FormMast"))
@@ -358,9 +364,19 @@ void BillPosting::loadTaxMasters()
         formAccounts_.insert(long(row[0].toLongLong()),
                              {long(row[1].toLongLong()), long(row[2].toLongLong()), long(row[3].toLongLong()),
                               long(row[4].toLongLong())});
-    for (const auto &row : year_->fetch(QStringLiteral("SELECT Autotrno, Party_Autotrno FROM INVTAX")).rows)
+    QStringList withoutLedger;
+    for (const auto &row : year_->fetch(QStringLiteral("SELECT Autotrno, Party_Autotrno FROM INVTAX")).rows) {
         if (!otherTaxAccounts_.contains(long(row[0].toLongLong())))
             otherTaxAccounts_.insert(long(row[0].toLongLong()), long(row[1].toLongLong()));
+        if (row[1].isNull())
+            withoutLedger << QString::number(row[0].toLongLong());
+    }
+    // Once per run: an other tax without a ledger holds 0. Only those rows are
+    // written, by their keys, so a run reading the books in one snapshot locks no
+    // other row of the table.
+    if (!withoutLedger.isEmpty())
+        year_->execute(QStringLiteral("UPDATE INVTAX SET Party_Autotrno = 0 WHERE Party_Autotrno IS NULL AND Autotrno IN (")
+                       + withoutLedger.join(u',') + u')');
     taxMastersRead_ = true;
 }
 

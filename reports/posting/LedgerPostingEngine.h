@@ -3,8 +3,12 @@
 #include "PostingInputs.h"
 #include "SelectedAccounts.h"
 
+#include "platform/db/DbValue.h"
+
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <vector>
 
 class Connection;
 class LedgerRowWriter;
@@ -54,10 +58,23 @@ private:
     void postDayBook();
     void markEveryAccount();
     QString workTable(const QString &table) const;
+    // The rows of the values (each a row's literals) into the table's columns
+    // ("TempMast (comp_party, ...)"), a thousand rows a statement.
+    static void insertRows(Connection &connection, const QString &intoColumns, const std::vector<QStringList> &values);
+
+    // A marked account as read with the marks: what TempMast's rows take of it.
+    struct MarkedRow {
+        DbValue id;
+        DbValue code;
+        DbValue name;
+        DbValue ctCode;
+        DbValue opBal;
+    };
 
     Connection *master_;
     Connection *year_;
     PostingInputs in_;
     SelectedAccounts accounts_;
     std::unique_ptr<LedgerRowWriter> rows_;
+    std::vector<MarkedRow> markedRows_;
 };

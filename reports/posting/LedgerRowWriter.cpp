@@ -3,21 +3,15 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 
-namespace {
-
-// Values the engine itself formed (ids, exact amounts, dates) or read from the
-// year's tables; every text goes in as a literal.
-QString text(const DbValue &v)
+QString LedgerRowWriter::text(const DbValue &v)
 {
     return v.isNull() ? QStringLiteral("NULL") : SqlText::quote(v.toString());
 }
 
-QString number(const DbValue &v)
+QString LedgerRowWriter::number(const DbValue &v)
 {
     return v.isNull() ? QStringLiteral("NULL") : v.toDecimal().toString();
 }
-
-}  // namespace
 
 void LedgerRowWriter::add(LedgerRow row)
 {

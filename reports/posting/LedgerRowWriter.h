@@ -44,6 +44,12 @@ public:
     // The day book drops every row named after this account (0: none).
     void setLeftOut(int account) { leftOut_ = account; }
 
+    // A value the engine formed (ids, exact amounts, dates) or read from the
+    // year's tables as the literal a work table's row takes: a text exactly as
+    // read, a number exactly, Null as NULL.
+    static QString text(const DbValue &v);
+    static QString number(const DbValue &v);
+
 private:
     Connection *master_;
     int batchRows_;

@@ -1,10 +1,15 @@
+#include "common/BalanceCheck.h"
 #include "common/Posting.h"
+#include "platform/db/DbError.h"
 #include "reports/posting/BillPosting.h"
 #include "reports/posting/LedgerRowWriter.h"
 #include "reports/posting/SelectedAccounts.h"
 #include "tests/reports/LedgerPostingFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 // Bills and notes with their line taxes, other taxes and reverse-charge purchases.
 class LedgerPostingBillsTest : public LedgerPostingTest {
@@ -363,4 +368,100 @@ TEST_F(LedgerPostingBillsTest, EveryLedgerOfTheRunAgreesWithItsClosingBalance)
                                    "FROM TempMast t WHERE t.party = 1"))
             .toDecimal();
     EXPECT_EQ(closingCash, MainConn.scalar(QStringLiteral("SELECT CL_BAL FROM Master WHERE AutoTrNo = 1")).toDecimal());
+}
+
+// Other workstations save while the report runs: before each statement the run
+// sends, another connection commits a document (a sale with its GST, a cash
+// receipt, a bank receipt voucher) and its postings. The report is the books of
+// one moment, the moment its reads began: every ledger's brought-forward balance
+// and lines come to its closing balance then, the whole nets to zero, what was
+// saved afterwards is left out, and no save waited for the run.
+TEST_F(LedgerPostingBillsTest, AReportWhileOthersSaveShowsTheBooksOfOneMoment)
+{
+    ledger(20, QStringLiteral("BANK1"), QStringLiteral("Bank"));
+    MainConn.execute(QStringLiteral("UPDATE Master SET CL_BAL = OP_BAL"));
+    Connection other;
+    other.open(dbs().yearConnectionString());
+    // A row the run held would fail the save here at once, not after the usual wait.
+    other.execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2"));
+    auto save = [&](int n) {
+        const QString id = QString::number(1000 + n);
+        std::map<int, int> moves;
+        Transaction t(other);
+        switch (n % 3) {
+        case 0:
+            other.execute(QStringLiteral("INSERT INTO Inv_Mast (Autotrno, BillNo, BillDate, PartyAuto, AcAuto, NetAmount) "
+                                         "VALUES (%1, 'S-%1', '2024-06-10', 10, 3, 118)")
+                              .arg(id));
+            other.execute(QStringLiteral("INSERT INTO Inv_Sub (MainAuto, Amount, TaxAuto, TaxAmt1, TaxAmt2, TaxAmt3, TaxAmt4) "
+                                         "VALUES (%1, 100, 1, 9, 9, 0, 0)")
+                              .arg(id));
+            moves = {{10, 118}, {3, -100}, {5, -9}, {6, -9}};
+            break;
+        case 1:
+            other.execute(QStringLiteral("INSERT INTO TranEntry (Autotrno, EntryType, TrNo, TrDate, LedgerAuto, PartyAuto, Amount) "
+                                         "VALUES (%1, 'CR', %1, '2024-06-10', 1, 10, 50)")
+                              .arg(id));
+            moves = {{1, 50}, {10, -50}};
+            break;
+        default:
+            other.execute(QStringLiteral("INSERT INTO mast_tra (autotrno, typetra, db_acc, amount, tr_date) "
+                                         "VALUES ('V%1', 'BR', 20, 70, '2024-06-10')")
+                              .arg(id));
+            other.execute(QStringLiteral("INSERT INTO mast_trm (mauto, autotrno, code, db_acc, crdb, amount, tr_no, mtr_no, "
+                                         "typetra, tr_date, tr_des) VALUES ('V%1' '001', 'V%1', 10, 20, 'C', 70, 'CH', '%1', "
+                                         "'BR', '2024-06-10', 'receipt')")
+                              .arg(id));
+            moves = {{20, 70}, {10, -70}};
+        }
+        for (const auto &[ledgerId, amount] : moves)
+            other.execute(QStringLiteral("UPDATE Master SET CL_BAL = CL_BAL + (%1) WHERE AutoTrNo = %2").arg(amount).arg(ledgerId));
+        t.commit();
+    };
+    using Balances = std::map<QString, Decimal>;
+    auto books = [&] {
+        Balances b;
+        for (const auto &row : other.fetch(QStringLiteral("SELECT AutoTrNo, CL_BAL FROM Master")).rows)
+            b[row[0].toString()] = row[1].toDecimal();
+        return b;
+    };
+    std::vector<Balances> moments{books()};
+    QStringList refused;
+    int saved = 0;
+    MainConn.setBeforeStatementHook([&](const QString &) {
+        try {
+            save(saved++);
+        } catch (const DbError &e) {
+            refused << e.description();
+        }
+        moments.push_back(books());
+    });
+    const bool ran = run();
+    MainConn.setBeforeStatementHook({});
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(refused.isEmpty()) << refused.join(u'\n').toStdString();
+    EXPECT_GT(saved, 10);
+
+    Balances shown;
+    Decimal total;
+    for (const auto &row : Conn.fetch(QStringLiteral("SELECT t.party, t.balance + COALESCE((SELECT SUM(COALESCE(l.debit, 0) - "
+                                                     "COALESCE(l.credit, 0)) FROM Ledger l WHERE l.party = t.party), 0) "
+                                                     "FROM TempMast t"))
+                           .rows) {
+        shown[row[0].toString()] = row[1].toDecimal();
+        total += row[1].toDecimal();
+    }
+    EXPECT_EQ(total, Decimal());
+    auto matches = [&](const Balances &moment) {
+        for (const auto &[ledgerId, balance] : shown)
+            if (moment.at(ledgerId) != balance)
+                return false;
+        return true;
+    };
+    const auto at = std::find_if(moments.begin(), moments.end(), matches);
+    ASSERT_NE(at, moments.end()) << "the report shows the books of no moment";
+    EXPECT_FALSE(matches(moments.back())) << "the saves made during the run are in the report";
+    EXPECT_GT(shown.at(QStringLiteral("10")), Decimal());  // the report holds the documents saved before it
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, AdjustmentLedgers{}).isEmpty())
+        << ledgerBalanceDifferences(MainConn, AdjustmentLedgers{}).join(u'\n').toStdString();
 }
