@@ -70,6 +70,68 @@ DbError diagnose(SQLSMALLINT type, SQLHANDLE handle, const QString &statement)
     return DbError(number, description, sqlState, nativeCode, statement);
 }
 
+// Whether the driver's session with the server has ended; asked when a call
+// failed without saying why, which is how the driver answers on a connection
+// whose server has gone.
+bool sessionEnded(SQLHDBC dbc)
+{
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return dbc != SQL_NULL_HDBC && SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr))
+           && dead == SQL_CD_TRUE;
+}
+
+// A session with the server as the connection string describes it: its
+// database, its account and the opening statement of every session (SQL mode,
+// isolation). Throws DbError when the server cannot be reached or refuses.
+SQLHDBC connectSession(const QString &connectionString)
+{
+    const ConnectionString cs = ConnectionString::parse(connectionString);
+    if (cs.server().trimmed().isEmpty() && cs.socket().isEmpty())
+        throw DbError(DbError::GeneralFailure,
+                      QStringLiteral("Cannot connect to the database server: no server is named in the settings."),
+                      QStringLiteral("08001"));
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc);
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0);
+    const QString driverString = cs.driverString();
+    SQLWCHAR out[1024];
+    SQLSMALLINT outLength = 0;
+    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, wide(driverString), SQL_NTS, out, 1024, &outLength,
+                                           SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc)) {
+        DbError e = diagnose(SQL_HANDLE_DBC, dbc, QString());
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        throw DbError(DbError::GeneralFailure, e.description(), e.sqlState(), e.nativeCode());
+    }
+    return dbc;
+}
+
+// What the operator is told when the session with the server ended under a
+// step; reopenFailure, when not null, says why it could not be made again.
+QString lostMessage(Connection::Cut cut, const QString &reopenFailure)
+{
+    QString text;
+    switch (cut) {
+    case Connection::Cut::Step:
+        text = QStringLiteral("The connection to the database server was lost, and what you were doing was not done.");
+        if (reopenFailure.isNull())
+            text += QStringLiteral(" It has been made again: please try once more.");
+        break;
+    case Connection::Cut::Work:
+        text = QStringLiteral("The connection to the database server was lost, and what was being saved was not "
+                              "saved. Please save it again.");
+        break;
+    case Connection::Cut::Commit:
+        text = QStringLiteral("The connection to the database server was lost as the changes were being saved, so it "
+                              "is not known whether they were saved: look before you enter them again.");
+        break;
+    }
+    if (!reopenFailure.isNull())
+        text += QStringLiteral(" The server cannot be reached yet (") + reopenFailure
+                + QStringLiteral("); your next step tries again.");
+    return text;
+}
+
 }  // namespace
 
 struct Connection::Handles {
@@ -105,6 +167,8 @@ void Connection::swap(Connection &other) noexcept
     std::swap(beginPending_, other.beginPending_);
     std::swap(begun_, other.begun_);
     std::swap(keyCache_, other.keyCache_);
+    std::swap(connectionString_, other.connectionString_);
+    std::swap(lost_, other.lost_);
 }
 
 bool Connection::isOpen() const
@@ -122,29 +186,85 @@ void Connection::ensureOpen() const
 void Connection::open(const QString &connectionString)
 {
     close();
-    const ConnectionString cs = ConnectionString::parse(connectionString);
-    if (cs.server().trimmed().isEmpty() && cs.socket().isEmpty())
-        throw DbError(DbError::GeneralFailure,
-                      QStringLiteral("Cannot connect to the database server: no server is named in the settings."),
-                      QStringLiteral("08001"));
-    SQLAllocHandle(SQL_HANDLE_DBC, environment(), &h_->dbc);
-    SQLSetConnectAttr(h_->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0);
-    const QString driverString = cs.driverString();
-    SQLWCHAR out[1024];
-    SQLSMALLINT outLength = 0;
-    const SQLRETURN rc = SQLDriverConnectW(h_->dbc, nullptr, wide(driverString), SQL_NTS, out, 1024, &outLength,
-                                           SQL_DRIVER_NOPROMPT);
-    if (!SQL_SUCCEEDED(rc)) {
-        DbError e = diagnose(SQL_HANDLE_DBC, h_->dbc, QString());
-        SQLFreeHandle(SQL_HANDLE_DBC, h_->dbc);
-        h_->dbc = SQL_NULL_HDBC;
-        throw DbError(DbError::GeneralFailure, e.description(), e.sqlState(), e.nativeCode());
-    }
+    h_->dbc = connectSession(connectionString);
     h_->connected = true;
-    database_ = cs.database();
+    connectionString_ = connectionString;
+    database_ = ConnectionString::parse(connectionString).database();
     depth_ = 0;
     rollbackOnly_ = false;
+    lost_ = false;
     keyCache_.clear();
+}
+
+QString Connection::reopen()
+{
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    try {
+        dbc = connectSession(connectionString_);
+    } catch (const DbError &e) {
+        return e.description();
+    }
+    if (h_->dbc != SQL_NULL_HDBC) {
+        SQLDisconnect(h_->dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, h_->dbc);
+    }
+    h_->dbc = dbc;
+    h_->connected = true;
+    lost_ = false;
+    depth_ = 0;
+    rollbackOnly_ = false;
+    beginPending_ = begun_ = false;
+    return QString();
+}
+
+DbError Connection::failure(const DbError &e, Cut cut)
+{
+    // A failure the driver could not describe is asked about: on a connection
+    // whose server has gone, every call fails so.
+    const bool lost = e.isConnectionLost()
+                      || (e.sqlState().isEmpty() && e.nativeCode() == 0 && sessionEnded(h_->dbc));
+    if (!lost)
+        return e;
+    lost_ = true;
+    QString reopenFailure;
+    if (depth_ > 0) {
+        // The transaction ended with its session: nothing of it was written, and
+        // nothing more of it may be, lest the rest go in on a new session as if it
+        // were the whole. The session is made again when the transaction ends.
+        rollbackOnly_ = true;
+        cut = Cut::Work;
+    } else {
+        reopenFailure = reopen();
+    }
+    const QString state = e.sqlState().startsWith(QLatin1String("08")) ? e.sqlState() : QStringLiteral("08S01");
+    return DbError(DbError::GeneralFailure, lostMessage(cut, reopenFailure), state, e.nativeCode(), e.statement());
+}
+
+DbError Connection::failure(short handleType, void *handle, const QString &sql, Cut cut)
+{
+    return failure(diagnose(handleType, handle, sql), cut);
+}
+
+void Connection::ensureSession()
+{
+    ensureOpen();
+    if (!lost_)
+        return;
+    if (depth_ > 0) {
+        rollbackOnly_ = true;
+        throw DbError(DbError::GeneralFailure, lostMessage(Cut::Work, QString()), QStringLiteral("08003"));
+    }
+    const QString reopenFailure = reopen();
+    if (!reopenFailure.isNull())
+        throw DbError(DbError::GeneralFailure, lostMessage(Cut::Step, reopenFailure), QStringLiteral("08003"));
+}
+
+void *Connection::newStatement(const QString &sql)
+{
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, h_->dbc, &st)))
+        throw failure(SQL_HANDLE_DBC, h_->dbc, sql);
+    return st;
 }
 
 void Connection::close()
@@ -157,6 +277,7 @@ void Connection::close()
     h_->dbc = SQL_NULL_HDBC;
     h_->connected = false;
     depth_ = 0;
+    lost_ = false;
     beginPending_ = begun_ = false;
 }
 
@@ -178,7 +299,7 @@ long long Connection::execute(const QString &sql)
 
 std::vector<long long> Connection::executeEach(const QString &sql)
 {
-    ensureOpen();
+    ensureSession();
     noteStatement(sql);
     // A transaction's first write carries the statement that opens it.
     const bool opens = beginPending_;
@@ -188,12 +309,12 @@ std::vector<long long> Connection::executeEach(const QString &sql)
         begun_ = true;
     }
     Statement st;
-    SQLAllocHandle(SQL_HANDLE_STMT, h_->dbc, &st.h);
+    st.h = newStatement(sql);
     SQLRETURN rc = SQLExecDirectW(st.h, wide(text), SQL_NTS);
     std::vector<long long> counts;
     while (true) {
         if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE)
-            throw diagnose(SQL_HANDLE_STMT, st.h, sql);
+            throw failure(SQL_HANDLE_STMT, st.h, sql);
         if (rc != SQL_NO_DATA) {
             SQLSMALLINT columns = 0;
             SQLNumResultCols(st.h, &columns);
@@ -432,7 +553,7 @@ ResultData Connection::fetch(const QString &sql, Columns columns)
 
 void Connection::fetchInto(const QString &sql, RowReceiver &receiver, Columns detail)
 {
-    ensureOpen();
+    ensureSession();
     noteStatement(sql);
     if (beginPending_ && !plainRead(sql))
         openOnServer();
@@ -440,13 +561,13 @@ void Connection::fetchInto(const QString &sql, RowReceiver &receiver, Columns de
     // run the query again and read it piece by piece.
     for (bool inBlocks : {true, false}) {
         Statement st;
-        SQLAllocHandle(SQL_HANDLE_STMT, h_->dbc, &st.h);
+        st.h = newStatement(sql);
         SQLRETURN rc = SQLExecDirectW(st.h, wide(sql), SQL_NTS);
         bool haveResult = false;
         bool complete = true;
         while (true) {
             if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE)
-                throw diagnose(SQL_HANDLE_STMT, st.h, sql);
+                throw failure(SQL_HANDLE_STMT, st.h, sql);
             if (rc != SQL_NO_DATA) {
                 SQLSMALLINT columns = 0;
                 SQLNumResultCols(st.h, &columns);
@@ -460,14 +581,21 @@ void Connection::fetchInto(const QString &sql, RowReceiver &receiver, Columns de
                     if (!SQL_SUCCEEDED(SQLRowCount(st.h, &rowCount)) || rowCount < 0)
                         rowCount = 0;
                     receiver.begin(fields, size_t(std::min<SQLLEN>(rowCount, 10'000'000)));
-                    const BlockRead read = inBlocks ? fetchInBlocks(st.h, fields, receiver, sql) : BlockRead::NotBindable;
-                    if (inBlocks) {
-                        SQLFreeStmt(st.h, SQL_UNBIND);
-                        SQLSetStmtAttr(st.h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
-                        SQLSetStmtAttr(st.h, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+                    BlockRead read = BlockRead::NotBindable;
+                    // The rows' reading fails as the statement does when the session goes.
+                    try {
+                        if (inBlocks)
+                            read = fetchInBlocks(st.h, fields, receiver, sql);
+                        if (inBlocks) {
+                            SQLFreeStmt(st.h, SQL_UNBIND);
+                            SQLSetStmtAttr(st.h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+                            SQLSetStmtAttr(st.h, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+                        }
+                        if (read == BlockRead::NotBindable)
+                            fetchByPieces(st.h, fields, receiver, sql);
+                    } catch (const DbError &e) {
+                        throw failure(e);
                     }
-                    if (read == BlockRead::NotBindable)
-                        fetchByPieces(st.h, fields, receiver, sql);
                     complete = read != BlockRead::Truncated;
                     if (!complete)
                         break;
@@ -530,6 +658,10 @@ QStringList Connection::primaryKeyOf(const QString &database, const QString &tab
 void Connection::beginTrans()
 {
     ensureOpen();
+    // A session lost before this unit of work is made again for it; one that
+    // cannot be yet leaves the unit's first statement to fail.
+    if (depth_ == 0 && lost_)
+        reopen();
     if (depth_ == 0) {
         // The server hears of the transaction with its first statement that is
         // more than a plain read: read committed, a plain read sees the same rows
@@ -574,10 +706,10 @@ void Connection::openOnServer()
     beginPending_ = false;
     begun_ = true;
     Statement st;
-    SQLAllocHandle(SQL_HANDLE_STMT, h_->dbc, &st.h);
+    st.h = newStatement(QStringLiteral("BEGIN"));
     const QString text = QString::fromLatin1(OpenTransaction);
     if (!SQL_SUCCEEDED(SQLExecDirectW(st.h, wide(text), SQL_NTS)))
-        throw diagnose(SQL_HANDLE_STMT, st.h, QStringLiteral("BEGIN"));
+        throw failure(SQL_HANDLE_STMT, st.h, QStringLiteral("BEGIN"));
 }
 
 void Connection::endTransaction(bool commit, const QString &thenRun)
@@ -587,6 +719,12 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
         noteStatement(thenRun);
     const bool onServer = begun_;
     beginPending_ = begun_ = false;
+    // A session that ended took its transaction with it: there is nothing left to
+    // end, and the session is made again for what comes next.
+    if (lost_) {
+        reopen();
+        return;
+    }
     // The transaction's end and the session's return to autocommit go in one
     // call, followed by what the caller runs after a commit (a lock's release).
     QString text;
@@ -597,7 +735,7 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
     if (text.isEmpty())
         return;
     Statement st;
-    SQLAllocHandle(SQL_HANDLE_STMT, h_->dbc, &st.h);
+    st.h = newStatement(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
     // The session goes back to autocommit whatever happens: left out of it, every
     // later statement would wait in a transaction nobody ends.
     auto backToAutocommit = [this] {
@@ -611,10 +749,12 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
         // its failure does not make the unit of work look failed.
         if (!onServer)
             return;
-        const DbError failure =
-            diagnose(SQL_HANDLE_STMT, st.h, commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-        backToAutocommit();
-        throw failure;
+        // A commit whose answer the session's end took may or may not have gone in.
+        const DbError failed = failure(SQL_HANDLE_STMT, st.h, commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"),
+                                       commit ? Cut::Commit : Cut::Step);
+        if (!failed.isConnectionLost())
+            backToAutocommit();
+        throw failed;
     }
     // The end itself has gone through: what follows it is drained, and a failure
     // there does not make a committed transaction look failed.
@@ -639,7 +779,10 @@ void Connection::commitTrans(const QString &thenRun)
         return;
     if (rollbackOnly_) {
         rollbackOnly_ = false;
+        const bool lost = lost_;
         endTransaction(false);
+        if (lost)
+            throw DbError(DbError::GeneralFailure, lostMessage(Cut::Work, QString()), QStringLiteral("08003"));
         throw DbError(DbError::GeneralFailure,
                       QStringLiteral("The changes were rolled back because a step of them failed."));
     }

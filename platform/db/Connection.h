@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class DbError;
 class Recordset;
 
 // How the data layer describes one column of a result.
@@ -67,8 +68,21 @@ public:
 // Opened from the system's connection-string form (see ConnectionString). Every
 // failure throws DbError: a refused statement, a lost server, a conflict. Used by
 // one thread at a time; a workstation's windows share it for the whole run.
+//
+// When the server session ends under it (the server restarted, the network
+// dropped), in whatever form the driver tells it, the step that found it fails
+// with an error that says so (isConnectionLost) and the connection opens its
+// session again as open() made it: the same server and database, the same
+// opening statement (SQL mode, isolation). A transaction that was open goes with
+// its session: every later statement of it fails and its commit too, so that no
+// part of it is ever written on the new session as if it were the whole; the
+// session is made again when it ends. What the old session held (named locks,
+// temporary tables) is not taken again.
 class Connection {
 public:
+    // What the end of a session cut, for the message that tells it.
+    enum class Cut { Step, Work, Commit };
+
     Connection();
     ~Connection();
     Connection(const Connection &) = delete;
@@ -149,7 +163,20 @@ private:
     // that whatever runs until the end is one unit, as the driver would do it.
     static constexpr const char *OpenTransaction = "SET autocommit=0";
 
+    // The step's failure as thrown: a lost session told as such (and made again
+    // when no transaction is open), any other failure as the driver gave it.
+    DbError failure(const DbError &e, Cut cut = Cut::Step);
+    DbError failure(short handleType, void *handle, const QString &sql, Cut cut = Cut::Step);
+    // Before a statement: a session lost earlier is made again, or the statement
+    // fails when a transaction went with it.
+    void ensureSession();
+    // A new session as the connection string says; empty, or why it could not be made.
+    QString reopen();
+    void *newStatement(const QString &sql);
+
     std::unique_ptr<Handles> h_;
+    QString connectionString_;
+    bool lost_ = false;  // the server session ended; not yet made again
     QString database_;
     int depth_ = 0;
     bool rollbackOnly_ = false;

@@ -10,8 +10,11 @@ DbError::DbError(long number, const QString &description, const QString &sqlStat
 bool DbError::isConnectionLost() const
 {
     // 2002/2003 cannot connect, 2006 gone away, 2013 lost during a query, 2055 lost at
-    // a reading; SQLSTATE class 08 is the connection's own.
+    // a reading, 1053 the server shutting down, 1927 the session killed; SQLSTATE
+    // class 08 is the connection's own.
     switch (nativeCode_) {
+    case 1053:
+    case 1927:
     case 2002:
     case 2003:
     case 2006:

@@ -1,6 +1,10 @@
 // One workstation of the concurrency test: saves, edits and deletes purchase
 // bills, sales invoices and cash payments on a shared year database, as an
-// operator would, as fast as it can.
+// operator would, as fast as it can. It writes a line for each sale and cash
+// payment it was told were saved ("saved sale A0001", "saved payment 12") and
+// for each step refused because the connection to the server was lost ("lost:
+// the message"), after which it waits a moment, as an operator reading the
+// message would.
 //
 //   tst_workstation_worker <year database> <operations> <seed>
 
@@ -15,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <cstdio>
 
@@ -75,12 +80,14 @@ void purchase(QRandomGenerator &rng)
     });
 }
 
-void sale(QRandomGenerator &rng)
+// Answers the number the sale was saved under.
+QString sale(QRandomGenerator &rng)
 {
     const QString proposed = Get_Next_Bill_No(QStringLiteral("A"), MainConn);
     const int party = 10 + int(rng.bounded(10));
+    QString number;
     runDocumentSave(MainConn, [&](DocumentSave &) {
-        const QString number = Take_Bill_No(QStringLiteral("A"), QStringLiteral("Inv_Mast"), QStringLiteral("BillNo"), proposed, MainConn);
+        number = Take_Bill_No(QStringLiteral("A"), QStringLiteral("Inv_Mast"), QStringLiteral("BillNo"), proposed, MainConn);
         const long long id = insertHeader(
             QStringLiteral("INSERT INTO Inv_Mast (BillNo, BillDate, PartyAuto, AcAuto, EntryMode) VALUES "
                            "('%1', '2024-06-02', %2, 3, 1)")
@@ -98,16 +105,19 @@ void sale(QRandomGenerator &rng)
                                 QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"), MainConn);
         MainConn.execute(QStringLiteral("Update billsrno set LastNo =%1 where srno = 'A'").arg(number.right(4).toInt()));
     });
+    return number;
 }
 
-void cashPayment(QRandomGenerator &rng)
+// Answers the number the payment was saved under.
+QString cashPayment(QRandomGenerator &rng)
 {
     const QString condition = QStringLiteral(" Where EntryType='CP'");
     const QString proposed = Get_Max_No(QStringLiteral("TranEntry"), QStringLiteral("TrNo"), condition, MainConn);
     const int party = 10 + int(rng.bounded(10));
     const int amount = 1 + int(rng.bounded(500));
+    QString number;
     runDocumentSave(MainConn, [&](DocumentSave &) {
-        const QString number = Take_Max_No(QStringLiteral("TranEntry"), QStringLiteral("TrNo"), condition, proposed, MainConn);
+        number = Take_Max_No(QStringLiteral("TranEntry"), QStringLiteral("TrNo"), condition, proposed, MainConn);
         const long long id = insertHeader(QStringLiteral("INSERT INTO TranEntry (EntryType, TrNo, TrDate, PartyAuto, LedgerAuto, "
                                                          "Amount) VALUES ('CP', %1, '2024-06-03', %2, 7, %3)")
                                               .arg(number)
@@ -116,6 +126,7 @@ void cashPayment(QRandomGenerator &rng)
         Update_Voucher_Balance(QStringLiteral("TranEntry"), 0, QStringLiteral("PartyAuto"), QStringLiteral("LedgerAuto"),
                                condition, QStringLiteral("AutotrNo"), long(id), MainConn);
     });
+    return number;
 }
 
 // Edits one sales invoice: takes its posting off, changes a line, posts it again.
@@ -180,6 +191,7 @@ int main(int argc, char **argv)
     MainConn.open(TestServer::get().connectionString(QString::fromLocal8Bit(argv[1])));
     const int operations = QString::fromLocal8Bit(argv[2]).toInt();
     QRandomGenerator rng(QString::fromLocal8Bit(argv[3]).toUInt());
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int failed = 0;
     for (int i = 0; i < operations; ++i) {
         try {
@@ -189,10 +201,10 @@ int main(int argc, char **argv)
                 purchase(rng);
                 break;
             case 2:
-                sale(rng);
+                std::printf("saved sale %s\n", qPrintable(sale(rng)));
                 break;
             case 3:
-                cashPayment(rng);
+                std::printf("saved payment %s\n", qPrintable(cashPayment(rng)));
                 break;
             case 4:
                 editSale(rng);
@@ -206,6 +218,10 @@ int main(int argc, char **argv)
             // operator would save again.
             ++failed;
             std::fprintf(stderr, "save refused: %s\n", qPrintable(e.description()));
+            if (e.isConnectionLost()) {
+                std::printf("lost: %s\n", qPrintable(e.description()));
+                QThread::msleep(50);
+            }
         }
     }
     std::printf("%d operations, %d refused\n", operations, failed);

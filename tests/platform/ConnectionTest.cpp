@@ -4,11 +4,8 @@
 #include "platform/db/FieldTypes.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "tests/support/PrivateServer.h"
 #include "tests/support/TestDb.h"
-
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -241,19 +238,12 @@ TEST_F(ConnectionTest, RefusedLoginAndMissingDatabaseAreReported)
 // never a crash or a hang. Runs a server of its own, so as not to stop the others'.
 TEST(ConnectionLoss, AStoppedServerGivesAnErrorNotAHang)
 {
-    const QString script = QStringLiteral(VELMOR_SOURCE_DIR "/scripts/dbserver");
-    QTemporaryDir dir;
-    ASSERT_EQ(QProcess::execute(script, {QStringLiteral("start"), dir.path(), QStringLiteral("--throwaway")}), 0);
-    auto read = [&](const char *f) {
-        QFile file(dir.filePath(QString::fromLatin1(f)));
-        file.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(file.readAll()).trimmed();
-    };
+    PrivateServer server;
+    ASSERT_TRUE(server.running());
     Connection c;
-    c.open(QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;PORT=%1;USER=%2;PASSWORD=%3;OPTION=3")
-               .arg(read("port"), read("app-user"), read("app-password")));
+    c.open(server.connectionString());
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
-    ASSERT_EQ(QProcess::execute(script, {QStringLiteral("stop"), dir.path()}), 0);
+    ASSERT_TRUE(server.stop());
     try {
         c.scalar(QStringLiteral("SELECT 1"));
         FAIL() << "a query on a stopped server must fail";
@@ -261,6 +251,66 @@ TEST(ConnectionLoss, AStoppedServerGivesAnErrorNotAHang)
         EXPECT_TRUE(e.isConnectionLost()) << e.description().toStdString() << " " << e.nativeCode();
     }
     EXPECT_THROW(c.execute(QStringLiteral("SELECT 1")), DbError);
+}
+
+// The server killed under a workstation's connection and started again: every
+// call meanwhile is told as a lost connection, whatever the driver answers (a lost
+// session for the first, a connection not open or no message at all for the
+// next); once the server is back the next call works, on a session opened as the
+// first was.
+TEST(ConnectionLoss, AfterTheServerRestartsTheNextStepWorks)
+{
+    PrivateServer server;
+    ASSERT_TRUE(server.running());
+    Connection admin;
+    admin.open(server.connectionString());
+    admin.execute(QStringLiteral("CREATE DATABASE tloss"));
+    admin.close();
+    Connection c;
+    c.open(server.connectionString(QStringLiteral("tloss")));
+    c.execute(QStringLiteral("CREATE TABLE probe (id INT PRIMARY KEY)"));
+    // A setting changed after the opening is the session's own; the reopened session
+    // starts as the opening statement makes every session.
+    c.execute(QStringLiteral("SET SESSION sql_mode = ''"));
+
+    ASSERT_TRUE(server.kill());
+    for (int call = 0; call < 3; ++call) {
+        try {
+            c.scalar(QStringLiteral("SELECT COUNT(*) FROM probe"));
+            FAIL() << "call " << call << " on a killed server must fail";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isConnectionLost()) << call << ": " << e.description().toStdString();
+            EXPECT_TRUE(e.description().startsWith(QLatin1String("The connection to the database server was lost")))
+                << e.description().toStdString();
+        }
+    }
+    EXPECT_TRUE(c.isOpen());
+    ASSERT_TRUE(server.start());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM probe")).toInt(), 0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT DATABASE()")).toString(), QStringLiteral("tloss"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT @@session.sql_mode")).toString(),
+              QString::fromLatin1(ConnectionString::sessionSqlMode()));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT @@session.tx_isolation")).toString(), QStringLiteral("READ-COMMITTED"));
+
+    // A unit of work the loss cuts: none of it is written, not even what follows
+    // on the new session, and its commit says so.
+    c.beginTrans();
+    c.execute(QStringLiteral("INSERT INTO probe VALUES (1)"));
+    ASSERT_TRUE(server.kill());
+    EXPECT_THROW(c.execute(QStringLiteral("INSERT INTO probe VALUES (2)")), DbError);
+    ASSERT_TRUE(server.start());
+    EXPECT_THROW(c.execute(QStringLiteral("INSERT INTO probe VALUES (3)")), DbError);
+    try {
+        c.commitTrans();
+        FAIL() << "a commit of a unit of work the loss cut must fail";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isConnectionLost());
+        EXPECT_TRUE(e.description().contains(QLatin1String("was not saved"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(c.transactionDepth(), 0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM probe")).toInt(), 0);
+    c.execute(QStringLiteral("INSERT INTO probe VALUES (4)"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(id) FROM probe")).toString(), QStringLiteral("4"));
 }
 
 TEST_F(ConnectionTest, SessionsRunStrictAndReadCommitted)
