@@ -20,7 +20,7 @@ void setContract(const QString &table, const QString &conn, const QString &sql)
 
 void registerComMasWindow()
 {
-    setComMasWindow(&FrmComMas::showModal);
+    setComMasWindow([] { FrmComMas::showModal(Conn, MainConn); });
 }
 
 void mnuCityMaster_Click()

@@ -1,6 +1,7 @@
 #include "WindowOpeners.h"
 
 #include "common/FormState.h"
+#include "common/Globals.h"
 #include "masters/CompanyMast.h"
 #include "masters/FrmComMas.h"
 #include "masters/FrmBillSr.h"
@@ -36,7 +37,7 @@ namespace {
 QHash<QString, WindowOpeners::Opener> builtWindows()
 {
     return {
-        {QStringLiteral("FrmComMas"), &FrmComMas::showModal},
+        {QStringLiteral("FrmComMas"), [] { FrmComMas::showModal(Conn, MainConn); }},
         {QStringLiteral("CompanyMast"), &WindowOpeners::showModal<CompanyMast>},
         {QStringLiteral("FrmGroupMaster"), &WindowOpeners::showModal<FrmGroupMaster>},
         {QStringLiteral("FrmLedgerMas"), &WindowOpeners::showModal<FrmLedgerMas>},

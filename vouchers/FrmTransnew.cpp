@@ -79,7 +79,7 @@ std::function<LocateChecks::Criteria(QWidget *)> FrmTransnew::showLocate = [](QW
     return dialog.criteria();
 };
 std::function<void(QWidget *)> FrmTransnew::showQuickLedger = [](QWidget *parent) {
-    LedMasOnLine dialog(parent);
+    LedMasOnLine dialog(parent, Conn, MainConn);
     dialog.exec();
 };
 std::function<void(const ReportOpener &, QWidget *)> FrmTransnew::showReport =

@@ -193,7 +193,7 @@ TEST_F(FrmTransnewQuickLedgerTest, APickWithoutAddOpensNoDialog)
     FrmTransnew::showQuickLedger = [&](QWidget *) { opened = true; };
     w.Help_Proc(2);
     FrmTransnew::showQuickLedger = [](QWidget *parent) {
-        LedMasOnLine dialog(parent);
+        LedMasOnLine dialog(parent, Conn, MainConn);
         dialog.exec();
     };
     EXPECT_FALSE(opened);
