@@ -1,7 +1,7 @@
 #include "frmFormMaster.h"
 
 #include "common/FormState.h"
-#include "common/Gates.h"
+#include "common/Globals.h"
 #include "platform/MessageLayer.h"
 #include "platform/NumberFormat.h"
 #include "platform/controls/ComboBox.h"
@@ -23,7 +23,7 @@ const QChar Raquo(0x00BB);
 
 }  // namespace
 
-frmFormMaster::frmFormMaster(QWidget *parent, Connection &year)
+frmFormMaster::frmFormMaster(QWidget *parent, Connection &master, Connection &year)
     : TaxFormWindow(TaxFormRules::Kind::VatForm, year, parent)
 {
     setObjectName(QStringLiteral("frmFormMaster"));
@@ -110,7 +110,13 @@ frmFormMaster::frmFormMaster(QWidget *parent, Connection &year)
     connect(cbo(1), &ComboBox::lostFocus, this, [this] { surchargeLeft(); });
     connect(cbo(2), &ComboBox::lostFocus, this, [this] { higherEsLeft(); });
     connect(cbo(5), &ComboBox::lostFocus, this, [this] { workOutTotal(); });
-    formLoad();
+    Setup setup;
+    setup.rightsDatabase = &master;
+    setup.rights = {{Add, QStringLiteral("1.2.9.1")},
+                    {Edit, QStringLiteral("1.2.9.2")},
+                    {Delete, QStringLiteral("1.2.9.3")},
+                    {Print, QStringLiteral("1.2.9.4")}};
+    formLoad(setup);
 }
 
 ComboBox *frmFormMaster::addSwitch(int index, const QString &column)
@@ -182,7 +188,7 @@ void frmFormMaster::setListColumns()
     TDB1->column(0)->setVisible(false);
 }
 
-bool frmFormMaster::requiredBoxesFilled()
+bool frmFormMaster::entryAccepted()
 {
     const std::pair<int, const char *> required[] = {
         {0, "Please Fill Form Code . . . "},
@@ -210,25 +216,8 @@ QString frmFormMaster::accountQuery() const
     return QStringLiteral("Select autotrno,AC_CODE,AC_NAME From Master");
 }
 
-bool frmFormMaster::mayAdd()
+void frmFormMaster::print()
 {
-    return Chk_Rights(Conn, QStringLiteral("1.2.9.1"));
-}
-
-bool frmFormMaster::mayEdit()
-{
-    return Chk_Rights(Conn, QStringLiteral("1.2.9.2"));
-}
-
-bool frmFormMaster::mayDelete()
-{
-    return Chk_Rights(Conn, QStringLiteral("1.2.9.3"));
-}
-
-void frmFormMaster::printClick()
-{
-    if (!Chk_Rights(Conn, QStringLiteral("1.2.9.4")))
-        return;
     ReportName = QStringLiteral("FormMas");
     if (showReport)
         showReport();

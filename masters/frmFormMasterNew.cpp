@@ -106,7 +106,7 @@ void frmFormMasterNew::setListColumns()
     TDB1->column(0)->setVisible(false);
 }
 
-bool frmFormMasterNew::requiredBoxesFilled()
+bool frmFormMasterNew::entryAccepted()
 {
     const std::pair<int, const char *> required[] = {
         {0, "Please Fill Form Code . . . "},  {1, "Please Fill Form Desc . . . "}, {2, "Please Fill CGST Value . . . "},

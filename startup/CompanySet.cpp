@@ -390,7 +390,7 @@ void startCompanySelection()
         if (chooser.RecSet.recordCount() != 0)
             return;
     }
-    CompanyMast master(TheMainWindow);
+    CompanyMast master(TheMainWindow, Conn, MainConn, SrvConn);
     master.exec();
 }
 
