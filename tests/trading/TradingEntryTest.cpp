@@ -10,6 +10,7 @@
 #include "platform/controls/TextBox.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
+#include "tests/trading/TradingWindowFixture.h"
 #include "trading/SalesKinds.h"
 #include "trading/TradingGridEvents.h"
 #include "trading/TradingWindow.h"
@@ -113,16 +114,7 @@ protected:
         return MainConn.scalar(QStringLiteral("select cl_bal from Master where AutoTrNo = ") + QString::number(ledger))
             .toDecimal();
     }
-    QString enabledButtons()
-    {
-        QStringList on;
-        for (CommandButton *b : {window->CmdAdd, window->CmdEdit, window->CmdDelete, window->CmdSave, window->CmdCancel,
-                                 window->CmdView, window->CmdPrint, window->CmdPrint1, window->cmdPrint2,
-                                 window->CmdExit, window->CmdFirst, window->CmdPrev, window->CmdNext, window->CmdLast})
-            if (b->isEnabled())
-                on << b->objectName();
-        return on.join(u',');
-    }
+    QString enabledButtons() const { return enabledTradingButtons(*window); }
     // An item picked into the line by its code and Enter.
     void item(int row, const char *code) { enter(row, 2, QString::fromLatin1(code)); }
 
