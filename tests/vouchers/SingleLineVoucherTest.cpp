@@ -83,7 +83,7 @@ protected:
     }
     SingleLineVoucher &open(const char *name)
     {
-        window = std::make_unique<SingleLineVoucher>(kindOf(name));
+        window = std::make_unique<SingleLineVoucher>(kindOf(name), MainConn);
         return *window;
     }
     // Shows the window active, so that keys and focus move as the operator's do.
