@@ -159,6 +159,42 @@ TEST_F(VoucherPrints, JournalKeepsTheLinesOfThePeriod)
     EXPECT_TRUE(texts.contains(QStringLiteral("12540.50")));
 }
 
+// A print reads the year of the window that asks for it, whichever year the
+// workstation has open: the voucher designer's own table and the journal
+// binding's query alike.
+TEST_F(VoucherPrints, PrintsReadTheYearTheirOpenerWasGiven)
+{
+    const QString name = dbs().freshYear(QStringLiteral("d0082024"));
+    Connection secondYear;
+    secondYear.open(TestServer::get().connectionString(name));
+    VoucherData::install(secondYear, TestServer::get().connectionString(name));
+    // In the second year the April rent was never entered.
+    secondYear.execute(QStringLiteral("delete from mast_trm where autotrno = '24D0000001'"));
+    secondYear.execute(QStringLiteral("delete from mast_tra where autotrno = '24D0000001'"));
+
+    const auto cashPages = [&](Connection &year) {
+        ReportDesigner *d = ReportKeys::bind(
+            QStringLiteral("PrintVoue"), registry(),
+            OpenerValues(Conn, year, {{"Text1(0)", "CP"}, {"Text1(1)", "CA"}, {"Text1(2)", "5"}, {"Text1(3)", "6"}}));
+        return d ? d->compose().pageCount() : -1;
+    };
+    EXPECT_EQ(cashPages(secondYear), 1);
+    EXPECT_EQ(cashPages(MainConn), 2);
+
+    const auto journal = [&](Connection &year) {
+        ReportDesigner *d = ReportKeys::bind(
+            QStringLiteral("J/V"), registry(),
+            OpenerValues(Conn, year, {{"DTPicker3", "05/04/2024"}, {"DTPicker4", "06/04/2024"}}));
+        return d ? d->compose().pageTexts(0) : QStringList();
+    };
+    const QStringList second = journal(secondYear);
+    EXPECT_TRUE(second.contains(QStringLiteral("889.25"))) << second.join(u'|').toStdString();
+    EXPECT_FALSE(second.contains(QStringLiteral("April rent")));
+    const QStringList open = journal(MainConn);
+    EXPECT_TRUE(open.contains(QStringLiteral("5889.25")));
+    EXPECT_TRUE(open.contains(QStringLiteral("April rent")));
+}
+
 TEST_F(VoucherPrints, ShowingADesignerAgainKeepsWhatTheBindingDoesNotSet)
 {
     ReportDesigner &voucher = registry().designer(QStringLiteral("Voucher"));
