@@ -94,7 +94,7 @@ protected:
     }
     TradingWindow &open(const TradingKind &kind)
     {
-        window = std::make_unique<TradingWindow>(kind);
+        window = std::make_unique<TradingWindow>(kind, MainConn, Conn);
         return *window;
     }
     ComboBox *combo(const char *name) { return window->combo(QString::fromLatin1(name)); }

@@ -89,7 +89,7 @@ protected:
     }
     TradingWindow &open(const TradingKind &kind = plainKind())
     {
-        window = std::make_unique<TradingWindow>(kind);
+        window = std::make_unique<TradingWindow>(kind, MainConn, Conn);
         return *window;
     }
     // Edit of the bill on screen, the cursor on the first line.

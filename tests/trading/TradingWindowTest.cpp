@@ -53,7 +53,7 @@ protected:
     }
     TradingWindow &open(const TradingKind &kind = SalesKinds::invoiceGst())
     {
-        window = std::make_unique<TradingWindow>(kind);
+        window = std::make_unique<TradingWindow>(kind, MainConn, Conn);
         return *window;
     }
     QString enabledButtons()

@@ -44,7 +44,7 @@ protected:
     }
     FrmTransnew &open()
     {
-        window = std::make_unique<FrmTransnew>();
+        window = std::make_unique<FrmTransnew>(MainConn, Conn);
         return *window;
     }
     QString balance(int ledgerId)
