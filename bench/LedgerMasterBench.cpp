@@ -68,7 +68,7 @@ void OpenLedgerWindow(benchmark::State &state)
 {
     fixture();
     for (auto _ : state) {
-        FrmLedgerMas form(nullptr, Conn, MainConn);
+        FrmLedgerMas form(Conn, MainConn);
         if (form.shownId() != Ledgers) {
             state.SkipWithError("the window did not open on the last ledger");
             break;
@@ -80,7 +80,7 @@ BENCHMARK(OpenLedgerWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 void NextLedger(benchmark::State &state)
 {
     fixture();
-    FrmLedgerMas form(nullptr, Conn, MainConn);
+    FrmLedgerMas form(Conn, MainConn);
     form.firstClick();
     for (auto _ : state) {
         form.nextClick();

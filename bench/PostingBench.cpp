@@ -106,7 +106,7 @@ void SetBasedBalancesOfTheSameDocuments(benchmark::State &state)
 {
     year();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ledgerBalanceDifferences(MainConn));
+        benchmark::DoNotOptimize(ledgerBalanceDifferences(MainConn, YearContext::current()));
 }
 BENCHMARK(SetBasedBalancesOfTheSameDocuments)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -130,7 +130,7 @@ void BalanceChecksOfAYearOf100000Documents(benchmark::State &state)
                                         "SELECT 'CR', seq, '2024-08-01', 101 + seq % 200, 3, 50 FROM seq_1_to_20000"));
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ledgerBalanceDifferences(MainConn));
+        benchmark::DoNotOptimize(ledgerBalanceDifferences(MainConn, YearContext::current()));
         benchmark::DoNotOptimize(itemStockDifferences(MainConn));
         benchmark::DoNotOptimize(billDifferences(MainConn));
     }

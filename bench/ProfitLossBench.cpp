@@ -8,6 +8,7 @@
 #include "bench/BenchDb.h"
 #include "bench/GeneratedYear.h"
 #include "common/Globals.h"
+#include "common/YearContext.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/SqlText.h"
 #include "reports/final/ProfitLossRun.h"
@@ -29,6 +30,7 @@ constexpr int ProfitAndLoss = 24;
 struct Books : BenchDb::ScratchBooks {
     Connection master;
     Connection year;
+    YearContext context;  // the generated year 2024-25 with its special ledgers
     Books()
     {
         installMessageSink(std::make_shared<ScriptedMessages>());
@@ -55,12 +57,12 @@ struct Books : BenchDb::ScratchBooks {
         std::fprintf(stderr, "Generated year of 100,000 documents in %.1f s\n", double(t.elapsed()) / 1000.0);
         MasterDbName = masterName;
         YearDb = yearName;
-        YearShort = QStringLiteral("24");
-        YearStartDate = QStringLiteral("01/04/2024");
-        YearEndDate = QStringLiteral("31/03/2025");
-        JvAuto = GeneratedYear::Journal;
-        PlAuto = ProfitAndLoss;
-        DepriAuto = Depreciation;
+        context.yearShort = QStringLiteral("24");
+        context.yearStartDate = QStringLiteral("01/04/2024");
+        context.yearEndDate = QStringLiteral("31/03/2025");
+        context.jvAuto = GeneratedYear::Journal;
+        context.plAuto = ProfitAndLoss;
+        context.depriAuto = Depreciation;
     }
     ~Books()
     {
@@ -83,7 +85,7 @@ void ProfitAndLossRun(benchmark::State &state)
     setup.masterDbName = b.masterName;
     setup.reportPurpose = QStringLiteral("P&LSim");
     setup.isFirm = true;
-    const ProfitLossRun::Settings settings = ProfitLossRun::forOpenYear(setup);
+    const ProfitLossRun::Settings settings = ProfitLossRun::forOpenYear(setup, b.context);
     for (auto _ : state) {
         if (!ProfitLossRun::View(builder, b.year, settings))
             state.SkipWithError("the run failed");

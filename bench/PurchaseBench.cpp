@@ -149,7 +149,7 @@ void reportSent(benchmark::State &state, const char *bench, long long statements
 void SaveEditedPurchaseOf20LinesThroughTheWindow(benchmark::State &state)
 {
     fixture();
-    TradingWindow w(PurchaseKinds::purchaseGst());
+    TradingWindow w(PurchaseKinds::purchaseGst(), MainConn, Conn);
     if (savedPurchase(w) <= 0) {
         state.SkipWithError("the purchase was not saved");
         return;
@@ -189,7 +189,7 @@ void SaveEditedPurchaseOf20LinesInTheStore(benchmark::State &state)
     TradingDocument d;
     LineGrids::LinesToSave lines;
     {
-        TradingWindow w(k);
+        TradingWindow w(k, MainConn, Conn);
         if (savedPurchase(w) <= 0) {
             state.SkipWithError("the purchase was not saved");
             return;
@@ -228,12 +228,14 @@ void SaveEditedPurchaseOf20LinesInTheStore(benchmark::State &state)
     LineGrids::RemovedLines removed;
     const auto writeLines = [&](Connection &c, long id) { LineGrids::saveLines(c, lines, linesSql, removed, id); };
     const TradingStore store(k, MainConn);
+    // The year the window saved the purchase in.
+    const YearContext context = YearContext::current();
     MainConn.setStatementLogging(true);
     long long statements = 0, calls = 0;
     int qty = 2;
     for (auto _ : state) {
         state.PauseTiming();
-        if (store.takeForEdit(d.id) != TradingStore::Take::Taken) {
+        if (store.takeForEdit(context.lock, d.id) != TradingStore::Take::Taken) {
             state.SkipWithError("the purchase could not be taken for edit");
             break;
         }
@@ -252,7 +254,7 @@ void SaveEditedPurchaseOf20LinesInTheStore(benchmark::State &state)
         set(LineRole::Net, taxedQty * 118);
         MainConn.clearStatementLog();
         state.ResumeTiming();
-        const TradingStore::Saved saved = store.save(d, writeHeader, writeLines);
+        const TradingStore::Saved saved = store.save(context, d, writeHeader, writeLines);
         countSent(statements, calls);
         if (!saved.saved) {
             state.SkipWithError("the edit was not saved");

@@ -22,6 +22,7 @@ namespace {
 struct Year {
     Connection server;
     QString name;
+    YearContext context;  // the year 2024-25 and its administrator, user 1
     Year()
     {
         installMessageSink(std::make_shared<ScriptedMessages>());
@@ -30,8 +31,8 @@ struct Year {
         MainConn.open(BenchDb::serverConnectionString(name));
         Conn.open(BenchDb::serverConnectionString(name));
         YearDb = name;
-        YearShort = QStringLiteral("24");
-        IsAdmin = true;
+        context.yearShort = QStringLiteral("24");
+        context.user = {1, QStringLiteral("Admin"), true};
         MainConn.execute(QStringLiteral(
             "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, CL_BAL, FLGTYPE) SELECT seq, CONCAT('L', seq), "
             "CONCAT('LEDGER ', seq), CAST(seq AS SIGNED) - 25000, IF(seq <= 10, 'B', 'O') FROM seq_1_to_50000"));
@@ -66,7 +67,7 @@ void OpenWindow(benchmark::State &state)
 {
     year();
     for (auto _ : state) {
-        FrmTransnew w;
+        FrmTransnew w(MainConn, Conn);
         benchmark::DoNotOptimize(w.CurrentId);
     }
 }
@@ -75,7 +76,7 @@ BENCHMARK(OpenWindow)->Unit(benchmark::kMillisecond);
 void NextStep(benchmark::State &state)
 {
     year();
-    FrmTransnew w;
+    FrmTransnew w(MainConn, Conn);
     w.firstClick();
     for (auto _ : state) {
         w.nextClick();
@@ -91,7 +92,7 @@ BENCHMARK(NextStep)->Unit(benchmark::kMillisecond);
 void PreviousStep(benchmark::State &state)
 {
     year();
-    FrmTransnew w;
+    FrmTransnew w(MainConn, Conn);
     for (auto _ : state) {
         w.previousClick();
         if (w.CurrentId <= 10) {
@@ -106,9 +107,9 @@ BENCHMARK(PreviousStep)->Unit(benchmark::kMillisecond);
 void FindVoucher(benchmark::State &state)
 {
     year();
-    FrmTransnew w;
+    FrmTransnew w(MainConn, Conn);
     int number = 1;
-    FrmTransnew::showLocate = [&number](QWidget *) {
+    FrmTransnew::showLocate = [&number](Connection &, QWidget *) {
         number = number % 19000 + 37;
         return LocateChecks::Criteria{QStringLiteral("BR"), QStringLiteral("01"), QString::number(number)};
     };
@@ -206,8 +207,6 @@ VoucherStore::Header paymentHeader(long long id, bool adding)
     h.amount = Decimal::fromText(QStringLiteral("-2230"));
     h.entryLetter = QStringLiteral("B");
     h.debitHeader = false;
-    h.yearShort = QStringLiteral("24");
-    h.userId = 1;
     return h;
 }
 
@@ -236,7 +235,7 @@ void SaveNewVoucher(benchmark::State &state)
         const long long id = reserveRow();
         const VoucherLines::Rows lines = twentyLines(id);
         state.ResumeTiming();
-        countStatements(state, [&] { VoucherStore::save(MainConn, paymentHeader(id, true), lines); });
+        countStatements(state, [&] { VoucherStore::save(MainConn, year().context, paymentHeader(id, true), lines); });
     }
 }
 BENCHMARK(SaveNewVoucher)->Unit(benchmark::kMillisecond);
@@ -250,12 +249,12 @@ void TakeOutAtEdit(benchmark::State &state)
 {
     year();
     const long long id = reserveRow();
-    VoucherStore::save(MainConn, paymentHeader(id, true), twentyLines(id));
+    VoucherStore::save(MainConn, year().context, paymentHeader(id, true), twentyLines(id));
     const VoucherLines::Rows lines = twentyLines(id);
     for (auto _ : state) {
-        countStatements(state, [&] { VoucherStore::takeForEdit(MainConn, id, QStringLiteral("24")); });
+        countStatements(state, [&] { VoucherStore::takeForEdit(MainConn, year().context, id); });
         state.PauseTiming();
-        VoucherStore::save(MainConn, paymentHeader(id, false), lines);
+        VoucherStore::save(MainConn, year().context, paymentHeader(id, false), lines);
         state.ResumeTiming();
     }
 }
@@ -265,13 +264,13 @@ void SaveEditedVoucher(benchmark::State &state)
 {
     year();
     const long long id = reserveRow();
-    VoucherStore::save(MainConn, paymentHeader(id, true), twentyLines(id));
+    VoucherStore::save(MainConn, year().context, paymentHeader(id, true), twentyLines(id));
     const VoucherLines::Rows lines = twentyLines(id);
     for (auto _ : state) {
         state.PauseTiming();
-        VoucherStore::takeForEdit(MainConn, id, QStringLiteral("24"));
+        VoucherStore::takeForEdit(MainConn, year().context, id);
         state.ResumeTiming();
-        countStatements(state, [&] { VoucherStore::save(MainConn, paymentHeader(id, false), lines); });
+        countStatements(state, [&] { VoucherStore::save(MainConn, year().context, paymentHeader(id, false), lines); });
     }
 }
 BENCHMARK(SaveEditedVoucher)->Unit(benchmark::kMillisecond);
@@ -367,7 +366,7 @@ void FloorOfAnEditedSave(benchmark::State &state)
 {
     year();
     const long long id = reserveRow();
-    VoucherStore::save(MainConn, paymentHeader(id, true), twentyLines(id));
+    VoucherStore::save(MainConn, year().context, paymentHeader(id, true), twentyLines(id));
     for (auto _ : state)
         countStatements(state, [&] { floorOfAnEditedSave(id); });
 }
@@ -383,7 +382,7 @@ void NewSaveBesideFloor(benchmark::State &state)
         const long long saved = reserveRow(), floored = reserveRow();
         const VoucherLines::Rows lines = twentyLines(saved);
         const VoucherStore::Header header = paymentHeader(saved, true);
-        beside.work([&] { VoucherStore::save(MainConn, header, lines); });
+        beside.work([&] { VoucherStore::save(MainConn, year().context, header, lines); });
         beside.floor([&] { floorOfASave(floored); });
     }
     beside.report(state);
@@ -394,14 +393,14 @@ void EditedSaveBesideFloor(benchmark::State &state)
 {
     year();
     const long long saved = reserveRow(), floored = reserveRow();
-    VoucherStore::save(MainConn, paymentHeader(saved, true), twentyLines(saved));
-    VoucherStore::save(MainConn, paymentHeader(floored, true), twentyLines(floored));
+    VoucherStore::save(MainConn, year().context, paymentHeader(saved, true), twentyLines(saved));
+    VoucherStore::save(MainConn, year().context, paymentHeader(floored, true), twentyLines(floored));
     const VoucherLines::Rows lines = twentyLines(saved);
     const VoucherStore::Header header = paymentHeader(saved, false);
     BenchDb::BesideFloor beside;
     for (auto _ : state) {
-        VoucherStore::takeForEdit(MainConn, saved, QStringLiteral("24"));
-        beside.work([&] { VoucherStore::save(MainConn, header, lines); });
+        VoucherStore::takeForEdit(MainConn, year().context, saved);
+        beside.work([&] { VoucherStore::save(MainConn, year().context, header, lines); });
         beside.floor([&] { floorOfAnEditedSave(floored); });
     }
     beside.report(state);

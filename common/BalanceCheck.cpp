@@ -1,6 +1,6 @@
 #include "BalanceCheck.h"
 
-#include "common/Globals.h"
+#include "common/YearContext.h"
 #include "platform/db/Connection.h"
 
 #include <QStringList>
@@ -146,9 +146,9 @@ QStringList lines(const ResultData &r)
 
 }  // namespace
 
-QStringList ledgerBalanceDifferences(Connection &year)
+QStringList ledgerBalanceDifferences(Connection &year, const YearContext &context)
 {
-    return ledgerBalanceDifferences(year, AdjustmentLedgers{KapatAuto, TdsAuto});
+    return ledgerBalanceDifferences(year, AdjustmentLedgers{context.autoVouchers.kapatAuto, context.autoVouchers.tdsAuto});
 }
 
 QStringList ledgerBalanceDifferences(Connection &year, const AdjustmentLedgers &special)

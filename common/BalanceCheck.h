@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/YearContext.h"
+
 #include <QStringList>
 
 class Connection;
@@ -21,9 +23,9 @@ struct AdjustmentLedgers {
     int tdsAuto = 0;
 };
 
-// Also lists the postings to a ledger missing from Master. The one-argument form
-// takes the kasar and TDS ledgers of the open company year (KapatAuto, TdsAuto).
-QStringList ledgerBalanceDifferences(Connection &year);
+// Also lists the postings to a ledger missing from Master. The form with a
+// company-year context takes the kasar and TDS ledgers of its automatic journals.
+QStringList ledgerBalanceDifferences(Connection &year, const YearContext &context);
 QStringList ledgerBalanceDifferences(Connection &year, const AdjustmentLedgers &special);
 QStringList itemStockDifferences(Connection &year);
 // Bill amounts of the trading documents' outstanding rows (and a purchase's bill

@@ -1,6 +1,6 @@
 #include "ColorScheme.h"
 
-#include "common/Globals.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
 long ClrTitle = 0;
@@ -58,15 +58,15 @@ void setDefaultColors()
     ClrFrame = DefaultFrame;
 }
 
-void Load_Color_Scheme()
+void Load_Color_Scheme(Connection &master)
 {
-    const ResultData selected = Conn.fetch(QStringLiteral("Select Autotrno,Name from setcolormain Where Sel = 1 "));
+    const ResultData selected = master.fetch(QStringLiteral("Select Autotrno,Name from setcolormain Where Sel = 1 "));
     if (selected.rows.empty()) {
         setDefaultColors();
         return;
     }
-    Recordset colours = Conn.openRecordset(QStringLiteral("Select * from setcolorSub Where MainAuto = ")
-                                           + QString::number(selected.rows.front().front().toLongLong()));
+    Recordset colours = master.openRecordset(QStringLiteral("Select * from setcolorSub Where MainAuto = ")
+                                             + QString::number(selected.rows.front().front().toLongLong()));
     // A scheme without colours paints with the built-in ones rather than black.
     if (colours.recordCount() == 0)
         setDefaultColors();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Connection;
+
 // The colour scheme every window is painted from: fourteen colours, read from the
 // selected scheme of the master database at start-up and when the colour editor
 // applies a scheme. A colour is red + 256 × green + 65536 × blue, or a desktop
@@ -24,10 +26,10 @@ extern long ClrLabel;
 extern long ClrGridOddRow;
 extern long ClrLabelBack;
 
-// Reads the selected scheme (Sel = 1) into the colour variables, or sets the
-// built-in defaults when none is selected. A colour that is Null or missing in
-// the scheme takes its built-in default.
-void Load_Color_Scheme();
+// Reads the selected scheme (Sel = 1) of the master database into the colour
+// variables, or sets the built-in defaults when none is selected. A colour that is
+// Null or missing in the scheme takes its built-in default.
+void Load_Color_Scheme(Connection &master);
 // Sets every colour variable to its built-in default.
 void setDefaultColors();
 

@@ -167,7 +167,7 @@ int Chk_Key_Input(Form *form, const QString &eventName, int keyAscii)
     return checkKeyForKind(active->LinkItem(), keyAscii);
 }
 
-bool Chk_Date(MaskedDateBox *box, bool notBlank, bool reserved, bool inYear)
+bool Chk_Date(MaskedDateBox *box, bool notBlank, bool reserved, const YearContext *inYear)
 {
     (void)reserved;
     const TypedDate t = checkTypedDate(box->text(), notBlank, inYear);

@@ -7,6 +7,7 @@ class Form;
 class MaskedDateBox;
 class QWidget;
 class Recordset;
+struct YearContext;
 
 // The enabled state of an entry window's buttons, the place of a dialog over the
 // main window, and the checks of what the operator types.
@@ -53,6 +54,7 @@ void Select_Active_Text();
 // LinkItem), or 0 to swallow it. Other controls take every key.
 int Chk_Key_Input(Form *form, const QString &eventName, int keyAscii);
 
-// Completes and checks the date typed in a masked date box; on a refusal shows
-// the message ("VELMOR Message") and answers false, the box keeping its text.
-bool Chk_Date(MaskedDateBox *box, bool notBlank, bool reserved, bool inYear);
+// Completes and checks the date typed in a masked date box, within the year when
+// one is given (checkTypedDate); on a refusal shows the message ("VELMOR
+// Message") and answers false, the box keeping its text.
+bool Chk_Date(MaskedDateBox *box, bool notBlank, bool reserved, const YearContext *inYear);

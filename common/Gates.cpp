@@ -1,6 +1,6 @@
 #include "Gates.h"
 
-#include "common/Globals.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RowCriteria.h"
@@ -30,10 +30,10 @@ void showRefusal(const DbError &e)
 
 }  // namespace
 
-bool Chk_Rights(Connection &master, const QString &procedureNo)
+bool Chk_Rights(Connection &master, const YearContext::User &user, const QString &procedureNo)
 {
     bool answer = true;
-    if (!IsAdmin && AdRights.isOpen()) {
+    if (!user.isAdmin && AdRights.isOpen()) {
         if (AdRights.activeConnection() == &master)
             AdRights.requery();
         else
@@ -53,11 +53,11 @@ bool Chk_Rights(Connection &master, const QString &procedureNo)
     return answer;
 }
 
-bool Chk_Data_Lock(Connection &, const QDate &entryDate)
+bool Chk_Data_Lock(const YearContext::Lock &lock, const QDate &entryDate)
 {
-    if (!LockFlag)
+    if (!lock.locked)
         return true;
-    const QDate lockDate = DateCheckingObject::parse(LockDate);
+    const QDate lockDate = DateCheckingObject::parse(lock.upTo);
     if (lockDate.isValid() && lockDate >= entryDate) {
         msgBox(QStringLiteral("Sorry....Data Has Already Locked !!!!"), Msg::Information, Title);
         return false;
@@ -74,12 +74,12 @@ bool takeNamedLock(Connection &year, const QString &lockName, const QString &use
            > 0;
 }
 
-bool Lock_Form(Connection &year, const QString &lockName)
+bool Lock_Form(Connection &year, const YearContext::User &user, const QString &lockName)
 {
     if (!year.isOpen())
         return false;
     try {
-        if (takeNamedLock(year, lockName, UserName)) {
+        if (takeNamedLock(year, lockName, user.name)) {
             heldLocks().insert(lockName.toLower());
             return false;
         }
@@ -98,13 +98,13 @@ bool Lock_Form(Connection &year, const QString &lockName)
     }
 }
 
-void Unlock_Form(Connection &year, const QString &lockName)
+void Unlock_Form(Connection &year, const YearContext::User &user, const QString &lockName)
 {
     if (!heldLocks().remove(lockName.toLower()) || !year.isOpen())
         return;
     try {
         year.execute(QStringLiteral("Update locktable set Muser = '', Ldate = Null, fd_lock = 0 Where FormName = ")
-                     + SqlText::quote(lockName) + QStringLiteral(" And Muser = ") + SqlText::quote(UserName));
+                     + SqlText::quote(lockName) + QStringLiteral(" And Muser = ") + SqlText::quote(user.name));
     } catch (const DbError &) {
         // A lock this workstation cannot free stays for the lock reset.
     }
@@ -119,7 +119,7 @@ QString entryServerLockName(Connection &year, long entryId)
     return QStringLiteral("velmor.entry.") + QString::fromLatin1(digest) + u'.' + QString::number(entryId);
 }
 
-FormEntry Enter_Form(Connection &year, const QString &entryName)
+FormEntry Enter_Form(Connection &year, const YearContext::User &user, const QString &entryName)
 {
     FormEntry entry;
     if (!year.isOpen())
@@ -137,11 +137,11 @@ FormEntry Enter_Form(Connection &year, const QString &entryName)
             entry.outcome = FormEntry::Outcome::ProcessLocked;
             return entry;
         }
-        year.execute(QStringLiteral("Insert Into ENTRYTABLE (MUSER,form,EDATE) values (") + SqlText::quote(UserName)
+        year.execute(QStringLiteral("Insert Into ENTRYTABLE (MUSER,form,EDATE) values (") + SqlText::quote(user.name)
                      + u',' + SqlText::quote(entryName) + QStringLiteral(",'")
                      + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("')"));
         const long id = long(year.lastInsertId());
-        const QString userNo = UserName + QString::number(id);
+        const QString userNo = user.name + QString::number(id);
         year.execute(QStringLiteral("Update ENTRYTABLE Set User_NO=") + SqlText::quote(userNo)
                      + QStringLiteral(" Where Id=") + QString::number(id));
         // Taken before the row becomes visible, so no long run can find the row

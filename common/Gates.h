@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/YearContext.h"
 #include "platform/db/Recordset.h"
 
 class Connection;
@@ -10,7 +11,8 @@ class Connection;
 // The gates in front of the system's windows and entries: the user's rights, the
 // year lock, the named single-user and process locks, and the log of open menu
 // entries that the long runs wait for. Each takes the connection it works on:
-// the master database for the rights, the open year for the locks and the log.
+// the master database for the rights, the open year for the locks and the log;
+// and the operator or the year lock of the company-year context its caller holds.
 
 // The logged-in user's rights rows (ParaRights), opened by the login.
 extern Recordset AdRights;
@@ -19,23 +21,25 @@ extern Recordset AdRights;
 // run everything; so may a user with no rights rows, and any procedure without a
 // row. Rights are read afresh at every check through the master connection, so a
 // change made on another workstation counts at once. A refusal shows its message.
-bool Chk_Rights(Connection &master, const QString &procedureNo);
+bool Chk_Rights(Connection &master, const YearContext::User &user, const QString &procedureNo);
 
-// False, after its message, when the open year is locked up to a day on or after
-// the date. The year lock is the one read when the year was opened.
-bool Chk_Data_Lock(Connection &year, const QDate &entryDate);
+// False, after its message, when the year is locked up to a day on or after the
+// date. The lock is the one the caller's context holds: the one read when the year
+// was opened, or set since in the year lock window.
+bool Chk_Data_Lock(const YearContext::Lock &lock, const QDate &entryDate);
 
-// Takes a named lock for this user; true when the entry must not go on: another
+// Takes a named lock for the operator; true when the entry must not go on: another
 // holder has the lock (after the message naming the holder), or the server
 // refused the statement (after its description). Two workstations can never both
 // take it: the lock is taken by one conditional update whose count of changed rows
 // decides. False, with nothing taken, when there is no lock of that name or no
 // year is open.
-bool Lock_Form(Connection &year, const QString &lockName);
+bool Lock_Form(Connection &year, const YearContext::User &user, const QString &lockName);
 // That conditional update: true when this connection's user took the lock.
 bool takeNamedLock(Connection &year, const QString &lockName, const QString &user);
-// Frees a lock this workstation holds; a lock held elsewhere is left alone.
-void Unlock_Form(Connection &year, const QString &lockName);
+// Frees a lock this workstation holds for the operator; a lock held elsewhere is
+// left alone.
+void Unlock_Form(Connection &year, const YearContext::User &user, const QString &lockName);
 
 // One logged menu entry: the row Enter_Form wrote, which Exit_Form removes.
 struct FormEntry {
@@ -54,13 +58,14 @@ struct FormEntry {
     explicit operator bool() const { return admitted(); }
 };
 
-// Logs an open menu entry and answers it. While a year end, data post, restore or
-// backup holds its process lock nothing is written (the caller shows its message).
+// Logs an open menu entry under the operator's name and answers it. While a year
+// end, data post, restore or backup holds its process lock nothing is written (the
+// caller shows its message).
 // The row is written and the process locks read in one transaction that shares
 // their rows, so a long run that takes its lock and then finds the log empty can
 // never miss an entry that is opening at that moment. Each logged entry also holds
 // a server lock of its own for as long as it is open (see entryServerLockName).
-FormEntry Enter_Form(Connection &year, const QString &entryName);
+FormEntry Enter_Form(Connection &year, const YearContext::User &user, const QString &entryName);
 // Deletes that entry's log row and frees its server lock. Other entries of this
 // workstation stay logged.
 void Exit_Form(Connection &year, const FormEntry &entry);

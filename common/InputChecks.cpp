@@ -1,6 +1,6 @@
 #include "InputChecks.h"
 
-#include "common/Globals.h"
+#include "common/YearContext.h"
 #include "platform/DateCheckingObject.h"
 
 #include <QDate>
@@ -54,7 +54,7 @@ QString dateMessageTitle()
     return QStringLiteral("VELMOR Message");
 }
 
-TypedDate checkTypedDate(const QString &text, bool notBlank, bool inYear)
+TypedDate checkTypedDate(const QString &text, bool notBlank, const YearContext *inYear)
 {
     if (text == BlankMask || text.trimmed().isEmpty() || text == QLatin1String("  /  /    ")) {
         if (notBlank)
@@ -92,8 +92,8 @@ TypedDate checkTypedDate(const QString &text, bool notBlank, bool inYear)
     if (!date.isValid() || monthText.contains(u'_') || year.contains(u'_'))
         return refused(MessageC);
     if (inYear) {
-        const QDate first = DateCheckingObject::parse(YearStartDate);
-        const QDate last = DateCheckingObject::parse(YearEndDate);
+        const QDate first = DateCheckingObject::parse(inYear->yearStartDate);
+        const QDate last = DateCheckingObject::parse(inYear->yearEndDate);
         if (first.isValid() && last.isValid() && (date < first || date > last))
             return refused(QStringLiteral("Please Enter Date In Between\r\n") + DateCheckingObject::text(first)
                            + QStringLiteral(" and ") + DateCheckingObject::text(last) + QStringLiteral(". . ."));

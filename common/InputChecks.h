@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct YearContext;
+
 // Checks of what operators type: keys into text boxes and dates into masked
 // date boxes. The routines that read and write the controls stand on these.
 
@@ -18,9 +20,9 @@ struct TypedDate {
 };
 
 // Completes and checks the text of a masked date box ("05/06/7___" becomes
-// "05/06/2007"); refuses a blank box when notBlank, and a date outside the open
-// financial year (YearStartDate to YearEndDate) when inYear.
-TypedDate checkTypedDate(const QString &text, bool notBlank, bool inYear);
+// "05/06/2007"); refuses a blank box when notBlank, and, when a year is given, a
+// date outside that financial year (its start to its end date).
+TypedDate checkTypedDate(const QString &text, bool notBlank, const YearContext *inYear);
 // The title of the date messages.
 QString dateMessageTitle();
 

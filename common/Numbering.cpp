@@ -1,7 +1,6 @@
 #include "Numbering.h"
 
 #include "common/DocumentSave.h"
-#include "common/Globals.h"
 #include "common/SqlLiterals.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
@@ -114,22 +113,23 @@ QString Get_Next_Code(const QString &table, const QString &prefix, int width, Co
     return prefix + QString(zeros, u'0') + digits;
 }
 
-QString billCodeOf(const QString &seriesLetter, long documentId)
+QString billCodeOf(const QString &yearShort, const QString &seriesLetter, long documentId)
 {
-    return YearShort + seriesLetter + Zero_Pad(documentId, 7);
+    return yearShort + seriesLetter + Zero_Pad(documentId, 7);
 }
 
-QString billNoFieldStatement(const QString &seriesLetter, const QString &table, const QString &column, long documentId)
+QString billNoFieldStatement(const QString &yearShort, const QString &seriesLetter, const QString &table,
+                             const QString &column, long documentId)
 {
     return QStringLiteral("Update ") + table + QStringLiteral(" set ") + column + QStringLiteral(" = ")
-           + SqlText::quote(billCodeOf(seriesLetter, documentId)) + QStringLiteral(" Where Autotrno = ")
+           + SqlText::quote(billCodeOf(yearShort, seriesLetter, documentId)) + QStringLiteral(" Where Autotrno = ")
            + QString::number(documentId);
 }
 
-void Set_Bill_No_Field(const QString &seriesLetter, const QString &table, const QString &column, long documentId,
-                       Connection &connection)
+void Set_Bill_No_Field(const QString &yearShort, const QString &seriesLetter, const QString &table,
+                       const QString &column, long documentId, Connection &connection)
 {
-    connection.execute(billNoFieldStatement(seriesLetter, table, column, documentId));
+    connection.execute(billNoFieldStatement(yearShort, seriesLetter, table, column, documentId));
 }
 
 bool Chk_Not_Exists(const QString &table, const QString &column, const QString &value, const QString &condition,

@@ -31,14 +31,15 @@ QString Get_Max_No(const QString &table, const QString &column, const QString &c
 // The next text key of the final accounts' journals ("23DEP000001" for the first).
 QString Get_Next_Code(const QString &table, const QString &prefix, int width, Connection &connection);
 
-// Writes the document's bill code: YearShort, the series letter and the id filled
-// to seven digits (24P0004321).
-void Set_Bill_No_Field(const QString &seriesLetter, const QString &table, const QString &column, long documentId,
-                       Connection &connection);
+// Writes the document's bill code: the year's short form ("24"), the series letter
+// and the id filled to seven digits (24P0004321).
+void Set_Bill_No_Field(const QString &yearShort, const QString &seriesLetter, const QString &table,
+                       const QString &column, long documentId, Connection &connection);
 // The statement Set_Bill_No_Field sends, for a caller that sends it with others.
-QString billNoFieldStatement(const QString &seriesLetter, const QString &table, const QString &column, long documentId);
+QString billNoFieldStatement(const QString &yearShort, const QString &seriesLetter, const QString &table,
+                             const QString &column, long documentId);
 // The bill code that statement writes: "24P0000012".
-QString billCodeOf(const QString &seriesLetter, long documentId);
+QString billCodeOf(const QString &yearShort, const QString &seriesLetter, long documentId);
 
 // True when no row of the table holds the value in the column.
 bool Chk_Not_Exists(const QString &table, const QString &column, const QString &value, const QString &condition,

@@ -324,7 +324,8 @@ bool isBoundControl(const ControlBase *control)
     return !(qobject_cast<const Label *>(control->asWidget()) && isMarker(tag));
 }
 
-long Save_Record(Form *form, const QString &table, long key, Connection &connection, bool &isNew, bool keepId)
+long Save_Record(Form *form, const QString &table, long key, Connection &connection, const YearContext::User &user,
+                 bool &isNew, bool keepId)
 {
     (void)keepId;
     for (ControlBase *c : form->controls())
@@ -351,9 +352,9 @@ long Save_Record(Form *form, const QString &table, long key, Connection &connect
                 sql += assignment(c);
         const QString stamp = now();
         if (isNew)
-            sql += QStringLiteral("adduser = ") + QString::number(UserId) + QStringLiteral(",adddatetime = '") + stamp
+            sql += QStringLiteral("adduser = ") + QString::number(user.id) + QStringLiteral(",adddatetime = '") + stamp
                    + QStringLiteral("',");
-        sql += QStringLiteral("edituser = ") + QString::number(UserId) + QStringLiteral(",editdatetime = '") + stamp
+        sql += QStringLiteral("edituser = ") + QString::number(user.id) + QStringLiteral(",editdatetime = '") + stamp
                + QStringLiteral("',InEdit = 0");
         sql += QStringLiteral(" where autotrno = ") + QString::number(key);
         // The update finds no row when another workstation deleted the record

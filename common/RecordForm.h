@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/YearContext.h"
+
 #include <QString>
 
 class Connection;
@@ -18,12 +20,13 @@ class Form;
 
 // Writes the window's record and answers its key; 0 when the save failed (nothing
 // is then left of it). A new record (isNew true, key 0) is inserted and its key
-// read back; an existing one is updated in one statement with the audit columns.
-// A record another workstation deleted meanwhile is a failed save. A number
-// control whose text cannot be read whole ("1,0000") is refused with a message
-// before anything is written. Joins the caller's transaction when there is one.
-long Save_Record(Form *form, const QString &table, long key, Connection &connection, bool &isNew,
-                 bool keepId = false);
+// read back; an existing one is updated in one statement with the audit columns,
+// which name the operator given. A record another workstation deleted meanwhile
+// is a failed save. A number control whose text cannot be read whole ("1,0000") is
+// refused with a message before anything is written. Joins the caller's
+// transaction when there is one.
+long Save_Record(Form *form, const QString &table, long key, Connection &connection, const YearContext::User &user,
+                 bool &isNew, bool keepId = false);
 
 // Shows the record with the key in the window's bound controls (only a Null shows
 // empty; a stored text such as "NULL" shows as it is); when there is no

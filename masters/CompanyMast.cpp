@@ -49,7 +49,7 @@ const Box BoxesAfterDate[] = {
 
 }  // namespace
 
-CompanyMast::CompanyMast(QWidget *parent, Connection &master, Connection &year, Connection &server)
+CompanyMast::CompanyMast(Connection &master, Connection &year, Connection &server, QWidget *parent)
     : RecordWindow(master, parent), year_(year), server_(server)
 {
     setObjectName(QStringLiteral("CompanyMast"));

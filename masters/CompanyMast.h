@@ -26,7 +26,7 @@ class CompanyMast : public RecordWindow {
 public:
     // `year` is the open company year (a company with books there stays), `server`
     // the server, whose databases a new company's number must not meet.
-    CompanyMast(QWidget *parent, Connection &master, Connection &year, Connection &server);
+    CompanyMast(Connection &master, Connection &year, Connection &server, QWidget *parent = nullptr);
 
     // Shows the company and year chooser beside the main window (set by the start-up).
     static std::function<void()> showChooser;

@@ -28,7 +28,7 @@ const QString NoRecord = QStringLiteral("No Record  ");
 
 }  // namespace
 
-FrmBillSr::FrmBillSr(QWidget *parent, Connection &master, Connection &year) : RecordWindow(year, parent)
+FrmBillSr::FrmBillSr(Connection &master, Connection &year, QWidget *parent) : RecordWindow(year, parent)
 {
     setObjectName(QStringLiteral("FrmBillSr"));
     setWindowTitle(QStringLiteral("Bill Series Entry"));

@@ -19,7 +19,7 @@ class TextBox;
 class FrmBillSr : public RecordWindow, public ReportOpener {
     Q_OBJECT
 public:
-    FrmBillSr(QWidget *parent, Connection &master, Connection &year);
+    FrmBillSr(Connection &master, Connection &year, QWidget *parent = nullptr);
 
     // What the window opens over it; tests put their own in place.
     static std::function<void(const ReportOpener &opener, QWidget *parent)> showReport;  // RepForm

@@ -63,7 +63,7 @@ QString &FrmComMas::FindText()
     return text;
 }
 
-FrmComMas::FrmComMas(QWidget *parent, Connection &master, Connection &year)
+FrmComMas::FrmComMas(Connection &master, Connection &year, QWidget *parent)
     : Form(parent), master_(master), year_(year)
 {
     setObjectName(QStringLiteral("FrmComMas"));
@@ -140,7 +140,7 @@ FrmComMas::~FrmComMas()
 
 void FrmComMas::showModal(Connection &master, Connection &year)
 {
-    FrmComMas window(TheMainWindow, master, year);
+    FrmComMas window(master, year, TheMainWindow);
     window.load();
     if (window.nothingToShow()) {
         msgBox(QStringLiteral("No Record Exists.."), Msg::OkOnly);
@@ -478,7 +478,7 @@ void FrmComMas::onKeyDown(int &keyCode, int shift)
 
 void FrmComMas::addRow()
 {
-    if (!Chk_Rights(master_, QStringLiteral("1.8.1")))
+    if (!Chk_Rights(master_, YearContext::current().user, QStringLiteral("1.8.1")))
         return;
     grid_->commitPendingEdit();
     const int row = cells_.appendRow();
@@ -504,7 +504,7 @@ void FrmComMas::deleteRow()
     if (msgBox(QStringLiteral("Are You sure to Delete this Record.. ? "), Msg::YesNo + Msg::Question) != Msg::Yes)
         return;
     CmdSave->show();
-    if (!Chk_Rights(master_, QStringLiteral("1.8.3")))
+    if (!Chk_Rights(master_, YearContext::current().user, QStringLiteral("1.8.3")))
         return;
     const int row = grid_->currentRow();
     if (row < 0 || row >= cells_.rowCount())
@@ -613,7 +613,7 @@ void FrmComMas::onBeforeColUpdate(int column, const DbValue &, bool &cancel)
 {
     // The right to change is asked first, so that a refused change leaves the
     // row, its balances and its stamps as they were.
-    if (!Chk_Rights(master_, QStringLiteral("1.8.2"))) {
+    if (!Chk_Rights(master_, YearContext::current().user, QStringLiteral("1.8.2"))) {
         cancel = true;
         return;
     }

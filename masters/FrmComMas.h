@@ -21,7 +21,7 @@ class QMenu;
 class FrmComMas : public Form {
     Q_OBJECT
 public:
-    FrmComMas(QWidget *parent, Connection &master, Connection &year);
+    FrmComMas(Connection &master, Connection &year, QWidget *parent = nullptr);
     ~FrmComMas() override;
 
     // Opens the window over the contract, modally, and returns when it has

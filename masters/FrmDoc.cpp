@@ -22,7 +22,7 @@ const QString Title = QStringLiteral("Velmor Technology");
 
 }  // namespace
 
-FrmDoc::FrmDoc(QWidget *parent, Connection &master, Connection &year) : RecordWindow(year, parent)
+FrmDoc::FrmDoc(Connection &master, Connection &year, QWidget *parent) : RecordWindow(year, parent)
 {
     setObjectName(QStringLiteral("FrmDoc"));
     setWindowTitle(QStringLiteral("Document Master"));

@@ -19,7 +19,7 @@ class TextBox;
 class FrmDoc : public RecordWindow {
     Q_OBJECT
 public:
-    FrmDoc(QWidget *parent, Connection &master, Connection &year);
+    FrmDoc(Connection &master, Connection &year, QWidget *parent = nullptr);
 
     // Shows the report viewer for ReportName (the report layer sets it).
     static std::function<void(QWidget *)> showReport;

@@ -16,7 +16,7 @@
 
 #include <QApplication>
 
-FrmGroupMaster::FrmGroupMaster(QWidget *parent, Connection &master) : RecordWindow(master, parent)
+FrmGroupMaster::FrmGroupMaster(Connection &master, QWidget *parent) : RecordWindow(master, parent)
 {
     setObjectName(QStringLiteral("FrmGroupMaster"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);

@@ -16,7 +16,7 @@ class TextBox;
 class FrmGroupMaster : public RecordWindow {
     Q_OBJECT
 public:
-    FrmGroupMaster(QWidget *parent, Connection &master);
+    explicit FrmGroupMaster(Connection &master, QWidget *parent = nullptr);
 
     QString GroupQuery;
 

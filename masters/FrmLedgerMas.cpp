@@ -66,7 +66,7 @@ int FrmLedgerMas::accountTypeKey(int keyAscii)
     return 0;
 }
 
-FrmLedgerMas::FrmLedgerMas(QWidget *parent, Connection &master, Connection &year)
+FrmLedgerMas::FrmLedgerMas(Connection &master, Connection &year, QWidget *parent)
     : RecordWindow(year, parent), master_(master)
 {
     setObjectName(QStringLiteral("FrmLedgerMas"));
@@ -342,7 +342,7 @@ bool FrmLedgerMas::dateBoxLeft()
 {
     if (!entering())
         return true;
-    return Chk_Date(MSK0, true, false, false);
+    return Chk_Date(MSK0, true, false, nullptr);
 }
 
 void FrmLedgerMas::groupEnter()
@@ -436,7 +436,7 @@ bool FrmLedgerMas::entryAccepted()
         return refuse(QStringLiteral("Please Select Group Name ..."), Text1(19));
     // A click on Save straight from the date box passes by its check: a date typed
     // there is checked again (a ledger stored without one may be saved without one).
-    if (!MSK0->isBlank() && !Chk_Date(MSK0, false, false, false)) {
+    if (!MSK0->isBlank() && !Chk_Date(MSK0, false, false, nullptr)) {
         MSK0->setFocus();
         return false;
     }
@@ -495,9 +495,10 @@ std::optional<long> FrmLedgerMas::pickToView()
 
 bool showLedgerMasterEntry(Connection &master, Connection &year, QWidget *parent)
 {
-    if (!Chk_Rights(master, QStringLiteral("1.3.1")))
+    const YearContext::User user = YearContext::current().user;
+    if (!Chk_Rights(master, user, QStringLiteral("1.3.1")))
         return false;
-    const FormEntry entry = Enter_Form(year, QStringLiteral("LedMain"));
+    const FormEntry entry = Enter_Form(year, user, QStringLiteral("LedMain"));
     if (entry.outcome == FormEntry::Outcome::ProcessLocked) {
         msgBox(QStringLiteral("Data Post/Year-End /Ledger Merge /Backup /Restore In Process....Please, Wait"),
                Msg::Information, CompanyTitle);
@@ -510,7 +511,7 @@ bool showLedgerMasterEntry(Connection &master, Connection &year, QWidget *parent
         const FormEntry &entry;
         ~LogRow() { Exit_Form(year, entry); }
     } logRow{year, entry};
-    FrmLedgerMas window(parent, master, year);
+    FrmLedgerMas window(master, year, parent);
     window.exec();
     return true;
 }

@@ -20,7 +20,7 @@ class TextBox;
 class FrmLedgerMas : public RecordWindow {
     Q_OBJECT
 public:
-    FrmLedgerMas(QWidget *parent, Connection &master, Connection &year);
+    FrmLedgerMas(Connection &master, Connection &year, QWidget *parent = nullptr);
 
     Decimal BalanceMovement;
     Decimal ShownClBal;

@@ -57,7 +57,7 @@ const Box TextBoxes[] = {{0, "Party Short Code :", 10, 1500}, {1, "Party Name :"
 
 }  // namespace
 
-LedMasOnLine::LedMasOnLine(QWidget *parent, Connection &master, Connection &year)
+LedMasOnLine::LedMasOnLine(Connection &master, Connection &year, QWidget *parent)
     : Form(parent), master_(master), year_(year)
 {
     setObjectName(QStringLiteral("LedMasOnLine"));

@@ -24,7 +24,7 @@ class TextBox;
 class LedMasOnLine : public Form {
     Q_OBJECT
 public:
-    LedMasOnLine(QWidget *parent, Connection &master, Connection &year);
+    LedMasOnLine(Connection &master, Connection &year, QWidget *parent = nullptr);
     ~LedMasOnLine() override;
 
     // The reserved row (0: none) and the grouping last accepted.

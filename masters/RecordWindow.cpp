@@ -5,6 +5,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/RecordForm.h"
+#include "common/YearContext.h"
 #include "lookup/Hourglass.h"
 #include "lookup/LookupHandover.h"
 #include "platform/controls/ComboBox.h"
@@ -161,7 +162,7 @@ void RecordWindow::showPaging(bool atFirst, bool atLast)
 bool RecordWindow::allowed(Command command)
 {
     const QString right = setup_.rights.value(command);
-    if (right.isEmpty() || Chk_Rights(*setup_.rightsDatabase, right))
+    if (right.isEmpty() || Chk_Rights(*setup_.rightsDatabase, YearContext::current().user, right))
         return true;
     // The refused command's button keeps the focus.
     const Buttons &b = buttons_;
@@ -433,7 +434,7 @@ void RecordWindow::showRecord(long &id)
 RecordWindow::Written RecordWindow::writeRecord(bool adding)
 {
     bool isNew = adding;
-    const long id = Save_Record(this, setup_.table, adding ? 0 : shown_, records_, isNew);
+    const long id = Save_Record(this, setup_.table, adding ? 0 : shown_, records_, YearContext::current().user, isNew);
     return id == 0 ? Written::failed() : Written::saved(id);
 }
 

@@ -10,7 +10,7 @@
 
 #include <QApplication>
 
-frmConsignee::frmConsignee(QWidget *parent, Connection &master) : RecordWindow(master, parent)
+frmConsignee::frmConsignee(Connection &master, QWidget *parent) : RecordWindow(master, parent)
 {
     setObjectName(QStringLiteral("frmConsignee"));
     setWindowTitle(QStringLiteral("CONSIGNEE / CONSIGNOR MASTER"));

@@ -15,7 +15,7 @@ class TextBox;
 class frmConsignee : public RecordWindow {
     Q_OBJECT
 public:
-    frmConsignee(QWidget *parent, Connection &master);
+    explicit frmConsignee(Connection &master, QWidget *parent = nullptr);
 
     TextBox *Text(int index) const { return text_.value(index); }
     Label *LblREcNo = nullptr;

@@ -23,7 +23,7 @@ const QChar Raquo(0x00BB);
 
 }  // namespace
 
-frmFormMaster::frmFormMaster(QWidget *parent, Connection &master, Connection &year)
+frmFormMaster::frmFormMaster(Connection &master, Connection &year, QWidget *parent)
     : TaxFormWindow(TaxFormRules::Kind::VatForm, year, parent)
 {
     setObjectName(QStringLiteral("frmFormMaster"));

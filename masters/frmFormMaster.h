@@ -14,7 +14,7 @@ class ComboBox;
 class frmFormMaster : public TaxFormWindow {
     Q_OBJECT
 public:
-    frmFormMaster(QWidget *parent, Connection &master, Connection &year);
+    frmFormMaster(Connection &master, Connection &year, QWidget *parent = nullptr);
 
     // Shows the report viewer for the key in ReportName; a test puts its own in.
     static std::function<void()> showReport;

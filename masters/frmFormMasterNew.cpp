@@ -19,7 +19,7 @@ QString percentLink()
 
 }  // namespace
 
-frmFormMasterNew::frmFormMasterNew(QWidget *parent, Connection &year)
+frmFormMasterNew::frmFormMasterNew(Connection &year, QWidget *parent)
     : TaxFormWindow(TaxFormRules::Kind::GstSlab, year, parent)
 {
     setObjectName(QStringLiteral("frmFormMasterNew"));

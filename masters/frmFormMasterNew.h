@@ -9,7 +9,7 @@
 class frmFormMasterNew : public TaxFormWindow {
     Q_OBJECT
 public:
-    frmFormMasterNew(QWidget *parent, Connection &year);
+    explicit frmFormMasterNew(Connection &year, QWidget *parent = nullptr);
 
     // Enter in the CGST and SGST boxes: the proposals of the next boxes.
     void cgstEnter();

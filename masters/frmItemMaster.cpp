@@ -57,7 +57,7 @@ bool isCodeBox(int index)
 
 }  // namespace
 
-frmItemMaster::frmItemMaster(QWidget *parent, Connection &year) : RecordWindow(year, parent)
+frmItemMaster::frmItemMaster(Connection &year, QWidget *parent) : RecordWindow(year, parent)
 {
     setObjectName(QStringLiteral("frmItemMaster"));
     setWindowTitle(QStringLiteral("ITEM MASTER"));

@@ -20,7 +20,7 @@ class TextBox;
 class frmItemMaster : public RecordWindow, public ReportOpener {
     Q_OBJECT
 public:
-    frmItemMaster(QWidget *parent, Connection &year);
+    explicit frmItemMaster(Connection &year, QWidget *parent = nullptr);
 
     // What the window opens over it; tests put their own in place.
     static std::function<void(const ReportOpener &opener, QWidget *parent)> showReport;  // RepForm

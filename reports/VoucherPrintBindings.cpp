@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "common/SqlLiterals.h"
+#include "common/YearContext.h"
 #include "platform/db/Recordset.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportRegistry.h"
@@ -26,16 +27,16 @@ QString bareNumber(const QString &boxText)
 }
 
 // Fields 1 to 5 and 8 to 11 of Voucher, in their order; fields 6 and 7 keep theirs.
-void setVoucherFields(ReportDesigner &d, const QString &type, const QString &documentType, const QString &firstNumber,
-                      const QString &lastNumber)
+void setVoucherFields(ReportDesigner &d, const YearContext &context, const QString &type, const QString &documentType,
+                      const QString &firstNumber, const QString &lastNumber)
 {
     ReportBinding::setCompanyLines(d);
     setFormula(d, 4, FormulaTexts::quoted(type));
     setFormula(d, 5, FormulaTexts::quoted(documentType));
     setFormula(d, 8, bareNumber(firstNumber));
     setFormula(d, 9, bareNumber(lastNumber));
-    setFormula(d, 10, FormulaTexts::quoted(UserName + u' '));
-    setFormula(d, 11, yearLabel());
+    setFormula(d, 10, FormulaTexts::quoted(context.user.name + u' '));
+    setFormula(d, 11, yearLabel(context));
 }
 
 // "date( 2024,04,05)": the date's short-date text cut into year, month and day,
@@ -48,10 +49,10 @@ QString journalDate(const QDate &d)
 
 }  // namespace
 
-QString yearLabel()
+QString yearLabel(const YearContext &context)
 {
-    const int year = DateCheckingObject::parse(YearStartDate).year();
-    const QString nextYear = DateChecker.numberText(Leading_Number(YearShort).toInt() + 1, 2);
+    const int year = DateCheckingObject::parse(context.yearStartDate).year();
+    const QString nextYear = DateChecker.numberText(Leading_Number(context.yearShort).toInt() + 1, 2);
     return FormulaTexts::quoted(QStringLiteral("(YEAR - ") + FormulaTexts::signedNumber(year) + u'/' + nextYear + u')');
 }
 
@@ -61,8 +62,8 @@ ReportDesigner &bindVoucher(ReportRegistry &registry, const ReportOpener &opener
     ReportBinding::logOn(d);
     // One voucher: the number shown is both the first and the last.
     const QString number = opener.controlText(QStringLiteral("MyTrno"));
-    setVoucherFields(d, opener.controlText(QStringLiteral("Text1(0)")), opener.controlText(QStringLiteral("Text1(1)")),
-                     number, number);
+    setVoucherFields(d, YearContext::current(), opener.controlText(QStringLiteral("Text1(0)")),
+                     opener.controlText(QStringLiteral("Text1(1)")), number, number);
     d.discardSavedData();
     return d;
 }
@@ -71,8 +72,9 @@ ReportDesigner &bindPrintVoue(ReportRegistry &registry, const ReportOpener &open
 {
     ReportDesigner &d = registry.designer(QStringLiteral("Voucher"));
     d.discardSavedData();
-    setVoucherFields(d, opener.controlText(QStringLiteral("Text1(0)")), opener.controlText(QStringLiteral("Text1(1)")),
-                     opener.controlText(QStringLiteral("Text1(2)")), opener.controlText(QStringLiteral("Text1(3)")));
+    setVoucherFields(d, YearContext::current(), opener.controlText(QStringLiteral("Text1(0)")),
+                     opener.controlText(QStringLiteral("Text1(1)")), opener.controlText(QStringLiteral("Text1(2)")),
+                     opener.controlText(QStringLiteral("Text1(3)")));
     ReportBinding::logOn(d);
     return d;
 }
@@ -92,7 +94,7 @@ ReportDesigner &bindJournal(ReportRegistry &registry, const ReportOpener &opener
 {
     ReportDesigner &d = registry.designer(QStringLiteral("Journal"));
     d.discardSavedData();
-    d.table(1).setDataSource(MainConn.openRecordset(QString::fromLatin1(JournalQuery)));
+    d.table(1).setDataSource(opener.yearConnection().openRecordset(QString::fromLatin1(JournalQuery)));
     const QDate from = opener.controlDate(QStringLiteral("DTPicker3"));
     const QDate to = opener.controlDate(QStringLiteral("DTPicker4"));
     ReportBinding::setCompanyLines(d);

@@ -5,6 +5,7 @@
 class ReportDesigner;
 class ReportOpener;
 class ReportRegistry;
+struct YearContext;
 
 // The viewer's bindings of the voucher prints and the journal of voucher lines.
 // Each reads its opener (still open behind the viewer) and the open company year,
@@ -24,9 +25,9 @@ ReportDesigner &bindBank(ReportRegistry &registry, const ReportOpener &opener);
 // keeps those from DTPicker3 to DTPicker4.
 ReportDesigner &bindJournal(ReportRegistry &registry, const ReportOpener &opener);
 
-// The text of field 11 of Voucher: "'(YEAR -  2024/25)'" for the year from
-// 1 April 2024.
-QString yearLabel();
+// The text of field 11 of Voucher: "'(YEAR -  2024/25)'" for the context's year
+// from 1 April 2024.
+QString yearLabel(const YearContext &context);
 // The query whose rows the journal shows.
 extern const char *const JournalQuery;
 

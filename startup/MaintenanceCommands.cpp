@@ -2,6 +2,7 @@
 
 #include "common/ConnectionStrings.h"
 #include "common/Globals.h"
+#include "common/YearContext.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
@@ -21,9 +22,9 @@ public:
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-bool administratorOnly()
+bool administratorOnly(const YearContext::User &user)
 {
-    if (IsAdmin)
+    if (user.isAdmin)
         return true;
     msgBox(QStringLiteral("Sorry.......You Have No Rights ........."), Msg::OkOnly);
     return false;
@@ -67,9 +68,10 @@ void clearRowLocks(Connection &connection, const QString &label, QStringList &fa
 
 }  // namespace
 
-void Open_Lock_Command()
+void Open_Lock_Command(Connection &master, Connection &year)
 {
-    if (!administratorOnly())
+    const YearContext context = YearContext::current();
+    if (!administratorOnly(context.user))
         return;
     if (msgBox(QStringLiteral("Free every lock and every record in use, on all workstations ?"), Msg::YesNo + Msg::Question
                    + Msg::DefaultButton2, Title)
@@ -78,9 +80,9 @@ void Open_Lock_Command()
     QStringList failures;
     {
         BusyCursor busy;
-        if (MainConn.isOpen()) {
+        if (year.isOpen()) {
             try {
-                MainConn.execute(QStringLiteral("Update LOCKTABLE set fd_lock=0"));
+                year.execute(QStringLiteral("Update LOCKTABLE set fd_lock=0"));
             } catch (const DbError &e) {
                 if (!nothingToDo(e) && e.nativeCode() != 1146)
                     failures << QStringLiteral("locktable: ") + e.description();
@@ -89,30 +91,30 @@ void Open_Lock_Command()
             // in as its row is freed. Should that fail, the year's rows stay held.
             bool vouchersBack = true;
             try {
-                VoucherStore::putBackAbandonedEdits(MainConn);
+                VoucherStore::putBackAbandonedEdits(year, context);
             } catch (const DbError &e) {
                 vouchersBack = false;
                 failures << QStringLiteral("vouchers held by an edit: ") + e.description();
             }
             if (vouchersBack)
-                clearRowLocks(MainConn, QStringLiteral("year database"), failures);
+                clearRowLocks(year, QStringLiteral("year database"), failures);
         }
-        if (Conn.isOpen())
-            clearRowLocks(Conn, QStringLiteral("master database"), failures);
+        if (master.isOpen())
+            clearRowLocks(master, QStringLiteral("master database"), failures);
     }
     reportOutcome(failures, QStringLiteral("Completed..."), QStringLiteral("Some locks could not be freed:"));
 }
 
-void Update_Database_Command()
+void Update_Database_Command(Connection &master)
 {
-    if (!administratorOnly())
+    if (!administratorOnly(YearContext::current().user))
         return;
     QStringList failures;
     {
         BusyCursor busy;
         QStringList databases;
         try {
-            const ResultData r = Conn.fetch(QStringLiteral("show databases like ") + SqlText::like(u"%", DbSuffix));
+            const ResultData r = master.fetch(QStringLiteral("show databases like ") + SqlText::like(u"%", DbSuffix));
             for (const auto &row : r.rows)
                 databases << row.front().toString();
         } catch (const DbError &e) {
@@ -128,8 +130,8 @@ void Update_Database_Command()
                 failures << database + QStringLiteral(": ") + e.description();
                 continue;
             }
-            const bool master = database.toLower() == MasterDbName.toLower();
-            for (const QString &sql : master ? masterStatements : yearStatements) {
+            const bool isMaster = database.toLower() == MasterDbName.toLower();
+            for (const QString &sql : isMaster ? masterStatements : yearStatements) {
                 // Every statement passes over what is already in place, so any
                 // refusal is a database the update could not bring up to date.
                 try {

@@ -23,7 +23,7 @@ Opener setOpener(const QString &window, Opener opener);
 // The operator's message for an entry whose window is not in this version.
 void notInThisVersion(const QString &caption);
 
-// Shows a window modally over the main window, made with the connections it works on.
+// Shows a window modally over the main window, made on the connections given.
 template <class Window, class... Connections>
 void showModal(Connections &...connections);
 
@@ -32,6 +32,6 @@ void showModal(Connections &...connections);
 template <class Window, class... Connections>
 void WindowOpeners::showModal(Connections &...connections)
 {
-    Window window(TheMainWindow, connections...);
+    Window window(connections..., TheMainWindow);
     window.exec();
 }

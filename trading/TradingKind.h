@@ -65,7 +65,7 @@ struct TradingNumbering {
 };
 
 // The outstanding bill (A_Mast row) a document keeps, keyed by its bill code
-// (YearShort, the letter, the id in seven digits) in codeColumn.
+// (the short year, the letter, the id in seven digits) in codeColumn.
 struct TradingOutstanding {
     bool kept = false;
     QString letter;

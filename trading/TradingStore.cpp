@@ -3,7 +3,6 @@
 #include "common/RowEditLock.h"
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
-#include "common/Globals.h"
 #include "common/InputChecks.h"
 #include "common/Numbering.h"
 #include "common/Posting.h"
@@ -66,7 +65,7 @@ QString TradingStore::proposeNumber(const QString &series) const
     return Gen_Auto_No(kind_.headerTable, n.numberColumn, n.prefix, true, QString(), n.width, year_);
 }
 
-TradingStore::Take TradingStore::takeForEdit(long id) const
+TradingStore::Take TradingStore::takeForEdit(const YearContext::Lock &lock, long id) const
 {
     const DbValue date = year_.scalar(QStringLiteral("Select BillDate from ") + kind_.headerTable
                                       + QStringLiteral(" where Autotrno = ") + QString::number(id));
@@ -74,7 +73,7 @@ TradingStore::Take TradingStore::takeForEdit(long id) const
                                      + QStringLiteral(" where Autotrno = ") + QString::number(id))
                              .rows.empty())
         return Take::Gone;
-    if (!date.isNull() && !Chk_Data_Lock(year_, date.toDate()))
+    if (!date.isNull() && !Chk_Data_Lock(lock, date.toDate()))
         return Take::Locked;
     const long long taken = year_.execute(QStringLiteral("Update ") + kind_.headerTable
                                           + QStringLiteral(" set InEdit = 1 where Autotrno = ") + QString::number(id)
@@ -109,7 +108,7 @@ std::optional<QString> TradingStore::seriesOf(const QString &billNo, const QStri
     return best;
 }
 
-bool TradingStore::refusedBeforeWriting(const TradingDocument &d) const
+bool TradingStore::refusedBeforeWriting(const YearContext::Lock &lock, const TradingDocument &d) const
 {
     if (!d.billType) {
         msgBox(QStringLiteral("Please Select Bill Type"));
@@ -135,20 +134,20 @@ bool TradingStore::refusedBeforeWriting(const TradingDocument &d) const
     // The party's bill date may stay blank; any date of any year passes, but no
     // day that does not exist (the server would refuse it half way).
     if (kind_.headerKeys.partyBillDateBox >= 0 && !d.partyBillDate.trimmed().isEmpty()) {
-        const TypedDate t = checkTypedDate(d.partyBillDate, false, false);
+        const TypedDate t = checkTypedDate(d.partyBillDate, false, nullptr);
         if (!t.accepted) {
             msgBox(t.message, Msg::Information, dateMessageTitle());
             return true;
         }
     }
-    if (!Chk_Data_Lock(year_, d.billDate))
+    if (!Chk_Data_Lock(lock, d.billDate))
         return true;
-    if (d.id > 0 && LockFlag) {
+    if (d.id > 0 && lock.locked) {
         // An edit may not move a document out of the locked days either (asked
         // only while a lock date is set: without one no date is locked).
         const DbValue stored = year_.scalar(QStringLiteral("Select BillDate from ") + kind_.headerTable
                                             + QStringLiteral(" where Autotrno = ") + QString::number(d.id));
-        if (!stored.isNull() && !Chk_Data_Lock(year_, stored.toDate()))
+        if (!stored.isNull() && !Chk_Data_Lock(lock, stored.toDate()))
             return true;
     }
     return false;
@@ -161,11 +160,11 @@ void TradingStore::post(long id, int direction) const
     kind_.postingHook(kind_, id, direction, year_);
 }
 
-TradingStore::Saved TradingStore::save(const TradingDocument &d, const TradingHeaderWriter &writeHeader,
-                                       const TradingLinesWriter &writeLines) const
+TradingStore::Saved TradingStore::save(const YearContext &context, const TradingDocument &d,
+                                       const TradingHeaderWriter &writeHeader, const TradingLinesWriter &writeLines) const
 {
     Saved result;
-    if (refusedBeforeWriting(d))
+    if (refusedBeforeWriting(context.lock, d))
         return result;
     const bool isNew = d.id <= 0;
     const bool series = kind_.numbering.kind == TradingNumbering::Kind::Series;
@@ -204,7 +203,7 @@ TradingStore::Saved TradingStore::save(const TradingDocument &d, const TradingHe
                 QStringLiteral("Update ") + kind_.headerTable + QStringLiteral(" set InEdit = 0 where Autotrno = ") + key;
             QString billCode;
             if (kind_.outstanding.kept)
-                billCode = billNoFieldStatement(kind_.outstanding.letter, kind_.headerTable,
+                billCode = billNoFieldStatement(context.yearShort, kind_.outstanding.letter, kind_.headerTable,
                                                 kind_.outstanding.codeColumn, id);
             if (!setBased)
                 year_.execute(freeRow);
@@ -235,7 +234,7 @@ TradingStore::Saved TradingStore::save(const TradingDocument &d, const TradingHe
                 const bool codeAlong =
                     billCode.isEmpty()
                     || setHeaderValue(saved, kind_.outstanding.codeColumn,
-                                      DbValue(billCodeOf(kind_.outstanding.letter, id)));
+                                      DbValue(billCodeOf(context.yearShort, kind_.outstanding.letter, id)));
                 const SaveRetax::Rework retax = SaveRetax::rework(kind_, saved, taxedAt, year_);
                 last << retax.writes;
                 if (!retax.current || !codeAlong) {
@@ -295,7 +294,7 @@ TradingStore::Saved TradingStore::save(const TradingDocument &d, const TradingHe
     return result;
 }
 
-bool TradingStore::remove(long id) const
+bool TradingStore::remove(const YearContext::Lock &lock, long id) const
 {
     const QString key = QString::number(id);
     // A kind without an outstanding bill has no bill code column.
@@ -305,7 +304,7 @@ bool TradingStore::remove(long id) const
     if (stored.rows.empty())
         return false;
     const DbValue date = stored.rows[0][0];
-    if (!date.isNull() && !Chk_Data_Lock(year_, date.toDate()))
+    if (!date.isNull() && !Chk_Data_Lock(lock, date.toDate()))
         return false;
     const QString billNo = stored.rows[0][1].toString();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/YearContext.h"
 #include "trading/TradingKind.h"
 
 #include <QDate>
@@ -34,7 +35,9 @@ using TradingLinesWriter = std::function<void(Connection &, long id)>;
 // Every write of a trading document: save, the row lock of an edit, delete. Each
 // write is one DocumentSave on the year connection: a workstation that stops
 // anywhere leaves balances, stock, outstanding bills and series as they were or
-// as the whole document makes them, never half.
+// as the whole document makes them, never half. The writes take the year lock (and
+// a save the short year of its bill code) from the company-year context their
+// caller hands them.
 //
 // An edit posts nothing when it begins: the stored document stays posted while it
 // is on screen. Its save takes the stored posting off and applies the edited one
@@ -53,7 +56,7 @@ public:
     // workstations can never both edit it. Held (after the message) while another
     // edits it; Gone when it no longer exists; Locked (after the message) when its
     // date lies within the year lock.
-    Take takeForEdit(long id) const;
+    Take takeForEdit(const YearContext::Lock &lock, long id) const;
     // Cancel of an edit: frees the row; nothing to post again.
     void releaseEdit(long id) const;
 
@@ -68,7 +71,7 @@ public:
     // in one transaction, where lines whose tax went stale are taxed again and the
     // header's totals are written from the lines before anything is posted. A
     // failure rolls everything back and shows "Cannot Save Record !!! " once.
-    Saved save(const TradingDocument &document, const TradingHeaderWriter &writeHeader,
+    Saved save(const YearContext &context, const TradingDocument &document, const TradingHeaderWriter &writeHeader,
                const TradingLinesWriter &writeLines) const;
 
     // Deletes a stored document with its outstanding bill, lines and posting, and
@@ -76,7 +79,7 @@ public:
     // another workstation edits it, when an amount was received or adjusted against
     // its bill (REC_AMT, or B_Mast rows on its bill code), or when its date is
     // locked. False when nothing was deleted.
-    bool remove(long id) const;
+    bool remove(const YearContext::Lock &lock, long id) const;
 
     // The bill series a number belongs to: the longest code among `codes` that
     // begins the number with only digits after it; none for a number of another
@@ -84,7 +87,7 @@ public:
     static std::optional<QString> seriesOf(const QString &billNo, const QStringList &codes);
 
 private:
-    bool refusedBeforeWriting(const TradingDocument &document) const;
+    bool refusedBeforeWriting(const YearContext::Lock &lock, const TradingDocument &document) const;
     // The kind's own posting (postingHook), for kinds that have one.
     void post(long id, int direction) const;
     int reverse() const { return kind_.saveDirection == 0 ? 1 : 0; }

@@ -2,7 +2,6 @@
 
 #include "common/DocumentSave.h"
 #include "common/Posting.h"
-#include "common/Globals.h"
 #include "common/InputChecks.h"
 #include "common/JournalNumbering.h"
 #include "common/SqlLiterals.h"
@@ -331,18 +330,6 @@ QStringList differences(Connection &year, const AutoVoucherSettings &settings, c
 }
 
 }  // namespace
-
-AutoVoucherSettings AutoVoucherSettings::fromContext()
-{
-    AutoVoucherSettings s;
-    s.kapatStyle = KapatStyle;
-    s.tdsStyle = TdsStyle;
-    s.kapatAuto = KapatAuto;
-    s.tdsAuto = TdsAuto;
-    s.yearEndDate = YearEndDate;
-    s.userId = UserId;
-    return s;
-}
 
 std::vector<BillAdjustment> lineAdjustments(Connection &year, const QString &lineKey)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/AutoVoucherSettings.h"
 #include "platform/Decimal.h"
 
 #include <QString>
@@ -26,19 +27,6 @@ class Connection;
 // the saves of several workstations into one journal all count. A journal is
 // found or made inside the year's save turn (DocumentSave), so one key never gets
 // two headers.
-
-// What the routines take of the open company year.
-struct AutoVoucherSettings {
-    QString kapatStyle;   // "B" per bill, "Y" per year, "M" per month; anything else: no journal
-    QString tdsStyle;
-    int kapatAuto = 0;    // the kasar ledger (0: none)
-    int tdsAuto = 0;      // the TDS ledger (0: none); a party's own TDS ledger takes no part
-    QString yearEndDate;  // "31/03/2025"
-    long userId = 0;
-
-    // From the workstation's company-year context (KapatStyle, TdsAuto, UserId ...).
-    static AutoVoucherSettings fromContext();
-};
 
 // One adjustment row of B_Mast, as these routines read it.
 struct BillAdjustment {

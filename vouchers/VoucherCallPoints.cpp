@@ -8,27 +8,25 @@ namespace VoucherCallPoints {
 Calls &calls()
 {
     static Calls c{
-        [](Connection &year, const QString &voucherKey) {
-            const AutoVoucherSettings settings = AutoVoucherSettings::fromContext();
+        [](Connection &year, const AutoVoucherSettings &settings, const QString &voucherKey) {
             Kapat_Entry_Update(voucherKey, settings, year);
             Tds_Entry_Update(voucherKey, settings, year);
         },
-        [](Connection &year, const QString &voucherKey) {
-            const AutoVoucherSettings settings = AutoVoucherSettings::fromContext();
+        [](Connection &year, const AutoVoucherSettings &settings, const QString &voucherKey) {
             Kapat_Entry_Save(voucherKey, settings, year);
             TDS_Entry_Save(voucherKey, settings, year);
         },
-        [](Connection &year, const QString &type, const QString &lineKey) {
-            Remove_BMaster_Rec(type, lineKey, AutoVoucherSettings::fromContext(), year);
+        [](Connection &year, const AutoVoucherSettings &settings, const QString &type, const QString &lineKey) {
+            Remove_BMaster_Rec(type, lineKey, settings, year);
         },
-        [](Connection &year, const QString &type, const QString &voucherKey) {
-            Bmaster_deletion(type, voucherKey, AutoVoucherSettings::fromContext(), year);
+        [](Connection &year, const AutoVoucherSettings &settings, const QString &type, const QString &voucherKey) {
+            Bmaster_deletion(type, voucherKey, settings, year);
         },
         [](Connection &year, const QString &type, const std::vector<JournalLine> &lines, const QDate &voucherDate) {
             followLineBills(type, lines, voucherDate, year);
         },
-        [](const QString &voucherKeySql) {
-            return automaticJournalRowsCondition(voucherKeySql, AutoVoucherSettings::fromContext());
+        [](const AutoVoucherSettings &settings, const QString &voucherKeySql) {
+            return automaticJournalRowsCondition(voucherKeySql, settings);
         },
         [](const QString &lineKeySql) { return lineBillRowsCondition(lineKeySql); },
     };

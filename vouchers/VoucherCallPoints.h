@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/AutoVoucherSettings.h"
 #include "platform/db/DbValue.h"
 
 #include <QDate>
@@ -11,7 +12,8 @@ class Connection;
 
 // Where a multi-line voucher's save, edit, cancel and delete reach the bill-wise
 // adjustment of its lines and the automatic kasar and TDS journals. Each runs on
-// the connection of the voucher's unit of work, inside it. The automatic
+// the connection of the voucher's unit of work, inside it, with the automatic
+// journals' settings of the company year the store was handed. The automatic
 // journals are kept by the kasar and TDS routines, the line adjustments and the
 // bills raised by journal lines by the bill-wise routines (BillFollow). Tests may
 // replace a call point.
@@ -27,17 +29,23 @@ struct JournalLine {
 struct Calls {
     // Kapat_Entry_Update then Tds_Entry_Update: the voucher's kasar and TDS
     // amounts leave the automatic journals (Edit, Delete).
-    std::function<void(Connection &year, const QString &voucherKey)> takeOutAutomaticJournals;
+    std::function<void(Connection &year, const AutoVoucherSettings &settings, const QString &voucherKey)>
+        takeOutAutomaticJournals;
     // Kapat_Entry_Save then TDS_Entry_Save: the automatic journals are built
     // again from the voucher's adjustments (Save, Cancel of an edit, the lock
     // reset's return of an abandoned edit).
-    std::function<void(Connection &year, const QString &voucherKey)> postAutomaticJournals;
+    std::function<void(Connection &year, const AutoVoucherSettings &settings, const QString &voucherKey)>
+        postAutomaticJournals;
     // Remove_BMaster_Rec: a line's adjustments go back to their bills and are
     // deleted, their kasar and TDS taken back (Cancel for unsaved lines, Delete
     // for every stored line, Save for a stored line taken off the grid).
-    std::function<void(Connection &year, const QString &type, const QString &lineKey)> removeLineAdjustments;
+    std::function<void(Connection &year, const AutoVoucherSettings &settings, const QString &type,
+                       const QString &lineKey)>
+        removeLineAdjustments;
     // Bmaster_deletion: the same for every stored line of a voucher (Delete).
-    std::function<void(Connection &year, const QString &type, const QString &voucherKey)> removeVoucherAdjustments;
+    std::function<void(Connection &year, const AutoVoucherSettings &settings, const QString &type,
+                       const QString &voucherKey)>
+        removeVoucherAdjustments;
     // Add_Line_Bill: the outstanding bill of a journal line that settles bills
     // (pay mode Y), keyed by the line key; a bill a line raised before is kept in
     // step with it. Called once with every journal line saved.
@@ -50,7 +58,7 @@ struct Calls {
     // SQL condition on the key given as an SQL expression (a column or a literal).
     // True when the voucher has adjustment rows that feed an automatic journal;
     // empty when no journal can follow (the company keeps none).
-    std::function<QString(const QString &voucherKeySql)> automaticJournalRows;
+    std::function<QString(const AutoVoucherSettings &settings, const QString &voucherKeySql)> automaticJournalRows;
     // True when a line has adjustment rows or raised a bill (removeLineAdjustments
     // would change something).
     std::function<QString(const QString &lineKeySql)> lineBillRows;

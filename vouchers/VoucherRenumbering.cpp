@@ -1,7 +1,6 @@
 #include "VoucherRenumbering.h"
 
 #include "common/Gates.h"
-#include "common/Globals.h"
 #include "common/SqlLiterals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -104,7 +103,7 @@ QString typeOfBox(int box)
     }
 }
 
-Result renumber(Connection &year, const QStringList &ticked, bool transfer)
+Result renumber(Connection &year, const YearContext::User &user, const QStringList &ticked, bool transfer)
 {
     QStringList types;
     for (const QString &t : ticked)
@@ -112,7 +111,7 @@ Result renumber(Connection &year, const QStringList &ticked, bool transfer)
             types << t;
     if (types.isEmpty())
         return {Outcome::NothingTicked, QString::fromLatin1(NothingTickedText)};
-    if (!IsAdmin)
+    if (!user.isAdmin)
         return {Outcome::NotAdministrator, QStringLiteral("Sorry.......You Have No Rights .........")};
     const QString in = typeList(types);
     try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/YearContext.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -51,9 +53,9 @@ inline const char *const CompletedText = "Completed Successfully.....";
 // date order (no book sharing the two-blank counter, the vouchers without a book
 // first), carries the number onto the lines' mtr_no (and, with transfer, onto
 // the own number of BR, CR and CP lines) and rebuilds those types' counters to
-// the last number given. Administrators only; one transaction; refused while
-// another workstation has the voucher window open or holds a voucher of a
-// ticked type. The keys of the vouchers and lines never change.
-Result renumber(Connection &year, const QStringList &types, bool transfer);
+// the last number given. For an operator who is an administrator only; one
+// transaction; refused while another workstation has the voucher window open or
+// holds a voucher of a ticked type. The keys of the vouchers and lines never change.
+Result renumber(Connection &year, const YearContext::User &user, const QStringList &types, bool transfer);
 
 }  // namespace VoucherRenumbering

@@ -116,12 +116,14 @@ struct StoredHeader {
     bool journalRows = false;  // it feeds automatic journals (read when asked)
 };
 
-// The columns of a StoredHeader read from mast_tra h, and, when asked, whether
-// the voucher has adjustment rows the automatic journals follow.
-QString headerColumns(bool journals)
+// The columns of a StoredHeader read from mast_tra h, and, when the journals'
+// settings are given, whether the voucher has adjustment rows the automatic
+// journals follow.
+QString headerColumns(const AutoVoucherSettings *journals)
 {
     QString columns = QStringLiteral("h.autotrno, h.typetra, h.db_acc, h.cr_acc, h.amount, IFNULL(h.InEdit,0)");
-    const QString rows = journals ? VoucherCallPoints::calls().automaticJournalRows(QStringLiteral("h.autotrno")) : QString();
+    const QString rows =
+        journals ? VoucherCallPoints::calls().automaticJournalRows(*journals, QStringLiteral("h.autotrno")) : QString();
     return columns + u',' + (rows.isEmpty() ? QStringLiteral("0") : rows);
 }
 
@@ -138,7 +140,8 @@ StoredHeader headerOf(const std::vector<DbValue> &row)
     return h;
 }
 
-std::optional<StoredHeader> lockHeader(Connection &year, long long id, bool forUpdate = true, bool journals = false)
+std::optional<StoredHeader> lockHeader(Connection &year, long long id, bool forUpdate = true,
+                                       const AutoVoucherSettings *journals = nullptr)
 {
     const ResultData r = year.fetch(QStringLiteral("select ") + headerColumns(journals) + QStringLiteral(" from mast_tra h where id = ")
                                     + QString::number(id) + (forUpdate ? QStringLiteral(" for update") : QString()));
@@ -160,7 +163,8 @@ struct SaveRead {
     bool journalRows = false;
 };
 
-SaveRead readForSave(DocumentSave &unit, long long id, bool adding, const QString &newKey, const QSet<QString> &codes)
+SaveRead readForSave(DocumentSave &unit, const AutoVoucherSettings &journals, long long id, bool adding,
+                     const QString &newKey, const QSet<QString> &codes)
 {
     Connection &year = unit.connection();
     const VoucherCallPoints::Calls &calls = VoucherCallPoints::calls();
@@ -185,7 +189,7 @@ SaveRead readForSave(DocumentSave &unit, long long id, bool adding, const QStrin
     // before the others: the rows read are as the turn leaves them.
     const QString turn = QStringLiteral("(select 'T', ") + unit.turnExpression();
     if (adding) {
-        const QString journalRows = calls.automaticJournalRows(Sql_Value(DbValue(newKey), 200));
+        const QString journalRows = calls.automaticJournalRows(journals, Sql_Value(DbValue(newKey), 200));
         const ResultData r = year.fetch(turn + QStringLiteral(", null, null, null) union all (select 'M', ac_code, autotrno, cl_bal, ")
                                         + (journalRows.isEmpty() ? QStringLiteral("0") : journalRows) + ledgerRows + u')');
         unit.turnTaken(r.rows.front()[1]);
@@ -202,7 +206,7 @@ SaveRead readForSave(DocumentSave &unit, long long id, bool adding, const QStrin
     // read while the server plans the statement, before the turn is held.
     const QString n = QString::number(id);
     const ResultData r = year.fetch(
-        turn + QStringLiteral(", null, null, null, null, null, null, null) union all (select 'H', ") + headerColumns(true)
+        turn + QStringLiteral(", null, null, null, null, null, null, null) union all (select 'H', ") + headerColumns(&journals)
         + QStringLiteral(", l.mauto from mast_tra h left join mast_trm l on l.autotrno = h.autotrno where h.id >= ") + n
         + QStringLiteral(" and h.id <= ") + n
         + QStringLiteral(") union all (select 'M', ac_code, null, autotrno, null, cl_bal, null, 0, null") + ledgerRows + u')');
@@ -288,7 +292,7 @@ struct LineToWrite {
     QString side;
 };
 
-QString headerSql(const Header &h, const QString &key, long long ledgerId)
+QString headerSql(const Header &h, long userId, const QString &key, long long ledgerId)
 {
     const QDate date = DateCheckingObject::parse(h.date);
     const QString month = date.isValid() ? date.toString(QStringLiteral("MM")) : h.date.mid(3, 2);
@@ -308,9 +312,9 @@ QString headerSql(const Header &h, const QString &key, long long ledgerId)
            + QStringLiteral(",trmnthc =") + Sql_Value(DbValue(month), 200)
            + QStringLiteral(",trmnth = ") + QString::number(month.toInt()) + QStringLiteral(",InEdit = 0,");
     if (h.adding)
-        sql += QStringLiteral("AddUser = ") + QString::number(h.userId) + QStringLiteral(",AddDateTime = '") + now;
+        sql += QStringLiteral("AddUser = ") + QString::number(userId) + QStringLiteral(",AddDateTime = '") + now;
     else
-        sql += QStringLiteral("EditUser = ") + QString::number(h.userId) + QStringLiteral(",EditDateTime = '") + now;
+        sql += QStringLiteral("EditUser = ") + QString::number(userId) + QStringLiteral(",EditDateTime = '") + now;
     return sql + QStringLiteral("' where id =") + QString::number(h.id);
 }
 
@@ -372,7 +376,7 @@ QString lineUpdate(const LineToWrite &l, const Header &h)
 
 }  // namespace
 
-Saved save(Connection &year, const Header &h, const Rows &grid)
+Saved save(Connection &year, const YearContext &context, const Header &h, const Rows &grid)
 {
     const bool journal = h.type == QLatin1String("MJ");
     // The lines to write: a row with neither ledger nor amount is an empty line
@@ -410,8 +414,8 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
         // balances and, for an edit, the header row and its stored lines. A new
         // voucher's reserved row is locked by its header update below, which
         // finds it or fails.
-        const QString newKey = h.adding ? voucherKey(h.yearShort, h.entryLetter, h.id) : QString();
-        const SaveRead read = readForSave(unit, h.id, h.adding, newKey, codes);
+        const QString newKey = h.adding ? voucherKey(context.yearShort, h.entryLetter, h.id) : QString();
+        const SaveRead read = readForSave(unit, context.autoVouchers, h.id, h.adding, newKey, codes);
         if (!h.adding && !read.header)
             throw gone;
         if (!read.ids.contains(headerCode))
@@ -449,7 +453,7 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
             if (storedHeader.inEdit != 1) {
                 moveStored(year, storedHeader, -1, false);
                 if (storedHeader.journalRows)
-                    calls.takeOutAutomaticJournals(year, storedHeader.key);
+                    calls.takeOutAutomaticJournals(year, context.autoVouchers, storedHeader.key);
                 balanceAsRead = false;
             }
             const QSet<QString> storedKeys(read.lineKeys.cbegin(), read.lineKeys.cend());
@@ -470,7 +474,7 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
             for (const QString &k : removed) {
                 if (withBills.contains(k)) {
                     // Its kasar and TDS go back to their ledgers.
-                    calls.removeLineAdjustments(year, h.type, k);
+                    calls.removeLineAdjustments(year, context.autoVouchers, h.type, k);
                     balanceAsRead = false;
                 }
             }
@@ -487,7 +491,7 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
             writes << sql;
         }
         const qsizetype headerWrite = writes.size();
-        writes << headerSql(h, key, headerLedger);
+        writes << headerSql(h, context.user.id, key, headerLedger);
 
         const QString ledgerColumn = journal || h.debitHeader ? QStringLiteral("db_acc") : QStringLiteral("cr_acc");
         QStringList values;
@@ -536,13 +540,13 @@ Saved save(Connection &year, const Header &h, const Rows &grid)
         // The adjustments of an edit's removed lines are gone by now; the journals
         // are built from what remains.
         if (read.journalRows)
-            calls.postAutomaticJournals(year, key);
+            calls.postAutomaticJournals(year, context.autoVouchers, key);
         saved.voucherKey = key;
     }, DocumentSave::Turn::WithFirstRead);
     return saved;
 }
 
-EditTaken takeForEdit(Connection &year, long long id, const QString &yearShort)
+EditTaken takeForEdit(Connection &year, const YearContext &context, long long id)
 {
     EditTaken taken;
     const std::optional<StoredHeader> row = lockHeader(year, id, false);
@@ -552,7 +556,7 @@ EditTaken takeForEdit(Connection &year, long long id, const QString &yearShort)
         taken.outcome = EditOutcome::Held;
         return taken;
     }
-    switch (protectedVoucher(row->key, yearShort)) {
+    switch (protectedVoucher(row->key, context.yearShort)) {
     case ProtectedVoucher::Automatic:
     case ProtectedVoucher::Depreciation:
         taken.outcome = EditOutcome::Automatic;
@@ -573,30 +577,31 @@ EditTaken takeForEdit(Connection &year, long long id, const QString &yearShort)
             taken.outcome = lockHeader(year, id, false) ? EditOutcome::Held : EditOutcome::Gone;
             return;
         }
-        const std::optional<StoredHeader> h = lockHeader(year, id, true, true);
+        const std::optional<StoredHeader> h = lockHeader(year, id, true, &context.autoVouchers);
         if (h->journalRows)
-            VoucherCallPoints::calls().takeOutAutomaticJournals(year, h->key);
+            VoucherCallPoints::calls().takeOutAutomaticJournals(year, context.autoVouchers, h->key);
         taken.headerBalance = moveStored(year, *h, -1);
         taken.outcome = EditOutcome::Taken;
     });
     return taken;
 }
 
-std::optional<Decimal> cancelEdit(Connection &year, long long id, const QStringList &unsavedLineKeys)
+std::optional<Decimal> cancelEdit(Connection &year, const YearContext &context, long long id,
+                                  const QStringList &unsavedLineKeys)
 {
     std::optional<Decimal> balance;
     runDocumentSave(year, [&](DocumentSave &) {
         balance.reset();
-        const std::optional<StoredHeader> h = lockHeader(year, id, true, true);
+        const std::optional<StoredHeader> h = lockHeader(year, id, true, &context.autoVouchers);
         for (const QString &k : unsavedLineKeys)
-            VoucherCallPoints::calls().removeLineAdjustments(year, h ? h->type : QString(), k);
+            VoucherCallPoints::calls().removeLineAdjustments(year, context.autoVouchers, h ? h->type : QString(), k);
         if (!h)
             return;
         if (h->inEdit == 1) {
             balance = moveStored(year, *h, +1);
             year.execute(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + QString::number(id));
             if (h->journalRows)
-                VoucherCallPoints::calls().postAutomaticJournals(year, h->key);
+                VoucherCallPoints::calls().postAutomaticJournals(year, context.autoVouchers, h->key);
         } else if (const std::optional<long long> ledger = storedHeaderLedger(*h)) {
             balance = balanceOf(year, *ledger);
         }
@@ -604,19 +609,19 @@ std::optional<Decimal> cancelEdit(Connection &year, long long id, const QStringL
     return balance;
 }
 
-DeleteOutcome deleteCheck(Connection &year, long long id, const QString &yearShort)
+DeleteOutcome deleteCheck(Connection &year, const YearContext &context, long long id)
 {
     const std::optional<StoredHeader> h = lockHeader(year, id, false);
     if (!h)
         return DeleteOutcome::Gone;
     if (h->inEdit == 1)
         return DeleteOutcome::Held;
-    if (protectedKey(h->key, yearShort))
+    if (protectedKey(h->key, context.yearShort))
         return DeleteOutcome::Protected;
     return DeleteOutcome::Deleted;
 }
 
-Deleted remove(Connection &year, long long id, const QString &yearShort)
+Deleted remove(Connection &year, const YearContext &context, long long id)
 {
     Deleted d;
     runDocumentSave(year, [&](DocumentSave &) {
@@ -625,8 +630,8 @@ Deleted remove(Connection &year, long long id, const QString &yearShort)
             d.outcome = lockHeader(year, id, false) ? DeleteOutcome::Held : DeleteOutcome::Gone;
             return;
         }
-        const std::optional<StoredHeader> h = lockHeader(year, id, true, true);
-        if (protectedKey(h->key, yearShort)) {
+        const std::optional<StoredHeader> h = lockHeader(year, id, true, &context.autoVouchers);
+        if (protectedKey(h->key, context.yearShort)) {
             d.outcome = DeleteOutcome::Protected;
             year.execute(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + QString::number(id));
             return;
@@ -635,8 +640,8 @@ Deleted remove(Connection &year, long long id, const QString &yearShort)
         // rows go.
         d.headerBalance = moveStored(year, *h, -1);
         if (h->journalRows)
-            VoucherCallPoints::calls().takeOutAutomaticJournals(year, h->key);
-        VoucherCallPoints::calls().removeVoucherAdjustments(year, h->type, h->key);
+            VoucherCallPoints::calls().takeOutAutomaticJournals(year, context.autoVouchers, h->key);
+        VoucherCallPoints::calls().removeVoucherAdjustments(year, context.autoVouchers, h->type, h->key);
         year.execute(QStringLiteral("Delete from mast_trm where AUTOTRNO = ") + Sql_Value(DbValue(h->key), 200));
         year.execute(QStringLiteral("Delete from mast_tra where id = ") + QString::number(id));
         d.outcome = DeleteOutcome::Deleted;
@@ -644,7 +649,7 @@ Deleted remove(Connection &year, long long id, const QString &yearShort)
     return d;
 }
 
-int putBackAbandonedEdits(Connection &year)
+int putBackAbandonedEdits(Connection &year, const YearContext &context)
 {
     // A held row that was saved once (AddDateTime) is an edit: its voucher is out
     // of the ledgers. A held row never saved is an Add's reservation, which holds
@@ -655,12 +660,12 @@ int putBackAbandonedEdits(Connection &year)
     for (const auto &row : held.rows) {
         const long long id = row.front().toLongLong();
         runDocumentSave(year, [&](DocumentSave &) {
-            const std::optional<StoredHeader> h = lockHeader(year, id, true, true);
+            const std::optional<StoredHeader> h = lockHeader(year, id, true, &context.autoVouchers);
             if (!h || h->inEdit != 1)
                 return;
             moveStored(year, *h, +1, false);
             if (h->journalRows)
-                VoucherCallPoints::calls().postAutomaticJournals(year, h->key);
+                VoucherCallPoints::calls().postAutomaticJournals(year, context.autoVouchers, h->key);
             // A line left open on the bill page has its adjustments out of the bills.
             BillAdjustments::putBackOpenLines(year, h->key);
             year.execute(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + QString::number(id));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/YearContext.h"
 #include "platform/Decimal.h"
 #include "vouchers/VoucherLines.h"
 
@@ -14,7 +15,9 @@ class Connection;
 // of an edit a workstation abandoned. Each is one unit of work (runDocumentSave):
 // the header row, the lines, the ledger postings and the call points of the
 // bill-wise adjustment and the automatic journals are applied together or not
-// at all.
+// at all. Each takes the company-year context it writes for: the short year of
+// new keys and of the program's own journals, the automatic journals' settings
+// and the operator.
 //
 // Every ledger change is relative ("cl_bal = ROUND(cl_bal + x, 2)"), so other
 // workstations' postings to the same ledger between our read and write stay.
@@ -38,8 +41,6 @@ struct Header {
     Decimal amount;            // MyNumAmt
     QString entryLetter;
     bool debitHeader = true;
-    QString yearShort;
-    long userId = 0;
 };
 
 struct Saved {
@@ -54,7 +55,7 @@ struct Saved {
 // are left out. Refused with DocumentRefused, before anything is written, for a
 // header or line code naming no ledger, a line with an amount and no ledger,
 // and more than 999 lines. Throws with nothing applied when anything fails.
-Saved save(Connection &year, const Header &header, const VoucherLines::Rows &lines);
+Saved save(Connection &year, const YearContext &context, const Header &header, const VoucherLines::Rows &lines);
 
 enum class EditOutcome {
     Taken,          // held by this workstation; the voucher is out of its ledgers
@@ -71,17 +72,18 @@ struct EditTaken {
 // The start of an edit: the row taken by one conditional update (InEdit 0 or
 // Null to 1) and the stored voucher taken out of its ledgers and of the
 // automatic journals, in one unit of work.
-EditTaken takeForEdit(Connection &year, long long id, const QString &yearShort);
+EditTaken takeForEdit(Connection &year, const YearContext &context, long long id);
 
 // Cancel of an edit: the adjustments of lines never saved go first; then the
 // stored voucher goes back into its ledgers and the automatic journals and the
 // row is freed, in one unit of work. A row the lock reset freed meanwhile is
 // already back. Answers the header ledger's balance (none for a journal).
-std::optional<Decimal> cancelEdit(Connection &year, long long id, const QStringList &unsavedLineKeys);
+std::optional<Decimal> cancelEdit(Connection &year, const YearContext &context, long long id,
+                                  const QStringList &unsavedLineKeys);
 
 enum class DeleteOutcome { Deleted, Held, Protected, Gone };
 // What Delete would meet before it asks the operator: Deleted when it may go on.
-DeleteOutcome deleteCheck(Connection &year, long long id, const QString &yearShort);
+DeleteOutcome deleteCheck(Connection &year, const YearContext &context, long long id);
 struct Deleted {
     DeleteOutcome outcome = DeleteOutcome::Gone;
     std::optional<Decimal> headerBalance;
@@ -89,12 +91,12 @@ struct Deleted {
 // Delete: the row taken by one conditional update, the header and line postings
 // and the automatic journals reversed, every stored line's adjustments given
 // back, then the lines and the row deleted; one unit of work.
-Deleted remove(Connection &year, long long id, const QString &yearShort);
+Deleted remove(Connection &year, const YearContext &context, long long id);
 
 // The lock reset's part for vouchers: every voucher held by an edit that no
 // workstation finished goes back into its ledgers and automatic journals and is
 // freed, each in one unit of work. Answers how many were returned.
-int putBackAbandonedEdits(Connection &year);
+int putBackAbandonedEdits(Connection &year, const YearContext &context);
 
 // Alt+N on a journal's debit line without a serial: the serial of the excise
 // register whose account is the line's ledger, taken and advanced by one in one

@@ -4,6 +4,7 @@
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
+#include "common/YearContext.h"
 #include "lookup/Hourglass.h"
 #include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
@@ -29,7 +30,8 @@ std::function<bool(const ReportOpener &, QWidget *, const std::function<void(boo
         return RepForm::showReport(opener, parent, composed);
     };
 
-FinalRep::FinalRep(QWidget *parent) : Form(parent), builder_(Conn, MainConn)
+FinalRep::FinalRep(Connection &master, Connection &year, QWidget *parent)
+    : Form(parent), ReportOpener(master, year), master_(master), year_(year), builder_(master_, year_)
 {
     purpose_ = ReportPurpose;
     setObjectName(QStringLiteral("FinalRep"));
@@ -136,7 +138,7 @@ void FinalRep::viewTrialBalance()
             return;
     } else {
         try {
-            FinalRepRules::markAllGroups(Conn, SelectionMark);
+            FinalRepRules::markAllGroups(master_, SelectionMark);
         } catch (const DbError &e) {
             msgBox(QStringLiteral("The groups could not be marked: ") + e.description(), Msg::OkOnly | Msg::Critical);
             return;
@@ -152,12 +154,12 @@ void FinalRep::viewStatement()
     // viewer has read them, so another workstation's statement cannot replace the
     // rows under this one.
     std::optional<WorkTableLock> lock;
-    lock.emplace(Conn, MasterDbName, FinalStatementBuilder::workTables());
+    lock.emplace(master_, MasterDbName, FinalStatementBuilder::workTables());
     if (!lock->held())
         return;  // the operator was told
-    auto emptyTables = [] {
+    auto emptyTables = [this] {
         try {
-            FinalStatementBuilder::emptyWorkTables(Conn);
+            FinalStatementBuilder::emptyWorkTables(master_);
         } catch (const DbError &) {
             // The master database is out of reach; the next run empties them.
         }
@@ -173,10 +175,11 @@ void FinalRep::viewStatement()
     {
         Hourglass hourglass;
         try {
-            FinalStatementBuilder::emptyWorkTables(Conn);
+            FinalStatementBuilder::emptyWorkTables(master_);
             if (purpose_ == QLatin1String("P&LSim")) {
                 // With the closing journals taken back, posted again and the schedule filled.
-                built = ProfitLossRun::View(builder_, MainConn, ProfitLossRun::forOpenYear(setup));
+                built = ProfitLossRun::View(builder_, year_,
+                                            ProfitLossRun::forOpenYear(setup, YearContext::current()));
             } else {
                 builder_.Db_Load(setup);
                 built = builder_.Insert_Record();

@@ -1,24 +1,26 @@
 #include "ProfitLossRun.h"
 
 #include "common/DocumentSave.h"
-#include "common/Globals.h"
 #include "common/WorkTableLock.h"
+#include "common/YearContext.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "reports/final/Depreciation.h"
 
-ProfitLossRun::Settings ProfitLossRun::forOpenYear(const FinalStatementBuilder::Setup &statement)
+ProfitLossRun::Settings ProfitLossRun::forOpenYear(const FinalStatementBuilder::Setup &statement,
+                                                   const YearContext &context)
 {
     Settings s;
     s.statement = statement;
-    s.statement.depriAuto = DepriAuto;
-    s.journals.yearShort = YearShort;
-    s.journals.yearEnd = DateCheckingObject::parse(YearEndDate);
-    s.journals.jvAuto = JvAuto;
-    s.journals.plAuto = PlAuto;
-    s.journals.depriAuto = DepriAuto;
-    s.yearStart = DateCheckingObject::parse(YearStartDate);
+    s.statement.depriAuto = context.depriAuto;
+    s.journals.yearShort = context.yearShort;
+    s.journals.yearEnd = DateCheckingObject::parse(context.yearEndDate);
+    s.journals.jvAuto = context.jvAuto;
+    s.journals.plAuto = context.plAuto;
+    s.journals.depriAuto = context.depriAuto;
+    s.yearStart = DateCheckingObject::parse(context.yearStartDate);
     return s;
 }
 

@@ -6,6 +6,7 @@
 #include <QDate>
 
 class Connection;
+struct YearContext;
 
 // The profit and loss account with its closing journals, as the final accounts
 // dialog's View runs it. One unit of work on the year connection: the last run's
@@ -17,7 +18,7 @@ class Connection;
 // balances, PARA and the journal counter as they were, and the operator is told.
 //
 //   ProfitLossRun::Settings s{...};
-//   if (ProfitLossRun::View(builder, MainConn, s)) ... show "TradSim"
+//   if (ProfitLossRun::View(builder, year, s)) ... show "TradSim"
 class ProfitLossRun {
 public:
     struct Settings {
@@ -26,8 +27,8 @@ public:
         QDate yearStart;
     };
 
-    // The settings of the open company year (the globals), with the dialog's own.
-    static Settings forOpenYear(const FinalStatementBuilder::Setup &statement);
+    // The settings of the context's company year, with the dialog's own.
+    static Settings forOpenYear(const FinalStatementBuilder::Setup &statement, const YearContext &context);
 
     // builder: the dialog's builder, made on the master connection and `year`.
     // False after the message when nothing was posted or the tables could not be

@@ -1,17 +1,18 @@
 #include "PostingInputs.h"
 
 #include "common/Globals.h"
+#include "common/YearContext.h"
 
-PostingInputs PostingInputs::fromContext(Mode mode)
+PostingInputs PostingInputs::fromContext(Mode mode, const YearContext &context)
 {
     PostingInputs in;
     in.mode = mode;
     in.masterDbName = MasterDbName;
-    in.yearDb = YearDb;
+    in.yearDb = context.yearDb;
     in.selectionMark = SelectionMark;
     in.reportPurpose = ReportPurpose;
-    in.cashAuto = CashAuto;
-    in.jvAuto = JvAuto;
-    in.yearStart = QDate::fromString(YearStartDate, QStringLiteral("dd/MM/yyyy"));
+    in.cashAuto = context.cashAuto;
+    in.jvAuto = context.jvAuto;
+    in.yearStart = QDate::fromString(context.yearStartDate, QStringLiteral("dd/MM/yyyy"));
     return in;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 class LedgerPostingEngine;
+struct YearContext;
 
 // What a report dialog hands its posting engine for one run, read from its date
 // pickers and the workstation's context when View is pressed; the engine reads no
@@ -22,7 +23,7 @@ struct PostingInputs {
     QString reportPurpose;  // the report mode of the ledger report dialog
     QDate fromDate;         // DSTLedDt: the first day of the period
     QDate toDate;           // DEdLEddt: the last day of the period
-    QDate yearStart;        // the first day of the open year (YearStartDate)
+    QDate yearStart;        // the first day of the open year
     int cashAuto = 0;       // the year's cash ledger
     int jvAuto = 0;         // the year's journal ledger
 
@@ -31,6 +32,7 @@ struct PostingInputs {
     // empty and the selected accounts known.
     std::function<void(LedgerPostingEngine &)> bankReconciliation;
 
-    // Inputs from the workstation's context (the period left to the caller).
-    static PostingInputs fromContext(Mode mode);
+    // Inputs for the company year of the context, on this workstation (the period
+    // left to the caller).
+    static PostingInputs fromContext(Mode mode, const YearContext &context);
 };

@@ -45,7 +45,7 @@ TEST_F(ConcurrentPostingTest, WorkstationsSavingAtOnceKeepEveryFigureExact)
     }
 
     EXPECT_GT(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Mast")).toInt(), 0);
-    const QStringList ledgers = ledgerBalanceDifferences(MainConn);
+    const QStringList ledgers = ledgerBalanceDifferences(MainConn, YearContext::current());
     const QStringList items = itemStockDifferences(MainConn);
     const QStringList bills = billDifferences(MainConn);
     EXPECT_TRUE(ledgers.isEmpty()) << ledgers.join(u'\n').toStdString();

@@ -1,5 +1,6 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
+#include "common/YearContext.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 #include "tests/support/Workstation.h"
@@ -49,25 +50,24 @@ TEST_F(GatesTest, RightsByProcedureNumber)
         Conn.execute(QStringLiteral("DELETE FROM ParaRights"));
         if (c.rows)
             Conn.execute(QStringLiteral("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) VALUES ") + QString::fromLatin1(c.rows));
-        IsAdmin = c.admin;
+        const YearContext::User clerk{7, QStringLiteral("clerk"), c.admin};
         messages->clear();
-        EXPECT_EQ(Chk_Rights(Conn, QString::fromLatin1(c.asked)), c.allowed) << c.asked << " / " << (c.rows ? c.rows : "none");
+        EXPECT_EQ(Chk_Rights(Conn, clerk, QString::fromLatin1(c.asked)), c.allowed) << c.asked << " / " << (c.rows ? c.rows : "none");
         EXPECT_EQ(messages->prompts(), c.allowed ? QStringList() : QStringList{refused}) << c.asked;
     }
 }
 
 TEST_F(GatesTest, TheYearLock)
 {
-    LockFlag = true;
-    LockDate = QStringLiteral("31/12/2023");
-    EXPECT_FALSE(Chk_Data_Lock(MainConn, QDate(2023, 12, 31)));
+    YearContext::Lock lock{true, QStringLiteral("31/12/2023")};
+    EXPECT_FALSE(Chk_Data_Lock(lock, QDate(2023, 12, 31)));
     ASSERT_EQ(messages->shown().size(), 1u);
     EXPECT_EQ(messages->shown()[0].prompt, QStringLiteral("Sorry....Data Has Already Locked !!!!"));
     EXPECT_EQ(messages->shown()[0].title, QStringLiteral("Velmor Technology"));
     EXPECT_EQ(messages->shown()[0].icon(), int(Msg::Information));
-    EXPECT_TRUE(Chk_Data_Lock(MainConn, QDate(2024, 1, 1)));
-    LockFlag = false;
-    EXPECT_TRUE(Chk_Data_Lock(MainConn, QDate(2023, 1, 1)));
+    EXPECT_TRUE(Chk_Data_Lock(lock, QDate(2024, 1, 1)));
+    lock.locked = false;
+    EXPECT_TRUE(Chk_Data_Lock(lock, QDate(2023, 1, 1)));
     EXPECT_EQ(messages->shown().size(), 1u);
 }
 
@@ -102,44 +102,44 @@ TEST_F(GatesTest, LocksAreHeldAndFreedByTheirHolder)
     Connection other;
     other.open(dbs().yearConnectionString());
     ASSERT_TRUE(takeNamedLock(other, QStringLiteral("Document"), QStringLiteral("meena")));
-    UserName = QStringLiteral("ravi");
-    EXPECT_TRUE(Lock_Form(MainConn, QStringLiteral("Document")));
+    const YearContext::User ravi{1, QStringLiteral("ravi")};
+    EXPECT_TRUE(Lock_Form(MainConn, ravi, QStringLiteral("Document")));
     ASSERT_EQ(messages->shown().size(), 1u);
     EXPECT_EQ(messages->shown()[0].prompt, QStringLiteral("Sorry.... meena Exists in the Same Entry !!!"));
     EXPECT_EQ(messages->shown()[0].title, QStringLiteral("Velmor Technology"));
     // A lock held by another workstation is not freed from here.
-    Unlock_Form(MainConn, QStringLiteral("Document"));
+    Unlock_Form(MainConn, ravi, QStringLiteral("Document"));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(fd_lock, Muser) FROM locktable WHERE FormName = 'Document'"))
                   .toString(),
               QStringLiteral("1meena"));
 
     // This workstation takes a lock and frees it.
-    EXPECT_FALSE(Lock_Form(MainConn, QStringLiteral("Group")));
+    EXPECT_FALSE(Lock_Form(MainConn, ravi, QStringLiteral("Group")));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(fd_lock, Muser, Ldate IS NOT NULL) FROM locktable "
                                              "WHERE FormName = 'Group'")).toString(),
               QStringLiteral("1ravi1"));
     EXPECT_FALSE(takeNamedLock(other, QStringLiteral("Group"), QStringLiteral("meena")));
-    Unlock_Form(MainConn, QStringLiteral("Group"));
+    Unlock_Form(MainConn, ravi, QStringLiteral("Group"));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(fd_lock, '|', Muser, '|', Ldate IS NULL) FROM locktable "
                                              "WHERE FormName = 'Group'")).toString(),
               QStringLiteral("0||1"));
     EXPECT_TRUE(takeNamedLock(other, QStringLiteral("Group"), QStringLiteral("meena")));
 
     // No row of that name: nothing taken, nothing said.
-    EXPECT_FALSE(Lock_Form(MainConn, QStringLiteral("NoSuchLock")));
+    EXPECT_FALSE(Lock_Form(MainConn, ravi, QStringLiteral("NoSuchLock")));
     EXPECT_EQ(messages->shown().size(), 1u);
     // A user name with a quote goes in as it is.
-    UserName = QStringLiteral("D'Souza");
-    EXPECT_FALSE(Lock_Form(MainConn, QStringLiteral("BillSeries")));
+    const YearContext::User dsouza{2, QStringLiteral("D'Souza")};
+    EXPECT_FALSE(Lock_Form(MainConn, dsouza, QStringLiteral("BillSeries")));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT Muser FROM locktable WHERE FormName = 'BillSeries'")).toString(),
               QStringLiteral("D'Souza"));
-    Unlock_Form(MainConn, QStringLiteral("BillSeries"));
+    Unlock_Form(MainConn, dsouza, QStringLiteral("BillSeries"));
 }
 
 TEST_F(GatesTest, TheEntryLogAndTheProcessLocks)
 {
-    UserName = QStringLiteral("ravi");
-    const FormEntry invoice = Enter_Form(MainConn, QStringLiteral("INVOICE"));
+    const YearContext::User ravi{1, QStringLiteral("ravi")};
+    const FormEntry invoice = Enter_Form(MainConn, ravi, QStringLiteral("INVOICE"));
     ASSERT_EQ(invoice.outcome, FormEntry::Outcome::Logged);
     const long first = invoice.id;
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(MUSER, '|', form, '|', User_NO) FROM ENTRYTABLE WHERE Id = %1")
@@ -152,8 +152,8 @@ TEST_F(GatesTest, TheEntryLogAndTheProcessLocks)
               QStringLiteral("ravi999"));
     // While a data post holds its process lock, logged entries are refused.
     MainConn.execute(QStringLiteral("UPDATE locktable SET fd_lock = 1 WHERE FormName = 'DataPost'"));
-    EXPECT_EQ(Enter_Form(MainConn, QStringLiteral("INVOICE")).outcome, FormEntry::Outcome::ProcessLocked);
-    EXPECT_FALSE(Enter_Form(MainConn, QStringLiteral("INVOICE")));
+    EXPECT_EQ(Enter_Form(MainConn, ravi, QStringLiteral("INVOICE")).outcome, FormEntry::Outcome::ProcessLocked);
+    EXPECT_FALSE(Enter_Form(MainConn, ravi, QStringLiteral("INVOICE")));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE")).toInt(), 1);
     EXPECT_TRUE(messages->shown().empty());  // the caller says why
 }
@@ -162,9 +162,9 @@ TEST_F(GatesTest, TheEntryLogAndTheProcessLocks)
 // removes its own row. The first row used to stay behind for ever.
 TEST_F(GatesTest, EachExitRemovesItsOwnEntry)
 {
-    UserName = QStringLiteral("ravi");
-    const FormEntry outer = Enter_Form(MainConn, QStringLiteral("TRANSACTION"));
-    const FormEntry inner = Enter_Form(MainConn, QStringLiteral("LedMain"));
+    const YearContext::User ravi{1, QStringLiteral("ravi")};
+    const FormEntry outer = Enter_Form(MainConn, ravi, QStringLiteral("TRANSACTION"));
+    const FormEntry inner = Enter_Form(MainConn, ravi, QStringLiteral("LedMain"));
     ASSERT_TRUE(outer && inner);
     ASSERT_NE(outer.id, inner.id);
     Exit_Form(MainConn, inner);
@@ -183,14 +183,14 @@ TEST_F(GatesTest, EachExitRemovesItsOwnEntry)
 // entries keep the log from being empty.
 TEST_F(GatesTest, TheLongRunsRemoveEntriesOfStoppedWorkstations)
 {
-    UserName = QStringLiteral("meena");
+    const YearContext::User meena{3, QStringLiteral("meena")};
     auto stopping = std::make_unique<Connection>();
     stopping->open(dbs().yearConnectionString());
-    const FormEntry stopped = Enter_Form(*stopping, QStringLiteral("INVOICE"));
+    const FormEntry stopped = Enter_Form(*stopping, meena, QStringLiteral("INVOICE"));
     ASSERT_TRUE(stopped);
     Connection working;
     working.open(dbs().yearConnectionString());
-    const FormEntry open = Enter_Form(working, QStringLiteral("PURCHASE"));
+    const FormEntry open = Enter_Form(working, meena, QStringLiteral("PURCHASE"));
     ASSERT_TRUE(open);
 
     EXPECT_FALSE(entryLogIsEmpty(MainConn));
@@ -230,7 +230,8 @@ TEST_F(GatesTest, AnEntryOpeningWhileADataPostStartsIsSeenOrRefused)
     poster.join();
     EXPECT_TRUE(took);
     // Now the post holds its lock: a new entry is refused.
-    EXPECT_EQ(Enter_Form(MainConn, QStringLiteral("INVOICE")).outcome, FormEntry::Outcome::ProcessLocked);
+    EXPECT_EQ(Enter_Form(MainConn, YearContext::current().user, QStringLiteral("INVOICE")).outcome,
+              FormEntry::Outcome::ProcessLocked);
 }
 
 // The gates fail closed: a server that refuses their statements keeps the window shut.
@@ -240,8 +241,9 @@ TEST_F(GatesTest, ARefusedStatementRefusesTheEntry)
         if (sql.contains(QLatin1String("locktable"), Qt::CaseInsensitive) || sql.contains(QLatin1String("ENTRYTABLE")))
             throw DbError(DbError::CommandError, QStringLiteral("Table 'locktable' is read only"));
     });
-    EXPECT_TRUE(Lock_Form(MainConn, QStringLiteral("Group")));
-    const FormEntry entry = Enter_Form(MainConn, QStringLiteral("INVOICE"));
+    const YearContext::User user = YearContext::current().user;
+    EXPECT_TRUE(Lock_Form(MainConn, user, QStringLiteral("Group")));
+    const FormEntry entry = Enter_Form(MainConn, user, QStringLiteral("INVOICE"));
     EXPECT_EQ(entry.outcome, FormEntry::Outcome::Failed);
     EXPECT_FALSE(entry);
     MainConn.setBeforeStatementHook({});
@@ -259,8 +261,9 @@ TEST_F(GatesTest, ARefusedStatementRefusesTheEntry)
 TEST_F(GatesTest, NoYearOpen)
 {
     Connection closed;
-    EXPECT_FALSE(Lock_Form(closed, QStringLiteral("Group")));
-    const FormEntry entry = Enter_Form(closed, QStringLiteral("INVOICE"));
+    const YearContext::User user = YearContext::current().user;
+    EXPECT_FALSE(Lock_Form(closed, user, QStringLiteral("Group")));
+    const FormEntry entry = Enter_Form(closed, user, QStringLiteral("INVOICE"));
     EXPECT_EQ(entry.outcome, FormEntry::Outcome::NoYear);
     EXPECT_TRUE(entry);
     EXPECT_TRUE(messages->shown().empty());

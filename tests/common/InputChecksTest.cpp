@@ -1,5 +1,5 @@
-#include "common/Globals.h"
 #include "common/InputChecks.h"
+#include "common/YearContext.h"
 #include "tests/support/Printers.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,9 @@ TEST(InputChecks, KeysByKindOfBox)
 
 TEST(InputChecks, TypedDatesAreCompletedAndChecked)
 {
-    YearStartDate = QStringLiteral("01/04/2024");
-    YearEndDate = QStringLiteral("31/03/2025");
+    YearContext year;
+    year.yearStartDate = QStringLiteral("01/04/2024");
+    year.yearEndDate = QStringLiteral("31/03/2025");
     const QString B = QStringLiteral("Date you have enterd is not valid\r\nPlease Insert The Valid Date . . .");
     const QString C = QStringLiteral("Please insert Valid Date");
     const QString D = QStringLiteral("Please Enter Date In Between\r\n01/04/2024 and 31/03/2025. . .");
@@ -53,7 +54,7 @@ TEST(InputChecks, TypedDatesAreCompletedAndChecked)
         {"31/03/2024", true, true, "", D},
     };
     for (const Case &c : cases) {
-        const TypedDate t = checkTypedDate(QString::fromLatin1(c.typed), c.notBlank, c.inYear);
+        const TypedDate t = checkTypedDate(QString::fromLatin1(c.typed), c.notBlank, c.inYear ? &year : nullptr);
         EXPECT_EQ(t.accepted, c.message.isEmpty()) << c.typed;
         if (t.accepted)
             EXPECT_EQ(t.text, QString::fromLatin1(c.result)) << c.typed;

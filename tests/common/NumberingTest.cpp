@@ -54,8 +54,10 @@ TEST_F(NumberingTest, JournalCodesBillCodesAndExistence)
     EXPECT_EQ(Get_Next_Code(QStringLiteral("mast_tra"), QStringLiteral("23P&L"), 10, MainConn), QStringLiteral("23P&L000005"));
 
     MainConn.execute(QStringLiteral("INSERT INTO Pur_Mast (Autotrno) VALUES (4321), (12345678)"));
-    Set_Bill_No_Field(QStringLiteral("P"), QStringLiteral("Pur_Mast"), QStringLiteral("ACAutotrno"), 4321, MainConn);
-    Set_Bill_No_Field(QStringLiteral("P"), QStringLiteral("Pur_Mast"), QStringLiteral("ACAutotrno"), 12345678, MainConn);
+    Set_Bill_No_Field(QStringLiteral("24"), QStringLiteral("P"), QStringLiteral("Pur_Mast"), QStringLiteral("ACAutotrno"), 4321,
+                      MainConn);
+    Set_Bill_No_Field(QStringLiteral("24"), QStringLiteral("P"), QStringLiteral("Pur_Mast"), QStringLiteral("ACAutotrno"),
+                      12345678, MainConn);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT ACAutotrno FROM Pur_Mast WHERE Autotrno = 4321")).toString(),
               QStringLiteral("24P0004321"));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT ACAutotrno FROM Pur_Mast WHERE Autotrno = 12345678")).toString(),

@@ -264,14 +264,15 @@ TEST_F(PostingTest, BalancesAgreeWithTheStoredDocuments)
         Update_Bill_Outstanding(QStringLiteral("Inv_Mast"), 42, 0, QStringLiteral("BillNo"), QStringLiteral("BillDate"),
                                 QStringLiteral("PartyAuto"), QStringLiteral("NetAmount"), MainConn);
     });
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, YearContext::current()).isEmpty())
+        << ledgerBalanceDifferences(MainConn, YearContext::current()).join(u'\n').toStdString();
     EXPECT_TRUE(itemStockDifferences(MainConn).isEmpty()) << itemStockDifferences(MainConn).join(u'\n').toStdString();
     EXPECT_TRUE(billDifferences(MainConn).isEmpty()) << billDifferences(MainConn).join(u'\n').toStdString();
 
     // A posting missing from a ledger is found.
     MainConn.execute(QStringLiteral("UPDATE Master SET CL_BAL = CL_BAL + 1 WHERE AutoTrNo = 5"));
     MainConn.execute(QStringLiteral("UPDATE ItemMaster SET ClQty = ClQty + 1 WHERE Autotrno = 12"));
-    EXPECT_EQ(ledgerBalanceDifferences(MainConn).size(), 1);
+    EXPECT_EQ(ledgerBalanceDifferences(MainConn, YearContext::current()).size(), 1);
     EXPECT_EQ(itemStockDifferences(MainConn).size(), 1);
 }
 

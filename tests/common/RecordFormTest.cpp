@@ -5,6 +5,7 @@
 #include "common/Globals.h"
 #include "common/RecordForm.h"
 #include "common/SqlLiterals.h"
+#include "common/YearContext.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/CommandButton.h"
@@ -127,7 +128,7 @@ TEST_F(RecordFormTest, EveryControlKindIsSavedAndShownAgain)
     w.note->setText(QStringLiteral("caption"));
     MainConn.setStatementLogging(true);
     bool isNew = true;
-    const long key = Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, isNew);
+    const long key = Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, YearContext::current().user, isNew);
     ASSERT_EQ(key, 1);
     EXPECT_TRUE(isNew);
     const QStringList log = MainConn.statementLog();
@@ -175,7 +176,7 @@ TEST_F(RecordFormTest, EveryControlKindIsSavedAndShownAgain)
     // Saved again as an edit: the first save's stamps stay.
     isNew = false;
     MainConn.execute(QStringLiteral("UPDATE rec_probe SET AddUser = 9"));
-    EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 1, MainConn, isNew), 1);
+    EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 1, MainConn, YearContext::current().user, isNew), 1);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT AddUser FROM rec_probe")).toInt(), 9);
 }
 
@@ -189,7 +190,7 @@ TEST_F(RecordFormTest, HostileTextsComeBackUnchangedAndChangeNoStatement)
     for (const QString &text : texts) {
         w.name->setText(text);
         bool isNew = true;
-        const long key = Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, isNew);
+        const long key = Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, YearContext::current().user, isNew);
         ASSERT_GT(key, 0) << text.toStdString();
         w.name->clear();
         long shown = key;
@@ -204,19 +205,19 @@ TEST_F(RecordFormTest, AFailedSaveLeavesNothing)
     // Too long for its column: the update fails, and no row is left with its key alone.
     w.code->setText(QString(30, u'c'));
     bool isNew = true;
-    EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, isNew), 0);
+    EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, YearContext::current().user, isNew), 0);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM rec_probe")).toInt(), 0);
 
     // An edited record that another workstation deleted meanwhile is no save.
     w.code->setText(QStringLiteral("B2"));
     isNew = true;
-    const long key = Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, isNew);
+    const long key = Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, YearContext::current().user, isNew);
     ASSERT_GT(key, 0);
     Connection other;
     other.open(dbs().yearConnectionString());
     other.execute(QStringLiteral("DELETE FROM rec_probe"));
     isNew = false;
-    EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), key, MainConn, isNew), 0);
+    EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), key, MainConn, YearContext::current().user, isNew), 0);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM rec_probe")).toInt(), 0);
 }
 
@@ -259,7 +260,7 @@ TEST_F(RecordFormTest, OnlyATrueNullShowsEmptyAndSavesAsNull)
         EXPECT_EQ(w.status->currentText(), shown) << (text ? text : "(Null)");
         EXPECT_EQ(w.note->text(), shown) << (text ? text : "(Null)");
         bool isNew = false;
-        ASSERT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 3, MainConn, isNew), 3);
+        ASSERT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 3, MainConn, YearContext::current().user, isNew), 3);
         // Saved again unchanged: the word stays a word, and only a true Null is Null. A
         // text box saves its text trimmed.
         const DbValue code = MainConn.scalar(QStringLiteral("SELECT code FROM rec_probe"));
@@ -299,7 +300,9 @@ TEST_F(RecordFormTest, AGroupedAmountIsSavedWholeOrRefused)
         }
         const bool refused = c.typed && !Leading_Number_Is_Whole(QString::fromLatin1(c.typed));
         bool isNew = false;
-        EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 4, MainConn, isNew), refused ? 0 : 4) << c.typed;
+        EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 4, MainConn, YearContext::current().user, isNew),
+                  refused ? 0 : 4)
+            << c.typed;
         EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT amount FROM rec_probe WHERE autotrno = 4")).toString(),
                   QString::fromLatin1(c.stored))
             << (c.typed ? c.typed : "(shown)");
@@ -421,13 +424,14 @@ TEST_F(RecordFormTest, ButtonStatesAndPlacement)
 
 TEST_F(RecordFormTest, TypedDatesAndKeysInTheWindow)
 {
-    YearStartDate = QStringLiteral("01/04/2024");
-    YearEndDate = QStringLiteral("31/03/2025");
+    YearContext year;
+    year.yearStartDate = QStringLiteral("01/04/2024");
+    year.yearEndDate = QStringLiteral("31/03/2025");
     w.made->setText(QStringLiteral("05/06/24__"));
-    EXPECT_TRUE(Chk_Date(w.made, true, false, true));
+    EXPECT_TRUE(Chk_Date(w.made, true, false, &year));
     EXPECT_EQ(w.made->text(), QStringLiteral("05/06/2024"));
     w.made->setText(QStringLiteral("31/04/2024"));
-    EXPECT_FALSE(Chk_Date(w.made, true, false, true));
+    EXPECT_FALSE(Chk_Date(w.made, true, false, &year));
     EXPECT_EQ(w.made->text(), QStringLiteral("31/04/2024"));
     ASSERT_EQ(messages->shown().size(), 1u);
     EXPECT_EQ(messages->shown()[0].title, QStringLiteral("VELMOR Message"));
@@ -483,13 +487,13 @@ TEST_F(RecordFormTest, AWindowIsPaintedAndSetByTheScheme)
 {
     Conn.execute(QStringLiteral("UPDATE setcolormain SET Sel = 0"));
     Conn.setStatementLogging(true);
-    Load_Color_Scheme();
+    Load_Color_Scheme(Conn);
     EXPECT_EQ(Conn.statementLog().size(), 1);  // no scheme selected: defaults, no second query
     EXPECT_EQ(ClrTitle, 128);
     EXPECT_EQ(ClrFrame, QStringLiteral("16701145"));
     Conn.execute(QStringLiteral("UPDATE setcolormain SET Sel = 1 WHERE Autotrno = 1"));
     Conn.execute(QStringLiteral("UPDATE setcolorsub SET Title = 255, Label = NULL, Frame = NULL WHERE MainAuto = 1"));
-    Load_Color_Scheme();
+    Load_Color_Scheme(Conn);
     EXPECT_EQ(ClrTitle, 255);
     EXPECT_EQ(ClrLabel, 66 + 256 * 1 + 65536 * 69);  // a Null colour takes its default
     EXPECT_EQ(ClrFrame, QStringLiteral("16701145"));

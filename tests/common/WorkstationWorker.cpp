@@ -21,6 +21,8 @@
 namespace {
 
 const QString PurchaseNumbers = QStringLiteral("left(BILLNO,length(BILLNO))");
+// The short year of the test's company year: begins the bill codes.
+const QString YearOfBills = QStringLiteral("24");
 
 long long insertHeader(const QString &sql)
 {
@@ -60,7 +62,8 @@ void purchase(QRandomGenerator &rng)
                            "('%1', 'S-%1', '2024-06-01', %2, 8, 1)")
                 .arg(number)
                 .arg(party));
-        Set_Bill_No_Field(QStringLiteral("P"), QStringLiteral("Pur_Mast"), QStringLiteral("ACAutotrno"), long(id), MainConn);
+        Set_Bill_No_Field(YearOfBills, QStringLiteral("P"), QStringLiteral("Pur_Mast"), QStringLiteral("ACAutotrno"), long(id),
+                          MainConn);
         Decimal net;
         addLines(QStringLiteral("Pur_Sub"), id, rng, &net);
         MainConn.execute(QStringLiteral("UPDATE Pur_Mast SET NetAmount = %1 WHERE Autotrno = %2").arg(net.toString(2)).arg(id));
@@ -83,7 +86,8 @@ void sale(QRandomGenerator &rng)
                            "('%1', '2024-06-02', %2, 3, 1)")
                 .arg(number)
                 .arg(party));
-        Set_Bill_No_Field(QStringLiteral("S"), QStringLiteral("Inv_Mast"), QStringLiteral("ACAutotrno"), long(id), MainConn);
+        Set_Bill_No_Field(YearOfBills, QStringLiteral("S"), QStringLiteral("Inv_Mast"), QStringLiteral("ACAutotrno"), long(id),
+                          MainConn);
         Decimal net;
         addLines(QStringLiteral("Inv_Sub"), id, rng, &net);
         MainConn.execute(QStringLiteral("UPDATE Inv_Mast SET NetAmount = %1 WHERE Autotrno = %2").arg(net.toString(2)).arg(id));
@@ -172,7 +176,6 @@ int main(int argc, char **argv)
         return 2;
     }
     installMessageSink(std::make_shared<ScriptedMessages>());
-    YearShort = QStringLiteral("24");
     UserName = QStringLiteral("worker");
     MainConn.open(TestServer::get().connectionString(QString::fromLocal8Bit(argv[1])));
     const int operations = QString::fromLocal8Bit(argv[2]).toInt();

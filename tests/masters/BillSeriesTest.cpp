@@ -31,7 +31,7 @@ protected:
     }
     FrmBillSr &open()
     {
-        window = std::make_unique<FrmBillSr>(nullptr, Conn, MainConn);
+        window = std::make_unique<FrmBillSr>(Conn, MainConn);
         return *window;
     }
     void series(long id, const QString &srno, const QString &lastNo = QStringLiteral("NULL"))

@@ -80,7 +80,7 @@ TEST_F(CompanyMastTest, ADeletedCompanysNumberIsNotGivenWhileItsYearsRemain)
 
 TEST_F(CompanyMastTest, AnEmptyMasterStartsAddingAndSavesTheFirstCompany)
 {
-    CompanyMast form(nullptr, Conn, MainConn, SrvConn);
+    CompanyMast form(Conn, MainConn, SrvConn);
     Q_EMIT form.activated();
     EXPECT_EQ(form.state(), CompanyMast::State::Adding);
     EXPECT_FALSE(form.Check1->isEnabled());
@@ -105,7 +105,7 @@ TEST_F(CompanyMastTest, PostingStylesShowBillWiseForNullAndSaveTheLetter)
 {
     Conn.execute(QStringLiteral("insert into mycomp (AutoTrNo, Ac_Name, KapatStyle, TdsStyle, Ac_Type) values "
                                 "(1, 'ONE', 'Y', 'Y', 'Trust'), (2, 'TWO', NULL, 'M', 'Personal A/c.')"));
-    CompanyMast form(nullptr, Conn, MainConn, SrvConn);
+    CompanyMast form(Conn, MainConn, SrvConn);
     EXPECT_EQ(form.Combo2->currentText(), QStringLiteral("YearWise"));
     form.nextClick();
     EXPECT_EQ(form.Combo2->currentText(), QStringLiteral("BillWise"));
@@ -124,7 +124,7 @@ TEST_F(CompanyMastTest, PostingStylesShowBillWiseForNullAndSaveTheLetter)
 TEST_F(CompanyMastTest, NavigationOverCompanies1_2And5)
 {
     companies({1, 2, 5});
-    CompanyMast form(nullptr, Conn, MainConn, SrvConn);
+    CompanyMast form(Conn, MainConn, SrvConn);
     EXPECT_EQ(form.shownId(), 1);
     form.nextClick();
     EXPECT_EQ(form.shownId(), 2);
@@ -152,7 +152,7 @@ TEST_F(CompanyMastTest, NavigationOverCompanies1_2And5)
 TEST_F(CompanyMastTest, MessagesOfTheForm)
 {
     companies({1, 2});
-    CompanyMast form(nullptr, Conn, MainConn, SrvConn);
+    CompanyMast form(Conn, MainConn, SrvConn);
     form.addClick();
     form.Text1(0)->clear();
     EXPECT_FALSE(form.nameBoxLeft());
@@ -199,7 +199,7 @@ TEST_F(CompanyMastTest, TheOpenCompanyWithLedgersIsNotDeleted)
     CompNo = 5;
     YearDb = QStringLiteral("D0052024") + DbSuffix;
     MainConn.execute(QStringLiteral("insert into Master (AC_CODE, AC_NAME) values ('CASH A/C', 'CASH ACCOUNT')"));
-    CompanyMast form(nullptr, Conn, MainConn, SrvConn);
+    CompanyMast form(Conn, MainConn, SrvConn);
     messages->queueAnswer(Msg::Yes);
     form.deleteClick();
     EXPECT_EQ(messages->prompts().last(), QStringLiteral("Transaction Records Exist.....Can't Delete....."));
@@ -209,7 +209,7 @@ TEST_F(CompanyMastTest, TheOpenCompanyWithLedgersIsNotDeleted)
 TEST_F(CompanyMastTest, AFailedSaveIsReportedOnceAndKeepsWhatWasTyped)
 {
     companies({1});
-    CompanyMast form(nullptr, Conn, MainConn, SrvConn);
+    CompanyMast form(Conn, MainConn, SrvConn);
     form.addClick();
     form.Text1(0)->setText(QStringLiteral("NEW CO"));
     int inserts = 0;
@@ -235,7 +235,7 @@ TEST_F(CompanyMastTest, SavingTheOpenCompanyRefreshesItsOptions)
     CompNo = 2;
     KapatStyle = QStringLiteral("B");
     MaintainSr = false;
-    CompanyMast form(nullptr, Conn, MainConn, SrvConn);
+    CompanyMast form(Conn, MainConn, SrvConn);
     form.lastClick();
     form.editClick();
     form.Combo2->setCurrentIndex(2);

@@ -23,7 +23,7 @@ protected:
 
 TEST_F(ConsigneeTest, AddedInTheMasterDatabaseAndTheOnlyOneDeletedLeavesNoRecord)
 {
-    frmConsignee w(nullptr, Conn);
+    frmConsignee w(Conn);
     EXPECT_EQ(w.state(), frmConsignee::State::Empty);
     EXPECT_EQ(w.LblREcNo->text(), QStringLiteral("Total Record: 0"));
     w.addClick();
@@ -51,7 +51,7 @@ TEST_F(ConsigneeTest, AddedInTheMasterDatabaseAndTheOnlyOneDeletedLeavesNoRecord
 TEST_F(ConsigneeTest, EscAsksBeforeClosingAndPrintIsPending)
 {
     Conn.execute(QStringLiteral("INSERT INTO Consignee (Autotrno, Name) VALUES (3, 'A'), (8, 'B')"));
-    frmConsignee w(nullptr, Conn);
+    frmConsignee w(Conn);
     w.show();
     EXPECT_EQ(w.shownId(), 8);
     EXPECT_EQ(w.LblREcNo->text(), QStringLiteral("Total Record: 2"));
@@ -74,8 +74,8 @@ TEST_F(ConsigneeTest, TheRowLockAndAFailedSave)
     Conn.execute(QStringLiteral("INSERT INTO Consignee (Autotrno, Name) VALUES (3, 'A'), (8, 'B')"));
     Connection other;
     other.open(dbs().masterConnectionString());
-    frmConsignee a(nullptr, Conn);
-    frmConsignee b(nullptr, other);
+    frmConsignee a(Conn);
+    frmConsignee b(other);
     a.editClick();
     b.editClick();
     EXPECT_EQ(b.state(), frmConsignee::State::Browse);

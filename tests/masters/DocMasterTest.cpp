@@ -52,13 +52,13 @@ protected:
 
 TEST_F(DocMasterTest, EmptyAndOneRow)
 {
-    FrmDoc empty(nullptr, Conn, MainConn);
+    FrmDoc empty(Conn, MainConn);
     EXPECT_EQ(empty.Label4->text(), QStringLiteral("No Record  "));
     EXPECT_EQ(enabledButtons(empty), QStringLiteral("Add View List Exit"));
     EXPECT_EQ(empty.Text1(0)->text(), QString());
     const long bank = ledger(QStringLiteral("SBI"));
     book(QStringLiteral("SB"), QStringLiteral("OLD"), bank);
-    FrmDoc one(nullptr, Conn, MainConn);
+    FrmDoc one(Conn, MainConn);
     // The account code follows the ledger's code as it is now.
     EXPECT_EQ(one.Text1(2)->text(), QStringLiteral("SBI"));
     EXPECT_EQ(books(), QStringLiteral("SB:SB BOOK:SBI:%1").arg(bank));
@@ -74,7 +74,7 @@ TEST_F(DocMasterTest, AddingChecksTheBoxesAndTheLedger)
     const long sbi = ledger(QStringLiteral("SBI"));
     const long party = ledger(QStringLiteral("PARTY"), QStringLiteral("R"));
     book(QStringLiteral("SB"), QStringLiteral("SBI"), sbi);
-    FrmDoc form(nullptr, Conn, MainConn);
+    FrmDoc form(Conn, MainConn);
     const struct {
         const char *code;
         const char *name;
@@ -124,7 +124,7 @@ TEST_F(DocMasterTest, EditsBooksAndVouchersKeepTheirCode)
     book(QStringLiteral("HB"), QStringLiteral("HDFC"), hdfc);
     book(QStringLiteral("SB"), QStringLiteral("SBI"), sbi);
     voucher(MainConn, QStringLiteral("SB"));
-    FrmDoc form(nullptr, Conn, MainConn);
+    FrmDoc form(Conn, MainConn);
     // An edit may give a ledger a second book; the name is saved exactly, edit after edit.
     form.editClick();
     EXPECT_TRUE(form.Text1(0)->isEnabled());
@@ -168,7 +168,7 @@ TEST_F(DocMasterTest, DeleteShowsTheRowBeforeAndAVoucherSavedMeanwhileStopsIt)
     const long bank = ledger(QStringLiteral("BANK"));
     for (const char *code : {"A1", "B2", "C3"})
         book(QString::fromLatin1(code), QStringLiteral("BANK"), bank);
-    FrmDoc form(nullptr, Conn, MainConn);
+    FrmDoc form(Conn, MainConn);
     form.lastClick();
     messages->queueAnswer(Msg::Yes);
     form.deleteClick();
@@ -200,7 +200,7 @@ TEST_F(DocMasterTest, DeleteShowsTheRowBeforeAndAVoucherSavedMeanwhileStopsIt)
 
 TEST_F(DocMasterTest, ALedgerMadeElsewhereAfterOpeningIsSavedWithItsId)
 {
-    FrmDoc form(nullptr, Conn, MainConn);
+    FrmDoc form(Conn, MainConn);
     MainConn.execute(QStringLiteral("insert into Master (AC_CODE, FLGTYPE) values ('X', 'C')"));
     const long cash = long(MainConn.lastInsertId());
     MainConn.execute(QStringLiteral("delete from Master"));
@@ -229,7 +229,7 @@ TEST_F(DocMasterTest, ALedgerMadeElsewhereAfterOpeningIsSavedWithItsId)
 
 TEST_F(DocMasterTest, CancelWithAnEmptyCodeAndARefusedRight)
 {
-    FrmDoc form(nullptr, Conn, MainConn);
+    FrmDoc form(Conn, MainConn);
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));

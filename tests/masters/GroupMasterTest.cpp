@@ -23,7 +23,7 @@ protected:
 
 TEST_F(GroupMasterTest, TheListsQueriesAreTheSystemsOwn)
 {
-    FrmGroupMaster form(nullptr, Conn);
+    FrmGroupMaster form(Conn);
     EXPECT_EQ(form.GroupQuery,
               QStringLiteral("select autotrno,Ct_Code,Ct_Name,(CASE WHEN BalFlag = 1 THEN 'Trading Debit (Purchase / "
                              "Op.Stock)' WHEN BalFlag = 2 THEN 'Trading Credit (Sales / Cl.Stock)'  WHEN BalFlag = 3 THEN "
@@ -46,7 +46,7 @@ TEST_F(GroupMasterTest, TheListsQueriesAreTheSystemsOwn)
 TEST_F(GroupMasterTest, TheRecordLabelCountsTheListsRows)
 {
     Conn.execute(QStringLiteral("delete from Category where AutoTrNo = 24"));
-    FrmGroupMaster form(nullptr, Conn);
+    FrmGroupMaster form(Conn);
     EXPECT_EQ(form.LblREcNo->text(), QStringLiteral(" Records : - 9 / 9"));
     form.TDB1->setCurrentRow(1);
     EXPECT_EQ(form.LblREcNo->text(), QStringLiteral(" Records : - 2 / 9"));
@@ -57,7 +57,7 @@ TEST_F(GroupMasterTest, TheRecordLabelCountsTheListsRows)
 TEST_F(GroupMasterTest, EmptyTableAddSaveAndCancel)
 {
     Conn.execute(QStringLiteral("delete from Category"));
-    FrmGroupMaster form(nullptr, Conn);
+    FrmGroupMaster form(Conn);
     EXPECT_EQ(form.state(), FrmGroupMaster::State::Empty);
     EXPECT_EQ(form.listRows().rowCount(), 1);
     EXPECT_EQ(enabledButtons(form), QStringLiteral("Add Exit"));
@@ -95,7 +95,7 @@ TEST_F(GroupMasterTest, EmptyTableAddSaveAndCancel)
 TEST_F(GroupMasterTest, SaveRefusesWhatIsMissing)
 {
     Conn.execute(QStringLiteral("insert into Category (AutoTrNo, Ct_Code, Ct_Name, BalFlag, Annex) values (30, 'ODD', 'ODD', 9, 7)"));
-    FrmGroupMaster form(nullptr, Conn);
+    FrmGroupMaster form(Conn);
     EXPECT_EQ(form.shownId(), 30);
     // A BalFlag or Annex outside the lists shows no choice, not the group shown before.
     EXPECT_EQ(form.cbogrpRelTo->currentIndex(), -1);
@@ -121,7 +121,7 @@ TEST_F(GroupMasterTest, SaveRefusesWhatIsMissing)
 TEST_F(GroupMasterTest, EditOfALockedGroupAndTwoEditsAtOnce)
 {
     Conn.execute(QStringLiteral("update Category set InEdit = 1 where AutoTrNo = 24"));
-    FrmGroupMaster form(nullptr, Conn);
+    FrmGroupMaster form(Conn);
     form.editClick();
     EXPECT_EQ(messages->prompts(),
               QStringList{QStringLiteral("Another User Exists In Same Record... \r        Please Try After Some Time...")});
@@ -140,7 +140,7 @@ TEST_F(GroupMasterTest, EditOfALockedGroupAndTwoEditsAtOnce)
 
 TEST_F(GroupMasterTest, PagingEndsAndView)
 {
-    FrmGroupMaster form(nullptr, Conn);
+    FrmGroupMaster form(Conn);
     form.firstClick();
     EXPECT_EQ(form.shownId(), 4);
     form.previousClick();
@@ -171,7 +171,7 @@ TEST_F(GroupMasterTest, PagingEndsAndView)
 TEST_F(GroupMasterTest, DeleteKeepsGroupsInUseAndEmptiesTheWindowAfterTheLast)
 {
     MainConn.execute(QStringLiteral("insert into Master (AC_CODE, CT_CODE) values ('KASAR', 24)"));
-    FrmGroupMaster form(nullptr, Conn);
+    FrmGroupMaster form(Conn);
     messages->queueAnswer(Msg::Yes);
     form.deleteClick();
     EXPECT_EQ(messages->prompts().back(),
@@ -180,7 +180,7 @@ TEST_F(GroupMasterTest, DeleteKeepsGroupsInUseAndEmptiesTheWindowAfterTheLast)
     // The only group, unused: deleted, the window empty.
     Conn.execute(QStringLiteral("delete from Category"));
     Conn.execute(QStringLiteral("insert into Category (AutoTrNo, Ct_Code, Ct_Name, BalFlag, Annex) values (40, 'X', 'X', 1, 0)"));
-    FrmGroupMaster only(nullptr, Conn);
+    FrmGroupMaster only(Conn);
     messages->clear();
     messages->queueAnswer(Msg::No);
     only.deleteClick();

@@ -51,7 +51,7 @@ protected:
 
 TEST_F(LedgerMasTest, AnEmptyTableOpensEmpty)
 {
-    FrmLedgerMas form(nullptr, Conn, MainConn);
+    FrmLedgerMas form(Conn, MainConn);
     EXPECT_EQ(form.state(), FrmLedgerMas::State::Empty);
     EXPECT_EQ(form.LblREcNo->text(), QStringLiteral("Total Record: 0"));
     EXPECT_EQ(form.list1->currentText(), QStringLiteral("Cr"));
@@ -62,7 +62,7 @@ TEST_F(LedgerMasTest, AnEmptyTableOpensEmpty)
 TEST_F(LedgerMasTest, ACreditOpeningIsStoredSignedAndShownWithItsSide)
 {
     ledger(QStringLiteral("FIRST"));
-    FrmLedgerMas form(nullptr, Conn, MainConn);
+    FrmLedgerMas form(Conn, MainConn);
     fillNew(form, QStringLiteral("o'neil"), QStringLiteral("500"), QStringLiteral("Cr"));
     // Defaults of a new ledger.
     EXPECT_EQ(form.Combo1->currentText(), QStringLiteral("Company"));
@@ -86,7 +86,7 @@ TEST_F(LedgerMasTest, ACreditOpeningIsStoredSignedAndShownWithItsSide)
 TEST_F(LedgerMasTest, ChangingTheOpeningKeepsTheYearsPostings)
 {
     const long id = ledger(QStringLiteral("OLD"), QStringLiteral("1000, 1500"));
-    FrmLedgerMas form(nullptr, Conn, MainConn);
+    FrmLedgerMas form(Conn, MainConn);
     EXPECT_EQ(form.ClBal->text(), QStringLiteral("1500 Dr"));
     form.editClick();
     form.Text1(33)->setText(QStringLiteral("200"));
@@ -104,7 +104,7 @@ TEST_F(LedgerMasTest, ATakenCodeIsRefusedAndTheOwnCodeIsFree)
 {
     ledger(QStringLiteral("ABC"));
     const long own = ledger(QStringLiteral("MINE"));
-    FrmLedgerMas form(nullptr, Conn, MainConn);
+    FrmLedgerMas form(Conn, MainConn);
     form.addClick();
     form.Text1(0)->setText(QStringLiteral("abc "));
     EXPECT_FALSE(form.codeBoxLeft());
@@ -137,7 +137,7 @@ TEST_F(LedgerMasTest, TheAccountTypeTakesFiveLettersInCapitals)
     for (const auto &c : cases)
         EXPECT_EQ(FrmLedgerMas::accountTypeKey(c.key), c.result) << c.key;
     ledger(QStringLiteral("FIRST"));
-    FrmLedgerMas form(nullptr, Conn, MainConn);
+    FrmLedgerMas form(Conn, MainConn);
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -154,7 +154,7 @@ TEST_F(LedgerMasTest, TheAccountTypeTakesFiveLettersInCapitals)
 
 TEST_F(LedgerMasTest, TheGroupByItsNameOrTheLookup)
 {
-    FrmLedgerMas form(nullptr, Conn, MainConn);
+    FrmLedgerMas form(Conn, MainConn);
     form.addClick();
     form.Text1(19)->setText(QStringLiteral("DUTIES & TAXES"));
     form.groupEnter();
@@ -178,7 +178,7 @@ TEST_F(LedgerMasTest, PagingCancelDateAndView)
     const long a = ledger(QStringLiteral("A"));
     ledger(QStringLiteral("B"));
     const long c = ledger(QStringLiteral("C"));
-    FrmLedgerMas form(nullptr, Conn, MainConn);
+    FrmLedgerMas form(Conn, MainConn);
     EXPECT_EQ(form.shownId(), c);
     form.nextClick();
     EXPECT_EQ(form.shownId(), c);
@@ -216,7 +216,7 @@ TEST_F(LedgerMasTest, ALockedRowAndTheDeleteGuard)
     const long used = ledger(QStringLiteral("USED"));
     const long only = ledger(QStringLiteral("ONLY"));
     MainConn.execute(QStringLiteral("update Master set InEdit = 1 where AutoTrNo = ") + QString::number(only));
-    FrmLedgerMas form(nullptr, Conn, MainConn);
+    FrmLedgerMas form(Conn, MainConn);
     form.editClick();
     EXPECT_EQ(messages->prompts(),
               QStringList{QStringLiteral("Another User Exists In Same Record... \r        Please Try After Some Time...")});

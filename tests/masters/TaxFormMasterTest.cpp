@@ -83,7 +83,7 @@ protected:
 TEST_F(TaxFormMasterTest, GstMasterOpensEmptyBesideVatFormsAndCancelOfAddReturnsThere)
 {
     rows({{1, 1}, {2, 1}});
-    frmFormMasterNew w(nullptr, MainConn);
+    frmFormMasterNew w(MainConn);
     EXPECT_EQ(w.state(), TaxFormWindow::State::Empty);
     EXPECT_EQ(buttonsOn(w), EmptyButtons);
     EXPECT_EQ(w.listRows().rowCount(), 1) << "one blank row";
@@ -102,7 +102,7 @@ TEST_F(TaxFormMasterTest, GstMasterOpensEmptyBesideVatFormsAndCancelOfAddReturns
 TEST_F(TaxFormMasterTest, GstPagingPassesOverVatFormsAndTheListFollows)
 {
     rows({{1, 1}, {2, 0}, {3, 1}, {4, 0}, {5, 1}, {6, 0}, {7, 1}});
-    frmFormMasterNew w(nullptr, MainConn);
+    frmFormMasterNew w(MainConn);
     EXPECT_EQ(w.shownId(), 6) << "opens on the highest slab";
     EXPECT_EQ(w.txt(0)->text(), QStringLiteral("C6"));
     ASSERT_EQ(w.listRows().rowCount(), 3);
@@ -128,7 +128,7 @@ TEST_F(TaxFormMasterTest, GstPagingPassesOverVatFormsAndTheListFollows)
 TEST_F(TaxFormMasterTest, GstListCaptionsAndTheRecordCounter)
 {
     rows({{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}});
-    frmFormMasterNew w(nullptr, MainConn);
+    frmFormMasterNew w(MainConn);
     QStringList captions;
     for (int c = 0; c < w.TDB1->columnCount(); ++c)
         captions << w.TDB1->column(c)->caption();
@@ -147,7 +147,7 @@ TEST_F(TaxFormMasterTest, GstListCaptionsAndTheRecordCounter)
 
 TEST_F(TaxFormMasterTest, GstEnterProposesSgstAndIgst)
 {
-    frmFormMasterNew w(nullptr, MainConn);
+    frmFormMasterNew w(MainConn);
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -174,7 +174,7 @@ TEST_F(TaxFormMasterTest, GstEnterProposesSgstAndIgst)
 
 TEST_F(TaxFormMasterTest, GstSlabWithoutLedgersIsSavedWithFourZeroIds)
 {
-    frmFormMasterNew w(nullptr, MainConn);
+    frmFormMasterNew w(MainConn);
     w.addClick();
     w.txt(0)->setText(QStringLiteral("G'18"));  // a pasted apostrophe is kept
     w.txt(1)->setText(QStringLiteral("GST 18%"));
@@ -196,7 +196,7 @@ TEST_F(TaxFormMasterTest, GstSlabWithoutLedgersIsSavedWithFourZeroIds)
 TEST_F(TaxFormMasterTest, GstLedgerComesFromF10AndEnterClearsIt)
 {
     MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, CT_CODE) VALUES (31, 'CG', 'CGST A/C', 18)"));
-    frmFormMasterNew w(nullptr, MainConn);
+    frmFormMasterNew w(MainConn);
     w.addClick();
     lookupAnswer = QStringLiteral("31");
     lookupSecond = QStringLiteral("CG");
@@ -222,7 +222,7 @@ TEST_F(TaxFormMasterTest, GstLedgerComesFromF10AndEnterClearsIt)
 TEST_F(TaxFormMasterTest, ACodeHeldByAVatFormIsRefused)
 {
     rows({{1, 1}});
-    frmFormMasterNew w(nullptr, MainConn);
+    frmFormMasterNew w(MainConn);
     w.addClick();
     w.txt(0)->setText(QStringLiteral("c1"));
     EXPECT_FALSE(w.codeIsFree());
@@ -240,8 +240,8 @@ TEST_F(TaxFormMasterTest, TwoWorkstationsAddingOneCodeGetOneRow)
 {
     Connection other;
     other.open(dbs().yearConnectionString());
-    frmFormMasterNew a(nullptr, MainConn);
-    frmFormMasterNew b(nullptr, other);
+    frmFormMasterNew a(MainConn);
+    frmFormMasterNew b(other);
     for (frmFormMasterNew *w : {&a, &b}) {
         w->addClick();
         w->txt(0)->setText(QStringLiteral("G5"));
@@ -261,8 +261,8 @@ TEST_F(TaxFormMasterTest, TheRowLockBetweenTwoWorkstations)
     rows({{4, 0}});
     Connection other;
     other.open(dbs().yearConnectionString());
-    frmFormMasterNew a(nullptr, MainConn);
-    frmFormMasterNew b(nullptr, other);
+    frmFormMasterNew a(MainConn);
+    frmFormMasterNew b(other);
     a.editClick();
     EXPECT_EQ(a.state(), TaxFormWindow::State::Editing);
     b.editClick();
@@ -287,7 +287,7 @@ TEST_F(TaxFormMasterTest, GstDeleteRefusesASlabInUseAndLeavesEmptyAfterTheLast)
 {
     rows({{1, 1}, {2, 0}, {3, 1}});
     MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (ItemCode, GSTAuto) VALUES ('I1', 2)"));
-    frmFormMasterNew w(nullptr, MainConn);
+    frmFormMasterNew w(MainConn);
     w.deleteClick();
     EXPECT_EQ(prompts(), QStringList{QStringLiteral("Record exist in ITEMMASTER You Can't Delete Here.....")});
     MainConn.execute(QStringLiteral("DELETE FROM ItemMaster"));
@@ -313,7 +313,7 @@ TEST_F(TaxFormMasterTest, ALineSavedWhileDeleteAsksKeepsItsSlab)
         if (prompt.startsWith(QLatin1String("Are You sure")))
             other.execute(QStringLiteral("INSERT INTO Pur_Sub (TaxAuto) VALUES (2)"));
     };
-    frmFormMasterNew w(nullptr, MainConn);
+    frmFormMasterNew w(MainConn);
     messages->queueAnswer(Msg::Yes);
     w.deleteClick();
     EXPECT_EQ(prompts().last(), QStringLiteral("Record exist in PURCHASE You Can't Delete Here....."));
@@ -324,7 +324,7 @@ TEST_F(TaxFormMasterTest, ALineSavedWhileDeleteAsksKeepsItsSlab)
 TEST_F(TaxFormMasterTest, GstViewPicksTheSlabAndItsListRow)
 {
     rows({{1, 0}, {2, 0}, {3, 0}});
-    frmFormMasterNew w(nullptr, MainConn);
+    frmFormMasterNew w(MainConn);
     lookupAnswer = QStringLiteral(" 2 ");
     w.viewClick();
     EXPECT_EQ(lookupQueries.value(0), QStringLiteral("Select Code,Name,TPer3, FormMast.Autotrno from FormMast Where ExciseFlg=0"));
@@ -344,7 +344,7 @@ TEST_F(TaxFormMasterTest, AFailedLoadIsReportedAndTheWindowStaysUsable)
         if (sql.startsWith(QLatin1String("select max(Autotrno) from FormMast")))
             throw DbError(1146, QStringLiteral("Table 'FormMast' is not there"));
     });
-    frmFormMasterNew w(nullptr, MainConn);
+    frmFormMasterNew w(MainConn);
     MainConn.setBeforeStatementHook({});
     EXPECT_EQ(prompts(), QStringList{QStringLiteral("Table 'FormMast' is not there")});
     EXPECT_EQ(w.state(), TaxFormWindow::State::Empty);
@@ -355,7 +355,7 @@ TEST_F(TaxFormMasterTest, AFailedLoadIsReportedAndTheWindowStaysUsable)
 
 TEST_F(TaxFormMasterTest, VatAddProposesAndTotalFollowsThePercents)
 {
-    frmFormMaster w(nullptr, Conn, MainConn);
+    frmFormMaster w(Conn, MainConn);
     w.addClick();
     EXPECT_EQ(w.cbo(0)->currentText() + w.cbo(1)->currentText() + w.cbo(2)->currentText() + w.cbo(4)->currentText()
                   + w.cbo(5)->currentText(),
@@ -408,7 +408,7 @@ TEST_F(TaxFormMasterTest, VatAddProposesAndTotalFollowsThePercents)
 TEST_F(TaxFormMasterTest, VatFormSavedAndShownAndExciseNMovesItToTheGstList)
 {
     MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME) VALUES (40, 'VAT', 'Output VAT')"));
-    frmFormMaster w(nullptr, Conn, MainConn);
+    frmFormMaster w(Conn, MainConn);
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -442,14 +442,14 @@ TEST_F(TaxFormMasterTest, VatFormSavedAndShownAndExciseNMovesItToTheGstList)
     EXPECT_EQ(value(QStringLiteral("SELECT ExciseFlg FROM FormMast")), QStringLiteral("0"));
     EXPECT_EQ(w.txt(0)->text(), QStringLiteral("V12")) << "still shown";
     EXPECT_TRUE(w.listRows().value(0, 0).isNull()) << "no longer listed";
-    frmFormMasterNew gst(nullptr, MainConn);
+    frmFormMasterNew gst(MainConn);
     EXPECT_EQ(gst.shownId(), w.shownId());
 }
 
 TEST_F(TaxFormMasterTest, VatListColumnsAndNextOnTheLastForm)
 {
     rows({{1, 1}, {2, 0}, {3, 1}});
-    frmFormMaster w(nullptr, Conn, MainConn);
+    frmFormMaster w(Conn, MainConn);
     ASSERT_EQ(w.TDB1->columnCount(), 18);
     QStringList captions;
     for (int c = 1; c < 18; ++c)
@@ -478,7 +478,7 @@ TEST_F(TaxFormMasterTest, VatRightsGateAddEditDeleteAndPrint)
     Conn.execute(QStringLiteral("DELETE FROM ParaRights"));
     Conn.execute(QStringLiteral("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) VALUES (7, '1.2.9.1', 1), (7, '1.2.9.3', 0)"));
     AdRights.open(QStringLiteral("Select * from ParaRights where userid = 7 order by userid,ProcNo "), Conn);
-    frmFormMaster w(nullptr, Conn, MainConn);
+    frmFormMaster w(Conn, MainConn);
     messages->queueAnswer(Msg::Yes);
     w.deleteClick();
     EXPECT_EQ(prompts(), QStringList{QStringLiteral("Sorry.......You Have No Rights .........")});

@@ -7,6 +7,7 @@
 #include "common/BalanceCheck.h"
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
+#include "common/YearContext.h"
 #include "platform/NumberFormat.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
@@ -50,6 +51,10 @@ enum : int {
 
 class ProfitLossRunTest : public WorkstationTest {
 protected:
+    // The test workstation's year with the journal, profit and loss and
+    // depreciation ledgers below.
+    YearContext context;
+
     void SetUp() override
     {
         WorkstationTest::SetUp();
@@ -59,9 +64,10 @@ protected:
         group(951, 4);  // income
         group(952, 5);  // capital and liabilities
         group(953, 6);  // assets
-        JvAuto = Jv;
-        PlAuto = Pl;
-        DepriAuto = Dep;
+        context = YearContext::current();
+        context.jvAuto = Jv;
+        context.plAuto = Pl;
+        context.depriAuto = Dep;
         CompType = QStringLiteral("Partnership Firm");
         ledger(Jv, QStringLiteral("JV A/C"), 952, QStringLiteral("0"));
         ledger(Pl, QStringLiteral("PLA/C"), 950, QStringLiteral("0"));
@@ -118,7 +124,7 @@ protected:
         setup.reportPurpose = QStringLiteral("P&LSim");
         setup.isFirm = true;
         FinalStatementBuilder builder(Conn, MainConn);
-        return ProfitLossRun::View(builder, MainConn, ProfitLossRun::forOpenYear(setup));
+        return ProfitLossRun::View(builder, MainConn, ProfitLossRun::forOpenYear(setup, context));
     }
 
     QString balance(int ledger)
@@ -238,7 +244,8 @@ TEST_F(ProfitLossRunTest, TheNetResultGoesToThePartnersCapitalsThroughOneBalance
         EXPECT_EQ(balance(Y), QString::fromLatin1(c.y));
         EXPECT_EQ(balance(Pl), QString::fromLatin1(c.pl));
         EXPECT_TRUE(unbalancedJournals().isEmpty());
-        EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
+        EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+            << ledgerBalanceDifferences(MainConn, context).join(u'\n').toStdString();
         // The statement was written for the viewer once the journals were in.
         EXPECT_GT(Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TempDebit")).toInt(), 0);
     }
@@ -258,7 +265,7 @@ TEST_F(ProfitLossRunTest, RunningItAgainLeavesTheSameBalancesAndOneJournalUnderN
     EXPECT_TRUE(again[0].startsWith(QLatin1String("24P&L000001|")));
     EXPECT_EQ(again[0].section(u'|', 5, 5), QString::number(first.toLong() + 1));
     EXPECT_EQ(lines(QStringLiteral("24P&L")).size(), 3);
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty());
 }
 
 TEST_F(ProfitLossRunTest, APartnerWithoutAShareGetsALineOfNilAndOneWithoutALedgerNone)
@@ -296,7 +303,7 @@ TEST_F(ProfitLossRunTest, APartnerWithoutAShareGetsALineOfNilAndOneWithoutALedge
         EXPECT_EQ(headers(QStringLiteral("24P&L")).value(0).section(u'|', 2, 2), QStringLiteral("10000.00"));
         EXPECT_EQ(balance(Pl), QString::fromLatin1(c.pl));
         EXPECT_TRUE(unbalancedJournals().isEmpty());
-        EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+        EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty());
     }
 }
 
@@ -332,7 +339,7 @@ TEST_F(ProfitLossRunTest, EachDepreciatingAssetGetsItsJournalAndTheNumbersFollow
     EXPECT_EQ(balance(AssetC), QStringLiteral("18000.00"));
     EXPECT_EQ(balance(Dep), QStringLiteral("17100.00"));
     EXPECT_TRUE(unbalancedJournals().isEmpty());
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty());
 
     // Again: the same charge, worked out on the balances without the last run's
     // journals, under new numbers.
@@ -350,7 +357,7 @@ TEST_F(ProfitLossRunTest, EachDepreciatingAssetGetsItsJournalAndTheNumbersFollow
     EXPECT_EQ(balance(AssetA), QStringLiteral("100000.00"));
     EXPECT_EQ(balance(Dep), QStringLiteral("0.00"));
     EXPECT_EQ(amounts(QStringLiteral("D")), QStringLiteral("85000.00"));
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty());
 }
 
 TEST_F(ProfitLossRunTest, AFailureAfterTheJournalsLeavesTheYearAsItWas)
@@ -373,7 +380,7 @@ TEST_F(ProfitLossRunTest, AFailureAfterTheJournalsLeavesTheYearAsItWas)
     EXPECT_EQ(state(), changed);
     EXPECT_TRUE(shownText().contains(QLatin1String("nothing was changed"))) << shownText().toStdString();
     EXPECT_EQ(MainConn.transactionDepth(), 0);
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty());
 }
 
 TEST_F(ProfitLossRunTest, AChargeWithoutTheDepreciationLedgerIsRefusedAndChangesNothing)
@@ -456,10 +463,10 @@ protected:
                                             "TaxRate5) VALUES (%1, 'IT%1', 50, 5000, 50, 5000, 0, 0)")
                                  .arg(item));
         MainConn.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo) VALUES (1, 'A', 0)"));
-        KapatStyle = QStringLiteral("B");
-        TdsStyle = QStringLiteral("B");
-        KapatAuto = Kasar;
-        TdsAuto = Tds;
+        context.autoVouchers.kapatStyle = QStringLiteral("B");
+        context.autoVouchers.tdsStyle = QStringLiteral("B");
+        context.autoVouchers.kapatAuto = Kasar;
+        context.autoVouchers.tdsAuto = Tds;
 
         para(QStringLiteral("A"), QStringLiteral("OPENING STOCK"), QString::number(Stock));
         para(QStringLiteral("B"), QStringLiteral("CLOSING STOCK"));
@@ -494,7 +501,7 @@ protected:
         inv.document.series = series;
         inv.partyBillNo = partyBillNo;
         inv.lines = {keyLine(MainConn, kind, Item, G18, qty, "1000")};
-        const TradingStore::Saved saved = saveInvoice(MainConn, inv);
+        const TradingStore::Saved saved = saveInvoice(MainConn, context, inv);
         EXPECT_TRUE(saved.saved) << shownText().toStdString();
         return saved;
     }
@@ -550,14 +557,12 @@ protected:
         h.amount = total;
         h.entryLetter = t.entryLetter;
         h.debitHeader = t.debitHeader;
-        h.yearShort = QStringLiteral("24");
-        h.userId = 1;
-        VoucherStore::save(MainConn, h, rows);
+        VoucherStore::save(MainConn, context, h, rows);
     }
     // The sales bill settled by the receipt's line with kasar and TDS besides.
-    static std::function<void(const BillAdjustments::Line &)> settle(long saleId, const char *kasar, const char *tds)
+    std::function<void(const BillAdjustments::Line &)> settle(long saleId, const char *kasar, const char *tds)
     {
-        return [=](const BillAdjustments::Line &line) {
+        return [=, this](const BillAdjustments::Line &line) {
             const ResultData bill = MainConn.fetch(QStringLiteral("SELECT ACAutotrno, BillNo FROM Inv_Mast WHERE Autotrno = %1").arg(saleId));
             ASSERT_EQ(bill.rows.size(), 1u);
             BillAdjustments::Row r(BillAdjustments::ColumnCount, DbValue(QString()));
@@ -567,7 +572,7 @@ protected:
             r[BillAdjustments::Kasar] = DbValue(QString::fromLatin1(kasar));
             r[BillAdjustments::Tds] = DbValue(QString::fromLatin1(tds));
             r[BillAdjustments::BillKey] = bill.rows[0][0];
-            BillAdjustments::saveLine(MainConn, line, {r}, AutoVoucherSettings::fromContext());
+            BillAdjustments::saveLine(MainConn, line, {r}, context.autoVouchers);
         };
     }
     void singleLine(const char *window, int ledger, int party, const char *amount, const char *date)
@@ -619,7 +624,7 @@ protected:
         setup.reportPurpose = QStringLiteral("P&LSim");
         setup.isFirm = firm;
         FinalStatementBuilder builder(Conn, MainConn);
-        return ProfitLossRun::View(builder, MainConn, ProfitLossRun::forOpenYear(setup));
+        return ProfitLossRun::View(builder, MainConn, ProfitLossRun::forOpenYear(setup, context));
     }
     Decimal sum(const QString &sql) { return MainConn.scalar(sql).toDecimal(); }
     Decimal groupsBalance(const QString &flags)
@@ -691,14 +696,12 @@ protected:
         EXPECT_EQ(worker.exitCode(), 0);
         // A save of the worker waited out the run's turn and was refused, whole.
         EXPECT_TRUE(told.contains("Another workstation is saving a document of this year")) << told.toStdString();
-        EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
+        EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+            << ledgerBalanceDifferences(MainConn, context).join(u'\n').toStdString();
         EXPECT_TRUE(itemStockDifferences(MainConn).isEmpty()) << itemStockDifferences(MainConn).join(u'\n').toStdString();
         EXPECT_TRUE(unbalancedJournals().isEmpty()) << unbalancedJournals().join(u'\n').toStdString();
         EXPECT_EQ(sum(QStringLiteral("SELECT SUM(CL_BAL) FROM Master")).toString(), QStringLiteral("0"));
     }
-
-    // The company settings this fixture changes, as the other tests of the program find them.
-    const VoucherRows::AutoVoucherSettingsKept kept_;
 };
 
 }  // namespace
@@ -724,7 +727,8 @@ TEST_F(ClosingChainTest, TradingProfitAndLossAndBalanceSheetAgreeWithTheBooks)
         TestDatabases::instance().reset();
         SetUp();
         year(c.firm, QString::fromLatin1(c.rent));
-        ASSERT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
+        ASSERT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+            << ledgerBalanceDifferences(MainConn, context).join(u'\n').toStdString();
         ASSERT_TRUE(billDifferences(MainConn).isEmpty()) << billDifferences(MainConn).join(u'\n').toStdString();
         ASSERT_TRUE(unbalancedJournals().isEmpty()) << unbalancedJournals().join(u'\n').toStdString();
         ASSERT_EQ(sum(QStringLiteral("SELECT SUM(CL_BAL) FROM Master")).toString(), QStringLiteral("0"));
@@ -759,7 +763,8 @@ TEST_F(ClosingChainTest, TradingProfitAndLossAndBalanceSheetAgreeWithTheBooks)
             }
             EXPECT_TRUE(unbalancedJournals().isEmpty());
             EXPECT_EQ(sum(QStringLiteral("SELECT SUM(CL_BAL) FROM Master")).toString(), QStringLiteral("0"));
-            EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
+            EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+                << ledgerBalanceDifferences(MainConn, context).join(u'\n').toStdString();
         }
         if (c.firm) {
             const Decimal d = paraAmount(QStringLiteral("D"));

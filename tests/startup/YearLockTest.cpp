@@ -52,7 +52,7 @@ protected:
 
     std::unique_ptr<YearLock> open()
     {
-        auto w = std::make_unique<YearLock>();
+        auto w = std::make_unique<YearLock>(Conn);
         w->show();
         w->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -130,8 +130,9 @@ TEST_F(YearLockTest, ALockDateOutsideTheYearIsRefusedAndCloseRefreshesTheOpenYea
 
     // The entries of the open year: on the lock date refused, the day after allowed.
     messages->clear();
-    EXPECT_FALSE(Chk_Data_Lock(MainConn, QDate(2023, 9, 30)));
-    EXPECT_TRUE(Chk_Data_Lock(MainConn, QDate(2023, 10, 1)));
+    const YearContext::Lock lock = YearContext::current().lock;
+    EXPECT_FALSE(Chk_Data_Lock(lock, QDate(2023, 9, 30)));
+    EXPECT_TRUE(Chk_Data_Lock(lock, QDate(2023, 10, 1)));
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Sorry....Data Has Already Locked !!!!")});
 }
 

@@ -239,6 +239,14 @@ QString TestDatabases::scratchName(const QString &stem)
     return name;
 }
 
+QString TestDatabases::freshYear(const QString &stem)
+{
+    const QString name = scratchName(stem);
+    server_.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + SqlText::identifier(name));
+    SchemaInstaller::copyStructure(server_, year_, name);
+    return name;
+}
+
 void TestDatabases::dropAll()
 {
     masterConn_.close();

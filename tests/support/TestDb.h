@@ -60,6 +60,10 @@ public:
     // A database name of this program's own, for tests that make further databases;
     // dropped with the others at the end.
     QString scratchName(const QString &stem);
+    // A further year database of that name, made afresh from the year database as a
+    // new year is (its tables, the installation rows, empty books), for a test that
+    // works in two years at once. Answers its name.
+    QString freshYear(const QString &stem);
     void dropAll();
 
 private:

@@ -18,9 +18,13 @@ const long G18 = 2, CessItem = 2, PlainItem = 1;
 
 class NoteStoreTest : public WorkstationTest {
 protected:
+    // The test workstation's year 2024-25 and its operator.
+    YearContext context;
+
     void SetUp() override
     {
         WorkstationTest::SetUp();
+        context = YearContext::current();
         MainConn.execute(QStringLiteral(
             "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, OP_BAL, CL_BAL) VALUES (3, 'AC', 'Account', 0, 0), "
             "(5, 'C', 'CGST', 0, 0), (6, 'G', 'SGST', 0, 0), (9, 'CS', 'Cess', 0, 0), (10, 'PA', 'Party', 0, 0)"));
@@ -67,7 +71,8 @@ protected:
     }
     void expectChecksEmpty()
     {
-        EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
+        EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+            << ledgerBalanceDifferences(MainConn, context).join(u'\n').toStdString();
         EXPECT_TRUE(itemStockDifferences(MainConn).isEmpty()) << itemStockDifferences(MainConn).join(u'\n').toStdString();
         EXPECT_TRUE(documentTotalDifferences(MainConn).isEmpty())
             << documentTotalDifferences(MainConn).join(u'\n').toStdString();
@@ -93,7 +98,7 @@ TEST_F(NoteStoreTest, SavesAndPostsInTheNotesDirection)
         const QString aMast = MainConn.scalar(QStringLiteral("select group_concat(autotrno, bill_amt, rec_amt) from A_Mast")).toString();
         const QString before = figures(kind);
         const Decimal sign(c.sign);
-        const TradingStore::Saved saved = saveInvoice(MainConn, note(kind));
+        const TradingStore::Saved saved = saveInvoice(MainConn, context, note(kind));
         ASSERT_TRUE(saved.saved) << messages->prompts().join(u'\n').toStdString();
         EXPECT_EQ(saved.billNo, kind.numbering.prefix + QStringLiteral("0001"));
         EXPECT_EQ(MainConn.scalar(QStringLiteral("select NetAmount from ") + kind.headerTable).toDecimal(), dec("253.50"));
@@ -108,7 +113,7 @@ TEST_F(NoteStoreTest, SavesAndPostsInTheNotesDirection)
         expectChecksEmpty();
 
         // Delete takes it all back out, A_Mast untouched.
-        EXPECT_TRUE(TradingStore(kind, MainConn).remove(saved.id));
+        EXPECT_TRUE(TradingStore(kind, MainConn).remove(context.lock, saved.id));
         EXPECT_EQ(figures(kind), before);
     }
 }
@@ -125,34 +130,34 @@ TEST_F(NoteStoreTest, EditCancelSaveAndDelete)
         // What the changed note (4 of the plain item at 50) posts when saved afresh.
         TestInvoice changed = note(kind);
         changed.lines = {keyLine(MainConn, kind, PlainItem, G18, "4", "50")};
-        const TradingStore::Saved fresh = saveInvoice(MainConn, changed);
+        const TradingStore::Saved fresh = saveInvoice(MainConn, context, changed);
         ASSERT_TRUE(fresh.saved);
         const QString freshFigures = figures(kind);
-        ASSERT_TRUE(TradingStore(kind, MainConn).remove(fresh.id));
+        ASSERT_TRUE(TradingStore(kind, MainConn).remove(context.lock, fresh.id));
         ASSERT_EQ(figures(kind), empty);
 
-        const TradingStore::Saved saved = saveInvoice(MainConn, note(kind));
+        const TradingStore::Saved saved = saveInvoice(MainConn, context, note(kind));
         ASSERT_TRUE(saved.saved);
         const QString posted = figures(kind);
         TradingStore store(kind, MainConn);
-        ASSERT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Taken);
+        ASSERT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Taken);
         messages->clear();
-        EXPECT_FALSE(store.remove(saved.id));
+        EXPECT_FALSE(store.remove(context.lock, saved.id));
         EXPECT_EQ(messages->prompts().size(), 1);
         store.releaseEdit(saved.id);
         EXPECT_EQ(figures(kind), posted);
 
-        ASSERT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Taken);
+        ASSERT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Taken);
         TestInvoice edited = changed;
         edited.document.id = saved.id;
         edited.document.billNo = saved.billNo;
         for (const auto &row : MainConn.fetch(QStringLiteral("select Autotrno from ") + kind.linesTable).rows)
             edited.document.removedLineIds << long(row[0].toLongLong());
-        ASSERT_TRUE(saveInvoice(MainConn, edited).saved);
+        ASSERT_TRUE(saveInvoice(MainConn, context, edited).saved);
         EXPECT_EQ(figures(kind), freshFigures);
         expectChecksEmpty();
 
-        EXPECT_TRUE(store.remove(saved.id));
+        EXPECT_TRUE(store.remove(context.lock, saved.id));
         EXPECT_EQ(figures(kind), empty);
     }
 }
@@ -174,6 +179,6 @@ TEST_F(NoteStoreTest, Numbers)
     // A number another debit note took meanwhile is saved as the next free one.
     TestInvoice first = note(NoteKinds::debitGst());
     TestInvoice second = note(NoteKinds::debitGst());
-    ASSERT_EQ(saveInvoice(MainConn, first).billNo, QStringLiteral("DB0008"));
-    EXPECT_EQ(saveInvoice(MainConn, second).billNo, QStringLiteral("DB0009"));
+    ASSERT_EQ(saveInvoice(MainConn, context, first).billNo, QStringLiteral("DB0008"));
+    EXPECT_EQ(saveInvoice(MainConn, context, second).billNo, QStringLiteral("DB0009"));
 }

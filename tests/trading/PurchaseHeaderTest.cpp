@@ -320,7 +320,7 @@ TEST_F(PurchaseHeaderTest, TheChoiceBoxesByTheirNumbers)
     type->setCurrentIndex(type->findText(QStringLiteral("NIL GST")));
     mode->setCurrentIndex(mode->findText(QStringLiteral("B2B")));
     bool isNew = true;
-    long id = Save_Record(&w, QStringLiteral("Pur_Mast"), 0, MainConn, isNew);
+    long id = Save_Record(&w, QStringLiteral("Pur_Mast"), 0, MainConn, YearContext::current().user, isNew);
     ASSERT_NE(id, 0);
     const ResultData row =
         MainConn.fetch(QStringLiteral("select BillType, TranMode from Pur_Mast where Autotrno = %1").arg(id));

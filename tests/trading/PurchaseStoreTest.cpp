@@ -20,9 +20,13 @@ const long Item = 1, CessItem = 2;
 
 class PurchaseStoreTest : public WorkstationTest {
 protected:
+    // The test workstation's year 2024-25 and its operator.
+    YearContext context;
+
     void SetUp() override
     {
         WorkstationTest::SetUp();
+        context = YearContext::current();
         MainConn.execute(QStringLiteral(
             "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, OP_BAL, CL_BAL) VALUES (3, 'PU', 'Purchases', 0, 0), "
             "(5, 'C', 'CGST', 0, 0), (6, 'G', 'SGST', 0, 0), (9, 'CS', 'Cess', 0, 0), (10, 'SU', 'Supplier', 0, 0), "
@@ -97,7 +101,7 @@ TEST_F(PurchaseStoreTest, SavesPostsAndDeletesAPurchase)
     TestInvoice inv = bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")});
     inv.otherTaxes = {dec("59.00")};
     inv.otherTaxIds = {1};
-    const TradingStore::Saved saved = saveInvoice(MainConn, inv);
+    const TradingStore::Saved saved = saveInvoice(MainConn, context, inv);
     ASSERT_TRUE(saved.saved) << messages->prompts().join(u'\n').toStdString();
     EXPECT_EQ(saved.id, 12);
     EXPECT_EQ(balance(Supplier), dec("-1239.00"));
@@ -120,23 +124,23 @@ TEST_F(PurchaseStoreTest, SavesPostsAndDeletesAPurchase)
     // An amount adjusted meanwhile stays through an edit's save; Delete is refused while it stands.
     MainConn.execute(QStringLiteral("update A_Mast set rec_amt = 500"));
     TradingStore store(kind, MainConn);
-    ASSERT_EQ(store.takeForEdit(12), TradingStore::Take::Taken);
+    ASSERT_EQ(store.takeForEdit(context.lock, 12), TradingStore::Take::Taken);
     TestInvoice edited = inv;
     edited.document.id = 12;
     edited.lines = {keyLine(MainConn, kind, Item, G18, "5", "100")};
     edited.document.removedLineIds = {long(MainConn.scalar(QStringLiteral("select Autotrno from Pur_Sub")).toLongLong())};
     edited.otherTaxes = {dec("29.50")};
-    ASSERT_TRUE(saveInvoice(MainConn, edited).saved);
+    ASSERT_TRUE(saveInvoice(MainConn, context, edited).saved);
     EXPECT_EQ(balance(Supplier), dec("-619.50"));
     EXPECT_EQ(value("select ClQty from ItemMaster where Autotrno = 1"), dec("5"));
     EXPECT_EQ(value("select rec_amt from A_Mast"), dec("500"));
     EXPECT_EQ(value("select InEdit from Pur_Mast"), dec("0"));
     messages->clear();
-    EXPECT_FALSE(store.remove(12));
+    EXPECT_FALSE(store.remove(context.lock, 12));
     EXPECT_EQ(messages->prompts(),
               QStringList{QStringLiteral("You Can Not Delete This Record . This Record Have Further Entry ")});
     MainConn.execute(QStringLiteral("update A_Mast set rec_amt = 0"));
-    EXPECT_TRUE(store.remove(12));
+    EXPECT_TRUE(store.remove(context.lock, 12));
     EXPECT_EQ(figures(), before);
 }
 
@@ -146,7 +150,7 @@ TEST_F(PurchaseStoreTest, PostsTheCessPurchase)
 {
     const TradingKind &kind = PurchaseKinds::purchaseGstCess();
     const TradingStore::Saved saved =
-        saveInvoice(MainConn, bill(kind, {keyLine(MainConn, kind, CessItem, G18, "10", "20", "0", "25")}));
+        saveInvoice(MainConn, context, bill(kind, {keyLine(MainConn, kind, CessItem, G18, "10", "20", "0", "25")}));
     ASSERT_TRUE(saved.saved) << messages->prompts().join(u'\n').toStdString();
     EXPECT_EQ(value("select NetAmount from Pur_Mast"), dec("253.50"));
     EXPECT_EQ(value("select TAXAMT4 from Pur_Mast"), dec("12.50"));
@@ -162,14 +166,14 @@ TEST_F(PurchaseStoreTest, PostsTheCessPurchase)
 TEST_F(PurchaseStoreTest, EditThenCancel)
 {
     const TradingKind &kind = PurchaseKinds::purchaseGst();
-    ASSERT_TRUE(saveInvoice(MainConn, bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")})).saved);
+    ASSERT_TRUE(saveInvoice(MainConn, context, bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")})).saved);
     const QString saved = figures();
     TradingStore store(kind, MainConn);
-    ASSERT_EQ(store.takeForEdit(1), TradingStore::Take::Taken);
+    ASSERT_EQ(store.takeForEdit(context.lock, 1), TradingStore::Take::Taken);
     messages->clear();
-    EXPECT_EQ(store.takeForEdit(1), TradingStore::Take::Held);
+    EXPECT_EQ(store.takeForEdit(context.lock, 1), TradingStore::Take::Held);
     EXPECT_EQ(messages->prompts().size(), 1);
-    EXPECT_FALSE(store.remove(1));
+    EXPECT_FALSE(store.remove(context.lock, 1));
     store.releaseEdit(1);
     EXPECT_EQ(figures(), saved);
 }
@@ -203,7 +207,7 @@ TEST_F(PurchaseStoreTest, SaveRefusesAnIncompleteBillBeforeWriting)
         TestInvoice inv = bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")});
         c.change(inv.document);
         messages->clear();
-        const bool saved = saveInvoice(MainConn, inv).saved;
+        const bool saved = saveInvoice(MainConn, context, inv).saved;
         if (*c.message == 0) {
             EXPECT_TRUE(saved) << messages->prompts().join(u'\n').toStdString();
             continue;
@@ -269,23 +273,26 @@ TEST_F(PurchaseStoreTest, SaveTaxesStaleLinesAgainAndWritesTheHeaderFromTheLines
             MainConn.execute(QStringLiteral("delete from ") + QString::fromLatin1(table));
         MainConn.execute(QStringLiteral("update Master set cl_bal = 0"));
         MainConn.execute(QStringLiteral("update ItemMaster set ClQty = 0, ClValue = 0"));
-        const TradingStore::Saved first = saveInvoice(MainConn, bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")}));
+        const TradingStore::Saved first =
+            saveInvoice(MainConn, context, bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")}));
         ASSERT_TRUE(first.saved);
         if (*c.masterChange)
             MainConn.execute(QString::fromLatin1(c.masterChange));
-        ASSERT_EQ(store.takeForEdit(first.id), TradingStore::Take::Taken);
+        ASSERT_EQ(store.takeForEdit(context.lock, first.id), TradingStore::Take::Taken);
         TestInvoice edited = bill(kind, {});
         edited.document.id = first.id;
         edited.document.billNo = first.billNo;
         edited.document.billType = c.billType;
         // The header as the window writes it: its totals as its labels showed.
-        const TradingHeaderWriter header = headerWriterFor(bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")}));
+        const TradingHeaderWriter header =
+            headerWriterFor(bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")}), context.user);
         const TradingHeaderWriter typed = [&](Connection &year, long id, const QString &number) {
             const long written = header(year, id, number);
             year.execute(QStringLiteral("update Pur_Mast set BillType = %1 where Autotrno = %2").arg(c.billType).arg(written));
             return written;
         };
-        ASSERT_TRUE(store.save(edited.document, typed, changeStoredLines(QString::fromLatin1(c.assignments))).saved)
+        ASSERT_TRUE(
+            store.save(context, edited.document, typed, changeStoredLines(QString::fromLatin1(c.assignments))).saved)
             << messages->prompts().join(u'\n').toStdString();
         const ResultData line = MainConn.fetch(QStringLiteral("select TaxAmt1, TaxAmt2, TaxAmt3, NetAmount from Pur_Sub"));
         ASSERT_EQ(line.rows.size(), 1u);
@@ -299,7 +306,8 @@ TEST_F(PurchaseStoreTest, SaveTaxesStaleLinesAgainAndWritesTheHeaderFromTheLines
         // Posted from the worked-out bill, and every check agrees.
         EXPECT_EQ(balance(Supplier), -dec(c.net));
         EXPECT_TRUE(documentTotalDifferences(MainConn).isEmpty()) << documentTotalDifferences(MainConn).join(u'\n').toStdString();
-        EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
+        EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+            << ledgerBalanceDifferences(MainConn, context).join(u'\n').toStdString();
         EXPECT_TRUE(billDifferences(MainConn).isEmpty()) << billDifferences(MainConn).join(u'\n').toStdString();
     }
 }
@@ -310,14 +318,14 @@ TEST_F(PurchaseStoreTest, SaveTaxesAStaleCessLineAtTheSlabAndTheItemsRates)
 {
     const TradingKind &kind = PurchaseKinds::purchaseGstCess();
     const TestInvoice stored = bill(kind, {keyLine(MainConn, kind, CessItem, G18, "10", "20", "0", "25")});
-    const TradingStore::Saved first = saveInvoice(MainConn, stored);
+    const TradingStore::Saved first = saveInvoice(MainConn, context, stored);
     ASSERT_TRUE(first.saved) << messages->prompts().join(u'\n').toStdString();
     TradingStore store(kind, MainConn);
-    ASSERT_EQ(store.takeForEdit(first.id), TradingStore::Take::Taken);
+    ASSERT_EQ(store.takeForEdit(context.lock, first.id), TradingStore::Take::Taken);
     TestInvoice edited = bill(kind, {});
     edited.document.id = first.id;
     edited.document.billNo = first.billNo;
-    ASSERT_TRUE(store.save(edited.document, headerWriterFor(stored),
+    ASSERT_TRUE(store.save(context, edited.document, headerWriterFor(stored, context.user),
                            changeStoredLines(QStringLiteral("Qty = 20, Amount = 400, TaxableAmt = 400")))
                     .saved)
         << messages->prompts().join(u'\n').toStdString();
@@ -332,7 +340,8 @@ TEST_F(PurchaseStoreTest, SaveTaxesAStaleCessLineAtTheSlabAndTheItemsRates)
     EXPECT_EQ(balance(Supplier), dec("-507.00"));
     EXPECT_EQ(balance(CessLedger), dec("25.00"));
     EXPECT_TRUE(documentTotalDifferences(MainConn).isEmpty()) << documentTotalDifferences(MainConn).join(u'\n').toStdString();
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+        << ledgerBalanceDifferences(MainConn, context).join(u'\n').toStdString();
 }
 
 // Delete is refused while a voucher's bill page holds adjustments against the
@@ -340,7 +349,8 @@ TEST_F(PurchaseStoreTest, SaveTaxesAStaleCessLineAtTheSlabAndTheItemsRates)
 TEST_F(PurchaseStoreTest, DeleteIsRefusedWhileTheBillIsAdjustedOrEdited)
 {
     const TradingKind &kind = PurchaseKinds::purchaseGst();
-    const TradingStore::Saved saved = saveInvoice(MainConn, bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")}));
+    const TradingStore::Saved saved =
+        saveInvoice(MainConn, context, bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")}));
     ASSERT_TRUE(saved.saved);
     const QString code = MainConn.scalar(QStringLiteral("select ACAutotrno from Pur_Mast")).toString();
     MainConn.execute(QStringLiteral("insert into B_Mast (Autotrno, party, bautotrno, bill_no, plflag, rec_amt) values "
@@ -350,7 +360,7 @@ TEST_F(PurchaseStoreTest, DeleteIsRefusedWhileTheBillIsAdjustedOrEdited)
     const QString before = figures();
     TradingStore store(kind, MainConn);
     messages->clear();
-    EXPECT_FALSE(store.remove(saved.id));
+    EXPECT_FALSE(store.remove(context.lock, saved.id));
     EXPECT_EQ(messages->prompts(),
               QStringList{QStringLiteral("You Can Not Delete This Record . This Record Have Further Entry ")});
     EXPECT_EQ(figures(), before);
@@ -359,7 +369,7 @@ TEST_F(PurchaseStoreTest, DeleteIsRefusedWhileTheBillIsAdjustedOrEdited)
     // Another workstation's edit holds it: the edit's message, nothing deleted.
     MainConn.execute(QStringLiteral("update Pur_Mast set InEdit = 1"));
     messages->clear();
-    EXPECT_FALSE(store.remove(saved.id));
+    EXPECT_FALSE(store.remove(context.lock, saved.id));
     ASSERT_EQ(messages->prompts().size(), 1);
     EXPECT_TRUE(messages->prompts()[0].startsWith(QStringLiteral("Another User Exists In Same Record... ")));
     EXPECT_EQ(figures().section(u'|', 0, 4), before.section(u'|', 0, 4));
@@ -375,7 +385,7 @@ TEST_F(PurchaseStoreTest, TheChecksFindPurchaseBillsAndTotalsThatDisagree)
     TestInvoice inv = bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")});
     inv.otherTaxes = {dec("59.00")};
     inv.otherTaxIds = {1};
-    ASSERT_TRUE(saveInvoice(MainConn, inv).saved);
+    ASSERT_TRUE(saveInvoice(MainConn, context, inv).saved);
     ASSERT_TRUE(billDifferences(MainConn).isEmpty()) << billDifferences(MainConn).join(u'\n').toStdString();
     ASSERT_TRUE(documentTotalDifferences(MainConn).isEmpty());
     const QString code = MainConn.scalar(QStringLiteral("select ACAutotrno from Pur_Mast")).toString();
@@ -432,12 +442,12 @@ TEST_F(PurchaseStoreTest, AnEditMovingLinesAndLedgersLeavesEveryFigureAsTheBills
                                   keyLine(MainConn, kind, 3, G18, "4", "25")});
     inv.otherTaxes = {dec("10.00")};
     inv.otherTaxIds = {1};
-    const TradingStore::Saved saved = saveInvoice(MainConn, inv);
+    const TradingStore::Saved saved = saveInvoice(MainConn, context, inv);
     ASSERT_TRUE(saved.saved) << messages->prompts().join(u'\n').toStdString();
     EXPECT_EQ(balance(Supplier), dec("-1426.00"));
 
     TradingStore store(kind, MainConn);
-    ASSERT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Taken);
+    ASSERT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Taken);
     TestInvoice edited = inv;
     edited.document.id = saved.id;
     edited.document.partyAuto = 20;
@@ -447,7 +457,7 @@ TEST_F(PurchaseStoreTest, AnEditMovingLinesAndLedgersLeavesEveryFigureAsTheBills
                     keyLine(MainConn, kind, CessItem, G18, "1", "40")};
     for (const auto &row : MainConn.fetch(QStringLiteral("select Autotrno from Pur_Sub")).rows)
         edited.document.removedLineIds << long(row[0].toLongLong());
-    ASSERT_TRUE(saveInvoice(MainConn, edited).saved) << messages->prompts().join(u'\n').toStdString();
+    ASSERT_TRUE(saveInvoice(MainConn, context, edited).saved) << messages->prompts().join(u'\n').toStdString();
 
     EXPECT_EQ(balance(Supplier), dec("0"));
     EXPECT_EQ(balance(Purchases), dec("0"));
@@ -467,7 +477,8 @@ TEST_F(PurchaseStoreTest, AnEditMovingLinesAndLedgersLeavesEveryFigureAsTheBills
               QStringLiteral("0.000/0.00"));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select concat(party, '/', bill_amt) from A_Mast")).toString(),
               QStringLiteral("20/1355.20"));
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join(u'\n').toStdString();
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+        << ledgerBalanceDifferences(MainConn, context).join(u'\n').toStdString();
     EXPECT_TRUE(itemStockDifferences(MainConn).isEmpty()) << itemStockDifferences(MainConn).join(u'\n').toStdString();
     EXPECT_TRUE(billDifferences(MainConn).isEmpty()) << billDifferences(MainConn).join(u'\n').toStdString();
     EXPECT_TRUE(documentTotalDifferences(MainConn).isEmpty())

@@ -1,6 +1,5 @@
 #include "tests/trading/TestInvoices.h"
 
-#include "common/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 #include "trading/TradingFooter.h"
@@ -59,7 +58,7 @@ QString now()
 
 }  // namespace
 
-TradingHeaderWriter headerWriterFor(const TestInvoice &invoice)
+TradingHeaderWriter headerWriterFor(const TestInvoice &invoice, const YearContext::User &user)
 {
     QList<TradingLine> figures;
     for (const TestLine &l : invoice.lines)
@@ -70,12 +69,14 @@ TradingHeaderWriter headerWriterFor(const TestInvoice &invoice)
     const QString partyBillNo = invoice.partyBillNo;
     const QList<long> slotIds = invoice.otherTaxIds;
     const QList<Decimal> slotAmounts = invoice.otherTaxes;
-    return [kind, d, f, partyBillNo, slotIds, slotAmounts](Connection &year, long id, const QString &billNo) -> long {
+    const long userId = user.id;
+    return [kind, d, f, partyBillNo, slotIds, slotAmounts, userId](Connection &year, long id,
+                                                                   const QString &billNo) -> long {
         const QString table = kind->headerTable;
         if (id == 0) {
             year.execute(QStringLiteral("Insert into ") + table + QStringLiteral(" (autotrno) values (null)"));
             id = long(year.lastInsertId());
-            year.execute(QStringLiteral("Update ") + table + QStringLiteral(" set AddUser = ") + QString::number(UserId)
+            year.execute(QStringLiteral("Update ") + table + QStringLiteral(" set AddUser = ") + QString::number(userId)
                          + QStringLiteral(", AddDateTime = ") + now() + QStringLiteral(" where autotrno = ")
                          + QString::number(id));
         }
@@ -91,7 +92,7 @@ TradingHeaderWriter headerWriterFor(const TestInvoice &invoice)
                      + number(f.taxAmt4) + QStringLiteral(", TAXAMT5 = ") + number(f.taxAmt5)
                      + QStringLiteral(", GrossAmount = ") + number(f.gross) + QStringLiteral(", OtherAmount = ")
                      + number(f.other) + QStringLiteral(", NetAmount = ") + number(f.net)
-                     + QStringLiteral(", EditUser = ") + QString::number(UserId) + QStringLiteral(", EditDateTime = ")
+                     + QStringLiteral(", EditUser = ") + QString::number(userId) + QStringLiteral(", EditDateTime = ")
                      + now() + QStringLiteral(" where autotrno = ") + QString::number(id));
         if (!partyBillNo.isEmpty())
             year.execute(QStringLiteral("Update ") + table + QStringLiteral(" set PartyBillNo = ")
@@ -139,8 +140,8 @@ TradingLinesWriter linesWriterFor(const TestInvoice &invoice)
     };
 }
 
-TradingStore::Saved saveInvoice(Connection &year, const TestInvoice &invoice)
+TradingStore::Saved saveInvoice(Connection &year, const YearContext &context, const TestInvoice &invoice)
 {
     TradingStore store(*invoice.kind, year);
-    return store.save(invoice.document, headerWriterFor(invoice), linesWriterFor(invoice));
+    return store.save(context, invoice.document, headerWriterFor(invoice, context.user), linesWriterFor(invoice));
 }

@@ -37,10 +37,11 @@ TestLine keyLine(Connection &year, const TradingKind &kind, long item, long slab
                  const char *discPer = "0", const char *mrp = "0", const QString &gstType = QStringLiteral("GST"));
 
 // Save_Record's part: a new row for id 0 (with AddUser), then every header
-// column, EditUser and the number given.
-TradingHeaderWriter headerWriterFor(const TestInvoice &invoice);
+// column, EditUser and the number given; the operator given is the user.
+TradingHeaderWriter headerWriterFor(const TestInvoice &invoice, const YearContext::User &user);
 // Save_Sub_Rows' part: each line a new row of the kind's lines table, its columns
 // named by the kind's grid bindings.
 TradingLinesWriter linesWriterFor(const TestInvoice &invoice);
 
-TradingStore::Saved saveInvoice(Connection &year, const TestInvoice &invoice);
+// The invoice saved through the store for the company year of the context.
+TradingStore::Saved saveInvoice(Connection &year, const YearContext &context, const TestInvoice &invoice);

@@ -62,7 +62,7 @@ protected:
     void expectEveryFigureExact()
     {
         EXPECT_GT(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Mast")).toInt(), 0);
-        const QStringList ledgers = ledgerBalanceDifferences(MainConn);
+        const QStringList ledgers = ledgerBalanceDifferences(MainConn, YearContext::current());
         const QStringList items = itemStockDifferences(MainConn);
         const QStringList bills = billDifferences(MainConn);
         EXPECT_TRUE(ledgers.isEmpty()) << ledgers.join(u'\n').toStdString();
@@ -156,7 +156,7 @@ TEST_F(TradingConcurrencyTest, WorkstationsOnSharedPurchasesKeepEveryFigureExact
         QStringLiteral("INSERT INTO INVTAX (Autotrno, TAXNAME, party_autotrno) VALUES (1, 'Freight', 21), (2, 'Packing', 22)"));
     runWorkers("tst_trading_worker", 4, 40, QStringLiteral("purchase"));
     EXPECT_GT(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Pur_Mast")).toInt(), 0);
-    const QStringList checks = ledgerBalanceDifferences(MainConn) + itemStockDifferences(MainConn)
+    const QStringList checks = ledgerBalanceDifferences(MainConn, YearContext::current()) + itemStockDifferences(MainConn)
                                + billDifferences(MainConn) + documentTotalDifferences(MainConn);
     EXPECT_TRUE(checks.isEmpty()) << checks.join(u'\n').toStdString();
     EXPECT_TRUE(

@@ -67,7 +67,7 @@ protected:
 
     TradingWindow &open(const TradingKind &kind = SalesKinds::invoiceGst())
     {
-        window = std::make_unique<TradingWindow>(kind);
+        window = std::make_unique<TradingWindow>(kind, MainConn, Conn);
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -118,7 +118,7 @@ protected:
     // An item picked into the line by its code and Enter.
     void item(int row, const char *code) { enter(row, 2, QString::fromLatin1(code)); }
 
-    std::function<void(QWidget *)> savedPick;
+    std::function<void(Connection &, QWidget *)> savedPick;
     int dialogs = 0;
     std::pair<QString, QString> pick;
     std::unique_ptr<TradingWindow> window;
@@ -221,7 +221,7 @@ TEST_F(TradingEntryTest, AnAbandonedSeriesPick)
         EXPECT_TRUE(w.AddMode);
         EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Inv_Mast")).toInt(), 1);
         // A second Add, the series picked this time.
-        TradingWindow::seriesPick() = [](QWidget *) { SelBillSr = QStringLiteral("B"); };
+        TradingWindow::seriesPick() = [](Connection &, QWidget *) { SelBillSr = QStringLiteral("B"); };
         w.CmdAdd->click();
         EXPECT_EQ(w.txt(0)->text(), QStringLiteral("B0008"));
         w.CmdCancel->click();
@@ -234,7 +234,7 @@ TEST_F(TradingEntryTest, AnAbandonedSeriesPick)
     // No invoice before Add: Cancel leaves the empty window.
     MainConn.execute(QStringLiteral("delete from Inv_Mast"));
     TradingWindow &w = open();
-    TradingWindow::seriesPick() = [](QWidget *) { SelBillSr.clear(); };
+    TradingWindow::seriesPick() = [](Connection &, QWidget *) { SelBillSr.clear(); };
     w.CmdAdd->click();
     w.CmdAdd->click();
     w.CmdCancel->click();
@@ -690,7 +690,7 @@ TEST_F(TradingEntryTest, AWorkstationStoppedInAnEdit)
     enter(0, 5, QStringLiteral("4"));
     ASSERT_TRUE(first.EditMode);
     window.reset();  // gone without Save or Cancel
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, YearContext::current()).isEmpty());
     EXPECT_TRUE(itemStockDifferences(MainConn).isEmpty());
     EXPECT_TRUE(billDifferences(MainConn).isEmpty());
     EXPECT_EQ(balance(10), Decimal(118));

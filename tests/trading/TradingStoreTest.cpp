@@ -20,22 +20,32 @@ const long Item = 1, CessItem = 2;
 
 class TradingStoreTest : public WorkstationTest {
 protected:
+    // The test workstation's year 2024-25 and its operator.
+    YearContext context;
+
     void SetUp() override
     {
         WorkstationTest::SetUp();
-        MainConn.execute(QStringLiteral(
+        context = YearContext::current();
+        seed(MainConn);
+    }
+
+    // The ledgers, slabs, items and series the tests key invoices on.
+    static void seed(Connection &year)
+    {
+        year.execute(QStringLiteral(
             "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, OP_BAL, CL_BAL) VALUES (3, 'S', 'Sales', 0, 0), "
             "(5, 'C', 'CGST', 0, 0), (6, 'G', 'SGST', 0, 0), (9, 'CS', 'Cess', 0, 0), (10, 'P', 'Party', 0, 0), "
             "(11, 'Q', 'Party Two', 0, 0)"));
-        MainConn.execute(QStringLiteral(
+        year.execute(QStringLiteral(
             "INSERT INTO FormMast (AutoTrNo, Code, TPer1, TPer2, TPer3, TPer4, Party_Autotrno, Party_Autotrno1, "
             "Party_Autotrno2, Party_Autotrno3) VALUES (2, 'G18', 9, 9, 18, 0, 5, 6, 0, 0), "
             "(3, 'G18C', 9, 9, 18, 0, 5, 6, 0, 9), (4, 'G18N', 9, 9, 18, 0, 5, 0, 0, 0), "
             "(5, 'G12', 6, 6, 12, 0, 5, 6, 0, 0)"));
-        MainConn.execute(QStringLiteral(
+        year.execute(QStringLiteral(
             "INSERT INTO ItemMaster (Autotrno, ItemCode, OpQty, OpValue, ClQty, ClValue, TaxRate4, TaxRate5) VALUES "
             "(1, 'IT1', 50, 5000, 50, 5000, 0, 0), (2, 'IT2', 50, 5000, 50, 5000, 1, 0.50)"));
-        MainConn.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo) VALUES (1, 'A', 44)"));
+        year.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo) VALUES (1, 'A', 44)"));
     }
 
     TestInvoice invoice(const TradingKind &kind, QList<TestLine> lines, const QString &billNo = QStringLiteral("A0045"))
@@ -90,7 +100,7 @@ TEST_F(TradingStoreTest, SavesAndPostsTheFirstExample)
     MainConn.execute(QStringLiteral("ALTER TABLE Inv_Mast AUTO_INCREMENT = 45"));
     TradingStore store(SalesKinds::invoiceGst(), MainConn);
     EXPECT_EQ(store.proposeNumber(QStringLiteral("A")), QStringLiteral("A0045"));
-    const TradingStore::Saved saved = saveInvoice(MainConn, firstExample());
+    const TradingStore::Saved saved = saveInvoice(MainConn, context, firstExample());
     ASSERT_TRUE(saved.saved) << messages->prompts().join(u'\n').toStdString();
     EXPECT_EQ(saved.id, 45);
     EXPECT_TRUE(messages->shown().empty());
@@ -118,7 +128,7 @@ TEST_F(TradingStoreTest, SavesAndPostsTheFirstExample)
 
 TEST_F(TradingStoreTest, TheFirstKeyGivesTheFirstBillCode)
 {
-    const TradingStore::Saved saved = saveInvoice(MainConn, firstExample());
+    const TradingStore::Saved saved = saveInvoice(MainConn, context, firstExample());
     ASSERT_TRUE(saved.saved);
     EXPECT_EQ(saved.id, 1);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select ACAutotrno from Inv_Mast")).toString(), QStringLiteral("24S0000001"));
@@ -145,7 +155,7 @@ TEST_F(TradingStoreTest, PostsEachTaxToTheLedgerOfItsSlab)
         SCOPED_TRACE(c.name);
         TestDatabases::instance().reset();
         SetUp();
-        ASSERT_TRUE(saveInvoice(MainConn, c.invoice).saved);
+        ASSERT_TRUE(saveInvoice(MainConn, context, c.invoice).saved);
         EXPECT_EQ(balance(P), c.party);
         EXPECT_EQ(balance(C), c.cgst);
         EXPECT_EQ(balance(G), c.sgst);
@@ -156,22 +166,22 @@ TEST_F(TradingStoreTest, PostsEachTaxToTheLedgerOfItsSlab)
 
 TEST_F(TradingStoreTest, AnEditKeepsWhatWasReceivedAndWhoAddedIt)
 {
-    const TradingStore::Saved saved = saveInvoice(MainConn, firstExample());
+    const TradingStore::Saved saved = saveInvoice(MainConn, context, firstExample());
     ASSERT_TRUE(saved.saved);
     MainConn.execute(QStringLiteral("update A_Mast set rec_amt = 500"));
     TradingStore store(SalesKinds::invoiceGst(), MainConn);
-    ASSERT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Taken);
+    ASSERT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Taken);
     // Taking the row posts nothing: the stored invoice stays in the balances.
     EXPECT_EQ(balance(P), dec("1062"));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select InEdit from Inv_Mast")).toInt(), 1);
 
-    UserId = 2;
+    context.user.id = 2;
     TestInvoice edited = firstExample();
     edited.document.id = saved.id;
     edited.lines = {keyLine(MainConn, SalesKinds::invoiceGst(), Item, G18, "5", "100", "10")};
     for (const auto &row : MainConn.fetch(QStringLiteral("select Autotrno from Inv_Sub")).rows)
         edited.document.removedLineIds << long(row[0].toLongLong());
-    const TradingStore::Saved again = saveInvoice(MainConn, edited);
+    const TradingStore::Saved again = saveInvoice(MainConn, context, edited);
     ASSERT_TRUE(again.saved) << messages->prompts().join(u'\n').toStdString();
     EXPECT_EQ(again.id, saved.id);
 
@@ -190,11 +200,11 @@ TEST_F(TradingStoreTest, AnEditKeepsWhatWasReceivedAndWhoAddedIt)
 
 TEST_F(TradingStoreTest, EditThenCancelLeavesEveryFigure)
 {
-    const TradingStore::Saved saved = saveInvoice(MainConn, firstExample());
+    const TradingStore::Saved saved = saveInvoice(MainConn, context, firstExample());
     ASSERT_TRUE(saved.saved);
     const QString before = figures();
     TradingStore store(SalesKinds::invoiceGst(), MainConn);
-    ASSERT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Taken);
+    ASSERT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Taken);
     store.releaseEdit(saved.id);
     EXPECT_EQ(figures(), before);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select InEdit from Inv_Mast")).toInt(), 0);
@@ -202,12 +212,12 @@ TEST_F(TradingStoreTest, EditThenCancelLeavesEveryFigure)
 
 TEST_F(TradingStoreTest, AnEditedRowIsHeldAndADeletedOneGone)
 {
-    const TradingStore::Saved saved = saveInvoice(MainConn, firstExample());
+    const TradingStore::Saved saved = saveInvoice(MainConn, context, firstExample());
     ASSERT_TRUE(saved.saved);
     TradingStore store(SalesKinds::invoiceGst(), MainConn);
     MainConn.execute(QStringLiteral("update Inv_Mast set InEdit = null"));
-    ASSERT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Taken);
-    EXPECT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Held);
+    ASSERT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Taken);
+    EXPECT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Held);
     ASSERT_EQ(messages->shown().size(), 1u);
     EXPECT_EQ(messages->prompts().first(),
               QStringLiteral("Another User Exists In Same Record... \r        Please Try After Some Time..."));
@@ -215,13 +225,13 @@ TEST_F(TradingStoreTest, AnEditedRowIsHeldAndADeletedOneGone)
 
     // Delete is refused while the invoice is edited elsewhere.
     const QString before = figures();
-    EXPECT_FALSE(store.remove(saved.id));
+    EXPECT_FALSE(store.remove(context.lock, saved.id));
     EXPECT_EQ(figures(), before);
     EXPECT_EQ(messages->shown().size(), 2u);
 
     store.releaseEdit(saved.id);
-    ASSERT_TRUE(store.remove(saved.id));
-    EXPECT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Gone);
+    ASSERT_TRUE(store.remove(context.lock, saved.id));
+    EXPECT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Gone);
 }
 
 TEST_F(TradingStoreTest, SeriesNumbers)
@@ -237,15 +247,15 @@ TEST_F(TradingStoreTest, SeriesNumbers)
         int lastNo;
     } cases[] = {{"A0012", 12}, {"A10000", 10000}, {"X0001", 10000}};
     for (const Case &c : cases) {
-        ASSERT_TRUE(saveInvoice(MainConn, firstExample(QString::fromLatin1(c.billNo))).saved) << c.billNo;
+        ASSERT_TRUE(saveInvoice(MainConn, context, firstExample(QString::fromLatin1(c.billNo))).saved) << c.billNo;
         EXPECT_EQ(MainConn.scalar(QStringLiteral("select LastNo from billsrno")).toInt(), c.lastNo) << c.billNo;
     }
 }
 
 TEST_F(TradingStoreTest, ATakenNumberIsSaidAndTheNextTaken)
 {
-    ASSERT_TRUE(saveInvoice(MainConn, firstExample()).saved);
-    const TradingStore::Saved second = saveInvoice(MainConn, firstExample());
+    ASSERT_TRUE(saveInvoice(MainConn, context, firstExample()).saved);
+    const TradingStore::Saved second = saveInvoice(MainConn, context, firstExample());
     ASSERT_TRUE(second.saved);
     EXPECT_EQ(second.billNo, QStringLiteral("A0046"));
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Bill No A0045 Already Exists... Saved As A0046")});
@@ -267,12 +277,12 @@ TEST_F(TradingStoreTest, DeleteStepsBackOnlyTheSeriesThatCarriesTheNumber)
         TestInvoice ab = firstExample(QStringLiteral("AB0005"));
         ab.document.series = QStringLiteral("AB");
         for (const TestInvoice &inv : {firstExample(QStringLiteral("A0005")), firstExample(QStringLiteral("A0012")), ab})
-            ASSERT_TRUE(saveInvoice(MainConn, inv).saved);
+            ASSERT_TRUE(saveInvoice(MainConn, context, inv).saved);
         MainConn.execute(QStringLiteral("update billsrno set LastNo = 12 where Srno = 'A'"));
         const long id = long(MainConn.scalar(QStringLiteral("select Autotrno from Inv_Mast where BillNo = '%1'")
                                                  .arg(QString::fromLatin1(c.billNo)))
                                  .toLongLong());
-        ASSERT_TRUE(store.remove(id));
+        ASSERT_TRUE(store.remove(context.lock, id));
         EXPECT_EQ(MainConn.scalar(QStringLiteral("select LastNo from billsrno where Srno = 'A'")).toInt(), c.lastA);
         EXPECT_EQ(MainConn.scalar(QStringLiteral("select LastNo from billsrno where Srno = 'AB'")).toInt(), c.lastAB);
     }
@@ -281,22 +291,22 @@ TEST_F(TradingStoreTest, DeleteStepsBackOnlyTheSeriesThatCarriesTheNumber)
 TEST_F(TradingStoreTest, DeleteTakesTheInvoiceOutOfEveryFigure)
 {
     const QString empty = figures();
-    const TradingStore::Saved saved = saveInvoice(MainConn, firstExample());
+    const TradingStore::Saved saved = saveInvoice(MainConn, context, firstExample());
     ASSERT_TRUE(saved.saved);
     TradingStore store(SalesKinds::invoiceGst(), MainConn);
-    ASSERT_TRUE(store.remove(saved.id));
+    ASSERT_TRUE(store.remove(context.lock, saved.id));
     // Balances, stock, the bill gone, and the series stepped back from 45 to 44.
     EXPECT_EQ(figures(), empty);
 }
 
 TEST_F(TradingStoreTest, DeleteOfABillWithAReceiptIsRefused)
 {
-    const TradingStore::Saved saved = saveInvoice(MainConn, firstExample());
+    const TradingStore::Saved saved = saveInvoice(MainConn, context, firstExample());
     ASSERT_TRUE(saved.saved);
     MainConn.execute(QStringLiteral("update A_Mast set rec_amt = 100"));
     const QString before = figures();
     TradingStore store(SalesKinds::invoiceGst(), MainConn);
-    EXPECT_FALSE(store.remove(saved.id));
+    EXPECT_FALSE(store.remove(context.lock, saved.id));
     EXPECT_EQ(figures(), before);
     ASSERT_EQ(messages->shown().size(), 1u);
     EXPECT_EQ(messages->prompts().first(),
@@ -306,12 +316,12 @@ TEST_F(TradingStoreTest, DeleteOfABillWithAReceiptIsRefused)
 
 TEST_F(TradingStoreTest, RemovedLinesOfAnotherInvoiceStay)
 {
-    const TradingStore::Saved first = saveInvoice(MainConn, firstExample());
+    const TradingStore::Saved first = saveInvoice(MainConn, context, firstExample());
     ASSERT_TRUE(first.saved);
     const long foreignLine = long(MainConn.scalar(QStringLiteral("select max(Autotrno) from Inv_Sub")).toLongLong());
     TestInvoice second = firstExample(QStringLiteral("A0046"));
     second.document.removedLineIds = {foreignLine};
-    ASSERT_TRUE(saveInvoice(MainConn, second).saved);
+    ASSERT_TRUE(saveInvoice(MainConn, context, second).saved);
     EXPECT_EQ(count(QStringLiteral("Inv_Sub")), 2);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select MainAuto from Inv_Sub where Autotrno = %1").arg(foreignLine)).toLongLong(),
               first.id);
@@ -333,8 +343,7 @@ TEST_F(TradingStoreTest, RefusedBeforeAnythingIsWritten)
         {"a locked date", [](TradingDocument &d) { d.billDate = QDate(2024, 6, 30); },
          "Sorry....Data Has Already Locked !!!!"},
     };
-    LockFlag = true;
-    LockDate = QStringLiteral("30/06/2024");
+    context.lock = {true, QStringLiteral("30/06/2024")};
     const QString before = figures();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,42 +351,77 @@ TEST_F(TradingStoreTest, RefusedBeforeAnythingIsWritten)
         TestInvoice inv = firstExample();
         inv.document.billDate = QDate(2024, 7, 1);
         c.change(inv.document);
-        EXPECT_FALSE(saveInvoice(MainConn, inv).saved);
+        EXPECT_FALSE(saveInvoice(MainConn, context, inv).saved);
         EXPECT_EQ(messages->prompts(), QStringList{QString::fromLatin1(c.message)});
         EXPECT_EQ(figures(), before);
     }
 
     // A stored invoice of a locked day can be neither edited nor deleted.
-    LockFlag = false;
+    context.lock.locked = false;
     TestInvoice old = firstExample();
     old.document.billDate = QDate(2024, 6, 1);
-    const TradingStore::Saved saved = saveInvoice(MainConn, old);
+    const TradingStore::Saved saved = saveInvoice(MainConn, context, old);
     ASSERT_TRUE(saved.saved);
-    LockFlag = true;
+    context.lock.locked = true;
     const QString stored = figures();
     TradingStore store(SalesKinds::invoiceGst(), MainConn);
-    EXPECT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Locked);
-    EXPECT_FALSE(store.remove(saved.id));
+    EXPECT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Locked);
+    EXPECT_FALSE(store.remove(context.lock, saved.id));
     old.document.id = saved.id;
     old.document.billDate = QDate(2024, 7, 2);
-    EXPECT_FALSE(saveInvoice(MainConn, old).saved);
+    EXPECT_FALSE(saveInvoice(MainConn, context, old).saved);
     EXPECT_EQ(figures(), stored);
 }
 
 TEST_F(TradingStoreTest, AFailureAfterTheLinesLeavesEveryTableAsItWas)
 {
-    ASSERT_TRUE(saveInvoice(MainConn, firstExample()).saved);
+    ASSERT_TRUE(saveInvoice(MainConn, context, firstExample()).saved);
     const QString before = figures();
     messages->clear();
     TestInvoice inv = firstExample(QStringLiteral("A0046"));
     const TradingLinesWriter lines = linesWriterFor(inv);
     TradingStore store(SalesKinds::invoiceGst(), MainConn);
     const TradingStore::Saved saved =
-        store.save(inv.document, headerWriterFor(inv), [&](Connection &year, long id) {
+        store.save(context, inv.document, headerWriterFor(inv, context.user), [&](Connection &year, long id) {
             lines(year, id);
             throw DbError(DbError::GeneralFailure, QStringLiteral("the line save failed"));
         });
     EXPECT_FALSE(saved.saved);
     EXPECT_EQ(figures(), before);
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Cannot Save Record !!! \n Some serious Error occured !!! ")});
+}
+
+// Two windows on the years of two companies, each keyed on a context of its own:
+// an invoice dated inside one year's lock is refused there and saved in the other,
+// its bill code under that year's short year. The workstation's own open year is a
+// third, locked through its end, and counts for neither.
+TEST_F(TradingStoreTest, EachYearKeepsItsOwnLock)
+{
+    Connection secondYear;
+    secondYear.open(TestServer::get().connectionString(dbs().freshYear(QStringLiteral("d0062024"))));
+    seed(secondYear);
+    YearContext first = context;
+    first.lock = {true, QStringLiteral("30/06/2024")};
+    YearContext second = context;
+    second.lock = {true, QStringLiteral("31/05/2024")};
+    LockFlag = true;
+    LockDate = QStringLiteral("31/03/2025");
+    YearShort = QStringLiteral("99");
+
+    TestInvoice inv = firstExample();
+    inv.document.billDate = QDate(2024, 6, 15);
+    EXPECT_FALSE(saveInvoice(MainConn, first, inv).saved);
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Sorry....Data Has Already Locked !!!!")});
+    const TradingStore::Saved inSecond = saveInvoice(secondYear, second, inv);
+    ASSERT_TRUE(inSecond.saved) << messages->prompts().join(u'\n').toStdString();
+    inv.document.billDate = QDate(2024, 7, 1);
+    const TradingStore::Saved inFirst = saveInvoice(MainConn, first, inv);
+    ASSERT_TRUE(inFirst.saved) << messages->prompts().join(u'\n').toStdString();
+    EXPECT_EQ(messages->prompts().size(), 1);
+
+    const QString stored = QStringLiteral("select concat_ws('|', DATE(BillDate), ACAutotrno) from Inv_Mast");
+    EXPECT_EQ(MainConn.scalar(stored).toString(), QStringLiteral("2024-07-01|24S%1").arg(inFirst.id, 7, 10, QChar(u'0')));
+    EXPECT_EQ(secondYear.scalar(stored).toString(), QStringLiteral("2024-06-15|24S%1").arg(inSecond.id, 7, 10, QChar(u'0')));
+    for (Connection *year : {&MainConn, &secondYear})
+        EXPECT_EQ(year->scalar(QStringLiteral("select cl_bal from Master where AutoTrNo = 10")).toDecimal(), dec("1062"));
 }

@@ -57,7 +57,7 @@ protected:
     }
     TradingWindow &openKind(const TradingKind &kind)
     {
-        window = std::make_unique<TradingWindow>(kind);
+        window = std::make_unique<TradingWindow>(kind, MainConn, Conn);
         return *window;
     }
     QString enabledButtons() const { return enabledTradingButtons(*window); }

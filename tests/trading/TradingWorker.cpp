@@ -33,6 +33,9 @@ struct Tally {
 
 bool withNotes = false;
 
+// This workstation's company year (2024-25) and its operator.
+YearContext context;
+
 // The kind of one operation: a sales invoice, or (with notes) a debit or credit note.
 const TradingKind *noteFor(QRandomGenerator &rng)
 {
@@ -117,7 +120,8 @@ long pickNote(QRandomGenerator &rng, const TradingKind &kind)
 
 void addNote(QRandomGenerator &rng, const TradingKind &kind)
 {
-    if (saveInvoice(MainConn, randomNote(rng, kind, 0, TradingStore(kind, MainConn).proposeNumber(QString()))).saved)
+    const QString number = TradingStore(kind, MainConn).proposeNumber(QString());
+    if (saveInvoice(MainConn, context, randomNote(rng, kind, 0, number)).saved)
         ++tally.saved;
 }
 
@@ -130,7 +134,7 @@ void editNote(QRandomGenerator &rng, const TradingKind &kind, bool keep)
         MainConn.scalar(QStringLiteral("select BillNo from %1 where Autotrno = %2").arg(kind.headerTable).arg(id)).toString();
     TestInvoice inv = randomNote(rng, kind, id, billNo);
     TradingStore store(kind, MainConn);
-    if (store.takeForEdit(id) != TradingStore::Take::Taken) {
+    if (store.takeForEdit(context.lock, id) != TradingStore::Take::Taken) {
         ++tally.notTaken;
         return;
     }
@@ -142,7 +146,7 @@ void editNote(QRandomGenerator &rng, const TradingKind &kind, bool keep)
     for (const auto &row :
          MainConn.fetch(QStringLiteral("select Autotrno from %1 where MainAuto = %2").arg(kind.linesTable).arg(id)).rows)
         inv.document.removedLineIds << long(row[0].toLongLong());
-    if (store.save(inv.document, headerWriterFor(inv), linesWriterFor(inv)).saved)
+    if (store.save(context, inv.document, headerWriterFor(inv, context.user), linesWriterFor(inv)).saved)
         ++tally.edited;
     else
         store.releaseEdit(id);
@@ -151,14 +155,14 @@ void editNote(QRandomGenerator &rng, const TradingKind &kind, bool keep)
 void removeNote(QRandomGenerator &rng, const TradingKind &kind)
 {
     const long id = pickNote(rng, kind);
-    if (id != 0 && TradingStore(kind, MainConn).remove(id))
+    if (id != 0 && TradingStore(kind, MainConn).remove(context.lock, id))
         ++tally.deleted;
 }
 
 void add(QRandomGenerator &rng)
 {
     TradingStore store(SalesKinds::invoiceGst(), MainConn);
-    if (saveInvoice(MainConn, randomInvoice(rng, 0, store.proposeNumber(QStringLiteral("A")))).saved)
+    if (saveInvoice(MainConn, context, randomInvoice(rng, 0, store.proposeNumber(QStringLiteral("A")))).saved)
         ++tally.saved;
 }
 
@@ -170,7 +174,7 @@ void edit(QRandomGenerator &rng, bool keep)
     const QString billNo = MainConn.scalar(QStringLiteral("select BillNo from Inv_Mast where Autotrno = %1").arg(id)).toString();
     TestInvoice inv = randomInvoice(rng, id, billNo);
     TradingStore store(*inv.kind, MainConn);
-    if (store.takeForEdit(id) != TradingStore::Take::Taken) {
+    if (store.takeForEdit(context.lock, id) != TradingStore::Take::Taken) {
         ++tally.notTaken;
         return;
     }
@@ -181,7 +185,7 @@ void edit(QRandomGenerator &rng, bool keep)
     }
     for (const auto &row : MainConn.fetch(QStringLiteral("select Autotrno from Inv_Sub where MainAuto = %1").arg(id)).rows)
         inv.document.removedLineIds << long(row[0].toLongLong());
-    if (store.save(inv.document, headerWriterFor(inv), linesWriterFor(inv)).saved)
+    if (store.save(context, inv.document, headerWriterFor(inv, context.user), linesWriterFor(inv)).saved)
         ++tally.edited;
     else
         store.releaseEdit(id);
@@ -190,7 +194,7 @@ void edit(QRandomGenerator &rng, bool keep)
 void remove(QRandomGenerator &rng)
 {
     const long id = pickInvoice(rng);
-    if (id != 0 && TradingStore(SalesKinds::invoiceGst(), MainConn).remove(id))
+    if (id != 0 && TradingStore(SalesKinds::invoiceGst(), MainConn).remove(context.lock, id))
         ++tally.deleted;
 }
 
@@ -246,7 +250,7 @@ long pickPurchase(QRandomGenerator &rng)
 void addPurchase(QRandomGenerator &rng)
 {
     TradingStore store(PurchaseKinds::purchaseGst(), MainConn);
-    if (saveInvoice(MainConn, randomPurchase(rng, 0, store.proposeNumber(QString()))).saved)
+    if (saveInvoice(MainConn, context, randomPurchase(rng, 0, store.proposeNumber(QString()))).saved)
         ++tally.saved;
 }
 
@@ -259,7 +263,7 @@ void editPurchase(QRandomGenerator &rng, bool keep)
         MainConn.scalar(QStringLiteral("select BillNo from Pur_Mast where Autotrno = %1").arg(id)).toString();
     TestInvoice inv = randomPurchase(rng, id, billNo);
     TradingStore store(*inv.kind, MainConn);
-    if (store.takeForEdit(id) != TradingStore::Take::Taken) {
+    if (store.takeForEdit(context.lock, id) != TradingStore::Take::Taken) {
         ++tally.notTaken;
         return;
     }
@@ -274,7 +278,7 @@ void editPurchase(QRandomGenerator &rng, bool keep)
         if (rng.bounded(2) == 0)
             inv.document.removedLineIds << long(row[0].toLongLong());
     }
-    if (store.save(inv.document, headerWriterFor(inv), linesWriterFor(inv)).saved)
+    if (store.save(context, inv.document, headerWriterFor(inv, context.user), linesWriterFor(inv)).saved)
         ++tally.edited;
     else
         store.releaseEdit(id);
@@ -283,7 +287,7 @@ void editPurchase(QRandomGenerator &rng, bool keep)
 void removePurchase(QRandomGenerator &rng)
 {
     const long id = pickPurchase(rng);
-    if (id != 0 && TradingStore(PurchaseKinds::purchaseGst(), MainConn).remove(id))
+    if (id != 0 && TradingStore(PurchaseKinds::purchaseGst(), MainConn).remove(context.lock, id))
         ++tally.deleted;
 }
 
@@ -334,8 +338,8 @@ int main(int argc, char **argv)
     }
     auto messages = std::make_shared<ScriptedMessages>();
     installMessageSink(messages);
-    YearShort = QStringLiteral("24");
-    UserId = 7;
+    context.yearShort = QStringLiteral("24");
+    context.user.id = 7;
     MainConn.open(TestServer::get().connectionString(QString::fromLocal8Bit(argv[1])));
     const int operations = QString::fromLocal8Bit(argv[2]).toInt();
     QRandomGenerator rng(QString::fromLocal8Bit(argv[3]).toUInt());

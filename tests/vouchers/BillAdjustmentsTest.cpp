@@ -467,7 +467,7 @@ TEST_F(BillAdjustmentsTest, TheLockResetPutsBackAnOpenLine)
     saveThrough(line, {row("P", "B1", "600")});
     openLine(MainConn, line.voucherKey, line.lineKey);
     EXPECT_EQ(received("B1"), QStringLiteral("0.00"));
-    VoucherStore::putBackAbandonedEdits(MainConn);
+    VoucherStore::putBackAbandonedEdits(MainConn, YearContext::current());
     EXPECT_EQ(received("B1"), QStringLiteral("600.00"));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from B_MastOpen")).toInt(), 0);
     saveLine(MainConn, line, {row("P", "B1", "400")}, settings());
@@ -495,7 +495,7 @@ TEST_F(BillAdjustmentsTest, WorkstationsOnTheSameBillsAtOnce)
     EXPECT_GT(MainConn.scalar(QStringLiteral("select count(*) from b_mast")).toInt(), 0);
     // Each workstation stopped with its last line open: the lock reset puts them back.
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from B_MastOpen")).toInt(), 4);
-    VoucherStore::putBackAbandonedEdits(MainConn);
+    VoucherStore::putBackAbandonedEdits(MainConn, YearContext::current());
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from B_MastOpen")).toInt(), 0);
     expectChecksClean();
 }

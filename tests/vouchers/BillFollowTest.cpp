@@ -46,8 +46,8 @@ struct Line {
 
 class BillFollowTest : public WorkstationTest {
 protected:
-    // The kasar and TDS settings SetUp changes, as the other tests of the program find them.
-    const VoucherRows::AutoVoucherSettingsKept kept_;
+    // The test workstation's year, with the kasar and TDS ledgers and no journal style.
+    YearContext context;
 
     void SetUp() override
     {
@@ -58,10 +58,8 @@ protected:
         VoucherRows::ledger(MainConn, Jv, "JV A/C", "JOURNAL", "0");
         VoucherRows::ledger(MainConn, Kasar, "KASAR", "KASAR A/C", "0");
         VoucherRows::ledger(MainConn, Tds, "TDS", "TDS A/C", "0");
-        KapatAuto = Kasar;
-        TdsAuto = Tds;
-        KapatStyle.clear();
-        TdsStyle.clear();
+        context = YearContext::current();
+        context.autoVouchers = postingsOnly();
     }
 
     void bill(const QString &key, const QString &number, int party, const QString &amount, const QString &received = "0",
@@ -127,8 +125,6 @@ protected:
         h.amount = Decimal(0);
         h.entryLetter = t.entryLetter;
         h.debitHeader = t.debitHeader;
-        h.yearShort = QStringLiteral("24");
-        h.userId = 1;
         return h;
     }
     Rows rowsOf(long long id, const QString &type, std::initializer_list<Line> lines)
@@ -153,8 +149,8 @@ protected:
         if (adding)
             MainConn.execute(QStringLiteral("insert into mast_tra (id, InEdit) values (%1, 1)").arg(id));
         else
-            EXPECT_EQ(VoucherStore::takeForEdit(MainConn, id, "24").outcome, VoucherStore::EditOutcome::Taken);
-        return VoucherStore::save(MainConn, headerOf(id, type, adding), rows).voucherKey;
+            EXPECT_EQ(VoucherStore::takeForEdit(MainConn, context, id).outcome, VoucherStore::EditOutcome::Taken);
+        return VoucherStore::save(MainConn, context, headerOf(id, type, adding), rows).voucherKey;
     }
 };
 
@@ -400,12 +396,12 @@ TEST_F(BillFollowTest, CancelOfAnEditTakesBackOnlyTheLinesAddedDuringIt)
     bill("24S0000002", "S2", PartyA, "5000");
     save(10, "BR", rowsOf(10, "BR", {{"1", "A", "1000", "C", ""}}));
     adjust("24A0000010", "24A0000010001", PartyA, "24S0000001", "P", "1000");
-    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 10, "24").outcome, VoucherStore::EditOutcome::Taken);
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, context, 10).outcome, VoucherStore::EditOutcome::Taken);
     // During the edit: the stored line's adjustment rewritten, a new line adjusted.
     Remove_BMaster_Rec("BR", "24A0000010001", postingsOnly(), MainConn);
     adjust("24A0000010", "24A0000010001", PartyA, "24S0000001", "P", "900");
     adjust("24A0000010", "24A0000010002", PartyA, "24S0000002", "P", "400");
-    VoucherStore::cancelEdit(MainConn, 10, {QStringLiteral("24A0000010002")});
+    VoucherStore::cancelEdit(MainConn, context, 10, {QStringLiteral("24A0000010002")});
     EXPECT_EQ(received("24S0000001"), QStringLiteral("900.00"));
     EXPECT_EQ(received("24S0000002"), QStringLiteral("0.00"));
     EXPECT_EQ(count("select count(*) from b_mast where trsubtrno = '24A0000010002'"), 0);
@@ -416,7 +412,7 @@ TEST_F(BillFollowTest, AnEditsSaveTakesBackOnlyTheLinesItRemoves)
 {
     // A receipt of three lines: the first two adjust bills (the second with kasar,
     // posted as the bill page posts it), the third adjusts none.
-    KapatStyle = QStringLiteral("B");
+    context.autoVouchers.kapatStyle = QStringLiteral("B");
     bill("24S0000001", "S1", PartyA, "5000");
     bill("24S0000002", "S2", PartyA, "5000");
     adjust("24A0000010", "24A0000010001", PartyA, "24S0000001", "P", "1000");
@@ -425,7 +421,7 @@ TEST_F(BillFollowTest, AnEditsSaveTakesBackOnlyTheLinesItRemoves)
     MainConn.execute(QStringLiteral("insert into mast_tra (id, InEdit) values (10, 1)"));
     VoucherStore::Header h = headerOf(10, "BR");
     h.amount = Decimal(1700);
-    VoucherStore::save(MainConn, h,
+    VoucherStore::save(MainConn, context, h,
                        rowsOf(10, "BR", {{"1", "A", "1000", "C", ""}, {"2", "A", "500", "C", ""}, {"3", "B", "200", "C", ""}}));
     auto journal = [] {
         const DbValue v = MainConn.scalar(QStringLiteral("select amount from mast_tra where autotrno = 'KS23'"));
@@ -435,10 +431,11 @@ TEST_F(BillFollowTest, AnEditsSaveTakesBackOnlyTheLinesItRemoves)
     EXPECT_EQ(balance(Bank), QStringLiteral("1700.00"));
 
     // The edit keeps the first line and takes the other two off the grid.
-    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 10, "24").outcome, VoucherStore::EditOutcome::Taken);
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, context, 10).outcome, VoucherStore::EditOutcome::Taken);
     h.adding = false;
     h.amount = Decimal(1000);
-    const VoucherStore::Saved saved = VoucherStore::save(MainConn, h, rowsOf(10, "BR", {{"1", "A", "1000", "C", ""}}));
+    const VoucherStore::Saved saved = VoucherStore::save(MainConn, context, h,
+                                                         rowsOf(10, "BR", {{"1", "A", "1000", "C", ""}}));
     ASSERT_TRUE(saved.headerBalance);
     EXPECT_EQ(saved.headerBalance->fixed(2), QStringLiteral("1000.00"));
     EXPECT_EQ(balance(Bank), QStringLiteral("1000.00"));
@@ -474,7 +471,7 @@ TEST_F(BillFollowTest, DeletingAVoucherTakesBackEveryLineAndItsRaisedBills)
     // The voucher's second line adjusts the first line's bill and a sale bill.
     adjust("24I0000010", "24I0000010002", PartyA, "24I0000010001", "P", "1000");
     adjust("24I0000010", "24I0000010002", PartyA, "24S0000001", "L", "100");
-    ASSERT_EQ(VoucherStore::remove(MainConn, 10, "24").outcome, VoucherStore::DeleteOutcome::Deleted);
+    ASSERT_EQ(VoucherStore::remove(MainConn, context, 10).outcome, VoucherStore::DeleteOutcome::Deleted);
     EXPECT_EQ(billRow("24I0000010001"), QStringLiteral("<none>"));
     EXPECT_EQ(received("24S0000001"), QStringLiteral("0.00"));
     EXPECT_EQ(count("select count(*) from b_mast"), 0);
@@ -490,7 +487,7 @@ TEST_F(BillFollowTest, ABillRaisedByALineIsNotDeletedWhileAnotherEntryAdjustsIt)
     const QString before = billRow("24I0000010001");
     const QString balances = balance(PartyA) + u'|' + balance(PartyB);
     try {
-        VoucherStore::remove(MainConn, 10, "24");
+        VoucherStore::remove(MainConn, context, 10);
         FAIL() << "the delete went through";
     } catch (const DocumentRefused &e) {
         EXPECT_EQ(e.message(), raisedBillInUseMessage("INV01"));

@@ -44,7 +44,7 @@ protected:
     }
     FrmTransnew &open()
     {
-        window = std::make_unique<FrmTransnew>();
+        window = std::make_unique<FrmTransnew>(MainConn, Conn);
         return *window;
     }
     QString balance(int ledgerId)
@@ -280,7 +280,7 @@ TEST_F(FrmTransnewEntryTest, SeveralWorkstationsOnSharedLedgers)
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p->exitCode(), 0);
     }
-    const QStringList differences = ledgerBalanceDifferences(MainConn);
+    const QStringList differences = ledgerBalanceDifferences(MainConn, YearContext::current());
     EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
     // The bills raised by journal lines stay in step with their lines.
     const QStringList bills = billDifferences(MainConn);

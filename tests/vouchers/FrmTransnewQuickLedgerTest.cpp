@@ -44,7 +44,7 @@ protected:
     // A voucher being added, type BR, the focus in the ledger box.
     FrmTransnew &voucherAtTheLedgerBox()
     {
-        window = std::make_unique<FrmTransnew>();
+        window = std::make_unique<FrmTransnew>(MainConn, Conn);
         FrmTransnew &w = *window;
         w.show();
         w.activateWindow();
@@ -149,7 +149,7 @@ TEST_F(FrmTransnewQuickLedgerTest, ACancelledDialogLeavesTheBoxAndTheTableAsThey
         if (request.dialog == LookupDialog::Grid)
             HelpResult = QStringLiteral("SD");
         else
-            SelectedHelpFilter::showModal(parent);
+            SelectedHelpFilter::showModal(LookupKinds::Connections{Conn, MainConn}, parent);
     });
     long reserved = 0;
     whenModal({
@@ -193,7 +193,7 @@ TEST_F(FrmTransnewQuickLedgerTest, APickWithoutAddOpensNoDialog)
     FrmTransnew::showQuickLedger = [&](QWidget *) { opened = true; };
     w.Help_Proc(2);
     FrmTransnew::showQuickLedger = [](QWidget *parent) {
-        LedMasOnLine dialog(parent, Conn, MainConn);
+        LedMasOnLine dialog(Conn, MainConn, parent);
         dialog.exec();
     };
     EXPECT_FALSE(opened);

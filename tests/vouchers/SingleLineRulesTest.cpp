@@ -172,7 +172,7 @@ TEST_F(SingleLineStoreTest, PostingTable)
         kind = SingleLineKinds::byWindow(QString::fromLatin1(c.window));
         const long id = save(*kind, 0, QStringLiteral("1"), writer(c.ledger, c.party, c.amount), MainConn);
         EXPECT_EQ(balances(), QString::fromLatin1(c.afterSave));
-        EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+        EXPECT_TRUE(ledgerBalanceDifferences(MainConn, YearContext::current()).isEmpty());
         EXPECT_EQ(remove(*kind, id, MainConn), Outcome::Done);
         EXPECT_EQ(balances(), QStringLiteral("1:0,2:0,3:0,4:0"));
         EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from TranEntry")).toInt(), 0);
@@ -260,7 +260,7 @@ TEST_F(SingleLineStoreTest, ThePostingsToALedgerMissingFromMasterAreListed)
     MainConn.execute(QStringLiteral("insert into TranEntry (EntryType, TrNo, LedgerAuto, PartyAuto, Amount) values "
                                     "('CP', 1, 0, 3, 100)"));
     MainConn.execute(QStringLiteral("update Master set CL_BAL = 100 where AutoTrNo = 3"));
-    const QStringList differences = ledgerBalanceDifferences(MainConn);
+    const QStringList differences = ledgerBalanceDifferences(MainConn, YearContext::current());
     ASSERT_EQ(differences.size(), 1);
     EXPECT_EQ(differences[0], QStringLiteral("missing_ledger=0, posted=-100.00"));
 }

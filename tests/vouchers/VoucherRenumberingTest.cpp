@@ -11,16 +11,7 @@ using namespace VoucherRenumbering;
 
 class VoucherRenumberingTest : public WorkstationTest {
 protected:
-    void SetUp() override
-    {
-        WorkstationTest::SetUp();
-        IsAdmin = true;
-    }
-    void TearDown() override
-    {
-        IsAdmin = false;
-        WorkstationTest::TearDown();
-    }
+    const YearContext::User admin{1, QStringLiteral("Admin"), true};
     QString numbers(const QString &sql)
     {
         QStringList out;
@@ -48,7 +39,7 @@ TEST_F(VoucherRenumberingTest, VouchersOfATickedTypeAreNumberedByBookAndDate)
     MainConn.execute("UPDATE mast_trm SET typetra = 'BP' WHERE autotrno = '24D0000006'");
     MainConn.execute("INSERT INTO NoMast (typetra, mmonth, trno) VALUES ('BR', '01', 9), ('BR', '02', 4), ('BP', '01', 40)");
 
-    const Result r = renumber(MainConn, {QStringLiteral("BR")}, false);
+    const Result r = renumber(MainConn, admin, {QStringLiteral("BR")}, false);
     EXPECT_EQ(r.outcome, Outcome::Done);
     EXPECT_EQ(r.message, QStringLiteral("Completed Successfully....."));
     EXPECT_EQ(numbers("SELECT id, tr_no FROM mast_tra ORDER BY id"), QStringLiteral("1/2 2/1 3/3 4/1 5/2 6/40"));
@@ -77,7 +68,7 @@ TEST_F(VoucherRenumberingTest, TransferGivesBankAndCashReceiptAndCashPaymentLine
         VoucherRows::header(MainConn, 1, "24X0000001", c.type, "01", 1, 0, "2024-04-05", "100", "9");
         VoucherRows::line(MainConn, "24X0000001", "24X0000001001", 2, "C", "100", "9");
         MainConn.execute(QStringLiteral("UPDATE mast_trm SET typetra = '") + c.type + u'\'');
-        EXPECT_EQ(renumber(MainConn, {QString::fromLatin1(c.type)}, c.transfer).outcome, Outcome::Done);
+        EXPECT_EQ(renumber(MainConn, admin, {QString::fromLatin1(c.type)}, c.transfer).outcome, Outcome::Done);
         EXPECT_EQ(numbers("SELECT mtr_no, tr_no FROM mast_trm"), QStringLiteral("1/") + c.lineNumber)
             << c.type << " " << c.transfer;
     }
@@ -89,33 +80,32 @@ TEST_F(VoucherRenumberingTest, RefusalsChangeNothing)
     MainConn.execute("INSERT INTO NoMast (typetra, mmonth, trno) VALUES ('BR', '01', 9)");
     const QString before = numbers("SELECT tr_no FROM mast_tra") + numbers("SELECT trno FROM NoMast");
 
-    Result r = renumber(MainConn, {}, false);
+    Result r = renumber(MainConn, admin, {}, false);
     EXPECT_EQ(r.outcome, Outcome::NothingTicked);
     EXPECT_EQ(r.message, QStringLiteral("Select Transaction Type For Adjustment"));
 
-    IsAdmin = false;
-    EXPECT_EQ(renumber(MainConn, {QStringLiteral("BR")}, false).outcome, Outcome::NotAdministrator);
-    IsAdmin = true;
+    const YearContext::User clerk{7, QStringLiteral("clerk"), false};
+    EXPECT_EQ(renumber(MainConn, clerk, {QStringLiteral("BR")}, false).outcome, Outcome::NotAdministrator);
 
     // A voucher of a ticked type held by an Add or an Edit; an untouched type still passes.
     MainConn.execute("UPDATE mast_tra SET InEdit = 1");
-    EXPECT_EQ(renumber(MainConn, {QStringLiteral("BR")}, false).outcome, Outcome::VoucherHeld);
-    EXPECT_EQ(renumber(MainConn, {QStringLiteral("CR")}, false).outcome, Outcome::Done);
+    EXPECT_EQ(renumber(MainConn, admin, {QStringLiteral("BR")}, false).outcome, Outcome::VoucherHeld);
+    EXPECT_EQ(renumber(MainConn, admin, {QStringLiteral("CR")}, false).outcome, Outcome::Done);
     MainConn.execute("UPDATE mast_tra SET InEdit = 0");
 
     // Another workstation with the voucher window open; this workstation's own entry does not count.
-    const FormEntry own = Enter_Form(MainConn, QStringLiteral("TRANSACTION"));
+    const FormEntry own = Enter_Form(MainConn, admin, QStringLiteral("TRANSACTION"));
     ASSERT_TRUE(own.admitted());
-    EXPECT_EQ(renumber(MainConn, {QStringLiteral("CR")}, false).outcome, Outcome::Done);
+    EXPECT_EQ(renumber(MainConn, admin, {QStringLiteral("CR")}, false).outcome, Outcome::Done);
     Connection other;
     other.open(dbs().yearConnectionString());
-    const FormEntry elsewhere = Enter_Form(other, QStringLiteral("TRANSACTION"));
+    const FormEntry elsewhere = Enter_Form(other, admin, QStringLiteral("TRANSACTION"));
     ASSERT_TRUE(elsewhere.admitted());
-    EXPECT_EQ(renumber(MainConn, {QStringLiteral("BR")}, false).outcome, Outcome::VoucherWindowOpen);
+    EXPECT_EQ(renumber(MainConn, admin, {QStringLiteral("BR")}, false).outcome, Outcome::VoucherWindowOpen);
     Exit_Form(other, elsewhere);
     Exit_Form(MainConn, own);
     EXPECT_EQ(numbers("SELECT tr_no FROM mast_tra") + numbers("SELECT trno FROM NoMast WHERE typetra = 'BR'"), before);
-    EXPECT_EQ(renumber(MainConn, {QStringLiteral("BR")}, false).outcome, Outcome::Done);
+    EXPECT_EQ(renumber(MainConn, admin, {QStringLiteral("BR")}, false).outcome, Outcome::Done);
     EXPECT_EQ(numbers("SELECT tr_no FROM mast_tra"), QStringLiteral("1"));
 }
 

@@ -1,6 +1,5 @@
 #include "VoucherRows.h"
 
-#include "common/Globals.h"
 #include "common/SqlLiterals.h"
 #include "platform/db/Connection.h"
 
@@ -75,22 +74,6 @@ std::function<long(Connection &, long, const QString &)> singleLineRow(const QSt
                    ? key
                    : 0;
     };
-}
-
-AutoVoucherSettingsKept::AutoVoucherSettingsKept()
-    : kapatStyle_(KapatStyle), tdsStyle_(TdsStyle), yearEndDate_(YearEndDate), kapatAuto_(KapatAuto), tdsAuto_(TdsAuto),
-      jvAuto_(JvAuto)
-{
-}
-
-AutoVoucherSettingsKept::~AutoVoucherSettingsKept()
-{
-    KapatStyle = kapatStyle_;
-    TdsStyle = tdsStyle_;
-    YearEndDate = yearEndDate_;
-    KapatAuto = kapatAuto_;
-    TdsAuto = tdsAuto_;
-    JvAuto = jvAuto_;
 }
 
 }  // namespace VoucherRows

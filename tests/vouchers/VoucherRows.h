@@ -27,18 +27,4 @@ std::function<long(Connection &, long, const QString &)> singleLineRow(const QSt
                                                                        const QString &amount,
                                                                        const QString &date = QString());
 
-// Keeps the company's automatic-journal settings (the kasar and TDS styles and
-// ledgers, the journal ledger, the year's end) and puts them back when it goes,
-// for a test that changes them.
-struct AutoVoucherSettingsKept {
-    AutoVoucherSettingsKept();
-    ~AutoVoucherSettingsKept();
-    AutoVoucherSettingsKept(const AutoVoucherSettingsKept &) = delete;
-    AutoVoucherSettingsKept &operator=(const AutoVoucherSettingsKept &) = delete;
-
-private:
-    QString kapatStyle_, tdsStyle_, yearEndDate_;
-    int kapatAuto_, tdsAuto_, jvAuto_;
-};
-
 }  // namespace VoucherRows

@@ -1,6 +1,8 @@
 #include "common/BalanceCheck.h"
 #include "common/DocumentSave.h"
+#include "common/Gates.h"
 #include "common/Globals.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "tests/support/TestDb.h"
@@ -35,6 +37,7 @@ protected:
     void SetUp() override
     {
         WorkstationTest::SetUp();
+        context = YearContext::current();
         ledger(MainConn, 1, "HDFC", "HDFC BANK", "5000");
         ledger(MainConn, 2, "CASH", "CASH ACCOUNT", "0");
         ledger(MainConn, 3, "A", "PARTY A", "0");
@@ -45,11 +48,13 @@ protected:
         // Opening balances as the closing ones, so that the check starts clean.
         MainConn.execute(QStringLiteral("update master set op_bal = cl_bal"));
     }
+    // The test workstation's year 2024-25 and its administrator (user 1).
+    YearContext context;
     // A reserved header row, as Add leaves it.
-    void reserve(long long id)
+    void reserve(long long id, Connection &year = MainConn)
     {
-        MainConn.execute(QStringLiteral("insert into mast_tra (id, InEdit) values (") + QString::number(id)
-                         + QStringLiteral(", 1)"));
+        year.execute(QStringLiteral("insert into mast_tra (id, InEdit) values (") + QString::number(id)
+                     + QStringLiteral(", 1)"));
     }
     static Rows rowsOf(long long id, std::initializer_list<L> lines, const QString &year = QStringLiteral("24"),
                        const QString &letter = QString())
@@ -84,19 +89,17 @@ protected:
         h.amount = Decimal::fromText(amount);
         h.entryLetter = t.entryLetter;
         h.debitHeader = t.debitHeader;
-        h.yearShort = QStringLiteral("24");
-        h.userId = 1;
         return h;
     }
-    QString balance(int ledgerId)
+    QString balance(int ledgerId, Connection &year = MainConn)
     {
-        const DbValue v = MainConn.scalar(QStringLiteral("select cl_bal from master where autotrno = ") + QString::number(ledgerId));
+        const DbValue v = year.scalar(QStringLiteral("select cl_bal from master where autotrno = ") + QString::number(ledgerId));
         return v.isNull() ? QStringLiteral("<null>") : Decimal::fromText(v.toString()).fixed(2);
     }
-    QString headerRow(long long id, const QString &columns)
+    QString headerRow(long long id, const QString &columns, Connection &year = MainConn)
     {
-        const DbValue v = MainConn.scalar(QStringLiteral("select concat_ws('|', ") + columns
-                                          + QStringLiteral(") from mast_tra where id = ") + QString::number(id));
+        const DbValue v = year.scalar(QStringLiteral("select concat_ws('|', ") + columns
+                                      + QStringLiteral(") from mast_tra where id = ") + QString::number(id));
         return v.isNull() ? QStringLiteral("<none>") : v.toString();
     }
     QStringList lineRows(const QString &key, const QString &columns)
@@ -118,47 +121,49 @@ TEST_F(VoucherStoreTest, TheBankLedgerFollowsAReceiptThroughSaveEditCancelAndDel
     EXPECT_EQ(VoucherHeader::Main_Bal_Show(MainConn, "HDFC", "ADD", Decimal(1000)).fixed(2), QStringLiteral("6000.00"));
     EXPECT_EQ(balance(1), QStringLiteral("5000.00"));
     const Rows lines = rowsOf(10, {{"A", "1000", "C"}}, "24", "A");
-    VoucherStore::Saved s = VoucherStore::save(MainConn, headerOf(10, "BR", "HDFC", "1000"), lines);
+    VoucherStore::Saved s = VoucherStore::save(MainConn, context, headerOf(10, "BR", "HDFC", "1000"), lines);
     EXPECT_EQ(s.voucherKey, QStringLiteral("24A0000010"));
     ASSERT_TRUE(s.headerBalance);
     EXPECT_EQ(s.headerBalance->fixed(2), QStringLiteral("6000.00"));
     EXPECT_EQ(balance(1), QStringLiteral("6000.00"));
     EXPECT_EQ(balance(3), QStringLiteral("-1000.00"));
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+        << ledgerBalanceDifferences(MainConn, context).join('\n').toStdString();
 
     // Edit takes it out; Cancel puts it back.
-    VoucherStore::EditTaken e = VoucherStore::takeForEdit(MainConn, 10, "24");
+    VoucherStore::EditTaken e = VoucherStore::takeForEdit(MainConn, context, 10);
     ASSERT_EQ(e.outcome, VoucherStore::EditOutcome::Taken);
     EXPECT_EQ(e.headerBalance->fixed(2), QStringLiteral("5000.00"));
     EXPECT_EQ(balance(3), QStringLiteral("0.00"));
     EXPECT_EQ(headerRow(10, "InEdit"), QStringLiteral("1"));
     // Held: another Edit and a Delete are refused.
-    EXPECT_EQ(VoucherStore::takeForEdit(MainConn, 10, "24").outcome, VoucherStore::EditOutcome::Held);
-    EXPECT_EQ(VoucherStore::deleteCheck(MainConn, 10, "24"), VoucherStore::DeleteOutcome::Held);
-    EXPECT_EQ(VoucherStore::remove(MainConn, 10, "24").outcome, VoucherStore::DeleteOutcome::Held);
-    EXPECT_FALSE(ledgerBalanceDifferences(MainConn).isEmpty());
-    const std::optional<Decimal> back = VoucherStore::cancelEdit(MainConn, 10, {});
+    EXPECT_EQ(VoucherStore::takeForEdit(MainConn, context, 10).outcome, VoucherStore::EditOutcome::Held);
+    EXPECT_EQ(VoucherStore::deleteCheck(MainConn, context, 10), VoucherStore::DeleteOutcome::Held);
+    EXPECT_EQ(VoucherStore::remove(MainConn, context, 10).outcome, VoucherStore::DeleteOutcome::Held);
+    EXPECT_FALSE(ledgerBalanceDifferences(MainConn, context).isEmpty());
+    const std::optional<Decimal> back = VoucherStore::cancelEdit(MainConn, context, 10, {});
     EXPECT_EQ(back->fixed(2), QStringLiteral("6000.00"));
     EXPECT_EQ(balance(1), QStringLiteral("6000.00"));
     EXPECT_EQ(balance(3), QStringLiteral("-1000.00"));
     EXPECT_EQ(headerRow(10, "InEdit"), QStringLiteral("0"));
 
     // Edit and save at 1200.
-    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 10, "24").outcome, VoucherStore::EditOutcome::Taken);
-    s = VoucherStore::save(MainConn, headerOf(10, "BR", "HDFC", "1200", false), rowsOf(10, {{"A", "1200", "C"}}, "24", "A"));
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, context, 10).outcome, VoucherStore::EditOutcome::Taken);
+    s = VoucherStore::save(MainConn, context, headerOf(10, "BR", "HDFC", "1200", false),
+                           rowsOf(10, {{"A", "1200", "C"}}, "24", "A"));
     EXPECT_EQ(s.headerBalance->fixed(2), QStringLiteral("6200.00"));
     EXPECT_EQ(balance(3), QStringLiteral("-1200.00"));
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty());
 
     // Delete.
-    EXPECT_EQ(VoucherStore::deleteCheck(MainConn, 10, "24"), VoucherStore::DeleteOutcome::Deleted);
-    const VoucherStore::Deleted d = VoucherStore::remove(MainConn, 10, "24");
+    EXPECT_EQ(VoucherStore::deleteCheck(MainConn, context, 10), VoucherStore::DeleteOutcome::Deleted);
+    const VoucherStore::Deleted d = VoucherStore::remove(MainConn, context, 10);
     EXPECT_EQ(d.outcome, VoucherStore::DeleteOutcome::Deleted);
     EXPECT_EQ(d.headerBalance->fixed(2), QStringLiteral("5000.00"));
     EXPECT_EQ(balance(3), QStringLiteral("0.00"));
     EXPECT_EQ(headerRow(10, "id"), QStringLiteral("<none>"));
     EXPECT_TRUE(lineRows("24A0000010", "mauto").isEmpty());
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty());
 }
 
 TEST_F(VoucherStoreTest, HeaderPostingsByTypeAndSign)
@@ -183,11 +188,12 @@ TEST_F(VoucherStoreTest, HeaderPostingsByTypeAndSign)
         reserve(id);
         const VoucherType t = *voucherType(QString::fromLatin1(c.type));
         const VoucherStore::Saved s = VoucherStore::save(
-            MainConn, headerOf(id, QString::fromLatin1(c.type), QString::fromLatin1(c.code), QString::fromLatin1(c.amount)),
+            MainConn, context,
+            headerOf(id, QString::fromLatin1(c.type), QString::fromLatin1(c.code), QString::fromLatin1(c.amount)),
             rowsOf(id, {{"A", c.amount[0] == '-' ? "1000" : c.amount, c.side}}, "24", t.entryLetter));
         EXPECT_EQ(s.headerBalance->fixed(2), QString::fromLatin1(c.after)) << c.type << c.amount;
         EXPECT_EQ(balance(c.ledger), QString::fromLatin1(c.after)) << c.type << c.amount;
-        VoucherStore::remove(MainConn, id, "24");
+        VoucherStore::remove(MainConn, context, id);
         ++id;
     }
 }
@@ -195,14 +201,15 @@ TEST_F(VoucherStoreTest, HeaderPostingsByTypeAndSign)
 TEST_F(VoucherStoreTest, LineLedgersFollowEditsOfLedgersAndJournals)
 {
     reserve(30);
-    VoucherStore::save(MainConn, headerOf(30, "CR", "CASH", "1000"), rowsOf(30, {{"A", "700", "C"}, {"B", "300", "C"}}, "24", "C"));
+    VoucherStore::save(MainConn, context, headerOf(30, "CR", "CASH", "1000"),
+                       rowsOf(30, {{"A", "700", "C"}, {"B", "300", "C"}}, "24", "C"));
     EXPECT_EQ(balance(3), QStringLiteral("-700.00"));
     EXPECT_EQ(balance(4), QStringLiteral("-300.00"));
-    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 30, "24").outcome, VoucherStore::EditOutcome::Taken);
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, context, 30).outcome, VoucherStore::EditOutcome::Taken);
     EXPECT_EQ(balance(3), QStringLiteral("0.00"));
     EXPECT_EQ(balance(4), QStringLiteral("0.00"));
     // The first line moves to C.
-    VoucherStore::save(MainConn, headerOf(30, "CR", "CASH", "1000", false),
+    VoucherStore::save(MainConn, context, headerOf(30, "CR", "CASH", "1000", false),
                        rowsOf(30, {{"C", "700", "C"}, {"B", "300", "C"}}, "24", "C"));
     EXPECT_EQ(balance(3), QStringLiteral("0.00"));
     EXPECT_EQ(balance(5), QStringLiteral("-700.00"));
@@ -211,28 +218,30 @@ TEST_F(VoucherStoreTest, LineLedgersFollowEditsOfLedgersAndJournals)
 
     // A journal: D 500 on A, C 500 on B; its header names the journal ledger and posts nothing.
     reserve(31);
-    const VoucherStore::Saved j = VoucherStore::save(MainConn, headerOf(31, "MJ", "", "500"),
+    const VoucherStore::Saved j = VoucherStore::save(MainConn, context, headerOf(31, "MJ", "", "500"),
                                                      rowsOf(31, {{"A", "500", "D"}, {"B", "500", "C"}}, "24", "I"));
     EXPECT_FALSE(j.headerBalance);
     EXPECT_EQ(headerRow(31, "IFNULL(db_acc,'-'), IFNULL(cr_acc,'-')"), QStringLiteral("6|-"));
     EXPECT_EQ(balance(6), QStringLiteral("0.00"));
     EXPECT_EQ(balance(3), QStringLiteral("500.00"));
     EXPECT_EQ(balance(4), QStringLiteral("-800.00"));
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
-    VoucherStore::remove(MainConn, 31, "24");
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+        << ledgerBalanceDifferences(MainConn, context).join('\n').toStdString();
+    VoucherStore::remove(MainConn, context, 31);
     EXPECT_EQ(balance(3), QStringLiteral("0.00"));
     EXPECT_EQ(balance(4), QStringLiteral("-300.00"));
 
     // Edit: a line taken off the grid is deleted; a line added is posted once.
-    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 30, "24").outcome, VoucherStore::EditOutcome::Taken);
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, context, 30).outcome, VoucherStore::EditOutcome::Taken);
     Rows edited = rowsOf(30, {{"C", "700", "C"}, {"A", "100", "C"}}, "24", "C");
     edited[1][LineKey] = DbValue(QStringLiteral("24C0000030003"));
-    VoucherStore::save(MainConn, headerOf(30, "CR", "CASH", "800", false), edited);
+    VoucherStore::save(MainConn, context, headerOf(30, "CR", "CASH", "800", false), edited);
     EXPECT_EQ(lineRows("24C0000030", "mauto"), QStringList({"24C0000030001", "24C0000030003"}));
     EXPECT_EQ(balance(4), QStringLiteral("0.00"));
     EXPECT_EQ(balance(3), QStringLiteral("-100.00"));
     EXPECT_EQ(balance(2), QStringLiteral("800.00"));
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+        << ledgerBalanceDifferences(MainConn, context).join('\n').toStdString();
 }
 
 // A code two ledgers share, typed in any case, names the one with the lower id,
@@ -243,14 +252,16 @@ TEST_F(VoucherStoreTest, ACodeTwoLedgersShareNamesTheLowerId)
     ledger(MainConn, 11, "dup", "EARLIER", "0");
     const QString letter = voucherType(QStringLiteral("CP"))->entryLetter;
     reserve(40);
-    VoucherStore::save(MainConn, headerOf(40, "CP", "CASH", "100"), rowsOf(40, {{"Dup", "100", "D"}}));
+    VoucherStore::save(MainConn, context, headerOf(40, "CP", "CASH", "100"), rowsOf(40, {{"Dup", "100", "D"}}));
     EXPECT_EQ(balance(11), QStringLiteral("100.00"));
     EXPECT_EQ(balance(12), QStringLiteral("0.00"));
-    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 40, "24").outcome, VoucherStore::EditOutcome::Taken);
-    VoucherStore::save(MainConn, headerOf(40, "CP", "CASH", "60", false), rowsOf(40, {{"dUP", "60", "D"}}, "24", letter));
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, context, 40).outcome, VoucherStore::EditOutcome::Taken);
+    VoucherStore::save(MainConn, context, headerOf(40, "CP", "CASH", "60", false),
+                       rowsOf(40, {{"dUP", "60", "D"}}, "24", letter));
     EXPECT_EQ(balance(11), QStringLiteral("60.00"));
     EXPECT_EQ(balance(12), QStringLiteral("0.00"));
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+        << ledgerBalanceDifferences(MainConn, context).join('\n').toStdString();
 }
 
 // While another workstation holds the year's turn, a new voucher's save and an
@@ -258,8 +269,8 @@ TEST_F(VoucherStoreTest, ACodeTwoLedgersShareNamesTheLowerId)
 TEST_F(VoucherStoreTest, SavesWaitForTheYearsTurn)
 {
     reserve(41);
-    VoucherStore::save(MainConn, headerOf(41, "CP", "CASH", "100"), rowsOf(41, {{"A", "100", "D"}}));
-    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 41, "24").outcome, VoucherStore::EditOutcome::Taken);
+    VoucherStore::save(MainConn, context, headerOf(41, "CP", "CASH", "100"), rowsOf(41, {{"A", "100", "D"}}));
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, context, 41).outcome, VoucherStore::EditOutcome::Taken);
     reserve(42);
     const QString letter = voucherType(QStringLiteral("CP"))->entryLetter;
     Connection other;
@@ -270,7 +281,7 @@ TEST_F(VoucherStoreTest, SavesWaitForTheYearsTurn)
         for (const long long id : {42, 41}) {
             const bool adding = id == 42;
             try {
-                VoucherStore::save(MainConn, headerOf(id, "CP", "CASH", "300", adding),
+                VoucherStore::save(MainConn, context, headerOf(id, "CP", "CASH", "300", adding),
                                    adding ? rowsOf(id, {{"B", "300", "D"}}) : rowsOf(id, {{"B", "300", "D"}}, "24", letter));
                 ADD_FAILURE() << "saved without the turn: " << id;
             } catch (const DbError &e) {
@@ -283,11 +294,13 @@ TEST_F(VoucherStoreTest, SavesWaitForTheYearsTurn)
         EXPECT_EQ(headerRow(42, "IFNULL(autotrno,'-')"), QStringLiteral("-"));
     }
     DocumentSave::setTurnWaitSeconds(5);
-    VoucherStore::save(MainConn, headerOf(41, "CP", "CASH", "300", false), rowsOf(41, {{"B", "300", "D"}}, "24", letter));
+    VoucherStore::save(MainConn, context, headerOf(41, "CP", "CASH", "300", false),
+                       rowsOf(41, {{"B", "300", "D"}}, "24", letter));
     EXPECT_EQ(balance(4), QStringLiteral("300.00"));
     EXPECT_EQ(balance(2), QStringLiteral("-300.00"));
     EXPECT_EQ(MainConn.transactionDepth(), 0);
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+        << ledgerBalanceDifferences(MainConn, context).join('\n').toStdString();
 }
 
 TEST_F(VoucherStoreTest, TheHeaderRowAndTheLinesAsWritten)
@@ -295,20 +308,21 @@ TEST_F(VoucherStoreTest, TheHeaderRowAndTheLinesAsWritten)
     // A cash payment in row 42 of the year 2017-18.
     reserve(42);
     VoucherStore::Header h = headerOf(42, "CP", "CASH", "-1500");
-    h.yearShort = QStringLiteral("17");
+    YearContext year17 = context;
+    year17.yearShort = QStringLiteral("17");
     h.date = QStringLiteral("05/04/2017");
-    h.userId = 7;
-    VoucherStore::save(MainConn, h, rowsOf(42, {{"A", "1500", "D"}}, "17", "D"));
+    year17.user.id = 7;
+    VoucherStore::save(MainConn, year17, h, rowsOf(42, {{"A", "1500", "D"}}, "17", "D"));
     EXPECT_EQ(headerRow(42, "autotrno, IFNULL(db_acc,'-'), cr_acc, typetra, entry_code, tr_date, amount, trmnthc, trmnth, "
                             "tr_des, fd_type, InEdit, AddUser"),
               QStringLiteral("17D0000042|-|2|CP|D|2017-04-05|-1500.00|04|4|it's paid|01|0|7"));
     EXPECT_EQ(balance(2), QStringLiteral("-1500.00"));
     // An edit keeps the key and who added it.
-    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 42, "17").outcome, VoucherStore::EditOutcome::Taken);
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, year17, 42).outcome, VoucherStore::EditOutcome::Taken);
     h.adding = false;
-    h.userId = 9;
+    year17.user.id = 9;
     h.date = QStringLiteral("31/12/2017");
-    VoucherStore::save(MainConn, h, rowsOf(42, {{"A", "1500", "D"}}, "17", "D"));
+    VoucherStore::save(MainConn, year17, h, rowsOf(42, {{"A", "1500", "D"}}, "17", "D"));
     EXPECT_EQ(headerRow(42, "autotrno, AddUser, EditUser, trmnthc, trmnth, AddDateTime is not null, EditDateTime is not null"),
               QStringLiteral("17D0000042|7|9|12|12|1|1"));
 
@@ -318,7 +332,7 @@ TEST_F(VoucherStoreTest, TheHeaderRowAndTheLinesAsWritten)
     bp.number = QStringLiteral("12");
     Rows rows = rowsOf(43, {{"A", "100", "D"}, {"B", "200", "D"}, {"C", "300", "d"}}, "24", "B");
     rows[2][Narration] = DbValue(QStringLiteral("o'clock"));
-    VoucherStore::save(MainConn, bp, rows);
+    VoucherStore::save(MainConn, context, bp, rows);
     EXPECT_EQ(lineRows("24B0000043", "cr_acc, IFNULL(db_acc,'-'), code, crdb, amount, mtr_no, typetra, entry_code, bankto_bank, "
                                      "IFNULL(bank_date,'-'), bank_flg, bankto_flg, srno, tr_date, trmnth, trmnthc, tr_des"),
               QStringList({"1|-|3|D|100.00|12|BP|B|1|-|0|-1|0|2024-04-05|4|04|",
@@ -330,12 +344,12 @@ TEST_F(VoucherStoreTest, AnEditKeepsSerialsAndClearingMarks)
 {
     reserve(50);
     Rows rows = rowsOf(50, {{"A", "100", "D"}, {"B", "200", "D"}, {"C", "300", "D"}}, "24", "D");
-    VoucherStore::save(MainConn, headerOf(50, "CP", "CASH", "-600"), rows);
+    VoucherStore::save(MainConn, context, headerOf(50, "CP", "CASH", "-600"), rows);
     // The bank cleared the first line; the second holds excise serial 15.
     MainConn.execute(QStringLiteral("update mast_trm set bank_flg = 1, bank_date = '2024-05-01', bankto_flg = 1, "
                                     "bankto_date = '2024-05-02' where mauto = '24D0000050001'"));
     MainConn.execute(QStringLiteral("update mast_trm set srno = 15, AddUser = 77 where mauto = '24D0000050002'"));
-    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 50, "24").outcome, VoucherStore::EditOutcome::Taken);
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, context, 50).outcome, VoucherStore::EditOutcome::Taken);
     // The grid holds what the lines query gave.
     rows[0][BankDate] = DbValue(QStringLiteral("2024-05-01"));
     rows[0][BankFlag] = DbValue(QStringLiteral("1"));
@@ -344,14 +358,15 @@ TEST_F(VoucherStoreTest, AnEditKeepsSerialsAndClearingMarks)
     rows[1][SerialNo] = DbValue(QStringLiteral("15"));
     rows[1][Amount] = DbValue(QStringLiteral("250"));
     rows[2][BanktoFlag] = DbValue(QStringLiteral("-1"));
-    VoucherStore::save(MainConn, headerOf(50, "CP", "CASH", "-650", false), rows);
+    VoucherStore::save(MainConn, context, headerOf(50, "CP", "CASH", "-650", false), rows);
     EXPECT_EQ(lineRows("24D0000050", "mauto, amount, bank_flg, IFNULL(bank_date,'-'), bankto_flg, IFNULL(bankto_date,'-'), "
                                      "srno, IFNULL(AddUser,'-')"),
               QStringList({"24D0000050001|100.00|1|2024-05-01|1|2024-05-02|0|-",
                            "24D0000050002|250.00|0|-|-1|-|15|77",
                            "24D0000050003|300.00|0|-|-1|-|0|-"}));
     EXPECT_EQ(balance(4), QStringLiteral("250.00"));
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+        << ledgerBalanceDifferences(MainConn, context).join('\n').toStdString();
 }
 
 TEST_F(VoucherStoreTest, RefusedOrFailedSavesLeaveNothing)
@@ -374,7 +389,8 @@ TEST_F(VoucherStoreTest, RefusedOrFailedSavesLeaveNothing)
     };
     for (const Case &c : cases) {
         try {
-            VoucherStore::save(MainConn, headerOf(60, "BR", QString::fromLatin1(c.ledgerCode), "150"), c.lines);
+            VoucherStore::save(MainConn, context, headerOf(60, "BR", QString::fromLatin1(c.ledgerCode), "150"),
+                               c.lines);
             ADD_FAILURE() << c.message;
         } catch (const DocumentRefused &e) {
             EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
@@ -384,14 +400,15 @@ TEST_F(VoucherStoreTest, RefusedOrFailedSavesLeaveNothing)
     // call: nothing of the save stays.
     MainConn.execute(QStringLiteral("CREATE TRIGGER no_lines BEFORE INSERT ON mast_trm FOR EACH ROW "
                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'injected'"));
-    EXPECT_THROW(VoucherStore::save(MainConn, headerOf(60, "BR", "HDFC", "150"), rowsOf(60, {{"A", "150", "C"}}, "24", "A")),
+    EXPECT_THROW(VoucherStore::save(MainConn, context, headerOf(60, "BR", "HDFC", "150"),
+                                    rowsOf(60, {{"A", "150", "C"}}, "24", "A")),
                  DbError);
     MainConn.execute(QStringLiteral("DROP TRIGGER no_lines"));
     EXPECT_EQ(headerRow(60, "IFNULL(autotrno,'-'), InEdit"), before);
     EXPECT_EQ(balance(1), QStringLiteral("5000.00"));
     EXPECT_EQ(balance(3), QStringLiteral("0.00"));
     // Empty lines are left out.
-    VoucherStore::save(MainConn, headerOf(60, "BR", "HDFC", "150"),
+    VoucherStore::save(MainConn, context, headerOf(60, "BR", "HDFC", "150"),
                        rowsOf(60, {{"A", "150", "C"}, {"", "", "C"}, {"", "0", "C"}}, "24", "A"));
     EXPECT_EQ(lineRows("24A0000060", "mauto"), QStringList({"24A0000060001"}));
 }
@@ -410,53 +427,58 @@ TEST_F(VoucherStoreTest, ProtectedAndLedgerlessVouchersAreNotTaken)
         {99, VoucherStore::EditOutcome::Gone},
     };
     for (const auto &[id, outcome] : cases) {
-        EXPECT_EQ(VoucherStore::takeForEdit(MainConn, id, "24").outcome, outcome) << id;
+        EXPECT_EQ(VoucherStore::takeForEdit(MainConn, context, id).outcome, outcome) << id;
         EXPECT_EQ(headerRow(id, "InEdit"), id == 99 ? QStringLiteral("<none>") : QStringLiteral("0")) << id;
     }
     for (long long id : {70, 71, 72})
-        EXPECT_EQ(VoucherStore::deleteCheck(MainConn, id, "24"), VoucherStore::DeleteOutcome::Protected) << id;
+        EXPECT_EQ(VoucherStore::deleteCheck(MainConn, context, id), VoucherStore::DeleteOutcome::Protected) << id;
     // A row whose flag is Null is deleted like a free one.
     MainConn.execute(QStringLiteral("update mast_tra set InEdit = null where id = 73"));
-    EXPECT_EQ(VoucherStore::remove(MainConn, 73, "24").outcome, VoucherStore::DeleteOutcome::Deleted);
+    EXPECT_EQ(VoucherStore::remove(MainConn, context, 73).outcome, VoucherStore::DeleteOutcome::Deleted);
 }
 
 TEST_F(VoucherStoreTest, TheLockResetReturnsAnEditAWorkstationAbandoned)
 {
     reserve(80);
-    VoucherStore::save(MainConn, headerOf(80, "BR", "HDFC", "1000"), rowsOf(80, {{"A", "1000", "C"}}, "24", "A"));
+    VoucherStore::save(MainConn, context, headerOf(80, "BR", "HDFC", "1000"),
+                       rowsOf(80, {{"A", "1000", "C"}}, "24", "A"));
     reserve(81);  // another workstation's Add, not yet saved
     {
         // A workstation takes the voucher for an edit and stops there.
         Connection other;
         other.open(TestDatabases::instance().yearConnectionString());
-        ASSERT_EQ(VoucherStore::takeForEdit(other, 80, "24").outcome, VoucherStore::EditOutcome::Taken);
+        ASSERT_EQ(VoucherStore::takeForEdit(other, context, 80).outcome, VoucherStore::EditOutcome::Taken);
     }
     EXPECT_EQ(balance(1), QStringLiteral("5000.00"));
-    EXPECT_FALSE(ledgerBalanceDifferences(MainConn).isEmpty());
-    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(MainConn), 1);
+    EXPECT_FALSE(ledgerBalanceDifferences(MainConn, context).isEmpty());
+    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(MainConn, context), 1);
     EXPECT_EQ(balance(1), QStringLiteral("6000.00"));
     EXPECT_EQ(balance(3), QStringLiteral("-1000.00"));
     EXPECT_EQ(headerRow(80, "InEdit"), QStringLiteral("0"));
     EXPECT_EQ(headerRow(81, "InEdit"), QStringLiteral("1"));
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
-    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(MainConn), 0);
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+        << ledgerBalanceDifferences(MainConn, context).join('\n').toStdString();
+    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(MainConn, context), 0);
 }
 
 TEST_F(VoucherStoreTest, AnEditFreedByTheLockResetStillSavesOnce)
 {
     reserve(85);
-    VoucherStore::save(MainConn, headerOf(85, "BR", "HDFC", "1000"), rowsOf(85, {{"A", "1000", "C"}}, "24", "A"));
-    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 85, "24").outcome, VoucherStore::EditOutcome::Taken);
-    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(MainConn), 1);
+    VoucherStore::save(MainConn, context, headerOf(85, "BR", "HDFC", "1000"),
+                       rowsOf(85, {{"A", "1000", "C"}}, "24", "A"));
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, context, 85).outcome, VoucherStore::EditOutcome::Taken);
+    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(MainConn, context), 1);
     // The operator saves after all, or cancels: the voucher counts once.
-    VoucherStore::save(MainConn, headerOf(85, "BR", "HDFC", "400", false), rowsOf(85, {{"A", "400", "C"}}, "24", "A"));
+    VoucherStore::save(MainConn, context, headerOf(85, "BR", "HDFC", "400", false),
+                       rowsOf(85, {{"A", "400", "C"}}, "24", "A"));
     EXPECT_EQ(balance(1), QStringLiteral("5400.00"));
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
-    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 85, "24").outcome, VoucherStore::EditOutcome::Taken);
-    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(MainConn), 1);
-    VoucherStore::cancelEdit(MainConn, 85, {});
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+        << ledgerBalanceDifferences(MainConn, context).join('\n').toStdString();
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, context, 85).outcome, VoucherStore::EditOutcome::Taken);
+    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(MainConn, context), 1);
+    VoucherStore::cancelEdit(MainConn, context, 85, {});
     EXPECT_EQ(balance(1), QStringLiteral("5400.00"));
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty());
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty());
 }
 
 // The lock reset frees an edit while the edit's save waits for the year's turn:
@@ -464,8 +486,9 @@ TEST_F(VoucherStoreTest, AnEditFreedByTheLockResetStillSavesOnce)
 TEST_F(VoucherStoreTest, AnEditFreedWhileItsSaveWaitsForTheTurnStillSavesOnce)
 {
     reserve(86);
-    VoucherStore::save(MainConn, headerOf(86, "BR", "HDFC", "1000"), rowsOf(86, {{"A", "1000", "C"}}, "24", "A"));
-    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 86, "24").outcome, VoucherStore::EditOutcome::Taken);
+    VoucherStore::save(MainConn, context, headerOf(86, "BR", "HDFC", "1000"),
+                       rowsOf(86, {{"A", "1000", "C"}}, "24", "A"));
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, context, 86).outcome, VoucherStore::EditOutcome::Taken);
     Connection other;
     other.open(TestDatabases::instance().yearConnectionString());
     std::optional<DocumentSave> holding;
@@ -473,20 +496,22 @@ TEST_F(VoucherStoreTest, AnEditFreedWhileItsSaveWaitsForTheTurnStillSavesOnce)
     std::exception_ptr failed;
     std::thread saver([&] {
         try {
-            VoucherStore::save(MainConn, headerOf(86, "BR", "HDFC", "400", false), rowsOf(86, {{"A", "400", "C"}}, "24", "A"));
+            VoucherStore::save(MainConn, context, headerOf(86, "BR", "HDFC", "400", false),
+                               rowsOf(86, {{"A", "400", "C"}}, "24", "A"));
         } catch (...) {
             failed = std::current_exception();
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(other), 1);
+    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(other, context), 1);
     holding->commit();
     holding.reset();
     saver.join();
     ASSERT_FALSE(failed);
     EXPECT_EQ(balance(1), QStringLiteral("5400.00"));
     EXPECT_EQ(headerRow(86, "InEdit"), QStringLiteral("0"));
-    EXPECT_TRUE(ledgerBalanceDifferences(MainConn).isEmpty()) << ledgerBalanceDifferences(MainConn).join('\n').toStdString();
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+        << ledgerBalanceDifferences(MainConn, context).join('\n').toStdString();
 }
 
 TEST_F(VoucherStoreTest, ExciseSerialsAreTakenOnceEach)
@@ -516,11 +541,10 @@ TEST_F(VoucherStoreTest, TheAutomaticKasarJournalFollowsTheVoucher)
 {
     ledger(MainConn, 8, "KASAR", "KASAR ACCOUNT", "0");
     MainConn.execute(QStringLiteral("update master set op_bal = cl_bal"));
-    const AutoVoucherSettingsKept kept;
-    KapatStyle = QStringLiteral("B");
-    KapatAuto = 8;
-    JvAuto = 6;
-    YearEndDate = QStringLiteral("31/03/2025");
+    YearContext kasar = context;
+    kasar.autoVouchers.kapatStyle = QStringLiteral("B");
+    kasar.autoVouchers.kapatAuto = 8;
+    kasar.autoVouchers.yearEndDate = QStringLiteral("31/03/2025");
     reserve(10);
     // The bill page's adjustment of the receipt's line (its kasar already
     // moved from the party to the kasar ledger, as the bill page does).
@@ -532,12 +556,57 @@ TEST_F(VoucherStoreTest, TheAutomaticKasarJournalFollowsTheVoucher)
         return v.isNull() ? QStringLiteral("<none>") : Decimal::fromText(v.toString()).fixed(2);
     };
 
-    VoucherStore::save(MainConn, headerOf(10, "BR", "HDFC", "990"), rowsOf(10, {{"A", "990", "C"}}, "24", "A"));
+    VoucherStore::save(MainConn, kasar, headerOf(10, "BR", "HDFC", "990"), rowsOf(10, {{"A", "990", "C"}}, "24", "A"));
     EXPECT_EQ(journal(), QStringLiteral("10.00"));
-    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, 10, "24").outcome, VoucherStore::EditOutcome::Taken);
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, kasar, 10).outcome, VoucherStore::EditOutcome::Taken);
     EXPECT_EQ(journal(), QStringLiteral("0.00"));
-    VoucherStore::cancelEdit(MainConn, 10, {});
+    VoucherStore::cancelEdit(MainConn, kasar, 10, {});
     EXPECT_EQ(journal(), QStringLiteral("10.00"));
-    EXPECT_EQ(VoucherStore::remove(MainConn, 10, "24").outcome, VoucherStore::DeleteOutcome::Deleted);
+    EXPECT_EQ(VoucherStore::remove(MainConn, kasar, 10).outcome, VoucherStore::DeleteOutcome::Deleted);
     EXPECT_EQ(journal(), QStringLiteral("0.00"));
+}
+
+// Two windows on the years of two companies, each keyed on a context of its own:
+// a receipt dated inside one year's lock is refused there and saved in the other,
+// under that year's short year and operator. The workstation's own open year is a
+// third, locked through its end, and counts for neither.
+TEST_F(VoucherStoreTest, EachYearKeepsItsOwnLock)
+{
+    Connection secondYear;
+    secondYear.open(TestServer::get().connectionString(dbs().freshYear(QStringLiteral("d0062024"))));
+    ledger(secondYear, 1, "HDFC", "HDFC BANK", "0");
+    ledger(secondYear, 3, "A", "PARTY A", "0");
+    YearContext first = context;
+    first.lock = {true, QStringLiteral("30/06/2024")};
+    YearContext second = context;
+    second.lock = {true, QStringLiteral("31/05/2024")};
+    second.user.id = 7;
+    LockFlag = true;
+    LockDate = QStringLiteral("31/03/2025");
+    YearShort = QStringLiteral("99");
+
+    // As the voucher window's Save: the year lock's gate, then the store.
+    auto save = [&](Connection &year, const YearContext &in, long long id, const QString &date) {
+        VoucherStore::Header h = headerOf(id, "BR", "HDFC", "1000");
+        h.date = date;
+        if (!Chk_Data_Lock(in.lock, DateCheckingObject::parse(date)))
+            return false;
+        VoucherStore::save(year, in, h, rowsOf(id, {{"A", "1000", "C"}}, "24", "A"));
+        return true;
+    };
+    reserve(10);
+    reserve(11);
+    reserve(10, secondYear);
+    EXPECT_FALSE(save(MainConn, first, 10, QStringLiteral("15/06/2024")));
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Sorry....Data Has Already Locked !!!!")});
+    EXPECT_TRUE(save(secondYear, second, 10, QStringLiteral("15/06/2024")));
+    EXPECT_TRUE(save(MainConn, first, 11, QStringLiteral("01/07/2024")));
+    EXPECT_EQ(messages->prompts().size(), 1);
+
+    EXPECT_EQ(headerRow(10, "IFNULL(autotrno,'-'), InEdit"), QStringLiteral("-|1"));
+    EXPECT_EQ(headerRow(11, "autotrno, tr_date, AddUser"), QStringLiteral("24A0000011|2024-07-01|1"));
+    EXPECT_EQ(balance(1), QStringLiteral("6000.00"));
+    EXPECT_EQ(headerRow(10, "autotrno, tr_date, AddUser", secondYear), QStringLiteral("24A0000010|2024-06-15|7"));
+    EXPECT_EQ(balance(1, secondYear), QStringLiteral("1000.00"));
+    EXPECT_EQ(balance(3, secondYear), QStringLiteral("-1000.00"));
 }
