@@ -28,7 +28,8 @@ const QString NoRecord = QStringLiteral("No Record  ");
 
 }  // namespace
 
-FrmBillSr::FrmBillSr(Connection &master, Connection &year, QWidget *parent) : RecordWindow(year, parent)
+FrmBillSr::FrmBillSr(Connection &master, Connection &year, QWidget *parent)
+    : RecordWindow(year, parent), ReportOpener(master, year)
 {
     setObjectName(QStringLiteral("FrmBillSr"));
     setWindowTitle(QStringLiteral("Bill Series Entry"));

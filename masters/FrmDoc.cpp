@@ -13,8 +13,10 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/SqlText.h"
+#include "reports/RepForm.h"
 
-std::function<void(QWidget *)> FrmDoc::showReport;
+std::function<void(const ReportOpener &, QWidget *)> FrmDoc::showReport =
+    [](const ReportOpener &opener, QWidget *parent) { RepForm::showReport(opener, parent); };
 
 namespace {
 
@@ -22,7 +24,7 @@ const QString Title = QStringLiteral("Velmor Technology");
 
 }  // namespace
 
-FrmDoc::FrmDoc(Connection &master, Connection &year, QWidget *parent) : RecordWindow(year, parent)
+FrmDoc::FrmDoc(Connection &master, Connection &year, QWidget *parent) : RecordWindow(year, parent), master_(master)
 {
     setObjectName(QStringLiteral("FrmDoc"));
     setWindowTitle(QStringLiteral("Document Master"));
@@ -328,7 +330,7 @@ void FrmDoc::print()
 {
     ReportName = QStringLiteral("Document");
     if (showReport)
-        showReport(this);
+        showReport(OpenerValues(master_, records()), this);
 }
 
 void FrmDoc::ledgerLookup()

@@ -2,6 +2,7 @@
 
 #include "masters/RecordWindow.h"
 #include "platform/db/Recordset.h"
+#include "reports/ReportOpener.h"
 
 #include <QHash>
 #include <functional>
@@ -22,7 +23,7 @@ public:
     FrmDoc(Connection &master, Connection &year, QWidget *parent = nullptr);
 
     // Shows the report viewer for ReportName (the report layer sets it).
-    static std::function<void(QWidget *)> showReport;
+    static std::function<void(const ReportOpener &opener, QWidget *parent)> showReport;  // RepForm
 
     TextBox *Text1(int index) const { return text_.value(index); }
     Label *Label4;
@@ -54,6 +55,7 @@ protected:
 private:
     long shownPosition() const;
 
+    Connection &master_;  // the document list is printed with both databases at hand
     Recordset docList_;
     QString oldCode_;      // the code of the book being edited
     bool carried_ = false;  // a voucher carries the code of the book being edited

@@ -11,10 +11,8 @@
 #include "reports/RepForm.h"
 #include "reports/ReportOpener.h"
 
-std::function<void()> frmFormMaster::showReport = [] {
-    const OpenerValues noControls;
-    RepForm::showReport(noControls, TheMainWindow);
-};
+std::function<void(const ReportOpener &, QWidget *)> frmFormMaster::showReport =
+    [](const ReportOpener &opener, QWidget *parent) { RepForm::showReport(opener, parent); };
 
 namespace {
 
@@ -24,7 +22,7 @@ const QChar Raquo(0x00BB);
 }  // namespace
 
 frmFormMaster::frmFormMaster(Connection &master, Connection &year, QWidget *parent)
-    : TaxFormWindow(TaxFormRules::Kind::VatForm, year, parent)
+    : TaxFormWindow(TaxFormRules::Kind::VatForm, year, parent), master_(master)
 {
     setObjectName(QStringLiteral("frmFormMaster"));
     setWindowTitle(QStringLiteral("FORM MASTER"));
@@ -220,7 +218,7 @@ void frmFormMaster::print()
 {
     ReportName = QStringLiteral("FormMas");
     if (showReport)
-        showReport();
+        showReport(OpenerValues(master_, records()), this);
 }
 
 void frmFormMaster::proposeNew()

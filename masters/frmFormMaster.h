@@ -1,6 +1,7 @@
 #pragma once
 
 #include "masters/TaxFormWindow.h"
+#include "reports/ReportOpener.h"
 
 #include <QHash>
 
@@ -17,7 +18,7 @@ public:
     frmFormMaster(Connection &master, Connection &year, QWidget *parent = nullptr);
 
     // Shows the report viewer for the key in ReportName; a test puts its own in.
-    static std::function<void()> showReport;
+    static std::function<void(const ReportOpener &opener, QWidget *parent)> showReport;  // RepForm
 
     ComboBox *cbo(int index) const { return cbo_.value(index); }
     Label *Tot_Per = nullptr;
@@ -46,5 +47,6 @@ private:
     bool isNo(int box) const;
     void emptyAndDisable(int box);
 
+    Connection &master_;  // the forms list is printed with both databases at hand
     QHash<int, ComboBox *> cbo_;
 };

@@ -57,7 +57,7 @@ bool isCodeBox(int index)
 
 }  // namespace
 
-frmItemMaster::frmItemMaster(Connection &year, QWidget *parent) : RecordWindow(year, parent)
+frmItemMaster::frmItemMaster(Connection &year, QWidget *parent) : RecordWindow(year, parent), ReportOpener(year)
 {
     setObjectName(QStringLiteral("frmItemMaster"));
     setWindowTitle(QStringLiteral("ITEM MASTER"));

@@ -43,19 +43,6 @@ private:
     Connection *year_ = nullptr;
 };
 
-// A window's opener lent the connections its reports read on, for a window that
-// was made without them: its controls are the window's own.
-class LentConnections : public ReportOpener {
-public:
-    LentConnections(const ReportOpener &window, Connection &master, Connection &year)
-        : ReportOpener(master, year), window_(window) {}
-    QString controlText(const QString &name) const override { return window_.controlText(name); }
-    QDate controlDate(const QString &name) const override { return window_.controlDate(name); }
-
-private:
-    const ReportOpener &window_;
-};
-
 // An opener given as a list of names and texts: for a window that hands its
 // values over as they stand, and for tests.
 class OpenerValues : public ReportOpener {

@@ -25,8 +25,6 @@
 #include "trading/TradingWindow.h"
 #include "vouchers/SingleLineVoucher.h"
 #include "platform/MessageLayer.h"
-#include "reports/RepForm.h"
-#include "reports/ReportOpener.h"
 #include "reports/final/FinalRep.h"
 
 #include <QHash>
@@ -96,16 +94,6 @@ QHash<QString, WindowOpeners::Opener> &openers()
         auto t = builtWindows();
         // The generic master is also shown through Show_Com_Mas by other windows.
         setComMasWindow(t.value(QStringLiteral("FrmComMas")));
-        // The document types' Print shows its list in the report viewer.
-        FrmDoc::showReport = [](QWidget *parent) { RepForm::showReport(OpenerValues(Conn, MainConn), parent); };
-        // The master windows are made without connections: their lists are read on
-        // the workstation's.
-        frmFormMaster::showReport = [] { RepForm::showReport(OpenerValues(Conn, MainConn), TheMainWindow); };
-        const auto lent = [](const ReportOpener &window, QWidget *parent) {
-            RepForm::showReport(LentConnections(window, Conn, MainConn), parent);
-        };
-        frmItemMaster::showReport = lent;
-        FrmBillSr::showReport = lent;
         return t;
     }();
     return table;

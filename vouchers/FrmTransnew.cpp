@@ -80,8 +80,9 @@ std::function<LocateChecks::Criteria(Connection &, QWidget *)> FrmTransnew::show
     dialog.exec();
     return dialog.criteria();
 };
-std::function<void(QWidget *)> FrmTransnew::showQuickLedger = [](QWidget *parent) {
-    LedMasOnLine dialog(Conn, MainConn, parent);
+std::function<void(Connection &, Connection &, QWidget *)> FrmTransnew::showQuickLedger =
+    [](Connection &master, Connection &year, QWidget *parent) {
+    LedMasOnLine dialog(master, year, parent);
     dialog.exec();
 };
 std::function<void(const ReportOpener &, QWidget *)> FrmTransnew::showReport =
@@ -1294,7 +1295,7 @@ void FrmTransnew::Help_Proc(int index)
     // Only an Add pressed in this lookup opens the quick ledger dialog; the code it
     // saved (HelpResult, empty when it was left unsaved) is the pick.
     if (index == 2 && pick && pick->addPressed) {
-        showQuickLedger(this);
+        showQuickLedger(master_, year_, this);
         picked = HelpResult;
         HelpResult.clear();
     }

@@ -562,7 +562,7 @@ void FrmTransnew::ledgerLookup()
     if (pick && pick->addPressed) {
         HelpKeyColumn = QStringLiteral("ac_code");
         HelpResult = row >= 0 && row < LineArray.rowCount() ? LineArray.value(row, LedgerCode).toString() : QString();
-        showQuickLedger(this);
+        showQuickLedger(master_, year_, this);
         HelpAddPressed = false;
         if (TDB1->isEnabled())
             TDB1->setFocus();

@@ -53,7 +53,7 @@ protected:
         messages = acting;
         installMessageSink(acting);
         savedReport = frmFormMaster::showReport;
-        frmFormMaster::showReport = [this] { reports << ReportName; };
+        frmFormMaster::showReport = [this](const ReportOpener &, QWidget *) { reports << ReportName; };
     }
     void TearDown() override
     {
@@ -72,7 +72,7 @@ protected:
     QString value(const QString &sql) { return MainConn.scalar(sql).toString(); }
 
     std::shared_ptr<ActingMessages> acting;
-    std::function<void()> savedReport;
+    std::function<void(const ReportOpener &, QWidget *)> savedReport;
     QStringList reports;
 };
 

@@ -33,9 +33,20 @@ protected:
     ReportRegistry &registry() { return ProgramReports::registry(); }
 };
 
+// A print's window values, read on the test databases.
+using WindowValues = std::vector<std::pair<QString, QString>>;
+
+OpenerValues onTestDatabases(const WindowValues &values)
+{
+    OpenerValues opener(Conn, MainConn);
+    for (const auto &[name, text] : values)
+        opener.set(name, text);
+    return opener;
+}
+
 struct FieldCase {
     const char *key;
-    OpenerValues opener;
+    WindowValues opener;
     const char *designer;
     std::vector<std::pair<int, const char *>> fields;
 };
@@ -68,7 +79,7 @@ TEST_F(VoucherPrints, BindingsWriteTheFormulaTextsOfTheirKeys)
     };
     for (const FieldCase &c : cases) {
         ReportDesigner *d =
-            ReportKeys::bind(QString::fromLatin1(c.key), registry(), LentConnections(c.opener, Conn, MainConn));
+            ReportKeys::bind(QString::fromLatin1(c.key), registry(), onTestDatabases(c.opener));
         ASSERT_NE(d, nullptr) << c.key;
         EXPECT_EQ(d->name(), QString::fromLatin1(c.designer));
         for (const auto &[field, text] : c.fields)
@@ -209,7 +220,7 @@ TEST_F(VoucherPrints, ShowingADesignerAgainKeepsWhatTheBindingDoesNotSet)
 
 struct PdfCase {
     const char *key;
-    OpenerValues opener;
+    WindowValues opener;
     const char *file;
     std::vector<const char *> printed;
 };
@@ -238,7 +249,7 @@ TEST_F(VoucherPrints, PrintsAsPdf)
     const QString folder = WidgetDriver::artifactsFolder();
     for (const PdfCase &c : cases) {
         ReportDesigner *d =
-            ReportKeys::bind(QString::fromLatin1(c.key), registry(), LentConnections(c.opener, Conn, MainConn));
+            ReportKeys::bind(QString::fromLatin1(c.key), registry(), onTestDatabases(c.opener));
         ASSERT_NE(d, nullptr) << c.key;
         const QString stem = folder + u'/' + QString::fromLatin1(c.file);
         const QString pdf = stem + QStringLiteral(".pdf");

@@ -190,12 +190,10 @@ TEST_F(FrmTransnewQuickLedgerTest, APickWithoutAddOpensNoDialog)
     HelpAddPressed = true;
     setLookupOpener([](const LookupRequest &, QWidget *) { HelpResult = QStringLiteral("SBI"); });
     bool opened = false;
-    FrmTransnew::showQuickLedger = [&](QWidget *) { opened = true; };
+    const auto quickLedger = FrmTransnew::showQuickLedger;
+    FrmTransnew::showQuickLedger = [&](Connection &, Connection &, QWidget *) { opened = true; };
     w.Help_Proc(2);
-    FrmTransnew::showQuickLedger = [](QWidget *parent) {
-        LedMasOnLine dialog(Conn, MainConn, parent);
-        dialog.exec();
-    };
+    FrmTransnew::showQuickLedger = quickLedger;
     EXPECT_FALSE(opened);
     EXPECT_EQ(w.Text1(2)->text(), QStringLiteral("SBI"));
     EXPECT_EQ(w.lblLedgerName->text(), QStringLiteral("SBI BANK"));
