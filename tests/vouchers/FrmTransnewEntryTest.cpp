@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,40 @@ TEST_F(FrmTransnewEntryTest, SaveRefusalsKeepTheVoucherOnScreen)
     EXPECT_EQ(messages->prompts(), QStringList{"Blank Party Not Allowed...."});
     w.cancelClick();
     EXPECT_TRUE(FormMode.isEmpty());
+}
+
+// The server ends the window's session (a restart, a dropped network) while a
+// receipt is being added. Save tells the operator the connection was lost and
+// the receipt not saved, and the window keeps it as keyed; the next Save, on the
+// session made again, stores it once.
+TEST_F(FrmTransnewEntryTest, ASaveCutByALostConnectionIsToldAndTheVoucherKept)
+{
+    MainConn.execute(QStringLiteral("update master set op_bal = cl_bal"));
+    FrmTransnew &w = open();
+    startVoucher(w, QStringLiteral("BR"), QStringLiteral("01"));
+    keyLine(w, 0, QStringLiteral("A"), QStringLiteral("1000"), QStringLiteral("C"));
+    const QString key = w.CurrentKey;
+    SrvConn.execute(QStringLiteral("KILL CONNECTION ") + MainConn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString());
+
+    QTest::mouseClick(w.BtnSave, Qt::LeftButton);
+    ASSERT_EQ(messages->prompts().size(), 1);
+    EXPECT_TRUE(messages->prompts().front().startsWith(QLatin1String("The connection to the database server was lost")))
+        << messages->prompts().front().toStdString();
+    EXPECT_EQ(FormMode, QStringLiteral("ADD"));
+    EXPECT_EQ(w.CurrentKey, key);
+    EXPECT_EQ(w.LineArray.value(0, LedgerCode).toString(), QStringLiteral("A"));
+    EXPECT_EQ(w.MyNumAmt->text(), QStringLiteral("1000.00"));
+    EXPECT_EQ(balance(1), QStringLiteral("5000.00"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from mast_trm")).toInt(), 0);
+
+    messages->clear();
+    QTest::mouseClick(w.BtnSave, Qt::LeftButton);
+    EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join('|').toStdString();
+    EXPECT_TRUE(FormMode.isEmpty());
+    EXPECT_EQ(balance(1), QStringLiteral("6000.00"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from mast_trm where autotrno = '") + key + u'\'').toInt(), 1);
+    const QStringList differences = ledgerBalanceDifferences(MainConn, YearContext::current());
+    EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
 }
 
 TEST_F(FrmTransnewEntryTest, TheGridsKeys)
