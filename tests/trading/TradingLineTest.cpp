@@ -1,4 +1,3 @@
-#include "trading/SalesKinds.h"
 #include "trading/TradingLine.h"
 
 #include "tests/support/Printers.h"
@@ -37,12 +36,16 @@ struct TaxCase {
 
 }  // namespace
 
+// Every kind through one table: the sales windows, the purchases and the notes.
 TEST(TradingLine, TaxesALineByItsKind)
 {
-    static const TradingKind purchaseCess = purchaseCessKind();
     const TradingKind *gst = &SalesKinds::invoiceGst();
     const TradingKind *rev = &SalesKinds::invoiceGstRev();
     const TradingKind *cess = &SalesKinds::invoiceGstRevCess();
+    const TradingKind *purchase = &PurchaseKinds::purchaseGst();
+    const TradingKind *purchaseCess = &PurchaseKinds::purchaseGstCess();
+    const TradingKind *debit = &NoteKinds::debitGst();
+    const TradingKind *credit = &NoteKinds::creditGst();
     const TaxCase cases[] = {
         {"before tax, GST", gst, "10", "100", "10", "0", slab("9", "9", "18"), "GST",
          "900", "81", "81", "0", "0", "0", "162", "1062", "1162", "116.200", "9", "0", "0"},
@@ -74,8 +77,14 @@ TEST(TradingLine, TaxesALineByItsKind)
          "24.63", "0", "0", "4.43", "0", "0", "4.43", "29.06", "29.06", "29.060", "0", "18", "0"},
         {"12.20 at 2.5% is 0.31", gst, "1", "12.20", "0", "0", slab("2.5", "2.5", "5"), "GST",
          "12.20", "0.31", "0.31", "0", "0", "0", "0.62", "12.82", "12.82", "12.820", "2.5", "0", "0"},
-        {"purchase cess beside the GST", &purchaseCess, "10", "20", "0", "25", slab("9", "9", "18", "0", "5", "0.50"),
+        {"purchase cess beside the GST", purchaseCess, "10", "20", "0", "25", slab("9", "9", "18", "0", "5", "0.50"),
          "GST", "200", "18", "18", "0", "12.50", "5", "36", "253.50", "253.50", "25.350", "9", "0", "5"},
+        {"purchase, slab cess inside the tax", purchase, "10", "100", "10", "0", slab("9", "9", "18", "1"), "GST",
+         "900", "81", "81", "0", "9", "0", "171", "1071", "1171", "117.100", "9", "0", "1"},
+        {"debit note, item cess beside the GST", debit, "10", "20", "0", "25", slab("9", "9", "18", "0", "5", "0.50"),
+         "GST", "200", "18", "18", "0", "12.50", "5", "36", "253.50", "253.50", "25.350", "9", "0", "5"},
+        {"credit note on IGST", credit, "10", "20", "0", "25", slab("9", "9", "18", "0", "5", "0.50"), "IGST",
+         "200", "0", "0", "36", "12.50", "5", "36", "253.50", "253.50", "25.350", "0", "18", "5"},
     };
     for (const TaxCase &c : cases) {
         SCOPED_TRACE(c.name);
