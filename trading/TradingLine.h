@@ -77,7 +77,8 @@ SplitFromNet backCalculationA(const Decimal &net, const Decimal &gstRate);
 
 // Back-calculation of a tax-inclusive line with the item's cess: cess 1 and cess 2
 // come off the net first (base), then the GST is split from the base. None while
-// the line's keyed amount is not above 0.
+// the line's keyed amount is not above 0: taxLine then splits no GST out of the
+// line, and still charges its item's cess.
 struct SplitWithCess {
     Decimal cess1;
     Decimal cess2;

@@ -509,11 +509,15 @@ TEST_F(TradingEntryTest, TheTaxIsWorkedBackFromTheNetAmount)
     EXPECT_EQ(cell(0, 14), QStringLiteral("190.00"));
     EXPECT_EQ(total("TAXAMT5"), Decimal(5));
 
-    // Amount 0: no taxable value.
+    // Rate 0: no GST is split out of the line, its item's cess stands all the
+    // same, and the net of 0 less that cess is the taxable value.
     enter(0, 7, QStringLiteral("0"));
     at(0, 12);
     key(Qt::Key_Return);
-    EXPECT_EQ(number(0, 24), Decimal(0));
+    EXPECT_EQ(cell(0, 22), QStringLiteral("5.00"));
+    EXPECT_EQ(cell(0, 23), QStringLiteral("5.00"));
+    EXPECT_EQ(cell(0, 14), QStringLiteral("10.00"));
+    EXPECT_EQ(number(0, 24), Decimal(-10));
 }
 
 // A change of the GST type taxes every line again.

@@ -85,6 +85,12 @@ TEST(TradingLine, TaxesALineByItsKind)
          "GST", "200", "18", "18", "0", "12.50", "5", "36", "253.50", "253.50", "25.350", "9", "0", "5"},
         {"credit note on IGST", credit, "10", "20", "0", "25", slab("9", "9", "18", "0", "5", "0.50"), "IGST",
          "200", "0", "0", "36", "12.50", "5", "36", "253.50", "253.50", "25.350", "0", "18", "5"},
+        // No amount above 0: no GST is split out, the item's cess stands all the same.
+        {"with tax and the item's cess, rate 0", cess, "10", "0", "0", "50", slab("9", "9", "18", "0", "1", "0.50"),
+         "GST", "-10", "0", "0", "0", "5", "5", "10", "0", "-10", "-1.000", "9", "0", "1"},
+        {"with tax and the item's cess, quantity below 0", cess, "-10", "119", "0", "50",
+         slab("9", "9", "18", "0", "1", "0.50"), "GST", "-1180", "0", "0", "0", "-5", "-5", "-10", "-1190", "-1180",
+         "118.000", "9", "0", "1"},
     };
     for (const TaxCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,17 +238,4 @@ TEST(TradingLine, FiguresByRole)
     EXPECT_EQ(line.net, dec("7"));
     EXPECT_EQ(line.figure(gst, LineRole::TaxCode), nullptr);
     EXPECT_EQ(line.figure(gst, LineRole::WorkedRate), &line.workedRate);
-}
-
-// A cess line without an amount carries no tax at all: its taxable value is its
-// net (0), never the net less a cess worked on the quantity.
-TEST(TradingLine, ACessLineWithoutAmountCarriesNoTax)
-{
-    const TradingKind &cess = SalesKinds::invoiceGstRevCess();
-    TradingLine line = keyedLine(cess, "10", "0", "0", "50");
-    taxLine(cess, line, slab("9", "9", "18", "0", "1", "0.50"), QStringLiteral("GST"));
-    EXPECT_EQ(line.taxAmt4, dec("0"));
-    EXPECT_EQ(line.taxAmt5, dec("0"));
-    EXPECT_EQ(line.taxAmt, dec("0"));
-    EXPECT_EQ(line.taxable, dec("0"));
 }
