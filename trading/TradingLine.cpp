@@ -127,7 +127,9 @@ void taxLine(const TradingKind &kind, TradingLine &line, const TaxRates &rates, 
         const auto split = backCalculationB(line, rates);
         base = split ? split->taxable : Decimal();
     } else {
-        base = backCalculationA(line.net, r2(rates.tper3)).taxable;
+        // The slab's percentage as the master keeps it (three places), never as
+        // the line shows it.
+        base = backCalculationA(line.net, rates.tper3).taxable;
     }
 
     Decimal p1, p2, p3, t1, t2, t3;

@@ -85,6 +85,9 @@ TEST(TradingLine, TaxesALineByItsKind)
          "GST", "200", "18", "18", "0", "12.50", "5", "36", "253.50", "253.50", "25.350", "9", "0", "5"},
         {"credit note on IGST", credit, "10", "20", "0", "25", slab("9", "9", "18", "0", "5", "0.50"), "IGST",
          "200", "0", "0", "36", "12.50", "5", "36", "253.50", "253.50", "25.350", "0", "18", "5"},
+        // The slab's percentage as the master keeps it, three places, splits the net.
+        {"with tax, a rate of three places", rev, "1", "132.80", "0", "0", slab("2.753", "2.753", "5.506"), "GST",
+         "125.86", "3.47", "3.47", "0", "0", "0", "6.94", "132.80", "125.86", "125.860", "2.75", "0", "0"},
         // No amount above 0: no GST is split out, the item's cess stands all the same.
         {"with tax and the item's cess, rate 0", cess, "10", "0", "0", "50", slab("9", "9", "18", "0", "1", "0.50"),
          "GST", "-10", "0", "0", "0", "5", "5", "10", "0", "-10", "-1.000", "9", "0", "1"},
@@ -106,7 +109,7 @@ TEST(TradingLine, TaxesALineByItsKind)
         EXPECT_EQ(line.net, dec(c.net));
         EXPECT_EQ(line.workedAmount, dec(c.workedAmount));
         EXPECT_EQ(line.workedRate, dec(c.workedRate));
-        EXPECT_EQ(line.taxPer, c.rates.tper3);
+        EXPECT_EQ(line.taxPer, TradingRounding::r2(c.rates.tper3));
         EXPECT_EQ(line.taxPer1, dec(c.taxPer1));
         EXPECT_EQ(line.taxPer2, dec(c.taxPer1));
         EXPECT_EQ(line.taxPer3, dec(c.taxPer3));
