@@ -109,7 +109,7 @@ TradingKind purchaseKind()
     // The tax of a purchase line follows its figures only when the line's tax part
     // (the GST code and the columns right of it) is touched.
     k.lineTaxing = LineTaxing::FromTaxColumns;
-    k.typedFiguresHeld = true;
+    k.rateScale = 4;
     k.zeroQtyRates = ZeroQtyRates::Zero;
     k.itemRateFill = ItemRateFill::Never;
     k.saveDirection = 1;

@@ -214,10 +214,9 @@ struct TradingKind {
     CessPlacement cessPlacement = CessPlacement::InsideTaxAmt;
     int workedRateScale = 3;
     LineTaxing lineTaxing = LineTaxing::EveryChange;
-    // A figure typed into the grid is held at the places its column stores, so the
-    // screen totals what the lines table keeps; otherwise the cell keeps the text
-    // as typed and the arithmetic reads its leading number.
-    bool typedFiguresHeld = false;
+    // The places the lines table keeps a rate (Rate, Rate1) at: a typed rate is
+    // held at them, so a line is worked out from the rate it stores.
+    int rateScale = 3;
     ZeroQtyRates zeroQtyRates = ZeroQtyRates::Kept;
     int footerComponents = 4;  // the TAXAMT1..n header totals the footer keeps
     bool amountLocked = true;

@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 using namespace GridLineRules;
@@ -228,6 +230,35 @@ TEST(GridLineRules, ReadingAndHoldingTypedNumbers)
     // The description keeps what was typed.
     EXPECT_EQ(heldValue(plain, 4, DbValue(QStringLiteral("12.555 box"))).toString(), QStringLiteral("12.555 box"));
     EXPECT_EQ(heldScale(PurchaseKinds::purchaseGstCess(), 4), 3);
+}
+
+// Every kind holds a typed figure at the places its lines table keeps, rounded as
+// the column shows it (a half away from zero): the line is worked out from what
+// is stored. A rate is kept to three places on the sales lines, four elsewhere.
+TEST(GridLineRules, EveryKindHoldsATypedFigureAtItsColumnsPlaces)
+{
+    const struct {
+        const TradingKind *kind;
+        const char *rate;
+    } kinds[] = {
+        {&SalesKinds::invoiceGst(), "10.556"},        {&SalesKinds::invoiceGstRev(), "10.556"},
+        {&SalesKinds::invoiceGstRevCess(), "10.556"}, {&PurchaseKinds::purchaseGst(), "10.5556"},
+        {&PurchaseKinds::purchaseGstCess(), "10.5556"}, {&NoteKinds::debitGst(), "10.5556"},
+        {&NoteKinds::creditGst(), "10.5556"},
+    };
+    ASSERT_EQ(std::size(kinds), size_t(everyKind().size()));
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.kind->windowName.toStdString());
+        const TradingKind &kind = *k.kind;
+        EXPECT_EQ(heldValue(kind, kind.column(LineRole::KeyedRate), DbValue(QStringLiteral("10.55555"))).toString(),
+                  QString::fromLatin1(k.rate));
+        Cells line{kind, {}};
+        line.type(LineRole::Qty, "1");
+        line.type(LineRole::KeyedRate, "100");
+        line.type(LineRole::Discount, "7.125");
+        EXPECT_EQ(line.cell(LineRole::Discount), QStringLiteral("7.13"));
+        EXPECT_EQ(dec(qPrintable(line.cell(LineRole::Column11))), dec("92.87"));
+    }
 }
 
 TEST(GridLineRules, CharactersAndQuantity)

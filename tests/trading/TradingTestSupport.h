@@ -7,6 +7,8 @@
 #include "trading/TradingKind.h"
 #include "trading/TradingLine.h"
 
+#include <QList>
+
 #include <ostream>
 
 inline void PrintTo(const Decimal &d, std::ostream *os)
@@ -23,4 +25,13 @@ inline TaxRates slab(const char *t1, const char *t2, const char *t3, const char 
                      const char *r5 = "0")
 {
     return {dec(t1), dec(t2), dec(t3), dec(t4), dec(r4), dec(r5)};
+}
+
+// Every kind of trading document: the three sales windows, the two purchase
+// windows and the two notes.
+inline QList<const TradingKind *> everyKind()
+{
+    return {&SalesKinds::invoiceGst(),   &SalesKinds::invoiceGstRev(),      &SalesKinds::invoiceGstRevCess(),
+            &PurchaseKinds::purchaseGst(), &PurchaseKinds::purchaseGstCess(), &NoteKinds::debitGst(),
+            &NoteKinds::creditGst()};
 }
