@@ -187,8 +187,11 @@ ItemDefaults itemDefaults(const TradingKind &kind, Connection &connection, long 
 QList<CellFill> itemFills(const TradingKind &kind, const ItemDefaults &item, bool lineHasAmount)
 {
     QList<CellFill> fills;
+    const bool empties = kind.itemWithoutCode == ItemWithoutCode::EmptiesLines;
     if (item.unitAuto > 0)
         fills.append({kind.column(LineRole::Unit), DbValue(item.unitAuto), item.unitCode, true});
+    else if (empties)
+        fills.append({kind.column(LineRole::Unit), DbValue(), QString()});
     if (kind.itemFillsMrpAndCess) {
         fills.append({kind.column(LineRole::TaxPer4), DbValue(item.taxRate4), QString()});
         // The per-unit cess stands in the second cess until the line is taxed.
@@ -197,6 +200,8 @@ QList<CellFill> itemFills(const TradingKind &kind, const ItemDefaults &item, boo
     }
     if (item.gstAuto > 0)
         fills.append({kind.column(LineRole::TaxCode), DbValue(item.gstAuto), item.gstCode, true});
+    else if (empties)
+        fills.append({kind.column(LineRole::TaxCode), DbValue(), QString()});
     const bool rate = kind.itemRateFill == ItemRateFill::Always
                       || (kind.itemRateFill == ItemRateFill::OnlyWithoutAmount && !lineHasAmount);
     if (rate && kind.column(LineRole::KeyedRate) >= 0)

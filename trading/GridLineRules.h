@@ -96,8 +96,8 @@ struct CellFill {
 // (where the item brings MRP and cess) the cess percentage, the per-unit cess into
 // the second cess and the MRP, then the GST code, and last the item's OpRate into
 // the keyed rate where the kind's ItemRateFill takes it (OnlyWithoutAmount: while
-// the line has no amount). An item without a unit or GST code leaves that cell as
-// it is.
+// the line has no amount). An item without a unit or GST code empties that cell
+// or leaves it as it is, as the kind's ItemWithoutCode says.
 QList<CellFill> itemFills(const TradingKind &kind, const ItemDefaults &item, bool lineHasAmount = false);
 
 }  // namespace GridLineRules

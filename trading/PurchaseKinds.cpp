@@ -112,6 +112,8 @@ TradingKind purchaseKind()
     k.rateScale = 4;
     k.zeroQtyRates = ZeroQtyRates::Zero;
     k.itemRateFill = ItemRateFill::Never;
+    // The line takes the item's unit and GST code, none where the item has none.
+    k.itemWithoutCode = ItemWithoutCode::EmptiesLines;
     k.saveDirection = 1;
     k.outstanding.kept = true;
     k.outstanding.letter = QStringLiteral("P");

@@ -54,6 +54,10 @@ enum class ZeroQtyRates { Kept, Zero };
 // while the line has no amount yet, or never.
 enum class ItemRateFill { Always, OnlyWithoutAmount, Never };
 
+// What an item without a unit (or a GST code) does to the line's Unit (GST Code):
+// leaves the one the line had, or empties it.
+enum class ItemWithoutCode { KeepsLines, EmptiesLines };
+
 // How a document is numbered: from a bill series (the series code and lastno + 1,
 // four digits at least), or from a fixed prefix and width over the stored numbers.
 struct TradingNumbering {
@@ -223,6 +227,7 @@ struct TradingKind {
 
     // What choosing an item fills in.
     ItemRateFill itemRateFill = ItemRateFill::Always;
+    ItemWithoutCode itemWithoutCode = ItemWithoutCode::KeepsLines;
     bool itemFillsMrpAndCess = false;
     QString itemMrpField = QStringLiteral("ItemMRP");
 

@@ -364,6 +364,29 @@ TEST(GridLineRules, WhatAnItemFills)
     EXPECT_EQ(columns(cess), (QList<int>{6, 21, 23, 4, 12}));
     EXPECT_EQ(cess[2].value.toDecimal(), dec("0.5"));
     EXPECT_EQ(cess[4].shown, QStringLiteral("G18"));
-    // No unit or code: those cells are left as they are.
-    EXPECT_EQ(columns(itemFills(PurchaseKinds::purchaseGst(), ItemDefaults{})), QList<int>{});
+    // An item without a unit or GST code: the purchases and the notes empty the
+    // line's Unit and GST Code, the sales windows leave them as they are.
+    const struct {
+        const TradingKind *kind;
+        bool empties;
+    } withoutCodes[] = {
+        {&SalesKinds::invoiceGst(), false},       {&SalesKinds::invoiceGstRev(), false},
+        {&SalesKinds::invoiceGstRevCess(), false}, {&PurchaseKinds::purchaseGst(), true},
+        {&PurchaseKinds::purchaseGstCess(), true}, {&NoteKinds::debitGst(), true},
+        {&NoteKinds::creditGst(), true},
+    };
+    ASSERT_EQ(std::size(withoutCodes), size_t(everyKind().size()));
+    for (const auto &c : withoutCodes) {
+        SCOPED_TRACE(c.kind->windowName.toStdString());
+        const int unit = c.kind->column(LineRole::Unit);
+        const int code = c.kind->column(LineRole::TaxCode);
+        QList<int> emptied;
+        for (const CellFill &f : itemFills(*c.kind, ItemDefaults{})) {
+            if (f.column == unit || f.column == code) {
+                EXPECT_TRUE(f.value.isNull());
+                emptied << f.column;
+            }
+        }
+        EXPECT_EQ(emptied, c.empties ? (QList<int>{unit, code}) : QList<int>{});
+    }
 }
