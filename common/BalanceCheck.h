@@ -34,6 +34,7 @@ QStringList itemStockDifferences(Connection &year);
 // by a voucher line against that line (reference number, party, amount; none
 // without its line), and every adjustment's bill present.
 QStringList billDifferences(Connection &year);
-// The header totals of the GST trading documents (AMOUNT, TAXAMT, TAXAMT1 to 3,
-// GrossAmount, OtherAmount, NetAmount) against their lines and other-tax slots.
+// The header totals of the GST trading documents, sales, purchases and notes
+// (AMOUNT, TAXAMT, TAXAMT1 and on, GrossAmount, OtherAmount, NetAmount), against
+// their lines and other-tax slots.
 QStringList documentTotalDifferences(Connection &year);
