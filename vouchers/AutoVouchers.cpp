@@ -86,12 +86,13 @@ QString feedsJournals(const Kind &kind)
     return QString::fromLatin1(kind.amountColumn) + QStringLiteral(" > 0 and EntryType in ('C','D')");
 }
 
-// The voucher's rows that feed journals of the kind. The order only makes a
-// repeated run write alike.
+// The voucher's rows that feed journals of the kind, in the order they were
+// saved: a new journal takes its number in that order, whatever index the server
+// reads them by.
 std::vector<BillAdjustment> voucherRows(Connection &year, const QString &voucherKey, const Kind &kind)
 {
     return readAdjustments(year, QStringLiteral("Autotrno = ") + text(voucherKey) + QStringLiteral(" and ") + feedsJournals(kind)
-                                     + QStringLiteral(" order by tr_date, trsubtrno, bill_no"));
+                                     + QStringLiteral(" order by id"));
 }
 
 void post(const std::vector<BillAdjustment> &rows, const QString &act, const AutoVoucherSettings &settings,

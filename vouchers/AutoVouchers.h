@@ -75,8 +75,9 @@ struct AutoVoucherHeader {
 
 // After a voucher's save (new or edited) and after the cancel of an edit: for
 // every adjustment row of the voucher with kasar (TDS) above 0, of a receipt or a
-// payment, the journal of its group is made (numbered by Get_Trno, debit account
-// the "JV A/C" ledger) or raised by the row's amount, and so are its lines.
+// payment, in the order the rows were saved, the journal of its group is made
+// (numbered by Get_Trno, debit account the "JV A/C" ledger) or raised by the
+// row's amount, and so are its lines.
 void Kapat_Entry_Save(const QString &voucherKey, const AutoVoucherSettings &settings, Connection &year);
 void TDS_Entry_Save(const QString &voucherKey, const AutoVoucherSettings &settings, Connection &year);
 

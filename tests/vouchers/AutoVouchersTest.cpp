@@ -403,6 +403,23 @@ TEST_F(AutoVouchersTest, NoJournalWithoutKasarForAJournalLineOrWithoutAStyle)
     EXPECT_EQ(balance(Party), QStringLiteral("0.00"));
 }
 
+// New journals take their numbers in the order the voucher's adjustments were
+// saved, here the second line's before the first's, however the server reads them.
+TEST_F(AutoVouchersTest, NewJournalsAreNumberedInTheOrderTheAdjustmentsWereSaved)
+{
+    const AutoVoucherSettings s = settings();
+    saveVoucher(QStringLiteral("24R0000001"),
+                {{QStringLiteral("24R0000001002"), QStringLiteral("9"), QStringLiteral("2024-06-15"), OtherParty,
+                  QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("C")},
+                 {QStringLiteral("24R0000001001"), QStringLiteral("125"), QStringLiteral("2024-06-15"), Party,
+                  QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("C")}},
+                s);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(autotrno, ':', tr_no) ORDER BY tr_no) FROM mast_tra"))
+                  .toString(),
+              QStringLiteral("K938:1,K12537:2"));
+    expectChecksClean(s);
+}
+
 // ---- Reversal ------------------------------------------------------------------------------
 
 TEST_F(AutoVouchersTest, AnEditSavedUnchangedOrCancelledRestoresEveryAmount)
