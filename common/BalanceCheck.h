@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class Connection;
+struct ResultData;
 
 // Checks that the running figures agree with the stored documents: every
 // ledger's closing balance, every item's stock and every bill's outstanding row
@@ -38,3 +39,7 @@ QStringList billDifferences(Connection &year);
 // (AMOUNT, TAXAMT, TAXAMT1 and on, GrossAmount, OtherAmount, NetAmount), against
 // their lines and other-tax slots.
 QStringList documentTotalDifferences(Connection &year);
+
+// The rows of a check's query as its readable lines, "column=value, ..." each,
+// Null as "Null".
+QStringList differenceLines(const ResultData &rows);
