@@ -397,7 +397,7 @@ void run(const MenuEntry &entry)
         if (entry.throughShowComMas)
             Show_Com_Mas();
         else
-            WindowOpeners::opener(window)();
+            WindowOpeners::openForEntry(window, caption);
         if (entry.after)
             entry.after();
     });

@@ -1,6 +1,7 @@
 #include "WindowOpeners.h"
 
 #include "common/FormState.h"
+#include "common/Globals.h"
 #include "masters/CompanyMast.h"
 #include "masters/FrmComMas.h"
 #include "masters/FrmBillSr.h"
@@ -29,8 +30,29 @@
 #include "reports/final/FinalRep.h"
 
 #include <QHash>
+#include <QScopeGuard>
+
+#include <utility>
 
 namespace {
+
+// The caption of the menu entry whose window is being opened; empty outside one.
+QString &entryCaption()
+{
+    static QString caption;
+    return caption;
+}
+
+// The trading report dialog is built with some of its report keys: an entry of
+// another key names itself. Opened other than from an entry, the dialog says so.
+void showTradingReport()
+{
+    if (!FrmReport::keyBuilt(ReportPurpose) && !entryCaption().isEmpty()) {
+        WindowOpeners::notInThisVersion(entryCaption());
+        return;
+    }
+    FrmReport::showModal();
+}
 
 // The built windows that menu entries open. Wiring a new window is one line here.
 QHash<QString, WindowOpeners::Opener> builtWindows()
@@ -57,7 +79,7 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("FrmTransnew"), &WindowOpeners::showModal<FrmTransnew>},
         {QStringLiteral("FrmLedRep"), &FrmLedRep::showModal},
         // The trading report dialog, with its daily account book.
-        {QStringLiteral("FrmReport"), &FrmReport::showModal},
+        {QStringLiteral("FrmReport"), &showTradingReport},
         {QStringLiteral("FrmTrAdj"), &WindowOpeners::showModal<FrmTrAdj>},
         {QStringLiteral("frmCashRecEnt"), [] { SingleLineVoucher::showModal(QStringLiteral("frmCashRecEnt")); }},
         {QStringLiteral("frmCPEntry"), [] { SingleLineVoucher::showModal(QStringLiteral("frmCPEntry")); }},
@@ -114,6 +136,13 @@ Opener setOpener(const QString &window, Opener opener)
     if (window == QLatin1String("FrmComMas"))
         setComMasWindow(opener);
     return old;
+}
+
+void openForEntry(const QString &window, const QString &caption)
+{
+    const QString outer = std::exchange(entryCaption(), caption);
+    const auto restore = qScopeGuard([&] { entryCaption() = outer; });
+    opener(window)();
 }
 
 void notInThisVersion(const QString &caption)
