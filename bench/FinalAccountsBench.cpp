@@ -57,7 +57,7 @@ Books &books()
 // designer reading the rows, selecting the marked groups and totalling them.
 int trialDataPass()
 {
-    const OpenerValues opener;
+    const OpenerValues opener(Conn, MainConn);
     FinalRepRules::markAllGroups(Conn, SelectionMark);
     ReportDesigner *d = ReportKeys::bind(QStringLiteral("Trial"), ProgramReports::registry(), opener);
     return d->compose().pageCount();
@@ -121,8 +121,8 @@ void BalanceSheetToFirstPage(benchmark::State &state)
     for (auto _ : state) {
         builder.Db_Load(setup);
         builder.Insert_Record();
-        const OpenerValues opener{{QStringLiteral("Cr_Amt"), builder.result().crAmt.toString()},
-                                  {QStringLiteral("Db_Amt"), builder.result().dbAmt.toString()}};
+        const OpenerValues opener(Conn, MainConn, {{QStringLiteral("Cr_Amt"), builder.result().crAmt.toString()},
+                                  {QStringLiteral("Db_Amt"), builder.result().dbAmt.toString()}});
         ReportDesigner *d = ReportKeys::bind(QStringLiteral("BalSim"), ProgramReports::registry(), opener);
         benchmark::DoNotOptimize(d->compose().pageCount());
     }

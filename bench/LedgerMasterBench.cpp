@@ -68,8 +68,8 @@ void OpenLedgerWindow(benchmark::State &state)
 {
     fixture();
     for (auto _ : state) {
-        FrmLedgerMas form;
-        if (form.LedgerId != Ledgers) {
+        FrmLedgerMas form(Conn, MainConn);
+        if (form.shownId() != Ledgers) {
             state.SkipWithError("the window did not open on the last ledger");
             break;
         }
@@ -80,11 +80,11 @@ BENCHMARK(OpenLedgerWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 void NextLedger(benchmark::State &state)
 {
     fixture();
-    FrmLedgerMas form;
+    FrmLedgerMas form(Conn, MainConn);
     form.firstClick();
     for (auto _ : state) {
         form.nextClick();
-        if (form.LedgerId >= Ledgers)
+        if (form.shownId() >= Ledgers)
             form.firstClick();
     }
 }

@@ -57,7 +57,7 @@ void view(benchmark::State &state, const QString &marked, const QString &purpose
 {
     Books &b = books();
     const QDate from(2024, 4, 1), to(2025, 3, 31);
-    OpenerValues opener;
+    OpenerValues opener(Conn, MainConn);
     opener.setDate(QStringLiteral("DTPicker1"), from).setDate(QStringLiteral("DTPicker2"), to);
     opener.set(QStringLiteral("PrnClosing"), QStringLiteral("1"));
     LedgerPostingEngine engine(Conn, MainConn);

@@ -75,7 +75,7 @@ std::unique_ptr<SelectedHelpFilter> openShown(const LookupRequest &request)
 {
     std::unique_ptr<SelectedHelpFilter> shown;
     const LookupOpener previous = setLookupOpener([&shown](const LookupRequest &, QWidget *) {
-        auto dialog = std::make_unique<SelectedHelpFilter>();
+        auto dialog = std::make_unique<SelectedHelpFilter>(LookupKinds::Connections{Conn, MainConn});
         if (!dialog->loadRows())
             return;
         dialog->show();

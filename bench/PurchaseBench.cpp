@@ -149,7 +149,7 @@ void reportSent(benchmark::State &state, const char *bench, long long statements
 void SaveEditedPurchaseOf20LinesThroughTheWindow(benchmark::State &state)
 {
     fixture();
-    TradingWindow w(PurchaseKinds::purchaseGst());
+    TradingWindow w(PurchaseKinds::purchaseGst(), MainConn, Conn);
     if (savedPurchase(w) <= 0) {
         state.SkipWithError("the purchase was not saved");
         return;
@@ -189,7 +189,7 @@ void SaveEditedPurchaseOf20LinesInTheStore(benchmark::State &state)
     TradingDocument d;
     LineGrids::LinesToSave lines;
     {
-        TradingWindow w(k);
+        TradingWindow w(k, MainConn, Conn);
         if (savedPurchase(w) <= 0) {
             state.SkipWithError("the purchase was not saved");
             return;

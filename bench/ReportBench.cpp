@@ -51,7 +51,7 @@ struct Fixture {
     // The journal of the whole year, or of its first `days` days.
     ReportDesigner &bindJournal(int days)
     {
-        OpenerValues opener;
+        OpenerValues opener(Conn, MainConn);
         opener.setDate(QStringLiteral("DTPicker3"), QDate(2024, 4, 1));
         opener.setDate(QStringLiteral("DTPicker4"), QDate(2024, 4, 1).addDays(days - 1));
         return VoucherPrintBindings::bindJournal(ProgramReports::registry(), opener);

@@ -56,7 +56,7 @@ struct Fixture {
             "INSERT INTO Inv_Sub (MainAuto, ItemAuto, UnitAuto, Qty, Rate, Amount, TaxableAmt, TaxAuto, TaxPer, TaxAmt, "
             "TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, NetAmount) SELECT h.Autotrno, 1 + s.seq, 3, 1, 100, 100, 100, 2, 18, "
             "18, 9, 9, 9, 9, 118 FROM Inv_Mast h JOIN seq_0_to_1 s"));
-        TradingWindow::seriesPick() = [](QWidget *) { SelBillSr = QStringLiteral("A"); };
+        TradingWindow::seriesPick() = [](Connection &, QWidget *) { SelBillSr = QStringLiteral("A"); };
     }
     ~Fixture()
     {
@@ -75,7 +75,7 @@ void OpenSalesWindowOnTheNewestInvoice(benchmark::State &state)
 {
     fixture();
     for (auto _ : state) {
-        TradingWindow w(SalesKinds::invoiceGst());
+        TradingWindow w(SalesKinds::invoiceGst(), MainConn, Conn);
         benchmark::DoNotOptimize(w.CurAutotrno);
     }
 }
@@ -84,7 +84,7 @@ BENCHMARK(OpenSalesWindowOnTheNewestInvoice)->Unit(benchmark::kMillisecond);
 void OnePagingStep(benchmark::State &state)
 {
     fixture();
-    TradingWindow w(SalesKinds::invoiceGst());
+    TradingWindow w(SalesKinds::invoiceGst(), MainConn, Conn);
     bool back = true;
     for (auto _ : state) {
         if (back)
@@ -109,7 +109,7 @@ void ViewListShown(benchmark::State &state)
     request.mode = 1;
     bool loaded = true;
     const LookupOpener previous = setLookupOpener([&loaded](const LookupRequest &, QWidget *) {
-        SelectedHelpFilter dialog;
+        SelectedHelpFilter dialog(LookupKinds::Connections{Conn, MainConn});
         loaded = dialog.loadRows();
         if (!loaded)
             return;
@@ -149,7 +149,7 @@ void keyTwentyLines(TradingWindow &w)
 void SaveNewInvoiceOf20LinesThroughTheWindow(benchmark::State &state)
 {
     fixture();
-    TradingWindow w(SalesKinds::invoiceGst());
+    TradingWindow w(SalesKinds::invoiceGst(), MainConn, Conn);
     MainConn.setStatementLogging(true);
     long long statements = 0;
     for (auto _ : state) {
@@ -175,7 +175,7 @@ BENCHMARK(SaveNewInvoiceOf20LinesThroughTheWindow)->Unit(benchmark::kMillisecond
 void SaveEditedInvoiceOf20LinesThroughTheWindow(benchmark::State &state)
 {
     fixture();
-    TradingWindow w(SalesKinds::invoiceGst());
+    TradingWindow w(SalesKinds::invoiceGst(), MainConn, Conn);
     w.addClick();
     w.MSK(0)->setText(QStringLiteral("01/06/2024"));
     keyTwentyLines(w);

@@ -67,7 +67,7 @@ void OpenWindow(benchmark::State &state)
 {
     year();
     for (auto _ : state) {
-        FrmTransnew w;
+        FrmTransnew w(MainConn, Conn);
         benchmark::DoNotOptimize(w.CurrentId);
     }
 }
@@ -76,7 +76,7 @@ BENCHMARK(OpenWindow)->Unit(benchmark::kMillisecond);
 void NextStep(benchmark::State &state)
 {
     year();
-    FrmTransnew w;
+    FrmTransnew w(MainConn, Conn);
     w.firstClick();
     for (auto _ : state) {
         w.nextClick();
@@ -92,7 +92,7 @@ BENCHMARK(NextStep)->Unit(benchmark::kMillisecond);
 void PreviousStep(benchmark::State &state)
 {
     year();
-    FrmTransnew w;
+    FrmTransnew w(MainConn, Conn);
     for (auto _ : state) {
         w.previousClick();
         if (w.CurrentId <= 10) {
@@ -107,9 +107,9 @@ BENCHMARK(PreviousStep)->Unit(benchmark::kMillisecond);
 void FindVoucher(benchmark::State &state)
 {
     year();
-    FrmTransnew w;
+    FrmTransnew w(MainConn, Conn);
     int number = 1;
-    FrmTransnew::showLocate = [&number](QWidget *) {
+    FrmTransnew::showLocate = [&number](Connection &, QWidget *) {
         number = number % 19000 + 37;
         return LocateChecks::Criteria{QStringLiteral("BR"), QStringLiteral("01"), QString::number(number)};
     };

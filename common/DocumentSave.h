@@ -18,7 +18,7 @@ class DbValue;
 // number) is taken under a named lock that is held until the transaction ends, so
 // that two workstations saving at the same moment never take the same number.
 //
-//   DocumentSave save(MainConn);
+//   DocumentSave save(year);
 //   long id = Save_Record(...);
 //   ... lines, Update_Bill_Balance(...), Update_Item_Stock(...) ...
 //   save.commit();

@@ -52,7 +52,7 @@ const char *const SampleRows[3][4] = {
 
 }  // namespace
 
-FrmColorSet::FrmColorSet(QWidget *parent) : Form(parent)
+FrmColorSet::FrmColorSet(Connection &master, QWidget *parent) : Form(parent), master_(master)
 {
     setObjectName(QStringLiteral("FrmColorSet"));
     setWindowTitle(QStringLiteral("Colour Scheme"));
@@ -202,7 +202,7 @@ void FrmColorSet::FillCombo()
 {
     const QSignalBlocker quiet(Combo1);
     Combo1->clear();
-    for (const ColorSchemeEntry &scheme : colorSchemes(Conn))
+    for (const ColorSchemeEntry &scheme : colorSchemes(master_))
         Combo1->addItem(scheme.name, int(scheme.id));
     Combo1->setCurrentIndex(-1);
 }
@@ -212,7 +212,7 @@ void FrmColorSet::schemePicked()
     const int index = Combo1->currentIndex();
     if (index < 0)
         return;
-    if (const auto colours = schemeColors(Conn, Combo1->ItemData(index))) {
+    if (const auto colours = schemeColors(master_, Combo1->ItemData(index))) {
         working_ = *colours;
         Paint_Preview();
     }
@@ -241,16 +241,16 @@ void FrmColorSet::saveClick()
                                           QStringLiteral("Scheme 1"));
             if (name.isEmpty())
                 return;
-            const auto existing = findColorScheme(Conn, name);
+            const auto existing = findColorScheme(master_, name);
             if (!existing) {
-                saveNewColorScheme(Conn, name, working_);
+                saveNewColorScheme(master_, name, working_);
                 break;
             }
             const int answer = msgBox(QStringLiteral("Scheme Name Already Exist Want To Update It "), Msg::YesNoCancel);
             if (answer == Msg::Cancel)
                 return;
             if (answer == Msg::Yes) {
-                updateColorScheme(Conn, *existing, working_);
+                updateColorScheme(master_, *existing, working_);
                 break;
             }
         }
@@ -270,12 +270,12 @@ void FrmColorSet::applyClick()
         return;
     }
     try {
-        if (!applyColorScheme(Conn, Combo1->ItemData(index))) {
+        if (!applyColorScheme(master_, Combo1->ItemData(index))) {
             msgBox(QStringLiteral("This scheme is no longer stored."), Msg::Information, Title);
             FillCombo();
             return;
         }
-        Load_Color_Scheme(Conn);
+        Load_Color_Scheme(master_);
     } catch (const DbError &e) {
         msgBox(QStringLiteral("The scheme could not be applied: ") + e.description(), Msg::Critical, Title);
         return;
@@ -283,8 +283,8 @@ void FrmColorSet::applyClick()
     msgBox(QStringLiteral("Scheme Changed .."), Msg::Information, Title);
 }
 
-void showColorSet(QWidget *parent)
+void showColorSet(Connection &master, QWidget *parent)
 {
-    FrmColorSet window(parent);
+    FrmColorSet window(master, parent);
     window.exec();
 }

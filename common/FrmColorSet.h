@@ -14,10 +14,13 @@ class LineGrid;
 // the colours under a name with Save (a name stored already, letter case aside, is
 // overwritten after asking), and make the picked scheme the one every workstation
 // starts with by Apply. Applying changes the colours of windows opened afterwards.
+class Connection;
+
 class FrmColorSet : public Form {
     Q_OBJECT
 public:
-    explicit FrmColorSet(QWidget *parent = nullptr);
+    // The schemes are kept in the master database.
+    explicit FrmColorSet(Connection &master, QWidget *parent = nullptr);
 
     const SchemeColors &workingColors() const { return working_; }
     ComboBox *schemeList() const { return Combo1; }
@@ -32,6 +35,8 @@ public:
     void Paint_Preview();
 
 private:
+    Connection &master_;
+
     void buildSample();
     void gRIDsETTING();
     void schemePicked();
@@ -51,4 +56,4 @@ private:
 };
 
 // Opens the colour scheme editor modally and returns when it closes.
-void showColorSet(QWidget *parent = nullptr);
+void showColorSet(Connection &master, QWidget *parent = nullptr);

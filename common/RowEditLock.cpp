@@ -4,22 +4,25 @@
 
 namespace RowEditLock {
 
-Outcome take(Connection &connection, const QString &table, long id, const QString &keyColumn)
+Outcome take(Connection &connection, const QString &table, long id, const QString &keyColumn, const QString &flagColumn)
 {
     const QString n = QString::number(id);
-    if (connection.execute(QStringLiteral("Update ") + table + QStringLiteral(" set InEdit = 1 where ") + keyColumn + QStringLiteral(" =") + n
-                           + QStringLiteral(" and (InEdit = 0 or InEdit is null)"))
+    if (connection.execute(QStringLiteral("Update ") + table + QStringLiteral(" set ") + flagColumn + QStringLiteral(" = 1 where ")
+                           + keyColumn + QStringLiteral(" =") + n + QStringLiteral(" and (") + flagColumn
+                           + QStringLiteral(" = 0 or ") + flagColumn + QStringLiteral(" is null)"))
         == 1)
         return Outcome::Taken;
-    return connection.fetch(QStringLiteral("Select InEdit from ") + table + QStringLiteral(" where ") + keyColumn + QStringLiteral(" =") + n).rows.empty()
+    return connection.fetch(QStringLiteral("Select ") + flagColumn + QStringLiteral(" from ") + table + QStringLiteral(" where ")
+                            + keyColumn + QStringLiteral(" =") + n)
+                   .rows.empty()
                ? Outcome::Gone
                : Outcome::HeldElsewhere;
 }
 
-void release(Connection &connection, const QString &table, long id, const QString &keyColumn)
+void release(Connection &connection, const QString &table, long id, const QString &keyColumn, const QString &flagColumn)
 {
-    connection.execute(QStringLiteral("Update ") + table + QStringLiteral("  set InEdit = 0 where ") + keyColumn + QStringLiteral(" =")
-                       + QString::number(id));
+    connection.execute(QStringLiteral("Update ") + table + QStringLiteral("  set ") + flagColumn + QStringLiteral(" = 0 where ")
+                       + keyColumn + QStringLiteral(" =") + QString::number(id));
 }
 
 QString heldMessage()

@@ -16,7 +16,7 @@ class Connection;
 // rows. The server frees the locks when the connection ends, so a workstation that
 // stopped never leaves the tables locked.
 //
-//   WorkTableLock lock(Conn, MasterDbName);   // Ledger and TempMast
+//   WorkTableLock lock(master, MasterDbName);   // Ledger and TempMast
 //   if (!lock.held()) return;                  // the operator was told
 //   ... empty, fill, show ...
 class WorkTableLock {

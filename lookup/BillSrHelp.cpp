@@ -25,7 +25,7 @@ int columnNamed(const std::vector<FieldInfo> &fields, const QString &name)
 
 }  // namespace
 
-BillSrHelp::BillSrHelp(QWidget *parent) : Form(parent)
+BillSrHelp::BillSrHelp(Connection &year, QWidget *parent) : Form(parent), year_(year)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
@@ -84,9 +84,9 @@ BillSrHelp::BillSrHelp(QWidget *parent) : Form(parent)
 
 BillSrHelp::~BillSrHelp() = default;
 
-void BillSrHelp::showModal(QWidget *parent)
+void BillSrHelp::showModal(Connection &year, QWidget *parent)
 {
-    BillSrHelp dialog(parent);
+    BillSrHelp dialog(year, parent);
     if (!dialog.loadRows()) {
         dialog.cancel();
         return;
@@ -106,7 +106,7 @@ bool BillSrHelp::loadRows()
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     ResultData data;
     try {
-        data = MainConn.fetch(seriesQuery());
+        data = year_.fetch(seriesQuery());
     } catch (const DbError &e) {
         // Told as what it is, not as a year without series.
         msgBox(e.description(), Msg::Critical);

@@ -6,6 +6,7 @@
 #include <QString>
 
 class CommandButton;
+class Connection;
 class LineGrid;
 class QFrame;
 
@@ -13,19 +14,20 @@ class QFrame;
 // purchase window show when they start a new bill: the series of the open year,
 // newest code first. The operator picks one with Enter or a double-click, or
 // cancels; the chosen code comes back in SelBillSr (empty after a cancel or when
-// the year has no series). With one series it is taken without asking.
+// the year has no series). With one series it is taken without asking. The series
+// are read on the year connection the window is given.
 class BillSrHelp : public Form {
     Q_OBJECT
 public:
-    explicit BillSrHelp(QWidget *parent = nullptr);
+    explicit BillSrHelp(Connection &year, QWidget *parent = nullptr);
     ~BillSrHelp() override;
 
     // Shows the list modally (or answers at once) and returns when it has closed.
-    static void showModal(QWidget *parent = nullptr);
+    static void showModal(Connection &year, QWidget *parent = nullptr);
 
     static QString seriesQuery() { return QStringLiteral("select * from Billsrno order by SrNo DESC"); }
 
-    // Reads the series on the open year's connection: column 0 the code, column 1
+    // Reads the series on the year's connection: column 0 the code, column 1
     // the last number used. False when the query failed (the operator has been told).
     bool loadRows();
     // On first showing: one series is the answer, none is told and ends the pick.
@@ -41,6 +43,7 @@ protected:
 private:
     void finish(const QString &series, int result);
 
+    Connection &year_;
     QFrame *Shape1 = nullptr;
     LineGrid *TDBGrid1 = nullptr;
     CommandButton *Command1 = nullptr;

@@ -42,7 +42,8 @@ bool isHiddenId(const QString &name)
 
 }  // namespace
 
-HelpGrid::HelpGrid(QWidget *parent) : Form(parent)
+HelpGrid::HelpGrid(const LookupKinds::Connections &connections, QWidget *parent)
+    : Form(parent), connections_(connections)
 {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
@@ -127,9 +128,9 @@ void HelpGrid::buildControls()
     hideSearchBoxes();
 }
 
-void HelpGrid::showModal(QWidget *parent)
+void HelpGrid::showModal(const LookupKinds::Connections &connections, QWidget *parent)
 {
-    HelpGrid dialog(parent);
+    HelpGrid dialog(connections, parent);
     if (!dialog.loadRows()) {
         dialog.exitLookup();
         return;
@@ -167,7 +168,7 @@ bool HelpGrid::loadRows()
     Hourglass wait;
     h_ = LookupHandover::read();
     placeOnScreen();
-    connection_ = isConn ? &Conn : &MainConn;
+    connection_ = isConn ? &connections_.master : &connections_.year;
     if (!fetchRows())
         return false;
     setSearchField(TDBGrid->currentColumn() >= 0 ? TDBGrid->currentColumn() : 0);

@@ -23,13 +23,13 @@ class TextBox;
 // (HelpSecondValue and HelpThirdValue for the other names asked for).
 //
 // The caller says through isConn whether the query runs on the master database
-// (Conn) or on the open year (MainConn), and learns through isNoRecord that the
+// or on the open year (of the two connections the dialog is given), and learns through isNoRecord that the
 // query returned no row (the operator has already been told). Both live for the
 // whole run; every close sets isConn back to false.
 class HelpGrid : public Form {
     Q_OBJECT
 public:
-    explicit HelpGrid(QWidget *parent = nullptr);
+    explicit HelpGrid(const LookupKinds::Connections &connections, QWidget *parent = nullptr);
     ~HelpGrid() override;
 
     static bool isConn;
@@ -37,7 +37,7 @@ public:
 
     // Opens the lookup that the hand-over variables describe, modally, and returns
     // when it has closed.
-    static void showModal(QWidget *parent = nullptr);
+    static void showModal(const LookupKinds::Connections &connections, QWidget *parent = nullptr);
 
     // The window's load: the rows read on the connection isConn names, the grid
     // laid out. False when the query could not run (the operator has been told);
@@ -107,6 +107,7 @@ private:
     LookupHandover h_;  // the caller's inputs, read at load; the results, written at close
     bool loaded_ = false;
     bool closing_ = false;
+    const LookupKinds::Connections connections_;
     Connection *connection_ = nullptr;
     std::vector<FieldInfo> fields_;
     LookupList list_;

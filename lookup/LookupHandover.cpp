@@ -55,17 +55,20 @@ void LookupHandover::write() const
 
 namespace {
 
+// The workstation's connections are the ones the request's connection word (or the
+// multi-select kind) names: "MainConn" the open year, "CONN" the master database.
 void openDialog(const LookupRequest &request, QWidget *parent)
 {
+    const LookupKinds::Connections connections{Conn, MainConn};
     switch (request.dialog) {
     case LookupDialog::Filter:
-        SelectedHelpFilter::showModal(parent);
+        SelectedHelpFilter::showModal(connections, parent);
         break;
     case LookupDialog::Grid:
-        HelpGrid::showModal(parent);
+        HelpGrid::showModal(connections, parent);
         break;
     case LookupDialog::Xarray:
-        SelectedHelpXarray::showModal(parent);
+        SelectedHelpXarray::showModal(connections, parent);
         break;
     }
 }

@@ -1,6 +1,5 @@
 #include "LookupKinds.h"
 
-#include "common/Globals.h"
 #include "platform/db/SqlText.h"
 
 namespace LookupKinds {
@@ -71,7 +70,7 @@ QString itemQuery(int repSub)
 Query ledgerQuery(const Inputs &in)
 {
     Query q;
-    q.db = Db::MainConn;
+    q.db = Db::Year;
     const QString &purpose = in.reportPurpose;
     if (purpose == u"Bank Book" || purpose == u"DailyBank" || purpose == u"Bank ReconC" || purpose == u"Bank ReconU") {
         q.accountType = QStringLiteral("B");
@@ -112,9 +111,9 @@ std::optional<Query> queryFor(const Inputs &in)
     if (in.kind == SinglePick) {
         const QString connection = in.helpConnection.toUpper();
         if (connection == u"MAINCONN" || connection == u"YEAR")
-            q.db = Db::MainConn;
+            q.db = Db::Year;
         else if (connection == u"CONN")
-            q.db = Db::Conn;
+            q.db = Db::Master;
         else
             return std::nullopt;
         q.title = in.title;
@@ -124,7 +123,7 @@ std::optional<Query> queryFor(const Inputs &in)
     if (in.kind == Category) {
         q.title = QStringLiteral("Group Master");
         q.sql = QStringLiteral("Select Autotrno,0, ct_code, ct_name from Category order by Ct_Name");
-        q.db = Db::Conn;
+        q.db = Db::Master;
         return q;
     }
     if (in.kind == Ledger)
@@ -147,7 +146,7 @@ std::optional<Query> queryFor(const Inputs &in)
     }
     if (q.sql.isEmpty())
         return std::nullopt;
-    q.db = Db::MainConn;
+    q.db = Db::Year;
     return q;
 }
 
@@ -155,11 +154,6 @@ QString noMarkMessage()
 {
     return QStringLiteral("This workstation has no selection mark (\"BranchStr\" in the settings file), so no rows "
                           "can be selected.");
-}
-
-Connection &connectionFor(Db db)
-{
-    return db == Db::Conn ? Conn : MainConn;
 }
 
 QString clearMarksStatement(const QString &kind, const QString &mark)

@@ -18,7 +18,16 @@ namespace LookupKinds {
 
 inline const QString SinglePick = QStringLiteral("HELPGRID");
 
-enum class Db { Conn, MainConn };
+enum class Db { Master, Year };
+
+// The master database's and the open year's connections, as the lookup call hands
+// them to a dialog; the kind (or, for the single pick, the caller's connection
+// word) chooses between them.
+struct Connections {
+    Connection &master;
+    Connection &year;
+    Connection &of(Db db) const { return db == Db::Master ? master : year; }
+};
 
 // What a lookup's query is built from: the hand-over inputs of the caller.
 struct Inputs {
@@ -36,7 +45,7 @@ struct Inputs {
 struct Query {
     QString title;
     QString sql;
-    Db db = Db::MainConn;
+    Db db = Db::Year;
     // "B" or "C" when the ledger lookup lists bank or cash ledgers: the caller's
     // HelpAccountType becomes it.
     std::optional<QString> accountType;
@@ -52,9 +61,6 @@ std::optional<Query> queryFor(const Inputs &in);
 // What the operator is told when the workstation has no mark to write: without one
 // the statements would match every row and wipe the other workstations' marks.
 QString noMarkMessage();
-
-// The connection a query of that kind runs on.
-Connection &connectionFor(Db db);
 
 // Removes the workstation's mark from every row of the kind's table; the other
 // workstations' characters stay. Empty for the single pick.

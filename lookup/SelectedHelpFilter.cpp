@@ -54,7 +54,8 @@ void setWidthTwips(QWidget *w, int twips)
 
 }  // namespace
 
-SelectedHelpFilter::SelectedHelpFilter(QWidget *parent) : Form(parent)
+SelectedHelpFilter::SelectedHelpFilter(const LookupKinds::Connections &connections, QWidget *parent)
+    : Form(parent), connections_(connections)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
@@ -156,9 +157,9 @@ void SelectedHelpFilter::buildControls()
     connect(MyDate, &EditBox::change, this, &SelectedHelpFilter::myDateChange);
 }
 
-void SelectedHelpFilter::showModal(QWidget *parent)
+void SelectedHelpFilter::showModal(const LookupKinds::Connections &connections, QWidget *parent)
 {
-    SelectedHelpFilter dialog(parent);
+    SelectedHelpFilter dialog(connections, parent);
     if (!dialog.loadRows()) {
         dialog.cancel();
         return;

@@ -36,12 +36,13 @@ class TextBox;
 class SelectedHelpFilter : public Form {
     Q_OBJECT
 public:
-    explicit SelectedHelpFilter(QWidget *parent = nullptr);
+    // The kind chooses which of the two connections the list is read on.
+    explicit SelectedHelpFilter(const LookupKinds::Connections &connections, QWidget *parent = nullptr);
     ~SelectedHelpFilter() override;
 
     // Opens the lookup that the hand-over variables describe, modally, and returns
     // when it has closed.
-    static void showModal(QWidget *parent = nullptr);
+    static void showModal(const LookupKinds::Connections &connections, QWidget *parent = nullptr);
 
     // Builds the list: the kind's title and query, the workstation's marks cleared
     // (multi-select kinds), the rows read, the grid laid out. False when there is
@@ -88,7 +89,8 @@ protected:
     void reject() override;
 
 private:
-    Connection &connection() const { return LookupKinds::connectionFor(query_.db); }
+    const LookupKinds::Connections connections_;
+    Connection &connection() const { return connections_.of(query_.db); }
     void buildControls();
     void applyBands(const LookupLayout::Bands &bands);
     void centreOnScreen();

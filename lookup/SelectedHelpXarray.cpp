@@ -30,7 +30,8 @@ constexpr int GridWidth = 7800;
 
 }  // namespace
 
-SelectedHelpXarray::SelectedHelpXarray(QWidget *parent) : Form(parent)
+SelectedHelpXarray::SelectedHelpXarray(const LookupKinds::Connections &connections, QWidget *parent)
+    : Form(parent), connections_(connections)
 {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
@@ -132,9 +133,9 @@ void SelectedHelpXarray::buildControls()
     hideSearchBoxes();
 }
 
-void SelectedHelpXarray::showModal(QWidget *parent)
+void SelectedHelpXarray::showModal(const LookupKinds::Connections &connections, QWidget *parent)
 {
-    SelectedHelpXarray dialog(parent);
+    SelectedHelpXarray dialog(connections, parent);
     if (!dialog.loadRows()) {
         dialog.cancel();
         return;

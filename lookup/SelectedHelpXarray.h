@@ -31,10 +31,11 @@ class TextBox;
 class SelectedHelpXarray : public Form {
     Q_OBJECT
 public:
-    explicit SelectedHelpXarray(QWidget *parent = nullptr);
+    // The kind chooses which of the two connections the list is read on.
+    explicit SelectedHelpXarray(const LookupKinds::Connections &connections, QWidget *parent = nullptr);
     ~SelectedHelpXarray() override;
 
-    static void showModal(QWidget *parent = nullptr);
+    static void showModal(const LookupKinds::Connections &connections, QWidget *parent = nullptr);
 
     // The window's load: the kind's query and rows, the grid laid out. False when
     // there is nothing to show (the operator has been told why): the lookup then
@@ -72,7 +73,8 @@ private:
     enum class ColumnClass { Text, Date, Number, Other };
     ColumnClass classOf(int column) const;
     QString fieldName(int column) const;
-    Connection &connection() const { return LookupKinds::connectionFor(query_.db); }
+    const LookupKinds::Connections connections_;
+    Connection &connection() const { return connections_.of(query_.db); }
     void buildControls();
     void finish(int result);
     void hideSearchBoxes();

@@ -12,7 +12,7 @@ std::optional<Query> queryFor(const QString &kind)
     q.firstTitle = QStringLiteral("Select Category for Report");
     q.title = QStringLiteral("HELP OF CATEGORY MASTER WITH CATEGORY CODE/NAME");
     q.sql = QStringLiteral("Select 0, ct_code, ct_name, BranchStr, autotrno from Category order by ct_code");
-    q.db = LookupKinds::Db::Conn;
+    q.db = LookupKinds::Db::Master;
     q.keyColumn = 4;
     return q;
 }

@@ -23,7 +23,7 @@ struct Query {
     QString firstTitle;  // set by Make_Query, replaced by the grid's layout before the window shows
     QString title;       // the title line the operator sees
     QString sql;
-    LookupKinds::Db db = LookupKinds::Db::Conn;
+    LookupKinds::Db db = LookupKinds::Db::Master;
     int keyColumn = 4;   // the array column holding the row's key
 };
 

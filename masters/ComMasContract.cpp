@@ -1,6 +1,7 @@
 #include "ComMasContract.h"
 
 #include "common/Globals.h"
+#include "masters/DatabaseWords.h"
 
 ComMasInputs ComMasInputs::fromHandOver()
 {
@@ -43,22 +44,22 @@ QString comMasTitle(const ComMasInputs &in)
 ComMasConnection comMasReadConnection(const ComMasInputs &in)
 {
     if (in.comKey.isEmpty())
-        return in.reportName == QLatin1String("City Master") ? ComMasConnection::Conn : ComMasConnection::MainConn;
-    if (in.comKey == QLatin1String("Conn"))
-        return ComMasConnection::Conn;
+        return in.reportName == QLatin1String("City Master") ? ComMasConnection::Master : ComMasConnection::Year;
+    if (in.comKey == masterDatabaseWord())
+        return ComMasConnection::Master;
     if (in.reportName == QLatin1String("station Master") || in.reportName == QLatin1String("disptach Master"))
-        return ComMasConnection::Conn;
+        return ComMasConnection::Master;
     // "Unit Master" and "Master" read the year database; so does any other title
     // handed over with a key word, the year being the usual home of a grid's table.
-    return ComMasConnection::MainConn;
+    return ComMasConnection::Year;
 }
 
 ComMasConnection comMasWriteConnection(const ComMasInputs &in)
 {
-    return in.comConn == QLatin1String("Conn") ? ComMasConnection::Conn : ComMasConnection::MainConn;
+    return in.comConn == masterDatabaseWord() ? ComMasConnection::Master : ComMasConnection::Year;
 }
 
-Connection &connectionFor(ComMasConnection which)
+Connection &connectionFor(ComMasConnection which, Connection &master, Connection &year)
 {
-    return which == ComMasConnection::Conn ? Conn : MainConn;
+    return which == ComMasConnection::Master ? master : year;
 }

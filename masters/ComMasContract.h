@@ -11,7 +11,7 @@ class Connection;
 struct ComMasInputs {
     QString comTable;     // ComTable: the table edited; "master" is the balance grid, "Master" the ledger grid
     QString gridSql;      // GridSql: the rows, the key Autotrno first
-    QString comConn;      // ComConn: "Conn" or "MainConn", the connection every write goes through
+    QString comConn;      // ComConn: the master database's or the year's word, the connection every write goes through
     QString comKey;       // ComKey: with ReportName, chooses the connection that reads GridSql
     int comCheckCol = 0;  // ComCheckCol: the column that must be filled and must not repeat; 0 for none
     QString reportName;   // ReportName: the title handed over
@@ -24,7 +24,8 @@ struct ComMasInputs {
 // ComCheckCol 0 when it was left with Exit or Esc.
 void handBackComMas(bool leftByExit);
 
-enum class ComMasConnection { Conn, MainConn };
+// The master database or the open year's.
+enum class ComMasConnection { Master, Year };
 
 // The title the window shows: the handed-over report name, except for the items,
 // other taxes, stations, despatch modes and the balance update, which carry their own.
@@ -33,7 +34,7 @@ QString comMasTitle(const ComMasInputs &in);
 ComMasConnection comMasReadConnection(const ComMasInputs &in);
 // The connection every write of the window goes through.
 ComMasConnection comMasWriteConnection(const ComMasInputs &in);
-Connection &connectionFor(ComMasConnection which);
+Connection &connectionFor(ComMasConnection which, Connection &master, Connection &year);
 
 // The grid layout family: "master" is the Multiple Balance Update grid.
 inline bool isBalanceGrid(const QString &comTable) { return comTable == QLatin1String("master"); }

@@ -18,11 +18,6 @@ void setContract(const QString &table, const QString &conn, const QString &sql)
 
 }  // namespace
 
-void registerComMasWindow()
-{
-    setComMasWindow(&FrmComMas::showModal);
-}
-
 void mnuCityMaster_Click()
 {
     setContract(QStringLiteral("CITYMASTER"), QStringLiteral("Conn"), QStringLiteral("Select * from CITYMASTER order by Autotrno"));

@@ -13,6 +13,3 @@ void Othertaxmenu_Click();       // " Other Tax Master"
 void MnuUnitMaster_Click();      // " Unit Master"
 void mnuEntryType_Click();       // " Entry Type"
 void mnuItemMaster_Click();      // "Item Master" (Update Master)
-
-// Makes FrmComMas the window that Show_Com_Mas opens. Called once at start-up.
-void registerComMasWindow();

@@ -1,11 +1,10 @@
 #include "CompanyMast.h"
 
 #include "common/ColorScheme.h"
-#include "common/FormColors.h"
-#include "common/FormState.h"
-#include "common/Gates.h"
 #include "common/Globals.h"
+#include "lookup/Hourglass.h"
 #include "lookup/LookupHandover.h"
+#include "masters/DatabaseWords.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/ComboBox.h"
@@ -28,12 +27,8 @@ std::function<void()> CompanyMast::showReport;
 namespace {
 
 const QString Title = QStringLiteral("Velmor Technology");
-const QColor FocusBack(217, 214, 254);
-
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
+const QString NoRecordFound = QStringLiteral(" No Record Found !!!!");
+const QString NoRecord = QStringLiteral("No Record  ");
 
 // The boxes in tab order: index of Text1, caption of the label beside it (empty:
 // none), and the most characters it takes (0: no limit).
@@ -54,12 +49,12 @@ const Box BoxesAfterDate[] = {
 
 }  // namespace
 
-CompanyMast::CompanyMast(QWidget *parent) : Form(parent)
+CompanyMast::CompanyMast(Connection &master, Connection &year, Connection &server, QWidget *parent)
+    : RecordWindow(master, parent), year_(year), server_(server)
 {
     setObjectName(QStringLiteral("CompanyMast"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setSizeTwips(11400, 8400);
-    setKeyPreview(true);
 
     auto *title = add<Label>(QStringLiteral("Label1"));
     title->setText(QStringLiteral("  Company Master"));
@@ -121,9 +116,7 @@ CompanyMast::CompanyMast(QWidget *parent) : Form(parent)
     Frame2 = add<Frame>(QStringLiteral("Frame2"));
     Frame2->setGeometryTwips(100, 7050, 7500, 600);
     auto button = [&](const char *name, const char *caption, QWidget *frame, int left, int width) {
-        auto *b = add<CommandButton>(QString::fromLatin1(name), frame);
-        b->setText(QString::fromUtf8(caption));
-        b->setGeometryTwips(left, 120, width, 400);
+        CommandButton *b = addButton(name, caption, frame, left, 120, width);
         b->setTabIndex(tab++);
         return b;
     };
@@ -149,11 +142,7 @@ CompanyMast::CompanyMast(QWidget *parent) : Form(parent)
     RecNo->setGeometryTwips(5500, 150, 3000, 330);
 
     for (TextBox *t : std::as_const(text_)) {
-        connect(t, &TextBox::gotFocus, this, [t] {
-            t->setBackColor(FocusBack);
-            Select_Active_Text();
-        });
-        connect(t, &TextBox::lostFocus, this, [t] { t->setBackColor(Qt::white); });
+        marksFocus(t);
         connect(t, &TextBox::keyPress, this, [](int &key) {
             if (key == '\'' || key == '"')
                 key = 0;
@@ -163,7 +152,7 @@ CompanyMast::CompanyMast(QWidget *parent) : Form(parent)
         // Checked when the operator moves on within the form, not for Cancel and not
         // when the form closes or another window takes the focus.
         QWidget *to = QApplication::focusWidget();
-        if (mode_ == Mode::Browsing || !to || !isAncestorOf(to) || to == CmdCancel)
+        if (!entering() || !to || !isAncestorOf(to) || to == CmdCancel)
             return;
         if (!nameBoxLeft())
             Text1(0)->setFocus();
@@ -172,10 +161,7 @@ CompanyMast::CompanyMast(QWidget *parent) : Form(parent)
     connect(this, &Form::keyDown, this, [this](int &key, int) {
         QWidget *f = QApplication::focusWidget();
         const bool entry = f && f != Check1 && Frame1->isAncestorOf(f);
-        if (key == KeyCode::Escape) {
-            key = 0;
-            reject();
-        } else if (key == KeyCode::Return && f == Combo3) {
+        if (key == KeyCode::Return && f == Combo3) {
             key = 0;
             if (Check1->isEnabled())
                 Check1->setFocus();
@@ -187,18 +173,6 @@ CompanyMast::CompanyMast(QWidget *parent) : Form(parent)
             Form::sendBackTab();
         }
     });
-    connect(CmdAdd, &QPushButton::clicked, this, [this] { addClick(); });
-    connect(CmdEdit, &QPushButton::clicked, this, [this] { editClick(); });
-    connect(CmdDelete, &QPushButton::clicked, this, [this] { deleteClick(); });
-    connect(CmdSave, &QPushButton::clicked, this, [this] { saveClick(); });
-    connect(CmdCancel, &QPushButton::clicked, this, [this] { cancelClick(); });
-    connect(CmdView, &QPushButton::clicked, this, [this] { viewClick(); });
-    connect(CmdPrint, &QPushButton::clicked, this, [this] { printClick(); });
-    connect(CmdExit, &QPushButton::clicked, this, [this] { exitClick(); });
-    connect(CmdFirst, &QPushButton::clicked, this, [this] { firstClick(); });
-    connect(CmdPrev, &QPushButton::clicked, this, [this] { previousClick(); });
-    connect(CmdNext, &QPushButton::clicked, this, [this] { nextClick(); });
-    connect(CmdLast, &QPushButton::clicked, this, [this] { lastClick(); });
     connect(BtnRefresh, &QPushButton::clicked, this, [this] { refreshClick(); });
     connect(this, &Form::activated, this, [this] {
         if (!addStarted_ && companies_.recordCount() == 0) {
@@ -207,18 +181,36 @@ CompanyMast::CompanyMast(QWidget *parent) : Form(parent)
         }
     });
 
-    formLoad();
+    Setup setup;
+    setup.table = QStringLiteral("mycomp");
+    setup.keyColumn = QStringLiteral("AutoTrNo");
+    // With no company Edit and Delete say so; Exit stays open while the first is added.
+    setup.emptyCommands = Add | Edit | Delete | View | Print | Exit;
+    setup.exitWhileAdding = true;
+    setup.entryBoxes = {Text1(0)};
+    setup.rightsDatabase = &master;
+    setup.rights = {{Add, QStringLiteral("1.2.a")},
+                    {Edit, QStringLiteral("1.2.b")},
+                    {Delete, QStringLiteral("1.2.d")},
+                    {View, QStringLiteral("1.2.c")},
+                    {Print, QStringLiteral("1.2.c")}};
+    setup.messages.failure = {QString(), Msg::Information, Title};
+    setup.messages.held = {QStringLiteral("Sorry...Another mUser On the Same Entry............."), Msg::OkOnly, QString()};
+    setup.messages.gone = {QStringLiteral("Sorry....Entry Deleted By Another mUser......"), Msg::OkOnly, QString()};
+    setup.messages.deleteQuestion = {QStringLiteral("Delete.....Are you Sure......."), Msg::YesNo + Msg::DefaultButton2,
+                                     QStringLiteral("Confirmation")};
+    setup.messages.deleted = {};
+    start(setup);
 }
 
-void CompanyMast::formLoad()
+long CompanyMast::firstShown()
 {
-    Set_Form_Colors(this, true, false, false, nullptr, true);
-    companies_.open(QStringLiteral("Select * from MyComp order by AutoTrNo"), Conn);
-    yearRows_ = long(Conn.fetch(QStringLiteral("Select autotrno from myyear")).rows.size());
-    Lock_Controls();
-    if (companies_.recordCount() > 0)
-        companies_.moveFirst();
-    Fill_Company();
+    companies_.open(QStringLiteral("Select * from MyComp order by AutoTrNo"), records());
+    yearRows_ = long(records().fetch(QStringLiteral("Select autotrno from myyear")).rows.size());
+    if (companies_.recordCount() == 0)
+        return 0;
+    companies_.moveFirst();
+    return companies_.value(QStringLiteral("AutoTrNo")).toInt();
 }
 
 CompanyFields CompanyMast::fields() const
@@ -256,7 +248,6 @@ void CompanyMast::Fill_Company()
 {
     if (!companies_.isOpen() || companies_.recordCount() == 0 || companies_.eof() || companies_.bof())
         return;
-    shown_ = companies_.value(QStringLiteral("AutoTrNo")).toInt();
     const QList<QPair<int, const char *>> trimmed = {
         {0, "Ac_Name"},   {1, "Ac_Add1"},   {2, "Ac_Add2"},   {3, "Ac_Add3"}, {4, "Ac_Add4"}, {7, "Ac_Fax"},
         {12, "Ac_Email"}, {8, "Gst_No"},    {9, "Cst_No"},    {10, "Pan_No"}, {18, "HomeState"}, {35, "GSTNo"},
@@ -286,7 +277,7 @@ void CompanyMast::Fill_Company()
 
 bool CompanyMast::Is_Duplicate_Name()
 {
-    return ::Is_Duplicate_Name(Conn, Text1(0)->text(), mode_ == Mode::Editing, shown_);
+    return ::Is_Duplicate_Name(records(), Text1(0)->text(), state() == State::Editing, int(shownId()));
 }
 
 bool CompanyMast::nameBoxLeft()
@@ -300,50 +291,23 @@ bool CompanyMast::nameBoxLeft()
         msgBox(QStringLiteral("Duplicate Name ........Enter Again......."));
         return false;
     }
-    if (mode_ == Mode::Editing)
-        Conn.execute(QStringLiteral("update mycomp set Ac_Name = ") + SqlText::quote(Text1(0)->text())
-                     + QStringLiteral(" where AutoTrNo = ") + QString::number(shown_));
+    if (state() == State::Editing)
+        records().execute(QStringLiteral("update mycomp set Ac_Name = ") + SqlText::quote(Text1(0)->text())
+                          + QStringLiteral(" where AutoTrNo = ") + QString::number(shownId()));
     return true;
 }
 
-bool CompanyMast::Save_Company()
+// ---- The record ------------------------------------------------------------------------------
+
+void CompanyMast::Open_Company_Row(long number)
 {
-    const bool adding = mode_ == Mode::Adding;
-    int number = shown_;
-    try {
-        if (adding) {
-            number = newCompanyNumber(Conn, SrvConn, StartIni, DbSuffix);
-            Conn.execute(companyInsertSql(number, fields(), UserId, QDate::currentDate()));
-        } else {
-            if (Conn.execute(companyUpdateSql(number, fields(), UserId, QDate::currentDate())) == 0)
-                throw DbError(DbError::RowCannotBeLocated, QStringLiteral("The company was deleted meanwhile."));
-        }
-    } catch (const DbError &e) {
-        // Reported once; the operator's boxes keep what was typed.
-        if (e.number() == DbError::RowCannotBeLocated)
-            msgBox(QStringLiteral("Another User Exist On the Same Entry...Can't Edit....Wait...."));
-        else
-            msgBox(e.description(), Msg::Information, Title);
-        return false;
-    }
-    companies_.open(QStringLiteral("select * From mycomp where AutoTrNo = ") + QString::number(number), Conn);
-    if (companies_.recordCount() > 0)
-        shown_ = companies_.value(QStringLiteral("AutoTrNo")).toInt();
-    if (number == CompNo && CompNo != 0) {
-        KapatStyle = companies_.value(QStringLiteral("kapatstyle")).toString();
-        TdsStyle = companies_.value(QStringLiteral("TDSSTYLE")).toString();
-        const DbValue tax = companies_.value(QStringLiteral("taxon"));
-        TaxOn = tax.isNull() ? 0 : tax.toInt();
-        MaintainSr = Check1->isChecked();
-    }
-    return true;
+    companies_.open(QStringLiteral("SELECT * from mycomp where autotrno= ") + QString::number(number), records());
 }
 
-void CompanyMast::Open_Company_Row()
+void CompanyMast::showRecord(long &id)
 {
-    companies_.open(QStringLiteral("SELECT * from mycomp where autotrno= ") + QString::number(shown_), Conn);
-    if (companies_.recordCount() > 0)
-        shown_ = companies_.value(QStringLiteral("AutoTrNo")).toInt();
+    Open_Company_Row(id);
+    Fill_Company();
 }
 
 void CompanyMast::Clear_Controls()
@@ -356,58 +320,22 @@ void CompanyMast::Clear_Controls()
     Combo3->setCurrentIndex(0);
 }
 
-void CompanyMast::Lock_Controls()
+void CompanyMast::setBoxes(bool enable, bool clear)
 {
-    for (ControlBase *c : controls())
-        if (!dynamic_cast<Label *>(c))
-            c->asWidget()->setEnabled(false);
-    const bool rows = companies_.isOpen() && companies_.recordCount() > 0;
-    for (QWidget *w : std::initializer_list<QWidget *>{Frame2, FrameNavigation, CmdAdd, CmdExit, CmdEdit, CmdView, CmdPrint, CmdDelete})
-        w->setEnabled(true);
-    Frame1->setEnabled(true);
-    for (CommandButton *b : {CmdFirst, CmdLast, CmdNext, CmdPrev})
-        b->setEnabled(rows);
-    mode_ = Mode::Browsing;
-    try {
-        if (!Text1(0)->text().isEmpty() && shown_ != 0)
-            Conn.execute(QStringLiteral("Update MyComp set Editing=0 where AutotrNo = ") + QString::number(shown_));
-        if (rows)
-            companies_.requery();
-    } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Information, Title);
+    for (ControlBase *c : controls()) {
+        QWidget *w = c->asWidget();
+        if (!qobject_cast<Label *>(w) && !qobject_cast<Frame *>(w) && !qobject_cast<CommandButton *>(w))
+            w->setEnabled(enable);
     }
+    // Refresh reads the companies again: not while one is entered.
+    BtnRefresh->setEnabled(!enable);
+    if (clear)
+        for (TextBox *t : std::as_const(text_))
+            t->clear();
 }
 
-void CompanyMast::Unlock_Controls()
+void CompanyMast::proposeNew()
 {
-    for (ControlBase *c : controls())
-        c->asWidget()->setEnabled(true);
-    for (CommandButton *b : {CmdFirst, CmdLast, CmdNext, CmdPrev, CmdAdd, CmdEdit, CmdDelete, CmdView, CmdPrint})
-        b->setEnabled(false);
-    CmdExit->setEnabled(true);
-}
-
-void CompanyMast::showNumber(int number)
-{
-    shown_ = number;
-    Open_Company_Row();
-    Fill_Company();
-    RecNo->setText(QStringLiteral("Record : ") + QString::number(shown_));
-}
-
-void CompanyMast::setPaging(bool firstPrev, bool nextLast)
-{
-    CmdFirst->setEnabled(firstPrev);
-    CmdPrev->setEnabled(firstPrev);
-    CmdNext->setEnabled(nextLast);
-    CmdLast->setEnabled(nextLast);
-}
-
-void CompanyMast::addClick()
-{
-    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.2.a")))
-        return;
-    Unlock_Controls();
     companies_.requery();
     const long count = companies_.recordCount();
     if (count == 0) {
@@ -420,159 +348,131 @@ void CompanyMast::addClick()
     DTPicker1->setValue(YearStartDate.isEmpty() ? QDate(QDate::currentDate().year(), 4, 1)
                                                 : QDate::fromString(YearStartDate, QStringLiteral("dd/MM/yyyy")));
     Check1->setChecked(false);
-    mode_ = Mode::Adding;
-    Text1(0)->setFocus();
 }
 
-void CompanyMast::editClick()
+RowEditLock::Outcome CompanyMast::takeLock(long id)
 {
-    BusyCursor busy;
-    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.2.b")))
-        return;
-    try {
-        const DbValue still =
-            Conn.scalar(QStringLiteral("select AutoTrNo from mycomp where AutoTrNo = ") + QString::number(shown_));
-        if (shown_ == 0 || still.isNull()) {
-            msgBox(QStringLiteral("Sorry....Entry Deleted By Another mUser......"));
-            companies_.requery();
-            return;
-        }
-        Recordset row;
-        row.open(QStringLiteral("select AutoTrNo, Editing from mycomp where AutoTrNo = ") + QString::number(shown_), Conn);
-        row.setValue(QStringLiteral("Editing"), DbValue(1));
-        try {
-            row.update();
-        } catch (const DbError &e) {
-            if (e.number() != DbError::RowCannotBeLocated)
-                throw;
-            row.cancelUpdate();
-            msgBox(QStringLiteral("Sorry...Another mUser On the Same Entry............."));
-            Lock_Controls();
-            CmdEdit->setFocus();
-            return;
-        }
-    } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Information, Title);
-        return;
-    }
-    Unlock_Controls();
-    CmdExit->setEnabled(false);
+    const RowEditLock::Outcome lock =
+        RowEditLock::take(records(), QStringLiteral("mycomp"), id, QStringLiteral("AutoTrNo"), QStringLiteral("Editing"));
+    if (lock == RowEditLock::Outcome::Gone)
+        companies_.requery();
+    return lock;
+}
+
+void CompanyMast::releaseLock(long id)
+{
+    RowEditLock::release(records(), QStringLiteral("mycomp"), id, QStringLiteral("AutoTrNo"), QStringLiteral("Editing"));
+}
+
+void CompanyMast::editBegun()
+{
     Check1->setText(Check1->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"));
-    mode_ = Mode::Editing;
-    Text1(0)->setFocus();
 }
 
-void CompanyMast::saveClick()
+bool CompanyMast::entryAccepted()
 {
-    if (mode_ == Mode::Browsing)
-        return;
     // The name is checked again here: a save must never store a blank or repeated name.
     if (Text1(0)->text().trimmed().isEmpty()) {
         msgBox(QStringLiteral("Company Name Can't Be Blank........"));
         Text1(0)->setFocus();
-        return;
+        return false;
     }
     if (Is_Duplicate_Name()) {
         msgBox(QStringLiteral("Duplicate Name ........Enter Again......."));
         Text1(0)->setFocus();
-        return;
+        return false;
     }
-    if (!Save_Company())
-        return;  // the boxes keep what was typed; Cancel leaves
-    Lock_Controls();
-    Fill_Company();
-    RecNo->setText(QStringLiteral("Record : ") + QString::number(shown_));
+    return true;
 }
 
-void CompanyMast::cancelClick()
+RecordWindow::Written CompanyMast::writeRecord(bool adding)
 {
+    int number = int(shownId());
     try {
-        if (mode_ == Mode::Editing)
-            Conn.execute(QStringLiteral("UPDATE mycomp set Editing=0 where AutoTrno=") + QString::number(shown_));
-        else if (mode_ == Mode::Adding)
-            Clear_Controls();
+        if (adding) {
+            number = newCompanyNumber(records(), server_, StartIni, DbSuffix);
+            records().execute(companyInsertSql(number, fields(), UserId, QDate::currentDate()));
+        } else {
+            if (records().execute(companyUpdateSql(number, fields(), UserId, QDate::currentDate())) == 0)
+                throw DbError(DbError::RowCannotBeLocated, QStringLiteral("The company was deleted meanwhile."));
+        }
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Information, Title);
+        // Reported once; the operator's boxes keep what was typed.
+        if (e.number() == DbError::RowCannotBeLocated)
+            msgBox(QStringLiteral("Another User Exist On the Same Entry...Can't Edit....Wait...."));
+        else
+            msgBox(e.description(), Msg::Information, Title);
+        return Written::refused();
     }
-    Lock_Controls();
-    firstClick();
+    // The open company's options follow what was saved.
+    if (number == CompNo && CompNo != 0) {
+        Open_Company_Row(number);
+        KapatStyle = companies_.value(QStringLiteral("kapatstyle")).toString();
+        TdsStyle = companies_.value(QStringLiteral("TDSSTYLE")).toString();
+        const DbValue tax = companies_.value(QStringLiteral("taxon"));
+        TaxOn = tax.isNull() ? 0 : tax.toInt();
+        MaintainSr = Check1->isChecked();
+    }
+    return Written::saved(number);
 }
 
-void CompanyMast::firstClick()
+// ---- Paging by number --------------------------------------------------------------------------
+
+std::optional<long> CompanyMast::moveTo(Move move)
 {
-    BusyCursor busy;
-    const DbValue first = Conn.scalar(QStringLiteral("select min(autotrno) from mycomp"));
-    FormMode.clear();
+    Hourglass busy;
+    const DbValue first = records().scalar(QStringLiteral("select min(autotrno) from mycomp"));
+    const DbValue last = records().scalar(QStringLiteral("select max(autotrno) as a1 from mycomp"));
     if (first.isNull()) {
-        msgBox(QStringLiteral(" No Record Found !!!!"));
-        RecNo->setText(QStringLiteral("No Record  "));
-        return;
+        msgBox(NoRecordFound, Msg::OkOnly, move == Move::Previous ? Title : QString());
+        RecNo->setText(NoRecord);
+        return std::nullopt;
     }
-    showNumber(first.toInt());
-    setPaging(false, true);
+    long number = 0;
+    switch (move) {
+    case Move::First:
+        number = first.toInt();
+        break;
+    case Move::Last:
+        number = last.toInt();
+        break;
+    case Move::Next: {
+        if (shownId() >= last.toInt()) {
+            msgBox(QStringLiteral("Last record .."));
+            showPaging(false, true);
+            return std::nullopt;
+        }
+        number = records()
+                     .scalar(QStringLiteral("select min(autotrno) from mycomp where autotrno > ") + QString::number(shownId()))
+                     .toInt();
+        break;
+    }
+    case Move::Previous: {
+        const DbValue below =
+            records().scalar(QStringLiteral("select max(autotrno) from mycomp where autotrno < ") + QString::number(shownId()));
+        number = below.isNull() ? first.toInt() : below.toInt();
+        break;
+    }
+    }
+    showPaging(move != Move::Last && move != Move::Next && number <= first.toInt(),
+               move != Move::First && move != Move::Previous && number >= last.toInt());
+    return number;
 }
 
-void CompanyMast::lastClick()
+void CompanyMast::showPlace(After after)
 {
-    BusyCursor busy;
-    const DbValue last = Conn.scalar(QStringLiteral("select max(autotrno) as a1 from mycomp"));
-    FormMode.clear();
-    if (last.isNull()) {
-        msgBox(QStringLiteral(" No Record Found !!!!"));
-        RecNo->setText(QStringLiteral("No Record  "));
+    if (after == After::Load)
         return;
-    }
-    showNumber(last.toInt());
-    setPaging(true, false);
-}
-
-void CompanyMast::nextClick()
-{
-    BusyCursor busy;
-    const DbValue last = Conn.scalar(QStringLiteral("select max(autotrno) as a1 from mycomp"));
-    if (last.isNull()) {
-        msgBox(QStringLiteral(" No Record Found !!!!"));
-        RecNo->setText(QStringLiteral("No Record  "));
-        return;
-    }
-    if (shown_ >= last.toInt()) {
-        msgBox(QStringLiteral("Last record .."));
-        CmdNext->setEnabled(false);
-        CmdLast->setEnabled(false);
-        Open_Company_Row();
-        return;
-    }
-    const DbValue next = Conn.scalar(QStringLiteral("select min(autotrno) from mycomp where autotrno > ")
-                                     + QString::number(shown_));
-    showNumber(next.toInt());
-    setPaging(true, shown_ < last.toInt());
-}
-
-void CompanyMast::previousClick()
-{
-    BusyCursor busy;
-    const DbValue first = Conn.scalar(QStringLiteral("select min(autotrno) as a1  from mycomp"));
-    if (first.isNull()) {
-        msgBox(QStringLiteral(" No Record Found !!!!"), Msg::Information, Title);
-        RecNo->setText(QStringLiteral("No Record  "));
-        return;
-    }
-    const DbValue below = Conn.scalar(QStringLiteral("select max(autotrno) from mycomp where autotrno < ")
-                                      + QString::number(shown_));
-    showNumber(below.isNull() ? first.toInt() : below.toInt());
-    if (shown_ <= first.toInt())
-        setPaging(false, true);
-    else
-        setPaging(true, true);
+    RecNo->setText(shownId() == 0 ? NoRecord : QStringLiteral("Record : ") + QString::number(shownId()));
 }
 
 void CompanyMast::refreshClick()
 {
-    BusyCursor busy;
+    Hourglass busy;
     try {
         if (companies_.recordCount() > 0) {
-            const int noted = shown_;
-            companies_.open(QStringLiteral("Select * from mycomp order by AutoTrNo"), Conn);
+            const long noted = shownId();
+            companies_.open(QStringLiteral("Select * from mycomp order by AutoTrNo"), records());
             if (companies_.recordCount() == 0) {
                 msgBox(QStringLiteral("Data Deleted By Other mUser"));
                 return;
@@ -581,10 +481,10 @@ void CompanyMast::refreshClick()
             if (companies_.eof())
                 firstClick();
             else
-                showNumber(noted);
+                moveToRecord(noted);
             msgBox(QStringLiteral("Refresh Data Completed !!!!!"));
         } else {
-            companies_.open(QStringLiteral("Select * from mycomp order by AutoTrNo"), Conn);
+            companies_.open(QStringLiteral("Select * from mycomp order by AutoTrNo"), records());
             if (companies_.recordCount() > 0)
                 firstClick();
             else
@@ -595,76 +495,77 @@ void CompanyMast::refreshClick()
     }
 }
 
-void CompanyMast::viewClick()
+// ---- View, Print, Delete and Exit --------------------------------------------------------------
+
+std::optional<long> CompanyMast::pickToView()
 {
-    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.2.c")))
-        return;
     companies_.requery();
     if (companies_.recordCount() == 0)
-        return;
+        return std::nullopt;
     LookupRequest request;
     request.query = QStringLiteral("SELECT Ac_Name as CompanyName,concat(ac_add1,'-',ac_add2,' ',ac_add3) AS `COMPANY "
-                               "ADDRESS` from MyComp");
-    request.connection = QStringLiteral("Conn");
+                                   "ADDRESS` from MyComp");
+    request.connection = masterDatabaseWord();
     request.keyColumn = QStringLiteral("CompanyName");
     request.title = QStringLiteral(" C O M P A N Y   M A S T E R");
     const std::optional<LookupPick> pick = openLookup(request, this);
     if (!pick || pick->result.isEmpty())
-        return;
-    companies_.open(QStringLiteral("select * from mycomp where ac_name=") + SqlText::quote(pick->result), Conn);
-    Fill_Company();
-    RecNo->setText(QStringLiteral("Record : ") + QString::number(shown_));
+        return std::nullopt;
+    companies_.open(QStringLiteral("select * from mycomp where ac_name=") + SqlText::quote(pick->result), records());
+    if (companies_.recordCount() == 0)
+        return std::nullopt;
+    return companies_.value(QStringLiteral("AutoTrNo")).toInt();
 }
 
-void CompanyMast::printClick()
+void CompanyMast::print()
 {
-    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.2.c")) || shown_ == 0)
+    if (shownId() == 0)
         return;
     ReportName = QStringLiteral("Company");
-    Open_Company_Row();
+    Open_Company_Row(shownId());
     if (showReport)
         showReport();
     else
         msgBox(QStringLiteral("The company print has no report yet."), Msg::Information, Title);
 }
 
-void CompanyMast::deleteClick()
+bool CompanyMast::removeRecord(long id)
 {
-    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.2.d")) || shown_ == 0)
-        return;
-    try {
-        companies_.requery();
-        if (msgBox(QStringLiteral("Delete.....Are you Sure......."), Msg::YesNo + Msg::DefaultButton2,
-                   QStringLiteral("Confirmation"))
-            != Msg::Yes)
-            return;
-        // The open company year's own books: a company with ledgers or vouchers stays.
-        const QString code = QString::number(shown_).rightJustified(3, u'0');
-        if (CompNo == shown_ && MainConn.isOpen() && YearDb.startsWith(u'D' + code, Qt::CaseInsensitive)) {
-            const bool vouchers = !MainConn.fetch(QStringLiteral("Select autotrno from Mast_Tra limit 1")).rows.empty();
-            const bool ledgers = !MainConn.fetch(QStringLiteral("Select autotrno from Master limit 1")).rows.empty();
-            if (vouchers || ledgers) {
-                msgBox(QStringLiteral("Transaction Records Exist.....Can't Delete....."));
-                return;
-            }
+    // The open company year's own books: a company with ledgers or vouchers stays.
+    const QString code = QString::number(id).rightJustified(3, u'0');
+    if (CompNo == id && year_.isOpen() && YearDb.startsWith(u'D' + code, Qt::CaseInsensitive)) {
+        const bool vouchers = !year_.fetch(QStringLiteral("Select autotrno from Mast_Tra limit 1")).rows.empty();
+        const bool ledgers = !year_.fetch(QStringLiteral("Select autotrno from Master limit 1")).rows.empty();
+        if (vouchers || ledgers) {
+            msgBox(QStringLiteral("Transaction Records Exist.....Can't Delete....."));
+            return false;
         }
-        Conn.execute(QStringLiteral("delete from mycomp where AutoTrNo = ") + QString::number(shown_));
-        companies_.requery();
-    } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Information, Title);
-        return;
     }
-    previousClick();
-    Lock_Controls();
+    records().execute(QStringLiteral("delete from mycomp where AutoTrNo = ") + QString::number(id));
+    companies_.requery();
+    return true;
+}
+
+long CompanyMast::shownAfterDelete(long deleted)
+{
+    // The company below the one deleted, else the first.
+    const DbValue first = records().scalar(QStringLiteral("select min(autotrno) as a1  from mycomp"));
+    if (first.isNull()) {
+        msgBox(NoRecordFound, Msg::Information, Title);
+        return 0;
+    }
+    const DbValue below =
+        records().scalar(QStringLiteral("select max(autotrno) from mycomp where autotrno < ") + QString::number(deleted));
+    return below.isNull() ? first.toInt() : below.toInt();
 }
 
 void CompanyMast::exitClick()
 {
     CallMode = IsAdmin ? 14 : 13;
     try {
-        companies_.open(shown_ == 0 ? QStringLiteral(" select * from mycomp")
-                                    : QStringLiteral(" select * from mycomp where autotrno= ") + QString::number(shown_),
-                        Conn);
+        companies_.open(shownId() == 0 ? QStringLiteral(" select * from mycomp")
+                                       : QStringLiteral(" select * from mycomp where autotrno= ") + QString::number(shownId()),
+                        records());
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Information, Title);
         return;

@@ -2,18 +2,16 @@
 
 #include "common/BillSeries.h"
 #include "common/DocumentSave.h"
-#include "common/FormColors.h"
 #include "common/FormState.h"
-#include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/RecordLookups.h"
 #include "lookup/LookupHandover.h"
+#include "masters/DatabaseWords.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/TextBox.h"
-#include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 #include "reports/RepForm.h"
 
@@ -25,19 +23,18 @@ std::function<void(const ReportOpener &, QWidget *)> FrmBillSr::showReport =
 namespace {
 
 const QString Title = QStringLiteral("Velmor Technology");
-const QColor FocusBack(0xD9, 0xD6, 0xFE);  // &HFED6D9
 const QString NoRecordFound = QStringLiteral(" No Record Found !!!!");
 const QString NoRecord = QStringLiteral("No Record  ");
 
 }  // namespace
 
-FrmBillSr::FrmBillSr(QWidget *parent) : Form(parent)
+FrmBillSr::FrmBillSr(Connection &master, Connection &year, QWidget *parent)
+    : RecordWindow(year, parent), ReportOpener(master, year)
 {
     setObjectName(QStringLiteral("FrmBillSr"));
     setWindowTitle(QStringLiteral("Bill Series Entry"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setSizeTwips(7200, 4300);
-    setKeyPreview(true);
 
     auto *band = add<Label>(QStringLiteral("lblTitle"));
     band->setTag(QStringLiteral("T"));
@@ -63,10 +60,7 @@ FrmBillSr::FrmBillSr(QWidget *parent) : Form(parent)
         }
     }
     auto button = [&](const char *name, const char *caption, int left, int row) {
-        auto *b = add<CommandButton>(QString::fromLatin1(name));
-        b->setText(QString::fromLatin1(caption));
-        b->setGeometryTwips(left, 2600 + row * 480, 850, 400);
-        return b;
+        return addButton(name, caption, nullptr, left, 2600 + row * 480, 850);
     };
     BtnAdd = button("BtnAdd", "&Add", 100, 0);
     BtnEdit = button("BtnEdit", "&Edit", 980, 0);
@@ -83,26 +77,9 @@ FrmBillSr::FrmBillSr(QWidget *parent) : Form(parent)
     Label4 = add<Label>(QStringLiteral("Label4"));
     Label4->setGeometryTwips(3700, 3130, 3300, 330);
 
-    connect(BtnAdd, &QPushButton::clicked, this, [this] { addClick(); });
-    connect(BtnEdit, &QPushButton::clicked, this, [this] { editClick(); });
-    connect(BtnDelete, &QPushButton::clicked, this, [this] { deleteClick(); });
-    connect(BtnSave, &QPushButton::clicked, this, [this] { saveClick(); });
-    connect(BtnCancel, &QPushButton::clicked, this, [this] { cancelClick(); });
-    connect(BtnView, &QPushButton::clicked, this, [this] { viewClick(); });
-    connect(BtnList, &QPushButton::clicked, this, [this] { printClick(); });
-    connect(BtnExit, &QPushButton::clicked, this, [this] { accept(); });
-    connect(BtnFirst, &QPushButton::clicked, this, [this] { firstClick(); });
-    connect(BtnPrev, &QPushButton::clicked, this, [this] { previousClick(); });
-    connect(BtnNext, &QPushButton::clicked, this, [this] { nextClick(); });
-    connect(BtnLast, &QPushButton::clicked, this, [this] { lastClick(); });
-
     for (int i = 0; i < 4; ++i) {
         TextBox *t = Text1(i);
-        connect(t, &TextBox::gotFocus, this, [t] {
-            Select_Active_Text();
-            t->setBackColor(FocusBack);
-        });
-        connect(t, &TextBox::lostFocus, this, [t] { t->setBackColor(Qt::white); });
+        marksFocus(t);
         connect(t, &TextBox::keyPress, this, [i](int &key) {
             if (key == KeyCode::Return || key == KeyCode::Back)
                 return;
@@ -135,37 +112,26 @@ FrmBillSr::FrmBillSr(QWidget *parent) : Form(parent)
                     cancel = !Chk_Field_Condition(i, QApplication::focusWidget());
             });
     }
-    connect(this, &Form::keyDown, this, [this](int &key, int) {
-        if (key == KeyCode::Escape) {
-            key = 0;
-            if (!BtnSave->isEnabled())
-                accept();
-        }
-    });
 
-    // Opening.
-    Set_Form_Colors(this, true, false, false, nullptr, false);
     Center_Form(this);
-    FormMode.clear();
-    try {
-        // An Add stopped with its workstation left its reserved row behind; the
-        // form lock makes this window the only adder, so such rows are abandoned.
-        BillSeries::removeAbandonedReservations(MainConn);
-        const DbValue highest = MainConn.scalar(QStringLiteral("select max(id) from BillSrno"));
-        CurrentId = highest.isNull() ? 0 : long(highest.toLongLong());
-    } catch (const std::exception &e) {
-        report(e);
-        CurrentId = 0;
-    }
-    if (CurrentId != 0) {
-        Fill_Entry(CurrentId);
-        Label4->setText(QStringLiteral("Record No : ") + QString::number(CurrentId));
-    } else {
-        Clear_Entry();
-        Label4->setText(NoRecord);
-    }
-    setBoxes(false);
-    browseButtons(CurrentId != 0);
+    Setup setup;
+    setup.table = QStringLiteral("billsrno");
+    setup.keyColumn = QStringLiteral("id");
+    setup.emptyCommands = Add | View | Print | Exit;
+    setup.entryBoxes = {Text1(0), Text1(1)};
+    setup.cancelledAddShowsNothing = true;
+    setup.sharesFormMode = true;
+    setup.rightsDatabase = &master;
+    setup.rights = {{Add, QStringLiteral("4.1.8.1")},
+                    {Delete, QStringLiteral("4.1.8.3")},
+                    {View, QStringLiteral("4.1.8.4")},
+                    {Print, QStringLiteral("4.1.8.5")}};
+    setup.messages.failure = {QString(), Msg::Information, Title};
+    setup.messages.held = {QStringLiteral("Sorry !!, Another User Exists on the Same Entry"), Msg::Information, Title};
+    setup.messages.gone = {};
+    setup.messages.deleteQuestion = {QStringLiteral("Are you Sure to Delete ?"), Msg::YesNo + Msg::Question, Title};
+    setup.messages.deleted = {};
+    start(setup);
 }
 
 QString FrmBillSr::controlText(const QString &name) const
@@ -176,19 +142,44 @@ QString FrmBillSr::controlText(const QString &name) const
     return QString();
 }
 
-void FrmBillSr::report(const std::exception &e)
+// ---- Showing ----------------------------------------------------------------------------
+
+long FrmBillSr::firstShown()
 {
-    if (const auto *db = dynamic_cast<const DbError *>(&e))
-        msgBox(db->description(), Msg::Information, Title);
-    else
-        msgBox(QString::fromUtf8(e.what()), Msg::Information, Title);
+    // An Add stopped with its workstation left its reserved row behind; the
+    // form lock makes this window the only adder, so such rows are abandoned.
+    BillSeries::removeAbandonedReservations(records());
+    return highestId();
 }
 
-// ---- Showing ----------------------------------------------------------------------------
+void FrmBillSr::showRecord(long &id)
+{
+    Fill_Entry(id);
+}
+
+void FrmBillSr::showPlace(After after)
+{
+    switch (after) {
+    case After::Load:
+    case After::Delete:
+        Label4->setText(shownId() == 0 ? QStringLiteral("No Record  ")
+                                       : QStringLiteral("Record No : ") + QString::number(shownId()));
+        break;
+    case After::Save:
+    case After::View:
+        Label4->setText(QStringLiteral("Record No : 1"));
+        break;
+    case After::Move:
+        Label4->setText(QStringLiteral("Record : ") + QString::number(shownId()));
+        break;
+    case After::Cancel:
+        break;
+    }
+}
 
 void FrmBillSr::Fill_Entry(long id)
 {
-    const ResultData r = MainConn.fetch(QStringLiteral("select Srno, LastNo, ac_code, p_code from billsrno where id = ")
+    const ResultData r = records().fetch(QStringLiteral("select Srno, LastNo, ac_code, p_code from billsrno where id = ")
                                         + QString::number(id));
     if (r.rows.empty()) {
         Clear_Entry();
@@ -198,8 +189,8 @@ void FrmBillSr::Fill_Entry(long id)
     const QString series = row[0].isNull() ? QString() : row[0].toString();
     Text1(0)->setMaxLength(series == BillSeries::FixedSeries ? 6 : 4);
     Text1(0)->setText(series);
-    Text1(1)->setText(BillSeries::ledgerCode(MainConn, row[2].isNull() ? 0 : long(row[2].toLongLong())));
-    Text1(2)->setText(BillSeries::ledgerCode(MainConn, row[3].isNull() ? 0 : long(row[3].toLongLong())));
+    Text1(1)->setText(BillSeries::ledgerCode(records(), row[2].isNull() ? 0 : long(row[2].toLongLong())));
+    Text1(2)->setText(BillSeries::ledgerCode(records(), row[3].isNull() ? 0 : long(row[3].toLongLong())));
     Text1(3)->setText(row[1].isNull() ? QString() : row[1].toString());
 }
 
@@ -207,33 +198,6 @@ void FrmBillSr::Clear_Entry()
 {
     for (TextBox *t : std::as_const(text_))
         t->clear();
-}
-
-void FrmBillSr::setBoxes(bool enabled)
-{
-    for (TextBox *t : std::as_const(text_)) {
-        t->setEnabled(enabled);
-        t->setBackColor(Qt::white);
-    }
-}
-
-void FrmBillSr::browseButtons(bool shown)
-{
-    for (QWidget *b : std::initializer_list<QWidget *>{BtnAdd, BtnView, BtnList, BtnExit})
-        b->setEnabled(true);
-    for (QWidget *b : std::initializer_list<QWidget *>{BtnEdit, BtnDelete, BtnFirst, BtnPrev, BtnNext, BtnLast})
-        b->setEnabled(shown);
-    BtnSave->setEnabled(false);
-    BtnCancel->setEnabled(false);
-}
-
-void FrmBillSr::changeButtons()
-{
-    for (QWidget *b : std::initializer_list<QWidget *>{BtnAdd, BtnEdit, BtnDelete, BtnView, BtnList, BtnExit, BtnFirst,
-                                                      BtnPrev, BtnNext, BtnLast})
-        b->setEnabled(false);
-    BtnSave->setEnabled(true);
-    BtnCancel->setEnabled(true);
 }
 
 // ---- The boxes ----------------------------------------------------------------------------
@@ -247,7 +211,7 @@ void FrmBillSr::refuse(int index, const QString &message)
 
 bool FrmBillSr::Chk_Field_Condition(int index, QWidget *to)
 {
-    if (to == BtnCancel || FormMode.isEmpty())
+    if (to == BtnCancel || !entering())
         return true;
     const QString text = Text1(index)->text().trimmed();
     try {
@@ -259,15 +223,15 @@ bool FrmBillSr::Chk_Field_Condition(int index, QWidget *to)
             }
             // Another row's series is refused in Edit too: two series of one
             // text would share their invoice numbers.
-            if (Chk_Duplicate_Code(MainConn, QStringLiteral("billsrno"), QStringLiteral("SRNO"), text,
-                                   QStringLiteral("ID"), FormMode, CurrentId, QStringLiteral("ID"))) {
+            if (Chk_Duplicate_Code(records(), QStringLiteral("billsrno"), QStringLiteral("SRNO"), text,
+                                   QStringLiteral("ID"), FormMode, shownId(), QStringLiteral("ID"))) {
                 refuse(0, BillSeries::DuplicateMessage);
                 return false;
             }
             return true;
         case 1:
         case 2:
-            if (!text.isEmpty() && BillSeries::ledgerId(MainConn, text) == 0) {
+            if (!text.isEmpty() && BillSeries::ledgerId(records(), text) == 0) {
                 refuse(index, index == 1 ? QStringLiteral("A/c. Code Not Found in Master ")
                                          : QStringLiteral("Party Not Found in Master "));
                 return false;
@@ -277,7 +241,7 @@ bool FrmBillSr::Chk_Field_Condition(int index, QWidget *to)
             return true;
         }
     } catch (const std::exception &e) {
-        report(e);
+        reportFailure(e);
         return false;
     }
 }
@@ -288,7 +252,7 @@ void FrmBillSr::ledgerLookup(int index)
     request.query = QStringLiteral("select AC_code as AC_Code,AC_name as AC_Name from ") + YearDb
                 + QStringLiteral(".master Where hide_change = 0");
     request.keyColumn = QStringLiteral("AC_Code");
-    request.connection = QStringLiteral("MainConn");
+    request.connection = yearDatabaseWord();
     request.title = QStringLiteral(" L E D G E R   M A S T E R");
     request.mode = 1;
     checks_ = false;
@@ -298,165 +262,105 @@ void FrmBillSr::ledgerLookup(int index)
     Text1(index)->setText(pick ? pick->result.trimmed() : QString());
 }
 
-// ---- Commands ----------------------------------------------------------------------------
+// ---- The record ------------------------------------------------------------------------------
 
-void FrmBillSr::addClick()
+long FrmBillSr::newRecordId()
 {
-    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("4.1.8.1")))
-        return;
-    long id = 0;
-    try {
-        id = BillSeries::reserve(MainConn, StartIni, UserId);
-    } catch (const std::exception &e) {
-        report(e);
-        return;
-    }
-    FormMode = QStringLiteral("ADD");
-    Clear_Entry();
-    changeButtons();
-    CurrentId = id;
-    setBoxes(true);
-    Text1(0)->setMaxLength(4);
-    Text1(0)->setFocus();
+    return BillSeries::reserve(records(), StartIni, UserId);
 }
 
-void FrmBillSr::editClick()
+void FrmBillSr::addCancelled(long id)
 {
-    BillSeries::EditLock lock;
-    try {
-        lock = BillSeries::takeEdit(MainConn, CurrentId);
-    } catch (const std::exception &e) {
-        report(e);  // a failing step stops Edit
-        return;
-    }
-    if (lock == BillSeries::EditLock::Gone)
-        return;
-    if (lock == BillSeries::EditLock::HeldElsewhere) {
-        msgBox(QStringLiteral("Sorry !!, Another User Exists on the Same Entry"), Msg::Information, Title);
-        return;
-    }
-    FormMode = QStringLiteral("EDIT");
-    // The series as stored now: a sale may have moved its last number.
-    Fill_Entry(CurrentId);
+    records().execute(QStringLiteral("delete from BillSrno where id = ") + QString::number(id));
+}
+
+void FrmBillSr::proposeNew()
+{
+    Text1(0)->setMaxLength(4);
+}
+
+void FrmBillSr::editBegun()
+{
     shownLastNo_ = Text1(3)->text();
-    changeButtons();
-    setBoxes(true);
     lblLastNo->show();
     Text1(3)->show();
     bool used = true;
     try {
-        used = BillSeries::inUse(MainConn, Text1(0)->text());
+        used = BillSeries::inUse(records(), Text1(0)->text());
     } catch (const std::exception &e) {
-        report(e);
+        reportFailure(e);
     }
-    if (used) {
+    // A series an invoice begins with keeps its text.
+    if (used)
         Text1(0)->setEnabled(false);
-        Text1(1)->setFocus();
-    } else {
-        Text1(0)->setFocus();
-    }
 }
 
-void FrmBillSr::saveClick()
+bool FrmBillSr::entryAccepted()
 {
-    if (FormMode.isEmpty())
-        return;
-    for (TextBox *t : std::as_const(text_))
-        t->setBackColor(Qt::white);
-    const QString series = Text1(0)->text().trimmed();
-    if (series.isEmpty()) {
+    if (Text1(0)->text().trimmed().isEmpty()) {
         refuse(0, QStringLiteral("Must Enter Bill Series"));
-        return;
+        return false;
     }
     // The codes typed must still be ledgers (a box left by a click on Save is checked here).
     for (int i : {1, 2})
         if (!Chk_Field_Condition(i, nullptr))
-            return;
+            return false;
+    return true;
+}
+
+RecordWindow::Written FrmBillSr::writeRecord(bool adding)
+{
     BillSeries::Entry e;
-    e.id = CurrentId;
-    e.series = series;
+    e.id = shownId();
+    e.series = Text1(0)->text().trimmed();
     e.accountCode = Text1(1)->text();
     e.partyCode = Text1(2)->text();
-    e.adding = FormMode == QLatin1String("ADD");
+    e.adding = adding;
     e.userId = UserId;
-    if (!e.adding && Text1(3)->text() != shownLastNo_)
+    if (!adding && Text1(3)->text() != shownLastNo_)
         e.lastNo = Text1(3)->text().trimmed().toLong();
     try {
-        BillSeries::save(MainConn, e);
+        BillSeries::save(records(), e);
     } catch (const DocumentRefused &r) {
         // Another workstation's series, or one saved since the box was left.
         refuse(0, r.message());
-        return;
+        return Written::refused();
     } catch (const std::exception &ex) {
-        report(ex);
-        return;
+        reportFailure(ex);
+        return Written::refused();
     }
-    setBoxes(false);
-    FormMode.clear();
-    browseButtons(true);
-    Label4->setText(QStringLiteral("Record No : 1"));
+    return Written::saved(e.id);
 }
 
-void FrmBillSr::cancelClick()
+bool FrmBillSr::mayDelete(long)
 {
-    try {
-        if (FormMode == QLatin1String("ADD")) {
-            MainConn.execute(QStringLiteral("delete from BillSrno where id = ") + QString::number(CurrentId));
-            Clear_Entry();
-        } else if (FormMode == QLatin1String("EDIT")) {
-            MainConn.execute(QStringLiteral("UPDATE billsrno set InEdit=0 where id=") + QString::number(CurrentId));
-            Fill_Entry(CurrentId);
-        }
-    } catch (const std::exception &e) {
-        report(e);
-    }
-    FormMode.clear();
-    setBoxes(false);
-    browseButtons(!Text1(0)->text().isEmpty());
+    if (Text1(0)->text() != BillSeries::FixedSeries)
+        return true;
+    msgBox(BillSeries::NotDeletableMessage, Msg::Information, Title);
+    return false;
 }
 
-void FrmBillSr::deleteClick()
+bool FrmBillSr::removeRecord(long id)
 {
-    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("4.1.8.3")))
-        return;
-    if (Text1(0)->text() == BillSeries::FixedSeries) {
-        msgBox(BillSeries::NotDeletableMessage, Msg::Information, Title);
-        return;
-    }
-    if (msgBox(QStringLiteral("Are you Sure to Delete ?"), Msg::YesNo + Msg::Question, Title) != Msg::Yes)
-        return;
-    const long deleted = CurrentId;
-    try {
-        // A series an invoice carries stays: its invoices name it.
-        if (!BillSeries::remove(MainConn, deleted)) {
-            msgBox(BillSeries::NotDeletableMessage, Msg::Information, Title);
-            return;
-        }
-        FormMode.clear();
-        const DbValue lower = MainConn.scalar(QStringLiteral("select max(id) from billsrno where id < ")
-                                              + QString::number(deleted));
-        if (lower.isNull()) {
-            Clear_Entry();
-            browseButtons(false);
-            const bool any = !MainConn.scalar(QStringLiteral("select max(id) from billsrno")).isNull();
-            Label4->setText(any ? QStringLiteral("Record No : ") + QString::number(CurrentId) : NoRecord);
-            return;
-        }
-        CurrentId = long(lower.toLongLong());
-        Fill_Entry(CurrentId);
-        browseButtons(true);
-        Label4->setText(QStringLiteral("Record No : ") + QString::number(CurrentId));
-    } catch (const std::exception &e) {
-        report(e);
-    }
+    // A series an invoice carries stays: its invoices name it.
+    if (BillSeries::remove(records(), id))
+        return true;
+    msgBox(BillSeries::NotDeletableMessage, Msg::Information, Title);
+    return false;
 }
 
-void FrmBillSr::viewClick()
+long FrmBillSr::shownAfterDelete(long deleted)
 {
-    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("4.1.8.4")))
-        return;
+    // The series below the one deleted; none below: none shown.
+    const DbValue lower =
+        records().scalar(QStringLiteral("select max(id) from billsrno where id < ") + QString::number(deleted));
+    return lower.isNull() ? 0 : long(lower.toLongLong());
+}
+
+std::optional<long> FrmBillSr::pickToView()
+{
     LookupRequest request;
-    request.connection = QStringLiteral("MainConn");
+    request.connection = yearDatabaseWord();
     request.keyColumn = QStringLiteral("Bill_Sr");
     request.query = QStringLiteral("select billsrno.Srno as Bill_Sr, a.Ac_Name as AcName, p.Ac_Code as PartyName "
                                "from billsrno left join master a on billsrno.ac_code = a.AutoTrNo "
@@ -465,26 +369,20 @@ void FrmBillSr::viewClick()
     const std::optional<LookupPick> pick = openLookup(request, this);
     const QString chosen = pick ? pick->result.trimmed() : QString();
     if (chosen.isEmpty())
-        return;
+        return std::nullopt;
     try {
-        const DbValue id = MainConn.scalar(QStringLiteral("select id from billsrno where srno = ") + SqlText::quote(chosen));
-        if (id.isNull()) {
-            Label4->setText(NoRecord);
-            return;
-        }
-        CurrentId = long(id.toLongLong());
-        Fill_Entry(CurrentId);
-        browseButtons(true);
-        Label4->setText(QStringLiteral("Record No : 1"));
+        const DbValue id = records().scalar(QStringLiteral("select id from billsrno where srno = ") + SqlText::quote(chosen));
+        if (!id.isNull())
+            return long(id.toLongLong());
+        Label4->setText(NoRecord);
     } catch (const std::exception &e) {
-        report(e);
+        reportFailure(e);
     }
+    return std::nullopt;
 }
 
-void FrmBillSr::printClick()
+void FrmBillSr::print()
 {
-    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("4.1.8.5")))
-        return;
     if (Text1(0)->text().isEmpty()) {
         msgBox(QStringLiteral("No Record for Print"));
         return;
@@ -494,72 +392,45 @@ void FrmBillSr::printClick()
         showReport(*this, this);
 }
 
-// ---- Navigation by id -----------------------------------------------------------------------
+// ---- Paging by id ---------------------------------------------------------------------------
 
-void FrmBillSr::firstClick()
+std::optional<long> FrmBillSr::moveTo(Move move)
 {
-    const DbValue lowest = MainConn.scalar(QStringLiteral("select min(id) as a1 from billsrno "));
-    FormMode.clear();
+    const DbValue lowest = records().scalar(QStringLiteral("select min(id) as a1 from billsrno "));
+    const DbValue highest = records().scalar(QStringLiteral("select max(id) from billsrno"));
     if (lowest.isNull()) {
-        msgBox(NoRecordFound);
+        // Next on no series passes quietly; the others say so.
+        if (move == Move::Next)
+            return std::nullopt;
+        if (move == Move::Previous)
+            msgBox(NoRecordFound, Msg::Information, Title);
+        else
+            msgBox(NoRecordFound);
         Label4->setText(NoRecord);
-        return;
+        return std::nullopt;
     }
-    CurrentId = long(lowest.toLongLong());
-    Fill_Entry(CurrentId);
-    browseButtons(true);
-    BtnFirst->setEnabled(false);
-    BtnPrev->setEnabled(false);
-    Label4->setText(QStringLiteral("Record : ") + QString::number(CurrentId));
-}
-
-void FrmBillSr::lastClick()
-{
-    const DbValue highest = MainConn.scalar(QStringLiteral("select max(id) from billsrno"));
-    FormMode.clear();
-    if (highest.isNull()) {
-        msgBox(NoRecordFound);
-        Label4->setText(NoRecord);
-        return;
+    long id = 0;
+    switch (move) {
+    case Move::First:
+        id = long(lowest.toLongLong());
+        break;
+    case Move::Last:
+        id = long(highest.toLongLong());
+        break;
+    case Move::Next: {
+        const DbValue next =
+            records().scalar(QStringLiteral("select min(id) from billsrno where id > ") + QString::number(shownId()));
+        id = next.isNull() ? long(highest.toLongLong()) : long(next.toLongLong());
+        break;
     }
-    CurrentId = long(highest.toLongLong());
-    Fill_Entry(CurrentId);
-    browseButtons(true);
-    BtnNext->setEnabled(false);
-    BtnLast->setEnabled(false);
-    Label4->setText(QStringLiteral("Record : ") + QString::number(CurrentId));
-}
-
-void FrmBillSr::nextClick()
-{
-    const DbValue highest = MainConn.scalar(QStringLiteral("select max(id) from billsrno"));
-    if (highest.isNull())
-        return;
-    const DbValue next = MainConn.scalar(QStringLiteral("select min(id) from billsrno where id > ") + QString::number(CurrentId));
-    CurrentId = next.isNull() ? long(highest.toLongLong()) : long(next.toLongLong());
-    Fill_Entry(CurrentId);
-    browseButtons(true);
-    const bool atEnd = CurrentId == long(highest.toLongLong());
-    BtnNext->setEnabled(!atEnd);
-    BtnLast->setEnabled(!atEnd);
-    Label4->setText(QStringLiteral("Record : ") + QString::number(CurrentId));
-}
-
-void FrmBillSr::previousClick()
-{
-    const DbValue lowest = MainConn.scalar(QStringLiteral("select min(id) from billsrno"));
-    if (lowest.isNull()) {
-        msgBox(NoRecordFound, Msg::Information, Title);
-        Label4->setText(NoRecord);
-        return;
+    case Move::Previous: {
+        const DbValue previous =
+            records().scalar(QStringLiteral("select max(id) from billsrno where id < ") + QString::number(shownId()));
+        id = previous.isNull() ? long(lowest.toLongLong()) : long(previous.toLongLong());
+        break;
     }
-    const DbValue previous =
-        MainConn.scalar(QStringLiteral("select max(id) from billsrno where id < ") + QString::number(CurrentId));
-    CurrentId = previous.isNull() ? long(lowest.toLongLong()) : long(previous.toLongLong());
-    Fill_Entry(CurrentId);
-    browseButtons(true);
-    const bool atStart = CurrentId == long(lowest.toLongLong());
-    BtnFirst->setEnabled(!atStart);
-    BtnPrev->setEnabled(!atStart);
-    Label4->setText(QStringLiteral("Record : ") + QString::number(CurrentId));
+    }
+    showPaging(id == long(lowest.toLongLong()) && move != Move::Last && move != Move::Next,
+               id == long(highest.toLongLong()) && move != Move::First && move != Move::Previous);
+    return id;
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "platform/controls/Form.h"
+#include "masters/RecordWindow.h"
 #include "reports/ReportOpener.h"
 
 #include <QHash>
 #include <functional>
 
 class CommandButton;
+class Connection;
 class Label;
 class TextBox;
 
@@ -15,33 +16,20 @@ class TextBox;
 // reserved at once), edited under the row lock, deleted unless an invoice carries
 // it, paged by id, looked up and printed. The menu entry holds the window's form
 // lock, so one workstation at a time works here; the rules are BillSeries'.
-class FrmBillSr : public Form, public ReportOpener {
+class FrmBillSr : public RecordWindow, public ReportOpener {
     Q_OBJECT
 public:
-    explicit FrmBillSr(QWidget *parent = nullptr);
+    FrmBillSr(Connection &master, Connection &year, QWidget *parent = nullptr);
 
     // What the window opens over it; tests put their own in place.
     static std::function<void(const ReportOpener &opener, QWidget *parent)> showReport;  // RepForm
 
     QString controlText(const QString &name) const override;
 
-    long CurrentId = 0;
     TextBox *Text1(int index) const { return text_.value(index); }
     Label *Label4, *lblLastNo;
     CommandButton *BtnAdd, *BtnEdit, *BtnDelete, *BtnSave, *BtnCancel, *BtnView, *BtnList, *BtnExit;
     CommandButton *BtnFirst, *BtnPrev, *BtnNext, *BtnLast;
-
-    void addClick();
-    void editClick();
-    void saveClick();
-    void cancelClick();
-    void deleteClick();
-    void viewClick();
-    void printClick();
-    void firstClick();
-    void previousClick();
-    void nextClick();
-    void lastClick();
 
     // The check of a box (0 series, 1 account, 2 party) on Enter and on leaving
     // towards `to`; false keeps the focus there.
@@ -49,15 +37,27 @@ public:
     // F10 in the account (1) or party (2) box.
     void ledgerLookup(int index);
 
+protected:
+    long firstShown() override;
+    void showRecord(long &id) override;
+    std::optional<long> moveTo(Move move) override;
+    long newRecordId() override;
+    void addCancelled(long id) override;
+    void proposeNew() override;
+    void editBegun() override;
+    bool entryAccepted() override;
+    Written writeRecord(bool adding) override;
+    bool mayDelete(long id) override;
+    bool removeRecord(long id) override;
+    long shownAfterDelete(long deleted) override;
+    std::optional<long> pickToView() override;
+    void showPlace(After after) override;
+    void print() override;
+
 private:
     void Fill_Entry(long id);
     void Clear_Entry();
-    void setBoxes(bool enabled);
-    // Browse buttons; `shown` says whether a series is on screen.
-    void browseButtons(bool shown);
-    void changeButtons();
     void refuse(int index, const QString &message);
-    void report(const std::exception &e);
 
     QHash<int, TextBox *> text_;
     QString shownLastNo_;  // box 3 as Edit found it: LastNo is written only when changed

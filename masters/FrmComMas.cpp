@@ -8,6 +8,7 @@
 #include "common/Globals.h"
 #include "common/RecordLookups.h"
 #include "lookup/LookupHandover.h"
+#include "masters/DatabaseWords.h"
 #include "masters/ComMasBalance.h"
 #include "masters/ComMasEditing.h"
 #include "masters/ComMasSave.h"
@@ -62,7 +63,8 @@ QString &FrmComMas::FindText()
     return text;
 }
 
-FrmComMas::FrmComMas(QWidget *parent) : Form(parent)
+FrmComMas::FrmComMas(Connection &master, Connection &year, QWidget *parent)
+    : Form(parent), master_(master), year_(year)
 {
     setObjectName(QStringLiteral("FrmComMas"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -136,9 +138,9 @@ FrmComMas::~FrmComMas()
     grid_->setArray(nullptr);
 }
 
-void FrmComMas::showModal()
+void FrmComMas::showModal(Connection &master, Connection &year)
 {
-    FrmComMas window(TheMainWindow);
+    FrmComMas window(master, year, TheMainWindow);
     window.load();
     if (window.nothingToShow()) {
         msgBox(QStringLiteral("No Record Exists.."), Msg::OkOnly);
@@ -158,7 +160,7 @@ void FrmComMas::load()
     in_ = ComMasInputs::fromHandOver();
     LblTitle->setText(comMasTitle(in_));
 
-    ResultData data = connectionFor(comMasReadConnection(in_)).fetch(in_.gridSql);
+    ResultData data = connectionFor(comMasReadConnection(in_), master_, year_).fetch(in_.gridSql);
     fields_ = data.fields;
     noRows_ = data.rows.empty();
     deletedIds_.clear();
@@ -313,18 +315,18 @@ void fillList(LineGrid *grid, int column, const ResultData &rows)
 
 void FrmComMas::Fill_Ledger_Value_List(int column)
 {
-    fillList(grid_, column, MainConn.fetch(QStringLiteral("select autotrno,ac_code from Master")));
+    fillList(grid_, column, year_.fetch(QStringLiteral("select autotrno,ac_code from Master")));
 }
 
 void FrmComMas::Fill_Group_Value_List(int column)
 {
-    fillList(grid_, column, Conn.fetch(QStringLiteral("select autotrno,Ct_Name from Category")));
+    fillList(grid_, column, master_.fetch(QStringLiteral("select autotrno,Ct_Name from Category")));
 }
 
 void FrmComMas::Fill_Party_List(int column)
 {
     // The ledgers are the open year's: they live in the year database.
-    fillList(grid_, column, MainConn.fetch(QStringLiteral("Select Autotrno,Ac_Name from Master")));
+    fillList(grid_, column, year_.fetch(QStringLiteral("Select Autotrno,Ac_Name from Master")));
 }
 
 void FrmComMas::markChanged()
@@ -348,7 +350,7 @@ bool FrmComMas::CmdSave_Click()
     ComMasSaveResult result;
     {
         WaitCursor wait;
-        result = saveComMasRows(connectionFor(comMasWriteConnection(in_)), save, cells_, deletedIds_);
+        result = saveComMasRows(connectionFor(comMasWriteConnection(in_), master_, year_), save, cells_, deletedIds_);
     }
     if (!result.saved) {
         if (result.row >= 0)
@@ -390,7 +392,7 @@ void FrmComMas::done(int result)
         unloaded_ = true;
         handBackComMas(false);
         if (in_.comTable == QLatin1String("unitmast"))
-            MainConn.execute(QStringLiteral("delete from unitmast where code is null or code= '0'"));
+            year_.execute(QStringLiteral("delete from unitmast where code is null or code= '0'"));
     }
     Form::done(result);
 }
@@ -476,7 +478,7 @@ void FrmComMas::onKeyDown(int &keyCode, int shift)
 
 void FrmComMas::addRow()
 {
-    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.8.1")))
+    if (!Chk_Rights(master_, YearContext::current().user, QStringLiteral("1.8.1")))
         return;
     grid_->commitPendingEdit();
     const int row = cells_.appendRow();
@@ -502,7 +504,7 @@ void FrmComMas::deleteRow()
     if (msgBox(QStringLiteral("Are You sure to Delete this Record.. ? "), Msg::YesNo + Msg::Question) != Msg::Yes)
         return;
     CmdSave->show();
-    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.8.3")))
+    if (!Chk_Rights(master_, YearContext::current().user, QStringLiteral("1.8.3")))
         return;
     const int row = grid_->currentRow();
     if (row < 0 || row >= cells_.rowCount())
@@ -528,17 +530,17 @@ void FrmComMas::lookupCell()
     if (in_.comTable == QLatin1String("Master") && col == 4) {
         query = QStringLiteral("Select autotrno,Ct_Code,Ct_Name From Category");
         title = QStringLiteral("Group Help");
-        connection = QStringLiteral("Conn");
+        connection = masterDatabaseWord();
         mode = 1;
     } else if (in_.comTable == QLatin1String("EntryType") && (col == 3 || col == 4)) {
         query = QStringLiteral("Select autotrno,AC_CODE,AC_NAME From Master");
         title = QStringLiteral("Ledger Master");
-        connection = QStringLiteral("MainConn");
+        connection = yearDatabaseWord();
         mode = 2;
     } else if (in_.comTable == QLatin1String("INVTAX") && col == 2) {
         query = QStringLiteral("Select autotrno,AC_CODE,AC_NAME From Master");
         title = QStringLiteral("Help Of Ledger Master With Ledger Account Code/Name");
-        connection = QStringLiteral("MainConn");
+        connection = yearDatabaseWord();
         mode = 2;
     } else {
         return;
@@ -611,7 +613,7 @@ void FrmComMas::onBeforeColUpdate(int column, const DbValue &, bool &cancel)
 {
     // The right to change is asked first, so that a refused change leaves the
     // row, its balances and its stamps as they were.
-    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.8.2"))) {
+    if (!Chk_Rights(master_, YearContext::current().user, QStringLiteral("1.8.2"))) {
         cancel = true;
         return;
     }
@@ -645,7 +647,7 @@ void FrmComMas::onBeforeColUpdate(int column, const DbValue &, bool &cancel)
         bool ok = false;
         const long long id = key.toLongLong(&ok);
         if (ok && id > 0)
-            MainConn.execute(QStringLiteral("Update INVTAX Set  edituser = ") + QString::number(UserId)
+            year_.execute(QStringLiteral("Update INVTAX Set  edituser = ") + QString::number(UserId)
                              + QStringLiteral(",  editdatetime =  '")
                              + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                              + QStringLiteral("'  where Autotrno = ") + QString::number(id));

@@ -21,12 +21,12 @@ class QMenu;
 class FrmComMas : public Form {
     Q_OBJECT
 public:
-    explicit FrmComMas(QWidget *parent = nullptr);
+    FrmComMas(Connection &master, Connection &year, QWidget *parent = nullptr);
     ~FrmComMas() override;
 
     // Opens the window over the contract, modally, and returns when it has
     // closed. Registered with Show_Com_Mas by the program.
-    static void showModal();
+    static void showModal(Connection &master, Connection &year);
 
     // The opening: title, rows read, layout and filling. The contract is read
     // here; the window works on its copy from then on.
@@ -88,6 +88,8 @@ private:
     void onAfterColUpdate(int column);
     void onHeadClick(int column);
 
+    Connection &master_;
+    Connection &year_;
     ComMasInputs in_;
     std::vector<FieldInfo> fields_;
     bool noRows_ = false;

@@ -1,53 +1,35 @@
 #include "FrmDoc.h"
 
 #include "common/DocumentTypes.h"
-#include "common/FormColors.h"
 #include "common/FormState.h"
-#include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/LedgerRules.h"
 #include "lookup/LookupHandover.h"
+#include "masters/DatabaseWords.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Frame.h"
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/TextBox.h"
-#include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
+#include "reports/RepForm.h"
 
-#include <QApplication>
-
-std::function<void(QWidget *)> FrmDoc::showReport;
+std::function<void(const ReportOpener &, QWidget *)> FrmDoc::showReport =
+    [](const ReportOpener &opener, QWidget *parent) { RepForm::showReport(opener, parent); };
 
 namespace {
 
 const QString Title = QStringLiteral("Velmor Technology");
-const QColor FocusBack(217, 214, 254);
-
-QString describe(const std::exception &e)
-{
-    if (const auto *db = dynamic_cast<const DbError *>(&e))
-        return db->description();
-    return QString::fromStdString(e.what());
-}
-
-void setRights(bool browsing, bool rows)
-{
-    BtnAddRight = BtnViewRight = BtnListRight = BtnExitRight = browsing;
-    BtnEditRight = BtnDeleteRight = browsing && rows;
-    BtnSaveRight = BtnCancelRight = !browsing;
-}
 
 }  // namespace
 
-FrmDoc::FrmDoc(QWidget *parent) : Form(parent)
+FrmDoc::FrmDoc(Connection &master, Connection &year, QWidget *parent) : RecordWindow(year, parent), master_(master)
 {
     setObjectName(QStringLiteral("FrmDoc"));
     setWindowTitle(QStringLiteral("Document Master"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setSizeTwips(8200, 4300);
-    setKeyPreview(true);
 
     auto *title = add<Label>(QStringLiteral("Label5"));
     title->setText(QStringLiteral("DOCUMENT MASTER"));
@@ -76,11 +58,7 @@ FrmDoc::FrmDoc(QWidget *parent) : Form(parent)
         t->setGeometryTwips(2100, 300 + i * 450, boxes[i].width, 330);
         t->setTabIndex(i);
         text_.insert(i, t);
-        connect(t, &TextBox::gotFocus, this, [t] {
-            t->setBackColor(FocusBack);
-            Select_Active_Text();
-        });
-        connect(t, &TextBox::lostFocus, this, [t] { t->setBackColor(Qt::white); });
+        marksFocus(t);
         connect(t, &TextBox::keyPress, this, [this](int &key) { key = Chk_Key_Input(this, QStringLiteral("KEYDOWN"), key); });
     }
     connect(Text1(0), &TextBox::validate, this, [this](bool &cancel) { cancel = !codeBoxLeft(); });
@@ -95,9 +73,7 @@ FrmDoc::FrmDoc(QWidget *parent) : Form(parent)
     nav->setGeometryTwips(100, 2350, 8000, 1850);
     int tab = 3;
     auto button = [&](const char *name, const char *caption, int left, int top) {
-        auto *b = add<CommandButton>(QString::fromLatin1(name), nav);
-        b->setText(QString::fromLatin1(caption));
-        b->setGeometryTwips(left, top, 1250, 400);
+        CommandButton *b = addButton(name, caption, nav, left, top, 1250);
         b->setTabIndex(tab++);
         return b;
     };
@@ -116,119 +92,115 @@ FrmDoc::FrmDoc(QWidget *parent) : Form(parent)
     BtnList = button("BtnList", "P&rint", 1450, 1250);
     BtnExit = button("BtnExit", "E&xit", 2750, 1250);
 
-    connect(BtnAdd, &QPushButton::clicked, this, [this] { addClick(); });
-    connect(BtnEdit, &QPushButton::clicked, this, [this] { editClick(); });
-    connect(BtnDelete, &QPushButton::clicked, this, [this] { deleteClick(); });
-    connect(BtnSave, &QPushButton::clicked, this, [this] { saveClick(); });
-    connect(BtnCancel, &QPushButton::clicked, this, [this] { cancelClick(); });
-    connect(BtnView, &QPushButton::clicked, this, [this] { viewClick(); });
-    connect(BtnList, &QPushButton::clicked, this, [this] { printClick(); });
-    connect(BtnExit, &QPushButton::clicked, this, [this] { exitClick(); });
-    connect(BtnFirst, &QPushButton::clicked, this, [this] { firstClick(); });
-    connect(BtnPrev, &QPushButton::clicked, this, [this] { previousClick(); });
-    connect(BtnNext, &QPushButton::clicked, this, [this] { nextClick(); });
-    connect(BtnLast, &QPushButton::clicked, this, [this] { lastClick(); });
     connect(this, &Form::keyDown, this, [this](int &key, int) {
-        if (key == KeyCode::Escape) {
+        ControlBase *c = activeControl();
+        if (key == KeyCode::Return && c && (c == Text1(0) || c == Text1(1) || c == Text1(2))) {
             key = 0;
-            if (!BtnSave->isEnabled())
-                accept();
-        } else if (key == KeyCode::Return) {
-            ControlBase *c = activeControl();
-            if (c && (c == Text1(0) || c == Text1(1) || c == Text1(2))) {
-                key = 0;
-                Form::sendTab();
-            }
+            Form::sendTab();
         }
     });
 
-    formLoad();
+    Setup setup;
+    setup.table = QStringLiteral("DocuMast");
+    setup.emptyCommands = Add | View | Print | Exit;
+    setup.entryBoxes = {Text1(0), Text1(1)};
+    setup.sharesFormMode = true;
+    setup.rightsDatabase = &master;
+    setup.rights = {{Add, QStringLiteral("1.5.a")},
+                    {Edit, QStringLiteral("1.5.b")},
+                    {Delete, QStringLiteral("1.5.d")},
+                    {View, QStringLiteral("1.5.c")},
+                    {Print, QStringLiteral("1.5.c")}};
+    setup.messages.gone = {};
+    setup.messages.deleteQuestion = {QStringLiteral("Are you Sure to Delete ?"), Msg::YesNo + Msg::Question, Title};
+    setup.messages.deleted = {};
+    start(setup);
 }
 
-void FrmDoc::reportFailure(const std::exception &e)
+// ---- The list of books ------------------------------------------------------------------------
+
+long FrmDoc::shownPosition() const
 {
-    msgBox(describe(e), Msg::Critical, Title);
+    return docList_.isOpen() && docList_.recordCount() > 0 ? docList_.absolutePosition() : 0;
 }
 
-void FrmDoc::formLoad()
+long FrmDoc::firstShown()
 {
-    Set_Form_Colors(this, true, false, false, nullptr, false);
-    FormMode.clear();
-    try {
-        // The books' account codes follow their ledgers' codes as they are now.
-        DocumentTypes::updateLedgerCodes(MainConn);
-        DocList.open(QStringLiteral("select * from DocuMast order by code"), MainConn);
-    } catch (const std::exception &e) {
-        reportFailure(e);
-    }
-    browse();
+    // The books' account codes follow their ledgers' codes as they are now.
+    DocumentTypes::updateLedgerCodes(records());
+    docList_.open(QStringLiteral("select * from DocuMast order by code"), records());
+    return shownPosition();
 }
 
-void FrmDoc::browse()
+void FrmDoc::showRecord(long &position)
 {
-    FormMode.clear();
-    const bool rows = DocList.isOpen() && DocList.recordCount() > 0;
-    if (rows)
-        Fill_Entry();
-    else
-        Clear_Entry();
-    setRights(true, rows);
-    Entry_NotAllow();
-    Set_Nav_Buttons(DocList, this);
-    showRecordLabel();
-}
-
-void FrmDoc::showRecordLabel()
-{
-    if (!DocList.isOpen() || DocList.recordCount() == 0)
-        Label4->setText(QStringLiteral("No Record  "));
-    else
-        Label4->setText(QStringLiteral("Record No : ") + QString::number(DocList.absolutePosition()));
-}
-
-void FrmDoc::Fill_Entry()
-{
-    if (!DocList.isOpen() || DocList.recordCount() == 0 || DocList.eof() || DocList.bof())
+    if (position <= 0 || shownPosition() == 0)
         return;
-    Text1(0)->setText(DocList.value(QStringLiteral("code")).toString());
-    Text1(1)->setText(DocList.value(QStringLiteral("name")).toString());
-    Text1(2)->setText(DocList.value(QStringLiteral("ac_code")).toString());
+    docList_.setAbsolutePosition(position);
+    if (docList_.eof() || docList_.bof())
+        return;
+    Text1(0)->setText(docList_.value(QStringLiteral("code")).toString());
+    Text1(1)->setText(docList_.value(QStringLiteral("name")).toString());
+    Text1(2)->setText(docList_.value(QStringLiteral("ac_code")).toString());
 }
 
-void FrmDoc::Clear_Entry()
+std::optional<long> FrmDoc::moveTo(Move move)
 {
-    for (TextBox *t : std::as_const(text_))
-        t->clear();
+    switch (move) {
+    case Move::First:
+        docList_.moveFirst();
+        break;
+    case Move::Last:
+        docList_.moveLast();
+        break;
+    case Move::Previous:
+        docList_.movePrevious();
+        if (docList_.bof())
+            docList_.moveFirst();
+        break;
+    case Move::Next:
+        docList_.moveNext();
+        if (docList_.eof())
+            docList_.moveLast();
+        break;
+    }
+    return shownPosition();
 }
 
-void FrmDoc::Entry_Allow()
+void FrmDoc::showPlace(After)
 {
-    for (TextBox *t : std::as_const(text_))
-        t->setEnabled(true);
+    const long position = shownPosition();
+    if (position == 0) {
+        Label4->setText(QStringLiteral("No Record  "));
+        return;
+    }
+    Label4->setText(QStringLiteral("Record No : ") + QString::number(position));
+    const long count = docList_.recordCount();
+    if (state() == State::Browse)
+        showPaging(count > 1 && position == 1, count > 1 && position == count);
 }
 
-void FrmDoc::Entry_NotAllow()
+// ---- Edit, Save and Cancel --------------------------------------------------------------------
+
+RowEditLock::Outcome FrmDoc::takeLock(long)
 {
-    for (TextBox *t : std::as_const(text_))
-        t->setEnabled(false);
+    // The books have no row lock: Edit needs a book, and notes whether vouchers carry its code.
+    if (shownPosition() == 0)
+        return RowEditLock::Outcome::Gone;
+    carried_ = DocumentTypes::hasVouchers(records(), Text1(0)->text());
+    return RowEditLock::Outcome::Taken;
 }
 
-bool FrmDoc::allowed(const QString &right, CommandButton *button)
+void FrmDoc::editBegun()
 {
-    if (Chk_Rights(Conn, YearContext::current().user, right))
-        return true;
-    button->setFocus();
-    return false;
-}
-
-void FrmDoc::reopen(const QString &sql)
-{
-    DocList.open(sql, MainConn);
+    oldCode_ = docList_.value(QStringLiteral("code")).toString();
+    if (carried_)
+        Text1(0)->setEnabled(false);
 }
 
 bool FrmDoc::codeBoxLeft()
 {
-    if (FormMode != QLatin1String("ADD") && FormMode != QLatin1String("EDIT"))
+    if (!entering())
         return true;
     const QString code = Text1(0)->text().trimmed();
     if (code.isEmpty()) {
@@ -238,7 +210,7 @@ bool FrmDoc::codeBoxLeft()
     std::optional<QString> holder;
     try {
         // While editing, the book being edited keeps its own code.
-        holder = DocumentTypes::bookWithCode(MainConn, code, FormMode == QLatin1String("EDIT") ? OldCode : QString());
+        holder = DocumentTypes::bookWithCode(records(), code, state() == State::Editing ? oldCode_ : QString());
     } catch (const std::exception &e) {
         reportFailure(e);
         return false;
@@ -247,144 +219,97 @@ bool FrmDoc::codeBoxLeft()
         return true;
     msgBox(LedgerRules::duplicateCodeMessage(code, *holder), Msg::Critical, LedgerRules::DuplicateCodeTitle);
     msgBox(QStringLiteral("Code Duplicate Not Allowed"));
-    if (FormMode == QLatin1String("ADD"))
+    if (state() == State::Adding)
         Text1(0)->clear();
     return false;
 }
 
-void FrmDoc::addClick()
+bool FrmDoc::entryAccepted()
 {
-    if (!allowed(QStringLiteral("1.5.a"), BtnAdd))
-        return;
-    FormMode = QStringLiteral("ADD");
-    Clear_Entry();
-    setRights(false, false);
-    Set_Nav_Buttons(DocList, this);
-    Entry_Allow();
-    Text1(0)->setFocus();
-}
-
-void FrmDoc::editClick()
-{
-    if (!allowed(QStringLiteral("1.5.b"), BtnEdit))
-        return;
-    if (!DocList.isOpen() || DocList.recordCount() == 0)
-        return;
-    bool carried = false;
-    try {
-        carried = DocumentTypes::hasVouchers(MainConn, Text1(0)->text());
-    } catch (const std::exception &e) {
-        reportFailure(e);
-        return;
-    }
-    FormMode = QStringLiteral("EDIT");
-    setRights(false, false);
-    Entry_Allow();
-    Set_Nav_Buttons(DocList, this);
-    OldCode = DocList.value(QStringLiteral("code")).toString();
-    if (carried) {
-        Text1(0)->setEnabled(false);
-        Text1(1)->setFocus();
-    } else {
-        Text1(0)->setFocus();
-    }
-}
-
-void FrmDoc::saveClick()
-{
-    for (TextBox *t : std::as_const(text_))
-        t->setBackColor(Qt::white);
     const char *missing[] = {"Must Enter Doc. Code....", "Must Enter Doc. Name......", "Must Enter A/c. Code......."};
     for (int i = 0; i < 3; ++i)
         if (Text1(i)->text().trimmed().isEmpty()) {
             Text1(i)->setFocus();
             msgBox(QString::fromLatin1(missing[i]), Msg::Information, Title);
-            return;
+            return false;
         }
-    const bool adding = FormMode == QLatin1String("ADD");
-    if (!codeBoxLeft())
-        return;
+    return codeBoxLeft();
+}
+
+RecordWindow::Written FrmDoc::writeRecord(bool adding)
+{
     // The name is stored exactly as typed; the codes without surrounding blanks.
     const DocumentTypes::Book book{Text1(0)->text().trimmed(), Text1(1)->text(), Text1(2)->text().trimmed()};
     try {
-        if (!DocumentTypes::ledgerIdOf(MainConn, book.ledgerCode)) {
+        if (!DocumentTypes::ledgerIdOf(records(), book.ledgerCode)) {
             Text1(2)->setFocus();
             msgBox(DocumentTypes::LedgerNotFound, Msg::Information, Title);
-            return;
+            return Written::refused();
         }
         if (adding) {
-            if (const auto other = DocumentTypes::bookWithLedger(MainConn, book.ledgerCode)) {
+            if (const auto other = DocumentTypes::bookWithLedger(records(), book.ledgerCode)) {
                 msgBox(LedgerRules::duplicateCodeMessage(book.ledgerCode, *other), Msg::Critical,
                        LedgerRules::DuplicateCodeTitle);
                 Text1(2)->setFocus();
                 msgBox(QStringLiteral("Duplicate A/c. Not Valid "), Msg::Information, Title);
-                return;
+                return Written::refused();
             }
         }
-        const QString refusal = DocumentTypes::saveBook(MainConn, book, adding ? QString() : OldCode, UserId);
+        const QString refusal = DocumentTypes::saveBook(records(), book, adding ? QString() : oldCode_, UserId);
         if (!refusal.isEmpty()) {
             msgBox(refusal, Msg::Information, Title);
             (refusal == DocumentTypes::CannotChange ? Text1(0) : Text1(2))->setFocus();
-            return;
+            return Written::refused();
         }
-        reopen(QStringLiteral("SELECT * FROM DOCUMAST"));
+        docList_.open(QStringLiteral("SELECT * FROM DOCUMAST"), records());
     } catch (const std::exception &e) {
         reportFailure(e);
-        return;
+        return Written::refused();
     }
-    browse();
+    return Written::saved(shownPosition());
 }
 
-void FrmDoc::cancelClick()
+bool FrmDoc::mayCancel()
 {
     // While adding, an empty code box that has the focus keeps it.
-    if (FormMode == QLatin1String("ADD") && activeControl() == Text1(0) && !codeBoxLeft())
-        return;
-    for (TextBox *t : std::as_const(text_))
-        t->setBackColor(Qt::white);
-    browse();
+    return !(state() == State::Adding && activeControl() == Text1(0) && !codeBoxLeft());
 }
 
-void FrmDoc::deleteClick()
+// ---- Delete and View --------------------------------------------------------------------------
+
+bool FrmDoc::mayDelete(long)
 {
-    if (!allowed(QStringLiteral("1.5.d"), BtnDelete))
-        return;
-    if (!DocList.isOpen() || DocList.recordCount() == 0)
-        return;
-    const QString code = DocList.value(QStringLiteral("code")).toString();
-    try {
-        if (DocumentTypes::hasVouchers(MainConn, code)) {
-            msgBox(DocumentTypes::CannotDelete, Msg::Information, Title);
-            return;
-        }
-        if (msgBox(QStringLiteral("Are you Sure to Delete ?"), Msg::YesNo + Msg::Question, Title) != Msg::Yes)
-            return;
-        const long position = DocList.absolutePosition();
-        // A voucher saved under the book after the question stops the delete too.
-        const QString refusal = DocumentTypes::deleteBook(MainConn, code);
-        if (!refusal.isEmpty()) {
-            msgBox(refusal, Msg::Information, Title);
-            return;
-        }
-        DocList.requery();
-        if (DocList.recordCount() > 0)
-            DocList.setAbsolutePosition(qBound(1L, position - 1, DocList.recordCount()));
-    } catch (const std::exception &e) {
-        reportFailure(e);
-        try {
-            DocList.requery();
-        } catch (const std::exception &) {
-        }
+    if (!DocumentTypes::hasVouchers(records(), docList_.value(QStringLiteral("code")).toString()))
+        return true;
+    msgBox(DocumentTypes::CannotDelete, Msg::Information, Title);
+    return false;
+}
+
+bool FrmDoc::removeRecord(long)
+{
+    // A voucher saved under the book after the question stops the delete too.
+    const QString refusal = DocumentTypes::deleteBook(records(), docList_.value(QStringLiteral("code")).toString());
+    if (!refusal.isEmpty()) {
+        msgBox(refusal, Msg::Information, Title);
+        return false;
     }
-    browse();
+    docList_.requery();
+    return true;
 }
 
-void FrmDoc::viewClick()
+long FrmDoc::shownAfterDelete(long position)
 {
-    if (!allowed(QStringLiteral("1.5.c"), BtnView))
-        return;
+    // The book before the one deleted.
+    if (docList_.recordCount() == 0)
+        return 0;
+    docList_.setAbsolutePosition(qBound(1L, position - 1, docList_.recordCount()));
+    return shownPosition();
+}
+
+std::optional<long> FrmDoc::pickToView()
+{
     LookupRequest request;
-    request.connection = QStringLiteral("MainConn");
+    request.connection = yearDatabaseWord();
     request.keyColumn = QStringLiteral("Doc_Code");
     request.title = QStringLiteral(" D O C U M E N T   M A S T E R");
     request.query = QStringLiteral("Select A.code as Doc_Code, A.name as Name, A.autotrno, b.ac_NAME as \"A/c_Name\" from ")
@@ -393,68 +318,30 @@ void FrmDoc::viewClick()
     const std::optional<LookupPick> pick = openLookup(request, this);
     const QString picked = pick ? pick->result.trimmed() : QString();
     if (picked.isEmpty())
-        return;
-    DocList.moveFirst();
-    DocList.find(QStringLiteral("Code=") + SqlText::quote(picked));
-    if (DocList.eof())
-        DocList.moveFirst();
-    Fill_Entry();
-    Set_Nav_Buttons(DocList, this);
-    showRecordLabel();
+        return std::nullopt;
+    docList_.moveFirst();
+    docList_.find(QStringLiteral("Code=") + SqlText::quote(picked));
+    if (docList_.eof())
+        docList_.moveFirst();
+    return shownPosition();
 }
 
-void FrmDoc::printClick()
+void FrmDoc::print()
 {
-    if (!allowed(QStringLiteral("1.5.c"), BtnList))
-        return;
     ReportName = QStringLiteral("Document");
     if (showReport)
-        showReport(this);
+        showReport(OpenerValues(master_, records()), this);
 }
 
 void FrmDoc::ledgerLookup()
 {
     LookupRequest request;
     request.mode = 2;
-    request.connection = QStringLiteral("MainConn");
+    request.connection = yearDatabaseWord();
     request.keyColumn = QStringLiteral("AC_Code");
     request.title = QStringLiteral(" L E D G E R   M A S T E R");
     request.query = QStringLiteral("select Autotrno,AC_code as AC_Code, AC_name as Name from ") + YearDb
                 + QStringLiteral(".master Where FLGTYPE='B' OR FLGTYPE='C' order by AC_code");
     const std::optional<LookupPick> pick = openLookup(request, this);
     Text1(2)->setText(pick ? pick->result : QString());
-    Set_Nav_Buttons(DocList, this);
-}
-
-void FrmDoc::exitClick()
-{
-    accept();
-}
-
-void FrmDoc::firstClick()
-{
-    DocList.moveFirst();
-    browse();
-}
-
-void FrmDoc::lastClick()
-{
-    DocList.moveLast();
-    browse();
-}
-
-void FrmDoc::previousClick()
-{
-    DocList.movePrevious();
-    if (DocList.bof())
-        DocList.moveFirst();
-    browse();
-}
-
-void FrmDoc::nextClick()
-{
-    DocList.moveNext();
-    if (DocList.eof())
-        DocList.moveLast();
-    browse();
 }

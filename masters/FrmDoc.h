@@ -1,62 +1,63 @@
 #pragma once
 
-#include "platform/controls/Form.h"
+#include "masters/RecordWindow.h"
 #include "platform/db/Recordset.h"
+#include "reports/ReportOpener.h"
 
 #include <QHash>
 #include <functional>
 
 class CommandButton;
+class Connection;
 class Label;
 class TextBox;
 
 // The document types (voucher books) of the open year: one book of DocuMast at a
 // time, its code, name and bank or cash ledger; added, edited, deleted, paged,
-// picked from a list and printed. The rules of a book are DocumentTypes'.
-class FrmDoc : public Form {
+// picked from a list and printed. The books are read once into a list ordered by
+// code and paged there; a record is its place in that list. The rules of a book
+// are DocumentTypes'.
+class FrmDoc : public RecordWindow {
     Q_OBJECT
 public:
-    explicit FrmDoc(QWidget *parent = nullptr);
+    FrmDoc(Connection &master, Connection &year, QWidget *parent = nullptr);
 
     // Shows the report viewer for ReportName (the report layer sets it).
-    static std::function<void(QWidget *)> showReport;
+    static std::function<void(const ReportOpener &opener, QWidget *parent)> showReport;  // RepForm
 
     TextBox *Text1(int index) const { return text_.value(index); }
     Label *Label4;
     CommandButton *BtnFirst, *BtnPrev, *BtnNext, *BtnLast;
     CommandButton *BtnAdd, *BtnEdit, *BtnDelete, *BtnSave, *BtnCancel, *BtnView, *BtnList, *BtnExit;
-    Recordset DocList;
-    QString OldCode;
 
-    void addClick();
-    void editClick();
-    void deleteClick();
-    void saveClick();
-    void cancelClick();
-    void viewClick();
-    void printClick();
-    void exitClick();
-    void firstClick();
-    void previousClick();
-    void nextClick();
-    void lastClick();
     // F10 in the account box.
     void ledgerLookup();
     // The test of the code box when the focus leaves it; false keeps it there.
     bool codeBoxLeft();
 
-    void Fill_Entry();
-    void Clear_Entry();
-    void Entry_Allow();
-    void Entry_NotAllow();
+protected:
+    long firstShown() override;
+    void showRecord(long &position) override;
+    std::optional<long> moveTo(Move move) override;
+    RowEditLock::Outcome takeLock(long position) override;
+    void releaseLock(long) override {}
+    void editBegun() override;
+    bool entryAccepted() override;
+    Written writeRecord(bool adding) override;
+    bool mayCancel() override;
+    bool mayDelete(long position) override;
+    bool removeRecord(long position) override;
+    long shownAfterDelete(long position) override;
+    std::optional<long> pickToView() override;
+    void showPlace(After after) override;
+    void print() override;
 
 private:
-    void formLoad();
-    void browse();
-    void showRecordLabel();
-    void reopen(const QString &sql);
-    bool allowed(const QString &right, CommandButton *button);
-    void reportFailure(const std::exception &e);
+    long shownPosition() const;
 
+    Connection &master_;  // the document list is printed with both databases at hand
+    Recordset docList_;
+    QString oldCode_;      // the code of the book being edited
+    bool carried_ = false;  // a voucher carries the code of the book being edited
     QHash<int, TextBox *> text_;
 };

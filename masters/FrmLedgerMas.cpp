@@ -1,16 +1,14 @@
 #include "FrmLedgerMas.h"
 
 #include "common/DocumentSave.h"
-#include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/LedgerRules.h"
-#include "common/RowEditLock.h"
-#include "common/RecordForm.h"
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
 #include "lookup/LookupHandover.h"
+#include "masters/DatabaseWords.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/ComboBox.h"
@@ -20,27 +18,14 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/TextBox.h"
-#include "platform/db/DbError.h"
 
 #include <QApplication>
 
 namespace {
 
-const QColor FocusBack(217, 214, 254);
 const QString MessageTitle = QStringLiteral("VELMOR Message");
 const QString CompanyTitle = QStringLiteral("Velmor Technology");
-
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-QString describe(const std::exception &e)
-{
-    if (const auto *db = dynamic_cast<const DbError *>(&e))
-        return db->description();
-    return QString::fromStdString(e.what());
-}
+const QString SaveFailed = QStringLiteral("Cannot Save Record !!! \n Some serious Error occured !!! ");
 
 // The boxes of the window in tab order: index of Text1, caption, Tag, LinkItem and
 // the most characters (the width of the column it fills).
@@ -81,12 +66,12 @@ int FrmLedgerMas::accountTypeKey(int keyAscii)
     return 0;
 }
 
-FrmLedgerMas::FrmLedgerMas(QWidget *parent) : Form(parent)
+FrmLedgerMas::FrmLedgerMas(Connection &master, Connection &year, QWidget *parent)
+    : RecordWindow(year, parent), master_(master)
 {
     setObjectName(QStringLiteral("FrmLedgerMas"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setSizeTwips(11800, 9000);
-    setKeyPreview(true);
 
     auto *title = add<Label>(QStringLiteral("Label3"));
     title->setText(QStringLiteral("PARTY  (LEDGER)  MASTER"));
@@ -194,9 +179,7 @@ FrmLedgerMas::FrmLedgerMas(QWidget *parent) : Form(parent)
     auto *buttons = add<Frame>(QStringLiteral("Frame2"));
     buttons->setGeometryTwips(100, 7900, 11600, 1050);
     auto button = [&](const char *name, const char *caption, int left, int top) {
-        auto *b = add<CommandButton>(QString::fromLatin1(name), buttons);
-        b->setText(QString::fromLatin1(caption));
-        b->setGeometryTwips(left, top, 1250, 400);
+        CommandButton *b = addButton(name, caption, buttons, left, top, 1250);
         b->setTabIndex(tab++);
         return b;
     };
@@ -215,25 +198,8 @@ FrmLedgerMas::FrmLedgerMas(QWidget *parent) : Form(parent)
     LblREcNo = add<Label>(QStringLiteral("LblREcNo"), buttons);
     LblREcNo->setGeometryTwips(5600, 600, 4000, 330);
 
-    connect(CmdAdd, &QPushButton::clicked, this, [this] { addClick(); });
-    connect(CmdEdit, &QPushButton::clicked, this, [this] { editClick(); });
-    connect(CmdSave, &QPushButton::clicked, this, [this] { saveClick(); });
-    connect(CmdDelete, &QPushButton::clicked, this, [this] { deleteClick(); });
-    connect(CmdView, &QPushButton::clicked, this, [this] { viewClick(); });
-    connect(CmdPrint, &QPushButton::clicked, this, [this] { printClick(); });
-    connect(CmdCancel, &QPushButton::clicked, this, [this] { cancelClick(); });
-    connect(CmdExit, &QPushButton::clicked, this, [this] { exitClick(); });
-    connect(CmdFirst, &QPushButton::clicked, this, [this] { firstClick(); });
-    connect(CmdPrev, &QPushButton::clicked, this, [this] { previousClick(); });
-    connect(CmdNext, &QPushButton::clicked, this, [this] { nextClick(); });
-    connect(CmdLast, &QPushButton::clicked, this, [this] { lastClick(); });
-
     for (TextBox *t : std::as_const(text_)) {
-        connect(t, &TextBox::gotFocus, this, [t] {
-            t->setBackColor(FocusBack);
-            Select_Active_Text();
-        });
-        connect(t, &TextBox::lostFocus, this, [t] { t->setBackColor(Qt::white); });
+        marksFocus(t);
         if (t == Text1(22))
             continue;
         connect(t, &TextBox::keyPress, this, [this](int &key) { key = Chk_Key_Input(this, QStringLiteral("KEYDOWN"), key); });
@@ -272,14 +238,7 @@ FrmLedgerMas::FrmLedgerMas(QWidget *parent) : Form(parent)
         connect(c, &ComboBox::lostFocus, this, [c] { c->hidePopup(); });
     }
     connect(this, &Form::keyDown, this, [this](int &key, int) {
-        if (key == KeyCode::Escape) {
-            key = 0;
-            if (!CmdSave->isEnabled())
-                accept();
-        } else if (key == KeyCode::PageDown && CmdSave->isEnabled()) {
-            key = 0;
-            CmdSave->setFocus();
-        } else if (key == KeyCode::Return) {
+        if (key == KeyCode::Return) {
             ControlBase *c = activeControl();
             if (c && c != Text1(19) && c->movesOnEnter()) {
                 if (c == Text1(33))
@@ -290,63 +249,14 @@ FrmLedgerMas::FrmLedgerMas(QWidget *parent) : Form(parent)
         }
     });
 
-    formLoad();
-}
-
-void FrmLedgerMas::reportFailure(const std::exception &e)
-{
-    msgBox(describe(e), Msg::Critical, CompanyTitle);
-}
-
-void FrmLedgerMas::formLoad()
-{
-    Set_Form_Colors(this, true, false, false, nullptr, false);
-    try {
-        const DbValue highest = MainConn.scalar(QStringLiteral("select max(Autotrno) from Master"));
-        if (highest.isNull()) {
-            setEmpty();
-            list1->setCurrentIndex(1);
-            ClBal->setText(QStringLiteral("0"));
-        } else {
-            LedgerId = long(highest.toLongLong());
-            setBrowse();
-            showLedger();
-        }
-    } catch (const std::exception &e) {
-        reportFailure(e);
-        setEmpty();
-    }
-    showCount();
-    IsEditing = false;
-}
-
-void FrmLedgerMas::showCount()
-{
-    try {
-        const DbValue n = MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM master"));
-        LblREcNo->setText(QStringLiteral("Total Record: ") + n.toString());
-    } catch (const std::exception &e) {
-        reportFailure(e);
-    }
-}
-
-void FrmLedgerMas::setBrowse()
-{
-    mode_ = Mode::Browse;
-    Set_Form_Colors(this, false, false, false, nullptr, false);
-    Set_Cmd_Buttons(this, true, false, 0);
-}
-
-void FrmLedgerMas::setEmpty()
-{
-    mode_ = Mode::Empty;
-    Set_Form_Colors(this, false, true, false, nullptr, false);
-    Set_Cmd_Buttons(this, false, true, 0);
-}
-
-void FrmLedgerMas::setEntry()
-{
-    Set_Cmd_Buttons(this, false, false, 0);
+    Setup setup;
+    setup.table = QStringLiteral("Master");
+    setup.entryBoxes = {Text1(0), Text1(1)};
+    setup.countLabel = LblREcNo;
+    setup.emptiedCaption = QStringLiteral("No Record");
+    setup.messages.gone.text = QStringLiteral("This ledger has been deleted on another workstation.");
+    setup.messages.saveFailed = {SaveFailed, Msg::Critical, CompanyTitle};
+    start(setup);
 }
 
 void FrmLedgerMas::showDepreciationRate(bool on)
@@ -355,20 +265,23 @@ void FrmLedgerMas::showDepreciationRate(bool on)
     Text1(30)->setVisible(on);
 }
 
-void FrmLedgerMas::showLedger()
+void FrmLedgerMas::showRecord(long &id)
 {
-    // A stored code outside the lists shows no choice rather than the last ledger's.
-    cboRegistration->setCurrentIndex(-1);
-    cbodepriReq->setCurrentIndex(-1);
-    Show_Record(this, QStringLiteral("Master"), LedgerId, MainConn);
+    RecordWindow::showRecord(id);
     Show_Ledger_Bal();
+}
+
+void FrmLedgerMas::showEmpty()
+{
+    list1->setCurrentIndex(1);
+    ClBal->setText(QStringLiteral("0"));
 }
 
 void FrmLedgerMas::Show_Ledger_Bal()
 {
     ResultData r;
     try {
-        r = MainConn.fetch(QStringLiteral("Select OP_BAL, CL_BAL from Master Where Autotrno=") + QString::number(LedgerId));
+        r = records().fetch(QStringLiteral("Select OP_BAL, CL_BAL from Master Where Autotrno=") + QString::number(shownId()));
     } catch (const std::exception &e) {
         reportFailure(e);
         return;
@@ -398,14 +311,14 @@ void FrmLedgerMas::Calc_Ledger_ClBal()
 
 bool FrmLedgerMas::codeBoxLeft()
 {
-    if (mode_ != Mode::Adding && mode_ != Mode::Editing)
+    if (!entering())
         return true;
     const QString code = Text1(0)->text().trimmed();
     if (code.isEmpty())
         return msgBox(QStringLiteral("Please Enter Ledger Code..."), Msg::OkCancel + Msg::Information, MessageTitle)
                != Msg::Ok;
     try {
-        if (const auto holder = LedgerRules::codeHolder(MainConn, code, IsEditing ? LedgerId : 0)) {
+        if (const auto holder = LedgerRules::codeHolder(records(), code, state() == State::Editing ? shownId() : 0)) {
             msgBox(LedgerRules::duplicateCodeMessage(code, *holder), Msg::Critical, LedgerRules::DuplicateCodeTitle);
             return false;
         }
@@ -418,7 +331,7 @@ bool FrmLedgerMas::codeBoxLeft()
 
 bool FrmLedgerMas::nameBoxLeft()
 {
-    if (mode_ != Mode::Adding && mode_ != Mode::Editing)
+    if (!entering())
         return true;
     if (!Text1(1)->text().trimmed().isEmpty())
         return true;
@@ -427,7 +340,7 @@ bool FrmLedgerMas::nameBoxLeft()
 
 bool FrmLedgerMas::dateBoxLeft()
 {
-    if (mode_ != Mode::Adding && mode_ != Mode::Editing)
+    if (!entering())
         return true;
     return Chk_Date(MSK0, true, false, nullptr);
 }
@@ -436,7 +349,7 @@ void FrmLedgerMas::groupEnter()
 {
     QString id;
     try {
-        id = Get_Field_Value(QStringLiteral("Category"), Conn, QStringLiteral("Ct_Name"), Text1(19)->text(),
+        id = Get_Field_Value(QStringLiteral("Category"), master_, QStringLiteral("Ct_Name"), Text1(19)->text(),
                              QStringLiteral("Autotrno"));
     } catch (const std::exception &e) {
         reportFailure(e);
@@ -445,7 +358,7 @@ void FrmLedgerMas::groupEnter()
     lblGroupAuto->setText(id.isEmpty() ? QStringLiteral("0") : id);
     if (id.toLong() != 0) {
         try {
-            Text1(19)->setText(Get_Field_Value(QStringLiteral("Category"), Conn, QStringLiteral("Autotrno"), id,
+            Text1(19)->setText(Get_Field_Value(QStringLiteral("Category"), master_, QStringLiteral("Autotrno"), id,
                                                QStringLiteral("Ct_Name")));
         } catch (const std::exception &e) {
             reportFailure(e);
@@ -464,7 +377,7 @@ void FrmLedgerMas::groupLookup()
     request.keyColumn = QStringLiteral("Autotrno");
     request.secondColumn = QStringLiteral("Ct_Name");
     request.mode = 2;
-    request.connection = QStringLiteral("Conn");
+    request.connection = masterDatabaseWord();
     const std::optional<LookupPick> pick = openLookup(request, this);
     if (!pick || pick->result.trimmed().isEmpty())
         return;
@@ -481,7 +394,7 @@ void FrmLedgerMas::cityLookup()
     request.secondColumn = QStringLiteral("City");
     request.thirdColumn = QStringLiteral("State");
     request.mode = 2;
-    request.connection = QStringLiteral("Conn");
+    request.connection = masterDatabaseWord();
     const std::optional<LookupPick> pick = openLookup(request, this);
     if (!pick || pick->result.trimmed().isEmpty())
         return;
@@ -489,16 +402,9 @@ void FrmLedgerMas::cityLookup()
     Text1(8)->setText(pick->thirdValue);
 }
 
-void FrmLedgerMas::addClick()
+void FrmLedgerMas::proposeNew()
 {
-    PrevLedgerId = LedgerId;
-    LedgerId = 0;
-    setEntry();
-    Set_Form_Colors(this, false, true, true, nullptr, false);
-    lblGroupAuto->setText(QStringLiteral("0"));
     DJClBal->clear();
-    mode_ = Mode::Adding;
-    IsAdding = true;
     Combo1->setCurrentIndex(0);
     MSK0->setText(DateCheckingObject::text(QDate::currentDate()));
     list1->setCurrentIndex(0);
@@ -508,45 +414,19 @@ void FrmLedgerMas::addClick()
     cboRegistration->setCurrentIndex(0);
     showDepreciationRate(false);
     Text1(8)->setText(CompState);
-    Text1(0)->setFocus();
 }
 
-void FrmLedgerMas::editClick()
+void FrmLedgerMas::editBegun()
 {
-    BusyCursor busy;
-    RowEditLock::Outcome lock;
-    try {
-        lock = RowEditLock::take(MainConn, QStringLiteral("Master"), LedgerId);
-    } catch (const std::exception &e) {
-        reportFailure(e);
-        return;
-    }
-    if (lock == RowEditLock::Outcome::HeldElsewhere) {
-        msgBox(RowEditLock::heldMessage(), Msg::Information, MessageTitle);
-        return;
-    }
-    if (lock == RowEditLock::Outcome::Gone) {
-        msgBox(QStringLiteral("This ledger has been deleted on another workstation."), Msg::Information, MessageTitle);
-        return;
-    }
-    PrevLedgerId = LedgerId;
-    // The ledger as stored now: another workstation may have saved or posted to it.
-    showLedger();
-    Set_Form_Colors(this, false, false, true, nullptr, false);
-    setEntry();
-    mode_ = Mode::Editing;
-    IsAdding = false;
-    IsEditing = true;
     Text1(0)->setEnabled(false);
-    Text1(1)->setFocus();
 }
 
-void FrmLedgerMas::saveClick()
+bool FrmLedgerMas::entryAccepted()
 {
-    auto refuse = [this](const QString &text, QWidget *focus) {
+    auto refuse = [](const QString &text, QWidget *focus) {
         msgBox(text, Msg::Information, MessageTitle);
-        if (focus)
-            focus->setFocus();
+        focus->setFocus();
+        return false;
     };
     if (Text1(0)->text().trimmed().isEmpty())
         return refuse(QStringLiteral("Please Fill Party Code ..."), Text1(0));
@@ -558,7 +438,7 @@ void FrmLedgerMas::saveClick()
     // there is checked again (a ledger stored without one may be saved without one).
     if (!MSK0->isBlank() && !Chk_Date(MSK0, false, false, nullptr)) {
         MSK0->setFocus();
-        return;
+        return false;
     }
     if (!Leading_Number_Is_Whole(Text1(33)->text())) {
         msgBox(QStringLiteral("The amount \"%1\" cannot be read: write it without commas, or grouped as 1,000.50 or "
@@ -566,91 +446,40 @@ void FrmLedgerMas::saveClick()
                    .arg(Text1(33)->text().trimmed()),
                Msg::Exclamation);
         Text1(33)->setFocus();
-        return;
+        return false;
     }
+    return true;
+}
+
+RecordWindow::Written FrmLedgerMas::writeRecord(bool adding)
+{
     // The closing balance on screen follows the amount and side as they stand now.
     Calc_Ledger_ClBal();
     const Decimal opening =
         LedgerRules::signedBalance(Decimal::fromText(Leading_Number(Text1(33)->text())), list1->currentText());
-    const QString code = Text1(0)->text().trimmed();
-    const bool adding = IsAdding;
-    const YearContext::User user = YearContext::current().user;
-    long saved = 0;
     try {
-        saved = LedgerRules::saveLedger(MainConn, code, adding ? 0 : LedgerId, opening, [&](Connection &year) {
-            bool isNew = adding;
-            return Save_Record(this, QStringLiteral("Master"), adding ? 0 : LedgerId, year, user, isNew);
-        });
+        return Written::saved(LedgerRules::saveLedger(records(), Text1(0)->text().trimmed(), adding ? 0 : shownId(), opening,
+                                                      [&](Connection &) { return RecordWindow::writeRecord(adding).id; }));
     } catch (const DocumentRefused &r) {
+        if (r.message() == SaveFailed)
+            return Written::failed();
         const bool duplicate = LedgerRules::isDuplicateCodeRefusal(r.message());
         msgBox(r.message(), Msg::Critical, duplicate ? LedgerRules::DuplicateCodeTitle : CompanyTitle);
         if (duplicate && Text1(0)->isEnabled())
             Text1(0)->setFocus();
-        return;
-    } catch (const std::exception &e) {
-        reportFailure(e);
-        return;
+        return Written::refused();
     }
-    LedgerId = saved;
-    IsAdding = false;
-    IsEditing = false;
-    setBrowse();
-    showLedger();
-    showCount();
-    CmdAdd->setFocus();
 }
 
-void FrmLedgerMas::cancelClick()
+bool FrmLedgerMas::removeRecord(long id)
 {
-    if (IsEditing) {
-        try {
-            RowEditLock::release(MainConn, QStringLiteral("Master"), LedgerId);
-        } catch (const std::exception &e) {
-            reportFailure(e);
-        }
-        IsEditing = false;
-    }
-    setBrowse();
-    LedgerId = PrevLedgerId;
-    IsAdding = false;
-    IsEditing = false;
-    if (LedgerId == 0) {
-        setEmpty();
-        list1->setCurrentIndex(1);
-        ClBal->setText(QStringLiteral("0"));
-        return;
-    }
-    showLedger();
+    if (LedgerRules::deleteLedger(records(), MasterDbName, CompNo, id))
+        return true;
+    msgBox(LedgerRules::InUseMessage, Msg::Information, CompanyTitle);
+    return false;
 }
 
-void FrmLedgerMas::deleteClick()
-{
-    if (msgBox(QStringLiteral("Are You sure to Delete this Record.. ? "), Msg::YesNo + Msg::Question) != Msg::Yes)
-        return;
-    try {
-        if (!LedgerRules::deleteLedger(MainConn, MasterDbName, CompNo, LedgerId)) {
-            msgBox(LedgerRules::InUseMessage, Msg::Information, CompanyTitle);
-            return;
-        }
-        msgBox(QStringLiteral(" Record Deleted "), Msg::Information, CompanyTitle);
-        const DbValue highest = MainConn.scalar(QStringLiteral("Select Max(autotrno) from master"));
-        if (highest.isNull()) {
-            LedgerId = 0;
-            setEmpty();
-            list1->setCurrentIndex(1);
-            ClBal->setText(QStringLiteral("0"));
-            LblREcNo->setText(QStringLiteral("No Record"));
-            return;
-        }
-        LedgerId = long(highest.toLongLong());
-        showLedger();
-        showCount();
-    } catch (const std::exception &e) {
-        reportFailure(e);
-    }
-}
-
-void FrmLedgerMas::viewClick()
+std::optional<long> FrmLedgerMas::pickToView()
 {
     LookupRequest request;
     request.query = QStringLiteral("select Master.Autotrno,Ac_Code,Ac_Name,F_City,") + MasterDbName
@@ -660,51 +489,16 @@ void FrmLedgerMas::viewClick()
     request.title = QStringLiteral(" L E D G E R   M A S T E R  ");
     request.keyColumn = QStringLiteral("Autotrno");
     request.mode = 2;
-    request.connection = QStringLiteral("MainConn");
-    if (const std::optional<LookupPick> pick = openLookup(request, this); pick && !pick->result.trimmed().isEmpty())
-        LedgerId = pick->result.trimmed().toLong();
-    showLedger();
+    request.connection = yearDatabaseWord();
+    return pickedId(request, this);
 }
 
-void FrmLedgerMas::exitClick()
-{
-    accept();
-}
-
-void FrmLedgerMas::firstClick()
-{
-    LedgerId = Move_Record(QStringLiteral("MASTER"), 1, LedgerId, MainConn, this, QString());
-    showLedger();
-}
-
-void FrmLedgerMas::lastClick()
-{
-    LedgerId = Move_Record(QStringLiteral("MASTER"), 4, LedgerId, MainConn, this, QString());
-    showLedger();
-}
-
-void FrmLedgerMas::previousClick()
-{
-    PrevLedgerId = LedgerId;
-    const long found = Move_Record(QStringLiteral("MASTER"), 2, LedgerId, MainConn, this, QString());
-    LedgerId = found != 0 ? found : PrevLedgerId;
-    showLedger();
-}
-
-void FrmLedgerMas::nextClick()
-{
-    PrevLedgerId = LedgerId;
-    const long found = Move_Record(QStringLiteral("MASTER"), 3, LedgerId, MainConn, this, QString());
-    LedgerId = found != 0 ? found : PrevLedgerId;
-    showLedger();
-}
-
-bool showLedgerMasterEntry(QWidget *parent)
+bool showLedgerMasterEntry(Connection &master, Connection &year, QWidget *parent)
 {
     const YearContext::User user = YearContext::current().user;
-    if (!Chk_Rights(Conn, user, QStringLiteral("1.3.1")))
+    if (!Chk_Rights(master, user, QStringLiteral("1.3.1")))
         return false;
-    const FormEntry entry = Enter_Form(MainConn, user, QStringLiteral("LedMain"));
+    const FormEntry entry = Enter_Form(year, user, QStringLiteral("LedMain"));
     if (entry.outcome == FormEntry::Outcome::ProcessLocked) {
         msgBox(QStringLiteral("Data Post/Year-End /Ledger Merge /Backup /Restore In Process....Please, Wait"),
                Msg::Information, CompanyTitle);
@@ -713,10 +507,11 @@ bool showLedgerMasterEntry(QWidget *parent)
     if (!entry)
         return false;
     struct LogRow {
+        Connection &year;
         const FormEntry &entry;
-        ~LogRow() { Exit_Form(MainConn, entry); }
-    } logRow{entry};
-    FrmLedgerMas window(parent);
+        ~LogRow() { Exit_Form(year, entry); }
+    } logRow{year, entry};
+    FrmLedgerMas window(master, year, parent);
     window.exec();
     return true;
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "platform/Decimal.h"
-#include "platform/controls/Form.h"
+#include "masters/RecordWindow.h"
 
 #include <QHash>
 #include <functional>
 
 class ComboBox;
+class Connection;
 class CommandButton;
 class Label;
 class MaskedDateBox;
@@ -16,18 +17,11 @@ class TextBox;
 // signed opening balance (amount and Dr/Cr), its running closing balance, its group
 // picked by name, added, edited, deleted, paged and looked up. The ledger rules it
 // keeps (one code, the balances, the row lock, the delete guard) are LedgerRules'.
-class FrmLedgerMas : public Form {
+class FrmLedgerMas : public RecordWindow {
     Q_OBJECT
 public:
-    explicit FrmLedgerMas(QWidget *parent = nullptr);
+    FrmLedgerMas(Connection &master, Connection &year, QWidget *parent = nullptr);
 
-    enum class Mode { Empty, Browse, Adding, Editing };
-    Mode mode() const { return mode_; }
-
-    long LedgerId = 0;
-    long PrevLedgerId = 0;
-    bool IsAdding = false;
-    bool IsEditing = false;
     Decimal BalanceMovement;
     Decimal ShownClBal;
 
@@ -45,19 +39,6 @@ public:
     CommandButton *CmdAdd, *CmdEdit, *CmdSave, *CmdDelete, *CmdView, *CmdPrint, *CmdCancel, *CmdExit;
     CommandButton *CmdFirst, *CmdPrev, *CmdNext, *CmdLast;
 
-    void addClick();
-    void editClick();
-    void saveClick();
-    void cancelClick();
-    void deleteClick();
-    void viewClick();
-    void printClick() {}
-    void exitClick();
-    void firstClick();
-    void previousClick();
-    void nextClick();
-    void lastClick();
-
     // The checks run when the operator leaves a box; false keeps the focus there.
     bool codeBoxLeft();
     bool nameBoxLeft();
@@ -73,22 +54,25 @@ public:
     // The keys the account-type box takes: B, C, R, P, O in capitals, and Enter.
     static int accountTypeKey(int keyAscii);
 
-private:
-    void formLoad();
-    void showLedger();
-    void showCount();
-    void setBrowse();
-    void setEmpty();
-    void setEntry();
-    void showDepreciationRate(bool on);
-    void reportFailure(const std::exception &e);
+protected:
+    bool entryAccepted() override;
+    Written writeRecord(bool adding) override;
+    void showRecord(long &id) override;
+    void proposeNew() override;
+    void editBegun() override;
+    void showEmpty() override;
+    bool removeRecord(long id) override;
+    std::optional<long> pickToView() override;
 
+private:
+    void showDepreciationRate(bool on);
+
+    Connection &master_;
     QHash<int, TextBox *> text_;
-    Mode mode_ = Mode::Empty;
 };
 
 // The ledger master as its menu entry opens it, and as the voucher windows open it
 // from their ledger lookups: the user's right "1.3.1", the entry log "LedMain"
 // (refused while a year end, data post, restore or backup runs, with its message),
 // the window, and the log row removed when it closes. False when it was not shown.
-bool showLedgerMasterEntry(QWidget *parent = nullptr);
+bool showLedgerMasterEntry(Connection &master, Connection &year, QWidget *parent = nullptr);

@@ -57,7 +57,8 @@ const Box TextBoxes[] = {{0, "Party Short Code :", 10, 1500}, {1, "Party Name :"
 
 }  // namespace
 
-LedMasOnLine::LedMasOnLine(QWidget *parent) : Form(parent)
+LedMasOnLine::LedMasOnLine(Connection &master, Connection &year, QWidget *parent)
+    : Form(parent), master_(master), year_(year)
 {
     setObjectName(QStringLiteral("LedMasOnLine"));
     setWindowTitle(QStringLiteral("Ledger Master On-Line Entry"));
@@ -79,7 +80,7 @@ LedMasOnLine::~LedMasOnLine()
     // Closed any other way than by Save or Cancel: the same as Cancel.
     if (!finished_) {
         try {
-            dropReservation(MainConn, LedgerAuto, MasterDbName, CompNo);
+            dropReservation(year_, LedgerAuto, MasterDbName, CompNo);
         } catch (const std::exception &) {
             // Nothing to tell the operator now; the row stays a bare reservation.
         }
@@ -320,7 +321,7 @@ void LedMasOnLine::New_Entry()
     // The abandoned entry's reservation goes with it.
     if (LedgerAuto != 0) {
         try {
-            dropReservation(MainConn, LedgerAuto, MasterDbName, CompNo);
+            dropReservation(year_, LedgerAuto, MasterDbName, CompNo);
         } catch (const std::exception &e) {
             reportFailure(e);
         }
@@ -372,7 +373,7 @@ QWidget *LedMasOnLine::codeBoxLeft(QWidget *to)
     }
     Reservation r;
     try {
-        r = reserveCode(MainConn, code, CodeReserved ? LedgerAuto : 0, MasterDbName, CompNo);
+        r = reserveCode(year_, code, CodeReserved ? LedgerAuto : 0, MasterDbName, CompNo);
     } catch (const std::exception &e) {
         reportFailure(e);
         return box;
@@ -411,12 +412,12 @@ QWidget *LedMasOnLine::groupBoxLeft(QWidget *to)
         return box;
     }
     try {
-        if (!hasGroups(Conn)) {
+        if (!hasGroups(master_)) {
             msgBox(NoGroupsMessage);
             GrName->clear();
             return Text1(15);
         }
-        const auto group = findGroup(Conn, code);
+        const auto group = findGroup(master_, code);
         if (!group) {
             box->clear();
             msgBox(InvalidGroupMessage);
@@ -441,9 +442,9 @@ QWidget *LedMasOnLine::subGroupBoxLeft(QWidget *)
         return nullptr;
     }
     try {
-        if (!hasSubGroups(Conn, GroupAuto))
+        if (!hasSubGroups(master_, GroupAuto))
             return Text1(15);
-        const auto sub = findSubGroup(Conn, GroupAuto, box->text());
+        const auto sub = findSubGroup(master_, GroupAuto, box->text());
         if (!sub) {
             msgBox(InvalidSubGroupMessage);
             box->clear();
@@ -468,9 +469,9 @@ QWidget *LedMasOnLine::subSubGroupBoxLeft(QWidget *)
     if (box->text().isEmpty())
         return nullptr;
     try {
-        if (!hasSubSubGroups(Conn, SubGroupAuto))
+        if (!hasSubSubGroups(master_, SubGroupAuto))
             return nullptr;
-        const auto subSub = findSubSubGroup(Conn, SubGroupAuto, box->text());
+        const auto subSub = findSubSubGroup(master_, SubGroupAuto, box->text());
         if (!subSub) {
             msgBox(InvalidSubSubGroupMessage);
             box->clear();
@@ -590,7 +591,7 @@ void LedMasOnLine::saveClick()
     HelpResult.clear();
     Saved s;
     try {
-        s = save(MainConn, Conn, e, LedgerAuto);
+        s = save(year_, master_, e, LedgerAuto);
     } catch (const DocumentRefused &r) {
         if (!LedgerRules::isDuplicateCodeRefusal(r.message())) {
             reportFailure(r);
@@ -615,7 +616,7 @@ void LedMasOnLine::saveClick()
 void LedMasOnLine::cancelClick()
 {
     try {
-        dropReservation(MainConn, LedgerAuto, MasterDbName, CompNo);
+        dropReservation(year_, LedgerAuto, MasterDbName, CompNo);
     } catch (const std::exception &e) {
         reportFailure(e);
     }

@@ -8,6 +8,7 @@
 #include <functional>
 
 class CommandButton;
+class Connection;
 class DatePicker;
 class Label;
 class ListBox;
@@ -23,7 +24,7 @@ class TextBox;
 class LedMasOnLine : public Form {
     Q_OBJECT
 public:
-    explicit LedMasOnLine(QWidget *parent = nullptr);
+    LedMasOnLine(Connection &master, Connection &year, QWidget *parent = nullptr);
     ~LedMasOnLine() override;
 
     // The reserved row (0: none) and the grouping last accepted.
@@ -78,6 +79,8 @@ private:
     void finish(bool saved);
     void wireLeave(TextBox *box, QWidget *(LedMasOnLine::*check)(QWidget *));
 
+    Connection &master_;
+    Connection &year_;
     QHash<int, TextBox *> text_;
     QHash<int, NumericBox *> num_;
     QPointer<QWidget> redirect_;

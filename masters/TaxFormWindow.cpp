@@ -1,13 +1,11 @@
 #include "TaxFormWindow.h"
 
 #include "common/DocumentSave.h"
-#include "common/FormColors.h"
 #include "common/FormState.h"
-#include "common/Globals.h"
-#include "common/RecordForm.h"
 #include "common/RecordLookups.h"
 #include "lookup/Hourglass.h"
 #include "lookup/LookupHandover.h"
+#include "masters/DatabaseWords.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/KeyCodes.h"
@@ -15,7 +13,6 @@
 #include "platform/controls/LineGrid.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
 
 #include <QApplication>
 
@@ -25,25 +22,15 @@ namespace {
 
 const QString Table = QStringLiteral("FormMast");
 const QString Title = QStringLiteral("Velmor Technology");
-const QColor FocusBack(217, 214, 254);
+
+// Save_Record wrote nothing: the save's unit is rolled back.
+struct NotSaved {};
 
 }  // namespace
 
-TaxFormWindow::TaxFormWindow(Kind kind, Connection &year, QWidget *parent)
-    : Form(parent), kind_(kind), year_(year)
+TaxFormWindow::TaxFormWindow(Kind kind, Connection &year, QWidget *parent) : RecordWindow(year, parent), kind_(kind)
 {
-    setKeyPreview(true);
     setEnterMovesNext(true);
-    connect(this, &Form::keyDown, this, [this](int &key, int) {
-        if (key == KeyCode::Escape) {
-            key = 0;
-            if (!CmdSave->isEnabled())
-                reject();
-        } else if (key == KeyCode::PageDown && CmdSave->isEnabled()) {
-            key = 0;
-            CmdSave->setFocus();
-        }
-    });
 }
 
 TextBox *TaxFormWindow::addText(int index, const QString &tag, const QString &linkItem, int maxLength)
@@ -54,15 +41,7 @@ TextBox *TaxFormWindow::addText(int index, const QString &tag, const QString &li
     if (maxLength > 0)
         t->setMaxLength(maxLength);
     txt_.insert(index, t);
-    connect(t, &TextBox::gotFocus, this, [t] {
-        if (t->isEnabled())
-            Select_Active_Text();
-        t->setBackColor(FocusBack);
-    });
-    connect(t, &TextBox::lostFocus, this, [t] {
-        t->setBackColor(Qt::white);
-        t->setCursorPosition(0);
-    });
+    marksFocus(t);
     connect(t, &TextBox::keyPress, this, [this](int &key) { key = Chk_Key_Input(this, QStringLiteral("KEYDOWN"), key); });
     return t;
 }
@@ -84,38 +63,21 @@ Label *TaxFormWindow::addAccountLabels(int k, const QString &tag, const QString 
 
 void TaxFormWindow::addButtons(int top)
 {
-    auto button = [&](const char *name, const char *caption, int left, int row) {
-        auto *b = add<CommandButton>(QString::fromLatin1(name));
-        b->setText(QString::fromUtf8(caption));
-        b->setGeometryTwips(left, top + row * 480, 1000, 400);
-        return b;
-    };
-    CmdAdd = button("CmdAdd", "&Add", 100, 0);
-    CmdEdit = button("CmdEdit", "&Edit", 1150, 0);
-    CmdSave = button("CmdSave", "&Save", 2200, 0);
-    CmdCancel = button("CmdCancel", "&Cancel", 3250, 0);
-    CmdDelete = button("CmdDelete", "&Delete", 4300, 0);
-    CmdView = button("CmdView", "&View", 5350, 0);
-    CmdPrint = button("CmdPrint", "P&rint", 6400, 0);
-    CmdExit = button("CmdExit", "E&xit", 7450, 0);
-    CmdFirst = button("CmdFirst", "&First", 100, 1);
-    CmdPrev = button("CmdPrev", "&Previous", 1150, 1);
-    CmdNext = button("CmdNext", "&Next", 2200, 1);
-    CmdLast = button("CmdLast", "&Last", 3250, 1);
+    const int second = top + 480;
+    CmdAdd = addButton("CmdAdd", "&Add", nullptr, 100, top, 1000);
+    CmdEdit = addButton("CmdEdit", "&Edit", nullptr, 1150, top, 1000);
+    CmdSave = addButton("CmdSave", "&Save", nullptr, 2200, top, 1000);
+    CmdCancel = addButton("CmdCancel", "&Cancel", nullptr, 3250, top, 1000);
+    CmdDelete = addButton("CmdDelete", "&Delete", nullptr, 4300, top, 1000);
+    CmdView = addButton("CmdView", "&View", nullptr, 5350, top, 1000);
+    CmdPrint = addButton("CmdPrint", "P&rint", nullptr, 6400, top, 1000);
+    CmdExit = addButton("CmdExit", "E&xit", nullptr, 7450, top, 1000);
+    CmdFirst = addButton("CmdFirst", "&First", nullptr, 100, second, 1000);
+    CmdPrev = addButton("CmdPrev", "&Previous", nullptr, 1150, second, 1000);
+    CmdNext = addButton("CmdNext", "&Next", nullptr, 2200, second, 1000);
+    CmdLast = addButton("CmdLast", "&Last", nullptr, 3250, second, 1000);
     LblREcNo = add<Label>(QStringLiteral("LblREcNo"));
     LblREcNo->setGeometryTwips(4400, top + 530, 3000, 330);
-    connect(CmdAdd, &QPushButton::clicked, this, [this] { addClick(); });
-    connect(CmdEdit, &QPushButton::clicked, this, [this] { editClick(); });
-    connect(CmdSave, &QPushButton::clicked, this, [this] { saveClick(); });
-    connect(CmdCancel, &QPushButton::clicked, this, [this] { cancelClick(); });
-    connect(CmdDelete, &QPushButton::clicked, this, [this] { deleteClick(); });
-    connect(CmdView, &QPushButton::clicked, this, [this] { viewClick(); });
-    connect(CmdPrint, &QPushButton::clicked, this, [this] { printClick(); });
-    connect(CmdExit, &QPushButton::clicked, this, [this] { exitClick(); });
-    connect(CmdFirst, &QPushButton::clicked, this, [this] { firstClick(); });
-    connect(CmdPrev, &QPushButton::clicked, this, [this] { previousClick(); });
-    connect(CmdNext, &QPushButton::clicked, this, [this] { nextClick(); });
-    connect(CmdLast, &QPushButton::clicked, this, [this] { lastClick(); });
 }
 
 void TaxFormWindow::addList(int left, int top, int width, int height)
@@ -124,17 +86,13 @@ void TaxFormWindow::addList(int left, int top, int width, int height)
     TDB1->setGeometryTwips(left, top, width, height);
     TDB1->setAllowUpdate(false);
     TDB1->setMarqueeStyle(LineGrid::MarqueeStyle::HighlightRow);
-    connect(TDB1, &LineGrid::rowColChange, this, [this](int lastRow, int) {
-        if (TDB1->currentRow() != lastRow)
-            listRowChanged();
-    });
 }
 
-void TaxFormWindow::formLoad()
+void TaxFormWindow::formLoad(Setup setup)
 {
     for (TextBox *t : std::as_const(txt_))
         connect(t, &TextBox::keyDown, this, [this, t](int &key, int) {
-            if (state_ != State::Adding && state_ != State::Editing)
+            if (!entering())
                 return;
             for (int k = 0; acAuto_.contains(k); ++k)
                 if (txt(accountBox(k)) == t) {
@@ -147,167 +105,34 @@ void TaxFormWindow::formLoad()
                 }
         });
     connect(txt(0), &TextBox::validate, this, [this](bool &cancel) {
-        if ((state_ == State::Adding || state_ == State::Editing) && !codeIsFree())
+        if (entering() && !codeIsFree())
             cancel = true;
     });
     setListColumns();
-    Set_Form_Colors(this, true, false, false, nullptr, false);
-    try {
-        reloadList();
-        const DbValue highest = year_.scalar(highestIdQuery(kind_));
-        if (highest.isNull()) {
-            enterEmpty(false);
-        } else {
-            shown_ = long(highest.toLongLong());
-            setBoxes(false, false);
-            enterBrowse();
-            showShown();
-            selectListRowFor(shown_);
-        }
-    } catch (const std::exception &e) {
-        reportFailure(e);
-        enterEmpty(false);
-    }
+    setup.table = Table;
+    setup.filter = kindFilter(kind_);
+    setup.entryBoxes = {txt(0)};
+    setup.countLabel = LblREcNo;
+    setup.list = TDB1;
+    setup.listQuery = listQuery(kind_);
+    setup.listEmptiedWithoutRows = true;
+    setup.messages.held.title.clear();
+    setup.messages.gone.title = Title;
+    start(setup);
 }
 
-void TaxFormWindow::reportFailure(const std::exception &e)
+long TaxFormWindow::highestId()
 {
-    if (const auto *db = dynamic_cast<const DbError *>(&e))
-        msgBox(db->description(), Msg::Critical, Title);
-    else
-        msgBox(QString::fromUtf8(e.what()), Msg::Critical, Title);
-}
-
-void TaxFormWindow::setBoxes(bool enable, bool clear)
-{
-    Set_Form_Colors(this, false, clear, enable, nullptr, false);
-    TDB1->setAllowUpdate(false);  // the list is for showing and picking only
-}
-
-void TaxFormWindow::enterBrowse()
-{
-    state_ = State::Browse;
-    Set_Cmd_Buttons(this, true, false, 0);
-    TDB1->setEnabled(true);
-}
-
-void TaxFormWindow::enterEmpty(bool clearList)
-{
-    state_ = State::Empty;
-    shown_ = 0;
-    setBoxes(false, true);
-    if (clearList) {
-        cells_.resize(0, cells_.columnCount());
-        TDB1->reBind();
-    }
-    Set_Cmd_Buttons(this, false, true, 0);
-    TDB1->setEnabled(true);
-}
-
-void TaxFormWindow::showShown()
-{
-    Show_Record(this, Table, shown_, year_);
-}
-
-void TaxFormWindow::reloadList()
-{
-    const ResultData rows = year_.fetch(listQuery(kind_));
-    const int columns = TDB1->columnCount();
-    cells_.clear();
-    cells_.resize(rows.rows.empty() ? 1 : int(rows.rows.size()), columns);
-    for (int r = 0; r < int(rows.rows.size()); ++r)
-        for (int c = 0; c < columns && c < int(rows.rows[size_t(r)].size()); ++c)
-            cells_.setValue(r, c, rows.rows[size_t(r)][size_t(c)]);
-    quietList_ = true;
-    TDB1->setArray(&cells_);
-    quietList_ = false;
-}
-
-void TaxFormWindow::selectListRowFor(long id)
-{
-    for (int r = 0; r < cells_.rowCount(); ++r)
-        if (!cells_.value(r, 0).isNull() && cells_.value(r, 0).toLongLong() == id) {
-            quietList_ = true;
-            TDB1->setCurrentRow(r);
-            quietList_ = false;
-            showCounter();
-            return;
-        }
-}
-
-void TaxFormWindow::showCounter()
-{
-    LblREcNo->setText(QStringLiteral(" Records : - ") + QString::number(TDB1->currentRow() + 1) + QStringLiteral(" / ")
-                      + QString::number(cells_.rowCount()));
-}
-
-void TaxFormWindow::listRowChanged()
-{
-    if (quietList_ || state_ == State::Adding || state_ == State::Editing)
-        return;
-    const int row = TDB1->currentRow();
-    const DbValue id = cells_.value(row, 0);
-    if (id.isNull())
-        return;  // the blank row of an empty list
-    shown_ = long(id.toLongLong());
-    showShown();
-    showCounter();
-}
-
-void TaxFormWindow::addClick()
-{
-    if (!mayAdd())
-        return;
-    previous_ = shown_;
-    shown_ = 0;
-    Set_Cmd_Buttons(this, false, false, 0);
-    setBoxes(true, true);
-    isNew_ = true;
-    state_ = State::Adding;
-    TDB1->setEnabled(false);
-    proposeNew();
-    txt(0)->setFocus();
-}
-
-void TaxFormWindow::editClick()
-{
-    if (!mayEdit())
-        return;
-    Hourglass hourglass;
-    EditLock lock;
-    try {
-        lock = takeEditLock(year_, shown_);
-    } catch (const std::exception &e) {
-        reportFailure(e);
-        return;
-    }
-    if (lock == EditLock::HeldElsewhere) {
-        msgBox(RowEditLock::heldMessage(),
-               Msg::Information);
-        return;
-    }
-    if (lock == EditLock::Gone) {
-        msgBox(QStringLiteral("This record is no longer there: another user deleted it."), Msg::Information, Title);
-        return;
-    }
-    previous_ = shown_;
-    // The row as it is now: another workstation may have saved it since it was
-    // shown, and the edit must not write the older values back over that.
-    showShown();
-    setBoxes(true, false);
-    Set_Cmd_Buttons(this, false, false, 0);
-    isNew_ = false;
-    state_ = State::Editing;
-    TDB1->setEnabled(false);
-    txt(0)->setFocus();
+    const DbValue highest = records().scalar(highestIdQuery(kind_));
+    return highest.isNull() ? 0 : long(highest.toLongLong());
 }
 
 bool TaxFormWindow::codeIsFree()
 {
     bool duplicate = false;
     try {
-        duplicate = Chk_Duplicate_Code(year_, Table, QStringLiteral("code"), txt(0)->text(), QStringLiteral("name"),
-                                       state_ == State::Adding ? QStringLiteral("ADD") : QStringLiteral("EDIT"), shown_,
+        duplicate = Chk_Duplicate_Code(records(), Table, QStringLiteral("code"), txt(0)->text(), QStringLiteral("name"),
+                                       state() == State::Adding ? QStringLiteral("ADD") : QStringLiteral("EDIT"), shownId(),
                                        QStringLiteral("autotrno"));
     } catch (const std::exception &e) {
         reportFailure(e);
@@ -318,196 +143,72 @@ bool TaxFormWindow::codeIsFree()
     return !duplicate;
 }
 
-void TaxFormWindow::saveClick()
+RecordWindow::Written TaxFormWindow::writeRecord(bool adding)
 {
-    if (state_ != State::Adding && state_ != State::Editing)
-        return;
-    if (!requiredBoxesFilled())
-        return;
-    const bool editing = state_ == State::Editing;
-    const YearContext::User user = YearContext::current().user;
     long saved = 0;
     bool duplicate = false;
     try {
-        runDocumentSave(year_, [&](DocumentSave &save) {
+        runDocumentSave(records(), [&](DocumentSave &save) {
             // The code is checked again under the year's tax-code lock: two
             // workstations adding one code at once get one row.
             save.lockNumbering(codeLockName());
             saved = 0;
             duplicate = Chk_Duplicate_Code(save.connection(), Table, QStringLiteral("code"), txt(0)->text(),
-                                           QStringLiteral("name"), editing ? QStringLiteral("EDIT") : QStringLiteral("ADD"),
-                                           shown_, QStringLiteral("autotrno"));
+                                           QStringLiteral("name"), adding ? QStringLiteral("ADD") : QStringLiteral("EDIT"),
+                                           shownId(), QStringLiteral("autotrno"));
             if (duplicate)
                 return;
-            bool isNew = isNew_;
-            saved = Save_Record(this, Table, editing ? shown_ : 0, save.connection(), user, isNew);
+            saved = RecordWindow::writeRecord(adding).id;
             if (saved == 0)
-                throw DbError(DbError::RowCannotBeLocated, QStringLiteral("The record was not saved."));
+                throw NotSaved();
         });
     } catch (const DocumentRefused &e) {
         msgBox(e.message(), Msg::Information, Title);
-        return;  // the year's turn was not had: the boxes keep what was typed
-    } catch (const std::exception &) {
-        saved = 0;
+        return Written::refused();  // the year's turn was not had: the boxes keep what was typed
+    } catch (const NotSaved &) {
+        return Written::failed();
     }
     if (duplicate) {
         msgBox(QStringLiteral("Duplicate Code..."), Msg::Information);
         txt(0)->setFocus();
-        return;
+        return Written::refused();
     }
-    if (saved == 0) {
-        msgBox(QStringLiteral("Cannot Save Record !!! \r\n Some serious Error occured !!! "), Msg::Critical);
-        if (editing) {
-            try {
-                releaseEditLock(year_, shown_);
-            } catch (const std::exception &e) {
-                reportFailure(e);
-            }
-        }
-        shown_ = previous_;
-    } else {
-        shown_ = saved;
-    }
-    try {
-        if (shown_ == 0) {
-            enterEmpty(false);
-        } else {
-            setBoxes(false, false);
-            enterBrowse();
-            showShown();
-        }
-        reloadList();
-        selectListRowFor(shown_);
-    } catch (const std::exception &e) {
-        reportFailure(e);
-    }
-    CmdAdd->setFocus();
+    return Written::saved(saved);
 }
 
-void TaxFormWindow::cancelClick()
+bool TaxFormWindow::mayDelete(long id)
 {
-    if (state_ == State::Editing) {
-        try {
-            releaseEditLock(year_, shown_);
-        } catch (const std::exception &e) {
-            reportFailure(e);
-        }
-    }
-    shown_ = previous_;
-    try {
-        if (shown_ != 0) {
-            setBoxes(false, false);
-            enterBrowse();
-            showShown();
-        } else {
-            enterEmpty(false);
-        }
-        reloadList();
-        selectListRowFor(shown_);
-    } catch (const std::exception &e) {
-        reportFailure(e);
-    }
-    TDB1->setEnabled(true);
-    TDB1->setFocus();
+    const QString word = inUseWord(records(), id, kind_);
+    if (word.isEmpty())
+        return true;
+    msgBox(QStringLiteral("Record exist in ") + word + QStringLiteral(" You Can't Delete Here....."));
+    return false;
 }
 
-void TaxFormWindow::deleteClick()
+bool TaxFormWindow::removeRecord(long id)
 {
-    if (state_ != State::Browse || !mayDelete())
-        return;
-    const auto inUse = [](const QString &word) {
-        msgBox(QStringLiteral("Record exist in ") + word + QStringLiteral(" You Can't Delete Here....."));
-    };
     DeleteResult result;
     try {
-        const QString word = inUseWord(year_, shown_, kind_);
-        if (!word.isEmpty()) {
-            inUse(word);
-            return;
-        }
-        if (msgBox(QStringLiteral("Are You sure to Delete this Record.. ? "), Msg::YesNo + Msg::Question) != Msg::Yes)
-            return;
-        result = deleteUnused(year_, shown_, kind_);
+        result = deleteUnused(records(), id, kind_);
     } catch (const DocumentRefused &e) {
         msgBox(e.message(), Msg::Information, Title);
-        return;
-    } catch (const std::exception &e) {
-        reportFailure(e);
-        return;
+        return false;
     }
+    // A line saved meanwhile on another workstation keeps the row.
     if (result.outcome == DeleteOutcome::InUse)
-        inUse(result.word);
-    if (result.outcome != DeleteOutcome::Deleted)
-        return;
-    msgBox(QStringLiteral(" Record Deleted "), Msg::Information, Title);
-    try {
-        const DbValue highest = year_.scalar(highestIdQuery(kind_));
-        if (highest.isNull()) {
-            enterEmpty(true);
-            return;
-        }
-        shown_ = long(highest.toLongLong());
-        showShown();
-        reloadList();
-        selectListRowFor(shown_);
-    } catch (const std::exception &e) {
-        reportFailure(e);
-    }
+        msgBox(QStringLiteral("Record exist in ") + result.word + QStringLiteral(" You Can't Delete Here....."));
+    return result.outcome == DeleteOutcome::Deleted;
 }
 
-void TaxFormWindow::viewClick()
+std::optional<long> TaxFormWindow::pickToView()
 {
     LookupRequest request;
     request.keyColumn = QStringLiteral("Autotrno");
     request.title = QStringLiteral("Form Master Help");
-    request.connection = QStringLiteral("MainConn");
+    request.connection = yearDatabaseWord();
     request.mode = 1;
     request.query = viewQuery();
-    const std::optional<LookupPick> pick = openLookup(request, QApplication::activeWindow());
-    const QString picked = pick ? pick->result.trimmed() : QString();
-    if (!picked.isEmpty())
-        shown_ = picked.toLong();
-    showShown();
-    TDB1->setEnabled(true);
-    TDB1->setFocus();
-    selectListRowFor(shown_);
-}
-
-void TaxFormWindow::exitClick()
-{
-    reject();
-}
-
-void TaxFormWindow::firstClick()
-{
-    shown_ = Move_Record(Table, 1, shown_, year_, this, kindFilter(kind_));
-    showShown();
-    selectListRowFor(shown_);
-}
-
-void TaxFormWindow::lastClick()
-{
-    shown_ = Move_Record(Table, 4, shown_, year_, this, kindFilter(kind_));
-    showShown();
-    selectListRowFor(shown_);
-}
-
-void TaxFormWindow::previousClick()
-{
-    const long found = Move_Record(Table, 2, shown_, year_, this, kindFilter(kind_));
-    if (found != 0)
-        shown_ = found;
-    showShown();
-    selectListRowFor(shown_);
-}
-
-void TaxFormWindow::nextClick()
-{
-    const long found = Move_Record(Table, 3, shown_, year_, this, kindFilter(kind_));
-    if (found != 0)
-        shown_ = found;
-    showShown();
-    selectListRowFor(shown_);
+    return pickedId(request, QApplication::activeWindow());
 }
 
 void TaxFormWindow::accountLookup(int k)
@@ -520,7 +221,7 @@ void TaxFormWindow::accountLookup(int k)
         request.title = QStringLiteral("Help Of Ledger Master With Ledger Account Code/Name");
         request.secondColumn = QStringLiteral("AC_CODE");
         request.thirdColumn = QStringLiteral("AC_NAME");
-        request.connection = QStringLiteral("MainConn");
+        request.connection = yearDatabaseWord();
     }
     request.mode = 2;
     const std::optional<LookupPick> pick = openLookup(request, QApplication::activeWindow());

@@ -1,7 +1,7 @@
 #include "frmFormMaster.h"
 
 #include "common/FormState.h"
-#include "common/Gates.h"
+#include "common/Globals.h"
 #include "platform/MessageLayer.h"
 #include "platform/NumberFormat.h"
 #include "platform/controls/ComboBox.h"
@@ -11,10 +11,8 @@
 #include "reports/RepForm.h"
 #include "reports/ReportOpener.h"
 
-std::function<void()> frmFormMaster::showReport = [] {
-    const OpenerValues noControls;
-    RepForm::showReport(noControls, TheMainWindow);
-};
+std::function<void(const ReportOpener &, QWidget *)> frmFormMaster::showReport =
+    [](const ReportOpener &opener, QWidget *parent) { RepForm::showReport(opener, parent); };
 
 namespace {
 
@@ -23,8 +21,8 @@ const QChar Raquo(0x00BB);
 
 }  // namespace
 
-frmFormMaster::frmFormMaster(QWidget *parent, Connection &year)
-    : TaxFormWindow(TaxFormRules::Kind::VatForm, year, parent)
+frmFormMaster::frmFormMaster(Connection &master, Connection &year, QWidget *parent)
+    : TaxFormWindow(TaxFormRules::Kind::VatForm, year, parent), master_(master)
 {
     setObjectName(QStringLiteral("frmFormMaster"));
     setWindowTitle(QStringLiteral("FORM MASTER"));
@@ -110,7 +108,13 @@ frmFormMaster::frmFormMaster(QWidget *parent, Connection &year)
     connect(cbo(1), &ComboBox::lostFocus, this, [this] { surchargeLeft(); });
     connect(cbo(2), &ComboBox::lostFocus, this, [this] { higherEsLeft(); });
     connect(cbo(5), &ComboBox::lostFocus, this, [this] { workOutTotal(); });
-    formLoad();
+    Setup setup;
+    setup.rightsDatabase = &master;
+    setup.rights = {{Add, QStringLiteral("1.2.9.1")},
+                    {Edit, QStringLiteral("1.2.9.2")},
+                    {Delete, QStringLiteral("1.2.9.3")},
+                    {Print, QStringLiteral("1.2.9.4")}};
+    formLoad(setup);
 }
 
 ComboBox *frmFormMaster::addSwitch(int index, const QString &column)
@@ -182,7 +186,7 @@ void frmFormMaster::setListColumns()
     TDB1->column(0)->setVisible(false);
 }
 
-bool frmFormMaster::requiredBoxesFilled()
+bool frmFormMaster::entryAccepted()
 {
     const std::pair<int, const char *> required[] = {
         {0, "Please Fill Form Code . . . "},
@@ -210,28 +214,11 @@ QString frmFormMaster::accountQuery() const
     return QStringLiteral("Select autotrno,AC_CODE,AC_NAME From Master");
 }
 
-bool frmFormMaster::mayAdd()
+void frmFormMaster::print()
 {
-    return Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.2.9.1"));
-}
-
-bool frmFormMaster::mayEdit()
-{
-    return Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.2.9.2"));
-}
-
-bool frmFormMaster::mayDelete()
-{
-    return Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.2.9.3"));
-}
-
-void frmFormMaster::printClick()
-{
-    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.2.9.4")))
-        return;
     ReportName = QStringLiteral("FormMas");
     if (showReport)
-        showReport();
+        showReport(OpenerValues(master_, records()), this);
 }
 
 void frmFormMaster::proposeNew()

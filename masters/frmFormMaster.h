@@ -1,7 +1,7 @@
 #pragma once
 
 #include "masters/TaxFormWindow.h"
-#include "common/Globals.h"
+#include "reports/ReportOpener.h"
 
 #include <QHash>
 
@@ -15,15 +15,14 @@ class ComboBox;
 class frmFormMaster : public TaxFormWindow {
     Q_OBJECT
 public:
-    explicit frmFormMaster(QWidget *parent = nullptr, Connection &year = MainConn);
+    frmFormMaster(Connection &master, Connection &year, QWidget *parent = nullptr);
 
     // Shows the report viewer for the key in ReportName; a test puts its own in.
-    static std::function<void()> showReport;
+    static std::function<void(const ReportOpener &opener, QWidget *parent)> showReport;  // RepForm
 
     ComboBox *cbo(int index) const { return cbo_.value(index); }
     Label *Tot_Per = nullptr;
 
-    void printClick() override;
     // Works Total % out from the three percent boxes by the rule "Excise Y/N"
     // picks; with no entry chosen there nothing is worked out.
     void workOutTotal();
@@ -34,15 +33,13 @@ public:
 
 protected:
     void setListColumns() override;
-    bool requiredBoxesFilled() override;
+    bool entryAccepted() override;
     QString viewQuery() const override;
     QString accountQuery() const override;
     int accountBox(int k) const override { return 8 + k; }
     bool accountBoxShowsCode() const override { return true; }
-    bool mayAdd() override;
-    bool mayEdit() override;
-    bool mayDelete() override;
     void proposeNew() override;
+    void print() override;
 
 private:
     ComboBox *addSwitch(int index, const QString &column);
@@ -50,5 +47,6 @@ private:
     bool isNo(int box) const;
     void emptyAndDisable(int box);
 
+    Connection &master_;  // the forms list is printed with both databases at hand
     QHash<int, ComboBox *> cbo_;
 };

@@ -19,7 +19,7 @@ QString percentLink()
 
 }  // namespace
 
-frmFormMasterNew::frmFormMasterNew(QWidget *parent, Connection &year)
+frmFormMasterNew::frmFormMasterNew(Connection &year, QWidget *parent)
     : TaxFormWindow(TaxFormRules::Kind::GstSlab, year, parent)
 {
     setObjectName(QStringLiteral("frmFormMasterNew"));
@@ -106,7 +106,7 @@ void frmFormMasterNew::setListColumns()
     TDB1->column(0)->setVisible(false);
 }
 
-bool frmFormMasterNew::requiredBoxesFilled()
+bool frmFormMasterNew::entryAccepted()
 {
     const std::pair<int, const char *> required[] = {
         {0, "Please Fill Form Code . . . "},  {1, "Please Fill Form Desc . . . "}, {2, "Please Fill CGST Value . . . "},

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "masters/TaxFormWindow.h"
-#include "common/Globals.h"
 
 // The GST rate master: the GST slabs of the open year (FormMast rows with
 // ExciseFlg 0), each with its CGST, SGST, IGST and cess percents, the ledger of
@@ -10,7 +9,7 @@
 class frmFormMasterNew : public TaxFormWindow {
     Q_OBJECT
 public:
-    explicit frmFormMasterNew(QWidget *parent = nullptr, Connection &year = MainConn);
+    explicit frmFormMasterNew(Connection &year, QWidget *parent = nullptr);
 
     // Enter in the CGST and SGST boxes: the proposals of the next boxes.
     void cgstEnter();
@@ -18,7 +17,7 @@ public:
 
 protected:
     void setListColumns() override;
-    bool requiredBoxesFilled() override;
+    bool entryAccepted() override;
     QString viewQuery() const override;
     QString accountQuery() const override;
     int accountBox(int k) const override;

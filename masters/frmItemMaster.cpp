@@ -1,14 +1,11 @@
 #include "frmItemMaster.h"
 
 #include "common/DocumentSave.h"
-#include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
-#include "common/RecordForm.h"
 #include "common/RecordLookups.h"
-#include "common/RowEditLock.h"
-#include "lookup/Hourglass.h"
 #include "lookup/LookupHandover.h"
+#include "masters/DatabaseWords.h"
 #include "platform/Decimal.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/ComboBox.h"
@@ -16,10 +13,7 @@
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/TextBox.h"
-#include "platform/db/DbError.h"
 #include "reports/RepForm.h"
-
-#include <QApplication>
 
 std::function<void(const ReportOpener &, QWidget *)> frmItemMaster::showReport =
     [](const ReportOpener &opener, QWidget *parent) { RepForm::showReport(opener, parent); };
@@ -29,18 +23,8 @@ using ItemRules::CodeKind;
 namespace {
 
 const QString Table = QStringLiteral("ItemMaster");
-const QString MessageTitle = QStringLiteral("VELMOR Message");
 const QString CompanyTitle = QStringLiteral("Velmor Technology");
-const QColor FocusBack(217, 214, 254);
 const QString SaveFailed = QStringLiteral("Cannot Save Record !!! \r\n Some serious Error occured !!! ");
-
-void report(const std::exception &e)
-{
-    if (const auto *db = dynamic_cast<const DbError *>(&e))
-        msgBox(db->description(), Msg::Information, CompanyTitle);
-    else
-        msgBox(QString::fromUtf8(e.what()), Msg::Information, CompanyTitle);
-}
 
 // The fields in the order of Enter: index of txt, caption, Tag, LinkItem, most
 // characters (0: the box's default).
@@ -73,13 +57,12 @@ bool isCodeBox(int index)
 
 }  // namespace
 
-frmItemMaster::frmItemMaster(QWidget *parent) : Form(parent)
+frmItemMaster::frmItemMaster(Connection &year, QWidget *parent) : RecordWindow(year, parent), ReportOpener(year)
 {
     setObjectName(QStringLiteral("frmItemMaster"));
     setWindowTitle(QStringLiteral("ITEM MASTER"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setSizeTwips(9000, 7600);
-    setKeyPreview(true);
 
     auto *band = add<Label>(QStringLiteral("lblTitle"));
     band->setTag(QStringLiteral("T"));
@@ -146,9 +129,7 @@ frmItemMaster::frmItemMaster(QWidget *parent) : Form(parent)
     top += 450;
 
     auto button = [&](const char *name, const char *caption, int left, int row) {
-        auto *b = add<CommandButton>(QString::fromLatin1(name));
-        b->setText(QString::fromUtf8(caption));
-        b->setGeometryTwips(left, top + row * 480, 1050, 400);
+        CommandButton *b = addButton(name, caption, nullptr, left, top + row * 480, 1050);
         b->setTabIndex(tab++);
         return b;
     };
@@ -170,33 +151,12 @@ frmItemMaster::frmItemMaster(QWidget *parent) : Form(parent)
     help->setText(QStringLiteral("F10-Help"));
     help->setGeometryTwips(7800, top + 520, 1000, 330);
 
-    connect(CmdAdd, &QPushButton::clicked, this, [this] { addClick(); });
-    connect(CmdEdit, &QPushButton::clicked, this, [this] { editClick(); });
-    connect(CmdSave, &QPushButton::clicked, this, [this] { saveClick(); });
-    connect(CmdCancel, &QPushButton::clicked, this, [this] { cancelClick(); });
-    connect(CmdDelete, &QPushButton::clicked, this, [this] { deleteClick(); });
-    connect(CmdView, &QPushButton::clicked, this, [this] { viewClick(); });
-    connect(CmdPrint, &QPushButton::clicked, this, [this] { printClick(); });
-    connect(CmdExit, &QPushButton::clicked, this, [this] { accept(); });
-    connect(CmdFirst, &QPushButton::clicked, this, [this] { firstClick(); });
-    connect(CmdPrev, &QPushButton::clicked, this, [this] { previousClick(); });
-    connect(CmdNext, &QPushButton::clicked, this, [this] { nextClick(); });
-    connect(CmdLast, &QPushButton::clicked, this, [this] { lastClick(); });
-
     for (auto it = text_.constBegin(); it != text_.constEnd(); ++it) {
         const int index = it.key();
         TextBox *t = it.value();
-        connect(t, &TextBox::gotFocus, this, [t] {
-            if (t->isEnabled())
-                Select_Active_Text();
-            t->setBackColor(FocusBack);
-        });
-        connect(t, &TextBox::lostFocus, this, [this, t, index] {
-            t->setBackColor(Qt::white);
-            t->setCursorPosition(0);
-            if (isCodeBox(index))
-                codeBoxLeft(index);
-        });
+        marksFocus(t);
+        if (isCodeBox(index))
+            connect(t, &TextBox::lostFocus, this, [this, index] { codeBoxLeft(index); });
         connect(t, &TextBox::keyPress, this, [this](int &key) { key = Chk_Key_Input(this, QStringLiteral("KEYDOWN"), key); });
         connect(t, &TextBox::keyDown, this, [this, index](int &key, int) {
             if (key == KeyCode::Return) {
@@ -222,36 +182,18 @@ frmItemMaster::frmItemMaster(QWidget *parent) : Form(parent)
             Form::sendTab();
         }
     });
-    connect(this, &Form::keyDown, this, [this](int &key, int) {
-        if (key == KeyCode::Escape) {
-            key = 0;
-            if (!CmdSave->isEnabled())
-                accept();
-        } else if (key == KeyCode::PageDown && CmdSave->isEnabled()) {
-            key = 0;
-            CmdSave->setFocus();
-        }
-    });
 
-    // Load: the item added last, or the empty state.
-    Set_Form_Colors(this, true, false, false, nullptr, false);
-    try {
-        const DbValue highest = MainConn.scalar(QStringLiteral("select max(Autotrno) from ItemMaster "));
-        if (highest.isNull()) {
-            setFields(false, true);
-            enterEmpty();
-        } else {
-            shown_ = long(highest.toLongLong());
-            setFields(false, false);
-            enterBrowse();
-            showShown();
-        }
-        showCount();
-    } catch (const std::exception &e) {
-        report(e);
-        setFields(false, true);
-        enterEmpty();
-    }
+    Setup setup;
+    setup.table = Table;
+    setup.entryBoxes = {txt(0), txt(1)};
+    setup.countLabel = LblREcNo;
+    // An add begun on an empty table and cancelled: the typed text stays, disabled.
+    setup.cancelToEmptyClears = false;
+    setup.messages.failure = {QString(), Msg::Information, CompanyTitle};
+    setup.messages.gone = {QStringLiteral("This item has been deleted on another workstation."), Msg::Information,
+                           QStringLiteral("VELMOR Message")};
+    setup.messages.saveFailed = {SaveFailed, Msg::Critical, QString()};
+    start(setup);
 }
 
 QString frmItemMaster::controlText(const QString &name) const
@@ -260,38 +202,9 @@ QString frmItemMaster::controlText(const QString &name) const
     return QString();
 }
 
-void frmItemMaster::setFields(bool enable, bool clear)
+void frmItemMaster::showRecord(long &id)
 {
-    Set_Form_Colors(this, false, clear, enable, nullptr, false);
-    if (clear) {
-        for (Label *l : {lblUnitAuto, lblTaxAuto, GSTAuto})
-            l->setText(QStringLiteral("0"));
-        for (Label *l : {lblUnitName, lblTaxName, GSTName})
-            l->clear();
-    }
-}
-
-void frmItemMaster::enterBrowse()
-{
-    state_ = State::Browse;
-    Set_Cmd_Buttons(this, true, false, 0);
-}
-
-void frmItemMaster::enterEmpty()
-{
-    state_ = State::Empty;
-    Set_Cmd_Buttons(this, false, true, 0);
-}
-
-void frmItemMaster::showCount()
-{
-    LblREcNo->setText(QStringLiteral("Total Record: ")
-                      + MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemMaster")).toString());
-}
-
-void frmItemMaster::showShown()
-{
-    Show_Record(this, Table, shown_, MainConn);
+    RecordWindow::showRecord(id);
     // A stored 0 shows as an empty box.
     for (const Field &f : Fields) {
         TextBox *t = txt(f.index);
@@ -319,9 +232,9 @@ bool frmItemMaster::resolve(int index)
     const CodeBox box = codeBox(index);
     std::optional<ItemRules::CodeRow> row;
     try {
-        row = ItemRules::findCode(MainConn, box.kind, txt(index)->text());
+        row = ItemRules::findCode(records(), box.kind, txt(index)->text());
     } catch (const std::exception &e) {
-        report(e);
+        reportFailure(e);
         return false;
     }
     if (!row) {
@@ -338,9 +251,8 @@ bool frmItemMaster::resolve(int index)
 
 void frmItemMaster::codeBoxLeft(int index)
 {
-    if (state_ != State::Adding && state_ != State::Editing)
-        return;
-    resolve(index);
+    if (entering())
+        resolve(index);
 }
 
 void frmItemMaster::codeLookup(int index)
@@ -349,7 +261,7 @@ void frmItemMaster::codeLookup(int index)
     LookupRequest request;
     request.query = ItemRules::lookupQuery(box.kind);
     request.title = ItemRules::lookupTitle(box.kind);
-    request.connection = QStringLiteral("MainConn");
+    request.connection = yearDatabaseWord();
     request.keyColumn = QStringLiteral("Autotrno");
     request.secondColumn = QStringLiteral("Code");
     request.thirdColumn = QStringLiteral("Name");
@@ -378,19 +290,19 @@ void frmItemMaster::boxEnter(int index)
 
 bool frmItemMaster::duplicateBoxLeft(int index)
 {
-    if (state_ != State::Adding && state_ != State::Editing)
+    if (!entering())
         return true;
     TextBox *t = txt(index);
     if (t->text().trimmed().isEmpty())
         return true;
     bool duplicate = false;
     try {
-        duplicate = Chk_Duplicate_Code(MainConn, Table, index == 0 ? QStringLiteral("ItemCode") : QStringLiteral("ItemDesc"),
+        duplicate = Chk_Duplicate_Code(records(), Table, index == 0 ? QStringLiteral("ItemCode") : QStringLiteral("ItemDesc"),
                                        t->text().trimmed(), QStringLiteral("autotrno"),
-                                       state_ == State::Adding ? QStringLiteral("ADD") : QStringLiteral("EDIT"), shown_,
+                                       state() == State::Adding ? QStringLiteral("ADD") : QStringLiteral("EDIT"), shownId(),
                                        QStringLiteral("autotrno"));
     } catch (const std::exception &e) {
-        report(e);
+        reportFailure(e);
         return false;
     }
     if (!duplicate)
@@ -401,219 +313,89 @@ bool frmItemMaster::duplicateBoxLeft(int index)
     return false;
 }
 
-// ---- Commands ----------------------------------------------------------------------------------
+// ---- The record --------------------------------------------------------------------------------
 
-void frmItemMaster::addClick()
+void frmItemMaster::proposeNew()
 {
-    previous_ = shown_;
-    shown_ = 0;
-    Set_Cmd_Buttons(this, false, false, 0);
-    setFields(true, true);
-    state_ = State::Adding;
     cboStkReq->setCurrentIndex(0);
-    txt(0)->setFocus();
 }
 
-void frmItemMaster::editClick()
+void frmItemMaster::editBegun()
 {
-    Hourglass hourglass;
-    RowEditLock::Outcome lock;
-    try {
-        lock = RowEditLock::take(MainConn, Table, shown_);
-    } catch (const std::exception &e) {
-        report(e);  // a failing step stops Edit
-        return;
-    }
-    if (lock == RowEditLock::Outcome::HeldElsewhere) {
-        msgBox(RowEditLock::heldMessage(), Msg::Information, MessageTitle);
-        return;
-    }
-    if (lock == RowEditLock::Outcome::Gone) {
-        msgBox(QStringLiteral("This item has been deleted on another workstation."), Msg::Information, MessageTitle);
-        return;
-    }
-    previous_ = shown_;
-    showShown();  // the item as saved meanwhile by another workstation
-    setFields(true, false);
-    Set_Cmd_Buttons(this, false, false, 0);
-    state_ = State::Editing;
     txt(0)->setEnabled(false);
-    txt(1)->setFocus();
 }
 
-void frmItemMaster::saveClick()
+bool frmItemMaster::entryAccepted()
 {
-    if (state_ != State::Adding && state_ != State::Editing)
-        return;
     if (txt(0)->text().trimmed().isEmpty()) {
         msgBox(QStringLiteral("Please Fill Item Code"));
         txt(0)->setFocus();
-        return;
+        return false;
     }
     if (txt(1)->text().trimmed().isEmpty()) {
         msgBox(QStringLiteral("Please Fill Item Desc"));
         txt(1)->setFocus();
-        return;
+        return false;
     }
-    const bool editing = state_ == State::Editing;
-    const YearContext::User user = YearContext::current().user;
+    return true;
+}
+
+RecordWindow::Written frmItemMaster::writeRecord(bool adding)
+{
     long saved = 0;
     try {
-        runDocumentSave(MainConn, [&](DocumentSave &save) {
+        runDocumentSave(records(), [&](DocumentSave &save) {
             // Another workstation may have saved the code or the name since the
             // boxes were left: checked again under the item lock.
             ItemRules::lockItems(save);
-            const auto clash = ItemRules::clash(MainConn, txt(0)->text(), txt(1)->text(), editing ? shown_ : 0);
+            const auto clash = ItemRules::clash(records(), txt(0)->text(), txt(1)->text(), adding ? 0 : shownId());
             if (clash == ItemRules::Clash::Code)
                 throw DocumentRefused(QStringLiteral("Duplicate Item Code Not Allowed..Enter Again......."));
             if (clash == ItemRules::Clash::Name)
                 throw DocumentRefused(QStringLiteral("Duplicate Item Desc Not Allowed..Enter Again......."));
-            bool isNew = !editing;
-            saved = Save_Record(this, Table, editing ? shown_ : 0, MainConn, user, isNew);
+            saved = RecordWindow::writeRecord(adding).id;
             if (saved == 0)
                 throw DocumentRefused(SaveFailed);
         });
     } catch (const DocumentRefused &r) {
-        if (r.message() == SaveFailed) {
-            msgBox(SaveFailed, Msg::Critical);
-        } else {
-            // The entry stays open: the operator gives another code or name.
-            msgBox(r.message());
-            const int box = r.message().contains(QStringLiteral("Code")) ? 0 : 1;
-            if (txt(box)->isEnabled()) {
-                txt(box)->clear();
-                txt(box)->setFocus();
-            }
-            return;
+        if (r.message() == SaveFailed)
+            return Written::failed();
+        // The entry stays open: the operator gives another code or name.
+        msgBox(r.message());
+        const int box = r.message().contains(QStringLiteral("Code")) ? 0 : 1;
+        if (txt(box)->isEnabled()) {
+            txt(box)->clear();
+            txt(box)->setFocus();
         }
-        saved = 0;
-    } catch (const std::exception &e) {
-        report(e);
-        msgBox(SaveFailed, Msg::Critical);
-        saved = 0;
+        return Written::refused();
     }
-    if (saved == 0) {
-        if (editing) {
-            try {
-                RowEditLock::release(MainConn, Table, shown_);
-            } catch (const std::exception &e) {
-                report(e);
-            }
-        }
-        shown_ = previous_;
-    } else {
-        shown_ = saved;
-    }
-    setFields(false, false);
-    try {
-        if (shown_ == 0) {
-            setFields(false, true);
-            enterEmpty();
-        } else {
-            enterBrowse();
-            showShown();
-        }
-        showCount();
-    } catch (const std::exception &e) {
-        report(e);
-    }
-    CmdAdd->setFocus();
+    return Written::saved(saved);
 }
 
-void frmItemMaster::cancelClick()
+bool frmItemMaster::removeRecord(long id)
 {
-    try {
-        if (state_ == State::Editing)
-            RowEditLock::release(MainConn, Table, shown_);
-    } catch (const std::exception &e) {
-        report(e);
+    if (const auto word = ItemRules::deleteItem(records(), id)) {
+        msgBox(ItemRules::inUseMessage(*word), Msg::Information, CompanyTitle);
+        return false;
     }
-    setFields(false, false);
-    shown_ = previous_;
-    if (shown_ == 0) {
-        // An add begun on an empty table: the typed text stays, disabled.
-        enterEmpty();
-        return;
-    }
-    enterBrowse();
-    showShown();
+    return true;
 }
 
-void frmItemMaster::deleteClick()
-{
-    if (state_ != State::Browse)
-        return;
-    if (msgBox(QStringLiteral("Are You sure to Delete this Record.. ? "), Msg::YesNo + Msg::Question) != Msg::Yes)
-        return;
-    try {
-        if (const auto word = ItemRules::deleteItem(MainConn, shown_)) {
-            msgBox(ItemRules::inUseMessage(*word), Msg::Information, CompanyTitle);
-            return;
-        }
-        msgBox(QStringLiteral(" Record Deleted "), Msg::Information, CompanyTitle);
-        const DbValue highest = MainConn.scalar(QStringLiteral("Select Max(autotrno) from ItemMaster"));
-        if (highest.isNull()) {
-            shown_ = 0;
-            setFields(false, true);
-            enterEmpty();
-        } else {
-            shown_ = long(highest.toLongLong());
-            showShown();
-        }
-        showCount();
-    } catch (const std::exception &e) {
-        report(e);
-    }
-}
-
-void frmItemMaster::viewClick()
+std::optional<long> frmItemMaster::pickToView()
 {
     LookupRequest request;
     request.query = QStringLiteral("select ItemMaster.autotrno,ItemCode as `Item Code`,itemdesc as `Item Desc` from ItemMaster ");
-    request.connection = QStringLiteral("MainConn");
+    request.connection = yearDatabaseWord();
     request.keyColumn = QStringLiteral("Autotrno");
     request.title = QStringLiteral("Item Master Help");
     request.secondColumn = QStringLiteral("Item Code");
     request.mode = 1;
-    if (const std::optional<LookupPick> pick = openLookup(request, this); pick && !pick->result.trimmed().isEmpty())
-        shown_ = pick->result.trimmed().toLong();
-    showShown();
+    return pickedId(request, this);
 }
 
-void frmItemMaster::printClick()
+void frmItemMaster::print()
 {
     ReportName = QStringLiteral("ItemMaster");
     if (showReport)
         showReport(*this, this);
-}
-
-void frmItemMaster::step(int direction)
-{
-    previous_ = shown_;
-    const long found = Move_Record(Table, direction, shown_, MainConn, this, QString());
-    if (found != 0)
-        shown_ = found;
-    else if (direction == 1 || direction == 4)
-        shown_ = 0;
-    showShown();
-}
-
-void frmItemMaster::firstClick()
-{
-    step(1);
-}
-
-void frmItemMaster::previousClick()
-{
-    step(2);
-}
-
-void frmItemMaster::nextClick()
-{
-    step(3);
-}
-
-void frmItemMaster::lastClick()
-{
-    step(4);
 }

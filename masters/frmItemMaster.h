@@ -1,13 +1,14 @@
 #pragma once
 
 #include "common/ItemRules.h"
-#include "platform/controls/Form.h"
+#include "masters/RecordWindow.h"
 #include "reports/ReportOpener.h"
 
 #include <QHash>
 #include <functional>
 
 class ComboBox;
+class Connection;
 class CommandButton;
 class Label;
 class TextBox;
@@ -16,37 +17,21 @@ class TextBox;
 // table through the boxes' Tags, with its unit, tax form and GST slab picked by
 // code, added, edited under the row lock, deleted unless a document line uses it,
 // paged, looked up and printed. The rules without a screen are ItemRules'.
-class frmItemMaster : public Form, public ReportOpener {
+class frmItemMaster : public RecordWindow, public ReportOpener {
     Q_OBJECT
 public:
-    explicit frmItemMaster(QWidget *parent = nullptr);
+    explicit frmItemMaster(Connection &year, QWidget *parent = nullptr);
 
     // What the window opens over it; tests put their own in place.
     static std::function<void(const ReportOpener &opener, QWidget *parent)> showReport;  // RepForm
 
     QString controlText(const QString &name) const override;
 
-    enum class State { Empty, Browse, Adding, Editing };
-    State state() const { return state_; }
-    long shownId() const { return shown_; }
-
     TextBox *txt(int index) const { return text_.value(index); }
     Label *lblUnitAuto, *lblUnitName, *lblTaxAuto, *lblTaxName, *GSTAuto, *GSTName, *LblREcNo;
     ComboBox *cboStkReq;
     CommandButton *CmdAdd, *CmdEdit, *CmdSave, *CmdCancel, *CmdDelete, *CmdView, *CmdPrint, *CmdExit;
     CommandButton *CmdFirst, *CmdPrev, *CmdNext, *CmdLast;
-
-    void addClick();
-    void editClick();
-    void saveClick();
-    void cancelClick();
-    void deleteClick();
-    void viewClick();
-    void printClick();
-    void firstClick();
-    void previousClick();
-    void nextClick();
-    void lastClick();
 
     // Enter in a box (txt index); F10 in a code box (2 unit, 5 tax form, 7 GST slab).
     void boxEnter(int index);
@@ -58,6 +43,16 @@ public:
     // keeps the focus there.
     bool duplicateBoxLeft(int index);
 
+protected:
+    bool entryAccepted() override;
+    Written writeRecord(bool adding) override;
+    void showRecord(long &id) override;
+    void proposeNew() override;
+    void editBegun() override;
+    bool removeRecord(long id) override;
+    std::optional<long> pickToView() override;
+    void print() override;
+
 private:
     struct CodeBox {
         ItemRules::CodeKind kind;
@@ -67,16 +62,6 @@ private:
     CodeBox codeBox(int index) const;
     // Resolves the code box's text: true when a row was found.
     bool resolve(int index);
-    void setFields(bool enable, bool clear);
-    void enterBrowse();
-    void enterEmpty();
-    void showCount();
-    void showShown();
-    void step(int direction);
 
     QHash<int, TextBox *> text_;
-    State state_ = State::Empty;
-    long shown_ = 0;
-    long previous_ = 0;
 };
-

@@ -28,9 +28,9 @@ ReportDesigner &bind(ReportRegistry &registry, const ReportOpener &opener, bool 
 {
     ReportDesigner &d = registry.designer(QStringLiteral("BRecList"));
     ReportBinding::logOn(d);
-    Recordset banks = Conn.openRecordset(QStringLiteral("select * from TEMPMAST"));
-    Recordset items = Conn.openRecordset(QStringLiteral("select * from LEDGER"));
-    Recordset companies = Conn.openRecordset(QStringLiteral("select * from MYCOMP"));
+    Recordset banks = opener.masterConnection().openRecordset(QStringLiteral("select * from TEMPMAST"));
+    Recordset items = opener.masterConnection().openRecordset(QStringLiteral("select * from LEDGER"));
+    Recordset companies = opener.masterConnection().openRecordset(QStringLiteral("select * from MYCOMP"));
     const TableData itemRows = TableData::fromRecordset(items);
     d.table(1).setDataSource(withClosingBalances(TableData::fromRecordset(banks), itemRows));
     d.table(2).setDataSource(itemRows);

@@ -1,6 +1,7 @@
 #include "DocumentPrintBindings.h"
 
 #include "common/Globals.h"
+#include "reports/ReportOpener.h"
 #include "platform/db/Recordset.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportRegistry.h"
@@ -139,12 +140,13 @@ long long documentIdOf(const QString &text)
     return ok ? id : 0;
 }
 
-ReportDesigner &bind(const char *key, ReportRegistry &registry)
+ReportDesigner &bind(const char *key, ReportRegistry &registry, const ReportOpener &opener)
 {
     const DocumentPrint &print = *printOf(QString::fromLatin1(key));
     ReportDesigner &d = registry.designer(QString::fromLatin1(key));
     ReportBinding::logOn(d);
-    d.table(1).setDataSource(MainConn.openRecordset(queryFor(QString::fromLatin1(key), documentIdOf(PrintAutotrno))));
+    d.table(1).setDataSource(
+        opener.yearConnection().openRecordset(queryFor(QString::fromLatin1(key), documentIdOf(PrintAutotrno))));
     setFormula(d, 1, FormulaTexts::quoted(CompName));
     if (print.address == Address::TwoFields) {
         setFormula(d, 2, FormulaTexts::properCase(CompAddress1));
@@ -169,17 +171,17 @@ QString queryFor(const QString &key, long long documentId)
     return print ? print->text() + QString::number(documentId) : QString();
 }
 
-ReportDesigner &bindInvoicePrint(ReportRegistry &r, const ReportOpener &) { return bind("InvoicePrint", r); }
-ReportDesigner &bindInvoicePrint1(ReportRegistry &r, const ReportOpener &) { return bind("InvoicePrint1", r); }
-ReportDesigner &bindInvoicePrint3(ReportRegistry &r, const ReportOpener &) { return bind("InvoicePrint3", r); }
-ReportDesigner &bindInvoicePrint4(ReportRegistry &r, const ReportOpener &) { return bind("InvoicePrint4", r); }
-ReportDesigner &bindInvoicePrint5(ReportRegistry &r, const ReportOpener &) { return bind("InvoicePrint5", r); }
-ReportDesigner &bindInvoicePrint6(ReportRegistry &r, const ReportOpener &) { return bind("InvoicePrint6", r); }
-ReportDesigner &bindInvoicePrint7(ReportRegistry &r, const ReportOpener &) { return bind("InvoicePrint7", r); }
-ReportDesigner &bindInvoicePrint8(ReportRegistry &r, const ReportOpener &) { return bind("InvoicePrint8", r); }
-ReportDesigner &bindPurchasePrint(ReportRegistry &r, const ReportOpener &) { return bind("PurchasePrint", r); }
-ReportDesigner &bindPurchasePrint1(ReportRegistry &r, const ReportOpener &) { return bind("PurchasePrint1", r); }
-ReportDesigner &bindDebitNotePrint(ReportRegistry &r, const ReportOpener &) { return bind("DebitNotePrint", r); }
-ReportDesigner &bindCreditNotePrint(ReportRegistry &r, const ReportOpener &) { return bind("CreditNotePrint", r); }
+ReportDesigner &bindInvoicePrint(ReportRegistry &r, const ReportOpener &o) { return bind("InvoicePrint", r, o); }
+ReportDesigner &bindInvoicePrint1(ReportRegistry &r, const ReportOpener &o) { return bind("InvoicePrint1", r, o); }
+ReportDesigner &bindInvoicePrint3(ReportRegistry &r, const ReportOpener &o) { return bind("InvoicePrint3", r, o); }
+ReportDesigner &bindInvoicePrint4(ReportRegistry &r, const ReportOpener &o) { return bind("InvoicePrint4", r, o); }
+ReportDesigner &bindInvoicePrint5(ReportRegistry &r, const ReportOpener &o) { return bind("InvoicePrint5", r, o); }
+ReportDesigner &bindInvoicePrint6(ReportRegistry &r, const ReportOpener &o) { return bind("InvoicePrint6", r, o); }
+ReportDesigner &bindInvoicePrint7(ReportRegistry &r, const ReportOpener &o) { return bind("InvoicePrint7", r, o); }
+ReportDesigner &bindInvoicePrint8(ReportRegistry &r, const ReportOpener &o) { return bind("InvoicePrint8", r, o); }
+ReportDesigner &bindPurchasePrint(ReportRegistry &r, const ReportOpener &o) { return bind("PurchasePrint", r, o); }
+ReportDesigner &bindPurchasePrint1(ReportRegistry &r, const ReportOpener &o) { return bind("PurchasePrint1", r, o); }
+ReportDesigner &bindDebitNotePrint(ReportRegistry &r, const ReportOpener &o) { return bind("DebitNotePrint", r, o); }
+ReportDesigner &bindCreditNotePrint(ReportRegistry &r, const ReportOpener &o) { return bind("CreditNotePrint", r, o); }
 
 }  // namespace DocumentPrintBindings

@@ -10,9 +10,10 @@ class ReportRegistry;
 // layouts, the GST purchase bill, the unregistered-dealer bill, the debit note
 // and the credit note. The document's window puts the key into ReportName and the
 // document's Autotrno into PrintAutotrno; each binding feeds the designer of the
-// key's name with the document's lines (one row per line) read on MainConn, and
-// writes the company's texts into its formula fields. Field 7 (the amount in
-// words) and the hidden other-tax lines are the opener's and stay as it set them.
+// key's name with the document's lines (one row per line) read on the opener's
+// year connection, and writes the company's texts into its formula fields. Field
+// 7 (the amount in words) and the hidden other-tax lines are the opener's and
+// stay as it set them.
 namespace DocumentPrintBindings {
 
 // The query of a key for one document id; empty for a key that is no document print.

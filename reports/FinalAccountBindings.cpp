@@ -81,7 +81,7 @@ QString dateWiseQuery()
            + QStringLiteral(".master m on tempmast.party=m.AutoTrNo left join category on m.ct_code=category.AutoTrNo ");
 }
 
-ReportDesigner &bindTrial(ReportRegistry &registry, const ReportOpener &)
+ReportDesigner &bindTrial(ReportRegistry &registry, const ReportOpener &opener)
 {
     ReportDesigner &d = registry.designer(QStringLiteral("Trial"));
     ReportBinding::logOn(d);
@@ -89,16 +89,16 @@ ReportDesigner &bindTrial(ReportRegistry &registry, const ReportOpener &)
     setFormula(d, 4, QStringLiteral("'O'"));
     setFormula(d, 10, FormulaTexts::quoted(SelectionMark));
     setFormula(d, 11, financialYearText());
-    d.table(1).setDataSource(TableData::fromQuery(MainConn, trialQuery()));
+    d.table(1).setDataSource(TableData::fromQuery(opener.yearConnection(), trialQuery()));
     d.discardSavedData();
     return d;
 }
 
-ReportDesigner &bindClosingSimple(ReportRegistry &registry, const ReportOpener &)
+ReportDesigner &bindClosingSimple(ReportRegistry &registry, const ReportOpener &opener)
 {
     ReportDesigner &d = registry.designer(QStringLiteral("Trial"));
     ReportBinding::logOn(d);
-    TableData rows = TableData::fromQuery(MainConn, closingTrialQuery());
+    TableData rows = TableData::fromQuery(opener.yearConnection(), closingTrialQuery());
     // The marks of the first ledger in code order pick the groups.
     const QString firstMarks = rows.rowCount == 0 ? QString() : rows.value(0, 8).displayText();
     d.table(1).setDataSource(std::move(rows));
@@ -134,20 +134,21 @@ ReportDesigner &bindBalSim(ReportRegistry &registry, const ReportOpener &opener)
     ReportDesigner &sheetReport = d.openSubreport(QStringLiteral("CrDbSheet"));
     // The sheet's first and third tables are the same ledgers: read once, shared.
     const auto ledgers =
-        std::make_shared<const TableData>(TableData::fromQuery(MainConn, QString::fromLatin1(SheetLedgersQuery)));
+        std::make_shared<const TableData>(TableData::fromQuery(opener.yearConnection(), QString::fromLatin1(SheetLedgersQuery)));
     sheetReport.table(1).setDataSource(ledgers);
-    sheetReport.table(2).setDataSource(TableData::fromQuery(Conn, QString::fromLatin1(SheetGroupsQuery)));
+    sheetReport.table(2).setDataSource(
+        TableData::fromQuery(opener.masterConnection(), QString::fromLatin1(SheetGroupsQuery)));
     sheetReport.table(3).setDataSource(ledgers);
     d.discardSavedData();
     sheetReport.discardSavedData();
     return d;
 }
 
-ReportDesigner &bindDateWiseTrialBal(ReportRegistry &registry, const ReportOpener &)
+ReportDesigner &bindDateWiseTrialBal(ReportRegistry &registry, const ReportOpener &opener)
 {
     ReportDesigner &d = registry.designer(QStringLiteral("DateWiseTrialBal"));
     ReportBinding::logOn(d);
-    d.table(1).setDataSource(TableData::fromQuery(Conn, dateWiseQuery()));
+    d.table(1).setDataSource(TableData::fromQuery(opener.masterConnection(), dateWiseQuery()));
     setFormula(d, 1, FormulaTexts::quoted(SelectionMark));
     setFormula(d, 2, FormulaTexts::quoted(CompName));
     setFormula(d, 3, FormulaTexts::quoted(CompAddress1));
@@ -155,11 +156,11 @@ ReportDesigner &bindDateWiseTrialBal(ReportRegistry &registry, const ReportOpene
     return d;
 }
 
-ReportDesigner &bindGroupwiseBal(ReportRegistry &registry, const ReportOpener &)
+ReportDesigner &bindGroupwiseBal(ReportRegistry &registry, const ReportOpener &opener)
 {
     ReportDesigner &d = registry.designer(QStringLiteral("GroupwiseBal"));
     ReportBinding::logOn(d);
-    d.table(1).setDataSource(TableData::fromQuery(Conn, QString::fromLatin1(GroupwiseQuery)));
+    d.table(1).setDataSource(TableData::fromQuery(opener.masterConnection(), QString::fromLatin1(GroupwiseQuery)));
     setFormula(d, 1, FormulaTexts::quoted(CompName));
     setFormula(d, 2, FormulaTexts::quoted(CompAddress1));
     setFormula(d, 3, FormulaTexts::quoted(CompPan));
@@ -168,11 +169,11 @@ ReportDesigner &bindGroupwiseBal(ReportRegistry &registry, const ReportOpener &)
     return d;
 }
 
-ReportDesigner &bindOutStanLedClBal(ReportRegistry &registry, const ReportOpener &)
+ReportDesigner &bindOutStanLedClBal(ReportRegistry &registry, const ReportOpener &opener)
 {
     ReportDesigner &d = registry.designer(QStringLiteral("OutStanLedClBal"));
     ReportBinding::logOn(d);
-    d.table(1).setDataSource(TableData::fromQuery(MainConn, QString::fromLatin1(OutstandingQuery)));
+    d.table(1).setDataSource(TableData::fromQuery(opener.yearConnection(), QString::fromLatin1(OutstandingQuery)));
     d.discardSavedData();
     return d;
 }

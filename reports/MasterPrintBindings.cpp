@@ -1,6 +1,7 @@
 #include "MasterPrintBindings.h"
 
 #include "common/Globals.h"
+#include "reports/ReportOpener.h"
 #include "platform/db/Recordset.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportRegistry.h"
@@ -14,10 +15,9 @@ const char *const DocumentQuery =
 
 ReportDesigner &bindDocument(ReportRegistry &registry, const ReportOpener &opener)
 {
-    (void)opener;
     ReportDesigner &d = registry.designer(QStringLiteral("Document"));
     d.discardSavedData();
-    d.table(1).setDataSource(MainConn.openRecordset(QString::fromLatin1(DocumentQuery)));
+    d.table(1).setDataSource(opener.yearConnection().openRecordset(QString::fromLatin1(DocumentQuery)));
     ReportBinding::setCompanyLines(d);
     ReportBinding::logOn(d);
     return d;

@@ -3,8 +3,8 @@
 class ReportRegistry;
 
 // The program's report designers: their layouts are built into the program, and
-// their tables read through the workstation's connections, "Conn" (the master
-// database) and "MainConn" (the open company year).
+// their tables read through the connections of the window that asks for the
+// report (ReportOpener), set as each report key is bound.
 namespace ProgramReports {
 
 ReportRegistry &registry();

@@ -8,6 +8,8 @@
 #include "reports/LedgerBookBindings.h"
 #include "reports/MasterListBindings.h"
 #include "reports/VoucherPrintBindings.h"
+#include "platform/report/ReportRegistry.h"
+#include "reports/ReportOpener.h"
 
 namespace ReportKeys {
 
@@ -139,8 +141,11 @@ const KeyEntry *find(const QString &key)
 ReportDesigner *bindInGroup(int group, const QString &key, ReportRegistry &registry, const ReportOpener &opener)
 {
     for (const KeyEntry &e : Index)
-        if (e.group == group && e.binding && key == QLatin1String(e.key))
+        if (e.group == group && e.binding && key == QLatin1String(e.key)) {
+            // The layout's own tables are read on the opener's connections too.
+            registry.setConnections(opener.layoutConnections());
             return &e.binding(registry, opener);
+        }
     return nullptr;
 }
 

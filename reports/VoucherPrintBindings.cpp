@@ -94,7 +94,7 @@ ReportDesigner &bindJournal(ReportRegistry &registry, const ReportOpener &opener
 {
     ReportDesigner &d = registry.designer(QStringLiteral("Journal"));
     d.discardSavedData();
-    d.table(1).setDataSource(MainConn.openRecordset(QString::fromLatin1(JournalQuery)));
+    d.table(1).setDataSource(opener.yearConnection().openRecordset(QString::fromLatin1(JournalQuery)));
     const QDate from = opener.controlDate(QStringLiteral("DTPicker3"));
     const QDate to = opener.controlDate(QStringLiteral("DTPicker4"));
     ReportBinding::setCompanyLines(d);

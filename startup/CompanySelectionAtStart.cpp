@@ -4,13 +4,13 @@
 #include "platform/db/DbError.h"
 #include "startup/WindowOpeners.h"
 
-void openCompanySelectionAtStart()
+void openCompanySelectionAtStart(Connection &master)
 {
     CallMode = 13;
     // The chooser, or the company master when there is no company yet.
     try {
         const bool noCompany =
-            Conn.isOpen() && Conn.scalar(QStringLiteral("select count(*) from mycomp")).toString() == QLatin1String("0");
+            master.isOpen() && master.scalar(QStringLiteral("select count(*) from mycomp")).toString() == QLatin1String("0");
         if (const WindowOpeners::Opener first =
                 WindowOpeners::opener(noCompany ? QStringLiteral("CompanyMast") : QStringLiteral("CompanyChooser")))
             first();

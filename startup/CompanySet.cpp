@@ -53,7 +53,8 @@ std::optional<int> position(const QString &text)
 
 }  // namespace
 
-CompanySet::CompanySet(QWidget *parent) : Form(parent)
+CompanySet::CompanySet(Connection &master, Connection &year, Connection &server, QWidget *parent)
+    : Form(parent), master_(master), year_(year), server_(server)
 {
     setObjectName(QStringLiteral("CompanySet"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -154,10 +155,10 @@ void CompanySet::formLoad()
 {
     commandaddyear->setVisible(CallMode == 14);
     Set_Form_Colors(this, true, false, false, nullptr, true);
-    companies_.open(QStringLiteral("select * from mycomp"), Conn);
+    companies_.open(QStringLiteral("select * from mycomp"), master_);
     RecSet.open(QStringLiteral("SHAPE {select * from mycomp order by autotrno}  APPEND ({select * from myyear}  AS "
                                "Command2 RELATE 'autotrno' TO 'cauto')"),
-                Conn);
+                master_);
     if (RecSet.recordCount() == 0)
         return;
     fillLists();
@@ -254,7 +255,7 @@ void CompanySet::formActivate()
             const QString name = yearDatabaseName(years_.value(QStringLiteral("cauto")).toInt(),
                                                   years_.value(QStringLiteral("myear")).toInt(), DbSuffix);
             try {
-                listed = !name.isEmpty() && SchemaInstaller::databaseExists(SrvConn, name);
+                listed = !name.isEmpty() && SchemaInstaller::databaseExists(server_, name);
             } catch (const DbError &e) {
                 msgBox(e.description(), Msg::OkOnly);
             }
@@ -308,7 +309,7 @@ void CompanySet::deleteSelectedYear()
         return;
     }
     const QString name = yearDatabaseName(company, year, DbSuffix);
-    if (MainConn.isOpen() && !name.isEmpty() && YearDb.compare(name, Qt::CaseInsensitive) == 0) {
+    if (year_.isOpen() && !name.isEmpty() && YearDb.compare(name, Qt::CaseInsensitive) == 0) {
         msgBox(QStringLiteral("This year is open on this workstation: open another year before deleting it."),
                Msg::Information, Title);
         return;
@@ -317,7 +318,7 @@ void CompanySet::deleteSelectedYear()
         return;
     try {
         BusyCursor busy;
-        deleteCompanyYear(Conn, SrvConn, company, year, DbSuffix);
+        deleteCompanyYear(master_, server_, company, year, DbSuffix);
     } catch (const DbError &e) {
         msgBox(QStringLiteral("The year could not be deleted.\n\n") + e.description(), Msg::Critical, Title);
         return;
@@ -339,7 +340,7 @@ void CompanySet::commandaddyear_Click()
         Listyear->setFocus();
         return;
     }
-    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("1.1.1")))
+    if (!Chk_Rights(master_, YearContext::current().user, QStringLiteral("1.1.1")))
         return;
     const int company = selectedCompany();
     if (company < 0)
@@ -360,7 +361,7 @@ void CompanySet::commandaddyear_Click()
     const QString selectedYear = Listyear->list(Listyear->currentRow());
     try {
         BusyCursor busy;
-        Create_Year_Database(Conn, SrvConn, company, year, QStringLiteral("DYEAR") + DbSuffix, DbSuffix);
+        Create_Year_Database(master_, server_, company, year, QStringLiteral("DYEAR") + DbSuffix, DbSuffix);
     } catch (const DbError &e) {
         msgBox(QStringLiteral("The year %1 could not be created.\n\n%2").arg(year).arg(e.description()), Msg::Critical,
                Title);
@@ -380,27 +381,37 @@ void CompanySet::done(int result)
     Form::done(result);
 }
 
-void startCompanySelection()
+namespace {
+
+// The company master's Exit shows the chooser again, on the same connections.
+void chooserAfterCompanyMaster(Connection &master, Connection &year, Connection &server)
 {
-    CompanyMast::showChooser = &showCompanySetModeless;
+    CompanyMast::showChooser = [&master, &year, &server] { showCompanySetModeless(master, year, server); };
+}
+
+}  // namespace
+
+void startCompanySelection(Connection &master, Connection &year, Connection &server)
+{
+    chooserAfterCompanyMaster(master, year, server);
     CallMode = 13;
     {
-        CompanySet chooser(TheMainWindow);
+        CompanySet chooser(master, year, server, TheMainWindow);
         chooser.exec();
         if (chooser.RecSet.recordCount() != 0)
             return;
     }
-    CompanyMast master(TheMainWindow);
-    master.exec();
+    CompanyMast companyMaster(master, year, server, TheMainWindow);
+    companyMaster.exec();
 }
 
-void showCompanySetModeless()
+void showCompanySetModeless(Connection &master, Connection &year, Connection &server)
 {
     static QPointer<CompanySet> shown;
     if (shown)
         shown->close();
-    CompanyMast::showChooser = &showCompanySetModeless;
-    auto *chooser = new CompanySet(TheMainWindow);
+    chooserAfterCompanyMaster(master, year, server);
+    auto *chooser = new CompanySet(master, year, server, TheMainWindow);
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     shown = chooser;
     chooser->show();

@@ -3,6 +3,7 @@
 #include "platform/controls/Form.h"
 #include "platform/db/Recordset.h"
 
+class Connection;
 class CheckBox;
 class CommandButton;
 class Label;
@@ -15,7 +16,7 @@ class ListBox;
 class CompanySet : public Form {
     Q_OBJECT
 public:
-    explicit CompanySet(QWidget *parent = nullptr);
+    CompanySet(Connection &master, Connection &year, Connection &server, QWidget *parent = nullptr);
     ~CompanySet() override;
 
     // Every company with its years (chapter "Command2"), in company number order.
@@ -44,6 +45,10 @@ public:
     void done(int result) override;
 
 private:
+    Connection &master_;
+    Connection &year_;
+    Connection &server_;
+
     void formLoad();
     void fillLists();
     void chooseCompany();
@@ -57,6 +62,6 @@ private:
 
 // At start-up, after the login: the chooser, modal; with no company at all, the
 // company master instead, so that the first company can be made.
-void startCompanySelection();
+void startCompanySelection(Connection &master, Connection &year, Connection &server);
 // The chooser beside the main window (the company master's Exit, the menu entry).
-void showCompanySetModeless();
+void showCompanySetModeless(Connection &master, Connection &year, Connection &server);

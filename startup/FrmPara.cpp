@@ -25,7 +25,8 @@ struct WaitCursor {
 
 }  // namespace
 
-FrmPara::FrmPara(QWidget *parent) : Form(parent)
+FrmPara::FrmPara(Connection &year, QWidget *parent)
+    : Form(parent), year_(year)
 {
     WaitCursor wait;
     setObjectName(QStringLiteral("FrmPara"));
@@ -76,7 +77,7 @@ FrmPara::FrmPara(QWidget *parent) : Form(parent)
 void FrmPara::Db_Load()
 {
     try {
-        setRows(Para::loadRows(MainConn));
+        setRows(Para::loadRows(year_));
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical, Title);
         setRows({Para::Row(Para::ColumnCount, DbValue(QString()))});
@@ -132,7 +133,7 @@ void FrmPara::Fill_Code_Display()
 {
     ResultData codes;
     try {
-        codes = MainConn.fetch(Para::codeDisplayQuery());
+        codes = year_.fetch(Para::codeDisplayQuery());
     } catch (const DbError &) {
         return;  // the column shows the stored numbers
     }
@@ -235,7 +236,7 @@ void FrmPara::save()
     if (!Para::capitalCheckPasses(grid))
         msgBox(Para::capitalMessage());
     try {
-        Para::saveRows(MainConn, grid, deleted_);
+        Para::saveRows(year_, grid, deleted_);
     } catch (const DbError &e) {
         msgBox(QStringLiteral("The parameters could not be saved; nothing was changed.\n") + e.description(),
                Msg::Critical, Title);

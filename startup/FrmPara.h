@@ -7,6 +7,7 @@
 #include <QList>
 #include <functional>
 
+class Connection;
 class CommandButton;
 class Label;
 class LineGrid;
@@ -19,7 +20,7 @@ class LineGrid;
 class FrmPara : public Form {
     Q_OBJECT
 public:
-    explicit FrmPara(QWidget *parent = nullptr);
+    explicit FrmPara(Connection &year, QWidget *parent = nullptr);
 
     void Db_Load();
     void Grid_Setting();
@@ -34,6 +35,8 @@ public:
     void exitClick();
 
 private:
+    Connection &year_;
+
     Para::Rows rows() const;
     void setRows(const Para::Rows &rows);
     void Fill_Code_Display();

@@ -19,7 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
+MDIForm1::MDIForm1(Connection &master, Connection &year, QWidget *parent)
+    : QMainWindow(parent), master_(master), year_(year)
 {
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Accounting Software"));
@@ -104,7 +105,7 @@ void MDIForm1::buildMenus()
                 action->setShortcut(QKeySequence::fromString(QString::fromLatin1(entry.shortcut)));
             }
             const MenuEntry *e = &entry;
-            connect(action, &QAction::triggered, this, [e] { MenuEntries::run(*e); });
+            connect(action, &QAction::triggered, this, [this, e] { MenuEntries::run(*e, master_, year_); });
             break;
         }
         }
@@ -117,7 +118,7 @@ void MDIForm1::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
-    QTimer::singleShot(0, this, [] { openCompanySelectionAtStart(); });
+    QTimer::singleShot(0, this, [this] { openCompanySelectionAtStart(master_); });
 }
 
 void MDIForm1::closeEvent(QCloseEvent *event)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QMainWindow>
 
+class Connection;
 class FormEffects;
 class QMenu;
 class StatusBar;
@@ -13,7 +14,9 @@ class StatusBar;
 class MDIForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MDIForm1(QWidget *parent = nullptr);
+    // The menus' gates and commands work on the master database's and the open
+    // year's connections it is given.
+    MDIForm1(Connection &master, Connection &year, QWidget *parent = nullptr);
     ~MDIForm1() override;
 
     // The caption the window has before a year is opened.
@@ -32,6 +35,9 @@ protected:
 
 private:
     void buildMenus();
+
+    Connection &master_;
+    Connection &year_;
 
     bool shown_ = false;
     bool exiting_ = false;

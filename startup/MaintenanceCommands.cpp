@@ -68,7 +68,7 @@ void clearRowLocks(Connection &connection, const QString &label, QStringList &fa
 
 }  // namespace
 
-void Open_Lock_Command()
+void Open_Lock_Command(Connection &master, Connection &year)
 {
     const YearContext context = YearContext::current();
     if (!administratorOnly(context.user))
@@ -80,9 +80,9 @@ void Open_Lock_Command()
     QStringList failures;
     {
         BusyCursor busy;
-        if (MainConn.isOpen()) {
+        if (year.isOpen()) {
             try {
-                MainConn.execute(QStringLiteral("Update LOCKTABLE set fd_lock=0"));
+                year.execute(QStringLiteral("Update LOCKTABLE set fd_lock=0"));
             } catch (const DbError &e) {
                 if (!nothingToDo(e) && e.nativeCode() != 1146)
                     failures << QStringLiteral("locktable: ") + e.description();
@@ -91,21 +91,21 @@ void Open_Lock_Command()
             // in as its row is freed. Should that fail, the year's rows stay held.
             bool vouchersBack = true;
             try {
-                VoucherStore::putBackAbandonedEdits(MainConn, context);
+                VoucherStore::putBackAbandonedEdits(year, context);
             } catch (const DbError &e) {
                 vouchersBack = false;
                 failures << QStringLiteral("vouchers held by an edit: ") + e.description();
             }
             if (vouchersBack)
-                clearRowLocks(MainConn, QStringLiteral("year database"), failures);
+                clearRowLocks(year, QStringLiteral("year database"), failures);
         }
-        if (Conn.isOpen())
-            clearRowLocks(Conn, QStringLiteral("master database"), failures);
+        if (master.isOpen())
+            clearRowLocks(master, QStringLiteral("master database"), failures);
     }
     reportOutcome(failures, QStringLiteral("Completed..."), QStringLiteral("Some locks could not be freed:"));
 }
 
-void Update_Database_Command()
+void Update_Database_Command(Connection &master)
 {
     if (!administratorOnly(YearContext::current().user))
         return;
@@ -114,7 +114,7 @@ void Update_Database_Command()
         BusyCursor busy;
         QStringList databases;
         try {
-            const ResultData r = Conn.fetch(QStringLiteral("show databases like ") + SqlText::like(u"%", DbSuffix));
+            const ResultData r = master.fetch(QStringLiteral("show databases like ") + SqlText::like(u"%", DbSuffix));
             for (const auto &row : r.rows)
                 databases << row.front().toString();
         } catch (const DbError &e) {
@@ -130,8 +130,8 @@ void Update_Database_Command()
                 failures << database + QStringLiteral(": ") + e.description();
                 continue;
             }
-            const bool master = database.toLower() == MasterDbName.toLower();
-            for (const QString &sql : master ? masterStatements : yearStatements) {
+            const bool isMaster = database.toLower() == MasterDbName.toLower();
+            for (const QString &sql : isMaster ? masterStatements : yearStatements) {
                 // Every statement passes over what is already in place, so any
                 // refusal is a database the update could not bring up to date.
                 try {

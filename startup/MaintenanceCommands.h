@@ -2,13 +2,17 @@
 
 // Two commands of the Utility menu that work on whole databases.
 
+class Connection;
+
 // "&Open Lock": frees every named lock of the open year and every record left in
 // use (InEdit, Editing) in the year and master databases; a voucher an abandoned
 // edit took out of its ledgers goes back in first. Administrators only,
-// after a confirmation.
-void Open_Lock_Command();
+// after a confirmation. Either connection may be closed (no year open yet): its
+// database is then passed over.
+void Open_Lock_Command(Connection &master, Connection &year);
 
 // "Update Database": brings every year database (and the template) up to the
 // present table layout, and the master database to its present rows.
-// Administrators only; safe to run again.
-void Update_Database_Command();
+// Administrators only; safe to run again. The year databases are found through
+// the master database's connection.
+void Update_Database_Command(Connection &master);

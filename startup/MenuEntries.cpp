@@ -64,6 +64,12 @@ void setDailyBankCashLetter(const QString &letter)
     reports.designer(name).formulaField(6).setText(letter);
 }
 
+// An entry's command that works on no connection of the menu's.
+MenuEntry::Command without(void (*command)())
+{
+    return [command](Connection &, Connection &) { command(); };
+}
+
 void exitSystem()
 {
     if (TheMainWindow)
@@ -84,24 +90,24 @@ std::vector<MenuEntry> buildEntries()
          .window = "FrmLedgerMas"},
         menu("Master", "mnuAccountMaster", "Account Master"),
         {.parent = "mnuAccountMaster", .name = "mnuCityMaster", .caption = " City Master",
-         .command = mnuCityMaster_Click},
+         .command = without(mnuCityMaster_Click)},
         {.parent = "mnuAccountMaster", .name = "groupmast", .caption = " Group Master", .shortcut = "Ctrl+G",
          .gate = "R 1.4; L Group; E Group Master", .window = "FrmGroupMaster"},
         {.parent = "mnuAccountMaster", .name = "narrmnu", .caption = " Narration Master", .gate = "H",
-         .command = narrmnu_Click},
+         .command = without(narrmnu_Click)},
         {.parent = "mnuAccountMaster", .name = "DocMenu", .caption = " Document Master",
          .gate = "R 1.5; L Document; E Document", .window = "FrmDoc"},
         {.parent = "mnuAccountMaster", .name = "mnuLedgerMaster", .caption = " Ledger Master",
-         .command = mnuLedgerMaster_Click},
+         .command = without(mnuLedgerMaster_Click)},
         menu("Master", "mnuTradingMaster", "Trading Master"),
         {.parent = "mnuTradingMaster", .name = "mnuStMaster", .caption = " Station Master",
-         .command = mnuStMaster_Click},
+         .command = without(mnuStMaster_Click)},
         {.parent = "mnuTradingMaster", .name = "mnuDispatch", .caption = " Despatch Master",
-         .command = mnuDispatch_Click},
+         .command = without(mnuDispatch_Click)},
         {.parent = "mnuTradingMaster", .name = "mnuconsignee", .caption = " Consignee Master",
          .window = "frmConsignee"},
         {.parent = "mnuTradingMaster", .name = "Othertaxmenu", .caption = " Other Tax Master", .gate = "R 4.1.7",
-         .command = Othertaxmenu_Click},
+         .command = without(Othertaxmenu_Click)},
         {.parent = "mnuTradingMaster", .name = "mnuItemMasetr", .caption = " Item Master", .shortcut = "Ctrl+I",
          .gate = "E ITEM MASTER", .window = "frmItemMaster"},
         {.parent = "mnuTradingMaster", .name = "mnuGSTRateMast", .caption = "GST Rate Mast",
@@ -109,9 +115,9 @@ std::vector<MenuEntry> buildEntries()
         {.parent = "mnuTradingMaster", .name = "mnuFormMaster", .caption = " FormMaster", .shortcut = "Ctrl+F",
          .gate = "E FORM MASTER", .window = "frmFormMaster"},
         {.parent = "mnuTradingMaster", .name = "MnuUnitMaster", .caption = " Unit Master",
-         .command = MnuUnitMaster_Click},
+         .command = without(MnuUnitMaster_Click)},
         {.parent = "mnuTradingMaster", .name = "mnuEntryType", .caption = " Entry Type",
-         .command = mnuEntryType_Click},
+         .command = without(mnuEntryType_Click)},
         {.parent = "mnuTradingMaster", .name = "mnubillSr", .caption = " Bill Serires",
          .gate = "L BillSeries; E BillSeries", .window = "FrmBillSr"},
         menu("Master", "mnuOpeningMaster", "Opening Master"),
@@ -120,7 +126,8 @@ std::vector<MenuEntry> buildEntries()
         {.parent = "mnuOpeningMaster", .name = "mnuunclearedbank1", .caption = " Uncleared Bank",
          .gate = "R 1.8; H; E Op Bank", .refusal = Refusal::ApplicationTitle, .window = "OpUnBnkEntry"},
         separator("Master"),
-        {.parent = "Master", .name = "exitmnu", .caption = " Exit", .withoutMenuRights = true, .command = exitSystem},
+        {.parent = "Master", .name = "exitmnu", .caption = " Exit", .withoutMenuRights = true,
+         .command = without(exitSystem)},
 
         // ---- Trading Entry ----
         // Every entry that writes documents is logged, so that a data post or a
@@ -304,7 +311,8 @@ std::vector<MenuEntry> buildEntries()
 
         // ---- Utility ----
         menu(nullptr, "Utilmnu", "&Utility", "6"),
-        {.parent = "Utilmnu", .name = "mnuupdate", .caption = "Update Database", .command = Update_Database_Command},
+        {.parent = "Utilmnu", .name = "mnuupdate", .caption = "Update Database",
+         .command = [](Connection &master, Connection &) { Update_Database_Command(master); }},
         {.parent = "Utilmnu", .name = "MnuOpenLock", .caption = "&Open Lock", .command = Open_Lock_Command},
         {.parent = "Utilmnu", .name = "postingmnu", .caption = "&Posting", .gate = "L DataPost",
          .handOver = [] { PostMode = QStringLiteral("All"); }, .window = "WaitFrm"},
@@ -327,12 +335,13 @@ std::vector<MenuEntry> buildEntries()
          .window = "Rights"},
         menu("Utilmnu", "mnuUpdateMaster", "Update Master"),
         {.parent = "mnuUpdateMaster", .name = "mnuItemMaster", .caption = "Item Master",
-         .command = mnuItemMaster_Click},
+         .command = without(mnuItemMaster_Click)},
         {.parent = "mnuUpdateMaster", .name = "mnumulbalupdate", .caption = "Multiple Balance Update",
-         .gate = "L LedMul; E LedMul", .refusal = Refusal::Plain, .command = [] { Multiple_Balance_Update(Conn); }},
+         .gate = "L LedMul; E LedMul", .refusal = Refusal::Plain,
+         .command = [](Connection &master, Connection &) { Multiple_Balance_Update(master); }},
         // The import writes sales bills: logged like the sales entries.
         {.parent = "mnuUpdateMaster", .name = "mnuImportdata", .caption = "Import Sale Data", .gate = "E SaleImport",
-         .command = Import_Sale_Data},
+         .command = without(Import_Sale_Data)},
         report("Utilmnu", "mnuAdjustTran", "Adjust Transaction", "E AdjustTran", "AdjustTran", "FrmTrAdj"),
         {.parent = "Utilmnu", .name = "mnucolorset", .caption = "Colour Set", .window = "FrmColorSet"},
         {.parent = "Utilmnu", .name = "mnuyearlock", .caption = "Year &Lock", .window = "YearLock"},
@@ -341,7 +350,7 @@ std::vector<MenuEntry> buildEntries()
         report("Utilmnu", "mnuImportMAster", "Import Master", "", "Master Data", "frmImportData"),
 
         // ---- Exit System: a menu title that ends the program ----
-        {.parent = nullptr, .name = "MnuExit", .caption = "E&xit System", .command = exitSystem},
+        {.parent = nullptr, .name = "MnuExit", .caption = "E&xit System", .command = without(exitSystem)},
     };
 }
 
@@ -379,13 +388,13 @@ QStringList menuRights(const MenuEntry &entry)
     return rights;
 }
 
-void run(const MenuEntry &entry)
+void run(const MenuEntry &entry, Connection &master, Connection &year)
 {
     const QString caption = QString::fromUtf8(entry.caption);
     const QString window = entry.window ? QString::fromLatin1(entry.window) : QString();
-    MenuGate::run(menuRights(entry), MenuGate::parse(QString::fromUtf8(entry.gate)), entry.refusal, [&] {
+    MenuGate::run(master, year, menuRights(entry), MenuGate::parse(QString::fromUtf8(entry.gate)), entry.refusal, [&] {
         if (entry.command) {
-            entry.command();
+            entry.command(master, year);
             return;
         }
         if (!WindowOpeners::isBuilt(window)) {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+class Connection;
+
 // Every menu, submenu, separator and entry of the main window, in display order.
 // An entry names its gate (MenuGate's notation), the hand-over variables it sets
 // once the gate has passed, and the window it opens by name (WindowOpeners), or a
@@ -28,8 +30,10 @@ struct MenuEntry {
     const char *window = nullptr;    // the window shown
     bool throughShowComMas = false;  // shown through Show_Com_Mas
     std::function<void()> after = {};     // runs when the window has closed
-    // Instead of a window: the entry's own work, run after the gate.
-    std::function<void()> command = {};
+    // Instead of a window: the entry's own work, run after the gate on the main
+    // window's connections to the master database and the open year.
+    using Command = std::function<void(Connection &master, Connection &year)>;
+    Command command = {};
 };
 
 namespace MenuEntries {
@@ -40,7 +44,8 @@ const MenuEntry *find(const QString &name);
 // The rights of the menus above the entry, outermost first.
 QStringList menuRights(const MenuEntry &entry);
 // Runs the entry as a click on it does: the gate, the hand-over variables, the
-// window or the message that it is not in this version, and the release.
-void run(const MenuEntry &entry);
+// window or the message that it is not in this version, and the release; the gate
+// and a command work on the connections given.
+void run(const MenuEntry &entry, Connection &master, Connection &year);
 
 }  // namespace MenuEntries

@@ -43,16 +43,16 @@ namespace {
 // What the gate took, given back when the entry ends, whichever way it ends.
 class Taken {
 public:
-    Taken() = default;
+    explicit Taken(Connection &year) : year_(year) {}
     Taken(const Taken &) = delete;
     Taken &operator=(const Taken &) = delete;
     ~Taken()
     {
         normalPointer();
         if (entry_)
-            Exit_Form(MainConn, *entry_);
+            Exit_Form(year_, *entry_);
         if (!lock_.isEmpty())
-            Unlock_Form(MainConn, lockHolder_, lock_);
+            Unlock_Form(year_, lockHolder_, lock_);
     }
 
     void hourglass()
@@ -75,6 +75,7 @@ public:
     void entry(const FormEntry &e) { entry_ = e; }
 
 private:
+    Connection &year_;
     bool busy_ = false;
     YearContext::User lockHolder_;
     QString lock_;
@@ -98,30 +99,30 @@ void showProcessLockRefusal(Refusal refusal)
 
 }  // namespace
 
-bool run(const QStringList &menuRights, const std::vector<Step> &steps, Refusal refusal,
-         const std::function<void()> &window)
+bool run(Connection &master, Connection &year, const QStringList &menuRights, const std::vector<Step> &steps,
+         Refusal refusal, const std::function<void()> &window)
 {
     const YearContext::User user = YearContext::current().user;
     for (const QString &right : menuRights)
-        if (!Chk_Rights(Conn, user, right))
+        if (!Chk_Rights(master, user, right))
             return false;
-    Taken taken;
+    Taken taken(year);
     for (const Step &step : steps) {
         switch (step.kind) {
         case Step::Kind::Rights:
-            if (!Chk_Rights(Conn, user, step.name))
+            if (!Chk_Rights(master, user, step.name))
                 return false;
             break;
         case Step::Kind::Hourglass:
             taken.hourglass();
             break;
         case Step::Kind::Lock:
-            if (Lock_Form(MainConn, user, step.name))
+            if (Lock_Form(year, user, step.name))
                 return false;
             taken.lock(user, step.name);
             break;
         case Step::Kind::Log: {
-            const FormEntry entry = Enter_Form(MainConn, user, step.name);
+            const FormEntry entry = Enter_Form(year, user, step.name);
             if (entry.outcome == FormEntry::Outcome::ProcessLocked) {
                 taken.normalPointer();
                 showProcessLockRefusal(refusal);

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+class Connection;
+
 // The gate in front of a menu entry's window. Its steps run in the order the
 // entry lists them, written as the entry tables write them:
 //   "R 1.3.1"  the user's right to procedure 1.3.1 (refused: the entry ends);
@@ -38,8 +40,9 @@ inline const QString ProcessLockText =
     QStringLiteral("Data Post/Year-End /Ledger Merge /Backup /Restore In Process....Please, Wait");
 
 // Runs the rights of the menus above the entry, then its own steps, then the
-// window. Answers true when the window ran.
-bool run(const QStringList &menuRights, const std::vector<Step> &steps, Refusal refusal,
-         const std::function<void()> &window);
+// window: the rights read on the master database, the locks and the entry log
+// taken and given back on the year's. Answers true when the window ran.
+bool run(Connection &master, Connection &year, const QStringList &menuRights, const std::vector<Step> &steps,
+         Refusal refusal, const std::function<void()> &window);
 
 }  // namespace MenuGate

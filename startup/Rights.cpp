@@ -33,7 +33,8 @@ public:
 
 }  // namespace
 
-Rights::Rights(QWidget *parent) : Form(parent)
+Rights::Rights(Connection &master, QWidget *parent)
+    : Form(parent), master_(master)
 {
     setObjectName(QStringLiteral("Rights"));
     setWindowTitle(QStringLiteral("User Rights Form"));
@@ -204,7 +205,7 @@ void Rights::formLoad()
     if (mode_ == QLatin1String("Pass")) {
         Frame2->show();
         if (!IsAdmin) {
-            const auto me = UserAccounts::userById(Conn, UserId);
+            const auto me = UserAccounts::userById(master_, UserId);
             for (int i : {3, 4, 5})
                 showBox(Text1[i], true);
             Text1[2]->setText(UserName);
@@ -250,7 +251,7 @@ bool Rights::takeSupervisor(TextBox *box, const QString &unknownMessage)
         return false;
     }
     adminProved_ = false;
-    const auto user = UserAccounts::findUser(Conn, box->text());
+    const auto user = UserAccounts::findUser(master_, box->text());
     if (!user) {
         msgBox(unknownMessage);
         box->clear();
@@ -298,7 +299,7 @@ void Rights::targetName()
             lookupUser(box, true);
         return;
     }
-    const auto user = UserAccounts::findUser(Conn, box->text());
+    const auto user = UserAccounts::findUser(master_, box->text());
     if (!user) {
         msgBox(QStringLiteral("Invalid User Enter Again Or... Press <F10>........"));
         box->clear();
@@ -312,7 +313,7 @@ void Rights::targetName()
 // password is asked unless he is an administrator himself.
 void Rights::targetPicked(long id, const QString &name)
 {
-    const auto user = UserAccounts::userById(Conn, id);
+    const auto user = UserAccounts::userById(master_, id);
     if (!user)
         return;
     Text1[2]->setText(name);
@@ -372,7 +373,7 @@ void Rights::passwordOk()
         return;
     if (!confirmed_ && !reEntry())
         return;
-    if (!UserAccounts::storePassword(Conn, TargetUserId, NewPassword))
+    if (!UserAccounts::storePassword(master_, TargetUserId, NewPassword))
         return;
     NewPassword.clear();
     msgBox(QStringLiteral("Your Password is Sucessfully changed......"));
@@ -411,7 +412,7 @@ void Rights::rightsUser()
         lookupUser(box, true);
         return;
     }
-    const auto user = UserAccounts::findUser(Conn, box->text());
+    const auto user = UserAccounts::findUser(master_, box->text());
     if (user) {
         TargetUserId = user->id;
     } else {
@@ -421,7 +422,7 @@ void Rights::rightsUser()
             return;
         }
         WaitCursor wait;
-        TargetUserId = UserAccounts::createUser(Conn, box->text());
+        TargetUserId = UserAccounts::createUser(master_, box->text());
     }
     {
         WaitCursor wait;
@@ -436,7 +437,7 @@ void Rights::rightsUser()
 
 void Rights::loadRightsGrid()
 {
-    const auto rows = UserAccounts::rightsOf(Conn, TargetUserId);
+    const auto rows = UserAccounts::rightsOf(master_, TargetUserId);
     paraCells_.resize(0, 4);
     paraCells_.resize(int(rows.size()), 4);
     for (int r = 0; r < int(rows.size()); ++r) {
@@ -459,7 +460,7 @@ void Rights::toggleCurrentRight()
         msgBox(QStringLiteral("This right has no flag to turn."), Msg::Information, Title);
         return;
     }
-    if (UserAccounts::setRightFlag(Conn, long(paraCells_.value(row, ColRowId).toLongLong()), *flag)) {
+    if (UserAccounts::setRightFlag(master_, long(paraCells_.value(row, ColRowId).toLongLong()), *flag)) {
         paraCells_.setValue(row, ColFlag, DbValue(*flag));
         TDBPara->refresh();
     }
@@ -472,7 +473,7 @@ void Rights::storeMouseFlag(int column)
     if (column != ColFlag || row < 0 || row >= paraCells_.rowCount())
         return;
     const int flag = paraCells_.value(row, ColFlag).toDecimal().isZero() ? 0 : 1;
-    if (UserAccounts::setRightFlag(Conn, long(paraCells_.value(row, ColRowId).toLongLong()), flag)) {
+    if (UserAccounts::setRightFlag(master_, long(paraCells_.value(row, ColRowId).toLongLong()), flag)) {
         paraCells_.setValue(row, ColFlag, DbValue(flag));
         TDBPara->refresh();
     }
@@ -518,9 +519,9 @@ void Rights::okClick()
     }
 }
 
-void showRightsWindow(const QString &mode, QWidget *parent)
+void showRightsWindow(const QString &mode, Connection &master, QWidget *parent)
 {
     RightsMode = mode;
-    Rights window(parent);
+    Rights window(master, parent);
     window.exec();
 }

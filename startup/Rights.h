@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class Connection;
 class CommandButton;
 class Frame;
 class Label;
@@ -29,7 +30,7 @@ class TextBox;
 class Rights : public Form {
     Q_OBJECT
 public:
-    explicit Rights(QWidget *parent = nullptr);
+    explicit Rights(Connection &master, QWidget *parent = nullptr);
 
     TextBox *text1(int i) const { return Text1[i]; }
     TextBox *text2(int i) const { return Text2[i]; }
@@ -44,6 +45,8 @@ public:
     int tryCount() const { return TryCount; }
 
 private:
+    Connection &master_;
+
     void buildControls();
     void formLoad();
     void showBox(TextBox *box, bool shown);
@@ -99,4 +102,4 @@ private:
 };
 
 // Opens the window for "Pass" or "Rights", modally, and returns when it closes.
-void showRightsWindow(const QString &mode, QWidget *parent = nullptr);
+void showRightsWindow(const QString &mode, Connection &master, QWidget *parent = nullptr);

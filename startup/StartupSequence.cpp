@@ -23,7 +23,7 @@ QMainWindow *Main()
         Make_Dsn(MasterDbName, QStringLiteral("AC_Comp_Mast"));
         Make_Dsn(MasterDbName, QStringLiteral("VelmorCommon"));
         Load_Color_Scheme(Conn);
-        frmLogin login;
+        frmLogin login(Conn);
         if (login.exec() != QDialog::Accepted)
             return nullptr;
     } catch (const DbError &e) {
@@ -33,7 +33,7 @@ QMainWindow *Main()
         msgBox(QString::fromStdString(e.what()), Msg::Critical, QStringLiteral("Velmor Technology"));
         return nullptr;
     }
-    auto *main = new MDIForm1();
+    auto *main = new MDIForm1(Conn, MainConn);
     main->setAttribute(Qt::WA_DeleteOnClose);
     main->showMaximized();
     return main;

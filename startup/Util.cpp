@@ -28,7 +28,8 @@ bool saveLetterTexts(Connection &master, const LetterTexts &texts)
            > 0;
 }
 
-Util::Util(QWidget *parent) : Form(parent)
+Util::Util(Connection &master, QWidget *parent)
+    : Form(parent), master_(master)
 {
     setObjectName(QStringLiteral("Util"));
     setWindowTitle(QStringLiteral("Pending Letter"));
@@ -74,7 +75,7 @@ Util::Util(QWidget *parent) : Form(parent)
 
     letterMode_ = LetterMode == QLatin1String("R");
     if (letterMode_) {
-        letter_ = readLetterTexts(Conn);
+        letter_ = readLetterTexts(master_);
         if (letter_) {
             setWindowTitle(QStringLiteral("Letter Format"));
             RichTextBox1->setText(letter_->header);
@@ -89,14 +90,14 @@ void Util::exitClick()
         LetterTexts texts = *letter_;
         texts.header = RichTextBox1->text();
         texts.footer = RichTextBox2->text();
-        saveLetterTexts(Conn, texts);
+        saveLetterTexts(master_, texts);
     }
     accept();
 }
 
-void showLetterFormat(QWidget *parent)
+void showLetterFormat(Connection &master, QWidget *parent)
 {
     LetterMode = QStringLiteral("R");
-    Util window(parent);
+    Util window(master, parent);
     window.exec();
 }

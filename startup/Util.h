@@ -25,7 +25,7 @@ bool saveLetterTexts(Connection &master, const LetterTexts &texts);
 class Util : public Form {
     Q_OBJECT
 public:
-    explicit Util(QWidget *parent = nullptr);
+    explicit Util(Connection &master, QWidget *parent = nullptr);
 
     RichTextBox *headerBox() const { return RichTextBox1; }
     RichTextBox *footerBox() const { return RichTextBox2; }
@@ -33,6 +33,8 @@ public:
     CommandButton *exitButton() const { return CmdExit; }
 
 private:
+    Connection &master_;
+
     void exitClick();
 
     RichTextBox *RichTextBox1 = nullptr;
@@ -44,4 +46,4 @@ private:
 };
 
 // Opens the editor in the letter mode and returns when it closes.
-void showLetterFormat(QWidget *parent = nullptr);
+void showLetterFormat(Connection &master, QWidget *parent = nullptr);

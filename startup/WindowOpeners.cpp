@@ -25,8 +25,6 @@
 #include "trading/TradingWindow.h"
 #include "vouchers/SingleLineVoucher.h"
 #include "platform/MessageLayer.h"
-#include "reports/RepForm.h"
-#include "reports/ReportOpener.h"
 #include "reports/final/FinalRep.h"
 
 #include <QHash>
@@ -51,51 +49,63 @@ void showTradingReport()
         WindowOpeners::notInThisVersion(entryCaption());
         return;
     }
-    FrmReport::showModal();
+    FrmReport::showModal(Conn, MainConn);
+}
+
+// A cash, bank or journal voucher window of that name, on the open year.
+void showSingleLine(const QString &window)
+{
+    SingleLineVoucher::showModal(window, MainConn);
+}
+
+// A sales or purchase window of that name, on the open year.
+void showTrading(const QString &window)
+{
+    TradingWindow::showModal(window, MainConn, Conn);
 }
 
 // The built windows that menu entries open. Wiring a new window is one line here.
 QHash<QString, WindowOpeners::Opener> builtWindows()
 {
     return {
-        {QStringLiteral("FrmComMas"), &FrmComMas::showModal},
-        {QStringLiteral("CompanyMast"), &WindowOpeners::showModal<CompanyMast>},
-        {QStringLiteral("FrmGroupMaster"), &WindowOpeners::showModal<FrmGroupMaster>},
-        {QStringLiteral("FrmLedgerMas"), &WindowOpeners::showModal<FrmLedgerMas>},
-        {QStringLiteral("FrmDoc"), &WindowOpeners::showModal<FrmDoc>},
-        {QStringLiteral("frmFormMasterNew"), &WindowOpeners::showModal<frmFormMasterNew>},
-        {QStringLiteral("frmFormMaster"), &WindowOpeners::showModal<frmFormMaster>},
-        {QStringLiteral("frmConsignee"), &WindowOpeners::showModal<frmConsignee>},
-        {QStringLiteral("frmItemMaster"), &WindowOpeners::showModal<frmItemMaster>},
-        {QStringLiteral("FrmBillSr"), &WindowOpeners::showModal<FrmBillSr>},
-        {QStringLiteral("CompanySet"), &showCompanySetModeless},
+        {QStringLiteral("FrmComMas"), [] { FrmComMas::showModal(Conn, MainConn); }},
+        {QStringLiteral("CompanyMast"), [] { WindowOpeners::showModal<CompanyMast>(Conn, MainConn, SrvConn); }},
+        {QStringLiteral("FrmGroupMaster"), [] { WindowOpeners::showModal<FrmGroupMaster>(Conn); }},
+        {QStringLiteral("FrmLedgerMas"), [] { WindowOpeners::showModal<FrmLedgerMas>(Conn, MainConn); }},
+        {QStringLiteral("FrmDoc"), [] { WindowOpeners::showModal<FrmDoc>(Conn, MainConn); }},
+        {QStringLiteral("frmFormMasterNew"), [] { WindowOpeners::showModal<frmFormMasterNew>(MainConn); }},
+        {QStringLiteral("frmFormMaster"), [] { WindowOpeners::showModal<frmFormMaster>(Conn, MainConn); }},
+        {QStringLiteral("frmConsignee"), [] { WindowOpeners::showModal<frmConsignee>(Conn); }},
+        {QStringLiteral("frmItemMaster"), [] { WindowOpeners::showModal<frmItemMaster>(MainConn); }},
+        {QStringLiteral("FrmBillSr"), [] { WindowOpeners::showModal<FrmBillSr>(Conn, MainConn); }},
+        {QStringLiteral("CompanySet"), [] { showCompanySetModeless(Conn, MainConn, SrvConn); }},
         // After the login: the chooser, modal (the company master follows when no company is left).
-        {QStringLiteral("CompanyChooser"), &startCompanySelection},
-        {QStringLiteral("Rights"), &WindowOpeners::showModal<Rights>},
-        {QStringLiteral("FrmColorSet"), &WindowOpeners::showModal<FrmColorSet>},
-        {QStringLiteral("YearLock"), [] { showYearLock(TheMainWindow); }},
-        {QStringLiteral("Util"), [] { showLetterFormat(TheMainWindow); }},
-        {QStringLiteral("FrmPara"), &WindowOpeners::showModal<FrmPara>},
-        {QStringLiteral("FrmTransnew"), &WindowOpeners::showModal<FrmTransnew>},
-        {QStringLiteral("FrmLedRep"), &FrmLedRep::showModal},
+        {QStringLiteral("CompanyChooser"), [] { startCompanySelection(Conn, MainConn, SrvConn); }},
+        {QStringLiteral("Rights"), [] { WindowOpeners::showModal<Rights>(Conn); }},
+        {QStringLiteral("FrmColorSet"), [] { showColorSet(Conn, TheMainWindow); }},
+        {QStringLiteral("YearLock"), [] { showYearLock(Conn, TheMainWindow); }},
+        {QStringLiteral("Util"), [] { showLetterFormat(Conn, TheMainWindow); }},
+        {QStringLiteral("FrmPara"), [] { WindowOpeners::showModal<FrmPara>(MainConn); }},
+        {QStringLiteral("FrmTransnew"), [] { WindowOpeners::showModal<FrmTransnew>(MainConn, Conn); }},
+        {QStringLiteral("FrmLedRep"), [] { FrmLedRep::showModal(Conn, MainConn); }},
         // The trading report dialog, with its daily account book.
         {QStringLiteral("FrmReport"), &showTradingReport},
-        {QStringLiteral("FrmTrAdj"), &WindowOpeners::showModal<FrmTrAdj>},
-        {QStringLiteral("frmCashRecEnt"), [] { SingleLineVoucher::showModal(QStringLiteral("frmCashRecEnt")); }},
-        {QStringLiteral("frmCPEntry"), [] { SingleLineVoucher::showModal(QStringLiteral("frmCPEntry")); }},
-        {QStringLiteral("frmBR"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBR")); }},
-        {QStringLiteral("frmBP"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBP")); }},
-        {QStringLiteral("frmBPJV"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBPJV")); }},
-        {QStringLiteral("frmBRJV"), [] { SingleLineVoucher::showModal(QStringLiteral("frmBRJV")); }},
-        {QStringLiteral("frmInvoiceGST"), [] { TradingWindow::showModal(QStringLiteral("frmInvoiceGST")); }},
-        {QStringLiteral("frmInvoiceGSTRev"), [] { TradingWindow::showModal(QStringLiteral("frmInvoiceGSTRev")); }},
-        {QStringLiteral("frmInvoiceGSTRevCess"), [] { TradingWindow::showModal(QStringLiteral("frmInvoiceGSTRevCess")); }},
-        {QStringLiteral("FrmPurchaseEntryGST"), [] { TradingWindow::showModal(QStringLiteral("FrmPurchaseEntryGST")); }},
-        {QStringLiteral("FrmPurchaseEntryGSTCess"), [] { TradingWindow::showModal(QStringLiteral("FrmPurchaseEntryGSTCess")); }},
-        {QStringLiteral("frmDebitGST"), [] { TradingWindow::showModal(QStringLiteral("frmDebitGST")); }},
-        {QStringLiteral("frmCreditGST"), [] { TradingWindow::showModal(QStringLiteral("frmCreditGST")); }},
+        {QStringLiteral("FrmTrAdj"), [] { WindowOpeners::showModal<FrmTrAdj>(MainConn); }},
+        {QStringLiteral("frmCashRecEnt"), [] { showSingleLine(QStringLiteral("frmCashRecEnt")); }},
+        {QStringLiteral("frmCPEntry"), [] { showSingleLine(QStringLiteral("frmCPEntry")); }},
+        {QStringLiteral("frmBR"), [] { showSingleLine(QStringLiteral("frmBR")); }},
+        {QStringLiteral("frmBP"), [] { showSingleLine(QStringLiteral("frmBP")); }},
+        {QStringLiteral("frmBPJV"), [] { showSingleLine(QStringLiteral("frmBPJV")); }},
+        {QStringLiteral("frmBRJV"), [] { showSingleLine(QStringLiteral("frmBRJV")); }},
+        {QStringLiteral("frmInvoiceGST"), [] { showTrading(QStringLiteral("frmInvoiceGST")); }},
+        {QStringLiteral("frmInvoiceGSTRev"), [] { showTrading(QStringLiteral("frmInvoiceGSTRev")); }},
+        {QStringLiteral("frmInvoiceGSTRevCess"), [] { showTrading(QStringLiteral("frmInvoiceGSTRevCess")); }},
+        {QStringLiteral("FrmPurchaseEntryGST"), [] { showTrading(QStringLiteral("FrmPurchaseEntryGST")); }},
+        {QStringLiteral("FrmPurchaseEntryGSTCess"), [] { showTrading(QStringLiteral("FrmPurchaseEntryGSTCess")); }},
+        {QStringLiteral("frmDebitGST"), [] { showTrading(QStringLiteral("frmDebitGST")); }},
+        {QStringLiteral("frmCreditGST"), [] { showTrading(QStringLiteral("frmCreditGST")); }},
         // The trial balances, the trading account and the balance sheet; the profit and loss account comes later.
-        {QStringLiteral("FinalRep"), [] { WindowOpeners::showModal<FinalRep>(); }},
+        {QStringLiteral("FinalRep"), [] { WindowOpeners::showModal<FinalRep>(Conn, MainConn); }},
     };
 }
 
@@ -105,8 +115,6 @@ QHash<QString, WindowOpeners::Opener> &openers()
         auto t = builtWindows();
         // The generic master is also shown through Show_Com_Mas by other windows.
         setComMasWindow(t.value(QStringLiteral("FrmComMas")));
-        // The document types' Print shows its list in the report viewer.
-        FrmDoc::showReport = [](QWidget *parent) { RepForm::showReport(OpenerValues(), parent); };
         return t;
     }();
     return table;

@@ -28,15 +28,15 @@ void openForEntry(const QString &window, const QString &caption);
 // The operator's message for an entry whose window is not in this version.
 void notInThisVersion(const QString &caption);
 
-// Shows a window modally over the main window.
-template <class Window>
-void showModal();
+// Shows a window modally over the main window, made on the connections given.
+template <class Window, class... Connections>
+void showModal(Connections &...connections);
 
 }  // namespace WindowOpeners
 
-template <class Window>
-void WindowOpeners::showModal()
+template <class Window, class... Connections>
+void WindowOpeners::showModal(Connections &...connections)
 {
-    Window window(TheMainWindow);
+    Window window(connections..., TheMainWindow);
     window.exec();
 }

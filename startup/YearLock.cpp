@@ -71,7 +71,8 @@ bool saveYearLock(Connection &master, int compCode, int year, const QDate &upToD
            > 0;
 }
 
-YearLock::YearLock(QWidget *parent) : Form(parent)
+YearLock::YearLock(Connection &master, QWidget *parent)
+    : Form(parent), master_(master)
 {
     setObjectName(QStringLiteral("YearLock"));
     setWindowTitle(QStringLiteral("Locking Data System Form"));
@@ -162,12 +163,12 @@ YearLock::YearLock(QWidget *parent) : Form(parent)
 
 void YearLock::Db_Load()
 {
-    const auto admin = UserAccounts::firstAdministrator(Conn);
+    const auto admin = UserAccounts::firstAdministrator(master_);
     hasSupervisor_ = admin.has_value();
     SupervisorPassword = admin ? admin->storedPassword : QString();
     Text1[0]->setText(admin ? admin->name : QString());
     Combo1->clear();
-    for (const QString &year : lockYears(Conn))
+    for (const QString &year : lockYears(master_))
         Combo1->addItem(year, year.toInt());
     const int openYear = DateCheckingObject::parse(YearStartDate).year();
     const int at = Combo1->findItemData(openYear);
@@ -212,7 +213,7 @@ void YearLock::okClick()
 
 void YearLock::loadGrid()
 {
-    const auto rows = yearLockRows(Conn, chosenYear_);
+    const auto rows = yearLockRows(master_, chosenYear_);
     cells_.resize(0, 5);
     cells_.resize(int(rows.size()), 5);
     for (int r = 0; r < int(rows.size()); ++r) {
@@ -250,7 +251,7 @@ void YearLock::storeRow(int column)
     const QDate date = DateCheckingObject::parse(cells_.value(row, ColUpTo).toString());
     if (!date.isValid())
         return;
-    saveYearLock(Conn, cells_.value(row, ColCompCode).toInt(), chosenYear_, date,
+    saveYearLock(master_, cells_.value(row, ColCompCode).toInt(), chosenYear_, date,
                  !cells_.value(row, ColLocked).toDecimal().isZero());
 }
 
@@ -271,8 +272,8 @@ void YearLock::closeClick()
     accept();
 }
 
-void showYearLock(QWidget *parent)
+void showYearLock(Connection &master, QWidget *parent)
 {
-    YearLock window(parent);
+    YearLock window(master, parent);
     window.exec();
 }

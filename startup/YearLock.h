@@ -47,7 +47,7 @@ bool saveYearLock(Connection &master, int compCode, int year, const QDate &upToD
 class YearLock : public Form {
     Q_OBJECT
 public:
-    explicit YearLock(QWidget *parent = nullptr);
+    explicit YearLock(Connection &master, QWidget *parent = nullptr);
 
     void Db_Load();
 
@@ -64,6 +64,8 @@ public:
     enum Column { ColCompany = 0, ColYear = 1, ColUpTo = 2, ColLocked = 3, ColCompCode = 4 };
 
 private:
+    Connection &master_;
+
     void okClick();
     void closeClick();
     void loadGrid();
@@ -88,4 +90,4 @@ private:
 };
 
 // Opens the year lock window modally and returns when it closes.
-void showYearLock(QWidget *parent = nullptr);
+void showYearLock(Connection &master, QWidget *parent = nullptr);

@@ -27,7 +27,8 @@ const QColor FocusBack(217, 214, 254);  // &HFED6D9
 
 }  // namespace
 
-frmLogin::frmLogin(QWidget *parent) : Form(parent)
+frmLogin::frmLogin(Connection &master, QWidget *parent)
+    : Form(parent), master_(master)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -141,9 +142,9 @@ void frmLogin::focusUserName()
     txtUserName->selectAll();
 }
 
-bool frmLogin::anyUser()
+bool frmLogin::anyUser() const
 {
-    return Conn.scalar(QStringLiteral("Select count(*) from UserPass")).toLongLong() > 0;
+    return master_.scalar(QStringLiteral("Select count(*) from UserPass")).toLongLong() > 0;
 }
 
 // Reads the typed user's row alone, letter case aside. The name is matched as it
@@ -151,7 +152,7 @@ bool frmLogin::anyUser()
 bool frmLogin::takeUser()
 {
     const QString name = txtUserName->text();
-    AdUser.open(QStringLiteral("Select * from UserPass where mUser = ") + SqlText::quote(name), Conn);
+    AdUser.open(QStringLiteral("Select * from UserPass where mUser = ") + SqlText::quote(name), master_);
     if (AdUser.recordCount() == 0)
         return false;
     // The server, and the recordset's own search, compare as the collation does
@@ -235,7 +236,7 @@ void frmLogin::okClick()
     if (Passwords::needsRehash(storedPassword_)) {
         try {
             const QString hashed = Passwords::hash(txtPassword->text());
-            Conn.execute(QStringLiteral("Update UserPass set mPassword = ") + SqlText::quote(hashed)
+            master_.execute(QStringLiteral("Update UserPass set mPassword = ") + SqlText::quote(hashed)
                          + QStringLiteral(" where Autotrno = ") + QString::number(userId_));
             pass = hashed;
         } catch (const DbError &) {
@@ -245,7 +246,7 @@ void frmLogin::okClick()
     txtPassword->setText(QString());
     AdRights.open(QStringLiteral("Select * from ParaRights where userid = ") + QString::number(UserId)
                       + QStringLiteral(" order by userid,ProcNo "),
-                  Conn);
+                  master_);
     accept();
 }
 

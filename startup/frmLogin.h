@@ -3,6 +3,7 @@
 #include "platform/controls/Form.h"
 #include "platform/db/Recordset.h"
 
+class Connection;
 class CommandButton;
 class Frame;
 class Label;
@@ -15,7 +16,7 @@ class TextBox;
 class frmLogin : public Form {
     Q_OBJECT
 public:
-    explicit frmLogin(QWidget *parent = nullptr);
+    explicit frmLogin(Connection &master, QWidget *parent = nullptr);
 
     // The row of the user name typed last (read when the name is taken), never
     // the rows of other users.
@@ -33,8 +34,10 @@ public:
     CommandButton *CmdCancel;
 
 private:
+    Connection &master_;
+
     void formLoad();
-    static bool anyUser();
+    bool anyUser() const;
     bool takeUser();
     void userNameKeyPress(int &keyAscii);
     void userNameLostFocus();

@@ -25,7 +25,8 @@ const QString Title = QStringLiteral("Velmor Technology");
 
 }  // namespace
 
-FrameSaleDtl::FrameSaleDtl(Form &form, const QuickLedgerFrame &data) : Frame(&form), form_(form), data_(data)
+FrameSaleDtl::FrameSaleDtl(Form &form, const QuickLedgerFrame &data, Connection &year, Connection &master)
+    : Frame(&form), form_(form), data_(data), year_(year), master_(master)
 {
     setObjectName(QStringLiteral("FrameSaleDtl"));
     setGeometryTwips(0, 0, 6200, 3500);
@@ -150,7 +151,7 @@ void FrameSaleDtl::Text1_KeyDown(int index, int &key)
             group->setText(group->text().trimmed());
             std::optional<HeaderChecks::Group> found;
             try {
-                found = HeaderChecks::groupOfCode(Conn, group->text());
+                found = HeaderChecks::groupOfCode(master_, group->text());
             } catch (const DbError &e) {
                 msgBox(e.description(), Msg::Critical);
                 return;
@@ -175,7 +176,7 @@ void FrameSaleDtl::okClick()
     try {
         // A group that is no longer in the group master (or never was) is no group.
         if (known)
-            known = !Conn.fetch(QStringLiteral("select 1 from category where AutoTrNo = ") + QString::number(group))
+            known = !master_.fetch(QStringLiteral("select 1 from category where AutoTrNo = ") + QString::number(group))
                          .rows.empty();
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
@@ -198,7 +199,7 @@ void FrameSaleDtl::okClick()
         ledger.mobile = Text1(10)->text();
     long id = 0;
     try {
-        id = HeaderChecks::saveQuickLedger(MainConn, ledger);
+        id = HeaderChecks::saveQuickLedger(year_, ledger);
     } catch (const DocumentRefused &refused) {
         msgBox(refused.message(), Msg::Critical, LedgerRules::DuplicateCodeTitle);
         Text1(1)->setFocus();

@@ -6,6 +6,7 @@
 #include <QHash>
 
 class CommandButton;
+class Connection;
 class Form;
 class Label;
 class TextBox;
@@ -18,11 +19,12 @@ class TextBox;
 // limits and Enter order.
 //
 // The ledger is committed by OK on its own, apart from the document: cancelling
-// the document afterwards leaves it in the ledgers.
+// the document afterwards leaves it in the ledgers. It is written on the year
+// connection the frame is given; its group is found on the master database's.
 class FrameSaleDtl : public Frame {
     Q_OBJECT
 public:
-    FrameSaleDtl(Form &form, const QuickLedgerFrame &data);
+    FrameSaleDtl(Form &form, const QuickLedgerFrame &data, Connection &year, Connection &master);
 
     // True while the frame serves the account box, false for the party box.
     bool QuickPartyForAccount = false;
@@ -53,5 +55,7 @@ private:
 
     Form &form_;
     QuickLedgerFrame data_;
+    Connection &year_;
+    Connection &master_;
     QHash<int, TextBox *> boxes_;
 };

@@ -29,11 +29,11 @@ void print(TradingWindow &window, const QString &button)
     QString net;
     try {
         // The words come from the invoice as stored, not from the screen.
-        const DbValue stored = MainConn.scalar(QStringLiteral("select NetAmount from ") + kind.headerTable
+        const DbValue stored = window.yearConnection().scalar(QStringLiteral("select NetAmount from ") + kind.headerTable
                                                + QStringLiteral(" where Autotrno = ")
                                                + QString::number(window.CurAutotrno));
         if (stored.isNull()
-            && MainConn.scalar(QStringLiteral("select count(*) from ") + kind.headerTable
+            && window.yearConnection().scalar(QStringLiteral("select count(*) from ") + kind.headerTable
                                + QStringLiteral(" where Autotrno = ") + QString::number(window.CurAutotrno))
                        .toLongLong()
                    == 0) {
@@ -61,7 +61,7 @@ void print(TradingWindow &window, const QString &button)
     for (const auto &[object, hidden] : setup.objects)
         layout.setObjectSuppress(object, hidden);
     PrintAutotrno = QString::number(window.CurAutotrno);
-    const OpenerValues opener;
+    const OpenerValues opener(window.masterConnection(), window.yearConnection());
     showReport()(opener, &window);
 }
 

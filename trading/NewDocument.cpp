@@ -39,10 +39,10 @@ void showLedger(TradingWindow &w, const QString &idLabel, TextBox *code, const Q
     label->setText(id.isNull() || id.toString().trimmed().isEmpty() ? QStringLiteral("0") : id.toString().trimmed());
     const QString key = label->text();
     if (code)
-        code->setText(Get_Field_Value(QStringLiteral("Master"), MainConn, QStringLiteral("Autotrno"), key,
+        code->setText(Get_Field_Value(QStringLiteral("Master"), w.yearConnection(), QStringLiteral("Autotrno"), key,
                                       QStringLiteral("Ac_Code")));
     if (Label *name = w.label(nameLabel))
-        name->setText(Get_Field_Value(QStringLiteral("Master"), MainConn, QStringLiteral("Autotrno"), key,
+        name->setText(Get_Field_Value(QStringLiteral("Master"), w.yearConnection(), QStringLiteral("Autotrno"), key,
                                       QStringLiteral("Ac_Name")));
 }
 
@@ -78,7 +78,7 @@ void startNewDocument(TradingWindow &w)
     w.cmdPrint2->setEnabled(false);
 
     SelBillSr.clear();
-    TradingWindow::seriesPick()(&w);
+    TradingWindow::seriesPick()(w.yearConnection(), &w);
     if (SelBillSr.trimmed().isEmpty()) {
         w.CmdAdd->setEnabled(true);
         w.CmdAdd->setFocus();
@@ -90,14 +90,14 @@ void startNewDocument(TradingWindow &w)
         return;
     }
     try {
-        w.txt(0)->setText(TradingStore(k, MainConn).proposeNumber(SelBillSr));
+        w.txt(0)->setText(TradingStore(k, w.yearConnection()).proposeNumber(SelBillSr));
         w.MSK(0)->setText(DateCheckingObject::text(QDate::currentDate()));
         const int qty = k.column(LineRole::Qty);
         w.LineArray.setValue(w.LineArray.rowCount() - 1, qty, DbValue(1));
         w.TDB1->refresh();
         w.MSK(0)->setFocus();
         if (!k.entryTypeSrNo.isEmpty()) {
-            const ResultData type = MainConn.fetch(QStringLiteral("Select * From EntryType where SrNo=")
+            const ResultData type = w.yearConnection().fetch(QStringLiteral("Select * From EntryType where SrNo=")
                                                    + SqlText::quote(k.entryTypeSrNo));
             if (!type.rows.empty()) {
                 const auto column = [&](const QString &name) {

@@ -99,7 +99,7 @@ bool TradingGridEvents::workRow(int row, int column)
     std::optional<TaxRates> rates;
     if (taxesAt(kind, column)) {
         try {
-            rates = ratesOf(kind, MainConn, cellId(row, kind.column(LineRole::TaxCode)),
+            rates = ratesOf(kind, w_.yearConnection(), cellId(row, kind.column(LineRole::TaxCode)),
                             cellId(row, kind.column(LineRole::Item)));
         } catch (const DbError &e) {
             msgBox(e.description(), Msg::Critical);
@@ -174,7 +174,7 @@ void TradingGridEvents::removeLine()
     if (!key.isEmpty()) {
         // What refers to a saved line refers to it in the lines table.
         try {
-            if (!Chk_Can_Delete(w_.kind().linesTable.toUpper(), MainConn, key))
+            if (!Chk_Can_Delete(w_.kind().linesTable.toUpper(), w_.yearConnection(), key))
                 return;
         } catch (const DbError &e) {
             msgBox(e.description(), Msg::Critical);
@@ -210,7 +210,7 @@ void TradingGridEvents::lookup(int keyCode)
     const TradingKind &kind = w_.kind();
     GridHelpActive = true;
     const int column = grid->currentColumn();
-    Show_Help_Grid(grid, kind.pickColumns, keyCode, MainConn, QStringLiteral("Mainconn"), QString());
+    Show_Help_Grid(grid, kind.pickColumns, keyCode, w_.yearConnection(), QStringLiteral("Mainconn"), QString());
     const int row = grid->currentRow();
     if ((column == kind.column(LineRole::Item) || column == kind.column(LineRole::ItemDesc)) && cellId(row, column) > 0) {
         fillFromItem(row, column);
@@ -229,7 +229,7 @@ void TradingGridEvents::fillFromItem(int row, int column)
     const TradingKind &kind = w_.kind();
     ItemDefaults item;
     try {
-        item = itemDefaults(kind, MainConn, cellId(row, column));
+        item = itemDefaults(kind, w_.yearConnection(), cellId(row, column));
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
         return;

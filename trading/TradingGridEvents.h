@@ -15,7 +15,8 @@ class TradingWindow;
 //
 // The handlers do nothing while the window browses (the grid takes no edits);
 // the character filter and the focus marking run always. The window owns it; it
-// reads the window's kind, LineArray and grid, and the masters on MainConn.
+// reads the window's kind, LineArray and grid, and the masters on the window's
+// year connection.
 class TradingGridEvents : public QObject {
     Q_OBJECT
 public:

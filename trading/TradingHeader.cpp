@@ -55,7 +55,8 @@ TradingHeader::TradingHeader(TradingWindow &window) : QObject(&window), w_(windo
             PartyCLBal->setGeometry(g.x(), g.y() + g.height() + 2, g.width(), g.height());
         }
     }
-    frameSaleDtl = new FrameSaleDtl(window, window.kind().headerKeys.quickFrame);
+    frameSaleDtl = new FrameSaleDtl(window, window.kind().headerKeys.quickFrame, window.yearConnection(),
+                                    window.masterConnection());
     connect(frameSaleDtl, &FrameSaleDtl::created, this, &TradingHeader::quickCreated);
     connect(frameSaleDtl, &FrameSaleDtl::cancelled, this, &TradingHeader::quickCancelled);
 
@@ -244,10 +245,10 @@ void TradingHeader::resolveAccount()
         return;
     }
     box->setText(box->text().trimmed());
-    const long id = HeaderChecks::ledgerIdOf(MainConn, box->text());
+    const long id = HeaderChecks::ledgerIdOf(w_.yearConnection(), box->text());
     label("lblAcAuto")->setText(idText(id));
     if (id != 0) {
-        label("lblAcName")->setText(HeaderChecks::ledgerField(MainConn, id, QStringLiteral("Ac_Name")));
+        label("lblAcName")->setText(HeaderChecks::ledgerField(w_.yearConnection(), id, QStringLiteral("Ac_Name")));
         moveOn();
         return;
     }
@@ -269,17 +270,17 @@ void TradingHeader::resolveParty()
         return;
     }
     box->setText(box->text().trimmed());
-    const long id = HeaderChecks::ledgerIdOf(MainConn, box->text());
+    const long id = HeaderChecks::ledgerIdOf(w_.yearConnection(), box->text());
     label("lblPartyAuto")->setText(idText(id));
     if (PartyCLBal) {
         const HeaderChecks::PartyShown shown =
-            HeaderChecks::partyShown(MainConn, w_.kind(), id, w_.EditMode ? w_.CurAutotrno : 0);
+            HeaderChecks::partyShown(w_.yearConnection(), w_.kind(), id, w_.EditMode ? w_.CurAutotrno : 0);
         label("lblPartyName")->setText(shown.name);
         PartyCLBal->setText(shown.balance);
         if (TextBox *place = w_.txt(k.placeOfSupplyBox))
             place->setText(shown.state);
     } else {
-        label("lblPartyName")->setText(HeaderChecks::ledgerField(MainConn, id, QStringLiteral("Ac_Name")));
+        label("lblPartyName")->setText(HeaderChecks::ledgerField(w_.yearConnection(), id, QStringLiteral("Ac_Name")));
     }
     if (id != 0) {
         moveOn();
@@ -376,9 +377,9 @@ bool TradingHeader::validateCode(int index)
     if (quickFrameOpen())
         return true;
     box->setText(box->text().trimmed());
-    const long id = HeaderChecks::ledgerIdOf(MainConn, box->text());
+    const long id = HeaderChecks::ledgerIdOf(w_.yearConnection(), box->text());
     label(party ? "lblPartyAuto" : "lblAcAuto")->setText(idText(id));
-    label(party ? "lblPartyName" : "lblAcName")->setText(HeaderChecks::ledgerField(MainConn, id, QStringLiteral("Ac_Name")));
+    label(party ? "lblPartyName" : "lblAcName")->setText(HeaderChecks::ledgerField(w_.yearConnection(), id, QStringLiteral("Ac_Name")));
     if (id == 0) {
         key = KeyCode::Return;
         txt_KeyDown(index, key);
@@ -390,7 +391,7 @@ bool TradingHeader::validateCode(int index)
     TextBox *number = w_.txt(check.numberBox);
     if (check.table.isEmpty() || !number)
         return true;
-    if (const auto holder = HeaderChecks::partyBillHolder(MainConn, check, number->text(), id, w_.CurAutotrno)) {
+    if (const auto holder = HeaderChecks::partyBillHolder(w_.yearConnection(), check, number->text(), id, w_.CurAutotrno)) {
         msgBox(QStringLiteral("Bill No ") + *holder + QStringLiteral(" Already Exists..."), Msg::Critical);
         if (check.emptiesNumber)
             number->setText(QString());
@@ -416,7 +417,7 @@ bool TradingHeader::validateNumber(int index)
             accepted = false;
         }
         if (!check.duplicateMessage.isEmpty()
-            && Chk_Duplicate_Code(MainConn, check.table, check.column, box->text(), QStringLiteral("autotrno"), QString(),
+            && Chk_Duplicate_Code(w_.yearConnection(), check.table, check.column, box->text(), QStringLiteral("autotrno"), QString(),
                                   w_.CurAutotrno, QStringLiteral("autotrno"))) {
             msgBox(check.duplicateMessage);
             box->setFocus();

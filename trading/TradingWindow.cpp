@@ -69,22 +69,25 @@ const TradingKind *TradingWindow::kindOf(const QString &window)
     return nullptr;
 }
 
-std::function<void(QWidget *)> &TradingWindow::seriesPick()
+std::function<void(Connection &, QWidget *)> &TradingWindow::seriesPick()
 {
-    static std::function<void(QWidget *)> pick = [](QWidget *parent) { BillSrHelp::showModal(parent); };
+    static std::function<void(Connection &, QWidget *)> pick = [](Connection &year, QWidget *parent) {
+        BillSrHelp::showModal(year, parent);
+    };
     return pick;
 }
 
-void TradingWindow::showModal(const QString &window)
+void TradingWindow::showModal(const QString &window, Connection &year, Connection &master)
 {
     const TradingKind *kind = kindOf(window);
     if (!kind)
         return;
-    TradingWindow w(*kind, TheMainWindow);
+    TradingWindow w(*kind, year, master, TheMainWindow);
     w.exec();
 }
 
-TradingWindow::TradingWindow(const TradingKind &kind, QWidget *parent) : Form(parent), kind_(kind)
+TradingWindow::TradingWindow(const TradingKind &kind, Connection &year, Connection &master, QWidget *parent)
+    : Form(parent), kind_(kind), year_(year), master_(master)
 {
     setObjectName(kind.windowName);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -422,7 +425,7 @@ void TradingWindow::formLoad()
     Init_Item_Grid();
     DbValue newest;
     try {
-        newest = MainConn.scalar(QStringLiteral("select max(Autotrno) from ") + kind_.headerTable + filter());
+        newest = year_.scalar(QStringLiteral("select max(Autotrno) from ") + kind_.headerTable + filter());
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
     }
@@ -432,7 +435,7 @@ void TradingWindow::formLoad()
         CurAutotrno = long(newest.toLongLong());
         Set_Form_Colors(this, false, true, false, nullptr, true);
         Set_Cmd_Buttons(this, true, false, 0);
-        Show_Record(this, kind_.headerTable, CurAutotrno, MainConn);
+        Show_Record(this, kind_.headerTable, CurAutotrno, year_);
         setPrints(true);
     }
     fillLines();
@@ -448,7 +451,7 @@ void TradingWindow::fillLines()
     // Lines removed from the bill on screen belong to it alone: a load starts afresh.
     DeletedLineIds.clear();
     Fill_Grid_Array(TDB1, LineArray,
-                    kind_.lineQuery + QString::number(CurAutotrno) + QStringLiteral(" Order By Autotrno"), MainConn);
+                    kind_.lineQuery + QString::number(CurAutotrno) + QStringLiteral(" Order By Autotrno"), year_);
     // A document without lines shows one blank line.
     if (LineArray.rowCount() == 0) {
         LineArray.resize(1, std::max(LineArray.columnCount(), int(kind_.columns.size())));
@@ -524,7 +527,7 @@ void TradingWindow::refreshCount()
 {
     try {
         LblREcNo->setText(QStringLiteral("Total Records: ")
-                          + MainConn.scalar(QStringLiteral("select count(*)  from ") + kind_.headerTable + filter())
+                          + year_.scalar(QStringLiteral("select count(*)  from ") + kind_.headerTable + filter())
                                 .toString());
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
@@ -533,7 +536,7 @@ void TradingWindow::refreshCount()
 
 bool TradingWindow::showInvoice()
 {
-    if (!Show_Record(this, kind_.headerTable, CurAutotrno, MainConn))
+    if (!Show_Record(this, kind_.headerTable, CurAutotrno, year_))
         return false;
     fillLines();
     footer();
@@ -546,7 +549,7 @@ void TradingWindow::page(int direction)
     const long shown = CurAutotrno;
     if (step)
         PrevAutotrno = CurAutotrno;
-    CurAutotrno = Move_Record(kind_.headerTable, direction, CurAutotrno, MainConn, this, filter());
+    CurAutotrno = Move_Record(kind_.headerTable, direction, CurAutotrno, year_, this, filter());
     // Past either end the same invoice stays, read again.
     if (step && CurAutotrno == 0)
         CurAutotrno = PrevAutotrno;
@@ -587,7 +590,7 @@ void TradingWindow::lastClick()
 void TradingWindow::viewClick()
 {
     try {
-        if (MainConn.scalar(QStringLiteral("select count(*) from ") + kind_.headerTable + filter()).toLongLong() == 0) {
+        if (year_.scalar(QStringLiteral("select count(*) from ") + kind_.headerTable + filter()).toLongLong() == 0) {
             msgBox(QStringLiteral("There are no Records"), Msg::Information);
             return;
         }
@@ -615,7 +618,7 @@ void TradingWindow::viewClick()
 long TradingWindow::newestInvoice()
 {
     return long(
-        MainConn.scalar(QStringLiteral("select max(Autotrno) from ") + kind_.headerTable + filter()).toLongLong());
+        year_.scalar(QStringLiteral("select max(Autotrno) from ") + kind_.headerTable + filter()).toLongLong());
 }
 
 void TradingWindow::showAfterWrite(long id)
@@ -637,7 +640,7 @@ void TradingWindow::showAfterWrite(long id)
 
 void TradingWindow::editClick()
 {
-    TradingStore store(kind_, MainConn);
+    TradingStore store(kind_, year_);
     TradingStore::Take taken;
     try {
         taken = store.takeForEdit(YearContext::current().lock, CurAutotrno);
@@ -680,7 +683,7 @@ void TradingWindow::addFromDefaults()
     ComboBox *type = combo(QStringLiteral("cbobilltype"));
     AddDefaults d;
     try {
-        d = addDefaults(kind_, MainConn, MSK(0)->text(), type ? type->currentIndex() : -1, QDate::currentDate());
+        d = addDefaults(kind_, year_, MSK(0)->text(), type ? type->currentIndex() : -1, QDate::currentDate());
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
         return;
@@ -727,14 +730,14 @@ void TradingWindow::cancelClick()
 {
     if (EditMode) {
         try {
-            TradingStore(kind_, MainConn).releaseEdit(CurAutotrno);
+            TradingStore(kind_, year_).releaseEdit(CurAutotrno);
         } catch (const DbError &e) {
             msgBox(e.description(), Msg::Critical);
         }
     }
     long back = PrevAutotrno;
     try {
-        if (back != 0 && MainConn.fetch(QStringLiteral("select 1 from ") + kind_.headerTable
+        if (back != 0 && year_.fetch(QStringLiteral("select 1 from ") + kind_.headerTable
                                         + QStringLiteral(" where Autotrno = ") + QString::number(back))
                              .rows.empty())
             back = newestInvoice();
@@ -770,7 +773,7 @@ void TradingWindow::saveClick()
     const YearContext context = YearContext::current();
     TradingStore::Saved saved;
     try {
-        saved = TradingStore(kind_, MainConn)
+        saved = TradingStore(kind_, year_)
                     .save(
                         context, d,
                         [this, &context](Connection &c, long id, const QString &billNo) {
@@ -809,7 +812,7 @@ void TradingWindow::deleteClick()
     }
     bool removed = false;
     try {
-        removed = TradingStore(kind_, MainConn).remove(YearContext::current().lock, CurAutotrno);
+        removed = TradingStore(kind_, year_).remove(YearContext::current().lock, CurAutotrno);
     } catch (const std::exception &) {
         removed = false;
     }

@@ -9,6 +9,7 @@
 #include <functional>
 
 class ComboBox;
+class Connection;
 class CommandButton;
 class Frame;
 class Label;
@@ -31,16 +32,22 @@ class TradingHeader;
 class TradingWindow : public Form {
     Q_OBJECT
 public:
-    explicit TradingWindow(const TradingKind &kind, QWidget *parent = nullptr);
+    // The documents are those of the year whose connection the window is given; its
+    // quick ledger frame finds the groups on the master database's.
+    TradingWindow(const TradingKind &kind, Connection &year, Connection &master, QWidget *parent = nullptr);
 
     // Shows the window of that name ("frmInvoiceGST") modally over the main window.
-    static void showModal(const QString &window);
+    static void showModal(const QString &window, Connection &year, Connection &master);
     // The kind of a window name; nullptr for a name no kind has.
     static const TradingKind *kindOf(const QString &window);
-    // Shows the bill-series pick list of Add (BillSrHelp); it leaves SelBillSr.
-    static std::function<void(QWidget *)> &seriesPick();
+    // Shows the bill-series pick list of Add (BillSrHelp) over the year's series; it
+    // leaves SelBillSr.
+    static std::function<void(Connection &year, QWidget *)> &seriesPick();
 
     const TradingKind &kind() const { return kind_; }
+    // The connections the window was given, for its header, grid events and prints.
+    Connection &yearConnection() const { return year_; }
+    Connection &masterConnection() const { return master_; }
     // The header's keys, lookups, checks and quick ledger frame.
     TradingHeader *header() const { return header_; }
 
@@ -116,6 +123,8 @@ private:
     void footer();
 
     const TradingKind &kind_;
+    Connection &year_;
+    Connection &master_;
     QHash<int, TextBox *> txt_;
     QHash<int, MaskedDateBox *> msk_;
     QHash<QString, ComboBox *> combos_;

@@ -40,7 +40,8 @@ struct BusyCursor {
 
 }  // namespace
 
-FrmCrDbAgs::FrmCrDbAgs(QWidget *parent) : Form(parent)
+FrmCrDbAgs::FrmCrDbAgs(Connection &year, QWidget *parent)
+    : Form(parent), year_(year)
 {
     setObjectName(QStringLiteral("FrmCrDbAgs"));
     setWindowTitle(QStringLiteral("Against Bill Entry"));
@@ -152,7 +153,7 @@ void FrmCrDbAgs::Initialize_Grid2()
 
 void FrmCrDbAgs::Fill_Grid2()
 {
-    rows_ = load(MainConn, entry_);
+    rows_ = load(year_, entry_);
     showRows();
     Sub_total();
     moveTo(0, 0);
@@ -261,7 +262,7 @@ void FrmCrDbAgs::gridKeyDown(int &key, int)
         const std::optional<LookupPick> pick = openLookup(request, this);
         const QString picked = pick ? pick->result : QString();
         if (!picked.isEmpty() && size_t(lookupRow_ - FixedRows) < rows_.size()) {
-            takePickedBill(MainConn, entry_, rows_[size_t(lookupRow_ - FixedRows)], picked);
+            takePickedBill(year_, entry_, rows_[size_t(lookupRow_ - FixedRows)], picked);
             showRows();
             Sub_total();
         }
@@ -290,7 +291,7 @@ void FrmCrDbAgs::enterProcessing()
     const int col = Grid2->currentColumn();
     if (row < FixedRows || col < 0)
         return;
-    const Step step = enter(MainConn, entry_, rows_, row - FixedRows, col);
+    const Step step = enter(year_, entry_, rows_, row - FixedRows, col);
     showRows();
     if (!step.message.isEmpty())
         msgBox(step.message, Msg::OkOnly);
@@ -373,7 +374,7 @@ void FrmCrDbAgs::myNum2LostFocus()
 
 void FrmCrDbAgs::saveClick()
 {
-    switch (save(MainConn, entry_, rows_)) {
+    switch (save(year_, entry_, rows_)) {
     case SaveOutcome::OverAmount:
         msgBox(overAmountMessage(entry_), Msg::OkOnly);
         moveTo(0, 0);
@@ -392,7 +393,7 @@ void FrmCrDbAgs::saveClick()
 void FrmCrDbAgs::cancelClick()
 {
     if (!done_)
-        putBack(MainConn, entry_);
+        putBack(year_, entry_);
     done_ = true;
     close();
 }
@@ -400,7 +401,7 @@ void FrmCrDbAgs::cancelClick()
 void FrmCrDbAgs::closeEvent(QCloseEvent *event)
 {
     if (!done_) {
-        putBack(MainConn, entry_);
+        putBack(year_, entry_);
         done_ = true;
     }
     Form::closeEvent(event);

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class Connection;
 class CommandButton;
 class FlexGrid;
 class Label;
@@ -28,7 +29,7 @@ public:
     static QString AgainstKey;
     static Decimal AgainstAmount;
     static QString AgainstDate;
-    explicit FrmCrDbAgs(QWidget *parent = nullptr);
+    explicit FrmCrDbAgs(Connection &year, QWidget *parent = nullptr);
 
     FlexGrid *Grid2;
     Label *Label1, *Label2, *Label3;
@@ -64,6 +65,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    Connection &year_;
+
     void showRows();
     void moveTo(int dataRow, int col);
     void paintEntered(int row, int col);

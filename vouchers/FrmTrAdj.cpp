@@ -40,7 +40,8 @@ std::function<void(QWidget *)> FrmTrAdj::showChoice = [](QWidget *parent) {
 std::function<void(const ReportOpener &, QWidget *)> FrmTrAdj::showReport =
     [](const ReportOpener &opener, QWidget *parent) { RepForm::showReport(opener, parent); };
 
-FrmTrAdj::FrmTrAdj(QWidget *parent) : Form(parent)
+FrmTrAdj::FrmTrAdj(Connection &year, QWidget *parent)
+    : Form(parent), ReportOpener(year), year_(year)
 {
     renumbering_ = ReportPurpose == QLatin1String("AdjustTran");
     setObjectName(QStringLiteral("FrmTrAdj"));
@@ -180,7 +181,7 @@ bool FrmTrAdj::boxLeft(int index, QWidget *to)
         check = VoucherRenumbering::typeOnLeave(Text1(0)->text());
     } else if (index == 1) {
         try {
-            if (!VoucherRenumbering::bookKnown(MainConn, Text1(1)->text()))
+            if (!VoucherRenumbering::bookKnown(year_, Text1(1)->text()))
                 check = {QStringLiteral("Document Type Not valid... Press <F10>"), 1};
         } catch (const DbError &e) {
             check = {e.description(), 1};
@@ -204,7 +205,7 @@ void FrmTrAdj::Help_Proc(int index)
     if (index != 1)
         return;
     try {
-        if (MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Documast")).toString() == QLatin1String("0"))
+        if (year_.scalar(QStringLiteral("SELECT COUNT(*) FROM Documast")).toString() == QLatin1String("0"))
             return;
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Information, Title);
@@ -214,7 +215,7 @@ void FrmTrAdj::Help_Proc(int index)
     request.query = QStringLiteral(
         "select code as Doc_Code, name as Doc_Name, ac_code as 'A/c_Code' from documast order by code");
     request.keyColumn = QStringLiteral("Doc_Code");
-    // The document types are the open year's (counted on MainConn above); without a
+    // The document types are the open year's (counted on year_ above); without a
     // connection word the lookup had no list to show.
     request.connection = QStringLiteral("MainConn");
     const std::optional<LookupPick> pick = openLookup(request, this);
@@ -234,7 +235,7 @@ void FrmTrAdj::printRange()
     ReportName = QStringLiteral("PrintVoue");
     VoucherRenumbering::RangeCheck check;
     try {
-        check = VoucherRenumbering::checkRange(MainConn, Text1(0)->text(), Text1(1)->text(), Text1(2)->text(),
+        check = VoucherRenumbering::checkRange(year_, Text1(0)->text(), Text1(1)->text(), Text1(2)->text(),
                                                Text1(3)->text());
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Information, Title);
@@ -259,7 +260,7 @@ void FrmTrAdj::renumber()
     VoucherRenumbering::Result result;
     {
         BusyCursor busy;
-        result = VoucherRenumbering::renumber(MainConn, YearContext::current().user, types, Transfer->value());
+        result = VoucherRenumbering::renumber(year_, YearContext::current().user, types, Transfer->value());
     }
     msgBox(result.message, Msg::Information, Title);
     if (result.outcome == VoucherRenumbering::Outcome::NothingTicked) {

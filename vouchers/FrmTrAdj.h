@@ -6,6 +6,7 @@
 #include <QHash>
 #include <functional>
 
+class Connection;
 class CheckBox;
 class CommandButton;
 class Frame;
@@ -20,7 +21,7 @@ class TextBox;
 class FrmTrAdj : public Form, public ReportOpener {
     Q_OBJECT
 public:
-    explicit FrmTrAdj(QWidget *parent = nullptr);
+    explicit FrmTrAdj(Connection &year, QWidget *parent = nullptr);
 
     // What the window opens over it; tests put their own in place.
     static std::function<void(QWidget *parent)> showChoice;   // FrmAchoice
@@ -43,6 +44,8 @@ public:
     bool boxLeft(int index, QWidget *to);
 
 private:
+    Connection &year_;
+
     void printRange();
     void renumber();
 

@@ -19,7 +19,7 @@ const QColor FocusBack(217, 214, 254);
 
 }  // namespace
 
-FrmTransLocate::FrmTransLocate(QWidget *parent) : Form(parent)
+FrmTransLocate::FrmTransLocate(Connection &year, QWidget *parent) : Form(parent)
 {
     setObjectName(QStringLiteral("FrmTransLocate"));
     setWindowTitle(QStringLiteral("Locate Transaction For"));
@@ -81,7 +81,7 @@ FrmTransLocate::FrmTransLocate(QWidget *parent) : Form(parent)
     Center_Form(this);
     Set_Form_Colors(this, true, false, false, nullptr, true);
     try {
-        books_.open(QStringLiteral("select * from DocuMast order by code"), MainConn);
+        books_.open(QStringLiteral("select * from DocuMast order by code"), year);
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Information, Title);
     }

@@ -7,16 +7,18 @@
 #include <QHash>
 
 class CommandButton;
+class Connection;
 class Label;
 class TextBox;
 
 // The small dialog the voucher window's Find opens: a type, a document type and
 // a number, checked as each box is left. Locate hands the three texts over as
-// they stand; Cancel hands three empty texts.
+// they stand; Cancel hands three empty texts. The document types it checks are
+// read on the year connection it is given.
 class FrmTransLocate : public Form {
     Q_OBJECT
 public:
-    explicit FrmTransLocate(QWidget *parent = nullptr);
+    explicit FrmTransLocate(Connection &year, QWidget *parent = nullptr);
 
     // What the dialog hands the voucher window when it has closed.
     const LocateChecks::Criteria &criteria() const { return criteria_; }

@@ -74,19 +74,22 @@ const LineColumn LineColumns[VoucherLines::ColumnCount] = {
 
 }  // namespace
 
-std::function<LocateChecks::Criteria(QWidget *)> FrmTransnew::showLocate = [](QWidget *parent) {
-    FrmTransLocate dialog(parent);
+std::function<LocateChecks::Criteria(Connection &, QWidget *)> FrmTransnew::showLocate = [](Connection &year,
+                                                                                            QWidget *parent) {
+    FrmTransLocate dialog(year, parent);
     dialog.exec();
     return dialog.criteria();
 };
-std::function<void(QWidget *)> FrmTransnew::showQuickLedger = [](QWidget *parent) {
-    LedMasOnLine dialog(parent);
+std::function<void(Connection &, Connection &, QWidget *)> FrmTransnew::showQuickLedger =
+    [](Connection &master, Connection &year, QWidget *parent) {
+    LedMasOnLine dialog(master, year, parent);
     dialog.exec();
 };
 std::function<void(const ReportOpener &, QWidget *)> FrmTransnew::showReport =
     [](const ReportOpener &opener, QWidget *parent) { RepForm::showReport(opener, parent); };
 
-FrmTransnew::FrmTransnew(QWidget *parent) : Form(parent)
+FrmTransnew::FrmTransnew(Connection &year, Connection &master, QWidget *parent)
+    : Form(parent), ReportOpener(master, year), year_(year), master_(master)
 {
     setObjectName(QStringLiteral("FrmTransnew"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -383,19 +386,19 @@ void FrmTransnew::Db_Load()
 {
     // Only when a ledger has no balance: the update scans the whole table, and run
     // on every opening it waits on (and deadlocks with) other workstations' saves.
-    if (MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM MASTER WHERE CL_BAL IS NULL")).toLongLong() > 0)
-        MainConn.execute(QStringLiteral("UPDATE MASTER SET CL_BAL=0 WHERE CL_BAL IS NULL"));
-    DocsRs.open(QStringLiteral("select * from DocuMast order by code"), MainConn);
-    VoucherQueries::removeAbandonedReservations(MainConn);
-    CurrentId = VoucherQueries::largestId(MainConn).value_or(0);
-    HeaderRs.open(CurrentId != 0 ? VoucherQueries::headerById(CurrentId) : VoucherQueries::allHeaders(), MainConn);
+    if (year_.scalar(QStringLiteral("SELECT COUNT(*) FROM MASTER WHERE CL_BAL IS NULL")).toLongLong() > 0)
+        year_.execute(QStringLiteral("UPDATE MASTER SET CL_BAL=0 WHERE CL_BAL IS NULL"));
+    DocsRs.open(QStringLiteral("select * from DocuMast order by code"), year_);
+    VoucherQueries::removeAbandonedReservations(year_);
+    CurrentId = VoucherQueries::largestId(year_).value_or(0);
+    HeaderRs.open(CurrentId != 0 ? VoucherQueries::headerById(CurrentId) : VoucherQueries::allHeaders(), year_);
     // With no voucher the grid shows one empty line, never lines that no header owns.
     lines_ = VoucherLines::emptyRows();
 }
 
 void FrmTransnew::Reload_Current_Voucher()
 {
-    HeaderRs.open(VoucherQueries::headerById(CurrentId), MainConn);
+    HeaderRs.open(VoucherQueries::headerById(CurrentId), year_);
     if (HeaderRs.recordCount() == 0)
         return;
     HeaderRs.moveFirst();
@@ -462,7 +465,7 @@ void FrmTransnew::showOnControls(const VoucherShown &s)
 void FrmTransnew::Fill_Entry()
 {
     Label1->clear();
-    VoucherShown s = ::Fill_Entry(MainConn, HeaderRs, DocsRs, shownOnControls(), FormMode);
+    VoucherShown s = ::Fill_Entry(year_, HeaderRs, DocsRs, shownOnControls(), FormMode);
     showOnControls(s);
     if (s.bookMissing) {
         msgBox(QStringLiteral("Doc. Does not Exists..........."), Msg::Information, Title);
@@ -611,7 +614,7 @@ void FrmTransnew::showVoucherFromHeader()
 
 void FrmTransnew::firstClick()
 {
-    const std::optional<long long> smallest = VoucherQueries::smallestId(MainConn);
+    const std::optional<long long> smallest = VoucherQueries::smallestId(year_);
     if (smallest && *smallest == CurrentId)
         msgBox(QStringLiteral("First Secord .."));
     else if (smallest)
@@ -633,7 +636,7 @@ void FrmTransnew::firstClick()
 void FrmTransnew::lastClick()
 {
     BusyCursor busy;
-    if (const std::optional<long long> largest = VoucherQueries::largestId(MainConn))
+    if (const std::optional<long long> largest = VoucherQueries::largestId(year_))
         CurrentId = *largest;
     Reload_Current_Voucher();
     if (HeaderRs.recordCount() > 0) {
@@ -651,12 +654,12 @@ void FrmTransnew::lastClick()
 
 void FrmTransnew::nextClick()
 {
-    const long long largest = VoucherQueries::largestId(MainConn).value_or(0);
+    const long long largest = VoucherQueries::largestId(year_).value_or(0);
     if (CurrentId >= largest) {
         msgBox(QStringLiteral("Last record .."));
         Reload_Current_Voucher();
     } else {
-        const std::optional<long long> next = VoucherQueries::nextOrdinaryId(MainConn, CurrentId);
+        const std::optional<long long> next = VoucherQueries::nextOrdinaryId(year_, CurrentId);
         if (!next) {
             // Only automatic journals or reservations follow: the last voucher.
             CurrentId = largest;
@@ -678,7 +681,7 @@ void FrmTransnew::nextClick()
 
 void FrmTransnew::previousClick()
 {
-    const std::optional<long long> smallest = VoucherQueries::smallestId(MainConn);
+    const std::optional<long long> smallest = VoucherQueries::smallestId(year_);
     if (!smallest) {
         Label4->setText(QStringLiteral(" No Record Found !!!!"));
         browseFinish();
@@ -689,7 +692,7 @@ void FrmTransnew::previousClick()
         CurrentId = *smallest;
     } else {
         // None below: the smallest id, shown as the step by one would show it.
-        CurrentId = VoucherQueries::previousOrdinaryId(MainConn, CurrentId).value_or(*smallest);
+        CurrentId = VoucherQueries::previousOrdinaryId(year_, CurrentId).value_or(*smallest);
     }
     Reload_Current_Voucher();
     if (HeaderRs.recordCount() > 0)
@@ -709,12 +712,12 @@ void FrmTransnew::findClick()
         return;
     }
     const long long before = CurrentId;
-    const LocateChecks::Criteria c = showLocate(this);
+    const LocateChecks::Criteria c = showLocate(year_, this);
     TranType = c.tranType;
     DocType = c.docType;
     TranNo = c.tranNo;
     if (!c.isEmpty()) {
-        HeaderRs.open(VoucherQueries::findHeaders(TranType, DocType, TranNo), MainConn);
+        HeaderRs.open(VoucherQueries::findHeaders(TranType, DocType, TranNo), year_);
         if (HeaderRs.recordCount() == 0) {
             msgBox(QStringLiteral("No Record Found"), Msg::Information, Title);
             // The voucher shown before stays, with its header set.
@@ -790,7 +793,7 @@ void FrmTransnew::viewClick()
     const QString key = pick ? pick->result.trimmed() : QString();
     if (!key.isEmpty()) {
         CurrentKey = key;
-        HeaderRs.open(VoucherQueries::headerByKey(key), MainConn);
+        HeaderRs.open(VoucherQueries::headerByKey(key), year_);
         if (HeaderRs.recordCount() == 0) {
             msgBox(QStringLiteral("Either Record is Deleted From Main..."), Msg::Information);
         } else {
@@ -844,7 +847,7 @@ void FrmTransnew::tabClicked(int previousTab)
     }
     if (previousTab != 0 || SSTab1->tab() != 1)
         return;
-    if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("2.1.e"))) {
+    if (!Chk_Rights(master_, YearContext::current().user, QStringLiteral("2.1.e"))) {
         SSTab1->setTab(0);
         return;
     }
@@ -911,10 +914,10 @@ void FrmTransnew::addClick()
     // The row and its lock come together: until the lock is held, another
     // workstation's clean-up could take the new row for an abandoned one.
     {
-        Transaction t(MainConn);
-        MainConn.execute(QStringLiteral("Insert into mast_tra (id,InEdit) values(null,1)"));
-        CurrentId = MainConn.lastInsertId();
-        VoucherQueries::takeReservationLock(MainConn, CurrentId);
+        Transaction t(year_);
+        year_.execute(QStringLiteral("Insert into mast_tra (id,InEdit) values(null,1)"));
+        CurrentId = year_.lastInsertId();
+        VoucherQueries::takeReservationLock(year_, CurrentId);
         t.commit();
     }
     draw_ = {};
@@ -929,7 +932,7 @@ void FrmTransnew::addClick()
     Text1(1)->setReadOnly(false);
     date_->setText(proposed);
     Entry_Allow();
-    lines_ = VoucherLines::load(MainConn, QString::fromLatin1(VoucherLines::NoLines));
+    lines_ = VoucherLines::load(year_, QString::fromLatin1(VoucherLines::NoLines));
     Initialize_Grid1();
     Set_Nav_Buttons(HeaderRs, this);
     BtnRefresh->setEnabled(false);
@@ -944,9 +947,9 @@ void FrmTransnew::addClick()
 
 void FrmTransnew::dropReservation()
 {
-    MainConn.execute(QStringLiteral("delete from mast_tra where id = ") + QString::number(CurrentId));
-    VoucherQueries::releaseReservationLock(MainConn, CurrentId);
-    VoucherCounters::giveBack(MainConn, draw_);
+    year_.execute(QStringLiteral("delete from mast_tra where id = ") + QString::number(CurrentId));
+    VoucherQueries::releaseReservationLock(year_, CurrentId);
+    VoucherCounters::giveBack(year_, draw_);
     draw_ = {};
 }
 
@@ -990,11 +993,11 @@ void FrmTransnew::cancelClick()
     // is emptied.
     const VoucherLines::Rows left = gridRows();
     const AutoVoucherSettings journals = YearContext::current().autoVouchers;
-    runDocumentSave(MainConn, [&](DocumentSave &) {
+    runDocumentSave(year_, [&](DocumentSave &) {
         for (const auto &row : left) {
             if (row[VoucherLines::LedgerCode].toString().isEmpty())
                 break;
-            VoucherCallPoints::calls().removeLineAdjustments(MainConn, journals, Text1(0)->text(),
+            VoucherCallPoints::calls().removeLineAdjustments(year_, journals, Text1(0)->text(),
                                                              row[VoucherLines::LineKey].toString());
         }
     });
@@ -1002,21 +1005,21 @@ void FrmTransnew::cancelClick()
     dropReservation();
     // Back to the voucher shown before Add, or the last one when that is gone.
     long long back = PrevCurrentId;
-    if (MainConn.scalar(QStringLiteral("select count(*) from mast_tra where id = ") + QString::number(back)).toLongLong() == 0)
-        back = VoucherQueries::largestId(MainConn).value_or(0);
+    if (year_.scalar(QStringLiteral("select count(*) from mast_tra where id = ") + QString::number(back)).toLongLong() == 0)
+        back = VoucherQueries::largestId(year_).value_or(0);
     showBrowsing(back);
 }
 
 void FrmTransnew::showLedgerBalance()
 {
-    const ResultData l = MainConn.fetch(QStringLiteral("select ac_name from master where ac_code = ")
+    const ResultData l = year_.fetch(QStringLiteral("select ac_name from master where ac_code = ")
                                         + Sql_Value(DbValue(Text1(2)->text()), 200)
                                         + QStringLiteral(" order by autotrno limit 1"));
     if (l.rows.empty())
         return;
     lblLedgerName->setText(l.rows[0][0].toString());
     HeaderStage = Find_Stg(Text1(0)->text());
-    Label9->setText(formatNumber(VoucherHeader::Main_Bal_Show(MainConn, Text1(2)->text(), HeaderStage, MyNumAmt->value()),
+    Label9->setText(formatNumber(VoucherHeader::Main_Bal_Show(year_, Text1(2)->text(), HeaderStage, MyNumAmt->value()),
                                  QStringLiteral("0.00")));
 }
 
@@ -1037,7 +1040,7 @@ void FrmTransnew::typeBoxLeft(QWidget *to)
     }
     VoucherShown s = shownOnControls();
     Type_chk(s);
-    Doc_Type(MainConn, DocsRs, s, FormMode);
+    Doc_Type(year_, DocsRs, s, FormMode);
     if (type == QLatin1String("MJ"))
         s.ledgerCode = QString::fromLatin1(VoucherHeader::JournalLedger);
     Label20->setText(s.title);
@@ -1054,14 +1057,14 @@ void FrmTransnew::typeBoxLeft(QWidget *to)
         msgBox(QStringLiteral("Doc. Does not Exists..........."), Msg::Information, Title);
     // A number drawn for another type or book goes back; the date draws anew.
     if (draw_.drawn && (drawType_ != type || drawBook_ != Text1(1)->text())) {
-        VoucherCounters::giveBack(MainConn, draw_);
+        VoucherCounters::giveBack(year_, draw_);
         draw_ = {};
         MyTrno->setText(QStringLiteral("0"));
     }
     SSTab1->setTabEnabled(1, voucherType(type).has_value());
     if (!type.isEmpty()) {
         CurrentKey = voucherKey(YearShort, EntryLetter, CurrentId);
-        VoucherHeader::writeVoucherKey(MainConn, CurrentId, CurrentKey);
+        VoucherHeader::writeVoucherKey(year_, CurrentId, CurrentKey);
         Reload_Current_Voucher();
     }
     if (type == QLatin1String("MJ") && date_->isEnabled())
@@ -1074,7 +1077,7 @@ void FrmTransnew::bookBoxLeft(QWidget *to)
     if (to == BtnCancel || !FieldChecks || FormMode != QLatin1String("ADD"))
         return;
     VoucherShown s = shownOnControls();
-    Doc_Type(MainConn, DocsRs, s, FormMode);
+    Doc_Type(year_, DocsRs, s, FormMode);
     Label7->setText(s.ledgerCaption);
     Text1(2)->setText(s.ledgerCode);
     lblLedgerName->setText(s.ledgerName);
@@ -1085,7 +1088,7 @@ void FrmTransnew::bookBoxLeft(QWidget *to)
         return;
     }
     if (draw_.drawn && (drawType_ != Text1(0)->text() || drawBook_ != Text1(1)->text())) {
-        VoucherCounters::giveBack(MainConn, draw_);
+        VoucherCounters::giveBack(year_, draw_);
         draw_ = {};
         MyTrno->setText(QStringLiteral("0"));
     }
@@ -1111,7 +1114,7 @@ void FrmTransnew::ledgerBoxLeft(QWidget *to)
     }
     if (!Text1(2)->isEnabled())
         return;
-    const ResultData l = MainConn.fetch(QStringLiteral("select autotrno from master where ac_code = ")
+    const ResultData l = year_.fetch(QStringLiteral("select autotrno from master where ac_code = ")
                                         + Sql_Value(DbValue(Text1(2)->text()), 200) + QStringLiteral(" limit 1"));
     if (l.rows.empty()) {
         Text1(2)->setFocus();
@@ -1158,7 +1161,7 @@ void FrmTransnew::headerBoxEnter(int index)
             Form::sendTab();
         } else if (DocsRs.recordCount() == 0) {
             refuse(QStringLiteral("Not Record Found in Document Master"));
-        } else if (MainConn.scalar(QStringLiteral("select count(*) from DocuMast where code = ")
+        } else if (year_.scalar(QStringLiteral("select count(*) from DocuMast where code = ")
                                    + Sql_Value(DbValue(text), 200))
                        .toLongLong()
                    == 0) {
@@ -1172,7 +1175,7 @@ void FrmTransnew::headerBoxEnter(int index)
             Form::sendTab();
         } else if (text.isEmpty()) {
             lookup();  // the focus stays in the box
-        } else if (MainConn.fetch(QStringLiteral("select autotrno from master where ac_code = ")
+        } else if (year_.fetch(QStringLiteral("select autotrno from master where ac_code = ")
                                   + Sql_Value(DbValue(text), 200) + QStringLiteral(" limit 1"))
                        .rows.empty()) {
             box->setFocus();
@@ -1198,11 +1201,11 @@ bool FrmTransnew::dateBoxValidate(QWidget *to)
     if (!Chk_Data_Lock(YearContext::current().lock, DateCheckingObject::parse(text)))
         return false;
     VoucherShown s = shownOnControls();
-    Doc_Type(MainConn, DocsRs, s, FormMode);
+    Doc_Type(year_, DocsRs, s, FormMode);
     Text1(2)->setText(s.ledgerCode);
     lblLedgerName->setText(s.ledgerName);
     if (MyTrno->text().isEmpty() || MyTrno->text() == QLatin1String("0")) {
-        draw_ = VoucherCounters::Get_Trno(MainConn, Text1(0)->text(), Text1(1)->text());
+        draw_ = VoucherCounters::Get_Trno(year_, Text1(0)->text(), Text1(1)->text());
         drawType_ = Text1(0)->text();
         drawBook_ = Text1(1)->text();
         PrevTrno = draw_.previous;
@@ -1228,7 +1231,7 @@ void FrmTransnew::dateBoxLeft(QWidget *to)
     date_->setText(DateCheckingObject::text(date));
     // One voucher per type, book and day: the operator goes on with the day's voucher.
     if (const std::optional<long long> existing =
-            VoucherHeader::dayVoucher(MainConn, date, Text1(1)->text(), Text1(0)->text(), CurrentId)) {
+            VoucherHeader::dayVoucher(year_, date, Text1(1)->text(), Text1(0)->text(), CurrentId)) {
         Initialize_Grid1();
         dropReservation();
         showBrowsing(*existing);
@@ -1275,7 +1278,7 @@ void FrmTransnew::Help_Proc(int index)
     if (index == 1 && DocsRs.recordCount() == 0)
         return;
     // The ledger lookup needs more than two ledgers.
-    if (index == 2 && MainConn.scalar(QStringLiteral("select count(*) from master")).toLongLong() <= 2)
+    if (index == 2 && year_.scalar(QStringLiteral("select count(*) from master")).toLongLong() <= 2)
         return;
     const std::optional<VoucherLookups::Lookup> l = VoucherLookups::forBox(index, Text1(0)->text(), MasterDbName);
     if (!l)
@@ -1292,14 +1295,14 @@ void FrmTransnew::Help_Proc(int index)
     // Only an Add pressed in this lookup opens the quick ledger dialog; the code it
     // saved (HelpResult, empty when it was left unsaved) is the pick.
     if (index == 2 && pick && pick->addPressed) {
-        showQuickLedger(this);
+        showQuickLedger(master_, year_, this);
         picked = HelpResult;
         HelpResult.clear();
     }
     if (index == 2) {
         if (!picked.isEmpty()) {
             Text1(2)->setText(picked);
-            const ResultData name = MainConn.fetch(QStringLiteral("select ac_name from master where ac_code = ")
+            const ResultData name = year_.fetch(QStringLiteral("select ac_name from master where ac_code = ")
                                                    + Sql_Value(DbValue(picked), 200)
                                                    + QStringLiteral(" order by autotrno limit 1"));
             if (!name.rows.empty())

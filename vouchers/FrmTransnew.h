@@ -12,6 +12,7 @@
 #include <QHash>
 #include <functional>
 
+class Connection;
 class CommandButton;
 class Frame;
 class Label;
@@ -34,14 +35,14 @@ class TextBox;
 class FrmTransnew : public Form, public ReportOpener {
     Q_OBJECT
 public:
-    explicit FrmTransnew(QWidget *parent = nullptr);
+    FrmTransnew(Connection &year, Connection &master, QWidget *parent = nullptr);
     // A window closed while adding drops its reservation.
     ~FrmTransnew() override;
 
     // What the window opens over it; tests put their own in place.
-    static std::function<LocateChecks::Criteria(QWidget *parent)> showLocate;  // FrmTransLocate
+    static std::function<LocateChecks::Criteria(Connection &year, QWidget *parent)> showLocate;  // FrmTransLocate
     static std::function<void(const ReportOpener &opener, QWidget *parent)> showReport;  // RepForm
-    static std::function<void(QWidget *parent)> showQuickLedger;               // LedMasOnLine
+    static std::function<void(Connection &master, Connection &year, QWidget *parent)> showQuickLedger;               // LedMasOnLine
 
     // False when the year could not be read at opening (the operator was told);
     // the window then closes as soon as it is shown.
@@ -172,6 +173,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    Connection &year_;
+    Connection &master_;
+
     void buildControls();
     void buildEntryControls();
     void connectEntry();

@@ -119,7 +119,7 @@ BillAdjustments::Line FrmTransnew::billLine() const
     line.voucherKey = CurrentKey;
     line.date = MaskEdBox1(0)->text();
     if (row >= 0 && row < LineArray.rowCount()) {
-        const DbValue party = MainConn.scalar(QStringLiteral("select autotrno from master where ac_code = ")
+        const DbValue party = year_.scalar(QStringLiteral("select autotrno from master where ac_code = ")
                                               + Sql_Value(LineArray.value(row, VoucherLines::LedgerCode), 200)
                                               + QStringLiteral(" order by autotrno limit 1"));
         line.party = party.isNull() ? 0 : party.toLongLong();
@@ -132,7 +132,7 @@ BillAdjustments::Line FrmTransnew::billLine() const
 
 void FrmTransnew::Initialize_Grid2()
 {
-    const Rows rows = openLine(MainConn, CurrentKey, LineArray.value(billLineRow_, VoucherLines::LineKey).toString());
+    const Rows rows = openLine(year_, CurrentKey, LineArray.value(billLineRow_, VoucherLines::LineKey).toString());
     billLineOpen_ = true;
     Load_Bill_Grid(rows);
 }
@@ -160,7 +160,7 @@ bool FrmTransnew::Chk_Valid_Bill_No(const QString &billNo, int row) const
 
 bool FrmTransnew::Chk_Bill_Grid()
 {
-    const std::optional<Refusal> r = BillAdjustments::Chk_Bill_Grid(MainConn, billRows());
+    const std::optional<Refusal> r = BillAdjustments::Chk_Bill_Grid(year_, billRows());
     if (!r)
         return true;
     if (!r->message.isEmpty()) {
@@ -254,7 +254,7 @@ void FrmTransnew::billSaveClick()
             return;
     }
     try {
-        saveLine(MainConn, line, rows, YearContext::current().autoVouchers);
+        saveLine(year_, line, rows, YearContext::current().autoVouchers);
     } catch (const DocumentRefused &r) {
         tellFailure(r.message());
         return;
@@ -271,7 +271,7 @@ void FrmTransnew::billCancelClick()
     if (!billLineOpen_)
         return;
     try {
-        cancelLine(MainConn, LineArray.value(billLineRow_, VoucherLines::LineKey).toString());
+        cancelLine(year_, LineArray.value(billLineRow_, VoucherLines::LineKey).toString());
     } catch (const std::exception &e) {
         tellFailure(QString::fromUtf8(e.what()));
         return;
@@ -284,7 +284,7 @@ void FrmTransnew::leaveOpenBillPage()
     if (!billLineOpen_)
         return;
     try {
-        cancelLine(MainConn, LineArray.value(billLineRow_, VoucherLines::LineKey).toString());
+        cancelLine(year_, LineArray.value(billLineRow_, VoucherLines::LineKey).toString());
     } catch (const std::exception &) {
         // The line stays recorded as open; the lock reset puts it back.
     }
@@ -302,7 +302,7 @@ void FrmTransnew::billGridKeyDown(int &key, int)
     if (key == KeyCode::F10 && TDB2->currentColumn() == BillNo) {
         key = 0;
         TDB2->commitPendingEdit();
-        MainConn.execute(QStringLiteral("update a_mast set purcflag=1 where purcflag=-1"));
+        year_.execute(QStringLiteral("update a_mast set purcflag=1 where purcflag=-1"));
         if (row < 0 || row >= BillArray.rowCount())
             return;
         const Line line = billLine();
@@ -315,7 +315,7 @@ void FrmTransnew::billGridKeyDown(int &key, int)
         const std::optional<LookupPick> pick = openLookup(request, this);
         const QString picked = pick ? pick->result : QString();
         if (!picked.isEmpty()) {
-            if (const std::optional<Bill> bill = billByKey(MainConn, picked)) {
+            if (const std::optional<Bill> bill = billByKey(year_, picked)) {
                 Rows rows = billRows();
                 const bool taken = pickBill(rows, row, *bill, line.amount);
                 setBillRows(rows);
@@ -382,7 +382,7 @@ void FrmTransnew::billGridKeyPress(int &key)
 bool FrmTransnew::billTypedSearch(int row)
 {
     Rows rows = billRows();
-    const std::optional<Refusal> r = typedBill(MainConn, rows, row, billParty());
+    const std::optional<Refusal> r = typedBill(year_, rows, row, billParty());
     setBillRows(rows);
     if (r) {
         msgBox(r->message, Msg::Information, Title);
@@ -416,7 +416,7 @@ void FrmTransnew::billGridAfterColUpdate(int column)
     const int current = TDB2->currentColumn();
     if ((current == Kasar || current == Tds) && !BillArray.value(row, BillNo).toString().isEmpty()) {
         Rows rows = billRows();
-        const std::optional<Refusal> r = checkKasarAndTds(MainConn, rows, row, billParty());
+        const std::optional<Refusal> r = checkKasarAndTds(year_, rows, row, billParty());
         setBillRows(rows);
         if (r) {
             msgBox(r->message, Msg::Information, Title);

@@ -239,13 +239,13 @@ void FrmTransnew::saveClick()
     h.debitHeader = IsDebitHeader;
     VoucherStore::Saved saved;
     try {
-        saved = VoucherStore::save(MainConn, context, h, rows);
+        saved = VoucherStore::save(year_, context, h, rows);
     } catch (const DocumentRefused &e) {
         refuse(e.message());
         return;
     }
     if (h.adding) {
-        VoucherQueries::releaseReservationLock(MainConn, CurrentId);
+        VoucherQueries::releaseReservationLock(year_, CurrentId);
         draw_ = {};
     }
     showBrowsing(CurrentId);
@@ -264,7 +264,7 @@ void FrmTransnew::editClick()
     Reload_Current_Voucher();
     if (HeaderRs.recordCount() == 0)
         return;
-    const VoucherStore::EditTaken taken = VoucherStore::takeForEdit(MainConn, YearContext::current(), CurrentId);
+    const VoucherStore::EditTaken taken = VoucherStore::takeForEdit(year_, YearContext::current(), CurrentId);
     switch (taken.outcome) {
     case VoucherStore::EditOutcome::Held:
         msgBox(QStringLiteral("Some One is using this Record.. So you can't Edit it.. !!!!"), Msg::Information, Title);
@@ -321,12 +321,12 @@ void FrmTransnew::cancelEditClick()
             unsaved << row[LineKey].toString();
     }
     const std::optional<Decimal> balance =
-        VoucherStore::cancelEdit(MainConn, YearContext::current(), CurrentId, unsaved);
+        VoucherStore::cancelEdit(year_, YearContext::current(), CurrentId, unsaved);
     Initialize_Grid1();
     if (balance)
         Label9->setText(formatNumber(*balance, QStringLiteral("0.00")));
     // Back to browsing on the first voucher in the order of the numbers.
-    HeaderRs.open(VoucherQueries::allHeaders(), MainConn);
+    HeaderRs.open(VoucherQueries::allHeaders(), year_);
     long long first = 0;
     if (HeaderRs.recordCount() > 0) {
         HeaderRs.moveFirst();
@@ -354,7 +354,7 @@ void FrmTransnew::billPageLeft()
 void FrmTransnew::deleteClick()
 {
     const YearContext context = YearContext::current();
-    if (!Chk_Rights(Conn, context.user, QStringLiteral("2.1.d"))) {
+    if (!Chk_Rights(master_, context.user, QStringLiteral("2.1.d"))) {
         BtnDelete->setFocus();
         return;
     }
@@ -374,13 +374,13 @@ void FrmTransnew::deleteClick()
             msgBox(QStringLiteral("Data Deleted By Other User"), Msg::Critical, Title);
         return outcome != VoucherStore::DeleteOutcome::Deleted;
     };
-    if (told(VoucherStore::deleteCheck(MainConn, context, CurrentId)))
+    if (told(VoucherStore::deleteCheck(year_, context, CurrentId)))
         return;
     if (msgBox(QStringLiteral("Are you Sure to Delete ? "), Msg::YesNo + Msg::Question, Title) != Msg::Yes)
         return;
     VoucherStore::Deleted d;
     try {
-        d = VoucherStore::remove(MainConn, context, CurrentId);
+        d = VoucherStore::remove(year_, context, CurrentId);
     } catch (const DocumentRefused &e) {
         msgBox(e.message(), Msg::Information, Title);
         return;
@@ -389,13 +389,13 @@ void FrmTransnew::deleteClick()
         return;
     if (d.headerBalance)
         Label9->setText(formatNumber(*d.headerBalance, QStringLiteral("0.00")));
-    const std::optional<long long> largest = VoucherQueries::largestId(MainConn);
+    const std::optional<long long> largest = VoucherQueries::largestId(year_);
     FormMode.clear();
     if (largest) {
         CurrentId = *largest;
         previousClick();
     } else {
-        HeaderRs.open(VoucherQueries::allHeaders(), MainConn);
+        HeaderRs.open(VoucherQueries::allHeaders(), year_);
         BtnEditRight = BtnDeleteRight = BtnViewRight = BtnListRight = false;
         lines_ = VoucherLines::emptyRows();
         CurrentKey.clear();
@@ -411,7 +411,7 @@ void FrmTransnew::deleteClick()
 void FrmTransnew::gridGotFocus()
 {
     Rows rows = gridRows();
-    VoucherEntry::fillLineNumbers(MainConn, rows, TDB1->currentRow(), Text1(0)->text(), Text1(1)->text(), MyTrno->text());
+    VoucherEntry::fillLineNumbers(year_, rows, TDB1->currentRow(), Text1(0)->text(), Text1(1)->text(), MyTrno->text());
     setGridRows(rows);
 }
 
@@ -427,7 +427,7 @@ void FrmTransnew::insertLine()
     const int r = int(rows.size()) - 1;
     rows[size_t(r)][Side] = DbValue(VoucherEntry::newLineSide(Text1(0)->text()));
     rows[size_t(r)][Number] = DbValue(
-        VoucherEntry::newLineNumber(MainConn, rows, r, Text1(0)->text(), Text1(1)->text(), MyTrno->text()));
+        VoucherEntry::newLineNumber(year_, rows, r, Text1(0)->text(), Text1(1)->text(), MyTrno->text()));
     rows[size_t(r)][LineKey] = DbValue(CurrentKey + next);
     setGridRows(rows);
     TDB1->setCurrentRow(r);
@@ -443,7 +443,7 @@ void FrmTransnew::gridKeyDown(int &key, int shift)
         return;
     case KeyCode::F5:
         key = 0;
-        if (!Chk_Rights(Conn, YearContext::current().user, QStringLiteral("2.1.e")))
+        if (!Chk_Rights(master_, YearContext::current().user, QStringLiteral("2.1.e")))
             return;
         if (!voucherType(Text1(0)->text()) || Text1(0)->text() == QLatin1String("MJ")) {
             msgBox(QStringLiteral("Not allowed ...."), Msg::Information, Title);
@@ -530,13 +530,13 @@ void FrmTransnew::exciseSerial()
         LineArray.setValue(row, SerialNo, DbValue(QStringLiteral("0")));
     else if (VoucherEntry::cellAmount(DbValue(serial)).toLongLong() != 0)
         return;
-    const DbValue ledger = MainConn.scalar(QStringLiteral("select autotrno from master where ac_code = ")
+    const DbValue ledger = year_.scalar(QStringLiteral("select autotrno from master where ac_code = ")
                                            + Sql_Value(LineArray.value(row, LedgerCode), 200)
                                            + QStringLiteral(" order by autotrno limit 1"));
     if (ledger.isNull())
         return;
     if (const std::optional<long long> n = VoucherStore::takeExciseSerial(
-            Conn, MainConn, CompCode, FinYear, ledger.toLongLong(), LineArray.value(row, LineKey).toString())) {
+            master_, year_, CompCode, FinYear, ledger.toLongLong(), LineArray.value(row, LineKey).toString())) {
         LineArray.setValue(row, SerialNo, DbValue(QString::number(*n)));
         TDB1->refresh();
     }
@@ -562,7 +562,7 @@ void FrmTransnew::ledgerLookup()
     if (pick && pick->addPressed) {
         HelpKeyColumn = QStringLiteral("ac_code");
         HelpResult = row >= 0 && row < LineArray.rowCount() ? LineArray.value(row, LedgerCode).toString() : QString();
-        showQuickLedger(this);
+        showQuickLedger(master_, year_, this);
         HelpAddPressed = false;
         if (TDB1->isEnabled())
             TDB1->setFocus();
@@ -576,7 +576,7 @@ void FrmTransnew::ledgerLookup()
         return;
     }
     LineArray.setValue(row, LedgerCode, DbValue(code));
-    const ResultData name = MainConn.fetch(QStringLiteral("select ac_name from master where ac_code = ")
+    const ResultData name = year_.fetch(QStringLiteral("select ac_name from master where ac_code = ")
                                            + Sql_Value(DbValue(code), 200) + QStringLiteral(" order by autotrno limit 1"));
     if (!name.rows.empty())
         LineArray.setValue(row, LedgerName, DbValue(name.rows[0][0].toString()));
@@ -597,7 +597,7 @@ void FrmTransnew::ledgerEnter()
         ledgerLookup();
         return;
     }
-    const ResultData l = MainConn.fetch(QStringLiteral("select autotrno, ac_name from master where ac_code = ")
+    const ResultData l = year_.fetch(QStringLiteral("select autotrno, ac_name from master where ac_code = ")
                                         + Sql_Value(DbValue(code), 200) + QStringLiteral(" order by autotrno limit 1"));
     if (!l.rows.empty()) {
         LineArray.setValue(row, LedgerName, DbValue(l.rows[0][1].toString()));
@@ -642,7 +642,7 @@ void FrmTransnew::gridKeyPress(int &key)
         }
         // No ledger at all: the operator is asked; Yes goes on with the side and the
         // line's key, there being no ledger to look the code up in.
-        const bool noLedgers = MainConn.scalar(QStringLiteral("select count(*) from master")).toLongLong() == 0;
+        const bool noLedgers = year_.scalar(QStringLiteral("select count(*) from master")).toLongLong() == 0;
         if (noLedgers
             && msgBox(QStringLiteral("Party Doesn't exits..Do you want to add (Y/N)?"), Msg::YesNo + Msg::Question, Title)
                    != Msg::Yes) {
@@ -674,7 +674,7 @@ void FrmTransnew::gridKeyPress(int &key)
 
 bool FrmTransnew::lineLedgerChecked(int row, const QString &code)
 {
-    const ResultData l = MainConn.fetch(QStringLiteral("select autotrno, ac_name from master where ac_code = ")
+    const ResultData l = year_.fetch(QStringLiteral("select autotrno, ac_name from master where ac_code = ")
                                         + Sql_Value(DbValue(code), 200) + QStringLiteral(" order by autotrno limit 1"));
     if (l.rows.empty()) {
         if (!HelpResult.isEmpty())
@@ -688,7 +688,7 @@ bool FrmTransnew::lineLedgerChecked(int row, const QString &code)
     // A stored line that now names another ledger is a new line to the bank
     // reconciliation: its clearing is dropped.
     const QString lineKey = LineArray.value(row, LineKey).toString();
-    if (Chk_Different_Party(FormMode == QLatin1String("EDIT"), code, lineKey, MainConn)) {
+    if (Chk_Different_Party(FormMode == QLatin1String("EDIT"), code, lineKey, year_)) {
         LineArray.setValue(row, BankDate, DbValue(QString()));
         LineArray.setValue(row, BankFlag, DbValue(QStringLiteral("0")));
         LineArray.setValue(row, BanktoDate, DbValue(QString()));
@@ -709,11 +709,11 @@ void FrmTransnew::gridAfterColUpdate(int column)
     if (column == Amount && row >= 0 && size_t(row) < rows.size()
         && !lineAdjustmentsFit(rows[size_t(row)], Amount))
         return;
-    VoucherEntry::fillLineNumbers(MainConn, rows, row, Text1(0)->text(), Text1(1)->text(), MyTrno->text());
+    VoucherEntry::fillLineNumbers(year_, rows, row, Text1(0)->text(), Text1(1)->text(), MyTrno->text());
     if (row >= 0 && size_t(row) < rows.size() && (column == Amount || column == Side)) {
         const QString code = rows[size_t(row)][LedgerCode].toString();
         if (!code.isEmpty()) {
-            const ResultData b = MainConn.fetch(QStringLiteral("select cl_bal from master where ac_code = ")
+            const ResultData b = year_.fetch(QStringLiteral("select cl_bal from master where ac_code = ")
                                                 + Sql_Value(DbValue(code), 200) + QStringLiteral(" order by autotrno limit 1"));
             if (!b.rows.empty())
                 VoucherEntry::Dtl_ClBal_Show(rows, code, rows[size_t(row)][Side].toString(), 1, b.rows[0][0].toDecimal());
@@ -737,8 +737,8 @@ bool FrmTransnew::lineAdjustmentsFit(const std::vector<DbValue> &line, int colum
     Decimal adjTotal;
     QString adjParty;
     const bool amount = column == Amount;
-    const bool misfit = amount ? Amount_Change_Bmaster(code, lineKey, VoucherEntry::cellAmount(line[Amount]), adjTotal, MainConn)
-                               : Party_Change_Bmaster(code, lineKey, adjParty, MainConn);
+    const bool misfit = amount ? Amount_Change_Bmaster(code, lineKey, VoucherEntry::cellAmount(line[Amount]), adjTotal, year_)
+                               : Party_Change_Bmaster(code, lineKey, adjParty, year_);
     if (!misfit)
         return true;
     const QString asked = (amount ? QStringLiteral("Against Bill Exits,Can't Change Amount")
@@ -746,12 +746,12 @@ bool FrmTransnew::lineAdjustmentsFit(const std::vector<DbValue> &line, int colum
                           + QChar(13) + QStringLiteral("Do you want to delete Against bill ???");
     if (msgBox(asked, Msg::YesNo + Msg::Question, QStringLiteral("Velmor Technology")) == Msg::Yes) {
         try {
-            Remove_BMaster_Rec(Text1(0)->text(), lineKey, YearContext::current().autoVouchers, MainConn);
+            Remove_BMaster_Rec(Text1(0)->text(), lineKey, YearContext::current().autoVouchers, year_);
         } catch (const DocumentRefused &e) {
             msgBox(e.message(), Msg::Information, Title);
         }
     } else if (row >= 0 && row < LineArray.rowCount()) {
-        LineArray.setValue(row, column, DbValue(amount ? adjTotal.fixed(2) : Get_Party_Code(adjParty.toLongLong(), MainConn)));
+        LineArray.setValue(row, column, DbValue(amount ? adjTotal.fixed(2) : Get_Party_Code(adjParty.toLongLong(), year_)));
     }
     TDB1->refresh();
     TDB1->setCurrentColumn(column);
@@ -774,7 +774,7 @@ void FrmTransnew::partyOkClick()
         Text1(14)->setFocus();
         return;
     }
-    MainConn.execute(QStringLiteral("INSERT INTO MASTER (AC_CODE,AC_NAME,FLGTYPE,CT_CODE,Firm_Status,f_City) VALUES(")
+    year_.execute(QStringLiteral("INSERT INTO MASTER (AC_CODE,AC_NAME,FLGTYPE,CT_CODE,Firm_Status,f_City) VALUES(")
                      + Sql_Value(DbValue(Text1(13)->text()), 200) + u',' + Sql_Value(DbValue(Text1(14)->text()), 200) + u','
                      + Sql_Value(DbValue(Text1(15)->text()), 200) + u','
                      + QString::number(VoucherEntry::cellAmount(DbValue(LblGrpAuto->text())).toLongLong())

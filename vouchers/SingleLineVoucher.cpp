@@ -99,16 +99,17 @@ bool contains(const std::vector<Box> &boxes, Box box)
 
 }  // namespace
 
-void SingleLineVoucher::showModal(const QString &window)
+void SingleLineVoucher::showModal(const QString &window, Connection &year)
 {
     const SingleLineKind *kind = SingleLineKinds::byWindow(window);
     if (!kind)
         return;
-    SingleLineVoucher w(*kind, TheMainWindow);
+    SingleLineVoucher w(*kind, year, TheMainWindow);
     w.exec();
 }
 
-SingleLineVoucher::SingleLineVoucher(const SingleLineKind &kind, QWidget *parent) : Form(parent), kind_(kind)
+SingleLineVoucher::SingleLineVoucher(const SingleLineKind &kind, Connection &year, QWidget *parent)
+    : Form(parent), kind_(kind), year_(year)
 {
     setObjectName(kind.window);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -359,8 +360,8 @@ void SingleLineVoucher::formLoad()
     DbValue newest;
     DbValue count;
     try {
-        newest = MainConn.scalar(kind_.maxIdQuery());
-        count = MainConn.scalar(kind_.countQuery());
+        newest = year_.scalar(kind_.maxIdQuery());
+        count = year_.scalar(kind_.countQuery());
     } catch (const DbError &e) {
         // Reported; the window stays empty and takes nothing it could not read.
         msgBox(e.description(), Msg::Critical);
@@ -392,7 +393,7 @@ void SingleLineVoucher::showBalances()
 
 bool SingleLineVoucher::showVoucher()
 {
-    if (!Show_Record(this, Table, CurAutotrno, MainConn))
+    if (!Show_Record(this, Table, CurAutotrno, year_))
         return false;
     showBalances();
     if (kind_.showsDayName && !MSK(0)->isBlank())
@@ -403,7 +404,7 @@ bool SingleLineVoucher::showVoucher()
 void SingleLineVoucher::refreshCount()
 {
     try {
-        LblREcNo->setText(QStringLiteral("Total Record: ") + MainConn.scalar(kind_.countQuery()).toString());
+        LblREcNo->setText(QStringLiteral("Total Record: ") + year_.scalar(kind_.countQuery()).toString());
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
     }
@@ -425,7 +426,7 @@ void SingleLineVoucher::showBalance(Label *label, long ledgerId)
 {
     try {
         const ResultData r =
-            MainConn.fetch(QStringLiteral("Select Cl_Bal From Master Where AutotrNo=") + QString::number(ledgerId));
+            year_.fetch(QStringLiteral("Select Cl_Bal From Master Where AutotrNo=") + QString::number(ledgerId));
         if (r.rows.empty()) {
             label->setText(balanceCaption(std::nullopt));
             return;
@@ -462,7 +463,7 @@ void SingleLineVoucher::page(int direction)
     const long shown = CurAutotrno;
     if (step)
         PrevAutotrno = CurAutotrno;
-    CurAutotrno = Move_Record(Table, direction, CurAutotrno, MainConn, this, kind_.filter());
+    CurAutotrno = Move_Record(Table, direction, CurAutotrno, year_, this, kind_.filter());
     // Past either end the same voucher stays.
     if (step && CurAutotrno == 0)
         CurAutotrno = PrevAutotrno;
@@ -534,10 +535,10 @@ void SingleLineVoucher::ledgerLookup(int index)
 void SingleLineVoucher::ledgerEnter(int index)
 {
     Label *id = idLabel(index);
-    const long found = ledgerIdByName(txt(index)->text(), MainConn);
+    const long found = ledgerIdByName(txt(index)->text(), year_);
     id->setText(found == 0 ? QString() : QString::number(found));
     if (found != 0) {
-        txt(index)->setText(ledgerName(found, MainConn));
+        txt(index)->setText(ledgerName(found, year_));
         if (index == 1) {
             AddLedgerBalance(found);
             proposeCheque();
@@ -557,7 +558,7 @@ void SingleLineVoucher::proposeCheque()
     if (!kind_.proposesCheque || !AddMode || bank <= 0)
         return;
     try {
-        txt(7)->setText(nextChequeNumber(kind_.entryType, bank, MainConn));
+        txt(7)->setText(nextChequeNumber(kind_.entryType, bank, year_));
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
     }
@@ -574,7 +575,7 @@ void SingleLineVoucher::addClick()
     AddMode = true;
     MSK(0)->setText(date);
     txt(0)->setText(kind_.entryType);
-    txt(2)->setText(Get_Max_No(Table, QStringLiteral("TrNo"), kind_.filter(), MainConn));
+    txt(2)->setText(Get_Max_No(Table, QStringLiteral("TrNo"), kind_.filter(), year_));
     if (kind_.cash)
         MSK(0)->setFocus();
     else
@@ -583,7 +584,7 @@ void SingleLineVoucher::addClick()
     if (!kind_.cash && ledger == 0)
         return;
     lblLedgerAuto->setText(QString::number(ledger));
-    txt(1)->setText(ledgerName(ledger, MainConn));
+    txt(1)->setText(ledgerName(ledger, year_));
     showBalances();
 }
 
@@ -596,7 +597,7 @@ void SingleLineVoucher::cancelClick()
         EditMode = false;
         edited_.reset();
         try {
-            SingleLineStore::releaseEditLock(CurAutotrno, MainConn);
+            SingleLineStore::releaseEditLock(CurAutotrno, year_);
         } catch (const DbError &e) {
             msgBox(e.description(), Msg::Critical);
         }
@@ -614,7 +615,7 @@ void SingleLineVoucher::cancelClick()
 
 long SingleLineVoucher::newestVoucher()
 {
-    return long(MainConn.scalar(QStringLiteral("Select Max(autotrno) from TranEntry") + kind_.filter()).toLongLong());
+    return long(year_.scalar(QStringLiteral("Select Max(autotrno) from TranEntry") + kind_.filter()).toLongLong());
 }
 
 void SingleLineVoucher::showAfterWrite(long id)
@@ -644,7 +645,7 @@ void SingleLineVoucher::editClick()
     try {
         if (dateLocked())
             return;
-        switch (SingleLineStore::takeEditLock(CurAutotrno, MainConn)) {
+        switch (SingleLineStore::takeEditLock(CurAutotrno, year_)) {
         case SingleLineStore::Outcome::InUse:
             msgBox(RowEditLock::heldMessage(), Msg::Information, QStringLiteral("VELMOR Message"));
             return;
@@ -655,13 +656,13 @@ void SingleLineVoucher::editClick()
         case SingleLineStore::Outcome::Done:
             break;
         }
-        edited_ = SingleLineStore::storedVoucher(CurAutotrno, MainConn);
+        edited_ = SingleLineStore::storedVoucher(CurAutotrno, year_);
     } catch (const DbError &e) {
         // Stopped with nothing changed: a lock that was taken is freed again.
         msgBox(e.description(), Msg::Critical);
         edited_.reset();
         try {
-            SingleLineStore::releaseEditLock(CurAutotrno, MainConn);
+            SingleLineStore::releaseEditLock(CurAutotrno, year_);
         } catch (const DbError &) {
         }
         return;
@@ -689,7 +690,7 @@ bool SingleLineVoucher::Validate_Voucher()
         return refuse(QStringLiteral("Please Select Ledger Name"), txt(3));
     if (txt(4)->text().trimmed().isEmpty())
         return refuse(kind_.emptyAmountMessage, txt(4));
-    txt(3)->setText(Get_Field_Value(QStringLiteral("Master"), MainConn, QStringLiteral("Autotrno"), lblAcAuto->text(),
+    txt(3)->setText(Get_Field_Value(QStringLiteral("Master"), year_, QStringLiteral("Autotrno"), lblAcAuto->text(),
                                     QStringLiteral("Ac_Name")));
     if (captionId(lblAcAuto->text()) == 0)
         return refuse(QStringLiteral("Please Select Ledger Name"), txt(3));
@@ -710,14 +711,14 @@ void SingleLineVoucher::saveFailed()
     msgBox(CannotSave, Msg::Critical);
     if (EditMode) {
         try {
-            SingleLineStore::releaseEditLock(CurAutotrno, MainConn);
+            SingleLineStore::releaseEditLock(CurAutotrno, year_);
         } catch (const DbError &) {
         }
     }
     long back = PrevAutotrno;
     try {
         // The voucher to go back to may have gone meanwhile.
-        if (back != 0 && !SingleLineStore::storedVoucher(back, MainConn))
+        if (back != 0 && !SingleLineStore::storedVoucher(back, year_))
             back = newestVoucher();
     } catch (const DbError &) {
     }
@@ -746,7 +747,7 @@ void SingleLineVoucher::saveClick()
                 bool isNew = rowKey == 0;
                 return Save_Record(this, Table, rowKey, connection, user, isNew);
             },
-            MainConn);
+            year_);
     } catch (const std::exception &) {
         saveFailed();
         return;
@@ -763,11 +764,11 @@ void SingleLineVoucher::deleteClick()
         return;
     SingleLineStore::Outcome outcome;
     try {
-        outcome = SingleLineStore::remove(kind_, CurAutotrno, MainConn);
+        outcome = SingleLineStore::remove(kind_, CurAutotrno, year_);
     } catch (const std::exception &) {
         msgBox(CannotSave, Msg::Critical);
         try {
-            showAfterWrite(SingleLineStore::storedVoucher(CurAutotrno, MainConn) ? CurAutotrno : newestVoucher());
+            showAfterWrite(SingleLineStore::storedVoucher(CurAutotrno, year_) ? CurAutotrno : newestVoucher());
         } catch (const DbError &) {
         }
         return;

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <functional>
 
+class Connection;
 class CommandButton;
 class Frame;
 class Label;
@@ -28,10 +29,11 @@ class TextBox;
 class SingleLineVoucher : public Form {
     Q_OBJECT
 public:
-    explicit SingleLineVoucher(const SingleLineKind &kind, QWidget *parent = nullptr);
+    // The vouchers are those of the year whose connection the window is given.
+    SingleLineVoucher(const SingleLineKind &kind, Connection &year, QWidget *parent = nullptr);
 
     // Shows the window of that name ("frmCPEntry") modally over the main window.
-    static void showModal(const QString &window);
+    static void showModal(const QString &window, Connection &year);
 
     const SingleLineKind &kind() const { return kind_; }
 
@@ -105,6 +107,7 @@ private:
     void saveFailed();
 
     const SingleLineKind &kind_;
+    Connection &year_;
     // The voucher in edit as stored, whose postings the balances leave out.
     std::optional<SingleLineStore::Stored> edited_;
     QHash<int, TextBox *> txt_;

@@ -19,8 +19,8 @@ class Recordset;
 class QWidget;
 struct ResultData;
 
-// The program's connections by the names a layout's tables give ("Conn",
-// "MainConn"); null for a name the program does not have.
+// The connections by the names a layout's tables give; null for a name the
+// program has no connection for.
 using ReportConnections = std::function<Connection *(const QString &name)>;
 
 // The rows of one table of a report, every value already in the formula

@@ -60,7 +60,8 @@ struct LayoutSection {
 };
 
 // A table of the designer: it reads its rows with its own query on one of the
-// program's connections ("Conn" or "MainConn"), unless a recordset is handed to it.
+// program's connections, named by the registry's connection names, unless a
+// recordset is handed to it.
 // {@Name} in the query stands for the SQL literal of that formula field's value.
 // A table after the first is joined to the tables before it where linkFrom (a
 // formula over them) equals its column linkTo; a table without a link gives its

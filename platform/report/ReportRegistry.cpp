@@ -32,8 +32,8 @@ ReportDesigner &ReportRegistry::designer(const QString &name)
         return *it->second;
     if (!hasLayout(name))
         throw ReportError(QStringLiteral("There is no report designer named %1").arg(name));
-    // The connections are looked up at each reading, so a designer made before a
-    // company year was opened reads the year that is open when it is shown.
+    // The connections are looked up at each reading, so a designer made for one
+    // window reads on the connections of the window that shows it later.
     ReportConnections connections = [this](const QString &connection) {
         return connections_ ? connections_(connection) : nullptr;
     };

@@ -30,7 +30,8 @@ std::function<bool(const ReportOpener &, QWidget *, const std::function<void(boo
         return RepForm::showReport(opener, parent, composed);
     };
 
-FinalRep::FinalRep(QWidget *parent) : Form(parent), builder_(Conn, MainConn)
+FinalRep::FinalRep(Connection &master, Connection &year, QWidget *parent)
+    : Form(parent), ReportOpener(master, year), master_(master), year_(year), builder_(master_, year_)
 {
     purpose_ = ReportPurpose;
     setObjectName(QStringLiteral("FinalRep"));
@@ -137,7 +138,7 @@ void FinalRep::viewTrialBalance()
             return;
     } else {
         try {
-            FinalRepRules::markAllGroups(Conn, SelectionMark);
+            FinalRepRules::markAllGroups(master_, SelectionMark);
         } catch (const DbError &e) {
             msgBox(QStringLiteral("The groups could not be marked: ") + e.description(), Msg::OkOnly | Msg::Critical);
             return;
@@ -153,12 +154,12 @@ void FinalRep::viewStatement()
     // viewer has read them, so another workstation's statement cannot replace the
     // rows under this one.
     std::optional<WorkTableLock> lock;
-    lock.emplace(Conn, MasterDbName, FinalStatementBuilder::workTables());
+    lock.emplace(master_, MasterDbName, FinalStatementBuilder::workTables());
     if (!lock->held())
         return;  // the operator was told
-    auto emptyTables = [] {
+    auto emptyTables = [this] {
         try {
-            FinalStatementBuilder::emptyWorkTables(Conn);
+            FinalStatementBuilder::emptyWorkTables(master_);
         } catch (const DbError &) {
             // The master database is out of reach; the next run empties them.
         }
@@ -174,10 +175,10 @@ void FinalRep::viewStatement()
     {
         Hourglass hourglass;
         try {
-            FinalStatementBuilder::emptyWorkTables(Conn);
+            FinalStatementBuilder::emptyWorkTables(master_);
             if (purpose_ == QLatin1String("P&LSim")) {
                 // With the closing journals taken back, posted again and the schedule filled.
-                built = ProfitLossRun::View(builder_, MainConn,
+                built = ProfitLossRun::View(builder_, year_,
                                             ProfitLossRun::forOpenYear(setup, YearContext::current()));
             } else {
                 builder_.Db_Load(setup);

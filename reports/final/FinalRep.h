@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class Connection;
 class CheckBox;
 class CommandButton;
 class Frame;
@@ -23,7 +24,7 @@ class OptionButton;
 class FinalRep : public Form, public ReportOpener {
     Q_OBJECT
 public:
-    explicit FinalRep(QWidget *parent = nullptr);
+    FinalRep(Connection &master, Connection &year, QWidget *parent = nullptr);
 
     // What the dialog opens over itself; tests put their own in place.
     // Loads the viewer for ReportName, calls composed() once its report is read
@@ -50,6 +51,9 @@ public:
     const FinalStatementBuilder &builder() const { return builder_; }
 
 private:
+    Connection &master_;
+    Connection &year_;
+
     void viewTrialBalance();
     void viewStatement();
 

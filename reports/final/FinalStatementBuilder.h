@@ -17,7 +17,7 @@ class Connection;
 // takes from the emptying until the viewer has read the rows; when the caller
 // holds none, the builder takes it for its own length.
 //
-//   FinalStatementBuilder b(Conn, MainConn);
+//   FinalStatementBuilder b(master, year);
 //   b.Db_Load(setup);             // PARA and the ledgers with their groups
 //   if (b.Insert_Record()) ...    // the lines, TempRec, then PARA
 class FinalStatementBuilder {
@@ -32,7 +32,7 @@ public:
         QString workSql2;          // the narration before the run
     };
 
-    // master: the master database's connection (Conn); year: the open year's (MainConn).
+    // master: the master database's connection; year: the open year's.
     FinalStatementBuilder(Connection &master, Connection &year);
 
     // Reads PARA in fd_type order and, in one query, the ledgers that the statement

@@ -18,7 +18,7 @@ struct YearContext;
 // balances, PARA and the journal counter as they were, and the operator is told.
 //
 //   ProfitLossRun::Settings s{...};
-//   if (ProfitLossRun::View(builder, MainConn, s)) ... show "TradSim"
+//   if (ProfitLossRun::View(builder, year, s)) ... show "TradSim"
 class ProfitLossRun {
 public:
     struct Settings {

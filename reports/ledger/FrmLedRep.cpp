@@ -54,7 +54,8 @@ void FrmLedRep::showReportInViewer(const ReportOpener &opener, QWidget *parent, 
     });
 }
 
-FrmLedRep::FrmLedRep(QWidget *parent) : Form(parent)
+FrmLedRep::FrmLedRep(Connection &master, Connection &year, QWidget *parent)
+    : Form(parent), ReportOpener(master, year), master_(master), year_(year)
 {
     Hourglass busy;
     setObjectName(QStringLiteral("FrmLedRep"));
@@ -208,7 +209,7 @@ FrmLedRep::FrmLedRep(QWidget *parent) : Form(parent)
         }
         DTPicker1->setValue(yearDate(YearStartDate));
         DTPicker2->setValue(yearDate(YearEndDate));
-        engine_ = std::make_unique<LedgerPostingEngine>(Conn, MainConn);
+        engine_ = std::make_unique<LedgerPostingEngine>(master_, year_);
     } else if (mode_.kind == Kind::Journal) {
         Frame1->setVisible(false);
         Frame6->setVisible(true);
@@ -227,14 +228,14 @@ bool FrmLedRep::modeBuilt(const QString &reportPurpose)
     return modeOf(reportPurpose).kind != Kind::None;
 }
 
-void FrmLedRep::showModal()
+void FrmLedRep::showModal(Connection &master, Connection &year)
 {
     if (!modeBuilt(ReportPurpose)) {
         msgBox(QStringLiteral("\"") + modeOf(ReportPurpose).heading + QStringLiteral("\" is not in this version of Velmor."),
                Msg::Information, Title);
         return;
     }
-    FrmLedRep form(TheMainWindow);
+    FrmLedRep form(master, year, TheMainWindow);
     if (form.mode_.kind == Kind::Journal)
         QMetaObject::invokeMethod(form.DTPicker3, "setFocus", Qt::QueuedConnection);
     form.exec();
@@ -311,27 +312,27 @@ bool FrmLedRep::viewLedgers()
     }
     AllGroups = CatAll->value();
     const QString mark = SelectionMark;
-    MainConn.execute(clearLedgerMarks(mark, Kind::General));
-    Conn.execute(clearGroupMarks(mark));
+    year_.execute(clearLedgerMarks(mark, Kind::General));
+    master_.execute(clearGroupMarks(mark));
 
     if (CatSel->value()) {
         if (!runLookup(QStringLiteral("CATEGORY")))
             return false;
     } else {
-        Conn.execute(clearGroupMarks(mark));
-        Conn.execute(markAllGroups(mark));
+        master_.execute(clearGroupMarks(mark));
+        master_.execute(markAllGroups(mark));
     }
     if (LedSel->value()) {
         if (!runLookup(QStringLiteral("MASTER")))
             return false;
     } else {
-        MainConn.execute(clearLedgerMarks(mark, mode_.kind));
-        MainConn.execute(markAllLedgers(mark, mode_.kind));
+        year_.execute(clearLedgerMarks(mark, mode_.kind));
+        year_.execute(markAllLedgers(mark, mode_.kind));
     }
 
     Hourglass busy;
     // The work tables stay this workstation's from the run until the report has read them.
-    WorkTableLock lock(Conn, MasterDbName);
+    WorkTableLock lock(master_, MasterDbName);
     if (!lock.held())
         return false;
     PostingInputs in = PostingInputs::fromContext(PostingInputs::Mode::LedgerReport, YearContext::current());

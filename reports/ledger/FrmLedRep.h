@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class Connection;
 class CheckBox;
 class CommandButton;
 class DatePicker;
@@ -26,11 +27,11 @@ class WorkTableLock;
 class FrmLedRep : public Form, public ReportOpener {
     Q_OBJECT
 public:
-    explicit FrmLedRep(QWidget *parent = nullptr);
+    FrmLedRep(Connection &master, Connection &year, QWidget *parent = nullptr);
     ~FrmLedRep() override;
 
     // The menu entries' opener: the dialog for ReportPurpose, modal.
-    static void showModal();
+    static void showModal(Connection &master, Connection &year);
     // False for a ReportPurpose the dialog has no mode for.
     static bool modeBuilt(const QString &reportPurpose);
 
@@ -64,6 +65,9 @@ public:
     CommandButton *CmdView, *BtnExit;
 
 private:
+    Connection &master_;
+    Connection &year_;
+
     bool viewLedgers();
     bool viewJournal();
     bool runLookup(const QString &kind);

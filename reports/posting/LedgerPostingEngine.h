@@ -20,8 +20,8 @@ class LedgerRowWriter;
 // its own length.
 class LedgerPostingEngine {
 public:
-    // master: the master database's connection (Conn), where the work tables are
-    // emptied, filled and locked; year: the open year's (MainConn).
+    // master: the master database's connection, where the work tables are
+    // emptied, filled and locked; year: the open year's.
     LedgerPostingEngine(Connection &master, Connection &year);
     ~LedgerPostingEngine();
 

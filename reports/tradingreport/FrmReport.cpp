@@ -42,7 +42,8 @@ std::function<void(const ReportOpener &, QWidget *, WorkTableLock *)> FrmReport:
         });
     };
 
-FrmReport::FrmReport(QWidget *parent) : Form(parent)
+FrmReport::FrmReport(Connection &master, Connection &year, QWidget *parent)
+    : Form(parent), ReportOpener(master, year), master_(master), year_(year)
 {
     setObjectName(QStringLiteral("FrmReport"));
     // The window has no caption of its own; lblCaption carries the heading.
@@ -100,7 +101,7 @@ FrmReport::FrmReport(QWidget *parent) : Form(parent)
         setTabOrder(DTPicker8, CmdView);
         setTabOrder(CmdView, CmdExit);
     }
-    engine_ = std::make_unique<LedgerPostingEngine>(Conn, MainConn);
+    engine_ = std::make_unique<LedgerPostingEngine>(master_, year_);
 }
 
 FrmReport::~FrmReport() = default;
@@ -110,13 +111,13 @@ bool FrmReport::keyBuilt(const QString &reportPurpose)
     return FrmReportRules::keyBuilt(reportPurpose);
 }
 
-void FrmReport::showModal()
+void FrmReport::showModal(Connection &master, Connection &year)
 {
     if (!keyBuilt(ReportPurpose)) {
         msgBox(QStringLiteral("\"") + ReportPurpose + QStringLiteral("\" is not in this version of Velmor."), Msg::Information, Title);
         return;
     }
-    FrmReport form(TheMainWindow);
+    FrmReport form(master, year, TheMainWindow);
     form.exec();
 }
 
@@ -152,13 +153,13 @@ bool FrmReport::viewDayBook()
 
     // The day book covers every ledger: this workstation's mark on each, once.
     const QString mark = SelectionMark;
-    MainConn.execute(FrmReportRules::removeMarkStatement(QStringLiteral("Master"), mark));
-    MainConn.execute(FrmReportRules::appendMarkStatement(QStringLiteral("Master"), mark));
+    year_.execute(FrmReportRules::removeMarkStatement(QStringLiteral("Master"), mark));
+    year_.execute(FrmReportRules::appendMarkStatement(QStringLiteral("Master"), mark));
     DSTLedDt = from;
     DEdLEddt = to;
 
     // The work tables stay this workstation's from the run until the report has read them.
-    WorkTableLock lock(Conn, MasterDbName);
+    WorkTableLock lock(master_, MasterDbName);
     if (!lock.held())
         return false;
     PostingInputs in = PostingInputs::fromContext(PostingInputs::Mode::DayBook, YearContext::current());

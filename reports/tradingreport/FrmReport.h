@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class Connection;
 class CommandButton;
 class DatePicker;
 class Frame;
@@ -22,11 +23,11 @@ class WorkTableLock;
 class FrmReport : public Form, public ReportOpener {
     Q_OBJECT
 public:
-    explicit FrmReport(QWidget *parent = nullptr);
+    FrmReport(Connection &master, Connection &year, QWidget *parent = nullptr);
     ~FrmReport() override;
 
     // The menu entries' opener: the dialog for ReportPurpose, modal.
-    static void showModal();
+    static void showModal(Connection &master, Connection &year);
     // True for the keys whose report is in this version.
     static bool keyBuilt(const QString &reportPurpose);
 
@@ -51,6 +52,9 @@ public:
     CommandButton *CmdView, *CmdExit, *cmdEXCEL;
 
 private:
+    Connection &master_;
+    Connection &year_;
+
     bool viewDayBook();
     std::unique_ptr<LedgerPostingEngine> engine_;
 };

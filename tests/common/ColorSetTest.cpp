@@ -50,7 +50,7 @@ protected:
 
 TEST_F(ColorSetTest, TheWindowOpensInTheAppliedColoursWithNoSchemePicked)
 {
-    FrmColorSet w;
+    FrmColorSet w(Conn);
     EXPECT_EQ(w.workingColors(), SchemeColors::applied());
     EXPECT_EQ(w.schemeList()->currentIndex(), -1);
     EXPECT_GE(pickIndex(w.schemeList(), QStringLiteral("Default")), 0);
@@ -61,7 +61,7 @@ TEST_F(ColorSetTest, TheWindowOpensInTheAppliedColoursWithNoSchemePicked)
 
 TEST_F(ColorSetTest, AColourPickedRepaintsTheWindowAndCancelKeepsTheColourItHad)
 {
-    FrmColorSet w;
+    FrmColorSet w(Conn);
     auto *title = w.find<Label>(QStringLiteral("Label1"));
     ASSERT_NE(title, nullptr);
     const long labelBefore = w.workingColors().colors[SchemeColors::Label];
@@ -89,7 +89,7 @@ TEST_F(ColorSetTest, AColourPickedRepaintsTheWindowAndCancelKeepsTheColourItHad)
 
 TEST_F(ColorSetTest, ASchemeSavedAndAppliedPaintsTheWindowsOpenedAfterwards)
 {
-    FrmColorSet w;
+    FrmColorSet w(Conn);
     messages->queueColor(RedRgb);
     w.colorButton(SchemeColors::Title)->click();
     messages->queueInput(QStringLiteral("Rose's"));
@@ -133,7 +133,7 @@ TEST_F(ColorSetTest, ANameStoredAlreadyIsOverwrittenOnlyAfterYes)
 {
     const long rose = saveNewColorScheme(Conn, QStringLiteral("Scheme 1"), SchemeColors::applied());
     const long rows = long(Conn.scalar(QStringLiteral("SELECT count(*) FROM setcolormain")).toLongLong());
-    FrmColorSet w;
+    FrmColorSet w(Conn);
     messages->queueColor(BlueRgb);
     w.colorButton(SchemeColors::FormBack)->click();
 

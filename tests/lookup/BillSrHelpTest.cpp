@@ -34,7 +34,7 @@ protected:
 
     std::unique_ptr<BillSrHelp> open()
     {
-        auto dialog = std::make_unique<BillSrHelp>();
+        auto dialog = std::make_unique<BillSrHelp>(MainConn);
         if (!dialog->loadRows())
             return nullptr;
         dialog->show();
@@ -74,14 +74,14 @@ TEST_F(BillSeriesPick, SeriesAreListedNewestCodeFirst)
 TEST_F(BillSeriesPick, OneSeriesIsTakenWithoutAsking)
 {
     addSeries({QStringLiteral("GS")});
-    BillSrHelp::showModal();
+    BillSrHelp::showModal(MainConn);
     EXPECT_EQ(SelBillSr, QStringLiteral("GS"));
     EXPECT_TRUE(messages->shown().empty());
 }
 
 TEST_F(BillSeriesPick, NoSeriesIsToldAndNothingIsChosen)
 {
-    BillSrHelp::showModal();
+    BillSrHelp::showModal(MainConn);
     ASSERT_EQ(messages->prompts(), QStringList{QStringLiteral("Bill Series Not found...")});
     EXPECT_EQ(messages->shown()[0].icon(), int(Msg::Information));
     EXPECT_EQ(messages->shown()[0].title, QStringLiteral("Velmor Technology"));
@@ -95,7 +95,7 @@ TEST_F(BillSeriesPick, AFailedReadIsToldAsSuchNotAsNoSeries)
         if (sql.contains(QStringLiteral("Billsrno")))
             throw DbError(DbError::GeneralFailure, QStringLiteral("connection lost"));
     });
-    BillSrHelp::showModal();
+    BillSrHelp::showModal(MainConn);
     MainConn.setBeforeStatementHook({});
     ASSERT_EQ(messages->prompts(), QStringList{QStringLiteral("connection lost")});
     EXPECT_EQ(messages->shown()[0].icon(), int(Msg::Critical));

@@ -55,7 +55,7 @@ protected:
 
     std::unique_ptr<HelpGrid> open()
     {
-        auto dialog = std::make_unique<HelpGrid>();
+        auto dialog = std::make_unique<HelpGrid>(LookupKinds::Connections{Conn, MainConn});
         if (!dialog->loadRows())
             return nullptr;
         dialog->show();
@@ -99,7 +99,7 @@ TEST_F(HelpGridTest, NoRowsIsToldAndTheCallersResultStays)
     HelpKeyColumn = QStringLiteral("Narration");
     HelpResult = QStringLiteral("kept");
     HelpGrid::isConn = true;
-    HelpGrid::showModal();
+    HelpGrid::showModal(LookupKinds::Connections{Conn, MainConn});
     ASSERT_EQ(messages->prompts(), QStringList{QStringLiteral("There is no Records to Display ....!")});
     EXPECT_EQ(messages->shown()[0].icon(), int(Msg::Information));
     EXPECT_EQ(messages->shown()[0].title, QStringLiteral("Velmor Technology"));
@@ -293,7 +293,7 @@ TEST_F(HelpGridTest, ModalShowHandsThePickBack)
         press(Qt::Key_Return);
         typed = true;
     });
-    HelpGrid::showModal();
+    HelpGrid::showModal(LookupKinds::Connections{Conn, MainConn});
     EXPECT_TRUE(typed);
     EXPECT_EQ(HelpResult, QStringLiteral("L3"));
 }

@@ -37,62 +37,62 @@ TEST(LookupKinds, QueryAndTitleOfEachKind)
     };
     const Case cases[] = {
         {"group", inputs("CATEGORY"), "Group Master",
-         "Select Autotrno,0, ct_code, ct_name from Category order by Ct_Name", Db::Conn, nullptr},
+         "Select Autotrno,0, ct_code, ct_name from Category order by Ct_Name", Db::Master, nullptr},
         {"cash ledgers", with(inputs("MASTER"), [](Inputs &i) { i.reportPurpose = QStringLiteral("DailyCash"); }),
          " Cash Help  ",
          "Select Autotrno,0,Ac_Code,Ac_Name,Cl_Bal, F_City From Master Where FlgType='C' Order By Ac_Code",
-         Db::MainConn, "C"},
+         Db::Year, "C"},
         {"bank ledgers", with(inputs("MASTER"), [](Inputs &i) { i.reportPurpose = QStringLiteral("Bank ReconU"); }),
          " Bank Help  ",
          "Select Autotrno,0,Ac_Code,Ac_Name,Cl_Bal, F_City From Master Where FlgType='B' Order By Ac_Code",
-         Db::MainConn, "B"},
+         Db::Year, "B"},
         {"every ledger", with(inputs("MASTER"), [](Inputs &i) {
              i.reportPurpose = QStringLiteral("General Ledger");
              i.allGroups = true;
          }),
          " Ledger Master Help  ", "Select Autotrno, 0, Ac_Code, Ac_Name, Cl_Bal, F_City From Master Order By Ac_Code",
-         Db::MainConn, nullptr},
+         Db::Year, nullptr},
         {"ledgers of ticked groups", with(inputs("MASTER"), [](Inputs &i) { i.reportPurpose = QStringLiteral("J/V"); }),
          " Ledger Master Help  ",
          "Select Master.Autotrno,0,Ac_Code,Ac_Name,Cl_Bal,F_City From Master inner join D0001tavrelon.Category C on "
          "C.Autotrno=master.ct_Code Where C.Branchstr like '%A%' Order By C.Ct_Name,Ac_Code",
-         Db::MainConn, nullptr},
+         Db::Year, nullptr},
         {"sales parties", with(inputs("PartyHelp"), [](Inputs &i) { i.repSub = 6; }), "Party Help",
          "Select Distinct(M.Autotrno),0,Ac_Code,M.ac_Name From master M Inner Join Inv_Mast P On P.PartyAuto=M.Autotrno",
-         Db::MainConn, nullptr},
+         Db::Year, nullptr},
         {"purchase parties", with(inputs("PartyHelp"), [](Inputs &i) { i.repSub = 5; }), "Party Help",
          "Select Distinct(M.Autotrno),0,Ac_Code,M.ac_Name From master M Inner Join Pur_Mast P On P.PartyAuto=M.Autotrno",
-         Db::MainConn, nullptr},
+         Db::Year, nullptr},
         {"debit note accounts", with(inputs("PartyHelp"), [](Inputs &i) { i.repSub = 3; }),
          " A C C O U N T   T Y P E   H E L P  ",
          "Select Distinct(M.Autotrno),0,Ac_Code,M.ac_Name From master M Inner Join Db_Mast P On P.ACAUTO=M.Autotrno",
-         Db::MainConn, nullptr},
+         Db::Year, nullptr},
         {"unregistered purchases", with(inputs("PartyHelp"), [](Inputs &i) { i.repSub = 7; }),
          " A C C O U N T   T Y P E   H E L P  ",
          "Select Distinct(M.Autotrno),0,Ac_Code,M.ac_Name From master M Inner Join PurMast P On P.ACAUTO=M.Autotrno",
-         Db::MainConn, nullptr},
+         Db::Year, nullptr},
         {"sold items", with(inputs("ItemHelp"), [](Inputs &i) { i.repSub = 2; }), " I T E M M A S T E R   H E L P  ",
          "Select Distinct(M.Autotrno),0,ItemCode,M.ItemDesc From ItemMaster M Inner Join Inv_Sub P On "
          "P.ItemAuto=M.Autotrno",
-         Db::MainConn, nullptr},
+         Db::Year, nullptr},
         {"items", inputs("ItemMaster"), "I T E M   G R O U P   H E L P",
-         "Select Autotrno,0,ItemCode as Code,ItemDesc as Name from ItemMaster", Db::MainConn, nullptr},
+         "Select Autotrno,0,ItemCode as Code,ItemDesc as Name from ItemMaster", Db::Year, nullptr},
         {"tax forms", with(inputs("VatHelp"), [](Inputs &i) {
              i.query = QStringLiteral("select Distinct(f.Autotrno),0,code,name from formmast f");
          }),
-         "S E L E C T   F O R M   C O D E ", "select Distinct(f.Autotrno),0,code,name from formmast f", Db::MainConn,
+         "S E L E C T   F O R M   C O D E ", "select Distinct(f.Autotrno),0,code,name from formmast f", Db::Year,
          nullptr},
         {"single pick on the year", with(inputs("HELPGRID"), [](Inputs &i) {
              i.query = QStringLiteral("select Autotrno, Ac_Code as 'Ac Code' from master");
              i.title = QStringLiteral("Ledgers");
              i.helpConnection = QStringLiteral("Year");
          }),
-         "Ledgers", "select Autotrno, Ac_Code as 'Ac Code' from master", Db::MainConn, nullptr},
+         "Ledgers", "select Autotrno, Ac_Code as 'Ac Code' from master", Db::Year, nullptr},
         {"single pick on the master database", with(inputs("HELPGRID"), [](Inputs &i) {
              i.query = QStringLiteral("select * from category");
              i.helpConnection = QStringLiteral("conn");
          }),
-         "", "select * from category", Db::Conn, nullptr},
+         "", "select * from category", Db::Master, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -35,7 +35,7 @@ void type(const QString &text)
 template <class Dialog>
 std::unique_ptr<Dialog> open()
 {
-    auto dialog = std::make_unique<Dialog>();
+    auto dialog = std::make_unique<Dialog>(LookupKinds::Connections{Conn, MainConn});
     if (!dialog->loadRows())
         return nullptr;
     dialog->show();

@@ -78,7 +78,7 @@ protected:
     // Loads and shows the lookup as the caller's modal show would, without waiting for it.
     std::unique_ptr<SelectedHelpFilter> open()
     {
-        auto dialog = std::make_unique<SelectedHelpFilter>();
+        auto dialog = std::make_unique<SelectedHelpFilter>(LookupKinds::Connections{Conn, MainConn});
         if (!dialog->loadRows())
             return nullptr;
         dialog->show();
@@ -152,7 +152,7 @@ TEST_F(LookupDialog, TypingFindsTheRowAndEnterPicksIt)
 
 TEST_F(LookupDialog, SinglePickLaysOutTheCallersColumns)
 {
-    SelectedHelpFilter loaded;
+    SelectedHelpFilter loaded(LookupKinds::Connections{Conn, MainConn});
     ASSERT_TRUE(loaded.loadRows());
     EXPECT_EQ(label(loaded, "LblRec"), QStringLiteral("Record : 1 Of 12"));
 
@@ -280,7 +280,7 @@ TEST_F(LookupDialog, EscInTheGridCancelsASinglePick)
 TEST_F(LookupDialog, NoRowsEndsAsCancel)
 {
     HelpQuery = QStringLiteral("Select Autotrno, AC_CODE from Master where 1 = 0");
-    SelectedHelpFilter::showModal();
+    SelectedHelpFilter::showModal(LookupKinds::Connections{Conn, MainConn});
     ASSERT_EQ(messages->prompts(), QStringList{QStringLiteral("There are no Records")});
     EXPECT_EQ(messages->shown()[0].icon(), int(Msg::Critical));
     EXPECT_TRUE(HelpResult.isEmpty());
@@ -292,7 +292,7 @@ TEST_F(LookupDialog, NoRowsEndsAsCancel)
     handOverKind(QStringLiteral("PartyHelp"));
     RepSub = 6;
     HelpMode = 3;
-    SelectedHelpFilter::showModal();
+    SelectedHelpFilter::showModal(LookupKinds::Connections{Conn, MainConn});
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("There are no Records")});
     EXPECT_EQ(FormMode, QStringLiteral("Cancel"));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT branchstr FROM Master WHERE AutoTrNo = 2")), DbValue("BC"));
@@ -301,11 +301,11 @@ TEST_F(LookupDialog, NoRowsEndsAsCancel)
 TEST_F(LookupDialog, QueryThatCannotRunIsReportedAndCancels)
 {
     HelpConnection = QStringLiteral("Elsewhere");
-    SelectedHelpFilter::showModal();
+    SelectedHelpFilter::showModal(LookupKinds::Connections{Conn, MainConn});
     EXPECT_EQ(messages->shown().size(), 1u);
     HelpConnection = QStringLiteral("MainConn");
     HelpQuery = QStringLiteral("Select nothing from nowhere");
-    SelectedHelpFilter::showModal();
+    SelectedHelpFilter::showModal(LookupKinds::Connections{Conn, MainConn});
     EXPECT_EQ(messages->shown().size(), 2u);
     EXPECT_TRUE(HelpResult.isEmpty());
 }
@@ -337,7 +337,7 @@ TEST_F(LookupDialog, MultiSelectWithoutASelectionMarkIsRefused)
     handOverKind(QStringLiteral("PartyHelp"));
     RepSub = 6;
     HelpMode = 3;
-    SelectedHelpFilter::showModal();
+    SelectedHelpFilter::showModal(LookupKinds::Connections{Conn, MainConn});
     ASSERT_EQ(messages->shown().size(), 1u);
     EXPECT_TRUE(messages->shown()[0].prompt.contains(QStringLiteral("BranchStr")));
     EXPECT_EQ(FormMode, QStringLiteral("Cancel"));
@@ -357,7 +357,7 @@ TEST_F(LookupDialog, ModalShowHandsThePickBack)
         press(Qt::Key_Return);
         typed = true;
     });
-    SelectedHelpFilter::showModal();
+    SelectedHelpFilter::showModal(LookupKinds::Connections{Conn, MainConn});
     EXPECT_TRUE(typed);
     EXPECT_EQ(HelpResult, QStringLiteral("L02"));
     EXPECT_EQ(HelpSecondValue, QStringLiteral("2"));

@@ -36,7 +36,7 @@ TEST(XarrayKindsTest, CategoryKind)
     ASSERT_TRUE(q);
     EXPECT_EQ(q->title, QStringLiteral("HELP OF CATEGORY MASTER WITH CATEGORY CODE/NAME"));
     EXPECT_EQ(q->sql, QStringLiteral("Select 0, ct_code, ct_name, BranchStr, autotrno from Category order by ct_code"));
-    EXPECT_EQ(q->db, LookupKinds::Db::Conn);
+    EXPECT_EQ(q->db, LookupKinds::Db::Master);
     EXPECT_EQ(q->keyColumn, 4);
     EXPECT_EQ(XarrayKinds::clearStatement(QStringLiteral("CATEGORY"), QStringLiteral("A")),
               QStringLiteral("Update CATEGORY set branchstr = replace (branchstr,'A','') where branchstr like '%A%'"));
@@ -68,7 +68,7 @@ protected:
 
     std::unique_ptr<SelectedHelpXarray> open()
     {
-        auto dialog = std::make_unique<SelectedHelpXarray>();
+        auto dialog = std::make_unique<SelectedHelpXarray>(LookupKinds::Connections{Conn, MainConn});
         if (!dialog->loadRows())
             return nullptr;
         dialog->show();
@@ -230,7 +230,7 @@ TEST_F(GroupPick, CancelEscapeAndTheCloseBoxWriteNothing)
 TEST_F(GroupPick, NoGroupsIsToldAndCancels)
 {
     Conn.execute(QStringLiteral("DELETE FROM Category"));
-    SelectedHelpXarray::showModal();
+    SelectedHelpXarray::showModal(LookupKinds::Connections{Conn, MainConn});
     ASSERT_EQ(messages->prompts(), QStringList{QStringLiteral("There is no Records to display ... ")});
     EXPECT_EQ(messages->shown()[0].icon(), int(Msg::Information));
     EXPECT_EQ(messages->shown()[0].title, QStringLiteral("Velmor Technology"));

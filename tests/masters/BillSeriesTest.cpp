@@ -7,20 +7,19 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/TextBox.h"
 #include "reports/RepForm.h"
-#include "tests/support/Workstation.h"
+#include "tests/masters/MasterWindowTest.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class BillSeriesTest : public WorkstationTest {
+class BillSeriesTest : public MasterWindowTest {
 protected:
     void SetUp() override
     {
-        WorkstationTest::SetUp();
+        MasterWindowTest::SetUp();
         savedStart = StartIni;
         StartIni = 101;
-        setLookupOpener([this](const LookupRequest &, QWidget *) { HelpResult = pick; });
         MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME) VALUES (1, 'SALES', 'Sales A/c'), "
                                         "(2, 'RAM', 'Ram Traders')"));
     }
@@ -28,13 +27,11 @@ protected:
     {
         window.reset();
         StartIni = savedStart;
-        setLookupOpener([](const LookupRequest &, QWidget *) {});
-        other_.close();
-        WorkstationTest::TearDown();
+        MasterWindowTest::TearDown();
     }
     FrmBillSr &open()
     {
-        window = std::make_unique<FrmBillSr>();
+        window = std::make_unique<FrmBillSr>(Conn, MainConn);
         return *window;
     }
     void series(long id, const QString &srno, const QString &lastNo = QStringLiteral("NULL"))
@@ -54,16 +51,8 @@ protected:
     {
         MainConn.execute(QStringLiteral("INSERT INTO Inv_Mast (BillNo) VALUES ('") + billNo + QStringLiteral("')"));
     }
-    Connection &other()
-    {
-        if (!other_.isOpen())
-            other_.open(dbs().yearConnectionString());
-        return other_;
-    }
     std::unique_ptr<FrmBillSr> window;
-    QString pick;
     long savedStart = 0;
-    Connection other_;
 };
 
 }  // namespace
@@ -82,7 +71,7 @@ TEST_F(BillSeriesTest, AddTakesStartIniThenTheNextIdAndCancelGivesItBack)
     EXPECT_FALSE(w.BtnDelete->isEnabled());
 
     w.addClick();
-    EXPECT_EQ(w.CurrentId, 101);
+    EXPECT_EQ(w.shownId(), 101);
     EXPECT_EQ(row(101), QStringLiteral("|null|null|null|1"));
     w.Text1(0)->setText(QStringLiteral("A"));
     w.saveClick();
@@ -91,12 +80,12 @@ TEST_F(BillSeriesTest, AddTakesStartIniThenTheNextIdAndCancelGivesItBack)
     EXPECT_EQ(w.Label4->text(), QStringLiteral("Record No : 1"));
 
     w.addClick();
-    EXPECT_EQ(w.CurrentId, 102);
+    EXPECT_EQ(w.shownId(), 102);
     w.cancelClick();
     EXPECT_EQ(row(102), QStringLiteral("<none>"));
     EXPECT_EQ(w.Text1(0)->text(), QString());
     w.addClick();
-    EXPECT_EQ(w.CurrentId, 102) << "the id of a cancelled Add is given again";
+    EXPECT_EQ(w.shownId(), 102) << "the id of a cancelled Add is given again";
     w.Text1(0)->setText(QStringLiteral("B"));
     w.Text1(1)->setText(QStringLiteral("SALES"));
     w.Text1(2)->setText(QStringLiteral("RAM"));
@@ -110,7 +99,7 @@ TEST_F(BillSeriesTest, ARowLeftByAStoppedAddGoesAtOpening)
     MainConn.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, InEdit) VALUES (6, '', 1)"));
     FrmBillSr &w = open();
     EXPECT_EQ(row(6), QStringLiteral("<none>"));
-    EXPECT_EQ(w.CurrentId, 5);
+    EXPECT_EQ(w.shownId(), 5);
     EXPECT_EQ(w.Text1(0)->text(), QStringLiteral("A"));
     EXPECT_EQ(w.Label4->text(), QStringLiteral("Record No : 5"));
 }
@@ -190,7 +179,7 @@ TEST_F(BillSeriesTest, EditOfASeriesInUseAndItsLastNumber)
 
     // Renamed in Edit to a series another row holds: refused.
     w.nextClick();
-    EXPECT_EQ(w.CurrentId, 2);
+    EXPECT_EQ(w.shownId(), 2);
     EXPECT_EQ(w.Label4->text(), QStringLiteral("Record : 2"));
     MainConn.execute(QStringLiteral("delete from Inv_Mast"));
     w.editClick();
@@ -210,7 +199,7 @@ TEST_F(BillSeriesTest, DeleteRefusesASeriesInUseAndTheFixedOne)
     series(3, QStringLiteral("C"));
     invoice(QStringLiteral("C0001"));
     FrmBillSr &w = open();
-    EXPECT_EQ(w.CurrentId, 3);
+    EXPECT_EQ(w.shownId(), 3);
     messages->queueAnswer(Msg::Yes);
     w.deleteClick();
     EXPECT_EQ(messages->prompts().last(), QStringLiteral("This Series Not allowed to Delete... "));
@@ -238,16 +227,16 @@ TEST_F(BillSeriesTest, LookupsViewAndPrint)
     FrmBillSr &w = open();
     w.editClick();
     w.Text1(1)->setText(QStringLiteral("SALES"));
-    pick.clear();
+    lookupAnswer.clear();
     w.ledgerLookup(1);
     EXPECT_EQ(w.Text1(1)->text(), QString()) << "a cancelled lookup empties the box";
-    pick = QStringLiteral("RAM");
+    lookupAnswer = QStringLiteral("RAM");
     w.ledgerLookup(2);
     EXPECT_EQ(w.Text1(2)->text(), QStringLiteral("RAM"));
     w.saveClick();
     EXPECT_EQ(row(1), QStringLiteral("A|null|0|2|0"));
 
-    pick = QStringLiteral("A");
+    lookupAnswer = QStringLiteral("A");
     w.viewClick();
     EXPECT_EQ(w.Label4->text(), QStringLiteral("Record No : 1"));
     QString key;

@@ -78,17 +78,17 @@ TEST_F(Openers, EachMenuEntryHandsOverItsTableTitleAndConnections)
         const char *reportAfter;
     } cases[] = {
         // The city master hands over no key: its title alone sends it to the master database.
-        {"city", mnuCityMaster_Click, "CITYMASTER", "City Master", C::Conn, C::Conn, 0, ""},
-        {"narration", narrmnu_Click, "Descrip", "Narration Master", C::Conn, C::Conn, 1, "Narration Master"},
-        {"ledger", mnuLedgerMaster_Click, "Master", "Master", C::MainConn, C::MainConn, 1, "Master"},
+        {"city", mnuCityMaster_Click, "CITYMASTER", "City Master", C::Master, C::Master, 0, ""},
+        {"narration", narrmnu_Click, "Descrip", "Narration Master", C::Master, C::Master, 1, "Narration Master"},
+        {"ledger", mnuLedgerMaster_Click, "Master", "Master", C::Year, C::Year, 1, "Master"},
         // The handed-over "station Master" and "disptach Master" only choose the connection.
-        {"station", mnuStMaster_Click, "station", "Station Master", C::Conn, C::Conn, 1, "station Master"},
-        {"despatch", mnuDispatch_Click, "dispatch", "Dispatch Master", C::Conn, C::Conn, 1, "disptach Master"},
-        {"units", MnuUnitMaster_Click, "unitmast", "Unit Master", C::MainConn, C::MainConn, 1, "Unit Master"},
-        {"entry types", mnuEntryType_Click, "EntryType", "Entry Type", C::MainConn, C::MainConn, 0, "Entry Type"},
-        {"items", mnuItemMaster_Click, "ItemMaster", "Item Master", C::MainConn, C::MainConn, 1, "ItemMaster"},
+        {"station", mnuStMaster_Click, "station", "Station Master", C::Master, C::Master, 1, "station Master"},
+        {"despatch", mnuDispatch_Click, "dispatch", "Dispatch Master", C::Master, C::Master, 1, "disptach Master"},
+        {"units", MnuUnitMaster_Click, "unitmast", "Unit Master", C::Year, C::Year, 1, "Unit Master"},
+        {"entry types", mnuEntryType_Click, "EntryType", "Entry Type", C::Year, C::Year, 0, "Entry Type"},
+        {"items", mnuItemMaster_Click, "ItemMaster", "Item Master", C::Year, C::Year, 1, "ItemMaster"},
         // No title handed over: the other taxes carry their own.
-        {"other taxes", Othertaxmenu_Click, "INVTAX", "Other Tax Master", C::MainConn, C::MainConn, 1, "left over"},
+        {"other taxes", Othertaxmenu_Click, "INVTAX", "Other Tax Master", C::Year, C::Year, 1, "left over"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,7 +107,7 @@ TEST_F(Openers, EachMenuEntryHandsOverItsTableTitleAndConnections)
         EXPECT_EQ(ComCheckCol, 0);
         EXPECT_EQ(ReportName, QString::fromLatin1(c.reportAfter));
         // Every query the entries hand over runs on its connection.
-        EXPECT_NO_THROW(connectionFor(shown->read).fetch(shown->in.gridSql));
+        EXPECT_NO_THROW(connectionFor(shown->read, Conn, MainConn).fetch(shown->in.gridSql));
     }
 }
 
@@ -118,13 +118,13 @@ TEST(ComMasConnections, KeyWordsChooseByTitle)
         const char *key, *report;
         C read;
     } cases[] = {
-        {"", "City Master", C::Conn},
-        {"", "Other", C::MainConn},
-        {"Conn", "anything", C::Conn},
-        {"unitmaster", "Unit Master", C::MainConn},
-        {"Master", "Master", C::MainConn},
-        {"stationmaster", "station Master", C::Conn},
-        {"dispatchmaster", "disptach Master", C::Conn},
+        {"", "City Master", C::Master},
+        {"", "Other", C::Year},
+        {"Conn", "anything", C::Master},
+        {"unitmaster", "Unit Master", C::Year},
+        {"Master", "Master", C::Year},
+        {"stationmaster", "station Master", C::Master},
+        {"dispatchmaster", "disptach Master", C::Master},
     };
     for (const Case &c : cases) {
         ComMasInputs in;

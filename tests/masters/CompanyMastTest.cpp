@@ -80,16 +80,16 @@ TEST_F(CompanyMastTest, ADeletedCompanysNumberIsNotGivenWhileItsYearsRemain)
 
 TEST_F(CompanyMastTest, AnEmptyMasterStartsAddingAndSavesTheFirstCompany)
 {
-    CompanyMast form;
+    CompanyMast form(Conn, MainConn, SrvConn);
     Q_EMIT form.activated();
-    EXPECT_EQ(form.mode(), CompanyMast::Mode::Adding);
+    EXPECT_EQ(form.state(), CompanyMast::State::Adding);
     EXPECT_FALSE(form.Check1->isEnabled());
     EXPECT_EQ(form.DTPicker1->value(), QDate(QDate::currentDate().year(), 4, 1));
     form.Text1(0)->setText(QStringLiteral("O'Brien \\ Sons"));
     form.Text1(5)->setText(QStringLiteral(" 0261 "));
     form.saveClick();
-    EXPECT_EQ(form.mode(), CompanyMast::Mode::Browsing);
-    EXPECT_EQ(form.shownNumber(), 1);
+    EXPECT_EQ(form.state(), CompanyMast::State::Browse);
+    EXPECT_EQ(form.shownId(), 1);
     EXPECT_EQ(row(1, QStringLiteral("Ac_Name, Ac_Add1, Ac_Phone1, Op_Date, MaintainSr, FmtAuto, Editing, KapatStyle, "
                                     "TdsStyle, Ac_Type, AddUser")),
               QStringLiteral("O'Brien \\ Sons|| 0261 |%1-04-01|0|0|0|B|B||1")
@@ -105,14 +105,14 @@ TEST_F(CompanyMastTest, PostingStylesShowBillWiseForNullAndSaveTheLetter)
 {
     Conn.execute(QStringLiteral("insert into mycomp (AutoTrNo, Ac_Name, KapatStyle, TdsStyle, Ac_Type) values "
                                 "(1, 'ONE', 'Y', 'Y', 'Trust'), (2, 'TWO', NULL, 'M', 'Personal A/c.')"));
-    CompanyMast form;
+    CompanyMast form(Conn, MainConn, SrvConn);
     EXPECT_EQ(form.Combo2->currentText(), QStringLiteral("YearWise"));
     form.nextClick();
     EXPECT_EQ(form.Combo2->currentText(), QStringLiteral("BillWise"));
     EXPECT_EQ(form.Combo3->currentText(), QStringLiteral("MonthWise"));
     EXPECT_EQ(form.List1->currentText(), QStringLiteral("Trust"));  // unknown type: kept as it was
     form.editClick();
-    ASSERT_EQ(form.mode(), CompanyMast::Mode::Editing);
+    ASSERT_EQ(form.state(), CompanyMast::State::Editing);
     EXPECT_EQ(row(2, QStringLiteral("Editing")), QStringLiteral("1"));
     form.Combo3->setCurrentIndex(1);
     form.saveClick();
@@ -124,35 +124,35 @@ TEST_F(CompanyMastTest, PostingStylesShowBillWiseForNullAndSaveTheLetter)
 TEST_F(CompanyMastTest, NavigationOverCompanies1_2And5)
 {
     companies({1, 2, 5});
-    CompanyMast form;
-    EXPECT_EQ(form.shownNumber(), 1);
+    CompanyMast form(Conn, MainConn, SrvConn);
+    EXPECT_EQ(form.shownId(), 1);
     form.nextClick();
-    EXPECT_EQ(form.shownNumber(), 2);
+    EXPECT_EQ(form.shownId(), 2);
     form.nextClick();
-    EXPECT_EQ(form.shownNumber(), 5);
+    EXPECT_EQ(form.shownId(), 5);
     EXPECT_FALSE(form.CmdNext->isEnabled());
     EXPECT_EQ(form.Text1(0)->text(), QStringLiteral("COMPANY 5"));
     EXPECT_EQ(form.RecNo->text(), QStringLiteral("Record : 5"));
     form.nextClick();
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Last record ..")});
     form.previousClick();
-    EXPECT_EQ(form.shownNumber(), 2);
+    EXPECT_EQ(form.shownId(), 2);
     form.previousClick();
     form.previousClick();
-    EXPECT_EQ(form.shownNumber(), 1);
+    EXPECT_EQ(form.shownId(), 1);
     EXPECT_FALSE(form.CmdFirst->isEnabled());
     EXPECT_FALSE(form.CmdPrev->isEnabled());
     EXPECT_TRUE(form.CmdNext->isEnabled());
     form.lastClick();
-    EXPECT_EQ(form.shownNumber(), 5);
+    EXPECT_EQ(form.shownId(), 5);
     form.firstClick();
-    EXPECT_EQ(form.shownNumber(), 1);
+    EXPECT_EQ(form.shownId(), 1);
 }
 
 TEST_F(CompanyMastTest, MessagesOfTheForm)
 {
     companies({1, 2});
-    CompanyMast form;
+    CompanyMast form(Conn, MainConn, SrvConn);
     form.addClick();
     form.Text1(0)->clear();
     EXPECT_FALSE(form.nameBoxLeft());
@@ -162,7 +162,7 @@ TEST_F(CompanyMastTest, MessagesOfTheForm)
     EXPECT_EQ(messages->prompts(), (QStringList{"Company Name Can't Be Blank........",
                                                 "Duplicate Name ........Enter Again......."}));
     form.cancelClick();
-    EXPECT_EQ(form.shownNumber(), 1);
+    EXPECT_EQ(form.shownId(), 1);
     // While editing, the company's own name is no duplicate and is written at once.
     messages->clear();
     form.editClick();
@@ -180,7 +180,7 @@ TEST_F(CompanyMastTest, MessagesOfTheForm)
     EXPECT_EQ(row(1, QStringLiteral("AutoTrNo")), QStringLiteral("<none>"));
     EXPECT_EQ(messages->shown().back().prompt, QStringLiteral("Delete.....Are you Sure......."));
     EXPECT_EQ(messages->shown().back().title, QStringLiteral("Confirmation"));
-    EXPECT_EQ(form.shownNumber(), 2);
+    EXPECT_EQ(form.shownId(), 2);
     // Another workstation deletes the shown company.
     messages->clear();
     Conn.execute(QStringLiteral("delete from mycomp"));
@@ -199,7 +199,7 @@ TEST_F(CompanyMastTest, TheOpenCompanyWithLedgersIsNotDeleted)
     CompNo = 5;
     YearDb = QStringLiteral("D0052024") + DbSuffix;
     MainConn.execute(QStringLiteral("insert into Master (AC_CODE, AC_NAME) values ('CASH A/C', 'CASH ACCOUNT')"));
-    CompanyMast form;
+    CompanyMast form(Conn, MainConn, SrvConn);
     messages->queueAnswer(Msg::Yes);
     form.deleteClick();
     EXPECT_EQ(messages->prompts().last(), QStringLiteral("Transaction Records Exist.....Can't Delete....."));
@@ -209,7 +209,7 @@ TEST_F(CompanyMastTest, TheOpenCompanyWithLedgersIsNotDeleted)
 TEST_F(CompanyMastTest, AFailedSaveIsReportedOnceAndKeepsWhatWasTyped)
 {
     companies({1});
-    CompanyMast form;
+    CompanyMast form(Conn, MainConn, SrvConn);
     form.addClick();
     form.Text1(0)->setText(QStringLiteral("NEW CO"));
     int inserts = 0;
@@ -223,7 +223,7 @@ TEST_F(CompanyMastTest, AFailedSaveIsReportedOnceAndKeepsWhatWasTyped)
     Conn.setBeforeStatementHook({});
     EXPECT_EQ(inserts, 1);
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("The server went away.")});
-    EXPECT_EQ(form.mode(), CompanyMast::Mode::Adding);
+    EXPECT_EQ(form.state(), CompanyMast::State::Adding);
     EXPECT_EQ(form.Text1(0)->text(), QStringLiteral("NEW CO"));
     form.saveClick();
     EXPECT_EQ(row(2, QStringLiteral("Ac_Name")), QStringLiteral("NEW CO"));
@@ -235,7 +235,7 @@ TEST_F(CompanyMastTest, SavingTheOpenCompanyRefreshesItsOptions)
     CompNo = 2;
     KapatStyle = QStringLiteral("B");
     MaintainSr = false;
-    CompanyMast form;
+    CompanyMast form(Conn, MainConn, SrvConn);
     form.lastClick();
     form.editClick();
     form.Combo2->setCurrentIndex(2);

@@ -6,7 +6,7 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/Connection.h"
-#include "tests/support/Workstation.h"
+#include "tests/masters/MasterWindowTest.h"
 
 #include <QTest>
 
@@ -14,38 +14,16 @@
 
 namespace {
 
-class ConsigneeTest : public WorkstationTest {
+class ConsigneeTest : public MasterWindowTest {
 protected:
-    void SetUp() override
-    {
-        WorkstationTest::SetUp();
-        savedLookup = setLookupOpener([this](const LookupRequest &, QWidget *) {
-            askedConnection = HelpConnection;
-            HelpResult = lookupAnswer;
-        });
-    }
-    void TearDown() override
-    {
-        setLookupOpener(savedLookup);
-        WorkstationTest::TearDown();
-    }
     QString value(const QString &sql) { return Conn.scalar(sql).toString(); }
-    QStringList prompts() const
-    {
-        QStringList p;
-        for (const ShownMessage &m : messages->shown())
-            p << m.prompt;
-        return p;
-    }
-    LookupOpener savedLookup;
-    QString askedConnection, lookupAnswer;
 };
 
 }  // namespace
 
 TEST_F(ConsigneeTest, AddedInTheMasterDatabaseAndTheOnlyOneDeletedLeavesNoRecord)
 {
-    frmConsignee w;
+    frmConsignee w(Conn);
     EXPECT_EQ(w.state(), frmConsignee::State::Empty);
     EXPECT_EQ(w.LblREcNo->text(), QStringLiteral("Total Record: 0"));
     w.addClick();
@@ -73,7 +51,7 @@ TEST_F(ConsigneeTest, AddedInTheMasterDatabaseAndTheOnlyOneDeletedLeavesNoRecord
 TEST_F(ConsigneeTest, EscAsksBeforeClosingAndPrintIsPending)
 {
     Conn.execute(QStringLiteral("INSERT INTO Consignee (Autotrno, Name) VALUES (3, 'A'), (8, 'B')"));
-    frmConsignee w;
+    frmConsignee w(Conn);
     w.show();
     EXPECT_EQ(w.shownId(), 8);
     EXPECT_EQ(w.LblREcNo->text(), QStringLiteral("Total Record: 2"));
@@ -96,8 +74,8 @@ TEST_F(ConsigneeTest, TheRowLockAndAFailedSave)
     Conn.execute(QStringLiteral("INSERT INTO Consignee (Autotrno, Name) VALUES (3, 'A'), (8, 'B')"));
     Connection other;
     other.open(dbs().masterConnectionString());
-    frmConsignee a;
-    frmConsignee b(nullptr, other);
+    frmConsignee a(Conn);
+    frmConsignee b(other);
     a.editClick();
     b.editClick();
     EXPECT_EQ(b.state(), frmConsignee::State::Browse);
@@ -116,7 +94,7 @@ TEST_F(ConsigneeTest, TheRowLockAndAFailedSave)
     // View picks from the list on the master connection.
     lookupAnswer = QStringLiteral("3");
     b.viewClick();
-    EXPECT_EQ(askedConnection, QStringLiteral("Conn"));
+    EXPECT_EQ(lookupConnection, QStringLiteral("Conn"));
     EXPECT_EQ(b.shownId(), 3);
     EXPECT_EQ(b.Text(0)->text(), QStringLiteral("A"));
 }

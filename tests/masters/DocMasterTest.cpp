@@ -7,29 +7,18 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/SqlText.h"
-#include "tests/support/Workstation.h"
+#include "tests/masters/MasterWindowTest.h"
 
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
-class DocMasterTest : public WorkstationTest {
+class DocMasterTest : public MasterWindowTest {
 protected:
-    void SetUp() override
-    {
-        WorkstationTest::SetUp();
-        setLookupOpener([this](const LookupRequest &, QWidget *) {
-            ++lookups;
-            lookupQuery = HelpQuery;
-            HelpResult = lookupAnswer;
-        });
-    }
     void TearDown() override
     {
-        setLookupOpener({});
         MainConn.setBeforeStatementHook({});
-        other_.close();
-        WorkstationTest::TearDown();
+        MasterWindowTest::TearDown();
     }
     long ledger(const QString &code, const QString &type = QStringLiteral("B"))
     {
@@ -49,41 +38,27 @@ protected:
                                               "separator ' ') from DocuMast"))
             .toString();
     }
-    Connection &other()
-    {
-        if (!other_.isOpen())
-            other_.open(dbs().yearConnectionString());
-        return other_;
-    }
     static QString enabledButtons(const FrmDoc &f)
     {
-        QStringList on;
-        for (CommandButton *b : {f.BtnFirst, f.BtnPrev, f.BtnNext, f.BtnLast, f.BtnAdd, f.BtnEdit, f.BtnDelete, f.BtnSave,
-                                 f.BtnCancel, f.BtnView, f.BtnList, f.BtnExit})
-            if (b->isEnabled())
-                on << b->objectName().mid(3);
-        return on.join(u' ');
+        return MasterWindowTest::enabledButtons({f.BtnFirst, f.BtnPrev, f.BtnNext, f.BtnLast, f.BtnAdd, f.BtnEdit,
+                                                 f.BtnDelete, f.BtnSave, f.BtnCancel, f.BtnView, f.BtnList, f.BtnExit});
     }
     void voucher(Connection &c, const QString &book)
     {
         c.execute(QStringLiteral("insert into mast_tra (autotrno, typetra, fd_type) values ('24A0000001', 'BR', ")
                   + SqlText::quote(book) + u')');
     }
-    Connection other_;
-    int lookups = 0;
-    QString lookupQuery;
-    QString lookupAnswer;
 };
 
 TEST_F(DocMasterTest, EmptyAndOneRow)
 {
-    FrmDoc empty;
+    FrmDoc empty(Conn, MainConn);
     EXPECT_EQ(empty.Label4->text(), QStringLiteral("No Record  "));
     EXPECT_EQ(enabledButtons(empty), QStringLiteral("Add View List Exit"));
     EXPECT_EQ(empty.Text1(0)->text(), QString());
     const long bank = ledger(QStringLiteral("SBI"));
     book(QStringLiteral("SB"), QStringLiteral("OLD"), bank);
-    FrmDoc one;
+    FrmDoc one(Conn, MainConn);
     // The account code follows the ledger's code as it is now.
     EXPECT_EQ(one.Text1(2)->text(), QStringLiteral("SBI"));
     EXPECT_EQ(books(), QStringLiteral("SB:SB BOOK:SBI:%1").arg(bank));
@@ -99,7 +74,7 @@ TEST_F(DocMasterTest, AddingChecksTheBoxesAndTheLedger)
     const long sbi = ledger(QStringLiteral("SBI"));
     const long party = ledger(QStringLiteral("PARTY"), QStringLiteral("R"));
     book(QStringLiteral("SB"), QStringLiteral("SBI"), sbi);
-    FrmDoc form;
+    FrmDoc form(Conn, MainConn);
     const struct {
         const char *code;
         const char *name;
@@ -149,7 +124,7 @@ TEST_F(DocMasterTest, EditsBooksAndVouchersKeepTheirCode)
     book(QStringLiteral("HB"), QStringLiteral("HDFC"), hdfc);
     book(QStringLiteral("SB"), QStringLiteral("SBI"), sbi);
     voucher(MainConn, QStringLiteral("SB"));
-    FrmDoc form;
+    FrmDoc form(Conn, MainConn);
     // An edit may give a ledger a second book; the name is saved exactly, edit after edit.
     form.editClick();
     EXPECT_TRUE(form.Text1(0)->isEnabled());
@@ -193,7 +168,7 @@ TEST_F(DocMasterTest, DeleteShowsTheRowBeforeAndAVoucherSavedMeanwhileStopsIt)
     const long bank = ledger(QStringLiteral("BANK"));
     for (const char *code : {"A1", "B2", "C3"})
         book(QString::fromLatin1(code), QStringLiteral("BANK"), bank);
-    FrmDoc form;
+    FrmDoc form(Conn, MainConn);
     form.lastClick();
     messages->queueAnswer(Msg::Yes);
     form.deleteClick();
@@ -225,7 +200,7 @@ TEST_F(DocMasterTest, DeleteShowsTheRowBeforeAndAVoucherSavedMeanwhileStopsIt)
 
 TEST_F(DocMasterTest, ALedgerMadeElsewhereAfterOpeningIsSavedWithItsId)
 {
-    FrmDoc form;
+    FrmDoc form(Conn, MainConn);
     MainConn.execute(QStringLiteral("insert into Master (AC_CODE, FLGTYPE) values ('X', 'C')"));
     const long cash = long(MainConn.lastInsertId());
     MainConn.execute(QStringLiteral("delete from Master"));
@@ -254,7 +229,7 @@ TEST_F(DocMasterTest, ALedgerMadeElsewhereAfterOpeningIsSavedWithItsId)
 
 TEST_F(DocMasterTest, CancelWithAnEmptyCodeAndARefusedRight)
 {
-    FrmDoc form;
+    FrmDoc form(Conn, MainConn);
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));

@@ -49,7 +49,7 @@ protected:
         GridSql = sql;
         ComCheckCol = checkCol;
         ReportName = QString::fromLatin1(title);
-        auto w = std::make_unique<FrmComMas>();
+        auto w = std::make_unique<FrmComMas>(Conn, MainConn);
         w->load();
         w->show();
         w->activateWindow();

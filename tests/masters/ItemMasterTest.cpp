@@ -38,7 +38,7 @@ protected:
     }
     frmItemMaster &open()
     {
-        window = std::make_unique<frmItemMaster>();
+        window = std::make_unique<frmItemMaster>(MainConn);
         return *window;
     }
     long item(const QString &code, const QString &name)

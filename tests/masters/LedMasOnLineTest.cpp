@@ -55,7 +55,7 @@ protected:
     }
     LedMasOnLine &open()
     {
-        dialog = std::make_unique<LedMasOnLine>();
+        dialog = std::make_unique<LedMasOnLine>(Conn, MainConn);
         return *dialog;
     }
     QString row(long id, const QString &columns)

@@ -10,31 +10,19 @@
 #include "platform/controls/TextBox.h"
 #include "platform/db/SqlText.h"
 #include "tests/support/WidgetDriver.h"
-#include "tests/support/Workstation.h"
+#include "tests/masters/MasterWindowTest.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
-class LedgerMasTest : public WorkstationTest {
+class LedgerMasTest : public MasterWindowTest {
 protected:
     void SetUp() override
     {
-        WorkstationTest::SetUp();
+        MasterWindowTest::SetUp();
         CompState = QStringLiteral("Gujarat");
-        setLookupOpener([this](const LookupRequest &, QWidget *) {
-            ++lookups;
-            lookupTitle = HelpResult;
-            HelpResult = lookupAnswer;
-            HelpSecondValue = lookupSecond;
-        });
-    }
-    void TearDown() override
-    {
-        setLookupOpener({});
-        other_.close();
-        WorkstationTest::TearDown();
     }
     long ledger(const QString &code, const QString &balances = QStringLiteral("0, 0"))
     {
@@ -43,26 +31,11 @@ protected:
                          + balances + u')');
         return long(MainConn.lastInsertId());
     }
-    QString row(long id, const QString &columns)
-    {
-        const DbValue v = MainConn.scalar(QStringLiteral("select concat_ws('|', ") + columns
-                                          + QStringLiteral(") from Master where AutoTrNo = ") + QString::number(id));
-        return v.isNull() ? QStringLiteral("<none>") : v.toString();
-    }
-    Connection &other()
-    {
-        if (!other_.isOpen())
-            other_.open(dbs().yearConnectionString());
-        return other_;
-    }
+    QString row(long id, const QString &columns) { return storedRow(MainConn, QStringLiteral("Master"), id, columns); }
     static QString enabledButtons(const FrmLedgerMas &f)
     {
-        QStringList on;
-        for (CommandButton *b : {f.CmdAdd, f.CmdEdit, f.CmdSave, f.CmdDelete, f.CmdView, f.CmdPrint, f.CmdCancel,
-                                 f.CmdExit, f.CmdFirst, f.CmdPrev, f.CmdNext, f.CmdLast})
-            if (b->isEnabled())
-                on << b->objectName().mid(3);
-        return on.join(u' ');
+        return MasterWindowTest::enabledButtons({f.CmdAdd, f.CmdEdit, f.CmdSave, f.CmdDelete, f.CmdView, f.CmdPrint,
+                                                 f.CmdCancel, f.CmdExit, f.CmdFirst, f.CmdPrev, f.CmdNext, f.CmdLast});
     }
     void fillNew(FrmLedgerMas &form, const QString &code, const QString &amount, const QString &side)
     {
@@ -74,17 +47,12 @@ protected:
         form.Text1(33)->setText(amount);
         form.list1->setCurrentText(side);
     }
-    Connection other_;
-    int lookups = 0;
-    QString lookupTitle;
-    QString lookupAnswer;
-    QString lookupSecond;
 };
 
 TEST_F(LedgerMasTest, AnEmptyTableOpensEmpty)
 {
-    FrmLedgerMas form;
-    EXPECT_EQ(form.mode(), FrmLedgerMas::Mode::Empty);
+    FrmLedgerMas form(Conn, MainConn);
+    EXPECT_EQ(form.state(), FrmLedgerMas::State::Empty);
     EXPECT_EQ(form.LblREcNo->text(), QStringLiteral("Total Record: 0"));
     EXPECT_EQ(form.list1->currentText(), QStringLiteral("Cr"));
     EXPECT_EQ(form.ClBal->text(), QStringLiteral("0"));
@@ -94,7 +62,7 @@ TEST_F(LedgerMasTest, AnEmptyTableOpensEmpty)
 TEST_F(LedgerMasTest, ACreditOpeningIsStoredSignedAndShownWithItsSide)
 {
     ledger(QStringLiteral("FIRST"));
-    FrmLedgerMas form;
+    FrmLedgerMas form(Conn, MainConn);
     fillNew(form, QStringLiteral("o'neil"), QStringLiteral("500"), QStringLiteral("Cr"));
     // Defaults of a new ledger.
     EXPECT_EQ(form.Combo1->currentText(), QStringLiteral("Company"));
@@ -104,8 +72,8 @@ TEST_F(LedgerMasTest, ACreditOpeningIsStoredSignedAndShownWithItsSide)
     EXPECT_EQ(form.Text1(19)->text(), QStringLiteral("SUNDRY DEBTORS"));
     form.saveClick();
     EXPECT_TRUE(messages->shown().empty()) << messages->prompts().join(u'/').toStdString();
-    ASSERT_EQ(form.mode(), FrmLedgerMas::Mode::Browse);
-    EXPECT_EQ(row(form.LedgerId, QStringLiteral("AC_CODE, OP_BAL, CL_BAL, CT_CODE, FLGTYPE, RegistrationType, "
+    ASSERT_EQ(form.state(), FrmLedgerMas::State::Browse);
+    EXPECT_EQ(row(form.shownId(), QStringLiteral("AC_CODE, OP_BAL, CL_BAL, CT_CODE, FLGTYPE, RegistrationType, "
                                                 "DeprecitionReq, F_STATE, InEdit")),
               QStringLiteral("o'neil|-500.00|-500.00|4||0|0|Gujarat|0"));
     EXPECT_EQ(form.Text1(33)->text(), QStringLiteral("500"));
@@ -118,7 +86,7 @@ TEST_F(LedgerMasTest, ACreditOpeningIsStoredSignedAndShownWithItsSide)
 TEST_F(LedgerMasTest, ChangingTheOpeningKeepsTheYearsPostings)
 {
     const long id = ledger(QStringLiteral("OLD"), QStringLiteral("1000, 1500"));
-    FrmLedgerMas form;
+    FrmLedgerMas form(Conn, MainConn);
     EXPECT_EQ(form.ClBal->text(), QStringLiteral("1500 Dr"));
     form.editClick();
     form.Text1(33)->setText(QStringLiteral("200"));
@@ -136,7 +104,7 @@ TEST_F(LedgerMasTest, ATakenCodeIsRefusedAndTheOwnCodeIsFree)
 {
     ledger(QStringLiteral("ABC"));
     const long own = ledger(QStringLiteral("MINE"));
-    FrmLedgerMas form;
+    FrmLedgerMas form(Conn, MainConn);
     form.addClick();
     form.Text1(0)->setText(QStringLiteral("abc "));
     EXPECT_FALSE(form.codeBoxLeft());
@@ -150,7 +118,7 @@ TEST_F(LedgerMasTest, ATakenCodeIsRefusedAndTheOwnCodeIsFree)
     EXPECT_EQ(messages->shown().size(), 2u);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Master")).toInt(), 2);
     form.cancelClick();
-    EXPECT_EQ(form.LedgerId, own);
+    EXPECT_EQ(form.shownId(), own);
     form.editClick();
     EXPECT_FALSE(form.Text1(0)->isEnabled());
     EXPECT_TRUE(form.codeBoxLeft());
@@ -169,7 +137,7 @@ TEST_F(LedgerMasTest, TheAccountTypeTakesFiveLettersInCapitals)
     for (const auto &c : cases)
         EXPECT_EQ(FrmLedgerMas::accountTypeKey(c.key), c.result) << c.key;
     ledger(QStringLiteral("FIRST"));
-    FrmLedgerMas form;
+    FrmLedgerMas form(Conn, MainConn);
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -181,12 +149,12 @@ TEST_F(LedgerMasTest, TheAccountTypeTakesFiveLettersInCapitals)
     WidgetDriver::typeText(form.Text1(22), QStringLiteral("X9o"));
     EXPECT_EQ(form.Text1(22)->text(), QStringLiteral("O"));
     form.saveClick();
-    EXPECT_EQ(row(form.LedgerId, QStringLiteral("FLGTYPE")), QStringLiteral("O"));
+    EXPECT_EQ(row(form.shownId(), QStringLiteral("FLGTYPE")), QStringLiteral("O"));
 }
 
 TEST_F(LedgerMasTest, TheGroupByItsNameOrTheLookup)
 {
-    FrmLedgerMas form;
+    FrmLedgerMas form(Conn, MainConn);
     form.addClick();
     form.Text1(19)->setText(QStringLiteral("DUTIES & TAXES"));
     form.groupEnter();
@@ -210,15 +178,15 @@ TEST_F(LedgerMasTest, PagingCancelDateAndView)
     const long a = ledger(QStringLiteral("A"));
     ledger(QStringLiteral("B"));
     const long c = ledger(QStringLiteral("C"));
-    FrmLedgerMas form;
-    EXPECT_EQ(form.LedgerId, c);
+    FrmLedgerMas form(Conn, MainConn);
+    EXPECT_EQ(form.shownId(), c);
     form.nextClick();
-    EXPECT_EQ(form.LedgerId, c);
+    EXPECT_EQ(form.shownId(), c);
     EXPECT_FALSE(form.CmdNext->isEnabled());
     EXPECT_FALSE(form.CmdLast->isEnabled());
     form.firstClick();
     form.previousClick();
-    EXPECT_EQ(form.LedgerId, a);
+    EXPECT_EQ(form.shownId(), a);
     EXPECT_FALSE(form.CmdFirst->isEnabled());
     EXPECT_EQ(form.Text1(0)->text(), QStringLiteral("A"));
     // Cancel after Add: nothing written, the ledger shown before.
@@ -231,16 +199,16 @@ TEST_F(LedgerMasTest, PagingCancelDateAndView)
     form.MSK0->setText(QStringLiteral("01/01/1999"));
     EXPECT_TRUE(form.dateBoxLeft());
     form.cancelClick();
-    EXPECT_EQ(form.LedgerId, a);
+    EXPECT_EQ(form.shownId(), a);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Master")).toInt(), 3);
     // View: a pick shows that ledger; a cancelled lookup the same one again.
     lookupAnswer = QString::number(c);
     form.viewClick();
-    EXPECT_EQ(form.LedgerId, c);
+    EXPECT_EQ(form.shownId(), c);
     EXPECT_EQ(lookupTitle, QStringLiteral(" L E D G E R   M A S T E R  "));
     lookupAnswer.clear();
     form.viewClick();
-    EXPECT_EQ(form.LedgerId, c);
+    EXPECT_EQ(form.shownId(), c);
 }
 
 TEST_F(LedgerMasTest, ALockedRowAndTheDeleteGuard)
@@ -248,11 +216,11 @@ TEST_F(LedgerMasTest, ALockedRowAndTheDeleteGuard)
     const long used = ledger(QStringLiteral("USED"));
     const long only = ledger(QStringLiteral("ONLY"));
     MainConn.execute(QStringLiteral("update Master set InEdit = 1 where AutoTrNo = ") + QString::number(only));
-    FrmLedgerMas form;
+    FrmLedgerMas form(Conn, MainConn);
     form.editClick();
     EXPECT_EQ(messages->prompts(),
               QStringList{QStringLiteral("Another User Exists In Same Record... \r        Please Try After Some Time...")});
-    EXPECT_EQ(form.mode(), FrmLedgerMas::Mode::Browse);
+    EXPECT_EQ(form.state(), FrmLedgerMas::State::Browse);
     EXPECT_EQ(row(only, QStringLiteral("InEdit")), QStringLiteral("1"));
     // Delete does not read InEdit; a ledger a voucher line names stays.
     MainConn.execute(QStringLiteral("insert into mast_trm (mauto, autotrno, code) values ('M1', '24A0000001', ") + QString::number(used) + u')');
@@ -260,7 +228,7 @@ TEST_F(LedgerMasTest, ALockedRowAndTheDeleteGuard)
     messages->queueAnswer(Msg::Yes);
     form.deleteClick();
     EXPECT_EQ(row(only, QStringLiteral("AC_CODE")), QStringLiteral("<none>"));
-    EXPECT_EQ(form.LedgerId, used);
+    EXPECT_EQ(form.shownId(), used);
     messages->queueAnswer(Msg::Yes);
     form.deleteClick();
     EXPECT_EQ(messages->prompts().back(),
@@ -270,7 +238,7 @@ TEST_F(LedgerMasTest, ALockedRowAndTheDeleteGuard)
     MainConn.execute(QStringLiteral("delete from mast_trm"));
     messages->queueAnswer(Msg::Yes);
     form.deleteClick();
-    EXPECT_EQ(form.mode(), FrmLedgerMas::Mode::Empty);
+    EXPECT_EQ(form.state(), FrmLedgerMas::State::Empty);
     EXPECT_EQ(form.LblREcNo->text(), QStringLiteral("No Record"));
     EXPECT_EQ(enabledButtons(form), QStringLiteral("Add Exit"));
 }
@@ -285,11 +253,11 @@ TEST_F(LedgerMasTest, TheEntryChecksTheRightAndTheProcessLocks)
             w->exitClick();
         }
     });
-    EXPECT_TRUE(showLedgerMasterEntry());
+    EXPECT_TRUE(showLedgerMasterEntry(Conn, MainConn));
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from ENTRYTABLE")).toInt(), 0);
     MainConn.execute(QStringLiteral("update locktable set fd_lock = 1, Muser = 'x' where FormName = 'DataPost'"));
-    EXPECT_FALSE(showLedgerMasterEntry());
+    EXPECT_FALSE(showLedgerMasterEntry(Conn, MainConn));
     EXPECT_EQ(messages->prompts(),
               QStringList{QStringLiteral("Data Post/Year-End /Ledger Merge /Backup /Restore In Process....Please, Wait")});
 }

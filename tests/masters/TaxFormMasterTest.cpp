@@ -10,7 +10,7 @@
 #include "platform/controls/TextBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "tests/support/Workstation.h"
+#include "tests/masters/MasterWindowTest.h"
 
 #include <QTest>
 
@@ -32,7 +32,7 @@ public:
     }
 };
 
-QStringList enabledButtons(const Form &w)
+QStringList buttonsOn(const Form &w)
 {
     QStringList on;
     for (const char *b : {"CmdAdd", "CmdEdit", "CmdSave", "CmdCancel", "CmdDelete", "CmdView", "CmdPrint", "CmdExit",
@@ -44,28 +44,21 @@ QStringList enabledButtons(const Form &w)
 
 const QStringList EmptyButtons{QStringLiteral("CmdAdd"), QStringLiteral("CmdExit")};
 
-class TaxFormMasterTest : public WorkstationTest {
+class TaxFormMasterTest : public MasterWindowTest {
 protected:
     void SetUp() override
     {
-        WorkstationTest::SetUp();
+        MasterWindowTest::SetUp();
         acting = std::make_shared<ActingMessages>();
         messages = acting;
         installMessageSink(acting);
         savedReport = frmFormMaster::showReport;
-        savedLookup = setLookupOpener([this](const LookupRequest &, QWidget *) {
-            asked << HelpQuery;
-            HelpResult = lookupAnswer;
-            HelpSecondValue = secondAnswer;
-            HelpThirdValue = thirdAnswer;
-        });
-        frmFormMaster::showReport = [this] { reports << ReportName; };
+        frmFormMaster::showReport = [this](const ReportOpener &, QWidget *) { reports << ReportName; };
     }
     void TearDown() override
     {
-        setLookupOpener(savedLookup);
         frmFormMaster::showReport = savedReport;
-        WorkstationTest::TearDown();
+        MasterWindowTest::TearDown();
     }
     // Slabs (kind 0) and forms (kind 1) by id.
     void rows(std::initializer_list<std::pair<int, int>> idKind)
@@ -77,20 +70,10 @@ protected:
                                  .arg(kind));
     }
     QString value(const QString &sql) { return MainConn.scalar(sql).toString(); }
-    QStringList prompts() const
-    {
-        QStringList p;
-        for (const ShownMessage &m : messages->shown())
-            p << m.prompt;
-        return p;
-    }
 
     std::shared_ptr<ActingMessages> acting;
-    LookupOpener savedLookup;
-    std::function<void()> savedReport;
-    QStringList asked;
+    std::function<void(const ReportOpener &, QWidget *)> savedReport;
     QStringList reports;
-    QString lookupAnswer, secondAnswer, thirdAnswer;
 };
 
 }  // namespace
@@ -100,26 +83,26 @@ protected:
 TEST_F(TaxFormMasterTest, GstMasterOpensEmptyBesideVatFormsAndCancelOfAddReturnsThere)
 {
     rows({{1, 1}, {2, 1}});
-    frmFormMasterNew w;
+    frmFormMasterNew w(MainConn);
     EXPECT_EQ(w.state(), TaxFormWindow::State::Empty);
-    EXPECT_EQ(enabledButtons(w), EmptyButtons);
+    EXPECT_EQ(buttonsOn(w), EmptyButtons);
     EXPECT_EQ(w.listRows().rowCount(), 1) << "one blank row";
     EXPECT_TRUE(w.listRows().value(0, 0).isNull());
     EXPECT_FALSE(w.txt(0)->isEnabled());
     w.addClick();
     EXPECT_EQ(w.state(), TaxFormWindow::State::Adding);
-    EXPECT_EQ(enabledButtons(w), (QStringList{QStringLiteral("CmdSave"), QStringLiteral("CmdCancel")}));
+    EXPECT_EQ(buttonsOn(w), (QStringList{QStringLiteral("CmdSave"), QStringLiteral("CmdCancel")}));
     EXPECT_FALSE(w.TDB1->isEnabled());
     w.cancelClick();
     EXPECT_EQ(w.state(), TaxFormWindow::State::Empty);
-    EXPECT_EQ(enabledButtons(w), EmptyButtons);
+    EXPECT_EQ(buttonsOn(w), EmptyButtons);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM FormMast")), QStringLiteral("2"));
 }
 
 TEST_F(TaxFormMasterTest, GstPagingPassesOverVatFormsAndTheListFollows)
 {
     rows({{1, 1}, {2, 0}, {3, 1}, {4, 0}, {5, 1}, {6, 0}, {7, 1}});
-    frmFormMasterNew w;
+    frmFormMasterNew w(MainConn);
     EXPECT_EQ(w.shownId(), 6) << "opens on the highest slab";
     EXPECT_EQ(w.txt(0)->text(), QStringLiteral("C6"));
     ASSERT_EQ(w.listRows().rowCount(), 3);
@@ -145,7 +128,7 @@ TEST_F(TaxFormMasterTest, GstPagingPassesOverVatFormsAndTheListFollows)
 TEST_F(TaxFormMasterTest, GstListCaptionsAndTheRecordCounter)
 {
     rows({{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}});
-    frmFormMasterNew w;
+    frmFormMasterNew w(MainConn);
     QStringList captions;
     for (int c = 0; c < w.TDB1->columnCount(); ++c)
         captions << w.TDB1->column(c)->caption();
@@ -164,7 +147,7 @@ TEST_F(TaxFormMasterTest, GstListCaptionsAndTheRecordCounter)
 
 TEST_F(TaxFormMasterTest, GstEnterProposesSgstAndIgst)
 {
-    frmFormMasterNew w;
+    frmFormMasterNew w(MainConn);
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -191,7 +174,7 @@ TEST_F(TaxFormMasterTest, GstEnterProposesSgstAndIgst)
 
 TEST_F(TaxFormMasterTest, GstSlabWithoutLedgersIsSavedWithFourZeroIds)
 {
-    frmFormMasterNew w;
+    frmFormMasterNew w(MainConn);
     w.addClick();
     w.txt(0)->setText(QStringLiteral("G'18"));  // a pasted apostrophe is kept
     w.txt(1)->setText(QStringLiteral("GST 18%"));
@@ -213,13 +196,13 @@ TEST_F(TaxFormMasterTest, GstSlabWithoutLedgersIsSavedWithFourZeroIds)
 TEST_F(TaxFormMasterTest, GstLedgerComesFromF10AndEnterClearsIt)
 {
     MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, CT_CODE) VALUES (31, 'CG', 'CGST A/C', 18)"));
-    frmFormMasterNew w;
+    frmFormMasterNew w(MainConn);
     w.addClick();
     lookupAnswer = QStringLiteral("31");
-    secondAnswer = QStringLiteral("CG");
-    thirdAnswer = QStringLiteral("CGST A/C");
+    lookupSecond = QStringLiteral("CG");
+    lookupThird = QStringLiteral("CGST A/C");
     w.accountLookup(0);
-    EXPECT_EQ(asked.value(0), QStringLiteral("Select autotrno,AC_CODE,AC_NAME From Master Where Ct_Code=18"));
+    EXPECT_EQ(lookupQueries.value(0), QStringLiteral("Select autotrno,AC_CODE,AC_NAME From Master Where Ct_Code=18"));
     EXPECT_EQ(w.AC_Auto(0)->text(), QStringLiteral("31"));
     EXPECT_EQ(w.ACName(0)->text(), QStringLiteral("CG"));
     EXPECT_EQ(w.txt(8)->text(), QStringLiteral("CGST A/C"));
@@ -239,7 +222,7 @@ TEST_F(TaxFormMasterTest, GstLedgerComesFromF10AndEnterClearsIt)
 TEST_F(TaxFormMasterTest, ACodeHeldByAVatFormIsRefused)
 {
     rows({{1, 1}});
-    frmFormMasterNew w;
+    frmFormMasterNew w(MainConn);
     w.addClick();
     w.txt(0)->setText(QStringLiteral("c1"));
     EXPECT_FALSE(w.codeIsFree());
@@ -257,8 +240,8 @@ TEST_F(TaxFormMasterTest, TwoWorkstationsAddingOneCodeGetOneRow)
 {
     Connection other;
     other.open(dbs().yearConnectionString());
-    frmFormMasterNew a;
-    frmFormMasterNew b(nullptr, other);
+    frmFormMasterNew a(MainConn);
+    frmFormMasterNew b(other);
     for (frmFormMasterNew *w : {&a, &b}) {
         w->addClick();
         w->txt(0)->setText(QStringLiteral("G5"));
@@ -278,8 +261,8 @@ TEST_F(TaxFormMasterTest, TheRowLockBetweenTwoWorkstations)
     rows({{4, 0}});
     Connection other;
     other.open(dbs().yearConnectionString());
-    frmFormMasterNew a;
-    frmFormMasterNew b(nullptr, other);
+    frmFormMasterNew a(MainConn);
+    frmFormMasterNew b(other);
     a.editClick();
     EXPECT_EQ(a.state(), TaxFormWindow::State::Editing);
     b.editClick();
@@ -304,7 +287,7 @@ TEST_F(TaxFormMasterTest, GstDeleteRefusesASlabInUseAndLeavesEmptyAfterTheLast)
 {
     rows({{1, 1}, {2, 0}, {3, 1}});
     MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (ItemCode, GSTAuto) VALUES ('I1', 2)"));
-    frmFormMasterNew w;
+    frmFormMasterNew w(MainConn);
     w.deleteClick();
     EXPECT_EQ(prompts(), QStringList{QStringLiteral("Record exist in ITEMMASTER You Can't Delete Here.....")});
     MainConn.execute(QStringLiteral("DELETE FROM ItemMaster"));
@@ -317,7 +300,7 @@ TEST_F(TaxFormMasterTest, GstDeleteRefusesASlabInUseAndLeavesEmptyAfterTheLast)
     EXPECT_EQ(prompts().last(), QStringLiteral(" Record Deleted "));
     EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(AutoTrNo) FROM FormMast")), QStringLiteral("1,3"));
     EXPECT_EQ(w.state(), TaxFormWindow::State::Empty);
-    EXPECT_EQ(enabledButtons(w), EmptyButtons);
+    EXPECT_EQ(buttonsOn(w), EmptyButtons);
     EXPECT_EQ(w.listRows().rowCount(), 0);
 }
 
@@ -330,7 +313,7 @@ TEST_F(TaxFormMasterTest, ALineSavedWhileDeleteAsksKeepsItsSlab)
         if (prompt.startsWith(QLatin1String("Are You sure")))
             other.execute(QStringLiteral("INSERT INTO Pur_Sub (TaxAuto) VALUES (2)"));
     };
-    frmFormMasterNew w;
+    frmFormMasterNew w(MainConn);
     messages->queueAnswer(Msg::Yes);
     w.deleteClick();
     EXPECT_EQ(prompts().last(), QStringLiteral("Record exist in PURCHASE You Can't Delete Here....."));
@@ -341,10 +324,10 @@ TEST_F(TaxFormMasterTest, ALineSavedWhileDeleteAsksKeepsItsSlab)
 TEST_F(TaxFormMasterTest, GstViewPicksTheSlabAndItsListRow)
 {
     rows({{1, 0}, {2, 0}, {3, 0}});
-    frmFormMasterNew w;
+    frmFormMasterNew w(MainConn);
     lookupAnswer = QStringLiteral(" 2 ");
     w.viewClick();
-    EXPECT_EQ(asked.value(0), QStringLiteral("Select Code,Name,TPer3, FormMast.Autotrno from FormMast Where ExciseFlg=0"));
+    EXPECT_EQ(lookupQueries.value(0), QStringLiteral("Select Code,Name,TPer3, FormMast.Autotrno from FormMast Where ExciseFlg=0"));
     EXPECT_EQ(HelpKeyColumn, QStringLiteral("Autotrno"));
     EXPECT_EQ(w.shownId(), 2);
     EXPECT_EQ(w.txt(0)->text(), QStringLiteral("C2"));
@@ -361,7 +344,7 @@ TEST_F(TaxFormMasterTest, AFailedLoadIsReportedAndTheWindowStaysUsable)
         if (sql.startsWith(QLatin1String("select max(Autotrno) from FormMast")))
             throw DbError(1146, QStringLiteral("Table 'FormMast' is not there"));
     });
-    frmFormMasterNew w;
+    frmFormMasterNew w(MainConn);
     MainConn.setBeforeStatementHook({});
     EXPECT_EQ(prompts(), QStringList{QStringLiteral("Table 'FormMast' is not there")});
     EXPECT_EQ(w.state(), TaxFormWindow::State::Empty);
@@ -372,7 +355,7 @@ TEST_F(TaxFormMasterTest, AFailedLoadIsReportedAndTheWindowStaysUsable)
 
 TEST_F(TaxFormMasterTest, VatAddProposesAndTotalFollowsThePercents)
 {
-    frmFormMaster w;
+    frmFormMaster w(Conn, MainConn);
     w.addClick();
     EXPECT_EQ(w.cbo(0)->currentText() + w.cbo(1)->currentText() + w.cbo(2)->currentText() + w.cbo(4)->currentText()
                   + w.cbo(5)->currentText(),
@@ -425,7 +408,7 @@ TEST_F(TaxFormMasterTest, VatAddProposesAndTotalFollowsThePercents)
 TEST_F(TaxFormMasterTest, VatFormSavedAndShownAndExciseNMovesItToTheGstList)
 {
     MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME) VALUES (40, 'VAT', 'Output VAT')"));
-    frmFormMaster w;
+    frmFormMaster w(Conn, MainConn);
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -437,10 +420,10 @@ TEST_F(TaxFormMasterTest, VatFormSavedAndShownAndExciseNMovesItToTheGstList)
     w.txt(5)->setFocus();  // leaving the box shows it in its format
     EXPECT_EQ(w.txt(2)->text(), QStringLiteral("12.50"));
     lookupAnswer = QStringLiteral("40");
-    secondAnswer = QStringLiteral("VAT");
-    thirdAnswer = QStringLiteral("Output VAT");
+    lookupSecond = QStringLiteral("VAT");
+    lookupThird = QStringLiteral("Output VAT");
     w.accountLookup(0);
-    EXPECT_EQ(asked.value(0), QStringLiteral("Select autotrno,AC_CODE,AC_NAME From Master"));
+    EXPECT_EQ(lookupQueries.value(0), QStringLiteral("Select autotrno,AC_CODE,AC_NAME From Master"));
     EXPECT_EQ(w.txt(8)->text(), QStringLiteral("VAT"));
     EXPECT_EQ(w.ACName(0)->text(), QStringLiteral("Output VAT"));
     w.saveClick();
@@ -459,14 +442,14 @@ TEST_F(TaxFormMasterTest, VatFormSavedAndShownAndExciseNMovesItToTheGstList)
     EXPECT_EQ(value(QStringLiteral("SELECT ExciseFlg FROM FormMast")), QStringLiteral("0"));
     EXPECT_EQ(w.txt(0)->text(), QStringLiteral("V12")) << "still shown";
     EXPECT_TRUE(w.listRows().value(0, 0).isNull()) << "no longer listed";
-    frmFormMasterNew gst;
+    frmFormMasterNew gst(MainConn);
     EXPECT_EQ(gst.shownId(), w.shownId());
 }
 
 TEST_F(TaxFormMasterTest, VatListColumnsAndNextOnTheLastForm)
 {
     rows({{1, 1}, {2, 0}, {3, 1}});
-    frmFormMaster w;
+    frmFormMaster w(Conn, MainConn);
     ASSERT_EQ(w.TDB1->columnCount(), 18);
     QStringList captions;
     for (int c = 1; c < 18; ++c)
@@ -495,7 +478,7 @@ TEST_F(TaxFormMasterTest, VatRightsGateAddEditDeleteAndPrint)
     Conn.execute(QStringLiteral("DELETE FROM ParaRights"));
     Conn.execute(QStringLiteral("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) VALUES (7, '1.2.9.1', 1), (7, '1.2.9.3', 0)"));
     AdRights.open(QStringLiteral("Select * from ParaRights where userid = 7 order by userid,ProcNo "), Conn);
-    frmFormMaster w;
+    frmFormMaster w(Conn, MainConn);
     messages->queueAnswer(Msg::Yes);
     w.deleteClick();
     EXPECT_EQ(prompts(), QStringList{QStringLiteral("Sorry.......You Have No Rights .........")});

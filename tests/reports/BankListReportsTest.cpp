@@ -32,7 +32,7 @@ TEST(BankListBindingsTest, BothKeysFillTheirFieldsAndHandOverThreeTables)
 {
     openTestWorkstation();
     registry().clear();
-    OpenerValues opener;
+    OpenerValues opener(Conn, MainConn);
     opener.setDate(QStringLiteral("DTPicker1"), QDate(2024, 4, 1)).setDate(QStringLiteral("DTPicker2"), QDate(2025, 3, 31));
     ReportDesigner &d = registry().designer(QStringLiteral("BRecList"));
     // Read once through its own queries: the designer keeps those rows.
@@ -108,7 +108,7 @@ protected:
 TEST_F(BankListReportsTest, TheClearedListPrintsEachBankWithItsItemsAndBalance)
 {
     ReportPurpose = QStringLiteral("Bank ReconC");
-    FrmLedRep w;
+    FrmLedRep w(Conn, MainConn);
     w.DTPicker1->setValue(QDate(2024, 4, 1));
     w.DTPicker2->setValue(QDate(2025, 3, 31));
     w.LedAll->setValue(true);
@@ -136,7 +136,7 @@ TEST_F(BankListReportsTest, TheClearedListPrintsEachBankWithItsItemsAndBalance)
 
     // The uncleared list of the same banks: the other receipt line.
     ReportPurpose = QStringLiteral("Bank ReconU");
-    FrmLedRep u;
+    FrmLedRep u(Conn, MainConn);
     u.LedAll->setValue(true);
     u.LedAll_Click();
     ASSERT_TRUE(u.CmdView_Click()) << messages->prompts().join(u'|').toStdString();

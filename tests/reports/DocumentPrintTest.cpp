@@ -135,7 +135,7 @@ protected:
     ReportDesigner &bind(const QString &key, long id)
     {
         PrintAutotrno = QString::number(id);
-        ReportDesigner *d = ReportKeys::bind(key, ProgramReports::registry(), OpenerValues());
+        ReportDesigner *d = ReportKeys::bind(key, ProgramReports::registry(), OpenerValues(Conn, MainConn));
         EXPECT_NE(d, nullptr) << key.toStdString();
         return *d;
     }

@@ -171,7 +171,7 @@ TEST_F(FinalAccountsTest, TheHeadingAndTheControlsFollowTheMode)
                           Case{"BalSim", "Balance Sheet", false, true}}) {
         SCOPED_TRACE(c.purpose);
         ReportPurpose = QString::fromLatin1(c.purpose);
-        FinalRep w;
+        FinalRep w(Conn, MainConn);
         EXPECT_EQ(w.lblCaption->text(), QString::fromLatin1(c.heading));
         EXPECT_EQ(!w.FrameCategory->isHidden(), c.groups);
         EXPECT_EQ(!w.Check1->isHidden(), c.previousYear);
@@ -183,14 +183,14 @@ TEST_F(FinalAccountsTest, TheHeadingAndTheControlsFollowTheMode)
     }
     CompType = QStringLiteral("Partnership Firm");
     ReportPurpose = QStringLiteral("BalSim");
-    EXPECT_TRUE(FinalRep().IsFirm);
+    EXPECT_TRUE(FinalRep(Conn, MainConn).IsFirm);
 }
 
 TEST_F(FinalAccountsTest, ThePreviousYearBoxSaysYesWhenTickedAndTheBalanceSheetReadsIt)
 {
     smallYear();
     ReportPurpose = QStringLiteral("BalSim");
-    FinalRep w;
+    FinalRep w(Conn, MainConn);
     w.Check1->click();
     EXPECT_EQ(w.Check1->text(), QStringLiteral("Yes"));
     w.Command1->click();
@@ -215,7 +215,7 @@ TEST_F(FinalAccountsTest, AllLeavesTheMarkOnceOnEveryGroup)
     group(951, QStringLiteral("MARKED BEFORE"), 5, QStringLiteral("B'C'"));
     group(952, QStringLiteral("OTHERS"), 6, QStringLiteral("BZ"));
     ReportPurpose = QStringLiteral("Trial");
-    FinalRep w;
+    FinalRep w(Conn, MainConn);
     w.Command1->click();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].key, QStringLiteral("Trial"));
@@ -234,7 +234,7 @@ TEST_F(FinalAccountsTest, ACancelledGroupLookupShowsNoReportAndLeavesItsMarks)
     for (const char *purpose : {"Trial", "ClosingSimple"}) {
         SCOPED_TRACE(purpose);
         ReportPurpose = QString::fromLatin1(purpose);
-        FinalRep w;
+        FinalRep w(Conn, MainConn);
         w.optselected->setValue(true);
         QString kind;
         setLookupOpener([&](const LookupRequest &, QWidget *) {
@@ -256,7 +256,7 @@ TEST_F(FinalAccountsTest, EscKeepsThePurposeAndExitClearsIt)
         SCOPED_TRACE(purpose);
         ReportPurpose = QString::fromLatin1(purpose);
         {
-            FinalRep w;
+            FinalRep w(Conn, MainConn);
             w.show();
             w.activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -266,7 +266,7 @@ TEST_F(FinalAccountsTest, EscKeepsThePurposeAndExitClearsIt)
             EXPECT_TRUE(WidgetDriver::waitUntil([&] { return !w.isVisible(); }));
             EXPECT_EQ(ReportPurpose, QString::fromLatin1(purpose));
         }
-        FinalRep w;
+        FinalRep w(Conn, MainConn);
         w.show();
         w.BtnExit->click();
         EXPECT_FALSE(w.isVisible());
@@ -278,7 +278,7 @@ TEST_F(FinalAccountsTest, ATradingAccountIsBuiltAndShownWhileItsTablesAreHeld)
 {
     smallYear();
     ReportPurpose = QStringLiteral("TradSim");
-    FinalRep w;
+    FinalRep w(Conn, MainConn);
     w.Command1->click();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].key, QStringLiteral("TradSim"));
@@ -304,7 +304,7 @@ TEST_F(FinalAccountsTest, TheProfitAndLossAccountSharesTheTradingKeyUnderItsOwnT
     ledger(108, QStringLiteral("RENT"), QStringLiteral("Rent A/c"), 903, QStringLiteral("0"), QStringLiteral("200"));
     MainConn.execute(QStringLiteral("UPDATE PARA SET Amount = 1000 WHERE fd_Type = 'C'"));
     ReportPurpose = QStringLiteral("P&LSim");
-    FinalRep w;
+    FinalRep w(Conn, MainConn);
     w.Command1->click();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].key, QStringLiteral("TradSim"));
@@ -326,7 +326,7 @@ TEST_F(FinalAccountsTest, TheBalanceSheetPrintsBothColumnsAndTheCreditorsAndDebt
 {
     smallYear();
     ReportPurpose = QStringLiteral("BalSim");
-    FinalRep w;
+    FinalRep w(Conn, MainConn);
     w.Command1->click();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(w.Cr_Amt.toString(), QStringLiteral("500"));
@@ -355,7 +355,7 @@ TEST_F(FinalAccountsTest, AStatementThatCannotBeShownLeavesNoRowsAndNoLock)
         return false;
     };
     ReportPurpose = QStringLiteral("TradSim");
-    FinalRep w;
+    FinalRep w(Conn, MainConn);
     w.Command1->click();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].lockHeld);
@@ -395,7 +395,7 @@ TEST_F(FinalAccountsTest, TwoWorkstationsBuildingStatementsAtOnceEachSeeTheirOwn
         return true;
     };
     ReportPurpose = QStringLiteral("TradSim");
-    FinalRep w;
+    FinalRep w(Conn, MainConn);
     w.Command1->click();
     other.join();
     ASSERT_EQ(shown.size(), 1u);
@@ -416,7 +416,7 @@ TEST_F(FinalAccountsTest, TheYearTextsOfEveryKey)
         int field;
         const char *text;
     };
-    const OpenerValues opener{{QStringLiteral("Cr_Amt"), QStringLiteral("0")}, {QStringLiteral("Db_Amt"), QStringLiteral("0")}};
+    const OpenerValues opener(Conn, MainConn, {{QStringLiteral("Cr_Amt"), QStringLiteral("0")}, {QStringLiteral("Db_Amt"), QStringLiteral("0")}});
     for (const Case &c : {Case{"Trial", "Trial", 11, "'Financial Year [ 2024- 2025]'"},
                           Case{"ClosingSimple", "Trial", 11, "'Financial Year [ 2024- 2025]'"},
                           Case{"TradSim", "FSimple", 4, "'Financial Year [ 2024- 2025]'"},
@@ -453,9 +453,9 @@ TEST_F(FinalAccountsTest, TheSheetFlagIsOneWhenEitherTotalIsAbove0)
     };
     for (const Case &c : {Case{"0", "0", "0"}, Case{"-5", "0", "0"}, Case{"0", "-1", "0"}, Case{"0.01", "0", "1"},
                           Case{"0", "50", "1"}, Case{"-3", "7", "1"}}) {
-        const OpenerValues opener{{QStringLiteral("Cr_Amt"), QString::fromLatin1(c.cr)},
+        const OpenerValues opener(Conn, MainConn, {{QStringLiteral("Cr_Amt"), QString::fromLatin1(c.cr)},
                                   {QStringLiteral("Db_Amt"), QString::fromLatin1(c.db)},
-                                  {QStringLiteral("Check1"), QStringLiteral("0")}};
+                                  {QStringLiteral("Check1"), QStringLiteral("0")}});
         ReportKeys::bind(QStringLiteral("BalSim"), ProgramReports::registry(), opener);
         EXPECT_EQ(formula(QStringLiteral("BalSim"), 5), QString::fromLatin1(c.flag)) << c.cr << " " << c.db;
         EXPECT_EQ(formula(QStringLiteral("BalSim"), 10), QStringLiteral("False"));
@@ -473,7 +473,7 @@ TEST_F(FinalAccountsTest, TheTrialBalancesPrintTheMarkedGroupsWithTotals)
     ledger(103, QStringLiteral("CCC"), QStringLiteral("Rent A/c"), 903, QStringLiteral("5"), QStringLiteral("9"));
     ledger(104, QStringLiteral("DDD"), QStringLiteral("Nil A/c"), 901, QStringLiteral("0"), QStringLiteral("0"));
     ledger(105, QStringLiteral("EEE"), QStringLiteral("Orphan A/c"), 999, QStringLiteral("0"), QStringLiteral("250.50"));
-    const OpenerValues opener;
+    const OpenerValues opener(Conn, MainConn);
 
     ReportDesigner *trial = ReportKeys::bind(QStringLiteral("Trial"), ProgramReports::registry(), opener);
     ASSERT_NE(trial, nullptr);
@@ -509,7 +509,7 @@ TEST_F(FinalAccountsTest, TheDatewiseTrialBalanceAndTheGroupwiseSheetListTheirTa
     Conn.execute(QStringLiteral("INSERT INTO TempMast (party, ac_code, ac_name, balance) VALUES (201, 'P201', 'Shah''s Stores', 150), "
                                 "(202, 'P202', 'No Movement', 75)"));
     Conn.execute(QStringLiteral("INSERT INTO templedger (party, credit, debit) VALUES (201, 40, 90)"));
-    const OpenerValues opener;
+    const OpenerValues opener(Conn, MainConn);
     ReportDesigner *d = ReportKeys::bind(QStringLiteral("DateWiseTrialBal"), ProgramReports::registry(), opener);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->formulaField(1).text(), QStringLiteral("'A'"));
@@ -620,7 +620,7 @@ TEST_F(FinalAccountsTest, OverPostedDocumentsTheTrialBalancesAgreeLineByLine)
         SCOPED_TRACE(purpose);
         shown.clear();
         ReportPurpose = QString::fromLatin1(purpose);
-        FinalRep w;
+        FinalRep w(Conn, MainConn);
         w.Command1->click();
         ASSERT_EQ(shown.size(), 1u);
         const QStringList total = lineWith(shown[0].text, QStringLiteral("Grand Total")).split(u' ');

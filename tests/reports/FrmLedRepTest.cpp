@@ -118,7 +118,7 @@ protected:
     std::unique_ptr<FrmLedRep> open(const char *purpose)
     {
         ReportPurpose = QString::fromLatin1(purpose);
-        return std::make_unique<FrmLedRep>();
+        return std::make_unique<FrmLedRep>(Conn, MainConn);
     }
     QStringList marked()
     {

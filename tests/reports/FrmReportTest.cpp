@@ -80,12 +80,14 @@ TEST(DayBookBindingTest, TheBindingWritesTheCompanyAndThePeriod)
 {
     openTestWorkstation();
     registry().clear();
+    OpenerValues opener(Conn, MainConn);
+    // A report shown earlier on the same connections.
+    registry().setConnections(opener.layoutConnections());
     ReportDesigner &d = registry().designer(QStringLiteral("Rojmel"));
     for (const Field &f : dayBookFields(QDate(2024, 4, 1), QDate(2025, 3, 31)))
         d.formulaField(f.number).setText(f.text);
     d.compose();
     ASSERT_TRUE(d.hasSavedData());
-    OpenerValues opener;
     opener.setDate(QStringLiteral("DTPicker7"), QDate(2024, 4, 1)).setDate(QStringLiteral("DTPicker8"), QDate(2025, 3, 31));
     ASSERT_EQ(ReportKeys::bind(QStringLiteral("Rojmel"), registry(), opener), &d);
     EXPECT_EQ(d.formulaField(1).text(), QStringLiteral("'Shree Ganesh Traders'"));
@@ -150,7 +152,7 @@ protected:
 
 TEST_F(FrmReportTest, TheDialogOpensOnTheDayBooksFrameWithTheYear)
 {
-    FrmReport w;
+    FrmReport w(Conn, MainConn);
     EXPECT_EQ(w.lblCaption->text(), QStringLiteral("Daily Account Book"));
     EXPECT_TRUE(w.windowTitle().isEmpty());
     EXPECT_FALSE(w.FrameRojmel->isHidden());
@@ -162,7 +164,7 @@ TEST_F(FrmReportTest, TheDialogOpensOnTheDayBooksFrameWithTheYear)
 TEST_F(FrmReportTest, EscapeKeepsTheReportPurposeAndExitClearsIt)
 {
     {
-        FrmReport w;
+        FrmReport w(Conn, MainConn);
         w.show();
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -172,7 +174,7 @@ TEST_F(FrmReportTest, EscapeKeepsTheReportPurposeAndExitClearsIt)
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(ReportPurpose, QStringLiteral("Rojmel"));
     }
-    FrmReport w;
+    FrmReport w(Conn, MainConn);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.CmdExit->click();
@@ -194,7 +196,7 @@ TEST_F(FrmReportTest, TheDayBookClosesAtTheCashLedgersBalance)
     const QString cashClosing = MainConn.scalar(QStringLiteral("select CL_BAL from Master where AutoTrNo = 1")).toString();
     ASSERT_EQ(cashClosing, QStringLiteral("800.00"));
 
-    FrmReport w;
+    FrmReport w(Conn, MainConn);
     ASSERT_TRUE(w.CmdView_Click()) << messages->prompts().join(u'|').toStdString();
     EXPECT_EQ(keys, QStringList{QStringLiteral("Rojmel")});
     EXPECT_TRUE(lockHeld) << "the book is composed under the work tables' lock";
@@ -234,7 +236,7 @@ TEST_F(FrmReportTest, TheDayBookClosesAtTheCashLedgersBalance)
 TEST_F(FrmReportTest, AKeyNotYetBuiltSaysSo)
 {
     ReportPurpose = QStringLiteral("GSTReports");
-    FrmReport::showModal();
+    FrmReport::showModal(Conn, MainConn);
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("\"GSTReports\" is not in this version of Velmor.")});
     EXPECT_TRUE(keys.isEmpty());
 }

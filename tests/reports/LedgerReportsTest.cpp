@@ -42,7 +42,7 @@ TEST(LedgerBookBindingsTest, EachKeyFillsItsFields)
 {
     openTestWorkstation();
     registry().clear();
-    OpenerValues opener;
+    OpenerValues opener(Conn, MainConn);
     opener.setDate(QStringLiteral("DTPicker1"), From).setDate(QStringLiteral("DTPicker2"), To);
     opener.set(QStringLiteral("PrnClosing"), QStringLiteral("0")).set(QStringLiteral("chkNextPage"), QStringLiteral("1"));
     opener.set(QStringLiteral("PrnOpening"), QStringLiteral("1"));
@@ -102,7 +102,7 @@ TEST(LedgerBookBindingsTest, TheNegativeRegisterKeepsWhatItsOpenerSet)
     for (int n = 1; n <= count; ++n)
         d.formulaField(n).setText(QStringLiteral("'set %1'").arg(n));
     d.setText(QStringLiteral("Heading"), QStringLiteral("Negative Cash Register"));
-    ASSERT_EQ(ReportKeys::bind(QStringLiteral("LedgerNeg"), registry(), OpenerValues()), &d);
+    ASSERT_EQ(ReportKeys::bind(QStringLiteral("LedgerNeg"), registry(), OpenerValues(Conn, MainConn)), &d);
     for (int n = 1; n <= count; ++n)
         EXPECT_EQ(d.formulaField(n).text(), QStringLiteral("'set %1'").arg(n)) << n;
     EXPECT_EQ(d.objectText(QStringLiteral("Heading")), QStringLiteral("Negative Cash Register"));
@@ -180,7 +180,7 @@ protected:
     std::unique_ptr<FrmLedRep> open(const char *purpose, QDate from = From, QDate to = To)
     {
         ReportPurpose = QString::fromLatin1(purpose);
-        auto w = std::make_unique<FrmLedRep>();
+        auto w = std::make_unique<FrmLedRep>(Conn, MainConn);
         w->DTPicker1->setValue(from);
         w->DTPicker2->setValue(to);
         w->LedAll->setValue(true);
@@ -406,7 +406,7 @@ TEST_F(LedgerReportsTest, TheNegativeRegisterKeepsTheLinesBelowItsFigure)
     ReportDesigner &d = registry().designer(QStringLiteral("LedgerNeg"));
     d.formulaField(18).setText(QStringLiteral("1"));
     d.formulaField(19).setText(QStringLiteral("0"));
-    ReportKeys::bind(QStringLiteral("LedgerNeg"), registry(), OpenerValues());
+    ReportKeys::bind(QStringLiteral("LedgerNeg"), registry(), OpenerValues(Conn, MainConn));
     doc = d.compose();
     QString text = printed();
     EXPECT_TRUE(text.contains(QStringLiteral("|300.00|200.00|Cr|"))) << text.toStdString();
@@ -414,7 +414,7 @@ TEST_F(LedgerReportsTest, TheNegativeRegisterKeepsTheLinesBelowItsFigure)
     EXPECT_FALSE(text.contains(QStringLiteral("300.00|Dr"))) << text.toStdString();
 
     d.formulaField(18).setText(QStringLiteral("2"));
-    ReportKeys::bind(QStringLiteral("LedgerNeg"), registry(), OpenerValues());
+    ReportKeys::bind(QStringLiteral("LedgerNeg"), registry(), OpenerValues(Conn, MainConn));
     doc = d.compose();
     EXPECT_TRUE(printed().contains(QStringLiteral("|500.00|300.00|Dr|"))) << printed().toStdString();
 }

@@ -27,7 +27,7 @@ protected:
     }
     QString printedText(const QString &key, const QString &file)
     {
-        const OpenerValues opener;
+        const OpenerValues opener(Conn, MainConn);
         ReportDesigner *d = ReportKeys::bind(key, ProgramReports::registry(), opener);
         if (!d)
             return QStringLiteral("(no binding)");
@@ -74,7 +74,7 @@ TEST_F(MasterListPrints, TheItemListShowsCodeNameTaxFormAndSaleRate)
     MainConn.execute(QStringLiteral("INSERT INTO FormMast (AutoTrNo, Code, Name, ExciseFlg) VALUES (4, 'V4', 'VAT 4%', 1)"));
     MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (ItemCode, ItemDesc, TaxAuto, OpRate) VALUES "
                                     "('RICE25', 'Rice 25 kg', 4, 1250.5), ('OIL1', 'Oil 1 litre', 9, 140)"));
-    const OpenerValues opener;
+    const OpenerValues opener(Conn, MainConn);
     ReportDesigner *d = ReportKeys::bind(QStringLiteral("ItemMaster"), ProgramReports::registry(), opener);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->formulaField(1).text(), QStringLiteral("'Shree Ganesh Traders'"));

@@ -20,7 +20,7 @@ TEST_F(MasterPrints, TheDocumentTypesAreListedWithTheirLedgers)
     MainConn.execute(QStringLiteral("insert into Master (AutoTrNo, AC_CODE, AC_NAME) values (7, 'SBI', 'STATE BANK OF INDIA')"));
     MainConn.execute(QStringLiteral("insert into DocuMast (CODE, Name, Ac_Code, AutoTrNo) values "
                                     "('SB', 'Shah''s Bank Book', 'SBI', 7), ('ZZ', 'Lost Ledger Book', 'GONE', 99)"));
-    ReportDesigner *d = ReportKeys::bind(QStringLiteral("Document"), ProgramReports::registry(), OpenerValues());
+    ReportDesigner *d = ReportKeys::bind(QStringLiteral("Document"), ProgramReports::registry(), OpenerValues(Conn, MainConn));
     ASSERT_NE(d, nullptr);
     const ReportDocument doc = d->compose();
     ASSERT_EQ(doc.pageCount(), 1);

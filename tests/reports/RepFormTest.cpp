@@ -49,6 +49,7 @@ private:
 // An opener that notes how the window looks at the moment the binding reads it.
 class WatchingOpener : public OpenerValues {
 public:
+    WatchingOpener() : OpenerValues(Conn, MainConn) {}
     QString controlText(const QString &name) const override
     {
         if (form) {
@@ -85,7 +86,7 @@ protected:
 
     std::shared_ptr<ScriptedMessages> messages;
     std::shared_ptr<MessageSink> previousMessages;
-    const OpenerValues cashRange{{"Text1(0)", "CP"}, {"Text1(1)", "CA"}, {"Text1(2)", "5"}, {"Text1(3)", "6"}};
+    const OpenerValues cashRange{Conn, MainConn, {{"Text1(0)", "CP"}, {"Text1(1)", "CA"}, {"Text1(2)", "5"}, {"Text1(3)", "6"}}};
 };
 
 TEST_F(RepFormTest, KeyNoBindingKnowsIsToldNotShownEmpty)
@@ -189,7 +190,7 @@ TEST_F(RepFormTest, PrinterChosenUnderPrintVoueServesTheNextVoucherPrint)
     EXPECT_FALSE(QFile::exists(file));  // choosing a printer prints nothing
 
     ReportName = QStringLiteral("Voucher");
-    const OpenerValues pettyCash{{"Text1(0)", "CP"}, {"Text1(1)", "CB"}, {"MyTrno", "5"}};
+    const OpenerValues pettyCash(Conn, MainConn, {{"Text1(0)", "CP"}, {"Text1(1)", "CB"}, {"MyTrno", "5"}});
     RepForm form(pettyCash, ProgramReports::registry());
     ASSERT_TRUE(form.load());
     buttonOf(form, "cmdOriginal")->click();
@@ -202,7 +203,7 @@ TEST_F(RepFormTest, PrinterChosenUnderPrintVoueServesTheNextVoucherPrint)
 
     // "Bank" has no designer in the printer set-up's table: the button does nothing.
     ReportName = QStringLiteral("Bank");
-    const OpenerValues receipt{{"Rep_AutoTrnNo", "24A0000007"}};
+    const OpenerValues receipt(Conn, MainConn, {{"Rep_AutoTrnNo", "24A0000007"}});
     RepForm bank(receipt, ProgramReports::registry());
     ASSERT_TRUE(bank.load());
     buttonOf(bank, "Command1")->click();
@@ -213,7 +214,7 @@ TEST_F(RepFormTest, FailedBindingIsToldAndTheViewerStaysClosed)
 {
     MainConn.close();  // the next test's data opens it again
     ReportName = QStringLiteral("J/V");
-    const OpenerValues wholeYear{{"DTPicker3", "01/04/2024"}, {"DTPicker4", "31/03/2025"}};
+    const OpenerValues wholeYear(Conn, MainConn, {{"DTPicker3", "01/04/2024"}, {"DTPicker4", "31/03/2025"}});
     RepForm form(wholeYear, ProgramReports::registry());
     EXPECT_FALSE(form.load());
     ASSERT_EQ(messages->shown().size(), 1u);
@@ -232,7 +233,7 @@ TEST_F(RepFormTest, ShownMaximisedAndModalUntilExit)
         wasMaximised = w->isMaximized();
         w->findChild<QPushButton *>(QStringLiteral("CmdExit"))->click();
     });
-    RepForm::showReport(OpenerValues{{"DTPicker3", "01/04/2024"}, {"DTPicker4", "31/03/2025"}});
+    RepForm::showReport(OpenerValues(Conn, MainConn, {{"DTPicker3", "01/04/2024"}, {"DTPicker4", "31/03/2025"}}));
     EXPECT_TRUE(wasMaximised);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

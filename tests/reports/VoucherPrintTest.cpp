@@ -33,9 +33,20 @@ protected:
     ReportRegistry &registry() { return ProgramReports::registry(); }
 };
 
+// A print's window values, read on the test databases.
+using WindowValues = std::vector<std::pair<QString, QString>>;
+
+OpenerValues onTestDatabases(const WindowValues &values)
+{
+    OpenerValues opener(Conn, MainConn);
+    for (const auto &[name, text] : values)
+        opener.set(name, text);
+    return opener;
+}
+
 struct FieldCase {
     const char *key;
-    OpenerValues opener;
+    WindowValues opener;
     const char *designer;
     std::vector<std::pair<int, const char *>> fields;
 };
@@ -67,7 +78,8 @@ TEST_F(VoucherPrints, BindingsWriteTheFormulaTextsOfTheirKeys)
           {10, "date( 2024,04,06)"}}},
     };
     for (const FieldCase &c : cases) {
-        ReportDesigner *d = ReportKeys::bind(QString::fromLatin1(c.key), registry(), c.opener);
+        ReportDesigner *d =
+            ReportKeys::bind(QString::fromLatin1(c.key), registry(), onTestDatabases(c.opener));
         ASSERT_NE(d, nullptr) << c.key;
         EXPECT_EQ(d->name(), QString::fromLatin1(c.designer));
         for (const auto &[field, text] : c.fields)
@@ -87,7 +99,7 @@ TEST_F(VoucherPrints, YearLabelTakesTheNextYearFromTheDateChecker)
 
 TEST_F(VoucherPrints, KeysCompareExactly)
 {
-    const OpenerValues opener{{"Text1(0)", "CP"}, {"Text1(1)", "CA"}, {"MyTrno", "5"}};
+    const OpenerValues opener(Conn, MainConn, {{"Text1(0)", "CP"}, {"Text1(1)", "CA"}, {"MyTrno", "5"}});
     EXPECT_EQ(ReportKeys::bind(QStringLiteral("voucher"), registry(), opener), nullptr);
     EXPECT_EQ(ReportKeys::bind(QStringLiteral("Voucher "), registry(), opener), nullptr);
     EXPECT_FALSE(registry().isCreated(QStringLiteral("Voucher")));
@@ -97,7 +109,7 @@ TEST_F(VoucherPrints, KeysCompareExactly)
 TEST_F(VoucherPrints, VoucherPrintsTheVouchersOfTheRangeTypeAndBook)
 {
     ReportDesigner *d = ReportKeys::bind(QStringLiteral("PrintVoue"), registry(),
-                                         OpenerValues{{"Text1(0)", "CP"}, {"Text1(1)", "CA"}, {"Text1(2)", "5"}, {"Text1(3)", "6"}});
+                                         OpenerValues(Conn, MainConn, {{"Text1(0)", "CP"}, {"Text1(1)", "CA"}, {"Text1(2)", "5"}, {"Text1(3)", "6"}}));
     ASSERT_NE(d, nullptr);
     const ReportDocument doc = d->compose();
     ASSERT_EQ(doc.pageCount(), 2);  // one voucher a page; the CB book's number 5 is not asked for
@@ -114,7 +126,7 @@ TEST_F(VoucherPrints, VoucherPrintsTheVouchersOfTheRangeTypeAndBook)
 
     // The voucher window's print asks for the one voucher it shows.
     d = ReportKeys::bind(QStringLiteral("Voucher"), registry(),
-                         OpenerValues{{"Text1(0)", "CP"}, {"Text1(1)", "CB"}, {"MyTrno", "5"}});
+                         OpenerValues(Conn, MainConn, {{"Text1(0)", "CP"}, {"Text1(1)", "CB"}, {"MyTrno", "5"}}));
     const ReportDocument one = d->compose();
     ASSERT_EQ(one.pageCount(), 1);
     EXPECT_TRUE(one.pageTexts(0).contains(QStringLiteral("99.00")));
@@ -126,7 +138,7 @@ TEST_F(VoucherPrints, BankReceiptIsChosenByTheOpenersSelectionFormula)
     // What the voucher window does before it shows the viewer.
     registry().designer(QStringLiteral("BankTran")).setRecordSelectionFormula(
         QStringLiteral("{MAST_TRA.TypeTra} = 'BR' AND {MAST_TRA.AutoTrno} = {@f3AUTONO}"));
-    ReportDesigner *d = ReportKeys::bind(QStringLiteral("Bank"), registry(), OpenerValues{{"Rep_AutoTrnNo", "24A0000007"}});
+    ReportDesigner *d = ReportKeys::bind(QStringLiteral("Bank"), registry(), OpenerValues(Conn, MainConn, {{"Rep_AutoTrnNo", "24A0000007"}}));
     ASSERT_NE(d, nullptr);
     const ReportDocument doc = d->compose();
     ASSERT_EQ(doc.pageCount(), 1);
@@ -142,7 +154,7 @@ TEST_F(VoucherPrints, JournalKeepsTheLinesOfThePeriod)
     MainConn.setStatementLogging(true);
     MainConn.clearStatementLog();
     ReportDesigner *d = ReportKeys::bind(QStringLiteral("J/V"), registry(),
-                                         OpenerValues{{"DTPicker3", "05/04/2024"}, {"DTPicker4", "06/04/2024"}});
+                                         OpenerValues(Conn, MainConn, {{"DTPicker3", "05/04/2024"}, {"DTPicker4", "06/04/2024"}}));
     MainConn.setStatementLogging(false);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(MainConn.statementLog(), QStringList{QString::fromLatin1(VoucherPrintBindings::JournalQuery)});
@@ -158,13 +170,49 @@ TEST_F(VoucherPrints, JournalKeepsTheLinesOfThePeriod)
     EXPECT_TRUE(texts.contains(QStringLiteral("12540.50")));
 }
 
+// A print reads the year of the window that asks for it, whichever year the
+// workstation has open: the voucher designer's own table and the journal
+// binding's query alike.
+TEST_F(VoucherPrints, PrintsReadTheYearTheirOpenerWasGiven)
+{
+    const QString name = dbs().freshYear(QStringLiteral("d0082024"));
+    Connection secondYear;
+    secondYear.open(TestServer::get().connectionString(name));
+    VoucherData::install(secondYear, TestServer::get().connectionString(name));
+    // In the second year the April rent was never entered.
+    secondYear.execute(QStringLiteral("delete from mast_trm where autotrno = '24D0000001'"));
+    secondYear.execute(QStringLiteral("delete from mast_tra where autotrno = '24D0000001'"));
+
+    const auto cashPages = [&](Connection &year) {
+        ReportDesigner *d = ReportKeys::bind(
+            QStringLiteral("PrintVoue"), registry(),
+            OpenerValues(Conn, year, {{"Text1(0)", "CP"}, {"Text1(1)", "CA"}, {"Text1(2)", "5"}, {"Text1(3)", "6"}}));
+        return d ? d->compose().pageCount() : -1;
+    };
+    EXPECT_EQ(cashPages(secondYear), 1);
+    EXPECT_EQ(cashPages(MainConn), 2);
+
+    const auto journal = [&](Connection &year) {
+        ReportDesigner *d = ReportKeys::bind(
+            QStringLiteral("J/V"), registry(),
+            OpenerValues(Conn, year, {{"DTPicker3", "05/04/2024"}, {"DTPicker4", "06/04/2024"}}));
+        return d ? d->compose().pageTexts(0) : QStringList();
+    };
+    const QStringList second = journal(secondYear);
+    EXPECT_TRUE(second.contains(QStringLiteral("889.25"))) << second.join(u'|').toStdString();
+    EXPECT_FALSE(second.contains(QStringLiteral("April rent")));
+    const QStringList open = journal(MainConn);
+    EXPECT_TRUE(open.contains(QStringLiteral("5889.25")));
+    EXPECT_TRUE(open.contains(QStringLiteral("April rent")));
+}
+
 TEST_F(VoucherPrints, ShowingADesignerAgainKeepsWhatTheBindingDoesNotSet)
 {
     ReportDesigner &voucher = registry().designer(QStringLiteral("Voucher"));
     voucher.formulaField(6).setText(QStringLiteral("'set by an opener'"));
     ReportKeys::bind(QStringLiteral("PrintVoue"), registry(),
-                     OpenerValues{{"Text1(0)", "CP"}, {"Text1(1)", "CA"}, {"Text1(2)", "5"}, {"Text1(3)", "6"}});
-    ReportKeys::bind(QStringLiteral("Voucher"), registry(), OpenerValues{{"Text1(0)", "CR"}, {"Text1(1)", ""}, {"MyTrno", "7"}});
+                     OpenerValues(Conn, MainConn, {{"Text1(0)", "CP"}, {"Text1(1)", "CA"}, {"Text1(2)", "5"}, {"Text1(3)", "6"}}));
+    ReportKeys::bind(QStringLiteral("Voucher"), registry(), OpenerValues(Conn, MainConn, {{"Text1(0)", "CR"}, {"Text1(1)", ""}, {"MyTrno", "7"}}));
     EXPECT_EQ(voucher.formulaField(6).text(), QStringLiteral("'set by an opener'"));
     EXPECT_EQ(voucher.formulaField(8).text(), QStringLiteral("7"));
     EXPECT_EQ(voucher.formulaField(4).text(), QStringLiteral("'CR'"));
@@ -172,7 +220,7 @@ TEST_F(VoucherPrints, ShowingADesignerAgainKeepsWhatTheBindingDoesNotSet)
 
 struct PdfCase {
     const char *key;
-    OpenerValues opener;
+    WindowValues opener;
     const char *file;
     std::vector<const char *> printed;
 };
@@ -200,7 +248,8 @@ TEST_F(VoucherPrints, PrintsAsPdf)
     };
     const QString folder = WidgetDriver::artifactsFolder();
     for (const PdfCase &c : cases) {
-        ReportDesigner *d = ReportKeys::bind(QString::fromLatin1(c.key), registry(), c.opener);
+        ReportDesigner *d =
+            ReportKeys::bind(QString::fromLatin1(c.key), registry(), onTestDatabases(c.opener));
         ASSERT_NE(d, nullptr) << c.key;
         const QString stem = folder + u'/' + QString::fromLatin1(c.file);
         const QString pdf = stem + QStringLiteral(".pdf");

@@ -299,7 +299,7 @@ TEST_F(CompanyYearTest, AFailedOpeningIsReportedAndLeavesTheYearOpenBefore)
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Master")).toString(), QStringLiteral("12"));
 
     // The chooser tells the operator and stays open with its selection.
-    CompanySet chooser;
+    CompanySet chooser(Conn, MainConn, SrvConn);
     chooser.Listcomp_name->setCurrentRow(1);
     ASSERT_EQ(chooser.Listyear->count(), 1);
     chooser.Listyear_DblClick();
@@ -319,7 +319,7 @@ TEST_F(CompanyYearTest, AddingYear2011ToCompany5MakesItsDatabaseAndLockRow)
     year(5, 2009, false);
     year(5, 2010, false);
     CallMode = 14;
-    CompanySet chooser;
+    CompanySet chooser(Conn, MainConn, SrvConn);
     EXPECT_TRUE(chooser.commandaddyear->isVisibleTo(&chooser));
     ASSERT_EQ(chooser.Listyear->count(), 2);
     made << yearDatabaseName(5, 2011, DbSuffix);
@@ -395,7 +395,7 @@ TEST_F(CompanyYearTest, OnlyAnAdministratorDeletesAYearAfterAQuestionNamingIt)
     year(5, 2011, false);
     Conn.execute(QStringLiteral("insert into yearlock (comp_code, myear, fd_lock) values (5, 2010, 0), (6, 2010, 0)"));
     const QString db = yearDatabaseName(5, 2010, DbSuffix);
-    CompanySet chooser;
+    CompanySet chooser(Conn, MainConn, SrvConn);
     ASSERT_EQ(chooser.Listyear->list(chooser.Listyear->currentRow()), QStringLiteral("2010"));
 
     IsAdmin = false;
@@ -434,7 +434,7 @@ TEST_F(CompanyYearTest, TheRememberedYearOpensByItselfOncePerRun)
     Write_Ini(IniFile, DbSuffix, QStringLiteral("listcomp_name"), QStringLiteral("1"));
     Write_Ini(IniFile, DbSuffix, QStringLiteral("listyear"), QStringLiteral("0"));
     {
-        CompanySet chooser;
+        CompanySet chooser(Conn, MainConn, SrvConn);
         chooser.formActivate();
         EXPECT_TRUE(chooser.yearOpened());
     }
@@ -443,7 +443,7 @@ TEST_F(CompanyYearTest, TheRememberedYearOpensByItselfOncePerRun)
     EXPECT_EQ(Read_Ini(IniFile, DbSuffix, QStringLiteral("autoselect")), QStringLiteral("1"));
     CompNo = 0;
     {
-        CompanySet chooser;
+        CompanySet chooser(Conn, MainConn, SrvConn);
         chooser.formActivate();
         EXPECT_FALSE(chooser.yearOpened());
         EXPECT_EQ(chooser.Listcomp_name->currentRow(), 1);
@@ -455,7 +455,7 @@ TEST_F(CompanyYearTest, TheRememberedYearOpensByItselfOncePerRun)
     // A position beyond the list: both lists go to their first entries.
     CompanySet::resetRunState();
     Write_Ini(IniFile, DbSuffix, QStringLiteral("listcomp_name"), QStringLiteral("9"));
-    CompanySet chooser;
+    CompanySet chooser(Conn, MainConn, SrvConn);
     chooser.formActivate();
     EXPECT_FALSE(chooser.yearOpened());  // the first company's year has no database
     EXPECT_EQ(chooser.Listcomp_name->currentRow(), 0);
@@ -468,7 +468,7 @@ TEST_F(CompanyYearTest, OneCompanyWithAutoselectOpensNothingAndWritesItOff)
     year(1, 2023);
     Write_Ini(IniFile, DbSuffix, QStringLiteral("autoselect"), QStringLiteral("1"));
     {
-        CompanySet chooser;
+        CompanySet chooser(Conn, MainConn, SrvConn);
         chooser.formActivate();
         EXPECT_FALSE(chooser.yearOpened());
         EXPECT_EQ(chooser.Listyear->currentRow(), 0);
@@ -489,7 +489,7 @@ TEST_F(CompanyYearTest, WithNoCompanyTheStartShowsTheCompanyMasterInstead)
         }
     });
     operatorAtTheWindow.start();
-    startCompanySelection();
+    startCompanySelection(Conn, MainConn, SrvConn);
     operatorAtTheWindow.stop();
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.last(), QStringLiteral("CompanyMast"));

@@ -99,7 +99,7 @@ protected:
 
     std::unique_ptr<FrmPara> open()
     {
-        auto w = std::make_unique<FrmPara>();
+        auto w = std::make_unique<FrmPara>(MainConn);
         w->show();
         w->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));

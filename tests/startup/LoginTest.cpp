@@ -32,7 +32,7 @@ protected:
     // Opens the login window and brings it to the front with the focus.
     std::unique_ptr<frmLogin> open()
     {
-        auto w = std::make_unique<frmLogin>();
+        auto w = std::make_unique<frmLogin>(Conn);
         w->show();
         w->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));

@@ -268,7 +268,7 @@ protected:
         // The windows that open when the main window is first shown stay shut.
         setOpener(QStringLiteral("CompanyMast"), [] {});
         setOpener(QStringLiteral("CompanyChooser"), [] {});
-        main = std::make_unique<MDIForm1>();
+        main = std::make_unique<MDIForm1>(Conn, MainConn);
     }
     void TearDown() override
     {
@@ -534,7 +534,7 @@ TEST_F(MainWindowTest, AWindowThatFailsStillReleasesWhatItsEntryTook)
         setOpener(QString::fromLatin1(row.window), [] {
             throw DbError(DbError::GeneralFailure, QStringLiteral("Lost connection to the server"));
         });
-        EXPECT_THROW(MenuEntries::run(*MenuEntries::find(QString::fromLatin1(row.name))), DbError);
+        EXPECT_THROW(MenuEntries::run(*MenuEntries::find(QString::fromLatin1(row.name)), Conn, MainConn), DbError);
         EXPECT_EQ(heldLocks(), QString());
         EXPECT_EQ(loggedEntries(), QString());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -710,7 +710,7 @@ TEST_F(MainWindowTest, TheExitEntriesAndTheCloseBoxOfferTheBackupAndRestoreTheDa
     record(QStringLiteral("frmExit"));
     for (const char *way : {"exitmnu", "MnuExit", "close box"}) {
         SCOPED_TRACE(way);
-        main = std::make_unique<MDIForm1>();
+        main = std::make_unique<MDIForm1>(Conn, MainConn);
         main->show();
         OldDateFormat = QStringLiteral("yyyy-MM-dd");
         Set_Date_Format();
@@ -728,7 +728,7 @@ TEST_F(MainWindowTest, TheExitEntriesAndTheCloseBoxOfferTheBackupAndRestoreTheDa
     }
     // Without the backup window the program still ends with the date format restored.
     setOpener(QStringLiteral("frmExit"), {});
-    main = std::make_unique<MDIForm1>();
+    main = std::make_unique<MDIForm1>(Conn, MainConn);
     main->show();
     Set_Date_Format();
     OldDateFormat = QStringLiteral("yyyy-MM-dd");
@@ -739,7 +739,7 @@ TEST_F(MainWindowTest, TheExitEntriesAndTheCloseBoxOfferTheBackupAndRestoreTheDa
 
     // "&BackUp Data": the same window; the program goes on.
     record(QStringLiteral("frmExit"));
-    main = std::make_unique<MDIForm1>();
+    main = std::make_unique<MDIForm1>(Conn, MainConn);
     main->show();
     trigger("mnuBackUpdata");
     ASSERT_EQ(seen.size(), 1u);
@@ -1038,7 +1038,7 @@ TEST_F(MainWindowTest, AtFirstShowAMasterDatabaseWithoutCompaniesOpensTheCompany
         SCOPED_TRACE(companies);
         if (companies)
             Conn.execute(QStringLiteral("INSERT INTO mycomp (AutoTrNo, Ac_Name) VALUES (1, 'Shree Ganesh Traders')"));
-        main = std::make_unique<MDIForm1>();
+        main = std::make_unique<MDIForm1>(Conn, MainConn);
         seen.clear();
         CallMode = -9;
         main->show();

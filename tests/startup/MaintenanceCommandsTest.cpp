@@ -27,19 +27,19 @@ TEST_F(MaintenanceCommandsTest, OpenLockFreesEveryLockAfterAQuestion)
     ASSERT_GT(before, 3);
 
     IsAdmin = false;
-    Open_Lock_Command();
+    Open_Lock_Command(Conn, MainConn);
     EXPECT_EQ(locksHeld(), before);
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Sorry.......You Have No Rights .........")});
 
     IsAdmin = true;
     messages->clear();
     messages->queueAnswer(Msg::No);
-    Open_Lock_Command();
+    Open_Lock_Command(Conn, MainConn);
     EXPECT_EQ(locksHeld(), before);
 
     messages->clear();
     messages->queueAnswer(Msg::Yes);
-    Open_Lock_Command();
+    Open_Lock_Command(Conn, MainConn);
     EXPECT_EQ(locksHeld(), 0);
     ASSERT_EQ(messages->shown().size(), 2u);
     EXPECT_EQ(messages->shown()[1].prompt, QStringLiteral("Completed..."));
@@ -68,7 +68,7 @@ TEST_F(MaintenanceCommandsTest, UpdateDatabaseTwiceIsHarmlessAndReportsWhatFaile
     DbSuffix = suffix;
 
     IsAdmin = true;
-    Update_Database_Command();
+    Update_Database_Command(Conn);
     EXPECT_EQ(srv.scalar(QStringLiteral("SELECT ItemMRP FROM `%1`.ItemMaster").arg(older)).toString(), QStringLiteral("0.000"));
     EXPECT_EQ(srv.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ")
                          + SqlText::quote(older) + QStringLiteral(" AND COLUMN_NAME = 'MRP'")).toInt(),
@@ -80,7 +80,7 @@ TEST_F(MaintenanceCommandsTest, UpdateDatabaseTwiceIsHarmlessAndReportsWhatFaile
 
     srv.execute(QStringLiteral("DROP DATABASE `%1`").arg(broken));
     messages->clear();
-    Update_Database_Command();
+    Update_Database_Command(Conn);
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Completed ....")});
     DbSuffix = QStringLiteral("tavrelon");
 }
@@ -98,7 +98,7 @@ TEST_F(MaintenanceCommandsTest, UpdateDatabaseBringsTheMasterDatabaseItsProcedur
     MasterDbName = master;
 
     IsAdmin = true;
-    Update_Database_Command();
+    Update_Database_Command(Conn);
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Completed ....")});
     EXPECT_EQ(srv.scalar(QStringLiteral("SELECT CONCAT(ProcName, '/', ProcFlg) FROM `%1`.Rights WHERE ProcNo = '1.2.9.3'")
                              .arg(master))
@@ -110,7 +110,7 @@ TEST_F(MaintenanceCommandsTest, UpdateDatabaseBringsTheMasterDatabaseItsProcedur
 
 TEST_F(MaintenanceCommandsTest, TheMainWindowsUtilityMenuReachesBoth)
 {
-    MDIForm1 main;
+    MDIForm1 main(Conn, MainConn);
     IsAdmin = false;
     for (const char *entry : {"mnuupdate", "MnuOpenLock"}) {
         auto *action = main.findChild<QAction *>(QString::fromLatin1(entry));

@@ -59,7 +59,7 @@ protected:
     std::unique_ptr<Rights> open(const QString &mode)
     {
         RightsMode = mode;
-        auto w = std::make_unique<Rights>();
+        auto w = std::make_unique<Rights>(Conn);
         w->show();
         w->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));

@@ -20,7 +20,7 @@ TEST_F(UtilTest, TheLetterModeShowsAndSavesTheHeaderAndFooter)
     Conn.execute(QStringLiteral("INSERT INTO PendLetter (Autotrno, Header, Footer) VALUES "
                                 "(2, 'Dear Sir,\\nKindly pay the bills below.', 'Yours faithfully,\\nfor Shree Ganesh')"));
     LetterMode = QStringLiteral("R");
-    Util w;
+    Util w(Conn);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Letter Format"));
     EXPECT_EQ(w.headerBox()->text(), QStringLiteral("Dear Sir,\nKindly pay the bills below."));
     EXPECT_EQ(w.footerBox()->text(), QStringLiteral("Yours faithfully,\nfor Shree Ganesh"));
@@ -30,7 +30,7 @@ TEST_F(UtilTest, TheLetterModeShowsAndSavesTheHeaderAndFooter)
     EXPECT_EQ(stored("Footer"), QStringLiteral("Yours faithfully,\nfor Shree Ganesh"));
     EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT Header FROM PendLetter WHERE Autotrno = 1")).toString(), QString());
 
-    Util cleared;
+    Util cleared(Conn);
     cleared.clearButton()->click();
     cleared.exitButton()->click();
     EXPECT_EQ(stored("Header"), QString());
@@ -41,7 +41,7 @@ TEST_F(UtilTest, AnyOtherModeOrNoRowSavesNothing)
 {
     Conn.execute(QStringLiteral("INSERT INTO PendLetter (Autotrno, Header, Footer) VALUES (2, 'H', 'F')"));
     LetterMode.clear();
-    Util w;
+    Util w(Conn);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Pending Letter"));
     EXPECT_TRUE(w.headerBox()->text().isEmpty());
     w.exitButton()->click();
@@ -49,7 +49,7 @@ TEST_F(UtilTest, AnyOtherModeOrNoRowSavesNothing)
 
     Conn.execute(QStringLiteral("DELETE FROM PendLetter"));
     LetterMode = QStringLiteral("R");
-    Util empty;
+    Util empty(Conn);
     EXPECT_TRUE(empty.headerBox()->text().isEmpty());
     empty.headerBox()->setText(QStringLiteral("x"));
     empty.exitButton()->click();

@@ -52,7 +52,7 @@ protected:
 
     std::unique_ptr<YearLock> open()
     {
-        auto w = std::make_unique<YearLock>();
+        auto w = std::make_unique<YearLock>(Conn);
         w->show();
         w->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));

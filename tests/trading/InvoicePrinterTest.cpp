@@ -70,7 +70,7 @@ protected:
 
 TEST_F(InvoicePrinterTest, TheButtonsPrintTheStoredInvoiceInTheirLayouts)
 {
-    window = std::make_unique<TradingWindow>(SalesKinds::invoiceGst());
+    window = std::make_unique<TradingWindow>(SalesKinds::invoiceGst(), MainConn, Conn);
     ASSERT_EQ(window->CurAutotrno, 5);
     window->combo(QStringLiteral("cbobilltype"))->setCurrentText(QStringLiteral("IGST"));
     otherTaxes("0.00", "5.00", "0");
@@ -100,7 +100,7 @@ TEST_F(InvoicePrinterTest, TheButtonsPrintTheStoredInvoiceInTheirLayouts)
 
 TEST_F(InvoicePrinterTest, AnInvoiceDeletedMeanwhileIsNotPrintedAndTheNewestIsShown)
 {
-    window = std::make_unique<TradingWindow>(SalesKinds::invoiceGst());
+    window = std::make_unique<TradingWindow>(SalesKinds::invoiceGst(), MainConn, Conn);
     ASSERT_EQ(window->CurAutotrno, 5);
     MainConn.execute(QStringLiteral("DELETE FROM Inv_Mast WHERE Autotrno = 5"));
     window->CmdPrint->click();
@@ -119,7 +119,7 @@ TEST_F(InvoicePrinterTest, ThePurchaseWindowsPrintTheStoredBillWithItsWords)
     for (const TradingKind *kind : {&PurchaseKinds::purchaseGst(), &PurchaseKinds::purchaseGstCess()}) {
         SCOPED_TRACE(kind->windowName.toStdString());
         shown.clear();
-        window = std::make_unique<TradingWindow>(*kind);
+        window = std::make_unique<TradingWindow>(*kind, MainConn, Conn);
         ASSERT_EQ(window->CurAutotrno, 7);
         window->label(QStringLiteral("LblNetAmount"))->setText(QStringLiteral("5.00"));
         window->CmdPrint->click();

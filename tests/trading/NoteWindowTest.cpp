@@ -14,7 +14,7 @@
 #include "reports/ProgramReports.h"
 #include "reports/ReportOpener.h"
 #include "tests/support/WidgetDriver.h"
-#include "tests/support/Workstation.h"
+#include "tests/trading/TradingWindowFixture.h"
 #include "tests/trading/GridCodeLookup.h"
 #include "trading/FrameSaleDtl.h"
 #include "trading/InvoicePrinter.h"
@@ -41,21 +41,11 @@ const TradingKind &creditKind()
     return NoteKinds::creditGst();
 }
 
-class NoteWindowTest : public WorkstationTest {
+class NoteWindowTest : public TradingWindowFixture {
 protected:
     void SetUp() override
     {
-        WorkstationTest::SetUp();
-        saved = setLookupOpener([this](const LookupRequest &request, QWidget *) {
-            if (isGridCodeLookup(request)) {
-                HelpResult.clear();
-                return;
-            }
-            ++lookups;
-            viewQuery = HelpQuery;
-            viewTitle = HelpResult;
-            HelpResult = pick;
-        });
+        TradingWindowFixture::SetUp();
         savedPrint = InvoicePrinter::showReport();
         InvoicePrinter::showReport() = [this](const ReportOpener &, QWidget *) {
             printed << ReportName + u'|' + PrintAutotrno + u'|'
@@ -74,10 +64,8 @@ protected:
     }
     void TearDown() override
     {
-        window.reset();
-        setLookupOpener(saved);
+        TradingWindowFixture::TearDown();
         InvoicePrinter::showReport() = savedPrint;
-        WorkstationTest::TearDown();
     }
     void note(const TradingKind &kind, long id, int entryMode, const char *billNo, int billType = 1,
               const char *net = "100")
@@ -92,22 +80,8 @@ protected:
                              .arg(entryMode)
                              .arg(QString::fromLatin1(net)));
     }
-    TradingWindow &open(const TradingKind &kind)
-    {
-        window = std::make_unique<TradingWindow>(kind);
-        return *window;
-    }
+    TradingWindow &open(const TradingKind &kind) { return openKind(kind); }
     ComboBox *combo(const char *name) { return window->combo(QString::fromLatin1(name)); }
-    QString shown(const char *label) { return window->label(QString::fromLatin1(label))->text(); }
-    void type(int column, const char *value)
-    {
-        window->TDB1->setCurrentCell(window->TDB1->currentRow(), column);
-        window->LineArray.setValue(window->TDB1->currentRow(), column, DbValue(QString::fromLatin1(value)));
-        window->GridEvents->cellUpdated(column);
-        bool cancel = false;
-        window->GridEvents->cellLeave(cancel);
-        EXPECT_FALSE(cancel);
-    }
     bool leave(int index)
     {
         bool cancel = false;
@@ -134,12 +108,8 @@ protected:
             .toString();
     }
 
-    LookupOpener saved;
     std::function<void(const ReportOpener &, QWidget *)> savedPrint;
-    int lookups = 0;
-    QString viewQuery, viewTitle, pick;
     QStringList printed;
-    std::unique_ptr<TradingWindow> window;
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/DbError.h"
-#include "tests/support/Workstation.h"
+#include "tests/trading/TradingWindowFixture.h"
 #include "tests/trading/GridCodeLookup.h"
 #include "trading/GridLineRules.h"
 #include "trading/PurchaseKinds.h"
@@ -34,23 +34,11 @@ const TradingKind &cessKind()
     return PurchaseKinds::purchaseGstCess();
 }
 
-class PurchaseWindowTest : public WorkstationTest {
+class PurchaseWindowTest : public TradingWindowFixture {
 protected:
     void SetUp() override
     {
-        WorkstationTest::SetUp();
-        saved = setLookupOpener([this](const LookupRequest &request, QWidget *) {
-            if (isGridCodeLookup(request)) {
-                ++gridLookups;
-                HelpResult = gridPick.first;
-                HelpSecondValue = gridPick.second;
-                return;
-            }
-            ++lookups;
-            viewQuery = HelpQuery;
-            viewTitle = HelpResult;
-            HelpResult = pick;
-        });
+        TradingWindowFixture::SetUp();
         MainConn.execute(QStringLiteral(
             "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, OP_BAL, CL_BAL) VALUES (3, 'PA', 'Purchases', 0, 0), "
             "(10, 'SUP', 'Supplier', 0, 0)"));
@@ -61,12 +49,6 @@ protected:
         MainConn.execute(QStringLiteral(
             "INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, UnitAuto, GSTAuto, ItemMRP, TaxRate4, TaxRate5) VALUES "
             "(15, 'SUGAR', 'Sugar', 4, 9, 25, 5, 0.5), (7, 'BARE', 'No unit or code', NULL, NULL, 0, NULL, NULL)"));
-    }
-    void TearDown() override
-    {
-        window.reset();
-        setLookupOpener(saved);
-        WorkstationTest::TearDown();
     }
     void bill(long id, int entryMode, const char *date, const char *net = "100")
     {
@@ -87,11 +69,7 @@ protected:
                              .arg(QString::fromLatin1(qty), QString::fromLatin1(rate), QString::fromLatin1(mrp),
                                   QString::fromLatin1(cess2)));
     }
-    TradingWindow &open(const TradingKind &kind = plainKind())
-    {
-        window = std::make_unique<TradingWindow>(kind);
-        return *window;
-    }
+    TradingWindow &open(const TradingKind &kind = plainKind()) { return openKind(kind); }
     // Edit of the bill on screen, the cursor on the first line.
     TradingWindow &editing(const TradingKind &kind = plainKind())
     {
@@ -101,40 +79,13 @@ protected:
         w.TDB1->setCurrentCell(0, 5);
         return w;
     }
-    QString enabledButtons()
-    {
-        QStringList on;
-        for (CommandButton *b : {window->CmdAdd, window->CmdEdit, window->CmdDelete, window->CmdSave, window->CmdCancel,
-                                 window->CmdView, window->CmdPrint, window->CmdPrint1, window->cmdPrint2,
-                                 window->CmdExit, window->CmdFirst, window->CmdPrev, window->CmdNext, window->CmdLast})
-            if (b->isEnabled())
-                on << b->objectName();
-        return on.join(u',');
-    }
     QString cell(int column, int row = 0) { return window->LineArray.value(row, column).toString(); }
     Decimal figure(int column, int row = 0) { return GridLineRules::leadingNumber(cell(column, row)); }
-    QString shown(const char *label) { return window->label(QString::fromLatin1(label))->text(); }
-    // A value typed into the current line's cell and the cursor leaving it, as the grid raises them.
-    void type(int column, const char *value)
-    {
-        window->TDB1->setCurrentCell(window->TDB1->currentRow(), column);
-        window->LineArray.setValue(window->TDB1->currentRow(), column, DbValue(QString::fromLatin1(value)));
-        window->GridEvents->cellUpdated(column);
-        bool cancel = false;
-        window->GridEvents->cellLeave(cancel);
-        EXPECT_FALSE(cancel);
-    }
     void key(int code)
     {
         int k = code;
         window->GridEvents->keyDown(k);
     }
-
-    LookupOpener saved;
-    int lookups = 0, gridLookups = 0;
-    QString viewQuery, viewTitle, pick;
-    QPair<QString, QString> gridPick;
-    std::unique_ptr<TradingWindow> window;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/controls/TextBox.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
+#include "tests/trading/TradingWindowFixture.h"
 #include "trading/SalesKinds.h"
 #include "trading/TradingGridEvents.h"
 #include "trading/TradingWindow.h"
@@ -66,7 +67,7 @@ protected:
 
     TradingWindow &open(const TradingKind &kind = SalesKinds::invoiceGst())
     {
-        window = std::make_unique<TradingWindow>(kind);
+        window = std::make_unique<TradingWindow>(kind, MainConn, Conn);
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -113,20 +114,11 @@ protected:
         return MainConn.scalar(QStringLiteral("select cl_bal from Master where AutoTrNo = ") + QString::number(ledger))
             .toDecimal();
     }
-    QString enabledButtons()
-    {
-        QStringList on;
-        for (CommandButton *b : {window->CmdAdd, window->CmdEdit, window->CmdDelete, window->CmdSave, window->CmdCancel,
-                                 window->CmdView, window->CmdPrint, window->CmdPrint1, window->cmdPrint2,
-                                 window->CmdExit, window->CmdFirst, window->CmdPrev, window->CmdNext, window->CmdLast})
-            if (b->isEnabled())
-                on << b->objectName();
-        return on.join(u',');
-    }
+    QString enabledButtons() const { return enabledTradingButtons(*window); }
     // An item picked into the line by its code and Enter.
     void item(int row, const char *code) { enter(row, 2, QString::fromLatin1(code)); }
 
-    std::function<void(QWidget *)> savedPick;
+    std::function<void(Connection &, QWidget *)> savedPick;
     int dialogs = 0;
     std::pair<QString, QString> pick;
     std::unique_ptr<TradingWindow> window;
@@ -229,7 +221,7 @@ TEST_F(TradingEntryTest, AnAbandonedSeriesPick)
         EXPECT_TRUE(w.AddMode);
         EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Inv_Mast")).toInt(), 1);
         // A second Add, the series picked this time.
-        TradingWindow::seriesPick() = [](QWidget *) { SelBillSr = QStringLiteral("B"); };
+        TradingWindow::seriesPick() = [](Connection &, QWidget *) { SelBillSr = QStringLiteral("B"); };
         w.CmdAdd->click();
         EXPECT_EQ(w.txt(0)->text(), QStringLiteral("B0008"));
         w.CmdCancel->click();
@@ -242,7 +234,7 @@ TEST_F(TradingEntryTest, AnAbandonedSeriesPick)
     // No invoice before Add: Cancel leaves the empty window.
     MainConn.execute(QStringLiteral("delete from Inv_Mast"));
     TradingWindow &w = open();
-    TradingWindow::seriesPick() = [](QWidget *) { SelBillSr.clear(); };
+    TradingWindow::seriesPick() = [](Connection &, QWidget *) { SelBillSr.clear(); };
     w.CmdAdd->click();
     w.CmdAdd->click();
     w.CmdCancel->click();

@@ -75,7 +75,7 @@ protected:
     }
     TradingWindow &open(const TradingKind &kind = SalesKinds::invoiceGst())
     {
-        window = std::make_unique<TradingWindow>(kind);
+        window = std::make_unique<TradingWindow>(kind, MainConn, Conn);
         return *window;
     }
     // A stored invoice taken for edit: the boxes open for typing.

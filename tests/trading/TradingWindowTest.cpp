@@ -8,7 +8,7 @@
 #include "platform/controls/LineGrid.h"
 #include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/TextBox.h"
-#include "tests/support/Workstation.h"
+#include "tests/trading/TradingWindowFixture.h"
 #include "trading/SalesKinds.h"
 #include "trading/TradingWindow.h"
 
@@ -20,27 +20,14 @@
 
 namespace {
 
-class TradingWindowTest : public WorkstationTest {
+class TradingWindowTest : public TradingWindowFixture {
 protected:
     void SetUp() override
     {
-        WorkstationTest::SetUp();
-        saved = setLookupOpener([this](const LookupRequest &, QWidget *) {
-            ++lookups;
-            viewQuery = HelpQuery;
-            viewTitle = HelpResult;
-            viewMode = HelpMode;
-            HelpResult = pick;
-        });
+        TradingWindowFixture::SetUp();
         MainConn.execute(QStringLiteral(
             "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, OP_BAL, CL_BAL) VALUES (3, 'S', 'Sales', 0, 0), "
             "(10, 'P', 'Party', 0, 0)"));
-    }
-    void TearDown() override
-    {
-        window.reset();
-        setLookupOpener(saved);
-        WorkstationTest::TearDown();
     }
     void invoice(long id, int entryMode, const char *billNo, const char *date, const char *net = "100")
     {
@@ -51,27 +38,7 @@ protected:
                              .arg(entryMode)
                              .arg(QString::fromLatin1(net)));
     }
-    TradingWindow &open(const TradingKind &kind = SalesKinds::invoiceGst())
-    {
-        window = std::make_unique<TradingWindow>(kind);
-        return *window;
-    }
-    QString enabledButtons()
-    {
-        QStringList on;
-        for (CommandButton *b : {window->CmdAdd, window->CmdEdit, window->CmdDelete, window->CmdSave, window->CmdCancel,
-                                 window->CmdView, window->CmdPrint, window->CmdPrint1, window->cmdPrint2,
-                                 window->CmdExit, window->CmdFirst, window->CmdPrev, window->CmdNext, window->CmdLast})
-            if (b->isEnabled())
-                on << b->objectName();
-        return on.join(u',');
-    }
-
-    LookupOpener saved;
-    int lookups = 0;
-    QString viewQuery, viewTitle, pick;
-    int viewMode = -1;
-    std::unique_ptr<TradingWindow> window;
+    TradingWindow &open(const TradingKind &kind = SalesKinds::invoiceGst()) { return openKind(kind); }
 };
 
 }  // namespace

@@ -52,7 +52,7 @@ void enter(TradingWindow &w, int row, int column, const QString &text)
 
 std::unique_ptr<TradingWindow> openWindow()
 {
-    auto w = std::make_unique<TradingWindow>(SalesKinds::invoiceGstRev());
+    auto w = std::make_unique<TradingWindow>(SalesKinds::invoiceGstRev(), MainConn, Conn);
     w->show();
     w->activateWindow();
     if (!QTest::qWaitForWindowActive(w.get()))
@@ -146,7 +146,7 @@ int main(int argc, char **argv)
     YearShort = QStringLiteral("24");
     UserId = 8;
     MainConn.open(TestServer::get().connectionString(QString::fromLocal8Bit(argv[1])));
-    TradingWindow::seriesPick() = [](QWidget *) { SelBillSr = QStringLiteral("A"); };
+    TradingWindow::seriesPick() = [](Connection &, QWidget *) { SelBillSr = QStringLiteral("A"); };
     setLookupOpener([](const LookupRequest &request, QWidget *) {
         if (isGridCodeLookup(request))
             HelpResult.clear();

@@ -103,7 +103,7 @@ protected:
 TEST_F(FrmCrDbAgsTest, AKeyWithoutRowsOpensOnOneFreshRow)
 {
     bill("24S0000001", "S1", "1000", "200");
-    FrmCrDbAgs w;
+    FrmCrDbAgs w(MainConn);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Against Bill Entry"));
     EXPECT_EQ(w.Label1->text(), QStringLiteral("Credit Bill Amount : 1500.00"));
     EXPECT_EQ(w.BillAmt->text(), QStringLiteral("1500.00"));
@@ -127,7 +127,7 @@ TEST_F(FrmCrDbAgsTest, TheLoadTakesTheStoredRowsOutAndCancelOrTheCloseBoxPutsThe
     stored("24S0000003", "P", "300");
     const QStringList before = storedRows();
     for (const bool closeBox : {false, true}) {
-        FrmCrDbAgs w;
+        FrmCrDbAgs w(MainConn);
         w.show();
         EXPECT_EQ(w.Grid2->rows(), 5);
         EXPECT_EQ(gridRow(w, 2), QStringLiteral("P|S1|100.00|5.00|0.00|895.00|24S0000001"));
@@ -171,7 +171,7 @@ TEST_F(FrmCrDbAgsTest, F10OffersTheSidesOutstandingBillsAndFillsTheRow)
     });
     for (const char *side : {"Credit", "Debit"}) {
         handOver(QString::fromLatin1(side), "1500");
-        FrmCrDbAgs w;
+        FrmCrDbAgs w(MainConn);
         w.Grid2->setCurrentCell(2, 1);
         int key = KeyCode::F10;
         w.gridKeyDown(key, 0);
@@ -190,7 +190,7 @@ TEST_F(FrmCrDbAgsTest, F10OffersTheSidesOutstandingBillsAndFillsTheRow)
 
 TEST_F(FrmCrDbAgsTest, TheFlagColumnTakesOnlyPOrL)
 {
-    FrmCrDbAgs w;
+    FrmCrDbAgs w(MainConn);
     w.show();
     w.Grid2->setCurrentCell(2, 0);
     int key = 'x';
@@ -224,7 +224,7 @@ TEST_F(FrmCrDbAgsTest, TheFlagColumnTakesOnlyPOrL)
 TEST_F(FrmCrDbAgsTest, EnterFindsTheBillProposesItsOutstandingAndAppendsARow)
 {
     bill("24S0000001", "S1", "1000", "400");
-    FrmCrDbAgs w;
+    FrmCrDbAgs w(MainConn);
     w.show();
     type(w, 2, 1, "S1");
     EXPECT_EQ(gridRow(w, 2), QStringLiteral("P|S1|600.00|0.00|0.00|0.00|24S0000001"));
@@ -243,7 +243,7 @@ TEST_F(FrmCrDbAgsTest, EnterFindsTheBillProposesItsOutstandingAndAppendsARow)
 TEST_F(FrmCrDbAgsTest, EnterTellsWhatIsWrongWithARow)
 {
     bill("24S0000001", "S1", "1000", "400");
-    FrmCrDbAgs w;
+    FrmCrDbAgs w(MainConn);
     w.show();
     // No bill number yet.
     w.Grid2->setCurrentCell(2, 2);
@@ -275,7 +275,7 @@ TEST_F(FrmCrDbAgsTest, EnterTellsWhatIsWrongWithARow)
 TEST_F(FrmCrDbAgsTest, DeletingTheOnlyRowLeavesAFreshRowFlaggedWithABlank)
 {
     bill("24S0000001", "S1", "1000");
-    FrmCrDbAgs w;
+    FrmCrDbAgs w(MainConn);
     w.show();
     type(w, 2, 1, "S1");
     w.Grid2->setCurrentCell(2, 1);
@@ -300,7 +300,7 @@ TEST_F(FrmCrDbAgsTest, SaveRefusesATotalAboveTheAmount)
     bill("24S0000001", "S1", "5000", "10");
     stored("24S0000001", "P", "10");
     {
-        FrmCrDbAgs w;
+        FrmCrDbAgs w(MainConn);
         w.show();
         type(w, 2, 2, "1000.01");
         w.Grid2->setCurrentCell(2, 2);
@@ -326,7 +326,7 @@ TEST_F(FrmCrDbAgsTest, SaveWritesRowsTwoAndFourAroundAnEmptiedRow)
     bill("24S0000002", "S2", "5000");
     bill("24S0000003", "S3", "5000");
     stored("24S0000001", "P", "10");
-    FrmCrDbAgs w;
+    FrmCrDbAgs w(MainConn);
     w.show();
     type(w, 2, 2, "599");  // row 2: the stored row's bill, now 599
     type(w, 3, 1, "S3");
@@ -358,7 +358,7 @@ TEST_F(FrmCrDbAgsTest, NineHundredNinetyNineIsSavedAgainstAThousand)
 {
     handOver("Debit", "1000");
     bill("24P0000001", "P1", "5000");
-    FrmCrDbAgs w;
+    FrmCrDbAgs w(MainConn);
     w.show();
     type(w, 2, 1, "P1");
     type(w, 2, 2, "999");
@@ -372,7 +372,7 @@ TEST_F(FrmCrDbAgsTest, APartyClearedMeanwhileLeavesAllAsLoaded)
 {
     bill("24S0000001", "S1", "1000", "100");
     stored("24S0000001", "P", "100");
-    FrmCrDbAgs w;
+    FrmCrDbAgs w(MainConn);
     w.show();
     MainConn.execute("update a_mast set party = 99");  // another user cleared the party's bills
     w.saveClick();

@@ -36,7 +36,7 @@ protected:
 TEST_F(FrmTrAdjTest, ThePurposeLaysTheWindowOut)
 {
     ReportPurpose = QStringLiteral("PrintVou");
-    FrmTrAdj print;
+    FrmTrAdj print(MainConn);
     EXPECT_FALSE(print.renumbering());
     EXPECT_EQ(print.windowTitle(), QStringLiteral("Print Voucher "));
     EXPECT_TRUE(print.Text1(0)->isVisibleTo(&print));
@@ -44,7 +44,7 @@ TEST_F(FrmTrAdjTest, ThePurposeLaysTheWindowOut)
     EXPECT_FALSE(print.Transfer->isVisibleTo(&print));
 
     ReportPurpose = QStringLiteral("AdjustTran");
-    FrmTrAdj adjust;
+    FrmTrAdj adjust(MainConn);
     EXPECT_TRUE(adjust.renumbering());
     EXPECT_EQ(adjust.windowTitle(), QStringLiteral("Adjust Transaction No. "));
     EXPECT_FALSE(adjust.Text1(0)->isVisibleTo(&adjust));
@@ -61,7 +61,7 @@ TEST_F(FrmTrAdjTest, RenumberingAsksForATypeThenRunsAndUnticks)
     IsAdmin = true;
     ReportPurpose = QStringLiteral("AdjustTran");
     VoucherRows::header(MainConn, 1, "24A0000001", "BR", "01", 1, 0, "2024-04-05", "100", "7");
-    FrmTrAdj d;
+    FrmTrAdj d(MainConn);
     d.CmdOk->click();
     EXPECT_EQ(messages->prompts().join(u'|'), QStringLiteral("Select Transaction Type For Adjustment"));
     messages->clear();
@@ -83,7 +83,7 @@ TEST_F(FrmTrAdjTest, RenumberingAsksForATypeThenRunsAndUnticks)
 TEST_F(FrmTrAdjTest, PrintHandsTheRangeToTheViewer)
 {
     ReportPurpose = QStringLiteral("PrintVou");
-    FrmTrAdj d;
+    FrmTrAdj d(MainConn);
     QStringList handed;
     FrmTrAdj::showReport = [&handed](const ReportOpener &o, QWidget *) {
         for (int i = 0; i < 4; ++i)
@@ -104,7 +104,7 @@ TEST_F(FrmTrAdjTest, PrintHandsTheRangeToTheViewer)
 TEST_F(FrmTrAdjTest, TypeListOkCancelAndEsc)
 {
     ReportPurpose = QStringLiteral("PrintVou");
-    FrmTrAdj d;
+    FrmTrAdj d(MainConn);
     int step = 0;
     // Ok on the third row, then Cancel, then Esc after another Ok.
     FrmTrAdj::showChoice = [&step](QWidget *parent) {
@@ -137,7 +137,7 @@ TEST_F(FrmTrAdjTest, LeavingTheBoxes)
 {
     ReportPurpose = QStringLiteral("PrintVou");
     VoucherRows::book(MainConn, "01", "HDFC", 1);
-    FrmTrAdj d;
+    FrmTrAdj d(MainConn);
     d.Text1(0)->setText("MJ");
     EXPECT_FALSE(d.boxLeft(0, d.CmdOk));
     EXPECT_TRUE(d.boxLeft(0, d.CmdCancel));
@@ -153,7 +153,7 @@ TEST_F(FrmTrAdjTest, TheDocumentLookupListsTheYearsBooks)
 {
     ReportPurpose = QStringLiteral("PrintVou");
     VoucherRows::book(MainConn, QStringLiteral("01"), QStringLiteral("HDFC"), 1);
-    FrmTrAdj d;
+    FrmTrAdj d(MainConn);
     const LookupOpener before = setLookupOpener({});  // the dialog itself
     QTimer operatorAtLookup;
     operatorAtLookup.setInterval(20);

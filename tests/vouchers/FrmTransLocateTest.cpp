@@ -13,7 +13,7 @@ class FrmTransLocateTest : public WorkstationTest {};
 
 TEST_F(FrmTransLocateTest, OpensAskingForABankReceipt)
 {
-    FrmTransLocate d;
+    FrmTransLocate d(MainConn);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Locate Transaction For"));
     EXPECT_EQ(d.Text1(0)->text(), QStringLiteral("BR"));
     EXPECT_EQ(d.Text1(1)->text(), QString());
@@ -25,7 +25,7 @@ TEST_F(FrmTransLocateTest, OpensAskingForABankReceipt)
 TEST_F(FrmTransLocateTest, LeaveChecks)
 {
     VoucherRows::book(MainConn, "01", "HDFC", 1);
-    FrmTransLocate d;
+    FrmTransLocate d(MainConn);
     struct Case {
         int box;
         const char *text;
@@ -58,7 +58,7 @@ TEST_F(FrmTransLocateTest, LeaveChecks)
 
 TEST_F(FrmTransLocateTest, LocateHandsTheTextsAsTheyStandAndCancelEmptiesThem)
 {
-    FrmTransLocate d;
+    FrmTransLocate d(MainConn);
     d.Text1(0)->setText(QStringLiteral("CR"));
     d.Text1(1)->setText(QString());
     d.Text1(2)->setText(QStringLiteral("15"));
@@ -68,7 +68,7 @@ TEST_F(FrmTransLocateTest, LocateHandsTheTextsAsTheyStandAndCancelEmptiesThem)
     EXPECT_EQ(d.criteria().tranNo, QStringLiteral("15"));
     EXPECT_EQ(d.result(), int(QDialog::Accepted));
 
-    FrmTransLocate e;
+    FrmTransLocate e(MainConn);
     e.Text1(2)->setText(QStringLiteral("15"));
     e.cancelClick();
     EXPECT_TRUE(e.criteria().isEmpty());
@@ -76,7 +76,7 @@ TEST_F(FrmTransLocateTest, LocateHandsTheTextsAsTheyStandAndCancelEmptiesThem)
 
 TEST_F(FrmTransLocateTest, TypedKeysAreFiltered)
 {
-    FrmTransLocate d;
+    FrmTransLocate d(MainConn);
     d.show();
     d.activateWindow();
     QTest::qWaitForWindowActive(&d);

@@ -37,7 +37,7 @@ protected:
     }
     FrmTransnew &open()
     {
-        window = std::make_unique<FrmTransnew>();
+        window = std::make_unique<FrmTransnew>(MainConn, Conn);
         return *window;
     }
     QString row(long long id, const QString &columns)

@@ -50,7 +50,7 @@ protected:
     // opened on the bill page.
     FrmTransnew &receiptOnTheBillPage()
     {
-        window = std::make_unique<FrmTransnew>();
+        window = std::make_unique<FrmTransnew>(MainConn, Conn);
         FrmTransnew &w = *window;
         w.addClick();
         w.Text1(0)->setText(QStringLiteral("BR"));
@@ -247,7 +247,7 @@ TEST_F(FrmTransnewBillsTest, TheGridsKeys)
 TEST_F(FrmTransnewBillsTest, AJournalLineThatRaisesABillOpensNoPage)
 {
     ledger(MainConn, 6, "JV A/C", "JOURNAL", "0");
-    window = std::make_unique<FrmTransnew>();
+    window = std::make_unique<FrmTransnew>(MainConn, Conn);
     FrmTransnew &w = *window;
     w.addClick();
     w.Text1(0)->setText(QStringLiteral("MJ"));

@@ -46,7 +46,7 @@ protected:
     }
     FrmTransnew &open()
     {
-        window = std::make_unique<FrmTransnew>();
+        window = std::make_unique<FrmTransnew>(MainConn, Conn);
         return *window;
     }
     QString balance(int ledgerId)
@@ -89,7 +89,7 @@ protected:
         w.gridAfterColUpdate(Side);
     }
     std::unique_ptr<FrmTransnew> window;
-    const std::function<void(QWidget *)> quickLedger_ = FrmTransnew::showQuickLedger;
+    const std::function<void(Connection &, Connection &, QWidget *)> quickLedger_ = FrmTransnew::showQuickLedger;
 };
 
 TEST_F(FrmTransnewEntryTest, AReceiptKeyedSavedEditedCancelledAndDeleted)
@@ -409,7 +409,7 @@ TEST_F(FrmTransnewEntryTest, AddInTheGridsLedgerLookupOpensTheQuickLedgerDialog)
     });
     int dialogs = 0;
     QString saves;  // the code the dialog saves, none for a cancel
-    FrmTransnew::showQuickLedger = [&](QWidget *) {
+    FrmTransnew::showQuickLedger = [&](Connection &, Connection &, QWidget *) {
         ++dialogs;
         HelpResult.clear();
         if (!saves.isEmpty()) {

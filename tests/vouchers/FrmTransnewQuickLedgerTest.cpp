@@ -44,7 +44,7 @@ protected:
     // A voucher being added, type BR, the focus in the ledger box.
     FrmTransnew &voucherAtTheLedgerBox()
     {
-        window = std::make_unique<FrmTransnew>();
+        window = std::make_unique<FrmTransnew>(MainConn, Conn);
         FrmTransnew &w = *window;
         w.show();
         w.activateWindow();
@@ -149,7 +149,7 @@ TEST_F(FrmTransnewQuickLedgerTest, ACancelledDialogLeavesTheBoxAndTheTableAsThey
         if (request.dialog == LookupDialog::Grid)
             HelpResult = QStringLiteral("SD");
         else
-            SelectedHelpFilter::showModal(parent);
+            SelectedHelpFilter::showModal(LookupKinds::Connections{Conn, MainConn}, parent);
     });
     long reserved = 0;
     whenModal({
@@ -190,12 +190,10 @@ TEST_F(FrmTransnewQuickLedgerTest, APickWithoutAddOpensNoDialog)
     HelpAddPressed = true;
     setLookupOpener([](const LookupRequest &, QWidget *) { HelpResult = QStringLiteral("SBI"); });
     bool opened = false;
-    FrmTransnew::showQuickLedger = [&](QWidget *) { opened = true; };
+    const auto quickLedger = FrmTransnew::showQuickLedger;
+    FrmTransnew::showQuickLedger = [&](Connection &, Connection &, QWidget *) { opened = true; };
     w.Help_Proc(2);
-    FrmTransnew::showQuickLedger = [](QWidget *parent) {
-        LedMasOnLine dialog(parent);
-        dialog.exec();
-    };
+    FrmTransnew::showQuickLedger = quickLedger;
     EXPECT_FALSE(opened);
     EXPECT_EQ(w.Text1(2)->text(), QStringLiteral("SBI"));
     EXPECT_EQ(w.lblLedgerName->text(), QStringLiteral("SBI BANK"));

@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         WorkstationTest::SetUp();
-        FrmTransnew::showLocate = [this](QWidget *) {
+        FrmTransnew::showLocate = [this](Connection &, QWidget *) {
             ++locates;
             LocateChecks::Criteria c;
             if (!criteria.empty()) {
@@ -63,7 +63,7 @@ protected:
     }
     FrmTransnew &open()
     {
-        window = std::make_unique<FrmTransnew>();
+        window = std::make_unique<FrmTransnew>(MainConn, Conn);
         return *window;
     }
     // The year of the paging tests: automatic journals and a keyless row among them.

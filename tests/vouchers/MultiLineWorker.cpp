@@ -127,7 +127,7 @@ int main(int argc, char **argv)
     static const char *const types[5] = {"BR", "BP", "CR", "CP", "MJ"};
     int failed = 0;
     for (int i = 0; i < operations; ++i) try {
-        FrmTransnew w;
+        FrmTransnew w(MainConn, Conn);
         const int what = int(rng.bounded(10));
         if (what < 5) {
             const QString type = QString::fromLatin1(types[rng.bounded(5)]);

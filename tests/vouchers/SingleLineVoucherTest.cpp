@@ -83,7 +83,7 @@ protected:
     }
     SingleLineVoucher &open(const char *name)
     {
-        window = std::make_unique<SingleLineVoucher>(kindOf(name));
+        window = std::make_unique<SingleLineVoucher>(kindOf(name), MainConn);
         return *window;
     }
     // Shows the window active, so that keys and focus move as the operator's do.
@@ -276,6 +276,59 @@ TEST_F(SingleLineVoucherTest, OpeningOnTheNewestOf25)
     EXPECT_EQ(w.CurAutotrno, 102);
     w.lastClick();
     EXPECT_EQ(w.CurAutotrno, 125);
+}
+
+// A window made on another year's connection pages, shows and deletes that
+// year's vouchers with that year's ledgers; the year the workstation has open
+// keeps its own vouchers and balances.
+TEST_F(SingleLineVoucherTest, AWindowWorksOnTheYearItWasGiven)
+{
+    ledgers();
+    voucher(101, "BR", 1, "2024-04-10");
+    voucher(102, "BR", 2, "2024-04-11");
+    voucher(103, "BR", 3, "2024-04-12");
+    const QString workstationBalances =
+        MainConn.scalar(QStringLiteral("select group_concat(concat(AutoTrNo, ':', CL_BAL) order by AutoTrNo) from Master"))
+            .toString();
+    Connection secondYear;
+    secondYear.open(TestServer::get().connectionString(dbs().freshYear(QStringLiteral("d0072024"))));
+    secondYear.execute(QStringLiteral("insert into Master (AutoTrNo, AC_CODE, AC_NAME, FLGTYPE, CL_BAL) values "
+                                      "(2, 'B1', 'Second Year Bank', 'B', 500), (3, 'P1', 'Second Year Party', '', -500)"));
+    secondYear.execute(QStringLiteral("insert into TranEntry (Autotrno, EntryType, TrNo, TrDate, LedgerAuto, PartyAuto, "
+                                      "Amount, InEdit) values (7, 'BR', 41, '2024-05-01', 2, 3, 200, 0), "
+                                      "(8, 'BR', 42, '2024-05-02', 2, 3, 300, 0)"));
+
+    window = std::make_unique<SingleLineVoucher>(kindOf("frmBR"), secondYear);
+    SingleLineVoucher &w = *window;
+    showActive();
+    EXPECT_EQ(w.LblREcNo->text(), QStringLiteral("Total Record: 2"));
+    EXPECT_EQ(w.CurAutotrno, 8);
+    EXPECT_EQ(w.txt(2)->text(), QStringLiteral("42"));
+    EXPECT_EQ(w.txt(1)->text(), QStringLiteral("Second Year Bank"));
+    EXPECT_EQ(w.txt(3)->text(), QStringLiteral("Second Year Party"));
+
+    QTest::mouseClick(w.CmdFirst, Qt::LeftButton);
+    EXPECT_EQ(w.CurAutotrno, 7);
+    EXPECT_EQ(w.txt(2)->text(), QStringLiteral("41"));
+
+    messages->queueAnswer(Msg::Yes);
+    QTest::mouseClick(w.CmdDelete, Qt::LeftButton);
+    EXPECT_EQ(secondYear.scalar(QStringLiteral("select group_concat(Autotrno) from TranEntry")).toString(),
+              QStringLiteral("8"));
+    EXPECT_EQ(w.LblREcNo->text(), QStringLiteral("Total Record: 1"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select group_concat(Autotrno order by Autotrno) from TranEntry")).toString(),
+              QStringLiteral("101,102,103"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select group_concat(concat(AutoTrNo, ':', CL_BAL) order by AutoTrNo) "
+                                             "from Master"))
+                  .toString(),
+              workstationBalances);
+    // The receipt of 200 came out of the second year's ledgers: the bank debited
+    // less, the party credited less.
+    EXPECT_EQ(secondYear.scalar(QStringLiteral("select group_concat(concat(AutoTrNo, ':', CAST(CL_BAL AS DOUBLE)) "
+                                               "order by AutoTrNo) from Master"))
+                  .toString(),
+              QStringLiteral("2:300,3:-300"));
+    window.reset();  // before the connection it was given
 }
 
 TEST_F(SingleLineVoucherTest, PreviousFrom120)

@@ -58,7 +58,7 @@ int main(int argc, char **argv)
 
     const auto &kinds = SingleLineKinds::all();
     for (int i = 0; i < operations; ++i) {
-        SingleLineVoucher w(kinds[rng.bounded(int(kinds.size()))]);
+        SingleLineVoucher w(kinds[rng.bounded(int(kinds.size()))], MainConn);
         // Somewhere among the kind's vouchers.
         for (int steps = int(rng.bounded(3)); steps > 0 && w.CurAutotrno != 0; --steps)
             w.previousClick();

@@ -1,0 +1,590 @@
+#include "RecordWindow.h"
+
+#include "common/FormColors.h"
+#include "common/FormState.h"
+#include "common/Gates.h"
+#include "common/Globals.h"
+#include "common/RecordForm.h"
+#include "common/YearContext.h"
+#include "lookup/Hourglass.h"
+#include "lookup/LookupHandover.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/CommandButton.h"
+#include "platform/controls/EditBox.h"
+#include "platform/controls/KeyCodes.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/LineGrid.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
+RecordWindow::RecordWindow(Connection &records, QWidget *parent) : Form(parent), records_(records)
+{
+    setKeyPreview(true);
+    connect(this, &Form::keyDown, this, [this](int &key, int) {
+        if (key == KeyCode::Escape) {
+            key = 0;
+            escape();
+        } else if (key == KeyCode::PageDown && entering() && buttons_.save) {
+            key = 0;
+            buttons_.save->setFocus();
+        }
+    });
+}
+
+CommandButton *RecordWindow::namedButton(const char *name) const
+{
+    for (const char *prefix : {"Cmd", "Btn"})
+        if (auto *b = find<CommandButton>(QString::fromLatin1(prefix) + QLatin1String(name)))
+            return b;
+    return nullptr;
+}
+
+void RecordWindow::start(Setup setup)
+{
+    setup_ = std::move(setup);
+    CommandButton *print = namedButton("Print");
+    buttons_ = {namedButton("Add"),    namedButton("Edit"),  namedButton("Save"), namedButton("Cancel"),
+                namedButton("Delete"), namedButton("View"),  print ? print : namedButton("List"),
+                namedButton("Exit"),   namedButton("First"), namedButton("Prev"), namedButton("Next"),
+                namedButton("Last")};
+    const Buttons &b = buttons_;
+    const std::pair<CommandButton *, void (RecordWindow::*)()> wiring[] = {
+        {b.add, &RecordWindow::addClick},        {b.edit, &RecordWindow::editClick},
+        {b.save, &RecordWindow::saveClick},      {b.cancel, &RecordWindow::cancelClick},
+        {b.remove, &RecordWindow::deleteClick},  {b.view, &RecordWindow::viewClick},
+        {b.print, &RecordWindow::printClick},    {b.exit, &RecordWindow::exitClick},
+        {b.first, &RecordWindow::firstClick},    {b.previous, &RecordWindow::previousClick},
+        {b.next, &RecordWindow::nextClick},      {b.last, &RecordWindow::lastClick},
+    };
+    for (const auto &[pressed, command] : wiring)
+        if (pressed)
+            connect(pressed, &QPushButton::clicked, this, [this, command = command] { (this->*command)(); });
+    if (LineGrid *list = setup_.list)
+        connect(list, &LineGrid::rowColChange, this, [this, list](int lastRow, int) {
+            if (list->currentRow() != lastRow)
+                listRowChanged();
+        });
+
+    Set_Form_Colors(this, true, false, false, nullptr, false);
+    long first = 0;
+    try {
+        first = firstShown();
+    } catch (const std::exception &e) {
+        reportFailure(e);
+    }
+    showAt(first);
+    showPlace(After::Load);
+}
+
+// ---- The states ------------------------------------------------------------------------------
+
+void RecordWindow::setState(State state)
+{
+    state_ = state;
+    if (setup_.sharesFormMode)
+        FormMode = state == State::Adding    ? QStringLiteral("ADD")
+                   : state == State::Editing ? QStringLiteral("EDIT")
+                                             : QString();
+}
+
+void RecordWindow::enterBrowse()
+{
+    setState(State::Browse);
+    setBoxes(false, false);
+    applyCommands();
+}
+
+void RecordWindow::enterEmpty(bool clear)
+{
+    setState(State::Empty);
+    shown_ = 0;
+    setBoxes(false, clear);
+    applyCommands();
+    if (clear)
+        showEmpty();
+}
+
+void RecordWindow::showAt(long id)
+{
+    if (id == 0) {
+        enterEmpty(true);
+        return;
+    }
+    shown_ = id;
+    enterBrowse();
+    showRecord(shown_);
+}
+
+void RecordWindow::applyCommands()
+{
+    unsigned on = 0;
+    switch (state_) {
+    case State::Browse:
+        on = ~unsigned(Save | Cancel);
+        break;
+    case State::Empty:
+        on = setup_.emptyCommands;
+        break;
+    case State::Adding:
+        on = Save | Cancel | (setup_.exitWhileAdding ? Exit : 0u);
+        break;
+    case State::Editing:
+        on = Save | Cancel;
+        break;
+    }
+    const Buttons &b = buttons_;
+    const std::pair<CommandButton *, unsigned> buttons[] = {
+        {b.add, Add},       {b.edit, Edit},     {b.save, Save},     {b.cancel, Cancel},
+        {b.remove, Delete}, {b.view, View},     {b.print, Print},   {b.exit, Exit},
+        {b.first, Paging},  {b.previous, Paging}, {b.next, Paging}, {b.last, Paging},
+    };
+    for (const auto &[button, command] : buttons)
+        if (button)
+            button->setEnabled(on & command);
+    // The list is for showing and picking only, and not while a record is entered.
+    if (setup_.list) {
+        setup_.list->setAllowUpdate(false);
+        setup_.list->setEnabled(!entering());
+    }
+}
+
+void RecordWindow::showPaging(bool atFirst, bool atLast)
+{
+    const Buttons &b = buttons_;
+    for (CommandButton *button : {b.first, b.previous})
+        if (button)
+            button->setEnabled(!atFirst);
+    for (CommandButton *button : {b.next, b.last})
+        if (button)
+            button->setEnabled(!atLast);
+}
+
+bool RecordWindow::allowed(Command command)
+{
+    const QString right = setup_.rights.value(command);
+    if (right.isEmpty() || Chk_Rights(*setup_.rightsDatabase, YearContext::current().user, right))
+        return true;
+    // The refused command's button keeps the focus.
+    const Buttons &b = buttons_;
+    const QHash<unsigned, CommandButton *> buttons{{Add, b.add},       {Edit, b.edit}, {Delete, b.remove},
+                                                   {View, b.view},     {Print, b.print}};
+    if (CommandButton *button = buttons.value(command))
+        button->setFocus();
+    return false;
+}
+
+void RecordWindow::focusEntry()
+{
+    for (QWidget *box : std::as_const(setup_.entryBoxes))
+        if (box->isEnabled()) {
+            box->setFocus();
+            return;
+        }
+}
+
+int RecordWindow::tell(const Message &message) const
+{
+    if (message.text.isEmpty())
+        return 0;
+    return msgBox(message.text, message.style, message.title);
+}
+
+void RecordWindow::reportFailure(const std::exception &e) const
+{
+    Message m = setup_.messages.failure;
+    if (const auto *db = dynamic_cast<const DbError *>(&e))
+        m.text = db->description();
+    else
+        m.text = QString::fromUtf8(e.what());
+    msgBox(m.text, m.style, m.title);
+}
+
+// ---- The commands ----------------------------------------------------------------------------
+
+void RecordWindow::addClick()
+{
+    if (!allowed(Add))
+        return;
+    long id = 0;
+    try {
+        id = newRecordId();
+    } catch (const std::exception &e) {
+        reportFailure(e);
+        return;
+    }
+    previous_ = setup_.cancelledAddShowsNothing ? 0 : shown_;
+    shown_ = id;
+    setState(State::Adding);
+    setBoxes(true, true);
+    applyCommands();
+    proposeNew();
+    focusEntry();
+}
+
+void RecordWindow::editClick()
+{
+    if (!allowed(Edit))
+        return;
+    RowEditLock::Outcome lock;
+    try {
+        Hourglass hourglass;
+        lock = takeLock(shown_);
+    } catch (const std::exception &e) {
+        reportFailure(e);
+        return;
+    }
+    if (lock == RowEditLock::Outcome::HeldElsewhere) {
+        tell(setup_.messages.held);
+        return;
+    }
+    if (lock == RowEditLock::Outcome::Gone) {
+        tell(setup_.messages.gone);
+        return;
+    }
+    previous_ = shown_;
+    // The record as it is stored now: another workstation may have saved it since it
+    // was shown, and the edit must not write the older values back over that.
+    showRecord(shown_);
+    setState(State::Editing);
+    setBoxes(true, false);
+    applyCommands();
+    editBegun();
+    focusEntry();
+}
+
+void RecordWindow::saveClick()
+{
+    if (!entering() || !entryAccepted())
+        return;
+    const bool editing = state_ == State::Editing;
+    Written written;
+    try {
+        written = writeRecord(!editing);
+    } catch (const std::exception &e) {
+        reportFailure(e);
+        written = Written::failed();
+    }
+    if (written.outcome == Written::Outcome::Refused)
+        return;
+    if (written.outcome == Written::Outcome::Failed) {
+        // Nothing of the record was written (another workstation may have deleted the
+        // one edited): the edit's lock goes back and the record shown before is shown.
+        tell(setup_.messages.saveFailed);
+        if (editing) {
+            try {
+                releaseLock(shown_);
+            } catch (const std::exception &e) {
+                reportFailure(e);
+            }
+        }
+        shown_ = previous_;
+    } else {
+        shown_ = written.id;
+    }
+    showAt(shown_);
+    showPlace(After::Save);
+    if (buttons_.add)
+        buttons_.add->setFocus();
+}
+
+void RecordWindow::cancelClick()
+{
+    if (!entering() || !mayCancel())
+        return;
+    try {
+        if (state_ == State::Editing)
+            releaseLock(shown_);
+        else
+            addCancelled(shown_);
+    } catch (const std::exception &e) {
+        reportFailure(e);
+    }
+    shown_ = previous_;
+    if (shown_ == 0 && !setup_.cancelToEmptyClears)
+        enterEmpty(false);
+    else
+        showAt(shown_);
+    showPlace(After::Cancel);
+    if (buttons_.add)
+        buttons_.add->setFocus();
+}
+
+void RecordWindow::deleteClick()
+{
+    if (state_ != State::Browse || !allowed(Delete))
+        return;
+    const long deleted = shown_;
+    try {
+        if (!mayDelete(deleted))
+            return;
+        if (tell(setup_.messages.deleteQuestion) != Msg::Yes)
+            return;
+        if (!removeRecord(deleted))
+            return;
+    } catch (const std::exception &e) {
+        reportFailure(e);
+        return;
+    }
+    tell(setup_.messages.deleted);
+    long next = 0;
+    try {
+        next = shownAfterDelete(deleted);
+    } catch (const std::exception &e) {
+        reportFailure(e);
+    }
+    showAt(next);
+    showPlace(After::Delete);
+}
+
+void RecordWindow::viewClick()
+{
+    if (!allowed(View))
+        return;
+    const std::optional<long> picked = pickToView();
+    if (!picked)
+        return;
+    shown_ = *picked;
+    showRecord(shown_);
+    if (setup_.list && !entering())
+        setup_.list->setFocus();
+    showPlace(After::View);
+}
+
+void RecordWindow::printClick()
+{
+    if (allowed(Print))
+        print();
+}
+
+void RecordWindow::exitClick()
+{
+    accept();
+}
+
+void RecordWindow::escape()
+{
+    CommandButton *exit = buttons_.exit;
+    if (!exit || !exit->isEnabled())
+        return;
+    if (!setup_.messages.exitQuestion.text.isEmpty() && tell(setup_.messages.exitQuestion) != Msg::Yes)
+        return;
+    accept();
+}
+
+void RecordWindow::firstClick()
+{
+    page(Move::First);
+}
+
+void RecordWindow::previousClick()
+{
+    page(Move::Previous);
+}
+
+void RecordWindow::nextClick()
+{
+    page(Move::Next);
+}
+
+void RecordWindow::lastClick()
+{
+    page(Move::Last);
+}
+
+void RecordWindow::page(Move move)
+{
+    if (const std::optional<long> to = moveTo(move))
+        moveToRecord(*to);
+}
+
+void RecordWindow::moveToRecord(long id)
+{
+    // Records another workstation added show in a window that had none.
+    if (state_ == State::Empty && id != 0)
+        enterBrowse();
+    shown_ = id;
+    showRecord(shown_);
+    showPlace(After::Move);
+}
+
+// ---- The defaults: a table keyed by Autotrno, bound through the controls' Tags ----------------
+
+long RecordWindow::highestId()
+{
+    const DbValue highest = records_.scalar(QStringLiteral("select max(") + setup_.keyColumn + QStringLiteral(") from ")
+                                            + setup_.table + setup_.filter);
+    return highest.isNull() ? 0 : long(highest.toLongLong());
+}
+
+long RecordWindow::firstShown()
+{
+    return highestId();
+}
+
+void RecordWindow::showRecord(long &id)
+{
+    // A code stored outside a choice box's list shows no choice, never the one of the
+    // record shown before.
+    for (ControlBase *c : controls())
+        if (auto *combo = qobject_cast<ComboBox *>(c->asWidget()); combo && c->WhatsThisHelpID() == 1 && isBoundControl(c))
+            combo->setCurrentIndex(-1);
+    Show_Record(this, setup_.table, id, records_);
+}
+
+RecordWindow::Written RecordWindow::writeRecord(bool adding)
+{
+    bool isNew = adding;
+    const long id = Save_Record(this, setup_.table, adding ? 0 : shown_, records_, YearContext::current().user, isNew);
+    return id == 0 ? Written::failed() : Written::saved(id);
+}
+
+void RecordWindow::setBoxes(bool enable, bool clear)
+{
+    Set_Form_Colors(this, false, clear, enable, nullptr, false);
+}
+
+std::optional<long> RecordWindow::moveTo(Move move)
+{
+    const long found = Move_Record(setup_.table, int(move), shown_, records_, this, setup_.filter);
+    // Past either end the record shown stays; the first and the last of no rows are none.
+    if (found == 0 && (move == Move::Previous || move == Move::Next))
+        return shown_;
+    return found;
+}
+
+RowEditLock::Outcome RecordWindow::takeLock(long id)
+{
+    return RowEditLock::take(records_, setup_.table, id, setup_.keyColumn);
+}
+
+void RecordWindow::releaseLock(long id)
+{
+    RowEditLock::release(records_, setup_.table, id, setup_.keyColumn);
+}
+
+bool RecordWindow::removeRecord(long id)
+{
+    records_.execute(QStringLiteral("Delete from ") + setup_.table + QStringLiteral("  where ") + setup_.keyColumn
+                     + QStringLiteral(" = ") + QString::number(id));
+    return true;
+}
+
+long RecordWindow::shownAfterDelete(long)
+{
+    return highestId();
+}
+
+void RecordWindow::showPlace(After after)
+{
+    if (setup_.list) {
+        if (after != After::Move && after != After::View) {
+            try {
+                if (after == After::Delete && shown_ == 0 && setup_.listEmptiedWithoutRows) {
+                    listRows_.resize(0, listRows_.columnCount());
+                    setup_.list->reBind();
+                } else {
+                    reloadList();
+                }
+            } catch (const std::exception &e) {
+                reportFailure(e);
+            }
+        }
+        selectListRow(shown_);
+        return;
+    }
+    if (!setup_.countLabel || after == After::Move || after == After::View || after == After::Cancel)
+        return;
+    if (after == After::Delete && shown_ == 0 && !setup_.emptiedCaption.isEmpty()) {
+        setup_.countLabel->setText(setup_.emptiedCaption);
+        return;
+    }
+    try {
+        setup_.countLabel->setText(QStringLiteral("Total Record: ")
+                                   + records_.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + setup_.table).toString());
+    } catch (const std::exception &e) {
+        reportFailure(e);
+    }
+}
+
+std::optional<long> RecordWindow::pickedId(const LookupRequest &request, QWidget *parent)
+{
+    const std::optional<LookupPick> pick = openLookup(request, parent);
+    if (!pick || pick->result.trimmed().isEmpty())
+        return std::nullopt;
+    return pick->result.trimmed().toLong();
+}
+
+CommandButton *RecordWindow::addButton(const char *name, const char *caption, QWidget *frame, int left, int top, int width,
+                                       int height)
+{
+    auto *b = add<CommandButton>(QString::fromLatin1(name), frame);
+    b->setText(QString::fromUtf8(caption));
+    b->setGeometryTwips(left, top, width, height);
+    return b;
+}
+
+void RecordWindow::marksFocus(EditBox *box)
+{
+    static const QColor focusBack(217, 214, 254);
+    connect(box, &EditBox::gotFocus, this, [box] {
+        if (box->isEnabled())
+            Select_Active_Text();
+        box->setBackColor(focusBack);
+    });
+    connect(box, &EditBox::lostFocus, this, [box] {
+        box->setBackColor(Qt::white);
+        box->setCursorPosition(0);
+    });
+}
+
+// ---- The list beside the record --------------------------------------------------------------
+
+void RecordWindow::reloadList()
+{
+    const ResultData rows = records_.fetch(setup_.listQuery);
+    const int columns = setup_.list->columnCount();
+    listRows_.clear();
+    // An empty list shows one blank row.
+    listRows_.resize(rows.rows.empty() ? 1 : int(rows.rows.size()), columns);
+    for (int r = 0; r < int(rows.rows.size()); ++r)
+        for (int c = 0; c < columns && c < int(rows.rows[size_t(r)].size()); ++c)
+            listRows_.setValue(r, c, rows.rows[size_t(r)][size_t(c)]);
+    quietList_ = true;
+    setup_.list->setArray(&listRows_);
+    quietList_ = false;
+}
+
+void RecordWindow::selectListRow(long id)
+{
+    for (int r = 0; r < listRows_.rowCount(); ++r)
+        if (!listRows_.value(r, 0).isNull() && listRows_.value(r, 0).toLongLong() == id) {
+            quietList_ = true;
+            setup_.list->setCurrentRow(r);
+            quietList_ = false;
+            break;
+        }
+    showListPlace();
+}
+
+void RecordWindow::showListPlace()
+{
+    if (!setup_.countLabel)
+        return;
+    const bool blank = listRows_.rowCount() == 0 || (listRows_.rowCount() == 1 && listRows_.value(0, 0).isNull());
+    const int count = blank ? 0 : listRows_.rowCount();
+    const int current = count == 0 || setup_.list->currentRow() < 0 ? 0 : setup_.list->currentRow() + 1;
+    setup_.countLabel->setText(QStringLiteral(" Records : - ") + QString::number(current) + QStringLiteral(" / ")
+                               + QString::number(count));
+}
+
+void RecordWindow::listRowChanged()
+{
+    if (quietList_ || entering() || !setup_.list)
+        return;
+    const DbValue id = listRows_.value(setup_.list->currentRow(), 0);
+    if (id.isNull())
+        return;  // the blank row of an empty list
+    shown_ = long(id.toLongLong());
+    showRecord(shown_);
+    showListPlace();
+}

@@ -1,0 +1,228 @@
+#include "common/Globals.h"
+#include "masters/CompanyMast.h"
+#include "masters/FrmBillSr.h"
+#include "masters/FrmGroupMaster.h"
+#include "masters/FrmLedgerMas.h"
+#include "masters/frmConsignee.h"
+#include "masters/frmFormMaster.h"
+#include "masters/frmFormMasterNew.h"
+#include "masters/frmItemMaster.h"
+#include "platform/controls/CommandButton.h"
+#include "platform/controls/TextBox.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/Workstation.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The record cycle as every master window runs it, pressed through the buttons and
+// keys as an operator would: what the windows' own tests do not each repeat.
+
+namespace {
+
+struct Typed {
+    const char *box;
+    int index;
+    const char *text;
+};
+
+// A master window over two rows of its table, and the box that shows the
+// record's name.
+struct Window {
+    const char *name;
+    std::function<std::unique_ptr<RecordWindow>()> open;
+    Connection *db;
+    const char *table, *key, *flag;
+    const char *box;
+    int index;
+    const char *column;
+    const char *rows;  // the rows, or none when the table comes with its own
+    std::vector<Typed> added;  // what an Add needs typed to be saved
+};
+
+std::vector<Window> windows()
+{
+    return {
+        {"consignee", [] { return std::make_unique<frmConsignee>(Conn); }, &Conn, "Consignee", "Autotrno",
+         "InEdit", "Text", 0, "Name", "INSERT INTO Consignee (Autotrno, Name) VALUES (3, 'A'), (8, 'B')",
+         {{"Text", 0, "NEW"}}},
+        {"item", [] { return std::make_unique<frmItemMaster>(MainConn); }, &MainConn, "ItemMaster", "Autotrno",
+         "InEdit", "txt", 1, "ItemDesc",
+         "INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc) VALUES (3, 'A', 'A'), (8, 'B', 'B')",
+         {{"txt", 0, "NEW"}, {"txt", 1, "NEW"}}},
+        {"group", [] { return std::make_unique<FrmGroupMaster>(Conn); }, &Conn, "Category", "Autotrno", "InEdit",
+         "txt", 1, "Ct_Name", "", {{"txt", 0, "NEW"}, {"txt", 1, "NEW"}}},
+        {"ledger", [] { return std::make_unique<FrmLedgerMas>(Conn, MainConn); }, &MainConn, "Master",
+         "AutoTrNo", "InEdit", "Text1", 1, "AC_NAME",
+         "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, CT_CODE, OP_BAL, CL_BAL) VALUES (3, 'A', 'A', 4, 0, 0), "
+         "(8, 'B', 'B', 4, 0, 0)",
+         {{"Text1", 0, "NEW"}, {"Text1", 1, "NEW"}, {"Text1", 19, "SUNDRY DEBTORS"}}},
+        {"GST rate", [] { return std::make_unique<frmFormMasterNew>(MainConn); }, &MainConn, "FormMast",
+         "AutoTrNo", "InEdit", "txt", 1, "Name",
+         "INSERT INTO FormMast (AutoTrNo, Code, Name, TPer1, TPer2, TPer3, ExciseFlg) VALUES (3, 'A', 'A', 9, 9, 18, 0), "
+         "(8, 'B', 'B', 9, 9, 18, 0)",
+         {{"txt", 0, "NEW"}, {"txt", 1, "NEW"}, {"txt", 2, "9"}, {"txt", 3, "9"}, {"txt", 4, "18"}}},
+        {"VAT form", [] { return std::make_unique<frmFormMaster>(Conn, MainConn); }, &MainConn, "FormMast",
+         "AutoTrNo", "InEdit", "txt", 1, "Name",
+         "INSERT INTO FormMast (AutoTrNo, Code, Name, ExciseFlg) VALUES (13, 'VA', 'VA', 1), (18, 'VB', 'VB', 1)",
+         {{"txt", 0, "NEW"}, {"txt", 1, "NEW"}}},
+        {"bill series", [] { return std::make_unique<FrmBillSr>(Conn, MainConn); }, &MainConn, "billsrno", "id",
+         "InEdit", "Text1", 0, "Srno", "INSERT INTO billsrno (id, Srno, InEdit) VALUES (3, 'A', 0), (8, 'B', 0)", {}},
+        {"company", [] { return std::make_unique<CompanyMast>(Conn, MainConn, SrvConn); }, &Conn, "mycomp",
+         "AutoTrNo", "Editing", "Text1", 0, "Ac_Name",
+         "INSERT INTO mycomp (AutoTrNo, Ac_Name) VALUES (3, 'A'), (8, 'B')", {}},
+    };
+}
+
+class RecordWindowTest : public WorkstationTest {
+protected:
+    void TearDown() override
+    {
+        for (const Window &w : windows())
+            w.db->setBeforeStatementHook({});
+        WorkstationTest::TearDown();
+    }
+    RecordWindow &open(const Window &c)
+    {
+        if (*c.rows)
+            c.db->execute(QString::fromLatin1(c.rows));
+        window = c.open();
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return *window;
+    }
+    void click(const char *command)
+    {
+        auto *button = window->find<CommandButton>(QStringLiteral("Cmd") + QLatin1String(command));
+        if (!button)
+            button = window->find<CommandButton>(QStringLiteral("Btn") + QLatin1String(command));
+        ASSERT_TRUE(button) << command;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void press(Qt::Key key)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && window->isAncestorOf(focus) ? focus : window.get(), key);
+    }
+    TextBox *box(const char *name, int index) const { return window->find<TextBox>(QString::fromLatin1(name), index); }
+    QString stored(const Window &c, long id, const char *column)
+    {
+        return c.db
+            ->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                         .arg(QString::fromLatin1(column), QString::fromLatin1(c.table), QString::fromLatin1(c.key))
+                         .arg(id))
+            .toString();
+    }
+    long rows(const Window &c)
+    {
+        return long(c.db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(c.table)).toLongLong());
+    }
+    // The record's write fails on the server, as it would with the server gone.
+    void failWrites(const Window &c)
+    {
+        const QString write = QStringLiteral(" Update ") + QString::fromLatin1(c.table) + QStringLiteral(" set ");
+        c.db->setBeforeStatementHook([write](const QString &sql) {
+            if (sql.startsWith(write))
+                throw DbError(DbError::GeneralFailure, QStringLiteral("The server went away."));
+        });
+    }
+
+    std::unique_ptr<RecordWindow> window;
+};
+
+}  // namespace
+
+// A save the server fails: the operator is told once, the edit's row lock is given
+// back and the record shown before is shown again as stored; nothing is written.
+TEST_F(RecordWindowTest, AFailedSaveGoesBackToTheRecordShownBefore)
+{
+    std::vector<Window> saved = windows();
+    saved.resize(6);  // the bill series and the company keep what was typed (their own tests)
+    for (const Window &c : saved) {
+        SCOPED_TRACE(c.name);
+        RecordWindow &w = open(c);
+        const long before = w.shownId();
+        const QString name = stored(c, before, c.column);
+        const long count = rows(c);
+
+        click("Edit");
+        ASSERT_EQ(w.state(), RecordWindow::State::Editing);
+        box(c.box, c.index)->setFocus();
+        QTest::keyClick(box(c.box, c.index), Qt::Key_End);
+        WidgetDriver::typeText(box(c.box, c.index), QStringLiteral("X"));
+        failWrites(c);
+        messages->clear();
+        click("Save");
+        c.db->setBeforeStatementHook({});
+        ASSERT_EQ(messages->prompts().size(), 1) << messages->prompts().join(u'|').toStdString();
+        EXPECT_TRUE(messages->prompts()[0].startsWith(QStringLiteral("Cannot Save Record !!! ")))
+            << messages->prompts()[0].toStdString();
+        EXPECT_EQ(w.state(), RecordWindow::State::Browse);
+        EXPECT_EQ(w.shownId(), before);
+        EXPECT_EQ(box(c.box, c.index)->text(), name);
+        EXPECT_EQ(stored(c, before, c.column), name);
+        EXPECT_EQ(stored(c, before, c.flag), QStringLiteral("0"));
+
+        click("Add");
+        ASSERT_EQ(w.state(), RecordWindow::State::Adding);
+        for (const Typed &t : c.added)
+            WidgetDriver::typeText(box(t.box, t.index), QString::fromLatin1(t.text));
+        failWrites(c);
+        messages->clear();
+        click("Save");
+        c.db->setBeforeStatementHook({});
+        ASSERT_EQ(messages->prompts().size(), 1) << messages->prompts().join(u'|').toStdString();
+        EXPECT_EQ(w.state(), RecordWindow::State::Browse);
+        EXPECT_EQ(w.shownId(), before);
+        EXPECT_EQ(box(c.box, c.index)->text(), name);
+        EXPECT_EQ(rows(c), count);
+        window.reset();
+    }
+}
+
+// Another workstation holds the record: Edit is refused and leaves that lock; once
+// it is free, Edit starts from the record as stored meanwhile. Esc leaves the window
+// only while no record is entered, so an edit's lock is never left behind.
+TEST_F(RecordWindowTest, ARecordHeldElsewhereAndEscWhileEditing)
+{
+    for (const Window &c : windows()) {
+        SCOPED_TRACE(c.name);
+        RecordWindow &w = open(c);
+        const long id = w.shownId();
+        c.db->execute(QStringLiteral("UPDATE %1 SET %2 = 1, %3 = 'ZZ' WHERE %4 = %5")
+                          .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.flag), QString::fromLatin1(c.column),
+                               QString::fromLatin1(c.key))
+                          .arg(id));
+        messages->clear();
+        click("Edit");
+        EXPECT_EQ(w.state(), RecordWindow::State::Browse);
+        EXPECT_EQ(messages->prompts().size(), 1);
+        EXPECT_EQ(stored(c, id, c.flag), QStringLiteral("1"));
+
+        c.db->execute(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3 = %4")
+                          .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.flag), QString::fromLatin1(c.key))
+                          .arg(id));
+        click("Edit");
+        ASSERT_EQ(w.state(), RecordWindow::State::Editing);
+        EXPECT_EQ(box(c.box, c.index)->text(), QStringLiteral("ZZ"));
+        EXPECT_EQ(stored(c, id, c.flag), QStringLiteral("1"));
+        press(Qt::Key_Escape);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.state(), RecordWindow::State::Editing);
+
+        click("Cancel");
+        EXPECT_EQ(w.state(), RecordWindow::State::Browse);
+        EXPECT_EQ(stored(c, id, c.flag), QStringLiteral("0"));
+        messages->queueAnswer(Msg::Yes);  // the consignee master asks first
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+        window.reset();
+    }
+}
