@@ -53,6 +53,9 @@ struct DocumentTotals {
     int components;
 };
 const DocumentTotals documentTotals[] = {
+    // The cess sales window keeps the item's two cess totals; the other sales
+    // windows leave the second at 0 on the header and the lines alike.
+    {"Inv_Mast", "Inv_Sub", "EntryMode = 1", 5},
     {"Pur_Mast", "Pur_Sub", "EntryMode = 1", 3},
     // The GST notes keep the item's two cess totals beside the GST.
     {"Db_Mast", "Db_Sub", "EntryMode = 1", 5},
@@ -132,7 +135,9 @@ QString postingsQuery(const AdjustmentLedgers &special)
     return parts.join(QStringLiteral(" UNION ALL "));
 }
 
-QStringList lines(const ResultData &r)
+}  // namespace
+
+QStringList differenceLines(const ResultData &r)
 {
     QStringList out;
     for (const auto &row : r.rows) {
@@ -144,8 +149,6 @@ QStringList lines(const ResultData &r)
     return out;
 }
 
-}  // namespace
-
 QStringList ledgerBalanceDifferences(Connection &year, const YearContext &context)
 {
     return ledgerBalanceDifferences(year, AdjustmentLedgers{context.autoVouchers.kapatAuto, context.autoVouchers.tdsAuto});
@@ -153,7 +156,7 @@ QStringList ledgerBalanceDifferences(Connection &year, const YearContext &contex
 
 QStringList ledgerBalanceDifferences(Connection &year, const AdjustmentLedgers &special)
 {
-    QStringList out = lines(year.fetch(
+    QStringList out = differenceLines(year.fetch(
         QStringLiteral("SELECT m.AutoTrNo AS ledger, m.CL_BAL AS stored, IFNULL(m.OP_BAL, 0) + IFNULL(p.total, 0) AS expected "
                        "FROM Master m LEFT JOIN (SELECT ledger, SUM(amount) AS total FROM (")
         + postingsQuery(special)
@@ -161,7 +164,7 @@ QStringList ledgerBalanceDifferences(Connection &year, const AdjustmentLedgers &
                          "WHERE m.CL_BAL IS NULL OR m.CL_BAL <> IFNULL(m.OP_BAL, 0) + IFNULL(p.total, 0)")));
     // Postings to a ledger that Master does not hold reach no balance at all: the
     // join above from Master cannot see them.
-    out << lines(year.fetch(QStringLiteral("SELECT p.ledger AS missing_ledger, SUM(p.amount) AS posted FROM (") + postingsQuery(special)
+    out << differenceLines(year.fetch(QStringLiteral("SELECT p.ledger AS missing_ledger, SUM(p.amount) AS posted FROM (") + postingsQuery(special)
                             + QStringLiteral(") AS p LEFT JOIN Master m ON m.AutoTrNo = p.ledger WHERE p.ledger IS NOT NULL "
                                              "AND m.AutoTrNo IS NULL GROUP BY p.ledger HAVING SUM(ABS(p.amount)) <> 0")));
     return out;
@@ -174,7 +177,7 @@ QStringList itemStockDifferences(Connection &year)
         moves << QStringLiteral("SELECT ItemAuto AS item, %1 * SUM(IFNULL(Qty, 0)) AS qty, %1 * SUM(IFNULL(Amount, 0)) "
                                 "AS value FROM %2 WHERE ItemAuto > 0 GROUP BY ItemAuto")
                      .arg(n(t.stockSign), QString::fromLatin1(t.lines));
-    return lines(year.fetch(
+    return differenceLines(year.fetch(
         QStringLiteral("SELECT i.Autotrno AS item, i.ClQty AS stored_qty, IFNULL(i.OpQty, 0) + IFNULL(s.qty, 0) AS expected_qty, "
                        "i.ClValue AS stored_value, IFNULL(i.OpValue, 0) + IFNULL(s.value, 0) AS expected_value "
                        "FROM ItemMaster i LEFT JOIN (SELECT item, SUM(qty) AS qty, SUM(value) AS value FROM (")
@@ -189,7 +192,7 @@ QStringList billDifferences(Connection &year)
     QStringList out;
     // The bill of every sale, purchase and unregistered-dealer bill, at its amount.
     for (const char *header : {"Inv_Mast", "Pur_Mast", "PurMast"})
-        out << lines(year.fetch(
+        out << differenceLines(year.fetch(
             QStringLiteral("SELECT h.ACAutotrno AS bill, h.NetAmount AS document_amount, a.bill_amt AS stored_amount "
                            "FROM %1 h LEFT JOIN A_Mast a ON a.autotrno = h.ACAutotrno "
                            "WHERE h.ACAutotrno IS NOT NULL AND h.ACAutotrno <> '' AND "
@@ -198,7 +201,7 @@ QStringList billDifferences(Connection &year)
     // The outstanding bill says what the document says: party, bill number, date
     // and which side it stands on.
     for (const BillKeeper &k : billKeepers) {
-        out << lines(year.fetch(
+        out << differenceLines(year.fetch(
             QStringLiteral("SELECT h.ACAutotrno AS bill, h.%2 AS document_bill_no, a.bill_no AS stored_bill_no, "
                            "h.%3 AS document_party, a.party AS stored_party, DATE(h.BillDate) AS document_date, "
                            "a.bill_date AS stored_date, a.purcflag AS stored_flag "
@@ -219,36 +222,36 @@ QStringList billDifferences(Connection &year)
                 holders << QStringLiteral("SELECT ACAutotrno AS code FROM %1 WHERE ACAutotrno IS NOT NULL")
                                .arg(QString::fromLatin1(header));
         const QString held = holders.join(QStringLiteral(" UNION ALL "));
-        out << lines(year.fetch(
+        out << differenceLines(year.fetch(
             QStringLiteral("SELECT a.autotrno AS bill_without_document FROM A_Mast a WHERE a.autotrno REGEXP "
                            "'^[0-9]{2}%1[0-9]{7}$' AND IFNULL(a.op_flag, 0) NOT IN (1, -1) AND NOT EXISTS "
                            "(SELECT 1 FROM (%2) d WHERE d.code = a.autotrno)")
                 .arg(QString::fromLatin1(l.letter), held)));
-        out << lines(year.fetch(QStringLiteral("SELECT code AS bill_held_twice, COUNT(*) AS documents FROM (%1) d "
+        out << differenceLines(year.fetch(QStringLiteral("SELECT code AS bill_held_twice, COUNT(*) AS documents FROM (%1) d "
                                                "WHERE code <> '' GROUP BY code HAVING COUNT(*) > 1")
                                     .arg(held)));
     }
     // What is received against a bill is the sum of its adjustments: receipts
     // against purchases ("P") add, the others take away.
-    out << lines(year.fetch(QStringLiteral(
+    out << differenceLines(year.fetch(QStringLiteral(
         "SELECT a.autotrno AS bill, a.rec_amt AS stored_received, IFNULL(b.received, 0) AS expected_received "
         "FROM A_Mast a LEFT JOIN (SELECT bautotrno, SUM(CASE WHEN plflag = 'P' THEN 1 ELSE -1 END * "
         "(IFNULL(rec_amt, 0) + IFNULL(tdsamt, 0) + IFNULL(kapatamt, 0))) AS received FROM B_Mast GROUP BY bautotrno) AS b "
         "ON b.bautotrno = a.autotrno WHERE a.rec_amt IS NULL OR a.rec_amt <> IFNULL(b.received, 0)")));
     // A bill raised by a voucher line (keyed by the line key) carries the line's
     // reference number, party and amount ...
-    out << lines(year.fetch(QStringLiteral(
+    out << differenceLines(year.fetch(QStringLiteral(
         "SELECT a.autotrno AS line_bill, a.bill_no AS stored_number, m.tr_no AS line_number, a.party AS stored_party, "
         "m.code AS line_party, a.bill_amt AS stored_amount, m.amount AS line_amount "
         "FROM A_Mast a JOIN mast_trm m ON m.mauto = a.autotrno "
         "WHERE NOT (a.bill_no <=> m.tr_no) OR NOT (a.party <=> m.code) OR NOT (a.bill_amt <=> ROUND(m.amount, 2))")));
     // ... and goes with it.
-    out << lines(year.fetch(QStringLiteral(
+    out << differenceLines(year.fetch(QStringLiteral(
         "SELECT a.autotrno AS line_bill_without_line FROM A_Mast a "
         "WHERE a.autotrno REGEXP '^[0-9]{2}[A-Za-z][0-9]{10}$' "
         "AND NOT EXISTS (SELECT 1 FROM mast_trm m WHERE m.mauto = a.autotrno)")));
     // Every adjustment names a bill that exists.
-    out << lines(year.fetch(QStringLiteral(
+    out << differenceLines(year.fetch(QStringLiteral(
         "SELECT b.bautotrno AS missing_bill, b.trsubtrno AS line, b.Autotrno AS entry FROM B_Mast b "
         "WHERE b.bautotrno IS NOT NULL AND b.bautotrno <> '' "
         "AND NOT EXISTS (SELECT 1 FROM A_Mast a WHERE a.autotrno = b.bautotrno)")));
@@ -282,7 +285,7 @@ QStringList documentTotalDifferences(Connection &year)
                        .arg(slots);
         shown << QStringLiteral("h.GrossAmount AS stored_gross, IFNULL(l.GrossAmount, 0) AS lines_gross")
               << QStringLiteral("h.OtherAmount AS stored_other, h.NetAmount AS stored_net");
-        out << lines(year.fetch(QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+        out << differenceLines(year.fetch(QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
                                 + QString::fromLatin1(d.header) + QStringLiteral(" h LEFT JOIN (SELECT s.MainAuto, ")
                                 + sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
                                 + QString::fromLatin1(d.lines)

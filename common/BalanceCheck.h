@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class Connection;
+struct ResultData;
 
 // Checks that the running figures agree with the stored documents: every
 // ledger's closing balance, every item's stock and every bill's outstanding row
@@ -34,6 +35,11 @@ QStringList itemStockDifferences(Connection &year);
 // by a voucher line against that line (reference number, party, amount; none
 // without its line), and every adjustment's bill present.
 QStringList billDifferences(Connection &year);
-// The header totals of the GST trading documents (AMOUNT, TAXAMT, TAXAMT1 to 3,
-// GrossAmount, OtherAmount, NetAmount) against their lines and other-tax slots.
+// The header totals of the GST trading documents, sales, purchases and notes
+// (AMOUNT, TAXAMT, TAXAMT1 and on, GrossAmount, OtherAmount, NetAmount), against
+// their lines and other-tax slots.
 QStringList documentTotalDifferences(Connection &year);
+
+// The rows of a check's query as its readable lines, "column=value, ..." each,
+// Null as "Null".
+QStringList differenceLines(const ResultData &rows);

@@ -702,8 +702,10 @@ bool FrmTransnew::lineLedgerChecked(int row, const QString &code)
 void FrmTransnew::gridAfterColUpdate(int column)
 {
     TDB1->commitPendingEdit();
-    Rows rows = gridRows();
     const int row = TDB1->currentRow();
+    if (column == Amount && row >= 0 && row < LineArray.rowCount())
+        LineArray.setValue(row, Amount, VoucherEntry::heldAmount(LineArray.value(row, Amount)));
+    Rows rows = gridRows();
     if (column == Amount && row >= 0 && size_t(row) < rows.size()
         && !lineAdjustmentsFit(rows[size_t(row)], Amount))
         return;

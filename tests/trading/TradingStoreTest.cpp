@@ -1,3 +1,4 @@
+#include "common/BalanceCheck.h"
 #include "common/Globals.h"
 #include "platform/db/DbError.h"
 #include "trading/SalesKinds.h"
@@ -132,6 +133,43 @@ TEST_F(TradingStoreTest, TheFirstKeyGivesTheFirstBillCode)
     ASSERT_TRUE(saved.saved);
     EXPECT_EQ(saved.id, 1);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select ACAutotrno from Inv_Mast")).toString(), QStringLiteral("24S0000001"));
+}
+
+// The totals check reads the GST sales as it reads purchases and notes: a header
+// total, a component or a line out of step with the rest is found, the cess
+// window's second cess total too; a VAT-era invoice is not its concern.
+TEST_F(TradingStoreTest, TheTotalsCheckFindsSalesThatDisagree)
+{
+    ASSERT_TRUE(saveInvoice(MainConn, context, firstExample()).saved);
+    ASSERT_TRUE(saveInvoice(MainConn, context,
+                            invoice(SalesKinds::invoiceGstRevCess(),
+                                    {keyLine(MainConn, SalesKinds::invoiceGstRevCess(), CessItem, G18Cess, "10", "119", "0",
+                                             "50")},
+                                    QStringLiteral("A0046")))
+                    .saved);
+    ASSERT_TRUE(documentTotalDifferences(MainConn).isEmpty()) << documentTotalDifferences(MainConn).join(u'\n').toStdString();
+    MainConn.execute(QStringLiteral("insert into Inv_Mast (BillNo, EntryMode, NetAmount) values ('V1', 0, 5)"));
+    const struct {
+        const char *name;
+        const char *breaks;
+        const char *mends;
+    } cases[] = {
+        {"net", "update Inv_Mast set NetAmount = NetAmount + 1 where BillNo = 'A0045'",
+         "update Inv_Mast set NetAmount = NetAmount - 1 where BillNo = 'A0045'"},
+        {"CGST total", "update Inv_Mast set TAXAMT1 = TAXAMT1 + 1 where BillNo = 'A0045'",
+         "update Inv_Mast set TAXAMT1 = TAXAMT1 - 1 where BillNo = 'A0045'"},
+        {"second cess total", "update Inv_Mast set TAXAMT5 = 0 where BillNo = 'A0046'",
+         "update Inv_Mast set TAXAMT5 = 5 where BillNo = 'A0046'"},
+        {"a line", "update Inv_Sub set TaxAmt2 = TaxAmt2 + 1", "update Inv_Sub set TaxAmt2 = TaxAmt2 - 1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MainConn.execute(QString::fromLatin1(c.breaks));
+        EXPECT_FALSE(documentTotalDifferences(MainConn).isEmpty());
+        MainConn.execute(QString::fromLatin1(c.mends));
+        EXPECT_TRUE(documentTotalDifferences(MainConn).isEmpty())
+            << documentTotalDifferences(MainConn).join(u'\n').toStdString();
+    }
 }
 
 TEST_F(TradingStoreTest, PostsEachTaxToTheLedgerOfItsSlab)
