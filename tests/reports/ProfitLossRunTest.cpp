@@ -8,6 +8,7 @@
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
 #include "common/YearContext.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/NumberFormat.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
@@ -494,7 +495,7 @@ protected:
         TestInvoice inv;
         inv.kind = &kind;
         inv.document.billNo = TradingStore(kind, MainConn).proposeNumber(series);
-        inv.document.billDate = date;
+        inv.document.billDate = DateCheckingObject::text(date);
         inv.document.billType = 1;
         inv.document.partyAuto = party;
         inv.document.acAuto = account;
@@ -578,7 +579,9 @@ protected:
     void singleLine(const char *window, int ledger, int party, const char *amount, const char *date)
     {
         const SingleLineKind &kind = *SingleLineKinds::byWindow(QString::fromLatin1(window));
-        SingleLineStore::save(kind, 0, QStringLiteral("1"),
+        SingleLineStore::save(kind, context,
+                              DateCheckingObject::text(QDate::fromString(QString::fromLatin1(date), Qt::ISODate)), 0,
+                              QStringLiteral("1"),
                               VoucherRows::singleLineRow(kind.entryType, ledger, party, QString::fromLatin1(amount),
                                                          QString::fromLatin1(date)),
                               MainConn);
