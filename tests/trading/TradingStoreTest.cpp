@@ -377,8 +377,8 @@ TEST_F(TradingStoreTest, RefusedBeforeAnythingIsWritten)
 
 // Each refusal is told in its own words, once, with nothing written: the year's
 // turn another workstation holds, a number longer than its column, a day that does
-// not exist, a date of another year, a line's figure that is no number. A delete
-// without the turn is told the same way.
+// not exist, a date of another year, a lost connection, a line's figure that is no
+// number. A delete without the turn is told the same way.
 TEST_F(TradingStoreTest, EachRefusalIsToldInItsOwnWords)
 {
     const QString turn =
@@ -404,6 +404,7 @@ TEST_F(TradingStoreTest, EachRefusalIsToldInItsOwnWords)
         QString message;
         std::optional<QString> qty;  // the line as the grid holds it, when the case types one
         bool turnHeld = false;
+        bool connectionLost = false;  // the server goes away as the lines are written
     } cases[] = {
         {"the year's turn", [](TestInvoice &) {}, turn, std::nullopt, true},
         {"a number too long", [](TestInvoice &inv) { inv.document.billNo = QString(31, u'7'); },
@@ -412,6 +413,8 @@ TEST_F(TradingStoreTest, EachRefusalIsToldInItsOwnWords)
          QStringLiteral("Date you have enterd is not valid\r\nPlease Insert The Valid Date . . .")},
         {"another year", [](TestInvoice &inv) { inv.document.billDate = QStringLiteral("01/04/2025"); },
          QStringLiteral("Please Enter Date In Between\r\n01/04/2024 and 31/03/2025. . .")},
+        {"a lost connection", [](TestInvoice &) {},
+         QStringLiteral("Lost connection to server during query"), std::nullopt, false, true},
         {"a quantity that is no number", [](TestInvoice &) {},
          QStringLiteral("Line 1: The amount \"1,0000\" cannot be read: write it without commas, or grouped as "
                         "1,000.50 or 1,00,000.50."),
@@ -430,8 +433,13 @@ TEST_F(TradingStoreTest, EachRefusalIsToldInItsOwnWords)
         std::optional<DocumentSave> holding;
         if (c.turnHeld)
             holding.emplace(other);
-        const TradingStore::Saved saved =
-            store.save(context, inv.document, headerWriterFor(inv, context.user), c.qty ? typedQty(*c.qty) : linesWriterFor(inv));
+        TradingLinesWriter lines = c.qty ? typedQty(*c.qty) : linesWriterFor(inv);
+        if (c.connectionLost)
+            lines = [](Connection &, long) {
+                throw DbError(DbError::GeneralFailure, QStringLiteral("Lost connection to server during query"),
+                              QStringLiteral("HY000"), 2013);
+            };
+        const TradingStore::Saved saved = store.save(context, inv.document, headerWriterFor(inv, context.user), lines);
         holding.reset();
         EXPECT_FALSE(saved.saved);
         EXPECT_EQ(messages->prompts(), QStringList{c.message});

@@ -387,6 +387,8 @@ TEST_F(VoucherStoreTest, TheHeaderRowAndTheLinesAsWritten)
     VoucherStore::Header h = headerOf(42, "CP", "CASH", "-1500");
     YearContext year17 = context;
     year17.yearShort = QStringLiteral("17");
+    year17.yearStartDate = QStringLiteral("01/04/2017");
+    year17.yearEndDate = QStringLiteral("31/03/2018");
     h.date = QStringLiteral("05/04/2017");
     year17.user.id = 7;
     VoucherStore::save(MainConn, year17, h, rowsOf(42, {{"A", "1500", "D"}}, "17", "D"));
