@@ -189,7 +189,7 @@ void FrmTransnew::saveClick()
     if (!DateChecker.isValidDate(date_->text())) {
         if (date_->isEnabled())
             date_->setFocus();
-        refuse(QStringLiteral("Invalid Date"));
+        refuse(QString::fromLatin1(VoucherHeader::InvalidDate));
         date_->setText(QStringLiteral("  /  /    "));
         return;
     }
@@ -380,7 +380,7 @@ void FrmTransnew::deleteClick()
         return;
     VoucherStore::Deleted d;
     try {
-        d = VoucherStore::remove(year_, context, CurrentId);
+        d = VoucherStore::remove(master_, year_, context, CurrentId);
     } catch (const DocumentRefused &e) {
         msgBox(e.message(), Msg::Information, Title);
         return;

@@ -1,6 +1,7 @@
 #include "tests/reports/ClosingChain.h"
 
 #include "common/Globals.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/db/Connection.h"
 #include "reports/final/FinalStatementBuilder.h"
 #include "reports/final/ProfitLossRun.h"
@@ -33,7 +34,7 @@ TradingStore::Saved trade(Connection &year, const YearContext &context, const Tr
     TestInvoice inv;
     inv.kind = &kind;
     inv.document.billNo = TradingStore(kind, year).proposeNumber(series);
-    inv.document.billDate = date;
+    inv.document.billDate = DateCheckingObject::text(date);
     inv.document.billType = 1;
     inv.document.partyAuto = party;
     inv.document.acAuto = account;
@@ -105,10 +106,13 @@ BillPage settle(Connection &year, const YearContext &context, long saleId, const
     };
 }
 
-void singleLine(Connection &year, const char *window, int ledger, int party, const char *amount, const char *date)
+void singleLine(Connection &year, const YearContext &context, const char *window, int ledger, int party,
+                const char *amount, const char *date)
 {
     const SingleLineKind &kind = *SingleLineKinds::byWindow(QString::fromLatin1(window));
-    SingleLineStore::save(kind, 0, QStringLiteral("1"),
+    SingleLineStore::save(kind, context,
+                          DateCheckingObject::text(QDate::fromString(QString::fromLatin1(date), Qt::ISODate)), 0,
+                          QStringLiteral("1"),
                           VoucherRows::singleLineRow(kind.entryType, ledger, party, QString::fromLatin1(amount),
                                                      QString::fromLatin1(date)),
                           year);

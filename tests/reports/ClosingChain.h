@@ -40,7 +40,8 @@ void voucher(Connection &year, const YearContext &context, const char *typeCode,
 // The bill page settling the sales bill by the line's amount, with kasar and TDS besides.
 BillPage settle(Connection &year, const YearContext &context, long saleId, const char *kasar, const char *tds);
 // A single-line voucher of the window's kind (date yyyy-MM-dd).
-void singleLine(Connection &year, const char *window, int ledger, int party, const char *amount, const char *date);
+void singleLine(Connection &year, const YearContext &context, const char *window, int ledger, int party,
+                const char *amount, const char *date);
 
 // The final statement of the purpose (TradSim, BalSim) built into the work tables
 // of the master database.

@@ -8,6 +8,7 @@
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
 #include "common/YearContext.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/NumberFormat.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
@@ -472,7 +473,7 @@ protected:
     }
     void singleLine(const char *window, int ledger, int party, const char *amount, const char *date)
     {
-        ClosingChain::singleLine(MainConn, window, ledger, party, amount, date);
+        ClosingChain::singleLine(MainConn, context, window, ledger, party, amount, date);
     }
 
     // The year: purchases of 31,000 less a debit note of 1,000 back to the

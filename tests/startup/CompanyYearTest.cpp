@@ -609,9 +609,9 @@ TEST_F(CompanyYearTest, AYearTheProgramOpenedRunsThroughTheFinalAccounts)
                 ClosingChain::settle(MainConn, context, sale.id, "500", "500"));
         voucher(MainConn, context, "BP", bank, {{supplier, QStringLiteral("35400"), "D"}, {rent, QStringLiteral("4000"), "D"}},
                 "30/11/2024");
-        singleLine(MainConn, "frmBP", bank, supplier, "10000", "2024-12-05");
+        singleLine(MainConn, context, "frmBP", bank, supplier, "10000", "2024-12-05");
         voucher(MainConn, context, "CP", cash, {{rent, QStringLiteral("500"), "D"}}, "10/12/2024");
-        singleLine(MainConn, "frmCPEntry", cash, rent, "500", "2024-12-20");
+        singleLine(MainConn, context, "frmCPEntry", cash, rent, "500", "2024-12-20");
         voucher(MainConn, context, "CR", cash, {{commission, QStringLiteral("2000"), "C"}}, "15/01/2025");
 
         const auto booksAgree = [&] {
