@@ -196,7 +196,7 @@ void SaveEditedPurchaseOf20LinesInTheStore(benchmark::State &state)
         }
         d.id = w.CurAutotrno;
         d.billNo = w.txt(0)->text();
-        d.billDate = QDate(2024, 6, 1);
+        d.billDate = QStringLiteral("01/06/2024");
         d.billType = 0;
         if (ComboBox *type = w.combo(QStringLiteral("cbobilltype")); type && type->currentIndex() >= 0)
             d.billType = type->ItemData(type->currentIndex());

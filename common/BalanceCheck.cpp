@@ -53,6 +53,9 @@ struct DocumentTotals {
     int components;
 };
 const DocumentTotals documentTotals[] = {
+    // The cess sales window keeps the item's two cess totals; the other sales
+    // windows leave the second at 0 on the header and the lines alike.
+    {"Inv_Mast", "Inv_Sub", "EntryMode = 1", 5},
     {"Pur_Mast", "Pur_Sub", "EntryMode = 1", 3},
     // The GST notes keep the item's two cess totals beside the GST.
     {"Db_Mast", "Db_Sub", "EntryMode = 1", 5},

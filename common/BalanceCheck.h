@@ -35,9 +35,11 @@ QStringList itemStockDifferences(Connection &year);
 // by a voucher line against that line (reference number, party, amount; none
 // without its line), and every adjustment's bill present.
 QStringList billDifferences(Connection &year);
-// The header totals of the GST trading documents (AMOUNT, TAXAMT, TAXAMT1 to 3,
-// GrossAmount, OtherAmount, NetAmount) against their lines and other-tax slots.
+// The header totals of the GST trading documents, sales, purchases and notes
+// (AMOUNT, TAXAMT, TAXAMT1 and on, GrossAmount, OtherAmount, NetAmount), against
+// their lines and other-tax slots.
 QStringList documentTotalDifferences(Connection &year);
-// A check's rows as its lines: "column=value, ..." per row, Null for a Null. For
-// the checks of the other folders (the automatic journals', the bill pages').
-QStringList differenceLines(const ResultData &r);
+
+// The rows of a check's query as its readable lines, "column=value, ..." each,
+// Null as "Null".
+QStringList differenceLines(const ResultData &rows);

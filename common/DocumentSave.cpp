@@ -1,5 +1,6 @@
 #include "DocumentSave.h"
 
+#include "platform/MessageLayer.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
@@ -115,7 +116,7 @@ void DocumentSave::refuseWithoutTurn(bool turn)
     // The year's turn is held for the few milliseconds of a save: waiting longer
     // than a few seconds means another workstation is stuck or running something
     // long, and the operator is told at once rather than kept waiting.
-    throw DbError(DbError::GeneralFailure,
+    throw TurnRefused(DbError::GeneralFailure,
                   turn ? QStringLiteral("Another workstation is saving a document of this year. Please try again "
                                         "in a moment.")
                        : QStringLiteral("Another workstation is still saving a document of the same series. Please "
@@ -186,6 +187,25 @@ void DocumentSave::releaseLocks()
         }
     }
     locks_.clear();
+}
+
+std::optional<QString> toldFailure(const std::exception &failure)
+{
+    if (const auto *refused = dynamic_cast<const DocumentRefused *>(&failure))
+        return refused->message();
+    if (const auto *turn = dynamic_cast<const TurnRefused *>(&failure))
+        return turn->description();
+    if (const auto *e = dynamic_cast<const DbError *>(&failure); e && e->isConnectionLost())
+        return e->description();
+    return std::nullopt;
+}
+
+void tellFailure(const std::exception &failure, const QString &seriousError)
+{
+    if (const std::optional<QString> told = toldFailure(failure))
+        msgBox(*told, Msg::Information);
+    else
+        msgBox(seriousError, Msg::Critical);
 }
 
 void runDocumentSave(Connection &connection, const std::function<void(DocumentSave &)> &body, DocumentSave::Turn turn)

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/db/DbError.h"
+
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -81,6 +85,22 @@ public:
 private:
     QString message_;
 };
+
+// The year's turn, or a series' lock, was not had in time: another workstation is
+// saving. Nothing was written; the operator may simply try again.
+class TurnRefused : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// What the operator is told when a save, edit or delete did not go through: a
+// refusal's own message, the year's turn not had, or the lost connection in its
+// own words. None for a failure nobody expected: the window then shows its
+// serious-error text.
+std::optional<QString> toldFailure(const std::exception &failure);
+// Shows the operator those words, or, for a failure nobody expected, the window's
+// serious-error text.
+void tellFailure(const std::exception &failure, const QString &seriousError);
 
 // Runs a whole save as one unit, committed when the body returns, and runs it
 // again when the server chose it as the victim of a deadlock with another

@@ -28,6 +28,11 @@ void showRefusal(const DbError &e)
     msgBox(e.description(), Msg::Critical, Title);
 }
 
+void noRights()
+{
+    msgBox(QStringLiteral("Sorry.......You Have No Rights ........."), Msg::OkOnly);
+}
+
 }  // namespace
 
 bool Chk_Rights(Connection &master, const YearContext::User &user, const QString &procedureNo)
@@ -49,8 +54,15 @@ bool Chk_Rights(Connection &master, const YearContext::User &user, const QString
         }
     }
     if (!answer)
-        msgBox(QStringLiteral("Sorry.......You Have No Rights ........."), Msg::OkOnly);
+        noRights();
     return answer;
+}
+
+bool administratorOnly(const YearContext::User &user)
+{
+    if (!user.isAdmin)
+        noRights();
+    return user.isAdmin;
 }
 
 bool Chk_Data_Lock(const YearContext::Lock &lock, const QDate &entryDate)

@@ -23,6 +23,11 @@ extern Recordset AdRights;
 // change made on another workstation counts at once. A refusal shows its message.
 bool Chk_Rights(Connection &master, const YearContext::User &user, const QString &procedureNo);
 
+// True when the operator is an administrator; otherwise false after the same
+// refusal as Chk_Rights. The routines kept for administrators (users and their
+// rights, the year lock, the lock reset) ask it themselves, whoever calls them.
+bool administratorOnly(const YearContext::User &user);
+
 // False, after its message, when the year is locked up to a day on or after the
 // date. The lock is the one the caller's context holds: the one read when the year
 // was opened, or set since in the year lock window.

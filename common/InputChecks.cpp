@@ -54,9 +54,14 @@ QString dateMessageTitle()
     return QStringLiteral("VELMOR Message");
 }
 
+bool isBlankDate(const QString &text)
+{
+    return text == BlankMask || text.trimmed().isEmpty() || text == QLatin1String("  /  /    ");
+}
+
 TypedDate checkTypedDate(const QString &text, bool notBlank, const YearContext *inYear)
 {
-    if (text == BlankMask || text.trimmed().isEmpty() || text == QLatin1String("  /  /    ")) {
+    if (isBlankDate(text)) {
         if (notBlank)
             return refused(QStringLiteral("Insert The Date !!! \r\n Blank Date Not Allow ! ! !"));
         TypedDate t;
@@ -92,16 +97,33 @@ TypedDate checkTypedDate(const QString &text, bool notBlank, const YearContext *
     if (!date.isValid() || monthText.contains(u'_') || year.contains(u'_'))
         return refused(MessageC);
     if (inYear) {
-        const QDate first = DateCheckingObject::parse(inYear->yearStartDate);
-        const QDate last = DateCheckingObject::parse(inYear->yearEndDate);
-        if (first.isValid() && last.isValid() && (date < first || date > last))
-            return refused(QStringLiteral("Please Enter Date In Between\r\n") + DateCheckingObject::text(first)
-                           + QStringLiteral(" and ") + DateCheckingObject::text(last) + QStringLiteral(". . ."));
+        if (const std::optional<QString> outside = outsideYearRefusal(date, *inYear))
+            return refused(*outside);
     }
     TypedDate t;
     t.accepted = true;
     t.text = completed;
     return t;
+}
+
+std::optional<QString> outsideYearRefusal(const QDate &date, const YearContext &year)
+{
+    const QDate first = DateCheckingObject::parse(year.yearStartDate);
+    const QDate last = DateCheckingObject::parse(year.yearEndDate);
+    if (!first.isValid() || !last.isValid() || (date >= first && date <= last))
+        return std::nullopt;
+    return QStringLiteral("Please Enter Date In Between\r\n") + DateCheckingObject::text(first) + QStringLiteral(" and ")
+           + DateCheckingObject::text(last) + QStringLiteral(". . .");
+}
+
+std::optional<QString> storedDateRefusal(const QString &text, const YearContext *inYear)
+{
+    const QDate date = DateCheckingObject::parse(text);
+    if (date.isValid())
+        return inYear ? outsideYearRefusal(date, *inYear) : std::nullopt;
+    const TypedDate t = checkTypedDate(text, true, inYear);
+    // A text the box would still complete ("05/06/7___") is no date as it stands.
+    return t.accepted ? MessageC : t.message;
 }
 
 QString Month_End_Date(const QString &date)

@@ -2,9 +2,11 @@
 
 #include "common/DocumentSave.h"
 #include "common/SqlLiterals.h"
+#include "common/TextLimits.h"
 #include "platform/Decimal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FieldTypes.h"
 #include "platform/db/SqlText.h"
 
 #include <QMutex>
@@ -330,12 +332,40 @@ bool isEmptyLine(const QStringList &definitions, const std::vector<DbValue> &row
     return true;
 }
 
+namespace {
+
+// Why a line cannot be written as the grid shows it, or none: a figure that is no
+// number (it would be stored as no number), a text longer than its column.
+std::optional<QString> lineProblem(Connection &connection, const QString &table, const std::vector<LineColumn> &columns,
+                                   const std::vector<DbValue> &row, size_t line)
+{
+    for (const LineColumn &c : columns) {
+        if (c.header || size_t(c.cell) >= row.size() || row[size_t(c.cell)].isNull())
+            continue;
+        const QString text = row[size_t(c.cell)].toString();
+        const QString where = QStringLiteral("Line %1: ").arg(line + 1);
+        if (FieldTypes::isNumber(c.type) && !isReadableFigure(text))
+            return where + unreadableFigureMessage(text);
+        if (FieldTypes::isText(c.type))
+            if (const std::optional<QString> refused = TextLimits::refusal(connection, table, c.column, text))
+                return where + *refused;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void saveLines(Connection &connection, const LinesToSave &lines, const QString &lineQuery, RemovedLines &removed,
                long headerId)
 {
     requirePlain(lines.table);
-    Transaction t(connection);
     const std::vector<LineColumn> columns = lineColumns(lines.definitions, lineColumnTypes(connection, lineQuery));
+    // Refused before any line is written; the document's save ends with nothing
+    // written and tells it once.
+    for (size_t r = 0; r < lines.rows.size(); ++r)
+        if (const std::optional<QString> problem = lineProblem(connection, lines.table, columns, lines.rows[r], r))
+            throw DocumentRefused(*problem);
+    Transaction t(connection);
 
     // Every statement of the lines goes in one call: the rewritten lines, the new
     // ones, the removed ones.

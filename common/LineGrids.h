@@ -104,6 +104,8 @@ bool isEmptyLine(const QStringList &definitions, const std::vector<DbValue> &row
 //   - a row with an id is rewritten whole by lineUpdateStatement;
 //   - each removed line is deleted once, and only when it belongs to this header;
 //   all of these statements go to the server in one call.
+// A line holding a figure that is no number or a text longer than its column is
+// refused with DocumentRefused before any line is written.
 // Joins the caller's transaction (the document's save): a statement that fails,
 // or a saved line another workstation deleted meanwhile, undoes every line
 // written and throws DbError, so the whole document's save rolls back. The

@@ -1,9 +1,12 @@
 #include "RecordForm.h"
 
+#include "common/DocumentSave.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "common/InputChecks.h"
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
+#include "common/TextLimits.h"
 #include "platform/NumberFormat.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CheckBox.h"
@@ -127,22 +130,39 @@ QString assignment(ControlBase *c)
     return column + QStringLiteral(" = ") + value + u',';
 }
 
-// Why a number control's text cannot be saved, or the empty text: a text whose
-// digits run on past a comma that groups nothing would be saved as another amount.
-QString numberProblem(ControlBase *c)
+// Why a bound control's value cannot be saved, or none: a figure that is no
+// number (it would be stored as another amount), a date box holding no date (it
+// would be stored as no date), a text longer than its column. Any date passes:
+// the records saved so are masters, whose dates (openings) need not fall in the year.
+std::optional<QString> valueProblem(ControlBase *c, const QString &table, Connection &connection)
 {
-    if (linkKind(c) != Link::Number)
-        return QString();
+    const QString column = c->Tag().trimmed();
+    QWidget *w = c->asWidget();
     QString text;
-    if (auto *box = qobject_cast<TextBox *>(c->asWidget()))
-        text = box->text();
-    else if (auto *label = qobject_cast<Label *>(c->asWidget()))
-        text = label->text();
-    if (Leading_Number_Is_Whole(text))
-        return QString();
-    return QStringLiteral("The amount \"%1\" cannot be read: write it without commas, or grouped as 1,000.50 or "
-                          "1,00,000.50. Nothing was saved.")
-        .arg(text.trimmed());
+    if (auto *date = qobject_cast<MaskedDateBox *>(w)) {
+        if (date->isBlank())
+            return std::nullopt;
+        return storedDateRefusal(date->text(), nullptr);
+    }
+    if (auto *box = qobject_cast<TextBox *>(w))
+        text = linkKind(c) == Link::Plain ? box->text().trimmed() : box->text();
+    else if (auto *label = qobject_cast<Label *>(w))
+        text = linkKind(c) == Link::Plain ? label->text().trimmed() : label->text();
+    else if (auto *combo = qobject_cast<ComboBox *>(w); combo && c->WhatsThisHelpID() != 1)
+        text = combo->currentText().trimmed();
+    else
+        return std::nullopt;
+    switch (linkKind(c)) {
+    case Link::Number:
+        if (isReadableFigure(text))
+            return std::nullopt;
+        return unreadableFigureMessage(text) + QStringLiteral(" Nothing was saved.");
+    case Link::Plain:
+        return TextLimits::refusal(connection, table, column, text);
+    case Link::Lookup:
+        break;
+    }
+    return std::nullopt;
 }
 
 // A stored value as the window shows it: numbers without trailing zeros, dates
@@ -328,11 +348,18 @@ long Save_Record(Form *form, const QString &table, long key, Connection &connect
                  bool &isNew, bool keepId)
 {
     (void)keepId;
-    for (ControlBase *c : form->controls())
-        if (isBoundControl(c) && !numberProblem(c).isEmpty()) {
-            msgBox(numberProblem(c), Msg::Exclamation);
+    for (ControlBase *c : form->controls()) {
+        if (!isBoundControl(c))
+            continue;
+        if (const std::optional<QString> problem = valueProblem(c, table, connection)) {
+            // Inside a document's save the refusal ends the whole unit, which
+            // tells the operator once; on its own the record is refused here.
+            if (DocumentSave::current(connection))
+                throw DocumentRefused(*problem);
+            msgBox(*problem, Msg::Exclamation);
             return 0;
         }
+    }
     try {
         Transaction t(connection);
         // A record said to be new that exists already is updated; one said to

@@ -22,9 +22,12 @@ class Form;
 // is then left of it). A new record (isNew true, key 0) is inserted and its key
 // read back; an existing one is updated in one statement with the audit columns,
 // which name the operator given. A record another workstation deleted meanwhile
-// is a failed save. A number control whose text cannot be read whole ("1,0000") is
-// refused with a message before anything is written. Joins the caller's
-// transaction when there is one.
+// is a failed save. A value that cannot be stored as shown is refused with its
+// message before anything is written: a number control whose text is no number
+// ("1,0000", "abc"), a date box holding no date, a text longer than its column.
+// Inside a document's save (DocumentSave) that refusal is thrown as
+// DocumentRefused, so the save ends with nothing written and tells it once.
+// Joins the caller's transaction when there is one.
 long Save_Record(Form *form, const QString &table, long key, Connection &connection, const YearContext::User &user,
                  bool &isNew, bool keepId = false);
 

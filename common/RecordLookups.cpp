@@ -120,12 +120,12 @@ bool Find_Record(const QString &column, Recordset &rs, const QString &kind, cons
     return found;
 }
 
-bool Find_Duplicate(const QString &column, Recordset &rs, const QString &kind, const QString &value)
+bool Find_Duplicate(const QString &column, Recordset &rs, const QString &kind, const QString &value, bool adding)
 {
     const QString crit = criterion(column, kind, value);
     const long p = rs.absolutePosition();
     QString editedId;
-    if (!IsNewRecord && p >= 1)
+    if (!adding && p >= 1)
         editedId = rs.value(QStringLiteral("Autotrno")).toString();
     if (p == Recordset::PositionUnknown || p < 1)
         return false;
@@ -133,8 +133,8 @@ bool Find_Duplicate(const QString &column, Recordset &rs, const QString &kind, c
     const long q = searchFromFirst(rs, crit);
     if (q > 0) {
         const QString foundId = rs.value(QStringLiteral("autotrno")).toString();
-        const bool otherRow = q != p || (rs.recordCount() > 1 && q == 1 && IsNewRecord);
-        duplicate = otherRow && (IsNewRecord || foundId != editedId);
+        const bool otherRow = q != p || (rs.recordCount() > 1 && q == 1 && adding);
+        duplicate = otherRow && (adding || foundId != editedId);
     }
     restorePosition(rs, p);
     return duplicate;

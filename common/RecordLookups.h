@@ -29,8 +29,8 @@ bool Is_Empty_Recordset(const Recordset &rs);
 // column; "I": a number column. The recordset's position is unchanged afterwards.
 bool Find_Record(const QString &column, Recordset &rs, const QString &kind, const QString &value);
 // As Find_Record, but a match counts only when it is not the record being added
-// or edited (IsNewRecord tells which).
-bool Find_Duplicate(const QString &column, Recordset &rs, const QString &kind, const QString &value);
+// (adding) or edited (the recordset's current row).
+bool Find_Duplicate(const QString &column, Recordset &rs, const QString &kind, const QString &value, bool adding);
 
 // A ledger's id from its code, and its code from its id, in a recordset over the
 // whole Master table that the caller keeps open; the empty text when there is none.

@@ -178,3 +178,18 @@ bool Leading_Number_Is_Whole(const QString &text)
     leadingNumberText(text, &misgrouped);
     return !misgrouped;
 }
+
+bool isReadableFigure(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return true;
+    bool misgrouped = false;
+    return !leadingNumberText(text, &misgrouped).isNull() && !misgrouped;
+}
+
+QString unreadableFigureMessage(const QString &typed)
+{
+    return QStringLiteral("The amount \"%1\" cannot be read: write it without commas, or grouped as 1,000.50 or "
+                          "1,00,000.50.")
+        .arg(typed.trimmed());
+}

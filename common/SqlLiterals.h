@@ -34,3 +34,9 @@ QString Leading_Number(const QString &text);
 // ("1,5", "1,0000"): Leading_Number would read only part of what was meant, so
 // such a text is refused, never stored as another amount.
 bool Leading_Number_Is_Whole(const QString &text);
+// True when a figure as typed stores the number it shows: blank (no figure), or a
+// number at its start that Leading_Number reads whole. False for a text with no
+// number at its start ("abc", "-") and for digits running on past a comma.
+bool isReadableFigure(const QString &text);
+// The refusal of a figure that is no number, as the entry windows word it.
+QString unreadableFigureMessage(const QString &typed);

@@ -35,3 +35,9 @@ CREATE TABLE IF NOT EXISTS B_MastOpen (
 -- Sales and purchase bills by consignee, for the check of a ledger's delete.
 ALTER TABLE Inv_Mast ADD INDEX IF NOT EXISTS ix_inv_mast_consignee (ConsigneeAuto);
 ALTER TABLE Pur_Mast ADD INDEX IF NOT EXISTS ix_pur_mast_consignee (ConsigneeAuto);
+
+-- Bill adjustments keep the order they were saved in, which numbers the
+-- automatic kasar and TDS journals; the rows already there are numbered in the
+-- order the table holds them. The removed adjustments keep the columns alike.
+ALTER TABLE B_Mast ADD COLUMN IF NOT EXISTS id INT NOT NULL AUTO_INCREMENT PRIMARY KEY;
+ALTER TABLE b_mastdel ADD COLUMN IF NOT EXISTS id INT NULL;

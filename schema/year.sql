@@ -186,7 +186,8 @@ CREATE TABLE IF NOT EXISTS A_Mast (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Adjustments of voucher lines against bills; rows are found by the line, the
--- voucher or the bill.
+-- voucher or the bill. `id` keeps the order the rows were saved in, which
+-- numbers the automatic kasar and TDS journals.
 CREATE TABLE IF NOT EXISTS B_Mast (
   Autotrno VARCHAR(60) NULL,
   tr_date DATE NULL,
@@ -200,6 +201,8 @@ CREATE TABLE IF NOT EXISTS B_Mast (
   tdsamt DECIMAL(15,2) NULL,
   EntryType VARCHAR(1) NULL,
   cheque VARCHAR(30) NULL,
+  id INT NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (id),
   KEY ix_b_mast_line (trsubtrno, bill_no),
   KEY ix_b_mast_voucher (Autotrno, party),
   KEY ix_b_mast_bill (bautotrno),
@@ -230,6 +233,7 @@ CREATE TABLE IF NOT EXISTS b_mastdel (
   tdsamt DECIMAL(15,2) NULL,
   EntryType VARCHAR(1) NULL,
   cheque VARCHAR(30) NULL,
+  id INT NULL,
   KEY ix_b_mastdel_voucher (Autotrno, party)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 

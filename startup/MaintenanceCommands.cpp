@@ -1,6 +1,7 @@
 #include "MaintenanceCommands.h"
 
 #include "common/ConnectionStrings.h"
+#include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/YearContext.h"
 #include "platform/MessageLayer.h"
@@ -21,14 +22,6 @@ public:
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-bool administratorOnly(const YearContext::User &user)
-{
-    if (user.isAdmin)
-        return true;
-    msgBox(QStringLiteral("Sorry.......You Have No Rights ........."), Msg::OkOnly);
-    return false;
-}
 
 // The server refused the statement's text (a missing column): the expected
 // outcome of a step that has nothing to do.

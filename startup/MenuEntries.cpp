@@ -406,7 +406,7 @@ void run(const MenuEntry &entry, Connection &master, Connection &year)
         if (entry.throughShowComMas)
             Show_Com_Mas();
         else
-            WindowOpeners::opener(window)();
+            WindowOpeners::openForEntry(window, caption);
         if (entry.after)
             entry.after();
     });

@@ -265,7 +265,13 @@ bool Rights::takeSupervisor(TextBox *box, const QString &unknownMessage)
     }
     ExpectedPassword = user->storedPassword;
     NameIsAdmin = true;
+    supervisor_ = user->asOperator();
     return true;
+}
+
+YearContext::User Rights::changedBy() const
+{
+    return adminProved_ ? supervisor_ : YearContext::current().user;
 }
 
 void Rights::adminName()
@@ -373,7 +379,7 @@ void Rights::passwordOk()
         return;
     if (!confirmed_ && !reEntry())
         return;
-    if (!UserAccounts::storePassword(master_, TargetUserId, NewPassword))
+    if (!UserAccounts::storePassword(master_, changedBy(), TargetUserId, NewPassword))
         return;
     NewPassword.clear();
     msgBox(QStringLiteral("Your Password is Sucessfully changed......"));
@@ -422,7 +428,9 @@ void Rights::rightsUser()
             return;
         }
         WaitCursor wait;
-        TargetUserId = UserAccounts::createUser(master_, box->text());
+        TargetUserId = UserAccounts::createUser(master_, changedBy(), box->text());
+        if (TargetUserId == 0)
+            return;
     }
     {
         WaitCursor wait;
@@ -460,7 +468,7 @@ void Rights::toggleCurrentRight()
         msgBox(QStringLiteral("This right has no flag to turn."), Msg::Information, Title);
         return;
     }
-    if (UserAccounts::setRightFlag(master_, long(paraCells_.value(row, ColRowId).toLongLong()), *flag)) {
+    if (UserAccounts::setRightFlag(master_, changedBy(), long(paraCells_.value(row, ColRowId).toLongLong()), *flag)) {
         paraCells_.setValue(row, ColFlag, DbValue(*flag));
         TDBPara->refresh();
     }
@@ -473,7 +481,7 @@ void Rights::storeMouseFlag(int column)
     if (column != ColFlag || row < 0 || row >= paraCells_.rowCount())
         return;
     const int flag = paraCells_.value(row, ColFlag).toDecimal().isZero() ? 0 : 1;
-    if (UserAccounts::setRightFlag(master_, long(paraCells_.value(row, ColRowId).toLongLong()), flag)) {
+    if (UserAccounts::setRightFlag(master_, changedBy(), long(paraCells_.value(row, ColRowId).toLongLong()), flag)) {
         paraCells_.setValue(row, ColFlag, DbValue(flag));
         TDBPara->refresh();
     }

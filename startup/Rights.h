@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/YearContext.h"
 #include "platform/controls/CellArray.h"
 #include "platform/controls/Form.h"
 
@@ -96,6 +97,12 @@ private:
     int TryCount = 0;
 
     bool adminProved_ = false;
+    // The administrator named in the supervisor box; once his password is proved
+    // (adminProved_), the changes are made for him.
+    YearContext::User supervisor_;
+    // Who the password or rights are changed for: the proved administrator, or
+    // the operator changing his own password.
+    YearContext::User changedBy() const;
     bool oldRequired_ = true;
     bool oldVerified_ = false;
     bool confirmed_ = false;

@@ -1,5 +1,6 @@
 #include "UserAccounts.h"
 
+#include "common/Gates.h"
 #include "common/Passwords.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
@@ -24,6 +25,13 @@ std::optional<User> firstUser(Connection &master, const QString &where)
     return u;
 }
 
+// The rights rows of a procedure list for a user: one per row of Rights.
+void copyRightsToUser(Connection &master, long userId)
+{
+    master.execute(QStringLiteral("Insert into ParaRights (UserId, ProcNo, ProcFlg) Select ") + QString::number(userId)
+                   + QStringLiteral(", ProcNo, ProcFlg from Rights order by ProcNo"));
+}
+
 }  // namespace
 
 std::optional<User> findUser(Connection &master, const QString &name)
@@ -41,14 +49,10 @@ std::optional<User> firstAdministrator(Connection &master)
     return firstUser(master, QStringLiteral("where Administrator <> 0"));
 }
 
-void copyRightsToUser(Connection &master, long userId)
+long createUser(Connection &master, const YearContext::User &by, const QString &name)
 {
-    master.execute(QStringLiteral("Insert into ParaRights (UserId, ProcNo, ProcFlg) Select ") + QString::number(userId)
-                   + QStringLiteral(", ProcNo, ProcFlg from Rights order by ProcNo"));
-}
-
-long createUser(Connection &master, const QString &name)
-{
+    if (!administratorOnly(by))
+        return 0;
     // A user without rights rows would have every right: the user and his rows go
     // in together or not at all.
     Transaction t(master);
@@ -60,8 +64,16 @@ long createUser(Connection &master, const QString &name)
     return id;
 }
 
-bool storePassword(Connection &master, long userId, const QString &plain)
+bool storePassword(Connection &master, const YearContext::User &by, long userId, const QString &plain)
 {
+    // Another user's password, an administrator's above all, is an administrator's
+    // to set; his own needs the right of the password entry.
+    if (by.isAdmin || by.id != userId) {
+        if (!administratorOnly(by))
+            return false;
+    } else if (!Chk_Rights(master, by, QStringLiteral("6.7.6"))) {
+        return false;
+    }
     return master.execute(QStringLiteral("Update UserPass set mPassword = ") + SqlText::quote(Passwords::hash(plain))
                           + QStringLiteral(" where Autotrno = ") + QString::number(userId))
            > 0;
@@ -87,8 +99,10 @@ std::optional<int> toggledFlag(const DbValue &flag)
     return flag.toInt() == 1 ? 0 : 1;
 }
 
-bool setRightFlag(Connection &master, long rowId, int flag)
+bool setRightFlag(Connection &master, const YearContext::User &by, long rowId, int flag)
 {
+    if (!administratorOnly(by))
+        return false;
     return master.execute(QStringLiteral("Update ParaRights set ProcFlg = ") + QString::number(flag)
                           + QStringLiteral(" where AutoTrNo = ") + QString::number(rowId))
            > 0;

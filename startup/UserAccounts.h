@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/YearContext.h"
 #include "platform/db/DbValue.h"
 
 #include <QString>
@@ -11,6 +12,9 @@ class Connection;
 // The users of the system (UserPass), their rights rows (ParaRights) and the
 // procedures that carry rights (Rights), all in the master database. The users
 // window and the year lock stand on these; they hold no screen of their own.
+// Each change is made for an operator (`by`: the one logged in, or the
+// administrator who gave his password in the window) and refused, after the
+// rights message, when that operator may not make it: whichever window calls.
 namespace UserAccounts {
 
 struct User {
@@ -19,6 +23,8 @@ struct User {
     QString storedPassword;  // the hash (or an older installation's scrambled form); empty: no password
     int administrator = 0;
     bool isAdmin() const { return administrator != 0; }
+    // The user as the operator a change is made for.
+    YearContext::User asOperator() const { return {id, name, isAdmin()}; }
 };
 
 // The first user of that name (letter case aside), or none.
@@ -30,13 +36,13 @@ std::optional<User> firstAdministrator(Connection &master);
 
 // Adds a user who is not an administrator, with an empty password, and gives him
 // one rights row per procedure with its starting flag, all or nothing. Answers
-// the new user's id.
-long createUser(Connection &master, const QString &name);
-// The rights rows of a procedure list for a user: one per row of Rights.
-void copyRightsToUser(Connection &master, long userId);
+// the new user's id; 0 when `by` is no administrator.
+long createUser(Connection &master, const YearContext::User &by, const QString &name);
 
-// Stores a new password for the user as a salted hash; false when the user is gone.
-bool storePassword(Connection &master, long userId, const QString &plain);
+// Stores a new password for the user as a salted hash; false when the user is
+// gone. An administrator sets anyone's; any other operator only his own, with the
+// password right.
+bool storePassword(Connection &master, const YearContext::User &by, long userId, const QString &plain);
 
 // One rights row of a user, with the procedure's name.
 struct RightRow {
@@ -51,7 +57,8 @@ std::vector<RightRow> rightsOf(Connection &master, long userId);
 // Enter on a flag: 1 becomes 0, anything else (0, -1) becomes 1. A flag that is no
 // number cannot be turned.
 std::optional<int> toggledFlag(const DbValue &flag);
-// Writes a rights row's flag; false when the row is gone.
-bool setRightFlag(Connection &master, long rowId, int flag);
+// Writes a rights row's flag; false when the row is gone or `by` is no
+// administrator.
+bool setRightFlag(Connection &master, const YearContext::User &by, long rowId, int flag);
 
 }  // namespace UserAccounts

@@ -28,8 +28,29 @@
 #include "reports/final/FinalRep.h"
 
 #include <QHash>
+#include <QScopeGuard>
+
+#include <utility>
 
 namespace {
+
+// The caption of the menu entry whose window is being opened; empty outside one.
+QString &entryCaption()
+{
+    static QString caption;
+    return caption;
+}
+
+// The trading report dialog is built with some of its report keys: an entry of
+// another key names itself. Opened other than from an entry, the dialog says so.
+void showTradingReport()
+{
+    if (!FrmReport::keyBuilt(ReportPurpose) && !entryCaption().isEmpty()) {
+        WindowOpeners::notInThisVersion(entryCaption());
+        return;
+    }
+    FrmReport::showModal(Conn, MainConn);
+}
 
 // A cash, bank or journal voucher window of that name, on the open year.
 void showSingleLine(const QString &window)
@@ -68,7 +89,7 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("FrmTransnew"), [] { WindowOpeners::showModal<FrmTransnew>(MainConn, Conn); }},
         {QStringLiteral("FrmLedRep"), [] { FrmLedRep::showModal(Conn, MainConn); }},
         // The trading report dialog, with its daily account book.
-        {QStringLiteral("FrmReport"), [] { FrmReport::showModal(Conn, MainConn); }},
+        {QStringLiteral("FrmReport"), &showTradingReport},
         {QStringLiteral("FrmTrAdj"), [] { WindowOpeners::showModal<FrmTrAdj>(MainConn); }},
         {QStringLiteral("frmCashRecEnt"), [] { showSingleLine(QStringLiteral("frmCashRecEnt")); }},
         {QStringLiteral("frmCPEntry"), [] { showSingleLine(QStringLiteral("frmCPEntry")); }},
@@ -123,6 +144,13 @@ Opener setOpener(const QString &window, Opener opener)
     if (window == QLatin1String("FrmComMas"))
         setComMasWindow(opener);
     return old;
+}
+
+void openForEntry(const QString &window, const QString &caption)
+{
+    const QString outer = std::exchange(entryCaption(), caption);
+    const auto restore = qScopeGuard([&] { entryCaption() = outer; });
+    opener(window)();
 }
 
 void notInThisVersion(const QString &caption)

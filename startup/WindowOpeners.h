@@ -20,6 +20,11 @@ bool isBuilt(const QString &window);
 // An empty opener makes the window unbuilt.
 Opener setOpener(const QString &window, Opener opener);
 
+// Opens the window for the menu entry of that caption: a window built for some of
+// its modes only (the trading report dialog, by report key) refuses a mode not in
+// this version naming the entry, as an entry whose window is not built does.
+void openForEntry(const QString &window, const QString &caption);
+
 // The operator's message for an entry whose window is not in this version.
 void notInThisVersion(const QString &caption);
 

@@ -2,6 +2,7 @@
 
 #include "common/ColorScheme.h"
 #include "common/FormColors.h"
+#include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/Passwords.h"
 #include "platform/DateCheckingObject.h"
@@ -62,8 +63,11 @@ QString lockRangeText(int year)
            + QStringLiteral("  To : ") + DateCheckingObject::text(lockRangeTo(year));
 }
 
-bool saveYearLock(Connection &master, int compCode, int year, const QDate &upToDate, bool locked)
+bool saveYearLock(Connection &master, const YearContext::User &by, int compCode, int year, const QDate &upToDate,
+                  bool locked)
 {
+    if (!administratorOnly(by))
+        return false;
     return master.execute(QStringLiteral("Update yearlock set UptoDate = ") + SqlText::date(upToDate)
                           + QStringLiteral(", fd_Lock = ") + QString::number(locked ? 1 : 0)
                           + QStringLiteral(" where comp_code = ") + QString::number(compCode)
@@ -165,6 +169,7 @@ void YearLock::Db_Load()
 {
     const auto admin = UserAccounts::firstAdministrator(master_);
     hasSupervisor_ = admin.has_value();
+    supervisor_ = admin ? admin->asOperator() : YearContext::User();
     SupervisorPassword = admin ? admin->storedPassword : QString();
     Text1[0]->setText(admin ? admin->name : QString());
     Combo1->clear();
@@ -251,7 +256,7 @@ void YearLock::storeRow(int column)
     const QDate date = DateCheckingObject::parse(cells_.value(row, ColUpTo).toString());
     if (!date.isValid())
         return;
-    saveYearLock(master_, cells_.value(row, ColCompCode).toInt(), chosenYear_, date,
+    saveYearLock(master_, supervisor_, cells_.value(row, ColCompCode).toInt(), chosenYear_, date,
                  !cells_.value(row, ColLocked).toDecimal().isZero());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/YearContext.h"
 #include "platform/controls/CellArray.h"
 #include "platform/controls/Form.h"
 
@@ -36,8 +37,11 @@ QDate lockRangeTo(int year);
 bool lockDateInRange(const QDate &date, int year);
 // "Date Must be In Range : 01/04/2023  To : 31/03/2024"
 QString lockRangeText(int year);
-// Writes a company year's lock; false when its row is gone.
-bool saveYearLock(Connection &master, int compCode, int year, const QDate &upToDate, bool locked);
+// Writes a company year's lock for an administrator (`by`: the supervisor who gave
+// his password); false when its row is gone, or, after the rights message, when
+// `by` is no administrator.
+bool saveYearLock(Connection &master, const YearContext::User &by, int compCode, int year, const QDate &upToDate,
+                  bool locked);
 
 // The year lock window ("Locking Data System Form"): the first administrator gives
 // his password, then the lock date and flag of every company for the chosen year
@@ -84,6 +88,7 @@ private:
     CellArray cells_;
 
     bool hasSupervisor_ = false;
+    YearContext::User supervisor_;  // the first administrator, for whom the locks are written
     QString SupervisorPassword;  // the first administrator's stored password (a hash)
     int chosenYear_ = 0;
     int wrongPasswords_ = 0;

@@ -22,7 +22,7 @@ bool isFigure(const TradingKind &kind, LineRole role)
     return probe.figure(kind, role) != nullptr;
 }
 
-int scaleOfRole(LineRole role)
+int scaleOfRole(const TradingKind &kind, LineRole role)
 {
     switch (role) {
     case LineRole::Qty:
@@ -36,7 +36,7 @@ int scaleOfRole(LineRole role)
         return 3;
     case LineRole::KeyedRate:
     case LineRole::WorkedRate:
-        return 4;
+        return kind.rateScale;
     default:
         return 2;
     }
@@ -54,15 +54,15 @@ int heldScale(const TradingKind &kind, int column)
     const auto role = roleOf(kind, column);
     if (!role || !isFigure(kind, *role))
         return -1;
-    return scaleOfRole(*role == LineRole::Column11 ? LineRole::Taxable : *role);
+    return scaleOfRole(kind, *role == LineRole::Column11 ? LineRole::Taxable : *role);
 }
 
 DbValue heldValue(const TradingKind &kind, int column, const DbValue &typed)
 {
     const int scale = heldScale(kind, column);
-    if (!kind.typedFiguresHeld || scale < 0 || typed.isNull() || typed.toString().trimmed().isEmpty())
+    if (scale < 0 || typed.isNull() || typed.toString().trimmed().isEmpty())
         return typed;
-    return DbValue(leadingNumber(typed.toString()).rounded(scale, RoundingFor::Stored));
+    return DbValue(leadingNumber(typed.toString()).rounded(scale, RoundingFor::Display));
 }
 
 bool acceptsCharacter(const TradingKind &kind, int column, int keyAscii)
@@ -104,7 +104,7 @@ QList<QPair<int, DbValue>> cellsOf(const TradingKind &kind, const TradingLine &l
         const int column = kind.column(role);
         const Decimal *figure = copy.figure(kind, role);
         if (figure && column >= 0)
-            cells.append({column, DbValue(figure->rounded(scaleOfRole(role), RoundingFor::Stored))});
+            cells.append({column, DbValue(figure->rounded(scaleOfRole(kind, role), RoundingFor::Stored))});
     }
     return cells;
 }
@@ -187,8 +187,11 @@ ItemDefaults itemDefaults(const TradingKind &kind, Connection &connection, long 
 QList<CellFill> itemFills(const TradingKind &kind, const ItemDefaults &item, bool lineHasAmount)
 {
     QList<CellFill> fills;
+    const bool empties = kind.itemWithoutCode == ItemWithoutCode::EmptiesLines;
     if (item.unitAuto > 0)
         fills.append({kind.column(LineRole::Unit), DbValue(item.unitAuto), item.unitCode, true});
+    else if (empties)
+        fills.append({kind.column(LineRole::Unit), DbValue(), QString()});
     if (kind.itemFillsMrpAndCess) {
         fills.append({kind.column(LineRole::TaxPer4), DbValue(item.taxRate4), QString()});
         // The per-unit cess stands in the second cess until the line is taxed.
@@ -197,6 +200,8 @@ QList<CellFill> itemFills(const TradingKind &kind, const ItemDefaults &item, boo
     }
     if (item.gstAuto > 0)
         fills.append({kind.column(LineRole::TaxCode), DbValue(item.gstAuto), item.gstCode, true});
+    else if (empties)
+        fills.append({kind.column(LineRole::TaxCode), DbValue(), QString()});
     const bool rate = kind.itemRateFill == ItemRateFill::Always
                       || (kind.itemRateFill == ItemRateFill::OnlyWithoutAmount && !lineHasAmount);
     if (rate && kind.column(LineRole::KeyedRate) >= 0)

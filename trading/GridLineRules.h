@@ -26,11 +26,12 @@ using LineCells::leadingNumber;
 
 // The decimal places a typed number is held at in a column: its place in the
 // lines table keeps no more (amounts 2, quantity and MRP 3, percentages 3, rates
-// 4). -1 for a column that holds no figure.
+// the kind's rateScale). -1 for a column that holds no figure.
 int heldScale(const TradingKind &kind, int column);
-// A value typed into a column as it is held: where the kind holds typed figures,
-// a figure column's leading number at the column's scale (an empty text stays
-// empty); other columns, and every column of another kind, as typed.
+// A value typed into a column as it is held: a figure column's leading number at
+// the column's scale, rounded as the column's format shows it (an empty text
+// stays empty), so the line is worked out from what the lines table will keep;
+// other columns as typed.
 DbValue heldValue(const TradingKind &kind, int column, const DbValue &typed);
 
 // Whether a typed character passes into a column, by LineCells::keyFilter on
@@ -95,8 +96,8 @@ struct CellFill {
 // (where the item brings MRP and cess) the cess percentage, the per-unit cess into
 // the second cess and the MRP, then the GST code, and last the item's OpRate into
 // the keyed rate where the kind's ItemRateFill takes it (OnlyWithoutAmount: while
-// the line has no amount). An item without a unit or GST code leaves that cell as
-// it is.
+// the line has no amount). An item without a unit or GST code empties that cell
+// or leaves it as it is, as the kind's ItemWithoutCode says.
 QList<CellFill> itemFills(const TradingKind &kind, const ItemDefaults &item, bool lineHasAmount = false);
 
 }  // namespace GridLineRules

@@ -8,6 +8,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
+#include "trading/TradingFooter.h"
 
 namespace HeaderChecks {
 
@@ -103,11 +104,11 @@ std::optional<QString> partyBillHolder(Connection &year, const PartyBillCheck &c
 
 std::optional<QString> otherTaxAmount(const QString &grossText, const QString &percentText)
 {
-    const Decimal percent = leadingNumber(percentText);
-    if (percent.isZero())
+    // The footer's own rule, so the slot shows what the save's re-tax writes.
+    const auto amount = ::otherTaxAmount(leadingNumber(grossText), leadingNumber(percentText));
+    if (!amount)
         return std::nullopt;
-    const Decimal amount = (leadingNumber(grossText) * percent).dividedBy(Decimal(100), 6, RoundingFor::Working);
-    return amount.fixed(2);
+    return amount->fixed(2);
 }
 
 std::optional<Group> groupOfCode(Connection &master, const QString &code)

@@ -54,8 +54,9 @@ PartyShown partyShown(Connection &year, const TradingKind &kind, long partyId, l
 std::optional<QString> partyBillHolder(Connection &year, const PartyBillCheck &check, const QString &number,
                                        long partyId, long documentId);
 
-// The amount of an other-tax slot: gross x percentage / 100, formatted "0.00";
-// none when the percentage reads 0 (a typed amount then stays).
+// The amount of an other-tax slot from the texts of the gross total and the
+// percentage, by the footer's otherTaxAmount, formatted "0.00"; none when the
+// percentage reads 0 (a typed amount then stays).
 std::optional<QString> otherTaxAmount(const QString &grossText, const QString &percentText);
 
 // An account group by its code (CT_CODE) in the master database's Category; none

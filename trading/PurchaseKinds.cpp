@@ -109,9 +109,11 @@ TradingKind purchaseKind()
     // The tax of a purchase line follows its figures only when the line's tax part
     // (the GST code and the columns right of it) is touched.
     k.lineTaxing = LineTaxing::FromTaxColumns;
-    k.typedFiguresHeld = true;
+    k.rateScale = 4;
     k.zeroQtyRates = ZeroQtyRates::Zero;
     k.itemRateFill = ItemRateFill::Never;
+    // The line takes the item's unit and GST code, none where the item has none.
+    k.itemWithoutCode = ItemWithoutCode::EmptiesLines;
     k.saveDirection = 1;
     k.outstanding.kept = true;
     k.outstanding.letter = QStringLiteral("P");

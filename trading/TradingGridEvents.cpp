@@ -55,8 +55,8 @@ void TradingGridEvents::cellUpdated(int column)
     const int row = w_.TDB1->currentRow();
     if (!rowExists(row))
         return;
-    // Where the kind holds typed figures, at the places its column keeps, the
-    // screen totals what the lines table will store.
+    // A typed figure is held at the places its column keeps, so the screen
+    // totals what the lines table will store.
     if (column >= 0 && column < w_.LineArray.columnCount())
         w_.LineArray.setValue(row, column, heldValue(w_.kind(), column, w_.LineArray.value(row, column)));
     lineArithmetic(row, column);

@@ -54,6 +54,10 @@ enum class ZeroQtyRates { Kept, Zero };
 // while the line has no amount yet, or never.
 enum class ItemRateFill { Always, OnlyWithoutAmount, Never };
 
+// What an item without a unit (or a GST code) does to the line's Unit (GST Code):
+// leaves the one the line had, or empties it.
+enum class ItemWithoutCode { KeepsLines, EmptiesLines };
+
 // How a document is numbered: from a bill series (the series code and lastno + 1,
 // four digits at least), or from a fixed prefix and width over the stored numbers.
 struct TradingNumbering {
@@ -214,16 +218,16 @@ struct TradingKind {
     CessPlacement cessPlacement = CessPlacement::InsideTaxAmt;
     int workedRateScale = 3;
     LineTaxing lineTaxing = LineTaxing::EveryChange;
-    // A figure typed into the grid is held at the places its column stores, so the
-    // screen totals what the lines table keeps; otherwise the cell keeps the text
-    // as typed and the arithmetic reads its leading number.
-    bool typedFiguresHeld = false;
+    // The places the lines table keeps a rate (Rate, Rate1) at: a typed rate is
+    // held at them, so a line is worked out from the rate it stores.
+    int rateScale = 3;
     ZeroQtyRates zeroQtyRates = ZeroQtyRates::Kept;
     int footerComponents = 4;  // the TAXAMT1..n header totals the footer keeps
     bool amountLocked = true;
 
     // What choosing an item fills in.
     ItemRateFill itemRateFill = ItemRateFill::Always;
+    ItemWithoutCode itemWithoutCode = ItemWithoutCode::KeepsLines;
     bool itemFillsMrpAndCess = false;
     QString itemMrpField = QStringLiteral("ItemMRP");
 

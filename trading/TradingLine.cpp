@@ -119,17 +119,17 @@ void taxLine(const TradingKind &kind, TradingLine &line, const TaxRates &rates, 
     // The taxable value the tax is worked on. A tax-inclusive line is split from
     // its net afresh, so it never carries the rounding of an earlier split.
     Decimal base;
-    // A tax-inclusive line with the item's cess and no amount above 0 has nothing
-    // to split: it carries no tax, not even cess, so its taxable value is its net.
-    bool nothingToSplit = false;
     if (!kind.inclusive()) {
         base = line.taxable;
     } else if (kind.cessSource == CessSource::Item) {
+        // A line whose amount is not above 0 has no GST split out of it; its
+        // item's cess still follows the quantity and MRP.
         const auto split = backCalculationB(line, rates);
         base = split ? split->taxable : Decimal();
-        nothingToSplit = !split;
     } else {
-        base = backCalculationA(line.net, r2(rates.tper3)).taxable;
+        // The slab's percentage as the master keeps it (three places), never as
+        // the line shows it.
+        base = backCalculationA(line.net, rates.tper3).taxable;
     }
 
     Decimal p1, p2, p3, t1, t2, t3;
@@ -148,10 +148,8 @@ void taxLine(const TradingKind &kind, TradingLine &line, const TaxRates &rates, 
         t4 = percentOf(base, p4);
     } else {
         p4 = rates.taxRate4;
-        if (!nothingToSplit) {
-            t4 = r2(quotient(line.qty * line.mrp * p4, Decimal(100)));
-            t5 = r2(rates.taxRate5 * line.qty);
-        }
+        t4 = r2(quotient(line.qty * line.mrp * p4, Decimal(100)));
+        t5 = r2(rates.taxRate5 * line.qty);
     }
     const bool cessInside = kind.cessPlacement == CessPlacement::InsideTaxAmt;
 

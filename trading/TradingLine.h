@@ -68,7 +68,8 @@ bool isInterState(const QString &gstTypeText);
 void workLine(const TradingKind &kind, TradingLine &line, LineRole changed);
 
 // Back-calculation of a tax-inclusive line with the slab's cess (or none): the
-// tax R2(net x rate / (rate + 100)) and the taxable value net - tax.
+// tax R2(net x rate / (rate + 100)) and the taxable value net - tax, at the rate
+// given (the slab's TPer3 as the master keeps it, to three places).
 struct SplitFromNet {
     Decimal taxAmt;
     Decimal taxable;
@@ -76,8 +77,9 @@ struct SplitFromNet {
 SplitFromNet backCalculationA(const Decimal &net, const Decimal &gstRate);
 
 // Back-calculation of a tax-inclusive line with the item's cess: cess 1 and cess 2
-// come off the net first (base), then the GST is split from the base. None while
-// the line's keyed amount is not above 0.
+// come off the net first (base), then the GST is split from the base at the
+// slab's rate to two places. None while the line's keyed amount is not above 0:
+// taxLine then splits no GST out of the line, and still charges its item's cess.
 struct SplitWithCess {
     Decimal cess1;
     Decimal cess2;

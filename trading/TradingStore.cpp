@@ -7,6 +7,8 @@
 #include "common/Numbering.h"
 #include "common/Posting.h"
 #include "common/SqlLiterals.h"
+#include "common/TextLimits.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -24,11 +26,9 @@ void anotherUserEdits()
     msgBox(RowEditLock::heldMessage(), Msg::Information, EditTitle);
 }
 
-void seriousError()
-{
-    msgBox(QStringLiteral("Cannot Save Record !!! ") + u'\n' + QStringLiteral(" Some serious Error occured !!! "),
-           Msg::Critical);
-}
+// What a write that failed for no reason told otherwise shows.
+const QString SeriousError =
+    QStringLiteral("Cannot Save Record !!! ") + u'\n' + QStringLiteral(" Some serious Error occured !!! ");
 
 bool allDigits(const QString &text)
 {
@@ -108,8 +108,9 @@ std::optional<QString> TradingStore::seriesOf(const QString &billNo, const QStri
     return best;
 }
 
-bool TradingStore::refusedBeforeWriting(const YearContext::Lock &lock, const TradingDocument &d) const
+bool TradingStore::refusedBeforeWriting(const YearContext &context, const TradingDocument &d) const
 {
+    const YearContext::Lock &lock = context.lock;
     if (!d.billType) {
         msgBox(QStringLiteral("Please Select Bill Type"));
         return true;
@@ -118,17 +119,28 @@ bool TradingStore::refusedBeforeWriting(const YearContext::Lock &lock, const Tra
         msgBox(QStringLiteral("Please fill Invoice No"), Msg::Information);
         return true;
     }
-    if (!d.billDate.isValid()) {
+    if (isBlankDate(d.billDate)) {
         msgBox(QStringLiteral("Insert The Date !!! ") + u'\n' + QStringLiteral(" Blank Date Not Allow ! ! !"),
                Msg::Information, QStringLiteral("VELMOR Message"));
         return true;
     }
+    // The date box's own refusals: a day that does not exist, a date of another year.
+    if (const std::optional<QString> refused = storedDateRefusal(d.billDate, &context)) {
+        msgBox(*refused, Msg::Information, dateMessageTitle());
+        return true;
+    }
+    const QDate billDate = DateCheckingObject::parse(d.billDate);
     if (d.partyAuto <= 0) {
         msgBox(QStringLiteral("Please Select Party"), Msg::Information);
         return true;
     }
     if (d.acAuto <= 0) {
         msgBox(QStringLiteral("Please Select Account"), Msg::Information);
+        return true;
+    }
+    if (const std::optional<QString> refused = TextLimits::refusal(year_, kind_.headerTable, kind_.numbering.numberColumn,
+                                                                   d.billNo.trimmed(), QStringLiteral("The bill number"))) {
+        msgBox(*refused, Msg::Information);
         return true;
     }
     // The party's bill date may stay blank; any date of any year passes, but no
@@ -140,7 +152,7 @@ bool TradingStore::refusedBeforeWriting(const YearContext::Lock &lock, const Tra
             return true;
         }
     }
-    if (!Chk_Data_Lock(lock, d.billDate))
+    if (!Chk_Data_Lock(lock, billDate))
         return true;
     if (d.id > 0 && lock.locked) {
         // An edit may not move a document out of the locked days either (asked
@@ -164,7 +176,7 @@ TradingStore::Saved TradingStore::save(const YearContext &context, const Trading
                                        const TradingHeaderWriter &writeHeader, const TradingLinesWriter &writeLines) const
 {
     Saved result;
-    if (refusedBeforeWriting(context.lock, d))
+    if (refusedBeforeWriting(context, d))
         return result;
     const bool isNew = d.id <= 0;
     const bool series = kind_.numbering.kind == TradingNumbering::Kind::Series;
@@ -279,11 +291,8 @@ TradingStore::Saved TradingStore::save(const YearContext &context, const Trading
                 year_.execute(last.join(QStringLiteral(";\n")));
             result.id = id;
         });
-    } catch (const DocumentRefused &e) {
-        msgBox(e.message(), Msg::Information);
-        return Saved{};
-    } catch (const std::exception &) {
-        seriousError();
+    } catch (const std::exception &e) {
+        tellFailure(e, SeriousError);
         return Saved{};
     }
     result.saved = true;
@@ -377,8 +386,8 @@ bool TradingStore::remove(const YearContext::Lock &lock, long id) const
         });
     } catch (const Refusal &) {
         return false;
-    } catch (const std::exception &) {
-        seriousError();
+    } catch (const std::exception &e) {
+        tellFailure(e, SeriousError);
         return false;
     }
     return deleted;

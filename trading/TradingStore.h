@@ -16,7 +16,7 @@ class Connection;
 struct TradingDocument {
     long id = 0;  // 0 for a new document
     QString billNo;
-    QDate billDate;
+    QString billDate;  // as the date box holds it, "dd/mm/yyyy"
     std::optional<int> billType;  // the GST type's code; none while no type is chosen
     long partyAuto = 0;
     long acAuto = 0;
@@ -67,10 +67,14 @@ public:
     };
     // Saves a new or edited document: refused with its message before anything
     // is written when the GST type, number, date, party or account is missing, the
-    // party's bill date is no date, or the date is locked; otherwise the whole save
-    // in one transaction, where lines whose tax went stale are taxed again and the
-    // header's totals are written from the lines before anything is posted. A
-    // failure rolls everything back and shows "Cannot Save Record !!! " once.
+    // date is no date or lies outside the context's year, the number is longer than
+    // its column, the party's bill date is no date, or the date is locked;
+    // otherwise the whole save in one transaction, where lines whose tax went stale
+    // are taxed again and the header's totals are written from the lines before
+    // anything is posted. A writer's refusal (a figure that is no number, a text
+    // too long), the year's turn not had and a lost connection are told in their
+    // own words; any other failure shows "Cannot Save Record !!! " once. Whatever
+    // fails rolls everything back.
     Saved save(const YearContext &context, const TradingDocument &document, const TradingHeaderWriter &writeHeader,
                const TradingLinesWriter &writeLines) const;
 
@@ -78,7 +82,7 @@ public:
     // steps its series back when it carried the series' last number. Refused while
     // another workstation edits it, when an amount was received or adjusted against
     // its bill (REC_AMT, or B_Mast rows on its bill code), or when its date is
-    // locked. False when nothing was deleted.
+    // locked. False when nothing was deleted; a failure is told as a save's is.
     bool remove(const YearContext::Lock &lock, long id) const;
 
     // The bill series a number belongs to: the longest code among `codes` that
@@ -87,7 +91,7 @@ public:
     static std::optional<QString> seriesOf(const QString &billNo, const QStringList &codes);
 
 private:
-    bool refusedBeforeWriting(const YearContext::Lock &lock, const TradingDocument &document) const;
+    bool refusedBeforeWriting(const YearContext &context, const TradingDocument &document) const;
     // The kind's own posting (postingHook), for kinds that have one.
     void post(long id, int direction) const;
     int reverse() const { return kind_.saveDirection == 0 ? 1 : 0; }

@@ -759,7 +759,7 @@ void TradingWindow::saveClick()
     if (AddMode)
         d.series = SelBillSr;
     d.billNo = txt(0)->text();
-    d.billDate = QDate::fromString(MSK(0)->text(), QStringLiteral("dd/MM/yyyy"));
+    d.billDate = MSK(0)->text();
     ComboBox *type = combo(QStringLiteral("cbobilltype"));
     if (type && type->currentIndex() >= 0)
         d.billType = type->ItemData(type->currentIndex());

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -87,12 +88,13 @@ QString feedsJournals(const Kind &kind)
     return QString::fromLatin1(kind.amountColumn) + QStringLiteral(" > 0 and EntryType in ('C','D')");
 }
 
-// The voucher's rows that feed journals of the kind. The order only makes a
-// repeated run write alike.
+// The voucher's rows that feed journals of the kind, in the order they were
+// saved: a new journal takes its number in that order, whatever index the server
+// reads them by.
 std::vector<BillAdjustment> voucherRows(Connection &year, const QString &voucherKey, const Kind &kind)
 {
     return readAdjustments(year, QStringLiteral("Autotrno = ") + text(voucherKey) + QStringLiteral(" and ") + feedsJournals(kind)
-                                     + QStringLiteral(" order by tr_date, trsubtrno, bill_no"));
+                                     + QStringLiteral(" order by id"));
 }
 
 void post(const std::vector<BillAdjustment> &rows, const QString &act, const AutoVoucherSettings &settings,
@@ -181,6 +183,32 @@ void raiseLine(Connection &year, const QString &mauto, const Decimal &amount)
                  + QStringLiteral(" where mauto = ") + text(mauto));
 }
 
+QString ledgerLineOf(const QString &key)
+{
+    return key + QStringLiteral("002");
+}
+
+// The lines of a journal: the line key of the party's line (empty when the party
+// has none yet), and the last line number used.
+struct JournalLines {
+    QString partyLine;
+    int lastNumber = 0;
+};
+
+JournalLines journalLines(Connection &year, const QString &key, long party)
+{
+    JournalLines lines;
+    const ResultData r = year.fetch(QStringLiteral("select mauto, code from mast_trm where autotrno = ") + text(key)
+                                    + QStringLiteral(" order by mauto"));
+    for (const auto &v : r.rows) {
+        const QString mauto = v[0].toString();
+        lines.lastNumber = std::max(lines.lastNumber, mauto.mid(key.size()).toInt());
+        if (lines.partyLine.isEmpty() && mauto != ledgerLineOf(key) && !v[1].isNull() && v[1].toLongLong() == party)
+            lines.partyLine = mauto;
+    }
+    return lines;
+}
+
 void dtlSave(const Kind &kind, const AutoVoucherHeader &header, const BillAdjustment &row, const QString &date,
              const AutoVoucherSettings &settings, Connection &year)
 {
@@ -189,23 +217,27 @@ void dtlSave(const Kind &kind, const AutoVoucherHeader &header, const BillAdjust
     const Decimal &amount = row.*kind.amount;
     const int ledger = settings.*kind.ledger;
     const bool ledgerLine = !kind.ledgerLineOptional || ledger != 0;
-    const bool receipt = row.entryType == QLatin1String("C");
-    const QString partyLine = header.key + QStringLiteral("001");
-    const QString ledgerLineKey = header.key + QStringLiteral("002");
+    const QString partySide = row.entryType == QLatin1String("C") ? QStringLiteral("C") : QStringLiteral("D");
     Transaction t(year);
-    const bool present = !year.fetch(QStringLiteral("select mauto from mast_trm where mauto = ") + text(partyLine))
-                              .rows.empty();
-    if (!present) {
-        insertLine(year, header, kind, amount, row.party, date, receipt ? QStringLiteral("C") : QStringLiteral("D"),
-                   QStringLiteral("001"), settings.userId);
+    const JournalLines lines = journalLines(year, header.key, row.party);
+    if (lines.lastNumber == 0) {
+        insertLine(year, header, kind, amount, row.party, date, partySide, QStringLiteral("001"), settings.userId);
         if (ledgerLine)
-            insertLine(year, header, kind, amount, ledger, date, receipt ? QStringLiteral("D") : QStringLiteral("C"),
+            insertLine(year, header, kind, amount, ledger, date, partySide == QLatin1String("C") ? QStringLiteral("D") : QStringLiteral("C"),
                        QStringLiteral("002"), settings.userId);
     } else {
-        raiseLine(year, partyLine, amount);
+        // Two parties can share a key (bill 125 of party 37 and bill 12 of party
+        // 537 are both K12537): each keeps its own line, so each ledger shows its
+        // own kasar. The journal is found and raised inside the year's save turn,
+        // so the next line number is this save's alone.
+        if (lines.partyLine.isEmpty())
+            insertLine(year, header, kind, amount, row.party, date, partySide,
+                       QString::number(std::max(lines.lastNumber, 2) + 1).rightJustified(3, u'0'), settings.userId);
+        else
+            raiseLine(year, lines.partyLine, amount);
         // A ledger line that is missing is not made here: only a new journal gets its lines.
         if (ledgerLine)
-            raiseLine(year, ledgerLineKey, amount);
+            raiseLine(year, ledgerLineOf(header.key), amount);
     }
     t.commit();
 }
@@ -250,17 +282,24 @@ void entrySave(const Kind &kind, const QString &voucherKey, const AutoVoucherSet
     save.commit();
 }
 
-void dtlUpdate(const Kind &kind, const QString &key, const Decimal &amount, const AutoVoucherSettings &settings,
+void lowerLine(Connection &year, const QString &mauto, const Decimal &amount)
+{
+    year.execute(QStringLiteral("Update mast_trm set amount = (amount - ") + relativeAmountText(amount)
+                 + QStringLiteral(") where mauto = ") + text(mauto));
+}
+
+void dtlUpdate(const Kind &kind, const QString &key, const BillAdjustment &row, const AutoVoucherSettings &settings,
                Connection &year)
 {
     if (key.isEmpty())
         return;
+    const Decimal &amount = row.*kind.amount;
     Transaction t(year);
-    year.execute(QStringLiteral("Update mast_trm set amount = (amount - ") + relativeAmountText(amount)
-                 + QStringLiteral(") where mauto = ") + text(key + QStringLiteral("001")));
+    const JournalLines lines = journalLines(year, key, row.party);
+    if (!lines.partyLine.isEmpty())
+        lowerLine(year, lines.partyLine, amount);
     if (!kind.ledgerLineOptional || settings.*kind.ledger != 0)
-        year.execute(QStringLiteral("Update mast_trm set amount = (amount - ") + relativeAmountText(amount)
-                     + QStringLiteral(") where mauto = ") + text(key + QStringLiteral("002")));
+        lowerLine(year, ledgerLineOf(key), amount);
     t.commit();
 }
 
@@ -278,7 +317,7 @@ void entryUpdate(const Kind &kind, const QString &voucherKey, const AutoVoucherS
         year.execute(QStringLiteral("Update mast_tra set amount = amount - ") + relativeAmountText(amount)
                      + QStringLiteral(",edituser = ") + QString::number(settings.userId)
                      + QStringLiteral(",editdatetime = '") + now() + QStringLiteral("' where autotrno = ") + text(key));
-        dtlUpdate(kind, key, amount, settings, year);
+        dtlUpdate(kind, key, row, settings, year);
     }
     save.commit();
 }
@@ -300,26 +339,42 @@ QStringList differences(Connection &year, const AutoVoucherSettings &settings, c
 {
     const QString letter = QString(kind.letter);
     const QString keyRule = keyExpression(kind, settings.*kind.style);
+    // The kasar (TDS) of the receipt and payment adjustments by key and party.
     const QString expected =
         keyRule.isEmpty()
-            ? QStringLiteral("SELECT CAST(NULL AS CHAR) AS k, CAST(0 AS DECIMAL(15,2)) AS amount FROM DUAL WHERE 1 = 0")
-            : QStringLiteral("SELECT %1 AS k, SUM(b.%2) AS amount FROM B_Mast b WHERE b.%2 > 0 AND b.EntryType IN ('C','D') "
-                             "GROUP BY %1")
+            ? QStringLiteral("SELECT CAST(NULL AS CHAR) AS k, 0 AS party, CAST(0 AS DECIMAL(15,2)) AS amount FROM DUAL WHERE 1 = 0")
+            : QStringLiteral("SELECT %1 AS k, b.party AS party, SUM(b.%2) AS amount FROM B_Mast b WHERE b.%2 > 0 AND "
+                             "b.EntryType IN ('C','D') GROUP BY %1, b.party")
                   .arg(keyRule, QString::fromLatin1(kind.amountColumn));
+    const QString expectedByKey = QStringLiteral("SELECT k, SUM(amount) AS amount FROM (%1) AS ep GROUP BY k").arg(expected);
     const QString headers = QStringLiteral("SELECT autotrno AS k, COUNT(*) AS n, SUM(amount) AS amount FROM mast_tra "
                                            "WHERE typetra = 'MJ' AND entry_code = '%1' AND autotrno LIKE '%1%' GROUP BY autotrno")
                                 .arg(letter);
+    // Every line but the kasar (TDS) ledger's is a party's.
+    const QString partyLines = QStringLiteral("SELECT autotrno AS k, code AS party, COUNT(*) AS n, SUM(amount) AS amount "
+                                              "FROM mast_trm WHERE typetra = 'MJ' AND entry_code = '%1' AND autotrno LIKE '%1%' "
+                                              "AND mauto <> CONCAT(autotrno, '002') GROUP BY autotrno, code")
+                                   .arg(letter);
+    const QString partyLinesByKey = QStringLiteral("SELECT k, SUM(amount) AS amount FROM (%1) AS pp GROUP BY k").arg(partyLines);
     const bool ledgerLine = !kind.ledgerLineOptional || settings.*kind.ledger != 0;
     QString sql = QStringLiteral(
-                      "SELECT k.k AS journal, h.n AS headers, h.amount AS header_amount, l1.amount AS line_001, "
+                      "SELECT k.k AS journal, h.n AS headers, h.amount AS header_amount, p.amount AS party_lines, "
                       "l2.amount AS line_002, e.amount AS adjustments FROM (SELECT k FROM (%1) AS hk UNION SELECT k FROM (%2) AS ek) AS k "
-                      "LEFT JOIN (%1) AS h ON h.k = k.k LEFT JOIN (%2) AS e ON e.k = k.k "
-                      "LEFT JOIN mast_trm l1 ON l1.mauto = CONCAT(k.k, '001') LEFT JOIN mast_trm l2 ON l2.mauto = CONCAT(k.k, '002') "
-                      "WHERE h.n IS NULL OR h.n <> 1 OR h.amount <> IFNULL(e.amount, 0) OR l1.amount IS NULL OR l1.amount <> h.amount")
-                      .arg(headers, expected);
+                      "LEFT JOIN (%1) AS h ON h.k = k.k LEFT JOIN (%2) AS e ON e.k = k.k LEFT JOIN (%3) AS p ON p.k = k.k "
+                      "LEFT JOIN mast_trm l2 ON l2.mauto = CONCAT(k.k, '002') "
+                      "WHERE h.n IS NULL OR h.n <> 1 OR h.amount <> IFNULL(e.amount, 0) OR p.amount IS NULL OR p.amount <> h.amount")
+                      .arg(headers, expectedByKey, partyLinesByKey);
     if (ledgerLine)
         sql += QStringLiteral(" OR l2.amount IS NULL OR l2.amount <> h.amount");
-    return differenceLines(year.fetch(sql + QStringLiteral(" ORDER BY k.k")));
+    // Each party of a journal on one line of its own that carries the party's adjustments.
+    const QString parties = QStringLiteral(
+                                "SELECT kp.k AS journal, kp.party AS party, p.n AS party_lines, p.amount AS party_line, "
+                                "e.amount AS adjustments FROM (SELECT k, party FROM (%1) AS pk UNION SELECT k, party FROM (%2) AS ek) AS kp "
+                                "LEFT JOIN (%1) AS p ON p.k = kp.k AND p.party = kp.party "
+                                "LEFT JOIN (%2) AS e ON e.k = kp.k AND e.party = kp.party "
+                                "WHERE p.n IS NULL OR p.n <> 1 OR p.amount <> IFNULL(e.amount, 0) ORDER BY kp.k, kp.party")
+                                .arg(partyLines, expected);
+    return differenceLines(year.fetch(sql + QStringLiteral(" ORDER BY k.k"))) + differenceLines(year.fetch(parties));
 }
 
 }  // namespace
@@ -385,14 +440,14 @@ void Tds_Entry_Update(const QString &voucherKey, const AutoVoucherSettings &sett
     entryUpdate(Tds, voucherKey, settings, year);
 }
 
-void Kapat_Dtl_Update(const QString &key, const Decimal &amount, const AutoVoucherSettings &settings, Connection &year)
+void Kapat_Dtl_Update(const QString &key, const BillAdjustment &row, const AutoVoucherSettings &settings, Connection &year)
 {
-    dtlUpdate(Kasar, key, amount, settings, year);
+    dtlUpdate(Kasar, key, row, settings, year);
 }
 
-void TDS_Dtl_Update(const QString &key, const Decimal &amount, const AutoVoucherSettings &settings, Connection &year)
+void TDS_Dtl_Update(const QString &key, const BillAdjustment &row, const AutoVoucherSettings &settings, Connection &year)
 {
-    dtlUpdate(Tds, key, amount, settings, year);
+    dtlUpdate(Tds, key, row, settings, year);
 }
 
 QString automaticJournalRowsCondition(const QString &voucherKeySql, const AutoVoucherSettings &settings)

@@ -75,26 +75,30 @@ struct AutoVoucherHeader {
 
 // After a voucher's save (new or edited) and after the cancel of an edit: for
 // every adjustment row of the voucher with kasar (TDS) above 0, of a receipt or a
-// payment, the journal of its group is made (numbered by Get_Trno, debit account
-// the "JV A/C" ledger) or raised by the row's amount, and so are its lines.
+// payment, in the order the rows were saved, the journal of its group is made
+// (numbered by Get_Trno, debit account the "JV A/C" ledger) or raised by the
+// row's amount, and so are its lines.
 void Kapat_Entry_Save(const QString &voucherKey, const AutoVoucherSettings &settings, Connection &year);
 void TDS_Entry_Save(const QString &voucherKey, const AutoVoucherSettings &settings, Connection &year);
 
 // The lines of the row's journal: inserted with the header's accounts and number
-// when line 001 is not there, else raised by the row's amount. Line 001 is the
-// party's (credit for a receipt, debit for a payment), line 002 the kasar (TDS)
-// ledger's on the other side; a TDS journal has no line 002 while TdsAuto is 0.
+// when the journal has none, else raised by the row's amount. Line 001 is the
+// first party's (credit for a receipt, debit for a payment), line 002 the kasar
+// (TDS) ledger's on the other side; a TDS journal has no line 002 while TdsAuto is
+// 0. Another party whose key is the same (K12537 of bill 125 of party 37 and of
+// bill 12 of party 537) gets a line of its own, numbered after the last.
 void Kapat_Dtl_save(const AutoVoucherHeader &header, const BillAdjustment &row, const QString &autoVoucherDate,
                     const AutoVoucherSettings &settings, Connection &year);
 void TDS_Dtl_save(const AutoVoucherHeader &header, const BillAdjustment &row, const QString &autoVoucherDate,
                   const AutoVoucherSettings &settings, Connection &year);
 
 // At the edit and the delete of a voucher: the same rows lower their journals'
-// headers and lines again. A journal brought to 0 is kept.
+// headers, their party's line and the ledger line again. A journal brought to 0
+// is kept.
 void Kapat_Entry_Update(const QString &voucherKey, const AutoVoucherSettings &settings, Connection &year);
 void Tds_Entry_Update(const QString &voucherKey, const AutoVoucherSettings &settings, Connection &year);
-void Kapat_Dtl_Update(const QString &key, const Decimal &amount, const AutoVoucherSettings &settings, Connection &year);
-void TDS_Dtl_Update(const QString &key, const Decimal &amount, const AutoVoucherSettings &settings, Connection &year);
+void Kapat_Dtl_Update(const QString &key, const BillAdjustment &row, const AutoVoucherSettings &settings, Connection &year);
+void TDS_Dtl_Update(const QString &key, const BillAdjustment &row, const AutoVoucherSettings &settings, Connection &year);
 
 // An SQL condition, true when the voucher whose key is the SQL expression given
 // has a row that Kapat_Entry_Save or TDS_Entry_Save would post (and the
@@ -104,7 +108,8 @@ void TDS_Dtl_Update(const QString &key, const Decimal &amount, const AutoVoucher
 QString automaticJournalRowsCondition(const QString &voucherKeySql, const AutoVoucherSettings &settings);
 
 // The automatic journals against the adjustments: one line per K or T key with
-// two headers, or whose header, line 001 and line 002 differ from each other or
-// from the kasar (TDS) of its receipt and payment adjustments summed by the key
-// rule. None when all agree.
+// two headers, or whose header, party lines and line 002 differ from each other
+// or from the kasar (TDS) of its receipt and payment adjustments summed by the
+// key rule; and one per party of a journal without exactly one line carrying that
+// party's adjustments. None when all agree.
 QStringList autoVoucherDifferences(Connection &year, const AutoVoucherSettings &settings);

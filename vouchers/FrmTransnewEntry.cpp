@@ -189,7 +189,7 @@ void FrmTransnew::saveClick()
     if (!DateChecker.isValidDate(date_->text())) {
         if (date_->isEnabled())
             date_->setFocus();
-        refuse(QStringLiteral("Invalid Date"));
+        refuse(QString::fromLatin1(VoucherHeader::InvalidDate));
         date_->setText(QStringLiteral("  /  /    "));
         return;
     }
@@ -380,7 +380,7 @@ void FrmTransnew::deleteClick()
         return;
     VoucherStore::Deleted d;
     try {
-        d = VoucherStore::remove(year_, context, CurrentId);
+        d = VoucherStore::remove(master_, year_, context, CurrentId);
     } catch (const DocumentRefused &e) {
         msgBox(e.message(), Msg::Information, Title);
         return;
@@ -702,8 +702,10 @@ bool FrmTransnew::lineLedgerChecked(int row, const QString &code)
 void FrmTransnew::gridAfterColUpdate(int column)
 {
     TDB1->commitPendingEdit();
-    Rows rows = gridRows();
     const int row = TDB1->currentRow();
+    if (column == Amount && row >= 0 && row < LineArray.rowCount())
+        LineArray.setValue(row, Amount, VoucherEntry::heldAmount(LineArray.value(row, Amount)));
+    Rows rows = gridRows();
     if (column == Amount && row >= 0 && size_t(row) < rows.size()
         && !lineAdjustmentsFit(rows[size_t(row)], Amount))
         return;

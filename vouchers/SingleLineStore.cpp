@@ -1,6 +1,7 @@
 #include "SingleLineStore.h"
 
 #include "common/DocumentSave.h"
+#include "common/InputChecks.h"
 #include "common/Numbering.h"
 #include "common/Posting.h"
 #include "platform/NumberFormat.h"
@@ -70,9 +71,11 @@ Decimal effectOn(long ledgerId, const Stored &voucher, const SingleLineKind &kin
     return effect;
 }
 
-long save(const SingleLineKind &kind, long key, const QString &proposedNumber, const RowWriter &writeRow,
-          Connection &connection)
+long save(const SingleLineKind &kind, const YearContext &context, const QString &date, long key,
+          const QString &proposedNumber, const RowWriter &writeRow, Connection &connection)
 {
+    if (const std::optional<QString> refused = storedDateRefusal(date, &context))
+        throw DocumentRefused(*refused);
     long saved = 0;
     runDocumentSave(connection, [&](DocumentSave &) {
         QString number = proposedNumber;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/YearContext.h"
 #include "platform/Decimal.h"
 #include "vouchers/SingleLineKinds.h"
 
@@ -48,10 +49,13 @@ using RowWriter = std::function<long(Connection &, long key, const QString &numb
 // Saves a voucher as one unit: an edited voucher (key >= 1) is taken out of both
 // balances as stored, a new one's proposed number is confirmed (the next free
 // number of the kind when another workstation took it meanwhile), the row is
-// written and the voucher as now stored is posted. Answers the key. Throws when
-// anything fails, with nothing applied.
-long save(const SingleLineKind &kind, long key, const QString &proposedNumber, const RowWriter &writeRow,
-          Connection &connection);
+// written and the voucher as now stored is posted. Answers the key. Refused with
+// DocumentRefused, before anything is written, when the voucher's date (as its
+// box holds it) is no date or lies outside the context's year; the row writer's
+// refusals end the save the same way. Throws when anything fails, with nothing
+// applied.
+long save(const SingleLineKind &kind, const YearContext &context, const QString &date, long key,
+          const QString &proposedNumber, const RowWriter &writeRow, Connection &connection);
 
 // Deletes a voucher as one unit: its postings taken out of both balances, then
 // the row. A voucher in another workstation's edit is not deleted (InUse), nor

@@ -1,5 +1,6 @@
 #include "SingleLineVoucher.h"
 
+#include "common/DocumentSave.h"
 #include "common/RowEditLock.h"
 #include "common/FormColors.h"
 #include "common/FormState.h"
@@ -699,16 +700,13 @@ bool SingleLineVoucher::Validate_Voucher()
         return refuse(QStringLiteral("Please Select Cash"), txt(1));
     // A pasted amount whose commas group nothing would be stored as another amount.
     if (!Leading_Number_Is_Whole(txt(4)->text()))
-        return refuse(QStringLiteral("The amount \"%1\" cannot be read: write it without commas, or grouped as 1,000.50 "
-                                     "or 1,00,000.50.")
-                          .arg(txt(4)->text().trimmed()),
-                      txt(4));
+        return refuse(unreadableFigureMessage(txt(4)->text()), txt(4));
     return true;
 }
 
-void SingleLineVoucher::saveFailed()
+void SingleLineVoucher::saveFailed(const std::exception &failure)
 {
-    msgBox(CannotSave, Msg::Critical);
+    tellFailure(failure, CannotSave);
     if (EditMode) {
         try {
             SingleLineStore::releaseEditLock(CurAutotrno, year_);
@@ -737,19 +735,24 @@ void SingleLineVoucher::saveClick()
     if (dateLocked())
         return;
     const long key = AddMode ? 0 : CurAutotrno;
-    const YearContext::User user = YearContext::current().user;
+    const YearContext context = YearContext::current();
     long saved = 0;
     try {
         saved = SingleLineStore::save(
-            kind_, key, SingleLineStore::voucherNumber(txt(2)->text()),
-            [this, &user](Connection &connection, long rowKey, const QString &number) {
+            kind_, context, MSK(0)->text(), key, SingleLineStore::voucherNumber(txt(2)->text()),
+            [this, &context](Connection &connection, long rowKey, const QString &number) {
                 txt(2)->setText(number);
                 bool isNew = rowKey == 0;
-                return Save_Record(this, Table, rowKey, connection, user, isNew);
+                return Save_Record(this, Table, rowKey, connection, context.user, isNew);
             },
             year_);
-    } catch (const std::exception &) {
-        saveFailed();
+    } catch (const std::exception &e) {
+        // Refused before anything was written, or the year's turn not had: the
+        // entry stays as typed, to be saved again.
+        if (dynamic_cast<const DocumentRefused *>(&e) || dynamic_cast<const TurnRefused *>(&e))
+            msgBox(*toldFailure(e), Msg::Information);
+        else
+            saveFailed(e);
         return;
     }
     showAfterWrite(saved);
@@ -765,8 +768,8 @@ void SingleLineVoucher::deleteClick()
     SingleLineStore::Outcome outcome;
     try {
         outcome = SingleLineStore::remove(kind_, CurAutotrno, year_);
-    } catch (const std::exception &) {
-        msgBox(CannotSave, Msg::Critical);
+    } catch (const std::exception &e) {
+        tellFailure(e, CannotSave);
         try {
             showAfterWrite(SingleLineStore::storedVoucher(CurAutotrno, year_) ? CurAutotrno : newestVoucher());
         } catch (const DbError &) {

@@ -104,7 +104,7 @@ private:
     void showAfterWrite(long id);
     long newestVoucher();
     bool dateLocked();
-    void saveFailed();
+    void saveFailed(const std::exception &failure);
 
     const SingleLineKind &kind_;
     Connection &year_;

@@ -39,6 +39,16 @@ Decimal cellAmount(const DbValue &cell)
     return Decimal::fromText(Leading_Number(cell.toString()));
 }
 
+DbValue heldAmount(const DbValue &typed)
+{
+    if (typed.isNull() || typed.toString().trimmed().isEmpty())
+        return typed;
+    const Decimal amount = cellAmount(typed);
+    const Decimal held = amount.rounded(2, RoundingFor::Display);
+    // An amount the voucher keeps as it is stays as the operator typed it.
+    return held == amount ? typed : DbValue(held);
+}
+
 std::optional<QString> Calculate_total(const Rows &lines, const QString &type)
 {
     Decimal net;

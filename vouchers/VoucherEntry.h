@@ -16,6 +16,11 @@ namespace VoucherEntry {
 
 // A cell read as the grid's numbers are read: its leading number, nothing as 0.
 Decimal cellAmount(const DbValue &cell);
+// A line amount as the grid holds it once typed: with more places than the two
+// the voucher, its ledgers and its bill keep, its leading number rounded as a
+// "0.00" format shows it (100.125 is 100.13), so the totals and the bill page
+// work with what is saved; any other cell as typed.
+DbValue heldAmount(const DbValue &typed);
 
 // Calculate_total: the header amount the lines give, "0.00" form. The credit
 // total ("C" exactly) for a journal; the net, credits less debits, for the other

@@ -21,6 +21,8 @@ bool typeRefusedOnLeave(const QString &type);
 inline const char *const TypeRefused = "Type Not Defined...";
 // The ledger box of a journal.
 inline const char *const JournalLedger = "JV A/C";
+// The date box's refusal of a text that is no date.
+inline const char *const InvalidDate = "Invalid Date";
 
 // Writes the voucher key onto the header row being added.
 void writeVoucherKey(Connection &year, long long headerId, const QString &key);

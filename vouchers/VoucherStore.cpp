@@ -1,8 +1,11 @@
 #include "VoucherStore.h"
 
 #include "common/DocumentSave.h"
+#include "common/Gates.h"
+#include "common/InputChecks.h"
 #include "common/Posting.h"
 #include "common/SqlLiterals.h"
+#include "common/TextLimits.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
@@ -375,10 +378,58 @@ QString lineUpdate(const LineToWrite &l, const Header &h)
            + Sql_Value(DbValue(r[LineKey].toString()), 200);
 }
 
+// What the voucher window refuses, refused again before anything is written, so
+// that no caller stores a voucher the window would not: a date that is no date
+// or lies outside the year, an amount that is no number, a text longer than its
+// column.
+std::optional<QString> refusalBeforeWriting(Connection &year, const YearContext &context, const Header &h,
+                                            const Rows &grid)
+{
+    const QDate date = DateCheckingObject::parse(h.date);
+    if (!date.isValid())
+        return QString::fromLatin1(VoucherHeader::InvalidDate);
+    if (const std::optional<QString> outside = outsideYearRefusal(date, context))
+        return outside;
+    struct Text {
+        const char *column;
+        const char *field;
+        QString text;
+    };
+    auto tooLong = [&year](const char *table, const std::initializer_list<Text> &texts, const QString &where) {
+        for (const Text &t : texts)
+            if (const std::optional<QString> refused = TextLimits::refusal(
+                    year, QString::fromLatin1(table), QString::fromLatin1(t.column), t.text, QString::fromLatin1(t.field)))
+                return std::optional<QString>(where + *refused);
+        return std::optional<QString>();
+    };
+    if (const std::optional<QString> refused = tooLong(
+            "mast_tra", {{"tr_no", "The voucher number", h.number}, {"tr_des", "The narration", h.narration},
+                         {"fd_type", "The book", h.book}},
+            QString()))
+        return refused;
+    for (size_t r = 0; r < grid.size(); ++r) {
+        const std::vector<DbValue> &row = grid[r];
+        const QString where = QStringLiteral("Line %1: ").arg(r + 1);
+        const QString amount = row[Amount].toString();
+        if (!isReadableFigure(amount))
+            return where + unreadableFigureMessage(amount);
+        if (const std::optional<QString> refused =
+                tooLong("mast_trm",
+                        {{"tr_no", "Tr. No", row[Number].toString()}, {"tr_des", "Trans. Desc", row[Narration].toString()},
+                         {"modepay", "PayMode", row[PayMode].toString()}, {"bankname", "Bank Name", row[BankName].toString()},
+                         {"branch", "Branch Name", row[Branch].toString()}, {"cheque", "Cheque No.", row[Cheque].toString()}},
+                        where))
+            return refused;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Saved save(Connection &year, const YearContext &context, const Header &h, const Rows &grid)
 {
+    if (const std::optional<QString> refused = refusalBeforeWriting(year, context, h, grid))
+        throw DocumentRefused(*refused);
     const bool journal = h.type == QLatin1String("MJ");
     // The lines to write: a row with neither ledger nor amount is an empty line
     // the operator left, not a line.
@@ -622,9 +673,13 @@ DeleteOutcome deleteCheck(Connection &year, const YearContext &context, long lon
     return DeleteOutcome::Deleted;
 }
 
-Deleted remove(Connection &year, const YearContext &context, long long id)
+Deleted remove(Connection &master, Connection &year, const YearContext &context, long long id)
 {
     Deleted d;
+    if (!Chk_Rights(master, context.user, QStringLiteral("2.1.d"))) {
+        d.outcome = DeleteOutcome::NotAllowed;
+        return d;
+    }
     runDocumentSave(year, [&](DocumentSave &) {
         d.headerBalance.reset();
         if (!takeRow(year, id)) {

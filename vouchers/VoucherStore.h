@@ -53,8 +53,10 @@ struct Saved {
 // stored line no longer on the grid deleted with its adjustments), the header
 // ledger and every line's ledger posted. Lines with neither ledger nor amount
 // are left out. Refused with DocumentRefused, before anything is written, for a
-// header or line code naming no ledger, a line with an amount and no ledger,
-// and more than 999 lines. Throws with nothing applied when anything fails.
+// date that is no date or lies outside the context's year, an amount that is no
+// number, a text longer than its column, a header or line code naming no ledger,
+// a line with an amount and no ledger, and more than 999 lines. Throws with
+// nothing applied when anything fails.
 Saved save(Connection &year, const YearContext &context, const Header &header, const VoucherLines::Rows &lines);
 
 enum class EditOutcome {
@@ -81,17 +83,24 @@ EditTaken takeForEdit(Connection &year, const YearContext &context, long long id
 std::optional<Decimal> cancelEdit(Connection &year, const YearContext &context, long long id,
                                   const QStringList &unsavedLineKeys);
 
-enum class DeleteOutcome { Deleted, Held, Protected, Gone };
+enum class DeleteOutcome {
+    Deleted,
+    Held,
+    Protected,
+    Gone,
+    NotAllowed,  // the operator has not the voucher entry's delete right (after its message)
+};
 // What Delete would meet before it asks the operator: Deleted when it may go on.
 DeleteOutcome deleteCheck(Connection &year, const YearContext &context, long long id);
 struct Deleted {
     DeleteOutcome outcome = DeleteOutcome::Gone;
     std::optional<Decimal> headerBalance;
 };
-// Delete: the row taken by one conditional update, the header and line postings
-// and the automatic journals reversed, every stored line's adjustments given
-// back, then the lines and the row deleted; one unit of work.
-Deleted remove(Connection &year, const YearContext &context, long long id);
+// Delete, for an operator with the voucher entry's delete right (read on the
+// master database): the row taken by one conditional update, the header and line
+// postings and the automatic journals reversed, every stored line's adjustments
+// given back, then the lines and the row deleted; one unit of work.
+Deleted remove(Connection &master, Connection &year, const YearContext &context, long long id);
 
 // The lock reset's part for vouchers: every voucher held by an edit that no
 // workstation finished goes back into its ledgers and automatic journals and is

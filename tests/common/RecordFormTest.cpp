@@ -1,6 +1,7 @@
 #include "common/ColorScheme.h"
 #include "common/FormColors.h"
 #include "common/DeleteGuard.h"
+#include "common/DocumentSave.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "common/RecordForm.h"
@@ -23,6 +24,7 @@
 #include "tests/support/Workstation.h"
 
 #include <QImage>
+#include <functional>
 #include <QMainWindow>
 #include <QTest>
 
@@ -131,7 +133,9 @@ TEST_F(RecordFormTest, EveryControlKindIsSavedAndShownAgain)
     const long key = Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, YearContext::current().user, isNew);
     ASSERT_EQ(key, 1);
     EXPECT_TRUE(isNew);
-    const QStringList log = MainConn.statementLog();
+    // The column limits, read once per table, are not the save's own statements.
+    QStringList log = MainConn.statementLog();
+    log.removeIf([](const QString &sql) { return sql.contains(QLatin1String("information_schema.COLUMNS")); });
     ASSERT_GE(log.size(), 4);
     EXPECT_EQ(log[0], QStringLiteral("BEGIN"));
     EXPECT_EQ(log[1], QStringLiteral("Select * from rec_probe where autotrno = 0"));
@@ -309,6 +313,61 @@ TEST_F(RecordFormTest, AGroupedAmountIsSavedWholeOrRefused)
         ASSERT_EQ(messages->shown().size(), refused ? 1u : 0u) << (c.typed ? c.typed : "(shown)");
         if (refused)
             EXPECT_TRUE(messages->shown()[0].prompt.contains(QString::fromLatin1(c.typed)));
+    }
+}
+
+// A value that cannot be stored as shown is refused before anything is written:
+// on its own with its message and no key; inside a document's save as a refusal
+// that ends the whole save, told once by whoever runs it.
+TEST_F(RecordFormTest, AValueThatCannotBeStoredAsShownIsRefused)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> type;
+        QString message;
+    } cases[] = {
+        {"a name too long", [&] { w.name->setText(QString(301, u'n')); },
+         QStringLiteral("name holds at most 300 characters; the text given has 301. Nothing was saved.")},
+        {"no such day", [&] { w.made->setText(QStringLiteral("31/02/2024")); },
+         QStringLiteral("Date you have enterd is not valid\r\nPlease Insert The Valid Date . . .")},
+        {"an amount that is no number",
+         [&] {
+             w.amount->setText(QStringLiteral("abc"));
+             w.amountShown->setText(QStringLiteral("abc"));
+         },
+         QStringLiteral("The amount \"abc\" cannot be read: write it without commas, or grouped as 1,000.50 or "
+                        "1,00,000.50. Nothing was saved.")},
+    };
+    MainConn.execute(QStringLiteral("INSERT INTO rec_probe (autotrno, code, name, amount, made) VALUES (4, 'G', 'Shah', 10, "
+                                    "'2024-04-01')"));
+    auto stored = [] {
+        return MainConn.scalar(QStringLiteral("SELECT concat_ws('|', code, name, amount, made) FROM rec_probe WHERE autotrno = 4"))
+            .toString();
+    };
+    const QString before = stored();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        long key = 4;
+        ASSERT_TRUE(Show_Record(&w, QStringLiteral("rec_probe"), key, MainConn));
+        c.type();
+        messages->clear();
+        bool isNew = false;
+        EXPECT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), 4, MainConn, YearContext::current().user, isNew), 0);
+        EXPECT_EQ(messages->prompts(), QStringList{c.message});
+        EXPECT_EQ(stored(), before);
+
+        messages->clear();
+        try {
+            runDocumentSave(MainConn, [&](DocumentSave &) {
+                bool inSave = false;
+                Save_Record(&w, QStringLiteral("rec_probe"), 4, MainConn, YearContext::current().user, inSave);
+            });
+            ADD_FAILURE() << "saved";
+        } catch (const DocumentRefused &e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        EXPECT_TRUE(messages->prompts().isEmpty());
+        EXPECT_EQ(stored(), before);
     }
 }
 

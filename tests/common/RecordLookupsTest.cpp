@@ -68,14 +68,11 @@ TEST_F(RecordLookupsTest, DuplicateCodes)
                                     QStringLiteral("AutoTrNo")));
 
     // In memory: on ledger 11 being edited its own code is no duplicate, another's is.
-    IsNewRecord = false;
     ledgers.moveFirst();
-    EXPECT_FALSE(Find_Duplicate(QStringLiteral("AC_CODE"), ledgers, QStringLiteral("S"), QStringLiteral("o'neil")));
-    EXPECT_TRUE(Find_Duplicate(QStringLiteral("AC_CODE"), ledgers, QStringLiteral("S"), QStringLiteral("CASH ")));
+    EXPECT_FALSE(Find_Duplicate(QStringLiteral("AC_CODE"), ledgers, QStringLiteral("S"), QStringLiteral("o'neil"), false));
+    EXPECT_TRUE(Find_Duplicate(QStringLiteral("AC_CODE"), ledgers, QStringLiteral("S"), QStringLiteral("CASH "), false));
     EXPECT_EQ(ledgers.value(QStringLiteral("AutoTrNo")).toString(), QStringLiteral("11"));  // position kept
-    IsNewRecord = true;
-    EXPECT_TRUE(Find_Duplicate(QStringLiteral("AC_CODE"), ledgers, QStringLiteral("S"), QStringLiteral("C:\\TEMP\\")));
-    IsNewRecord = false;
+    EXPECT_TRUE(Find_Duplicate(QStringLiteral("AC_CODE"), ledgers, QStringLiteral("S"), QStringLiteral("C:\\TEMP\\"), true));
 }
 
 // The in-memory searches take their value as one value, never as more criteria:

@@ -38,17 +38,8 @@ protected:
     // "name|op|above|below|deletion|total|depreciation|closing", by ledger.
     QStringList table()
     {
-        const ResultData r = MainConn.fetch(QStringLiteral(
-            "SELECT LedgerName, OpBal, above180, Below180, Deletion, Total, DepreciationAmt, ClBal FROM Depreciation "
-            "ORDER BY LedgerAuto"));
-        QStringList out;
-        for (const auto &row : r.rows) {
-            QStringList cells;
-            for (const DbValue &v : row)
-                cells << (v.isNull() ? QStringLiteral("-") : v.toString());
-            out << cells.join(u'|');
-        }
-        return out;
+        return rowTexts(MainConn, QStringLiteral("SELECT LedgerName, OpBal, above180, Below180, Deletion, Total, "
+                                                 "DepreciationAmt, ClBal FROM Depreciation ORDER BY LedgerAuto"));
     }
     int lines_ = 0;
 };

@@ -82,17 +82,9 @@ protected:
     QStringList rows(const QString &table)
     {
         const QString amount = table == QLatin1String("TempCredit") ? QStringLiteral("credit") : QStringLiteral("Debit");
-        const ResultData r = Conn.fetch(QStringLiteral("SELECT rec_no, autotrno, ac_code, ac_name, ") + amount
-                                        + QStringLiteral(", IsLed, grp, subgrp, subsubgrp, Annexure, Opening FROM ") + table
-                                        + QStringLiteral(" ORDER BY rec_no, ac_code"));
-        QStringList out;
-        for (const auto &row : r.rows) {
-            QStringList cells;
-            for (const DbValue &v : row)
-                cells << (v.isNull() ? QStringLiteral("-") : v.toString());
-            out << cells.join(u'|');
-        }
-        return out;
+        return rowTexts(Conn, QStringLiteral("SELECT rec_no, autotrno, ac_code, ac_name, ") + amount
+                                  + QStringLiteral(", IsLed, grp, subgrp, subsubgrp, Annexure, Opening FROM ") + table
+                                  + QStringLiteral(" ORDER BY rec_no, ac_code"));
     }
     QString recs()
     {

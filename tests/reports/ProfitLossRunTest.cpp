@@ -8,21 +8,16 @@
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
 #include "common/YearContext.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/NumberFormat.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 #include "reports/final/ProfitLossRun.h"
+#include "tests/reports/ClosingChain.h"
 #include "tests/support/Workstation.h"
-#include "tests/trading/TestInvoices.h"
-#include "tests/vouchers/VoucherRows.h"
 #include "trading/NoteKinds.h"
 #include "trading/PurchaseKinds.h"
 #include "trading/SalesKinds.h"
-#include "vouchers/BillAdjustments.h"
-#include "vouchers/SingleLineStore.h"
-#include "vouchers/VoucherHeader.h"
-#include "vouchers/VoucherStore.h"
-#include "vouchers/VoucherTypes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -117,15 +112,7 @@ protected:
         ledger(Expense, QStringLiteral("Rent"), 950, expense);
     }
 
-    bool run()
-    {
-        FinalStatementBuilder::Setup setup;
-        setup.masterDbName = MasterDbName;
-        setup.reportPurpose = QStringLiteral("P&LSim");
-        setup.isFirm = true;
-        FinalStatementBuilder builder(Conn, MainConn);
-        return ProfitLossRun::View(builder, MainConn, ProfitLossRun::forOpenYear(setup, context));
-    }
+    bool run() { return ClosingChain::profitAndLoss(Conn, MainConn, context, true); }
 
     QString balance(int ledger)
     {
@@ -154,27 +141,9 @@ protected:
                                    "WHERE autotrno LIKE %1 ORDER BY mauto")
                         .arg(SqlText::quote(prefix + u'%')));
     }
-    QStringList rows(const QString &sql)
-    {
-        const ResultData r = MainConn.fetch(sql);
-        QStringList out;
-        for (const auto &row : r.rows) {
-            QStringList cells;
-            for (const DbValue &v : row)
-                cells << (v.isNull() ? QStringLiteral("-") : v.toString());
-            out << cells.join(u'|');
-        }
-        return out;
-    }
-    // Every journal of the year balances; a bank or cash voucher's lines with its
-    // header ledger's posting (debited for receipts, credited for payments).
-    QStringList unbalancedJournals()
-    {
-        return rows(QStringLiteral("SELECT m.autotrno, SUM(CASE WHEN BINARY m.crdb = 'C' THEN -m.amount ELSE m.amount END) + "
-                                   "IFNULL(MAX(CASE WHEN h.typetra IN ('BR', 'CR') THEN ABS(h.amount) WHEN h.typetra IN ('BP', 'CP') "
-                                   "THEN -ABS(h.amount) END), 0) AS difference FROM mast_trm m LEFT JOIN mast_tra h ON h.autotrno = "
-                                   "m.autotrno GROUP BY m.autotrno HAVING difference <> 0"));
-    }
+    QStringList rows(const QString &sql) { return rowTexts(MainConn, sql); }
+    // Every journal of the year balances.
+    QStringList unbalancedJournals() { return ClosingChain::unbalancedJournals(MainConn); }
     long counter() { return MainConn.scalar(QStringLiteral("SELECT trno FROM NoMast WHERE typetra = 'MJ' ORDER BY autotrno LIMIT 1")).toString().toLong(); }
     QString shownText() const
     {
@@ -427,8 +396,6 @@ protected:
     };
     static constexpr long G18 = 2, Item = 1;
 
-    static QString code(int ledger) { return QStringLiteral("L%1").arg(ledger); }
-
     // Groups, opening balances, PARA, the tax slab, the items, the sales series and
     // the kasar and TDS settings of the company.
     void masters(bool firm)
@@ -486,102 +453,27 @@ protected:
         }
     }
 
-    // A GST document of one line of item 1 at 1,000 under slab G18, saved by the
-    // trading store as its window hands it over.
     TradingStore::Saved trade(const TradingKind &kind, int party, int account, const char *qty, QDate date,
                               const QString &series = QString(), const QString &partyBillNo = QString())
     {
-        TestInvoice inv;
-        inv.kind = &kind;
-        inv.document.billNo = TradingStore(kind, MainConn).proposeNumber(series);
-        inv.document.billDate = date;
-        inv.document.billType = 1;
-        inv.document.partyAuto = party;
-        inv.document.acAuto = account;
-        inv.document.series = series;
-        inv.partyBillNo = partyBillNo;
-        inv.lines = {keyLine(MainConn, kind, Item, G18, qty, "1000")};
-        const TradingStore::Saved saved = saveInvoice(MainConn, context, inv);
+        const TradingStore::Saved saved =
+            ClosingChain::trade(MainConn, context, kind, Item, G18, party, account, qty, date, series, partyBillNo);
         EXPECT_TRUE(saved.saved) << shownText().toStdString();
         return saved;
     }
-
-    struct Line {
-        int ledger;
-        QString amount;
-        const char *side;
-    };
-    // A multi-line voucher as the voucher window saves it: the header row reserved
-    // as Add leaves it, the bill page of its first line (when given) saved while the
-    // voucher is keyed, then the voucher.
+    using Line = ClosingChain::Line;
     void voucher(const char *typeCode, int headerLedger, const std::vector<Line> &lines, const char *date,
-                 const std::function<void(const BillAdjustments::Line &)> &billPage = {})
+                 const ClosingChain::BillPage &billPage = {})
     {
-        const QString type = QString::fromLatin1(typeCode);
-        const VoucherType t = *voucherType(type);
-        MainConn.execute(QStringLiteral("INSERT INTO mast_tra (InEdit) VALUES (1)"));
-        const long long id = MainConn.lastInsertId();
-        const QString key = voucherKey(QStringLiteral("24"), t.entryLetter, id);
-        VoucherLines::Rows rows;
-        Decimal total;
-        for (const Line &l : lines) {
-            std::vector<DbValue> row(VoucherLines::ColumnCount, DbValue(QString()));
-            row[VoucherLines::Number] = DbValue(QString::number(id));
-            row[VoucherLines::LedgerCode] = DbValue(code(l.ledger));
-            row[VoucherLines::Amount] = DbValue(l.amount);
-            row[VoucherLines::Side] = DbValue(QString::fromLatin1(l.side));
-            row[VoucherLines::LineKey] = DbValue(key + QStringLiteral("%1").arg(rows.size() + 1, 3, 10, QChar(u'0')));
-            rows.push_back(row);
-            if (QLatin1String(l.side) == QLatin1String("D") || type != QLatin1String("MJ"))
-                total += Decimal::fromText(l.amount);
-        }
-        if (billPage) {
-            BillAdjustments::Line line;
-            line.type = type;
-            line.voucherKey = key;
-            line.date = QString::fromLatin1(date);
-            line.party = lines.front().ledger;
-            line.lineKey = rows.front()[VoucherLines::LineKey].toString();
-            line.amount = Decimal::fromText(lines.front().amount);
-            BillAdjustments::openLine(MainConn, key, line.lineKey);
-            billPage(line);
-        }
-        VoucherStore::Header h;
-        h.id = id;
-        h.type = type;
-        h.book = type.startsWith(u'B') ? QStringLiteral("01") : QStringLiteral("02");
-        h.ledgerCode = type == QLatin1String("MJ") ? QString::fromLatin1(VoucherHeader::JournalLedger) : code(headerLedger);
-        h.narration = QStringLiteral("the year's ") + type;
-        h.date = QString::fromLatin1(date);
-        h.number = QString::number(id);
-        h.amount = total;
-        h.entryLetter = t.entryLetter;
-        h.debitHeader = t.debitHeader;
-        VoucherStore::save(MainConn, context, h, rows);
+        ClosingChain::voucher(MainConn, context, typeCode, headerLedger, lines, date, billPage);
     }
-    // The sales bill settled by the receipt's line with kasar and TDS besides.
-    std::function<void(const BillAdjustments::Line &)> settle(long saleId, const char *kasar, const char *tds)
+    ClosingChain::BillPage settle(long saleId, const char *kasar, const char *tds)
     {
-        return [=, this](const BillAdjustments::Line &line) {
-            const ResultData bill = MainConn.fetch(QStringLiteral("SELECT ACAutotrno, BillNo FROM Inv_Mast WHERE Autotrno = %1").arg(saleId));
-            ASSERT_EQ(bill.rows.size(), 1u);
-            BillAdjustments::Row r(BillAdjustments::ColumnCount, DbValue(QString()));
-            r[BillAdjustments::Mark] = DbValue(QStringLiteral("P"));
-            r[BillAdjustments::BillNo] = bill.rows[0][1];
-            r[BillAdjustments::Amount] = DbValue(line.amount.toString(2));
-            r[BillAdjustments::Kasar] = DbValue(QString::fromLatin1(kasar));
-            r[BillAdjustments::Tds] = DbValue(QString::fromLatin1(tds));
-            r[BillAdjustments::BillKey] = bill.rows[0][0];
-            BillAdjustments::saveLine(MainConn, line, {r}, context.autoVouchers);
-        };
+        return ClosingChain::settle(MainConn, context, saleId, kasar, tds);
     }
     void singleLine(const char *window, int ledger, int party, const char *amount, const char *date)
     {
-        const SingleLineKind &kind = *SingleLineKinds::byWindow(QString::fromLatin1(window));
-        SingleLineStore::save(kind, 0, QStringLiteral("1"),
-                              VoucherRows::singleLineRow(kind.entryType, ledger, party, QString::fromLatin1(amount),
-                                                         QString::fromLatin1(date)),
-                              MainConn);
+        ClosingChain::singleLine(MainConn, context, window, ledger, party, amount, date);
     }
 
     // The year: purchases of 31,000 less a debit note of 1,000 back to the
@@ -606,26 +498,8 @@ protected:
         voucher("CR", Cash, {{Commission, QStringLiteral("2000"), "C"}}, "15/01/2025");
     }
 
-    bool statement(const QString &purpose, bool firm)
-    {
-        FinalStatementBuilder::Setup setup;
-        setup.masterDbName = MasterDbName;
-        setup.reportPurpose = purpose;
-        setup.isFirm = firm;
-        setup.depriAuto = Dep;
-        FinalStatementBuilder builder(Conn, MainConn);
-        builder.Db_Load(setup);
-        return builder.Insert_Record();
-    }
-    bool profitAndLoss(bool firm)
-    {
-        FinalStatementBuilder::Setup setup;
-        setup.masterDbName = MasterDbName;
-        setup.reportPurpose = QStringLiteral("P&LSim");
-        setup.isFirm = firm;
-        FinalStatementBuilder builder(Conn, MainConn);
-        return ProfitLossRun::View(builder, MainConn, ProfitLossRun::forOpenYear(setup, context));
-    }
+    bool statement(const QString &purpose, bool firm) { return ClosingChain::statement(Conn, MainConn, purpose, firm, Dep); }
+    bool profitAndLoss(bool firm) { return ClosingChain::profitAndLoss(Conn, MainConn, context, firm); }
     Decimal sum(const QString &sql) { return MainConn.scalar(sql).toDecimal(); }
     Decimal groupsBalance(const QString &flags)
     {

@@ -108,7 +108,7 @@ TEST_F(SchemaTest, EveryCoreTableExistsWithItsKey)
         {Db::Year, "mast_trm", "mauto", true, false},
         {Db::Year, "NoMast", "autotrno", true, true},
         {Db::Year, "A_Mast", "autotrno", true, false},
-        {Db::Year, "B_Mast", "autotrno,bautotrno,trsubtrno", false, false},
+        {Db::Year, "B_Mast", "id", true, true},
         {Db::Year, "TranEntry", "autotrno", true, true},
         {Db::Year, "R_Mast", "autotrno", true, false},
         {Db::Year, "Inv_Mast", "autotrno", true, true},

@@ -1,15 +1,24 @@
+#include "common/BalanceCheck.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "common/Settings.h"
+#include "common/YearContext.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/ListBox.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
 #include "schema/SchemaInstaller.h"
 #include "startup/CompanySet.h"
 #include "startup/CompanyYearOpening.h"
+#include "startup/ParaRules.h"
 #include "startup/YearDatabase.h"
+#include "tests/reports/ClosingChain.h"
 #include "tests/support/Workstation.h"
+#include "trading/NoteKinds.h"
+#include "trading/PurchaseKinds.h"
+#include "trading/SalesKinds.h"
+#include "vouchers/AutoVouchers.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -485,4 +494,164 @@ TEST_F(CompanyYearTest, WithNoCompanyTheStartShowsTheCompanyMasterInstead)
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.last(), QStringLiteral("CompanyMast"));
     EXPECT_TRUE(messages->shown().empty());
+}
+
+// A year the program made and opened through its own routines, its special
+// ledgers and parameter rows as the opening leaves them and the shipped account
+// groups, taken through the whole chain: the operator's masters, purchases and a
+// debit note, a sale settled by a receipt with kasar and TDS, bank and cash
+// vouchers, the trading account, the profit and loss run (twice, as the operator
+// may) and the balance sheet. The books agree with their documents throughout, the
+// balance sheet balances, and no ledger that carries a balance is out of every
+// group but the profit and loss ledger, as the opening makes it.
+TEST_F(CompanyYearTest, AYearTheProgramOpenedRunsThroughTheFinalAccounts)
+{
+    struct Case {
+        const char *name;
+        int company;
+        bool firm;
+    };
+    for (const Case &c : {Case{"company", 8, false}, Case{"firm", 9, true}}) {
+        SCOPED_TRACE(c.name);
+        company(c.company, QStringLiteral("CHAIN TRADERS"),
+                QStringLiteral("Ac_Type, KapatStyle, TdsStyle|'%1', 'B', 'B'")
+                    .arg(c.firm ? QStringLiteral("Partnership Firm") : QStringLiteral("Private Limited")));
+        made << yearDatabaseName(c.company, 2024, DbSuffix);
+        const int row = Create_Year_Database(Conn, SrvConn, c.company, 2024, dbs().yearName(), DbSuffix);
+        QString failure;
+        ASSERT_TRUE(openCompanyYear(row, &failure)) << failure.toStdString();
+        CompType = c.firm ? QStringLiteral("Partnership Firm") : QStringLiteral("Private Limited");
+        const YearContext context = YearContext::current();
+
+        // The operator's groups, beside the shipped ones, and ledgers.
+        auto group = [](const char *code, const char *name, int balFlag) {
+            Conn.execute(QStringLiteral("INSERT INTO Category (Ct_Code, Ct_Name, BalFlag, Annex) VALUES ('%1', '%2', %3, 0)")
+                             .arg(QLatin1String(code), QLatin1String(name))
+                             .arg(balFlag));
+            return int(Conn.lastInsertId());
+        };
+        const int creditors = group("SC", "SUNDRY CREDITORS", 5), capitals = group("CAP", "CAPITAL ACCOUNT", 5);
+        const int incomes = group("II", "INDIRECT INCOMES", 4), fixedAssets = group("FA", "FIXED ASSETS", 6);
+        const int debtors = 4, purchases = 15, expenses = 24;
+        auto ledger = [](const char *code, int group, const char *opening, const char *kind = "",
+                         const char *rate = nullptr) {
+            MainConn.execute(QStringLiteral("INSERT INTO Master (AC_CODE, AC_NAME, CT_CODE, OP_BAL, CL_BAL, FLGTYPE, "
+                                            "DeprecitionReq, DeprecitionRate) VALUES ('%1', '%1', %2, %3, %3, %4, %5, %6)")
+                                 .arg(QLatin1String(code))
+                                 .arg(group)
+                                 .arg(QLatin1String(opening), *kind ? SqlText::quote(QLatin1String(kind)) : QStringLiteral("NULL"),
+                                      rate ? QStringLiteral("1") : QStringLiteral("0"),
+                                      rate ? QLatin1String(rate) : QLatin1String("NULL")));
+            return int(MainConn.lastInsertId());
+        };
+        auto special = [](const char *code) {
+            return MainConn.scalar(QStringLiteral("SELECT AutoTrNo FROM Master WHERE AC_CODE = '%1'").arg(QLatin1String(code)))
+                .toInt();
+        };
+        const int bank = ledger("BANK", fixedAssets, "15000", "B"), machine = ledger("MACHINE", fixedAssets, "20000", "", "10");
+        const int stock = ledger("STOCK", purchases, "10000"), rent = ledger("RENT", expenses, "0");
+        const int commission = ledger("COMMISSION", incomes, "0"), customer = ledger("CUSTOMER", debtors, "0", "R");
+        const int supplier = ledger("SUPPLIER", creditors, "0", "P");
+        const int cash = context.cashAuto;
+        MainConn.execute(QStringLiteral("UPDATE Master SET OP_BAL = 5000, CL_BAL = 5000 WHERE AutoTrNo = %1").arg(cash));
+        const int sales = special("LS"), purchase = special("LP");
+        MainConn.execute(QStringLiteral("INSERT INTO FormMast (AutoTrNo, Code, TPer1, TPer2, TPer3, TPer4, Party_Autotrno, "
+                                        "Party_Autotrno1, Party_Autotrno2, Party_Autotrno3) VALUES (2, 'G18', 9, 9, 18, 0, %1, %2, 0, 0)")
+                             .arg(special("CGST A/C"))
+                             .arg(special("SGST A/C")));
+        MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, OpQty, OpValue, ClQty, ClValue, TaxRate4, "
+                                        "TaxRate5) VALUES (1, 'IT1', 50, 5000, 50, 5000, 0, 0)"));
+        MainConn.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo) VALUES (1, 'A', 0)"));
+
+        // The parameters as their window keeps them: the opening stock ledger, the
+        // closing stock, and a firm's two partners in place of the capital row.
+        Para::Rows para = Para::loadRows(MainConn);
+        QList<int> deleted;
+        for (Para::Row &p : para) {
+            const QString type = p[Para::Type].toString();
+            if (type == QLatin1String("A"))
+                p[Para::DbAcc] = DbValue(stock);
+            if (type == QLatin1String("B"))
+                p[Para::Amount] = DbValue(QStringLiteral("15000"));
+            if (type == QLatin1String("E") && c.firm) {
+                p[Para::Name] = DbValue(QStringLiteral("X"));
+                p[Para::DbAcc] = DbValue(ledger("X CAPITAL", capitals, "-30000"));
+                p[Para::CapPer] = DbValue(QStringLiteral("60"));
+            }
+        }
+        if (c.firm) {
+            Para::Row y(Para::ColumnCount, DbValue());
+            y[Para::Type] = DbValue(QStringLiteral("E"));
+            y[Para::Name] = DbValue(QStringLiteral("Y"));
+            y[Para::DbAcc] = DbValue(ledger("Y CAPITAL", capitals, "-20000"));
+            y[Para::CapPer] = DbValue(QStringLiteral("40"));
+            para.push_back(y);
+        } else {
+            ledger("SHARE CAPITAL", capitals, "-50000");
+        }
+        Para::saveRows(MainConn, para, deleted);
+
+        // The year's documents.
+        using ClosingChain::trade;
+        using ClosingChain::voucher;
+        using ClosingChain::singleLine;
+        const long item = 1, g18 = 2;
+        EXPECT_TRUE(trade(MainConn, context, PurchaseKinds::purchaseGst(), item, g18, supplier, purchase, "31",
+                          QDate(2024, 5, 10), QString(), QStringLiteral("S/101"))
+                        .saved);
+        EXPECT_TRUE(trade(MainConn, context, NoteKinds::debitGst(), item, g18, supplier, purchase, "1", QDate(2024, 5, 20)).saved);
+        voucher(MainConn, context, "MJ", 0, {{machine, QStringLiteral("10000"), "D"}, {supplier, QStringLiteral("10000"), "C"}},
+                "15/06/2024");
+        const TradingStore::Saved sale = trade(MainConn, context, SalesKinds::invoiceGst(), item, g18, customer, sales, "50",
+                                               QDate(2024, 8, 20), QStringLiteral("A"));
+        ASSERT_TRUE(sale.saved);
+        voucher(MainConn, context, "BR", bank, {{customer, QStringLiteral("58000"), "C"}}, "10/09/2024",
+                ClosingChain::settle(MainConn, context, sale.id, "500", "500"));
+        voucher(MainConn, context, "BP", bank, {{supplier, QStringLiteral("35400"), "D"}, {rent, QStringLiteral("4000"), "D"}},
+                "30/11/2024");
+        singleLine(MainConn, context, "frmBP", bank, supplier, "10000", "2024-12-05");
+        voucher(MainConn, context, "CP", cash, {{rent, QStringLiteral("500"), "D"}}, "10/12/2024");
+        singleLine(MainConn, context, "frmCPEntry", cash, rent, "500", "2024-12-20");
+        voucher(MainConn, context, "CR", cash, {{commission, QStringLiteral("2000"), "C"}}, "15/01/2025");
+
+        const auto booksAgree = [&] {
+            EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+                << ledgerBalanceDifferences(MainConn, context).join(u'\n').toStdString();
+            EXPECT_TRUE(ClosingChain::unbalancedJournals(MainConn).isEmpty());
+            EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT SUM(CL_BAL) FROM Master")).toDecimal(), Decimal());
+        };
+        booksAgree();
+        EXPECT_TRUE(billDifferences(MainConn).isEmpty()) << billDifferences(MainConn).join(u'\n').toStdString();
+        EXPECT_TRUE(documentTotalDifferences(MainConn).isEmpty());
+        EXPECT_TRUE(autoVoucherDifferences(MainConn, context.autoVouchers).isEmpty());
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CL_BAL FROM Master WHERE AutoTrNo = %1").arg(context.autoVouchers.kapatAuto))
+                      .toString(),
+                  QStringLiteral("500.00"));
+
+        ASSERT_TRUE(ClosingChain::statement(Conn, MainConn, QStringLiteral("TradSim"), c.firm, context.depriAuto));
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT Amount FROM PARA WHERE fd_Type = 'C'")).toDecimal(), Decimal(25000));
+        // Gross profit 25,000, commission 2,000, kasar 500, depreciation 3,000, rent 5,000.
+        for (int run = 0; run < 2; ++run) {
+            ASSERT_TRUE(ClosingChain::profitAndLoss(Conn, MainConn, context, c.firm));
+            EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT Amount FROM PARA WHERE fd_Type = 'D'")).toDecimal(), Decimal(18500));
+            booksAgree();
+        }
+
+        ASSERT_TRUE(ClosingChain::statement(Conn, MainConn, QStringLiteral("BalSim"), c.firm, context.depriAuto));
+        const Decimal debit = Conn.scalar(QStringLiteral("SELECT IFNULL(SUM(Debit), 0) FROM TempDebit")).toDecimal();
+        const Decimal credit = Conn.scalar(QStringLiteral("SELECT IFNULL(SUM(credit), 0) FROM TempCredit")).toDecimal();
+        EXPECT_FALSE(debit.isZero());
+        EXPECT_EQ(debit, credit);
+        // Every ledger with a balance stands in a group, so no statement leaves it
+        // out, but "PLA/C" (opened in none): a firm's profit is carried from it to
+        // the partners' capitals, where the balance sheet shows it, while the income
+        // and expense ledgers keep theirs; its debit stands for those, and the
+        // balance sheet balances without it. A company's result stays "As Per P&L".
+        EXPECT_EQ(rowTexts(MainConn, QStringLiteral("SELECT m.AC_CODE, m.CL_BAL FROM Master m LEFT JOIN %1.Category c "
+                                                    "ON c.AutoTrNo = m.CT_CODE WHERE m.CL_BAL <> 0 AND c.AutoTrNo IS NULL")
+                                         .arg(SqlText::identifier(MasterDbName))),
+                  c.firm ? QStringList{QStringLiteral("PLA/C|18500.00")} : QStringList());
+        MainConn.close();
+        MainConn.open(dbs().yearConnectionString());
+    }
 }

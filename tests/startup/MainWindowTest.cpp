@@ -568,6 +568,25 @@ TEST_F(MainWindowTest, EntriesWhoseWindowIsNotBuiltSaySo)
     EXPECT_EQ(ReportPurpose, QStringLiteral("~"));  // nothing handed over
 }
 
+// A trading report whose key is not built yet names its entry, as an entry whose
+// window is not built does; its hand-over has run, the dialog is not shown.
+TEST_F(MainWindowTest, TradingReportsNotYetBuiltNameTheirEntry)
+{
+    const std::pair<const char *, const char *> entries[] = {
+        {"mnuPurReg", "Purchase Register"}, {"mnuCreditNoteRegister", "Credit Note Register"},
+        {"mnuGSTReports", "GST Reports"},   {"mnustockdetQty", "With Qty"},
+    };
+    for (const auto &[name, caption] : entries) {
+        SCOPED_TRACE(name);
+        trigger(name);
+        ASSERT_EQ(messages->shown().size(), 1u);
+        EXPECT_EQ(messages->prompts(),
+                  QStringList{QStringLiteral("\"%1\" is not in this version of Velmor.").arg(QLatin1String(caption))});
+        EXPECT_EQ(messages->shown()[0].title, QStringLiteral("Velmor Technology"));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
 // The six Account Entry vouchers open the single-line voucher window of their kind
 // through the entry's gate (its entry-log row while the window is open).
 TEST_F(MainWindowTest, TheAccountEntriesOpenTheSingleLineVoucherWindows)

@@ -15,6 +15,8 @@
 #include <QHash>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -244,6 +246,44 @@ TEST_F(RightsTest, ANewUserGetsTheStartingRightsOfEveryProcedure)
     EXPECT_FALSE(w->rightsPanel()->isHidden());
     EXPECT_EQ(w->rightsCells().rowCount(), procedures);
     EXPECT_EQ(w->rightsCells().value(0, 2).toString(), QStringLiteral("Master Entry"));  // "1" sorts first
+}
+
+// The routines refuse a non-administrator themselves, whichever window calls
+// them: another user's password (the administrator's above all), a new user, a
+// right. An administrator makes each change; a user sets his own password.
+TEST_F(RightsTest, TheUserRoutinesRefuseANonAdministrator)
+{
+    Conn.execute(QStringLiteral("INSERT INTO ParaRights (AutoTrNo, UserId, ProcNo, ProcFlg) VALUES (50, 2, '6.7.7', 0)"));
+    const YearContext::User clerk{2, QStringLiteral("clerk"), false};
+    const YearContext::User admin{1, QStringLiteral("Admin"), true};
+    struct Call {
+        const char *name;
+        std::function<bool(const YearContext::User &)> run;
+    } calls[] = {
+        {"the administrator's password",
+         [](const YearContext::User &by) { return UserAccounts::storePassword(Conn, by, 1, QStringLiteral("mine1")); }},
+        {"a new user", [](const YearContext::User &by) { return UserAccounts::createUser(Conn, by, QStringLiteral("mole")) != 0; }},
+        {"a right", [](const YearContext::User &by) { return UserAccounts::setRightFlag(Conn, by, 50, 1); }},
+    };
+    auto accounts = [] {
+        return Conn.scalar(QStringLiteral("SELECT concat((SELECT group_concat(Autotrno, mUser, mPassword ORDER BY Autotrno) "
+                                          "FROM UserPass), '|', (SELECT group_concat(AutoTrNo, ProcFlg ORDER BY AutoTrNo) "
+                                          "FROM ParaRights WHERE UserId = 2))"))
+            .toString();
+    };
+    for (const Call &c : calls) {
+        SCOPED_TRACE(c.name);
+        const QString before = accounts();
+        messages->clear();
+        EXPECT_FALSE(c.run(clerk));
+        EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Sorry.......You Have No Rights .........")});
+        EXPECT_EQ(accounts(), before);
+        EXPECT_TRUE(c.run(admin));
+        EXPECT_NE(accounts(), before);
+    }
+    EXPECT_TRUE(Passwords::verify(storedPassword(1), QStringLiteral("mine1")));
+    EXPECT_TRUE(UserAccounts::storePassword(Conn, clerk, 2, QStringLiteral("clerk2")));
+    EXPECT_TRUE(Passwords::verify(storedPassword(2), QStringLiteral("clerk2")));
 }
 
 TEST_F(RightsTest, EnterAndTheMouseTurnARightAndWriteItAtOnce)

@@ -165,3 +165,14 @@ TEST_F(YearLockTest, ThreeWrongPasswordsCloseTheWindow)
     EXPECT_EQ(w->result(), QDialog::Rejected);
     EXPECT_TRUE(w->isHidden());
 }
+
+// The year lock is written for an administrator only, whichever window calls.
+TEST_F(YearLockTest, OnlyAnAdministratorWritesALock)
+{
+    const QString before = lockOf(5, 2024);
+    EXPECT_FALSE(saveYearLock(Conn, {1, QStringLiteral("clerk"), false}, 5, 2024, QDate(2024, 9, 30), true));
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Sorry.......You Have No Rights .........")});
+    EXPECT_EQ(lockOf(5, 2024), before);
+    EXPECT_TRUE(saveYearLock(Conn, {2, QStringLiteral("Admin"), true}, 5, 2024, QDate(2024, 9, 30), true));
+    EXPECT_EQ(lockOf(5, 2024), QStringLiteral("1 2024-09-30"));
+}

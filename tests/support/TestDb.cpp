@@ -258,3 +258,16 @@ void TestDatabases::dropAll()
         }
     }
 }
+
+QStringList rowTexts(Connection &connection, const QString &sql)
+{
+    const ResultData r = connection.fetch(sql);
+    QStringList out;
+    for (const auto &row : r.rows) {
+        QStringList cells;
+        for (const DbValue &v : row)
+            cells << (v.isNull() ? QStringLiteral("-") : v.toString());
+        out << cells.join(u'|');
+    }
+    return out;
+}

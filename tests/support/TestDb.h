@@ -84,6 +84,9 @@ private:
     QStringList scratch_;
 };
 
+// The rows a query answers, each "a|b|c", Null as "-".
+QStringList rowTexts(Connection &connection, const QString &sql);
+
 // Base of every test that touches the databases: each test starts from the shipped rows.
 class DbTest : public ::testing::Test {
 protected:

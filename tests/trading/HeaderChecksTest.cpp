@@ -53,6 +53,8 @@ TEST(HeaderChecks, OtherTaxAmountFromItsPercentage)
         {"1000.00", "5", "50.00"},   {"1000.00", "0", ""},       {"1000.00", "", ""},
         {"1000.00", "abc", ""},      {"333.33", "1.5", "5.00"},  {"100.10", "2.5", "2.50"},
         {"10.10", "2.5", "0.25"},    {"1,000.00", "12", "120.00"}, {"1000.00", "-5", "-50.00"},
+        // 13.7349997, rounded once, as the save's re-tax rounds it.
+        {"841.09", "1.633", "13.73"},
     };
     for (const Case &c : cases) {
         const auto amount = HeaderChecks::otherTaxAmount(QString::fromLatin1(c.gross), QString::fromLatin1(c.percent));

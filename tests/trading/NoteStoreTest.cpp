@@ -44,7 +44,7 @@ protected:
         TestInvoice inv;
         inv.kind = &kind;
         inv.document.billNo = TradingStore(kind, MainConn).proposeNumber(QString());
-        inv.document.billDate = QDate(2024, 6, 1);
+        inv.document.billDate = QStringLiteral("01/06/2024");
         inv.document.billType = 1;
         inv.document.partyAuto = Party;
         inv.document.acAuto = Account;

@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 using namespace GridLineRules;
@@ -230,6 +232,35 @@ TEST(GridLineRules, ReadingAndHoldingTypedNumbers)
     EXPECT_EQ(heldScale(PurchaseKinds::purchaseGstCess(), 4), 3);
 }
 
+// Every kind holds a typed figure at the places its lines table keeps, rounded as
+// the column shows it (a half away from zero): the line is worked out from what
+// is stored. A rate is kept to three places on the sales lines, four elsewhere.
+TEST(GridLineRules, EveryKindHoldsATypedFigureAtItsColumnsPlaces)
+{
+    const struct {
+        const TradingKind *kind;
+        const char *rate;
+    } kinds[] = {
+        {&SalesKinds::invoiceGst(), "10.556"},        {&SalesKinds::invoiceGstRev(), "10.556"},
+        {&SalesKinds::invoiceGstRevCess(), "10.556"}, {&PurchaseKinds::purchaseGst(), "10.5556"},
+        {&PurchaseKinds::purchaseGstCess(), "10.5556"}, {&NoteKinds::debitGst(), "10.5556"},
+        {&NoteKinds::creditGst(), "10.5556"},
+    };
+    ASSERT_EQ(std::size(kinds), size_t(everyKind().size()));
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.kind->windowName.toStdString());
+        const TradingKind &kind = *k.kind;
+        EXPECT_EQ(heldValue(kind, kind.column(LineRole::KeyedRate), DbValue(QStringLiteral("10.55555"))).toString(),
+                  QString::fromLatin1(k.rate));
+        Cells line{kind, {}};
+        line.type(LineRole::Qty, "1");
+        line.type(LineRole::KeyedRate, "100");
+        line.type(LineRole::Discount, "7.125");
+        EXPECT_EQ(line.cell(LineRole::Discount), QStringLiteral("7.13"));
+        EXPECT_EQ(dec(qPrintable(line.cell(LineRole::Column11))), dec("92.87"));
+    }
+}
+
 TEST(GridLineRules, CharactersAndQuantity)
 {
     const TradingKind &plain = PurchaseKinds::purchaseGst();
@@ -333,6 +364,29 @@ TEST(GridLineRules, WhatAnItemFills)
     EXPECT_EQ(columns(cess), (QList<int>{6, 21, 23, 4, 12}));
     EXPECT_EQ(cess[2].value.toDecimal(), dec("0.5"));
     EXPECT_EQ(cess[4].shown, QStringLiteral("G18"));
-    // No unit or code: those cells are left as they are.
-    EXPECT_EQ(columns(itemFills(PurchaseKinds::purchaseGst(), ItemDefaults{})), QList<int>{});
+    // An item without a unit or GST code: the purchases and the notes empty the
+    // line's Unit and GST Code, the sales windows leave them as they are.
+    const struct {
+        const TradingKind *kind;
+        bool empties;
+    } withoutCodes[] = {
+        {&SalesKinds::invoiceGst(), false},       {&SalesKinds::invoiceGstRev(), false},
+        {&SalesKinds::invoiceGstRevCess(), false}, {&PurchaseKinds::purchaseGst(), true},
+        {&PurchaseKinds::purchaseGstCess(), true}, {&NoteKinds::debitGst(), true},
+        {&NoteKinds::creditGst(), true},
+    };
+    ASSERT_EQ(std::size(withoutCodes), size_t(everyKind().size()));
+    for (const auto &c : withoutCodes) {
+        SCOPED_TRACE(c.kind->windowName.toStdString());
+        const int unit = c.kind->column(LineRole::Unit);
+        const int code = c.kind->column(LineRole::TaxCode);
+        QList<int> emptied;
+        for (const CellFill &f : itemFills(*c.kind, ItemDefaults{})) {
+            if (f.column == unit || f.column == code) {
+                EXPECT_TRUE(f.value.isNull());
+                emptied << f.column;
+            }
+        }
+        EXPECT_EQ(emptied, c.empties ? (QList<int>{unit, code}) : QList<int>{});
+    }
 }

@@ -45,7 +45,7 @@ protected:
         TestInvoice inv;
         inv.kind = &kind;
         inv.document.billNo = QStringLiteral("PUR0001");
-        inv.document.billDate = QDate(2024, 6, 1);
+        inv.document.billDate = QStringLiteral("01/06/2024");
         inv.document.billType = 1;
         inv.document.partyAuto = Supplier;
         inv.document.acAuto = Purchases;

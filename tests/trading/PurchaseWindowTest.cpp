@@ -404,12 +404,15 @@ TEST_F(PurchaseWindowTest, AnItemFillsItsLine)
     EXPECT_EQ(cell(12), QStringLiteral("9"));
     EXPECT_EQ(figure(23), Decimal::fromText(QStringLiteral("0.5")));
     EXPECT_TRUE(w.TDB1->column(3)->isLocked());
-    // An item without unit or code leaves those cells.
+    // An item without unit or code empties those cells: the line keeps nothing of
+    // the item before.
     gridPick = {QStringLiteral("7"), QStringLiteral("BARE")};
     w.TDB1->setCurrentCell(0, 2);
     key(KeyCode::F10);
-    EXPECT_EQ(cell(6), QStringLiteral("4"));
-    EXPECT_EQ(cell(12), QStringLiteral("9"));
+    EXPECT_EQ(cell(6), QString());
+    EXPECT_EQ(cell(12), QString());
+    EXPECT_EQ(w.TDB1->cellText(0, 6), QString());
+    EXPECT_EQ(w.TDB1->cellText(0, 12), QString());
     w.cancelClick();
 }
 

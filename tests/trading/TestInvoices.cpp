@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
+#include "platform/DateCheckingObject.h"
 #include "trading/TradingFooter.h"
 
 #include <QDateTime>
@@ -81,7 +82,7 @@ TradingHeaderWriter headerWriterFor(const TestInvoice &invoice, const YearContex
                          + QString::number(id));
         }
         year.execute(QStringLiteral(" Update ") + table + QStringLiteral(" set BillNo = ") + SqlText::quote(billNo)
-                     + QStringLiteral(", BillDate = ") + SqlText::date(d.billDate)
+                     + QStringLiteral(", BillDate = ") + SqlText::date(DateCheckingObject::parse(d.billDate))
                      + QStringLiteral(", BillType = ") + QString::number(d.billType.value_or(0))
                      + QStringLiteral(", PartyAuto = ") + QString::number(d.partyAuto) + QStringLiteral(", AcAuto = ")
                      + QString::number(d.acAuto) + QStringLiteral(", EntryMode = ")

@@ -347,10 +347,31 @@ TEST_F(TradingEntryTest, TheLineArithmetic)
 TEST_F(TradingEntryTest, TheTypingFilter)
 {
     added();
-    enter(0, 5, QStringLiteral("1a-.5x"));
-    EXPECT_EQ(cell(0, 5), QStringLiteral("1-.5"));
+    enter(0, 5, QStringLiteral("-1a.5x"));
+    EXPECT_EQ(cell(0, 5), QStringLiteral("-1.5"));
     enter(0, 4, QStringLiteral("it's \"x\" 5"));
     EXPECT_EQ(cell(0, 4), QStringLiteral("its x 5"));
+}
+
+// A figure typed into a line is held at the places the line keeps it, as the
+// column shows it: a discount of 7.125 is 7.13 on screen, in the line's arithmetic
+// and in the stored invoice, whose totals agree with its lines.
+TEST_F(TradingEntryTest, ATypedFigureIsHeldAtItsColumnsPlaces)
+{
+    TradingWindow &w = added();
+    item(0, "a001");
+    enter(0, 10, QStringLiteral("7.125"));
+    EXPECT_EQ(cell(0, 10), QStringLiteral("7.13"));
+    EXPECT_EQ(number(0, 11), Decimal::fromText(QStringLiteral("92.87")));
+    EXPECT_EQ(number(0, 23), Decimal::fromText(QStringLiteral("109.59")));
+    w.CmdSave->click();
+    ASSERT_FALSE(w.AddMode) << messages->prompts().join(u'|').toStdString();
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select concat_ws('|', Discount, TaxableAmt, TaxAmt, NetAmount) from Inv_Sub"))
+                  .toString(),
+              QStringLiteral("7.13|92.87|16.72|109.59"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select NetAmount from Inv_Mast")).toDecimal(),
+              Decimal::fromText(QStringLiteral("109.59")));
+    EXPECT_TRUE(documentTotalDifferences(MainConn).isEmpty()) << documentTotalDifferences(MainConn).join(u'\n').toStdString();
 }
 
 // Enter on a typed item code, in any case: the item, its unit, its GST code and
@@ -501,11 +522,15 @@ TEST_F(TradingEntryTest, TheTaxIsWorkedBackFromTheNetAmount)
     EXPECT_EQ(cell(0, 14), QStringLiteral("190.00"));
     EXPECT_EQ(total("TAXAMT5"), Decimal(5));
 
-    // Amount 0: no taxable value.
+    // Rate 0: no GST is split out of the line, its item's cess stands all the
+    // same, and the net of 0 less that cess is the taxable value.
     enter(0, 7, QStringLiteral("0"));
     at(0, 12);
     key(Qt::Key_Return);
-    EXPECT_EQ(number(0, 24), Decimal(0));
+    EXPECT_EQ(cell(0, 22), QStringLiteral("5.00"));
+    EXPECT_EQ(cell(0, 23), QStringLiteral("5.00"));
+    EXPECT_EQ(cell(0, 14), QStringLiteral("10.00"));
+    EXPECT_EQ(number(0, 24), Decimal(-10));
 }
 
 // A change of the GST type taxes every line again.

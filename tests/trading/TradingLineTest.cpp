@@ -1,4 +1,3 @@
-#include "trading/SalesKinds.h"
 #include "trading/TradingLine.h"
 
 #include "tests/support/Printers.h"
@@ -37,12 +36,16 @@ struct TaxCase {
 
 }  // namespace
 
+// Every kind through one table: the sales windows, the purchases and the notes.
 TEST(TradingLine, TaxesALineByItsKind)
 {
-    static const TradingKind purchaseCess = purchaseCessKind();
     const TradingKind *gst = &SalesKinds::invoiceGst();
     const TradingKind *rev = &SalesKinds::invoiceGstRev();
     const TradingKind *cess = &SalesKinds::invoiceGstRevCess();
+    const TradingKind *purchase = &PurchaseKinds::purchaseGst();
+    const TradingKind *purchaseCess = &PurchaseKinds::purchaseGstCess();
+    const TradingKind *debit = &NoteKinds::debitGst();
+    const TradingKind *credit = &NoteKinds::creditGst();
     const TaxCase cases[] = {
         {"before tax, GST", gst, "10", "100", "10", "0", slab("9", "9", "18"), "GST",
          "900", "81", "81", "0", "0", "0", "162", "1062", "1162", "116.200", "9", "0", "0"},
@@ -74,8 +77,23 @@ TEST(TradingLine, TaxesALineByItsKind)
          "24.63", "0", "0", "4.43", "0", "0", "4.43", "29.06", "29.06", "29.060", "0", "18", "0"},
         {"12.20 at 2.5% is 0.31", gst, "1", "12.20", "0", "0", slab("2.5", "2.5", "5"), "GST",
          "12.20", "0.31", "0.31", "0", "0", "0", "0.62", "12.82", "12.82", "12.820", "2.5", "0", "0"},
-        {"purchase cess beside the GST", &purchaseCess, "10", "20", "0", "25", slab("9", "9", "18", "0", "5", "0.50"),
+        {"purchase cess beside the GST", purchaseCess, "10", "20", "0", "25", slab("9", "9", "18", "0", "5", "0.50"),
          "GST", "200", "18", "18", "0", "12.50", "5", "36", "253.50", "253.50", "25.350", "9", "0", "5"},
+        {"purchase, slab cess inside the tax", purchase, "10", "100", "10", "0", slab("9", "9", "18", "1"), "GST",
+         "900", "81", "81", "0", "9", "0", "171", "1071", "1171", "117.100", "9", "0", "1"},
+        {"debit note, item cess beside the GST", debit, "10", "20", "0", "25", slab("9", "9", "18", "0", "5", "0.50"),
+         "GST", "200", "18", "18", "0", "12.50", "5", "36", "253.50", "253.50", "25.350", "9", "0", "5"},
+        {"credit note on IGST", credit, "10", "20", "0", "25", slab("9", "9", "18", "0", "5", "0.50"), "IGST",
+         "200", "0", "0", "36", "12.50", "5", "36", "253.50", "253.50", "25.350", "0", "18", "5"},
+        // The slab's percentage as the master keeps it, three places, splits the net.
+        {"with tax, a rate of three places", rev, "1", "132.80", "0", "0", slab("2.753", "2.753", "5.506"), "GST",
+         "125.86", "3.47", "3.47", "0", "0", "0", "6.94", "132.80", "125.86", "125.860", "2.75", "0", "0"},
+        // No amount above 0: no GST is split out, the item's cess stands all the same.
+        {"with tax and the item's cess, rate 0", cess, "10", "0", "0", "50", slab("9", "9", "18", "0", "1", "0.50"),
+         "GST", "-10", "0", "0", "0", "5", "5", "10", "0", "-10", "-1.000", "9", "0", "1"},
+        {"with tax and the item's cess, quantity below 0", cess, "-10", "119", "0", "50",
+         slab("9", "9", "18", "0", "1", "0.50"), "GST", "-1180", "0", "0", "0", "-5", "-5", "-10", "-1190", "-1180",
+         "118.000", "9", "0", "1"},
     };
     for (const TaxCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,7 +109,7 @@ TEST(TradingLine, TaxesALineByItsKind)
         EXPECT_EQ(line.net, dec(c.net));
         EXPECT_EQ(line.workedAmount, dec(c.workedAmount));
         EXPECT_EQ(line.workedRate, dec(c.workedRate));
-        EXPECT_EQ(line.taxPer, c.rates.tper3);
+        EXPECT_EQ(line.taxPer, TradingRounding::r2(c.rates.tper3));
         EXPECT_EQ(line.taxPer1, dec(c.taxPer1));
         EXPECT_EQ(line.taxPer2, dec(c.taxPer1));
         EXPECT_EQ(line.taxPer3, dec(c.taxPer3));
@@ -223,17 +241,4 @@ TEST(TradingLine, FiguresByRole)
     EXPECT_EQ(line.net, dec("7"));
     EXPECT_EQ(line.figure(gst, LineRole::TaxCode), nullptr);
     EXPECT_EQ(line.figure(gst, LineRole::WorkedRate), &line.workedRate);
-}
-
-// A cess line without an amount carries no tax at all: its taxable value is its
-// net (0), never the net less a cess worked on the quantity.
-TEST(TradingLine, ACessLineWithoutAmountCarriesNoTax)
-{
-    const TradingKind &cess = SalesKinds::invoiceGstRevCess();
-    TradingLine line = keyedLine(cess, "10", "0", "0", "50");
-    taxLine(cess, line, slab("9", "9", "18", "0", "1", "0.50"), QStringLiteral("GST"));
-    EXPECT_EQ(line.taxAmt4, dec("0"));
-    EXPECT_EQ(line.taxAmt5, dec("0"));
-    EXPECT_EQ(line.taxAmt, dec("0"));
-    EXPECT_EQ(line.taxable, dec("0"));
 }

@@ -1,4 +1,7 @@
+#include "common/BalanceCheck.h"
+#include "common/DocumentSave.h"
 #include "common/Globals.h"
+#include "common/LineGrids.h"
 #include "platform/db/DbError.h"
 #include "trading/SalesKinds.h"
 #include "trading/TradingStore.h"
@@ -53,7 +56,7 @@ protected:
         TestInvoice inv;
         inv.kind = &kind;
         inv.document.billNo = billNo;
-        inv.document.billDate = QDate(2024, 6, 1);
+        inv.document.billDate = QStringLiteral("01/06/2024");
         inv.document.billType = 1;
         inv.document.partyAuto = P;
         inv.document.acAuto = S;
@@ -132,6 +135,43 @@ TEST_F(TradingStoreTest, TheFirstKeyGivesTheFirstBillCode)
     ASSERT_TRUE(saved.saved);
     EXPECT_EQ(saved.id, 1);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select ACAutotrno from Inv_Mast")).toString(), QStringLiteral("24S0000001"));
+}
+
+// The totals check reads the GST sales as it reads purchases and notes: a header
+// total, a component or a line out of step with the rest is found, the cess
+// window's second cess total too; a VAT-era invoice is not its concern.
+TEST_F(TradingStoreTest, TheTotalsCheckFindsSalesThatDisagree)
+{
+    ASSERT_TRUE(saveInvoice(MainConn, context, firstExample()).saved);
+    ASSERT_TRUE(saveInvoice(MainConn, context,
+                            invoice(SalesKinds::invoiceGstRevCess(),
+                                    {keyLine(MainConn, SalesKinds::invoiceGstRevCess(), CessItem, G18Cess, "10", "119", "0",
+                                             "50")},
+                                    QStringLiteral("A0046")))
+                    .saved);
+    ASSERT_TRUE(documentTotalDifferences(MainConn).isEmpty()) << documentTotalDifferences(MainConn).join(u'\n').toStdString();
+    MainConn.execute(QStringLiteral("insert into Inv_Mast (BillNo, EntryMode, NetAmount) values ('V1', 0, 5)"));
+    const struct {
+        const char *name;
+        const char *breaks;
+        const char *mends;
+    } cases[] = {
+        {"net", "update Inv_Mast set NetAmount = NetAmount + 1 where BillNo = 'A0045'",
+         "update Inv_Mast set NetAmount = NetAmount - 1 where BillNo = 'A0045'"},
+        {"CGST total", "update Inv_Mast set TAXAMT1 = TAXAMT1 + 1 where BillNo = 'A0045'",
+         "update Inv_Mast set TAXAMT1 = TAXAMT1 - 1 where BillNo = 'A0045'"},
+        {"second cess total", "update Inv_Mast set TAXAMT5 = 0 where BillNo = 'A0046'",
+         "update Inv_Mast set TAXAMT5 = 5 where BillNo = 'A0046'"},
+        {"a line", "update Inv_Sub set TaxAmt2 = TaxAmt2 + 1", "update Inv_Sub set TaxAmt2 = TaxAmt2 - 1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MainConn.execute(QString::fromLatin1(c.breaks));
+        EXPECT_FALSE(documentTotalDifferences(MainConn).isEmpty());
+        MainConn.execute(QString::fromLatin1(c.mends));
+        EXPECT_TRUE(documentTotalDifferences(MainConn).isEmpty())
+            << documentTotalDifferences(MainConn).join(u'\n').toStdString();
+    }
 }
 
 TEST_F(TradingStoreTest, PostsEachTaxToTheLedgerOfItsSlab)
@@ -336,11 +376,11 @@ TEST_F(TradingStoreTest, RefusedBeforeAnythingIsWritten)
     } cases[] = {
         {"no GST type", [](TradingDocument &d) { d.billType.reset(); }, "Please Select Bill Type"},
         {"no number", [](TradingDocument &d) { d.billNo = QStringLiteral("  "); }, "Please fill Invoice No"},
-        {"no date", [](TradingDocument &d) { d.billDate = QDate(); },
+        {"no date", [](TradingDocument &d) { d.billDate = QString(); },
          "Insert The Date !!! \n Blank Date Not Allow ! ! !"},
         {"no party", [](TradingDocument &d) { d.partyAuto = 0; }, "Please Select Party"},
         {"no account", [](TradingDocument &d) { d.acAuto = 0; }, "Please Select Account"},
-        {"a locked date", [](TradingDocument &d) { d.billDate = QDate(2024, 6, 30); },
+        {"a locked date", [](TradingDocument &d) { d.billDate = QStringLiteral("30/06/2024"); },
          "Sorry....Data Has Already Locked !!!!"},
     };
     context.lock = {true, QStringLiteral("30/06/2024")};
@@ -349,7 +389,7 @@ TEST_F(TradingStoreTest, RefusedBeforeAnythingIsWritten)
         SCOPED_TRACE(c.name);
         messages->clear();
         TestInvoice inv = firstExample();
-        inv.document.billDate = QDate(2024, 7, 1);
+        inv.document.billDate = QStringLiteral("01/07/2024");
         c.change(inv.document);
         EXPECT_FALSE(saveInvoice(MainConn, context, inv).saved);
         EXPECT_EQ(messages->prompts(), QStringList{QString::fromLatin1(c.message)});
@@ -359,7 +399,7 @@ TEST_F(TradingStoreTest, RefusedBeforeAnythingIsWritten)
     // A stored invoice of a locked day can be neither edited nor deleted.
     context.lock.locked = false;
     TestInvoice old = firstExample();
-    old.document.billDate = QDate(2024, 6, 1);
+    old.document.billDate = QStringLiteral("01/06/2024");
     const TradingStore::Saved saved = saveInvoice(MainConn, context, old);
     ASSERT_TRUE(saved.saved);
     context.lock.locked = true;
@@ -368,8 +408,94 @@ TEST_F(TradingStoreTest, RefusedBeforeAnythingIsWritten)
     EXPECT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Locked);
     EXPECT_FALSE(store.remove(context.lock, saved.id));
     old.document.id = saved.id;
-    old.document.billDate = QDate(2024, 7, 2);
+    old.document.billDate = QStringLiteral("02/07/2024");
     EXPECT_FALSE(saveInvoice(MainConn, context, old).saved);
+    EXPECT_EQ(figures(), stored);
+}
+
+// Each refusal is told in its own words, once, with nothing written: the year's
+// turn another workstation holds, a number longer than its column, a day that does
+// not exist, a date of another year, a lost connection, a line's figure that is no
+// number. A delete without the turn is told the same way.
+TEST_F(TradingStoreTest, EachRefusalIsToldInItsOwnWords)
+{
+    const QString turn =
+        QStringLiteral("Another workstation is saving a document of this year. Please try again in a moment.");
+    // The window's line save: the grid's rows with the quantity as typed.
+    auto typedQty = [](const QString &qty) {
+        return [qty](Connection &year, long id) {
+            const TradingKind &kind = SalesKinds::invoiceGst();
+            LineGrids::LinesToSave lines;
+            lines.table = kind.linesTable;
+            lines.definitions = {QStringLiteral("Autotrno"), QStringLiteral("MainAuto"), QStringLiteral("ItemAuto"),
+                                 QStringLiteral("Qty")};
+            lines.rows = {{DbValue(), DbValue(), DbValue(1), DbValue(qty)}};
+            LineGrids::RemovedLines removed;
+            LineGrids::saveLines(year, lines,
+                                 QStringLiteral("Select * from ") + kind.linesTable + QStringLiteral(" where MainAuto = 0"),
+                                 removed, id);
+        };
+    };
+    struct Case {
+        const char *name;
+        std::function<void(TestInvoice &)> change;
+        QString message;
+        std::optional<QString> qty;  // the line as the grid holds it, when the case types one
+        bool turnHeld = false;
+        bool connectionLost = false;  // the server goes away as the lines are written
+    } cases[] = {
+        {"the year's turn", [](TestInvoice &) {}, turn, std::nullopt, true},
+        {"a number too long", [](TestInvoice &inv) { inv.document.billNo = QString(31, u'7'); },
+         QStringLiteral("The bill number holds at most 30 characters; the text given has 31. Nothing was saved.")},
+        {"no such day", [](TestInvoice &inv) { inv.document.billDate = QStringLiteral("31/02/2024"); },
+         QStringLiteral("Date you have enterd is not valid\r\nPlease Insert The Valid Date . . .")},
+        {"another year", [](TestInvoice &inv) { inv.document.billDate = QStringLiteral("01/04/2025"); },
+         QStringLiteral("Please Enter Date In Between\r\n01/04/2024 and 31/03/2025. . .")},
+        {"a lost connection", [](TestInvoice &) {},
+         QStringLiteral("Lost connection to server during query"), std::nullopt, false, true},
+        {"a quantity that is no number", [](TestInvoice &) {},
+         QStringLiteral("Line 1: The amount \"1,0000\" cannot be read: write it without commas, or grouped as "
+                        "1,000.50 or 1,00,000.50."),
+         QStringLiteral("1,0000")},
+    };
+    Connection other;
+    other.open(dbs().yearConnectionString());
+    DocumentSave::setTurnWaitSeconds(1);
+    const QString before = figures();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages->clear();
+        TestInvoice inv = firstExample();
+        c.change(inv);
+        TradingStore store(SalesKinds::invoiceGst(), MainConn);
+        std::optional<DocumentSave> holding;
+        if (c.turnHeld)
+            holding.emplace(other);
+        TradingLinesWriter lines = c.qty ? typedQty(*c.qty) : linesWriterFor(inv);
+        if (c.connectionLost)
+            lines = [](Connection &, long) {
+                throw DbError(DbError::GeneralFailure, QStringLiteral("Lost connection to server during query"),
+                              QStringLiteral("HY000"), 2013);
+            };
+        const TradingStore::Saved saved = store.save(context, inv.document, headerWriterFor(inv, context.user), lines);
+        holding.reset();
+        EXPECT_FALSE(saved.saved);
+        EXPECT_EQ(messages->prompts(), QStringList{c.message});
+        EXPECT_EQ(figures(), before);
+    }
+    DocumentSave::setTurnWaitSeconds(5);
+
+    const TradingStore::Saved saved = saveInvoice(MainConn, context, firstExample());
+    ASSERT_TRUE(saved.saved);
+    const QString stored = figures();
+    messages->clear();
+    DocumentSave::setTurnWaitSeconds(1);
+    {
+        DocumentSave holding(other);
+        EXPECT_FALSE(TradingStore(SalesKinds::invoiceGst(), MainConn).remove(context.lock, saved.id));
+    }
+    DocumentSave::setTurnWaitSeconds(5);
+    EXPECT_EQ(messages->prompts(), QStringList{turn});
     EXPECT_EQ(figures(), stored);
 }
 
@@ -409,12 +535,12 @@ TEST_F(TradingStoreTest, EachYearKeepsItsOwnLock)
     YearShort = QStringLiteral("99");
 
     TestInvoice inv = firstExample();
-    inv.document.billDate = QDate(2024, 6, 15);
+    inv.document.billDate = QStringLiteral("15/06/2024");
     EXPECT_FALSE(saveInvoice(MainConn, first, inv).saved);
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Sorry....Data Has Already Locked !!!!")});
     const TradingStore::Saved inSecond = saveInvoice(secondYear, second, inv);
     ASSERT_TRUE(inSecond.saved) << messages->prompts().join(u'\n').toStdString();
-    inv.document.billDate = QDate(2024, 7, 1);
+    inv.document.billDate = QStringLiteral("01/07/2024");
     const TradingStore::Saved inFirst = saveInvoice(MainConn, first, inv);
     ASSERT_TRUE(inFirst.saved) << messages->prompts().join(u'\n').toStdString();
     EXPECT_EQ(messages->prompts().size(), 1);

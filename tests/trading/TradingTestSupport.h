@@ -1,8 +1,13 @@
 #pragma once
 
 #include "platform/Decimal.h"
+#include "trading/NoteKinds.h"
+#include "trading/PurchaseKinds.h"
+#include "trading/SalesKinds.h"
 #include "trading/TradingKind.h"
 #include "trading/TradingLine.h"
+
+#include <QList>
 
 #include <ostream>
 
@@ -22,16 +27,11 @@ inline TaxRates slab(const char *t1, const char *t2, const char *t3, const char 
     return {dec(t1), dec(t2), dec(t3), dec(t4), dec(r4), dec(r5)};
 }
 
-// A purchase-side kind with the item's cess added to the net beside the GST, as
-// the cess purchase and the notes work their lines.
-inline TradingKind purchaseCessKind()
+// Every kind of trading document: the three sales windows, the two purchase
+// windows and the two notes.
+inline QList<const TradingKind *> everyKind()
 {
-    TradingKind k;
-    k.windowName = QStringLiteral("PurchaseCessForTest");
-    k.priceBasis = PriceBasis::Exclusive;
-    k.cessSource = CessSource::Item;
-    k.cessPlacement = CessPlacement::AddedToNet;
-    k.footerComponents = 5;
-    k.saveDirection = 1;
-    return k;
+    return {&SalesKinds::invoiceGst(),   &SalesKinds::invoiceGstRev(),      &SalesKinds::invoiceGstRevCess(),
+            &PurchaseKinds::purchaseGst(), &PurchaseKinds::purchaseGstCess(), &NoteKinds::debitGst(),
+            &NoteKinds::creditGst()};
 }

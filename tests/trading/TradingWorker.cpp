@@ -63,7 +63,7 @@ TestInvoice randomInvoice(QRandomGenerator &rng, long id, const QString &billNo)
     inv.kind = &kindFor(rng);
     inv.document.id = id;
     inv.document.billNo = billNo;
-    inv.document.billDate = QDate(2024, 6, 2);
+    inv.document.billDate = QStringLiteral("02/06/2024");
     inv.document.billType = 1;
     inv.document.partyAuto = 10 + long(rng.bounded(10));
     inv.document.acAuto = 3;
@@ -95,7 +95,7 @@ TestInvoice randomNote(QRandomGenerator &rng, const TradingKind &kind, long id, 
     inv.kind = &kind;
     inv.document.id = id;
     inv.document.billNo = billNo;
-    inv.document.billDate = QDate(2024, 6, 2);
+    inv.document.billDate = QStringLiteral("02/06/2024");
     inv.document.billType = 1;
     inv.document.partyAuto = 10 + long(rng.bounded(10));
     inv.document.acAuto = 3;
@@ -211,7 +211,7 @@ TestInvoice randomPurchase(QRandomGenerator &rng, long id, const QString &billNo
     inv.kind = &purchaseKindFor(rng);
     inv.document.id = id;
     inv.document.billNo = billNo;
-    inv.document.billDate = QDate(2024, 6, 2);
+    inv.document.billDate = QStringLiteral("02/06/2024");
     inv.document.billType = 1 + int(rng.bounded(2));
     inv.gstType = inv.document.billType == 2 ? QStringLiteral("IGST") : QStringLiteral("GST");
     inv.document.partyAuto = 10 + long(rng.bounded(10));

@@ -403,6 +403,54 @@ TEST_F(AutoVouchersTest, NoJournalWithoutKasarForAJournalLineOrWithoutAStyle)
     EXPECT_EQ(balance(Party), QStringLiteral("0.00"));
 }
 
+// New journals take their numbers in the order the voucher's adjustments were
+// saved, here the second line's before the first's, however the server reads them.
+TEST_F(AutoVouchersTest, NewJournalsAreNumberedInTheOrderTheAdjustmentsWereSaved)
+{
+    const AutoVoucherSettings s = settings();
+    saveVoucher(QStringLiteral("24R0000001"),
+                {{QStringLiteral("24R0000001002"), QStringLiteral("9"), QStringLiteral("2024-06-15"), OtherParty,
+                  QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("C")},
+                 {QStringLiteral("24R0000001001"), QStringLiteral("125"), QStringLiteral("2024-06-15"), Party,
+                  QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("C")}},
+                s);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(autotrno, ':', tr_no) ORDER BY tr_no) FROM mast_tra"))
+                  .toString(),
+              QStringLiteral("K938:1,K12537:2"));
+    expectChecksClean(s);
+}
+
+// Bill 125 of party 37 and bill 12 of party 537 share the key K12537: one journal,
+// a line for each party with its own kasar, both raised and lowered on their own.
+TEST_F(AutoVouchersTest, TwoPartiesSharingAKeyHaveALineEach)
+{
+    const AutoVoucherSettings s = settings();
+    VoucherRows::ledger(MainConn, 537, QStringLiteral("P537"), QStringLiteral("Party 537"));
+    saveVoucher(QStringLiteral("24R0000001"),
+                {{QStringLiteral("24R0000001001"), QStringLiteral("125"), QStringLiteral("2024-06-15"), Party,
+                  QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("C")}},
+                s);
+    saveVoucher(QStringLiteral("24R0000002"),
+                {{QStringLiteral("24R0000002001"), QStringLiteral("12"), QStringLiteral("2024-06-16"), 537,
+                  QStringLiteral("7"), QStringLiteral("0"), QStringLiteral("C")}},
+                s);
+    auto lines = [this] {
+        return MainConn.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(mauto, ':', code, ':', crdb, ':', amount) ORDER BY "
+                                              "mauto) FROM mast_trm WHERE autotrno = 'K12537'"))
+            .toString();
+    };
+    EXPECT_EQ(lines(), QStringLiteral("K12537001:37:C:10.00,K12537002:2:D:17.00,K12537003:537:C:7.00"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT amount FROM mast_tra WHERE autotrno = 'K12537'")).toString(),
+              QStringLiteral("17.00"));
+    expectChecksClean(s);
+    deleteVoucher(QStringLiteral("24R0000002"), s);
+    EXPECT_EQ(lines(), QStringLiteral("K12537001:37:C:10.00,K12537002:2:D:10.00,K12537003:537:C:0.00"));
+    expectChecksClean(s);
+    // The journal check tells a party's kasar on another party's line.
+    MainConn.execute(QStringLiteral("UPDATE mast_trm SET code = 37 WHERE mauto = 'K12537003'"));
+    EXPECT_FALSE(autoVoucherDifferences(MainConn, s).isEmpty());
+}
+
 // ---- Reversal ------------------------------------------------------------------------------
 
 TEST_F(AutoVouchersTest, AnEditSavedUnchangedOrCancelledRestoresEveryAmount)

@@ -471,7 +471,7 @@ TEST_F(BillFollowTest, DeletingAVoucherTakesBackEveryLineAndItsRaisedBills)
     // The voucher's second line adjusts the first line's bill and a sale bill.
     adjust("24I0000010", "24I0000010002", PartyA, "24I0000010001", "P", "1000");
     adjust("24I0000010", "24I0000010002", PartyA, "24S0000001", "L", "100");
-    ASSERT_EQ(VoucherStore::remove(MainConn, context, 10).outcome, VoucherStore::DeleteOutcome::Deleted);
+    ASSERT_EQ(VoucherStore::remove(Conn, MainConn, context, 10).outcome, VoucherStore::DeleteOutcome::Deleted);
     EXPECT_EQ(billRow("24I0000010001"), QStringLiteral("<none>"));
     EXPECT_EQ(received("24S0000001"), QStringLiteral("0.00"));
     EXPECT_EQ(count("select count(*) from b_mast"), 0);
@@ -487,7 +487,7 @@ TEST_F(BillFollowTest, ABillRaisedByALineIsNotDeletedWhileAnotherEntryAdjustsIt)
     const QString before = billRow("24I0000010001");
     const QString balances = balance(PartyA) + u'|' + balance(PartyB);
     try {
-        VoucherStore::remove(MainConn, context, 10);
+        VoucherStore::remove(Conn, MainConn, context, 10);
         FAIL() << "the delete went through";
     } catch (const DocumentRefused &e) {
         EXPECT_EQ(e.message(), raisedBillInUseMessage("INV01"));

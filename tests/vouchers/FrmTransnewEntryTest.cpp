@@ -15,6 +15,7 @@
 #include "tests/vouchers/VoucherRows.h"
 #include "vouchers/FrmTransnew.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTest>
@@ -145,6 +146,30 @@ TEST_F(FrmTransnewEntryTest, AReceiptKeyedSavedEditedCancelledAndDeleted)
     EXPECT_EQ(balance(3), QStringLiteral("0.00"));
     EXPECT_EQ(w.Label4->text(), QStringLiteral("New Record"));
     EXPECT_FALSE(w.BtnEdit->isEnabled());
+}
+
+// An amount typed with more places than the voucher keeps is held at two as it is
+// entered: the line, the total shown and the save all have 100.13.
+TEST_F(FrmTransnewEntryTest, ATypedAmountIsHeldAtTwoPlaces)
+{
+    FrmTransnew &w = open();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    startVoucher(w, QStringLiteral("BR"), QStringLiteral("01"));
+    keyLine(w, 0, QStringLiteral("A"), QString(), QStringLiteral("C"));
+    w.TDB1->setFocus();
+    w.TDB1->setCurrentCell(0, Amount);
+    QTest::keyClicks(w.TDB1, QStringLiteral("100.125"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w.LineArray.value(0, Amount).toString(), QStringLiteral("100.13"));
+    EXPECT_EQ(w.MyNumAmt->text(), QStringLiteral("100.13"));
+    w.saveClick();
+    EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join('|').toStdString();
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select amount from mast_trm where autotrno = '") + w.CurrentKey + u'\'')
+                  .toString(),
+              QStringLiteral("100.13"));
+    EXPECT_EQ(balance(3), QStringLiteral("-100.13"));
 }
 
 TEST_F(FrmTransnewEntryTest, SaveRefusalsKeepTheVoucherOnScreen)

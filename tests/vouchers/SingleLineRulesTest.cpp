@@ -150,6 +150,9 @@ protected:
             .toString();
     }
     const SingleLineKind *kind = SingleLineKinds::byWindow(QStringLiteral("frmCPEntry"));
+    // The company year the vouchers are saved in, and a day of it.
+    const YearContext context = YearContext::current();
+    const QString date = QStringLiteral("15/06/2024");
 };
 
 // The posting of each kind, its edit and its delete, as cases.
@@ -170,7 +173,7 @@ TEST_F(SingleLineStoreTest, PostingTable)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.window);
         kind = SingleLineKinds::byWindow(QString::fromLatin1(c.window));
-        const long id = save(*kind, 0, QStringLiteral("1"), writer(c.ledger, c.party, c.amount), MainConn);
+        const long id = save(*kind, context, date, 0, QStringLiteral("1"), writer(c.ledger, c.party, c.amount), MainConn);
         EXPECT_EQ(balances(), QString::fromLatin1(c.afterSave));
         EXPECT_TRUE(ledgerBalanceDifferences(MainConn, YearContext::current()).isEmpty());
         EXPECT_EQ(remove(*kind, id, MainConn), Outcome::Done);
@@ -182,24 +185,24 @@ TEST_F(SingleLineStoreTest, PostingTable)
 TEST_F(SingleLineStoreTest, EditsPostTheDifference)
 {
     kind = SingleLineKinds::byWindow(QStringLiteral("frmBR"));
-    const long id = save(*kind, 0, QStringLiteral("1"), writer(2, 3, "1000"), MainConn);
+    const long id = save(*kind, context, date, 0, QStringLiteral("1"), writer(2, 3, "1000"), MainConn);
     ASSERT_EQ(takeEditLock(id, MainConn), Outcome::Done);
     // Edit takes nothing out: the balances stay as stored until the save.
     EXPECT_EQ(balances(), QStringLiteral("1:0,2:1000,3:-1000,4:0"));
     EXPECT_EQ(effectOn(2, *storedVoucher(id, MainConn), *kind), Decimal(1000));
     EXPECT_EQ(effectOn(3, *storedVoucher(id, MainConn), *kind), Decimal(-1000));
     EXPECT_EQ(effectOn(4, *storedVoucher(id, MainConn), *kind), Decimal(0));
-    EXPECT_EQ(save(*kind, id, QStringLiteral("1"), writer(2, 3, "1200"), MainConn), id);
+    EXPECT_EQ(save(*kind, context, date, id, QStringLiteral("1"), writer(2, 3, "1200"), MainConn), id);
     EXPECT_EQ(balances(), QStringLiteral("1:0,2:1200,3:-1200,4:0"));
     // The party changed from A to B: out of A, into B.
-    EXPECT_EQ(save(*kind, id, QStringLiteral("1"), writer(2, 4, "1200"), MainConn), id);
+    EXPECT_EQ(save(*kind, context, date, id, QStringLiteral("1"), writer(2, 4, "1200"), MainConn), id);
     EXPECT_EQ(balances(), QStringLiteral("1:0,2:1200,3:0,4:-1200"));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select InEdit from TranEntry")).toInt(), 0);
 }
 
 TEST_F(SingleLineStoreTest, TheRowLockAndTheDeleteOfAVoucherInEdit)
 {
-    const long id = save(*kind, 0, QStringLiteral("1"), writer(1, 3, "100"), MainConn);
+    const long id = save(*kind, context, date, 0, QStringLiteral("1"), writer(1, 3, "100"), MainConn);
     EXPECT_EQ(takeEditLock(id, MainConn), Outcome::Done);
     EXPECT_EQ(takeEditLock(id, MainConn), Outcome::InUse);
     EXPECT_EQ(remove(*kind, id, MainConn), Outcome::InUse);
@@ -221,12 +224,12 @@ TEST_F(SingleLineStoreTest, NumbersPerKindConfirmedAtTheSave)
         MainConn.execute(QStringLiteral("insert into TranEntry (EntryType, TrNo, LedgerAuto, PartyAuto, Amount) values "
                                         "('%1', 7, 1, 3, 0)")
                              .arg(QString::fromLatin1(type)));
-    const long first = save(*kind, 0, QStringLiteral("1"), writer(1, 3, "5"), MainConn);
+    const long first = save(*kind, context, date, 0, QStringLiteral("1"), writer(1, 3, "5"), MainConn);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select TrNo from TranEntry where autotrno = %1").arg(first)).toInt(), 1);
     // Another workstation took the number proposed meanwhile: the next free one.
-    const long second = save(*kind, 0, QStringLiteral("1"), writer(1, 3, "5"), MainConn);
+    const long second = save(*kind, context, date, 0, QStringLiteral("1"), writer(1, 3, "5"), MainConn);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select TrNo from TranEntry where autotrno = %1").arg(second)).toInt(), 2);
-    const long third = save(*kind, 0, QString(), writer(1, 3, "5"), MainConn);
+    const long third = save(*kind, context, date, 0, QString(), writer(1, 3, "5"), MainConn);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select TrNo from TranEntry where autotrno = %1").arg(third)).toInt(), 3);
     EXPECT_EQ(voucherNumber(QStringLiteral(" 12.5-")), QStringLiteral("12"));
     EXPECT_EQ(voucherNumber(QStringLiteral("abc")), QString());
@@ -234,15 +237,15 @@ TEST_F(SingleLineStoreTest, NumbersPerKindConfirmedAtTheSave)
 
 TEST_F(SingleLineStoreTest, AFailureAfterTheRowChangesNothing)
 {
-    const long id = save(*kind, 0, QStringLiteral("1"), writer(1, 3, "100"), MainConn);
+    const long id = save(*kind, context, date, 0, QStringLiteral("1"), writer(1, 3, "100"), MainConn);
     const QString before = balances();
     const QString row = MainConn.scalar(QStringLiteral("select concat_ws('|', TrNo, Amount, PartyAuto) from TranEntry")).toString();
     MainConn.setBeforeStatementHook([](const QString &sql) {
         if (sql.contains(QLatin1String("set cl_bal=ROUND(cl_bal +"), Qt::CaseInsensitive))
             throw DbError(DbError::GeneralFailure, QStringLiteral("injected"));
     });
-    EXPECT_THROW(save(*kind, id, QStringLiteral("1"), writer(1, 4, "150"), MainConn), DbError);
-    EXPECT_THROW(save(*kind, 0, QStringLiteral("2"), writer(1, 4, "150"), MainConn), DbError);
+    EXPECT_THROW(save(*kind, context, date, id, QStringLiteral("1"), writer(1, 4, "150"), MainConn), DbError);
+    EXPECT_THROW(save(*kind, context, date, 0, QStringLiteral("2"), writer(1, 4, "150"), MainConn), DbError);
     MainConn.setBeforeStatementHook([](const QString &sql) {
         if (sql.startsWith(QLatin1String("Delete from TranEntry")))
             throw DbError(DbError::GeneralFailure, QStringLiteral("injected"));

@@ -1,3 +1,4 @@
+#include "common/DocumentSave.h"
 #include "common/Globals.h"
 #include "lookup/LookupHandover.h"
 #include "platform/controls/CommandButton.h"
@@ -1080,6 +1081,52 @@ TEST_F(SingleLineEntryTest, AFailedSaveAppliesNothingAndFreesTheRow)
     EXPECT_EQ(balances(), QStringLiteral("1:-100,2:0,3:100,4:0,5:0"));
     EXPECT_EQ(w.CurAutotrno, 10);
     EXPECT_FALSE(w.AddMode);
+}
+
+// The store refuses, before anything is written, what it cannot store as typed:
+// each told in its own words, the entry kept for another Save.
+TEST_F(SingleLineEntryTest, EachRefusalIsToldInItsOwnWordsAndTheEntryKept)
+{
+    struct Case {
+        const char *name;
+        std::function<void(SingleLineVoucher &)> change;
+        QString message;
+        bool turnHeld = false;
+    } cases[] = {
+        {"the year's turn", [](SingleLineVoucher &) {},
+         QStringLiteral("Another workstation is saving a document of this year. Please try again in a moment."), true},
+        {"an entry type too long", [](SingleLineVoucher &w) { w.txt(0)->setText(QStringLiteral("CPX")); },
+         QStringLiteral("EntryType holds at most 2 characters; the text given has 3. Nothing was saved.")},
+        {"no such day", [](SingleLineVoucher &w) { w.MSK(0)->setText(QStringLiteral("31/02/2024")); },
+         QStringLiteral("Date you have enterd is not valid\r\nPlease Insert The Valid Date . . .")},
+        {"another year", [](SingleLineVoucher &w) { w.MSK(0)->setText(QStringLiteral("01/04/2025")); },
+         QStringLiteral("Please Enter Date In Between\r\n01/04/2024 and 31/03/2025. . .")},
+        {"an amount that is no number", [](SingleLineVoucher &w) { w.txt(4)->setText(QStringLiteral("abc")); },
+         QStringLiteral("The amount \"abc\" cannot be read: write it without commas, or grouped as 1,000.50 or "
+                        "1,00,000.50. Nothing was saved.")},
+    };
+    SingleLineVoucher &w = open("frmCPEntry");
+    Connection other;
+    other.open(dbs().yearConnectionString());
+    DocumentSave::setTurnWaitSeconds(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.addClick();
+        fill(w, 1, 3, QStringLiteral("100"));
+        c.change(w);
+        messages->clear();
+        std::optional<DocumentSave> holding;
+        if (c.turnHeld)
+            holding.emplace(other);
+        w.saveClick();
+        holding.reset();
+        EXPECT_EQ(messages->prompts(), QStringList{c.message});
+        EXPECT_TRUE(w.AddMode);
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from TranEntry")).toInt(), 0);
+        EXPECT_EQ(balances(), QStringLiteral("1:0,2:0,3:0,4:0,5:0"));
+        w.cancelClick();
+    }
+    DocumentSave::setTurnWaitSeconds(5);
 }
 
 TEST_F(SingleLineEntryTest, CancelOfAnAddWithNothingBefore)

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -139,7 +140,7 @@ TEST_F(VoucherStoreTest, TheBankLedgerFollowsAReceiptThroughSaveEditCancelAndDel
     // Held: another Edit and a Delete are refused.
     EXPECT_EQ(VoucherStore::takeForEdit(MainConn, context, 10).outcome, VoucherStore::EditOutcome::Held);
     EXPECT_EQ(VoucherStore::deleteCheck(MainConn, context, 10), VoucherStore::DeleteOutcome::Held);
-    EXPECT_EQ(VoucherStore::remove(MainConn, context, 10).outcome, VoucherStore::DeleteOutcome::Held);
+    EXPECT_EQ(VoucherStore::remove(Conn, MainConn, context, 10).outcome, VoucherStore::DeleteOutcome::Held);
     EXPECT_FALSE(ledgerBalanceDifferences(MainConn, context).isEmpty());
     const std::optional<Decimal> back = VoucherStore::cancelEdit(MainConn, context, 10, {});
     EXPECT_EQ(back->fixed(2), QStringLiteral("6000.00"));
@@ -157,7 +158,7 @@ TEST_F(VoucherStoreTest, TheBankLedgerFollowsAReceiptThroughSaveEditCancelAndDel
 
     // Delete.
     EXPECT_EQ(VoucherStore::deleteCheck(MainConn, context, 10), VoucherStore::DeleteOutcome::Deleted);
-    const VoucherStore::Deleted d = VoucherStore::remove(MainConn, context, 10);
+    const VoucherStore::Deleted d = VoucherStore::remove(Conn, MainConn, context, 10);
     EXPECT_EQ(d.outcome, VoucherStore::DeleteOutcome::Deleted);
     EXPECT_EQ(d.headerBalance->fixed(2), QStringLiteral("5000.00"));
     EXPECT_EQ(balance(3), QStringLiteral("0.00"));
@@ -193,7 +194,7 @@ TEST_F(VoucherStoreTest, HeaderPostingsByTypeAndSign)
             rowsOf(id, {{"A", c.amount[0] == '-' ? "1000" : c.amount, c.side}}, "24", t.entryLetter));
         EXPECT_EQ(s.headerBalance->fixed(2), QString::fromLatin1(c.after)) << c.type << c.amount;
         EXPECT_EQ(balance(c.ledger), QString::fromLatin1(c.after)) << c.type << c.amount;
-        VoucherStore::remove(MainConn, context, id);
+        VoucherStore::remove(Conn, MainConn, context, id);
         ++id;
     }
 }
@@ -227,7 +228,7 @@ TEST_F(VoucherStoreTest, LineLedgersFollowEditsOfLedgersAndJournals)
     EXPECT_EQ(balance(4), QStringLiteral("-800.00"));
     EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
         << ledgerBalanceDifferences(MainConn, context).join('\n').toStdString();
-    VoucherStore::remove(MainConn, context, 31);
+    VoucherStore::remove(Conn, MainConn, context, 31);
     EXPECT_EQ(balance(3), QStringLiteral("0.00"));
     EXPECT_EQ(balance(4), QStringLiteral("-300.00"));
 
@@ -262,6 +263,82 @@ TEST_F(VoucherStoreTest, ACodeTwoLedgersShareNamesTheLowerId)
     EXPECT_EQ(balance(12), QStringLiteral("0.00"));
     EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
         << ledgerBalanceDifferences(MainConn, context).join('\n').toStdString();
+}
+
+// Each refusal is told in its own words with nothing written: the year's turn
+// another workstation holds, texts longer than their columns, a day that does not
+// exist, a date of another year, an amount that is no number.
+TEST_F(VoucherStoreTest, EachRefusalIsToldInItsOwnWords)
+{
+    struct Case {
+        const char *name;
+        std::function<void(VoucherStore::Header &, Rows &)> change;
+        QString message;
+        bool turnHeld = false;
+    } cases[] = {
+        {"the year's turn", [](VoucherStore::Header &, Rows &) {},
+         QStringLiteral("Another workstation is saving a document of this year. Please try again in a moment."), true},
+        {"a narration too long", [](VoucherStore::Header &h, Rows &) { h.narration = QString(256, u'n'); },
+         QStringLiteral("The narration holds at most 255 characters; the text given has 256. Nothing was saved.")},
+        {"a line's cheque too long", [](VoucherStore::Header &, Rows &rows) { rows[0][Cheque] = DbValue(QString(31, u'9')); },
+         QStringLiteral("Line 1: Cheque No. holds at most 30 characters; the text given has 31. Nothing was saved.")},
+        {"no such day", [](VoucherStore::Header &h, Rows &) { h.date = QStringLiteral("31/02/2024"); },
+         QStringLiteral("Invalid Date")},
+        {"another year", [](VoucherStore::Header &h, Rows &) { h.date = QStringLiteral("01/04/2025"); },
+         QStringLiteral("Please Enter Date In Between\r\n01/04/2024 and 31/03/2025. . .")},
+        {"an amount that is no number", [](VoucherStore::Header &, Rows &rows) { rows[0][Amount] = DbValue(QStringLiteral("abc")); },
+         QStringLiteral("Line 1: The amount \"abc\" cannot be read: write it without commas, or grouped as 1,000.50 or "
+                        "1,00,000.50.")},
+    };
+    reserve(43);
+    Connection other;
+    other.open(dbs().yearConnectionString());
+    DocumentSave::setTurnWaitSeconds(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VoucherStore::Header h = headerOf(43, "CP", "CASH", "100");
+        Rows rows = rowsOf(43, {{"A", "100", "D"}});
+        c.change(h, rows);
+        std::optional<DocumentSave> holding;
+        if (c.turnHeld)
+            holding.emplace(other);
+        try {
+            VoucherStore::save(MainConn, context, h, rows);
+            ADD_FAILURE() << "saved";
+        } catch (const std::exception &e) {
+            EXPECT_EQ(toldFailure(e), std::optional<QString>(c.message));
+        }
+        holding.reset();
+        EXPECT_EQ(headerRow(43, "IFNULL(autotrno,'-')"), QStringLiteral("-"));
+        EXPECT_EQ(balance(2), QStringLiteral("0.00"));
+        EXPECT_EQ(balance(3), QStringLiteral("0.00"));
+    }
+    DocumentSave::setTurnWaitSeconds(5);
+    VoucherStore::save(MainConn, context, headerOf(43, "CP", "CASH", "100"), rowsOf(43, {{"A", "100", "D"}}));
+    EXPECT_EQ(balance(3), QStringLiteral("100.00"));
+}
+
+// The store itself refuses a delete to an operator without the voucher entry's
+// delete right, whichever window calls it; with the right the voucher goes.
+TEST_F(VoucherStoreTest, ADeleteWithoutTheDeleteRightIsRefused)
+{
+    reserve(44);
+    VoucherStore::save(MainConn, context, headerOf(44, "CP", "CASH", "100"), rowsOf(44, {{"A", "100", "D"}}));
+    Conn.execute(QStringLiteral("INSERT INTO UserPass (Autotrno, mUser, Administrator) VALUES (7, 'clerk', 0)"));
+    Conn.execute(QStringLiteral("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) VALUES (7, '2.1.d', 0)"));
+    AdRights.open(QStringLiteral("Select * from ParaRights where userid = 7 order by userid,ProcNo "), Conn);
+    YearContext clerk = context;
+    clerk.user = {7, QStringLiteral("clerk"), false};
+    messages->clear();
+    EXPECT_EQ(VoucherStore::remove(Conn, MainConn, clerk, 44).outcome, VoucherStore::DeleteOutcome::NotAllowed);
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Sorry.......You Have No Rights .........")});
+    EXPECT_EQ(headerRow(44, "InEdit"), QStringLiteral("0"));
+    EXPECT_EQ(balance(3), QStringLiteral("100.00"));
+    Conn.execute(QStringLiteral("UPDATE ParaRights SET ProcFlg = 1 WHERE UserId = 7"));
+    EXPECT_EQ(VoucherStore::remove(Conn, MainConn, clerk, 44).outcome, VoucherStore::DeleteOutcome::Deleted);
+    AdRights.close();
+    EXPECT_EQ(headerRow(44, "InEdit"), QStringLiteral("<none>"));
+    EXPECT_EQ(balance(3), QStringLiteral("0.00"));
 }
 
 // While another workstation holds the year's turn, a new voucher's save and an
@@ -310,6 +387,8 @@ TEST_F(VoucherStoreTest, TheHeaderRowAndTheLinesAsWritten)
     VoucherStore::Header h = headerOf(42, "CP", "CASH", "-1500");
     YearContext year17 = context;
     year17.yearShort = QStringLiteral("17");
+    year17.yearStartDate = QStringLiteral("01/04/2017");
+    year17.yearEndDate = QStringLiteral("31/03/2018");
     h.date = QStringLiteral("05/04/2017");
     year17.user.id = 7;
     VoucherStore::save(MainConn, year17, h, rowsOf(42, {{"A", "1500", "D"}}, "17", "D"));
@@ -434,7 +513,7 @@ TEST_F(VoucherStoreTest, ProtectedAndLedgerlessVouchersAreNotTaken)
         EXPECT_EQ(VoucherStore::deleteCheck(MainConn, context, id), VoucherStore::DeleteOutcome::Protected) << id;
     // A row whose flag is Null is deleted like a free one.
     MainConn.execute(QStringLiteral("update mast_tra set InEdit = null where id = 73"));
-    EXPECT_EQ(VoucherStore::remove(MainConn, context, 73).outcome, VoucherStore::DeleteOutcome::Deleted);
+    EXPECT_EQ(VoucherStore::remove(Conn, MainConn, context, 73).outcome, VoucherStore::DeleteOutcome::Deleted);
 }
 
 TEST_F(VoucherStoreTest, TheLockResetReturnsAnEditAWorkstationAbandoned)
@@ -562,7 +641,7 @@ TEST_F(VoucherStoreTest, TheAutomaticKasarJournalFollowsTheVoucher)
     EXPECT_EQ(journal(), QStringLiteral("0.00"));
     VoucherStore::cancelEdit(MainConn, kasar, 10, {});
     EXPECT_EQ(journal(), QStringLiteral("10.00"));
-    EXPECT_EQ(VoucherStore::remove(MainConn, kasar, 10).outcome, VoucherStore::DeleteOutcome::Deleted);
+    EXPECT_EQ(VoucherStore::remove(Conn, MainConn, kasar, 10).outcome, VoucherStore::DeleteOutcome::Deleted);
     EXPECT_EQ(journal(), QStringLiteral("0.00"));
 }
 
