@@ -1,5 +1,6 @@
 #include "GeneratedYear.h"
 
+#include "common/BalanceCheck.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 
@@ -57,7 +58,8 @@ void fill(Connection &year)
         "(1, 'CASH A/C', 'CASH ACCOUNT', 'C', 50000, 0), (2, 'JV A/C', 'JV ACCOUNT', NULL, 0, 0), "
         "(3, 'SALES', 'SALES A/C', NULL, 0, 0), (4, 'PURCHASE', 'PURCHASE A/C', NULL, 0, 0), "
         "(5, 'CGST', 'CGST A/C', NULL, 0, 0), (6, 'SGST', 'SGST A/C', NULL, 0, 0), (7, 'IGST', 'IGST A/C', NULL, 0, 0), "
-        "(8, 'FREIGHT', 'FREIGHT A/C', NULL, 0, 0), (9, 'URD PUR', 'URD PURCHASE A/C', NULL, 0, 0)"));
+        "(8, 'FREIGHT', 'FREIGHT A/C', NULL, 0, 0), (9, 'URD PUR', 'URD PURCHASE A/C', NULL, 0, 0), "
+        "(21, 'BANK CHG', 'BANK CHARGES A/C', NULL, 0, 0)"));
     year.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, FLGTYPE, OP_BAL, CL_BAL) "
                                 "SELECT %1 + seq - 1, CONCAT('BANK', seq), CONCAT('BANK ', seq), 'B', 100000, 0 FROM seq_1_to_10")
                      .arg(FirstBank));
@@ -107,6 +109,13 @@ void fill(Connection &year)
                      "FROM seq_1_to_16000 v JOIN seq_1_to_2 l) d")
                      .arg(FirstBank)
                      .arg(partyOf(QStringLiteral("(v.seq * 2 + l.seq)"), 7), dateOf(QStringLiteral("v.seq"))));
+    // Bank charges on every fifth of them: a third line on the header's own side.
+    year.execute(QStringLiteral(
+                     "INSERT INTO mast_trm (mauto, autotrno, db_acc, cr_acc, code, crdb, amount, tr_no, mtr_no, typetra, tr_date, tr_des) "
+                     "SELECT CONCAT(autotrno, '003'), autotrno, db_acc, cr_acc, %1, IF(crdb = 'C', 'D', 'C'), 10 + mtr_no % 40, "
+                     "tr_no, mtr_no, typetra, tr_date, CONCAT('Charges ', mtr_no) FROM mast_trm "
+                     "WHERE mtr_no % 5 = 0 AND RIGHT(mauto, 3) = '001' AND typetra <> 'MJ'")
+                     .arg(BankCharges));
     year.execute(QStringLiteral("INSERT INTO B_Mast (Autotrno, tr_date, party, bill_no, trsubtrno, rec_amt) "
                                 "SELECT t.autotrno, t.tr_date, t.code, CONCAT('S', t.mtr_no * 2 + b.seq), t.mauto, t.amount / 2 "
                                 "FROM mast_trm t JOIN seq_1_to_2 b WHERE t.mtr_no % 2 = 0"));
@@ -118,6 +127,20 @@ void fill(Connection &year)
                      "CONCAT('24J', LPAD(v.seq, 7, '0')) AS k, %3 AS dt FROM seq_1_to_8000 v JOIN seq_1_to_3 l) d")
                      .arg(Journal)
                      .arg(partyOf(QStringLiteral("(v * 3 + n)"), 11), dateOf(QStringLiteral("v.seq"))));
+    // Their headers, the amount as the voucher's save writes it: a journal's
+    // credits, a receipt's or payment's lines netted, credits less debits.
+    year.execute(QStringLiteral(
+        "INSERT INTO mast_tra (autotrno, db_acc, cr_acc, typetra, tr_no, tr_date, tr_des, amount, InEdit) "
+        "SELECT autotrno, MAX(db_acc), MAX(cr_acc), MAX(typetra), MAX(mtr_no), MAX(tr_date), MAX(tr_des), "
+        "SUM(IF(crdb = 'C', amount, IF(typetra = 'MJ', 0, -amount))), 0 FROM mast_trm GROUP BY autotrno"));
+}
+
+void closeBalances(Connection &year)
+{
+    year.execute(QStringLiteral("UPDATE Master m LEFT JOIN (SELECT ledger, SUM(amount) AS total FROM (")
+                 + documentPostingsQuery(AdjustmentLedgers{})
+                 + QStringLiteral(") AS postings GROUP BY ledger) AS p ON p.ledger = m.AutoTrNo "
+                                  "SET m.CL_BAL = IFNULL(m.OP_BAL, 0) + IFNULL(p.total, 0)"));
 }
 
 void addFinalAccounts(Connection &year, const QString &masterDbName)

@@ -10,22 +10,29 @@ class Connection;
 //
 //   ledgers 1 cash (CASH ACCOUNT), 2 journal (JV ACCOUNT), 3 sales, 4 purchase,
 //   5 CGST, 6 SGST, 7 IGST, 8 freight, 9 unregistered-dealer purchases,
-//   11 to 20 banks, 1001 to 51000 parties;
+//   11 to 20 banks, 21 bank charges, 1001 to 51000 parties;
 //   32,000 GST sales bills and 18,000 purchase bills of two lines each (some with
 //   freight in an other-tax slot, some negative), 3,000 debit and 3,000 credit
 //   notes, 3,000 reverse-charge purchases of unregistered dealers, 17,000
 //   single-line vouchers of the six kinds, 16,000 two-line receipts and payments
-//   (half of them adjusted against bills) and 8,000 three-line journals.
+//   (half of them adjusted against bills, every fifth with a bank charges line on
+//   the header's own side) and 8,000 three-line journals, the multi-line
+//   vouchers with their headers.
 namespace GeneratedYear {
 
 constexpr int Cash = 1;
 constexpr int Journal = 2;
 constexpr int FirstBank = 11;
+constexpr int BankCharges = 21;
 constexpr int FirstParty = 1001;
 constexpr int Parties = 50000;
 
-// Fills an empty year database on its connection.
+// Fills an empty year database on its connection; the ledgers' closing balances
+// are left as they were made (0).
 void fill(Connection &year);
+// Gives every ledger the closing balance the saves of the year's documents
+// leave it: its opening and what the documents post to it.
+void closeBalances(Connection &year);
 // Makes the year ready for the final accounts: six groups of the master
 // database, one per side (901 trading debit ... 906 balance-sheet liabilities);
 // sales, purchase, freight and the unregistered-dealer purchases in the trading

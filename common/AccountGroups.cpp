@@ -1,5 +1,6 @@
 #include "AccountGroups.h"
 
+#include "common/RecordLookups.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 
@@ -61,6 +62,22 @@ const QList<int> &groupsUsedByNumber()
 {
     static const QList<int> numbers = {4, 5, 11, 14, 15, 17, 18, 22};
     return numbers;
+}
+
+std::optional<Group> groupOfCode(Connection &master, const QString &code)
+{
+    const QString id = Get_Field_Value(QStringLiteral("CATEGORY"), master, QStringLiteral("CT_CODE"), code,
+                                       QStringLiteral("Autotrno"));
+    if (id.isEmpty())
+        return std::nullopt;
+    return Group{id.toLong(),
+                 Get_Field_Value(QStringLiteral("CATEGORY"), master, QStringLiteral("Autotrno"), id, QStringLiteral("CT_Name"))};
+}
+
+bool isGroup(Connection &master, long groupId)
+{
+    return groupId > 0
+           && !master.fetch(QStringLiteral("select 1 from category where AutoTrNo = ") + QString::number(groupId)).rows.empty();
 }
 
 QStringList yearDatabases(Connection &master, const QString &suffix, const QString &openYear)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class Connection;
 
@@ -30,6 +31,16 @@ QString viewQuery();
 const QList<int> &groupsUsedByNumber();
 // The group the balance sheet finds by name.
 inline const QString InventoryGroupName = QStringLiteral("INVENTORY");
+
+// A group found by its code (CT_CODE, as the server's collation compares it): its
+// row id and name. None when no group has the code.
+struct Group {
+    long id = 0;
+    QString name;
+};
+std::optional<Group> groupOfCode(Connection &master, const QString &code);
+// Whether the group master holds a group with this row id (none below 1).
+bool isGroup(Connection &master, long groupId);
 
 // The year databases beside the master: every database of this installation
 // (named with the suffix) that holds a ledger table, and the open year's.

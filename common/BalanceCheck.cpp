@@ -76,8 +76,9 @@ QString summed(const QString &ledger, const QString &amount, const QString &from
            + from + QStringLiteral(" GROUP BY ") + ledger;
 }
 
-// Every posting the stored documents make, as (ledger, signed amount) rows.
-QString postingsQuery(const AdjustmentLedgers &special)
+}  // namespace
+
+QString documentPostingsQuery(const AdjustmentLedgers &special)
 {
     QStringList parts;
     for (const TradingTable &t : tradingTables) {
@@ -135,8 +136,6 @@ QString postingsQuery(const AdjustmentLedgers &special)
     return parts.join(QStringLiteral(" UNION ALL "));
 }
 
-}  // namespace
-
 QStringList differenceLines(const ResultData &r)
 {
     QStringList out;
@@ -159,12 +158,12 @@ QStringList ledgerBalanceDifferences(Connection &year, const AdjustmentLedgers &
     QStringList out = differenceLines(year.fetch(
         QStringLiteral("SELECT m.AutoTrNo AS ledger, m.CL_BAL AS stored, IFNULL(m.OP_BAL, 0) + IFNULL(p.total, 0) AS expected "
                        "FROM Master m LEFT JOIN (SELECT ledger, SUM(amount) AS total FROM (")
-        + postingsQuery(special)
+        + documentPostingsQuery(special)
         + QStringLiteral(") AS postings GROUP BY ledger) AS p ON p.ledger = m.AutoTrNo "
                          "WHERE m.CL_BAL IS NULL OR m.CL_BAL <> IFNULL(m.OP_BAL, 0) + IFNULL(p.total, 0)")));
     // Postings to a ledger that Master does not hold reach no balance at all: the
     // join above from Master cannot see them.
-    out << differenceLines(year.fetch(QStringLiteral("SELECT p.ledger AS missing_ledger, SUM(p.amount) AS posted FROM (") + postingsQuery(special)
+    out << differenceLines(year.fetch(QStringLiteral("SELECT p.ledger AS missing_ledger, SUM(p.amount) AS posted FROM (") + documentPostingsQuery(special)
                             + QStringLiteral(") AS p LEFT JOIN Master m ON m.AutoTrNo = p.ledger WHERE p.ledger IS NOT NULL "
                                              "AND m.AutoTrNo IS NULL GROUP BY p.ledger HAVING SUM(ABS(p.amount)) <> 0")));
     return out;

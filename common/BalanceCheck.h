@@ -24,6 +24,10 @@ struct AdjustmentLedgers {
     int tdsAuto = 0;
 };
 
+// Every posting the stored documents make, as (ledger, amount) rows: the
+// balances worked out afresh are each ledger's opening plus the sum of its rows.
+QString documentPostingsQuery(const AdjustmentLedgers &special);
+
 // Also lists the postings to a ledger missing from Master. The form with a
 // company-year context takes the kasar and TDS ledgers of its automatic journals.
 QStringList ledgerBalanceDifferences(Connection &year, const YearContext &context);

@@ -104,6 +104,22 @@ Clash clash(Connection &year, const QString &code, const QString &name, long exc
     return Clash::None;
 }
 
+OpeningStock lockOpeningStock(Connection &year, long itemId)
+{
+    const ResultData r = year.fetch(QStringLiteral("select IFNULL(OpQty, 0), IFNULL(OpValue, 0) from ItemMaster where Autotrno = ")
+                                    + QString::number(itemId) + QStringLiteral(" for update"));
+    if (r.rows.empty())
+        return {};
+    return {r.rows.front()[0].toDecimal(), r.rows.front()[1].toDecimal()};
+}
+
+void followOpeningStock(Connection &year, long itemId, const OpeningStock &before)
+{
+    year.execute(QStringLiteral("update ItemMaster set ClQty = IFNULL(ClQty, 0) + (IFNULL(OpQty, 0) - (")
+                 + before.qty.toString() + QStringLiteral(")), ClValue = IFNULL(ClValue, 0) + (IFNULL(OpValue, 0) - (")
+                 + before.value.toString() + QStringLiteral(")) where Autotrno = ") + QString::number(itemId));
+}
+
 std::optional<QString> deleteItem(Connection &year, long itemId)
 {
     std::optional<QString> word;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Decimal.h"
+
 #include <QString>
 #include <optional>
 
@@ -45,6 +47,20 @@ void lockItems(DocumentSave &save);
 // code first, then the name. The server's collation decides.
 enum class Clash { None, Code, Name };
 Clash clash(Connection &year, const QString &code, const QString &name, long exceptId);
+
+// An item's opening stock as stored (0 where none is, and for an item not yet
+// written), its row locked for the rest of the save. Read before the item's row
+// is written, so that its closing stock can follow what the write changed.
+struct OpeningStock {
+    Decimal qty;
+    Decimal value;
+};
+OpeningStock lockOpeningStock(Connection &year, long itemId);
+// Moves the item's closing stock (ClQty, ClValue) by what its stored opening
+// stock now stands above `before`, as the ledger master moves a closing balance
+// with its opening: relatively, so that the stock other workstations' documents
+// moved meanwhile stays in it. Run in the save that wrote the row.
+void followOpeningStock(Connection &year, long itemId, const OpeningStock &before);
 
 // The item deleted in one unit of work, under the item lock, unless a document
 // line uses it: then nothing is deleted and the word of the first such line's

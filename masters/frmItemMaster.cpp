@@ -353,9 +353,12 @@ RecordWindow::Written frmItemMaster::writeRecord(bool adding)
                 throw DocumentRefused(QStringLiteral("Duplicate Item Code Not Allowed..Enter Again......."));
             if (clash == ItemRules::Clash::Name)
                 throw DocumentRefused(QStringLiteral("Duplicate Item Desc Not Allowed..Enter Again......."));
+            const ItemRules::OpeningStock before =
+                adding ? ItemRules::OpeningStock{} : ItemRules::lockOpeningStock(records(), shownId());
             saved = RecordWindow::writeRecord(adding).id;
             if (saved == 0)
                 throw DocumentRefused(SaveFailed);
+            ItemRules::followOpeningStock(records(), saved, before);
         });
     } catch (const DocumentRefused &r) {
         if (r.message() == SaveFailed)

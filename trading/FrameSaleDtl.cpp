@@ -1,10 +1,11 @@
 #include "trading/FrameSaleDtl.h"
 
+#include "common/AccountGroups.h"
 #include "common/DocumentSave.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "common/LedgerRules.h"
-#include "lookup/LookupHandover.h"
+#include "lookup/LedgerGroupBox.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Form.h"
@@ -106,26 +107,15 @@ void FrameSaleDtl::open(bool forAccount, const QString &code, const QString &typ
     Text1(1)->setFocus();
 }
 
+LedgerGroupBox::Box FrameSaleDtl::groupBox() const
+{
+    return {Text1(3), LblGrpAuto, LblGrpDesc};
+}
+
 void FrameSaleDtl::Pick_Party_Group()
 {
-    LookupRequest request;
-    request.query = QStringLiteral("select ct_code as Code,ct_name as Name,AUTOTRNO from category order by ct_code");
-    request.keyColumn = QStringLiteral("Code");
-    request.secondColumn = QStringLiteral("AUTOTRNO");
-    request.thirdColumn = QStringLiteral("Name");
-    request.mode = 1;
-    request.connection = QStringLiteral("Conn");
-    const std::optional<LookupPick> pick = openLookup(request, &form_);
-    const QString picked = pick ? pick->result.trimmed() : QString();
-    if (!picked.isEmpty()) {
-        Text1(3)->setText(picked);
-        LblGrpAuto->setText(pick->secondValue);
-        LblGrpDesc->setText(pick->thirdValue.trimmed());
-        Text1(3)->setFocus();
-    } else {
-        msgBox(QStringLiteral("There is no Records in Group Master First add in Master"));
+    if (!LedgerGroupBox::pick(groupBox(), &form_))
         Text1(5)->setFocus();
-    }
 }
 
 void FrameSaleDtl::Text1_KeyDown(int index, int &key)
@@ -143,21 +133,12 @@ void FrameSaleDtl::Text1_KeyDown(int index, int &key)
         return;
     key = 0;
     if (index == 3) {
-        TextBox *group = Text1(3);
-        if (group->text().isEmpty()) {
-            LblGrpAuto->setText(QStringLiteral("0"));
-            Pick_Party_Group();
-        } else {
-            group->setText(group->text().trimmed());
-            std::optional<HeaderChecks::Group> found;
-            try {
-                found = HeaderChecks::groupOfCode(master_, group->text());
-            } catch (const DbError &e) {
-                msgBox(e.description(), Msg::Critical);
-                return;
-            }
-            LblGrpAuto->setText(found ? QString::number(found->id) : QString());
-            LblGrpDesc->setText(found ? found->name : QString());
+        try {
+            if (!LedgerGroupBox::enter(master_, groupBox(), &form_))
+                Text1(5)->setFocus();
+        } catch (const DbError &e) {
+            msgBox(e.description(), Msg::Critical);
+            return;
         }
     }
     Form::sendTab();
@@ -170,20 +151,18 @@ void FrameSaleDtl::okClick()
         Text1(1)->setFocus();
         return;
     }
-    // A ledger under no group would fall outside every final account.
+    // A ledger under no group would fall outside every final account; a group
+    // that is no longer in the group master (or never was) is no group.
     const long group = LblGrpAuto->text().trimmed().toLong();
-    bool known = group > 0;
+    bool known = false;
     try {
-        // A group that is no longer in the group master (or never was) is no group.
-        if (known)
-            known = !master_.fetch(QStringLiteral("select 1 from category where AutoTrNo = ") + QString::number(group))
-                         .rows.empty();
+        known = AccountGroups::isGroup(master_, group);
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
         return;
     }
     if (!known) {
-        msgBox(QStringLiteral("Please Select Group..."), Msg::Information, Title);
+        msgBox(LedgerGroupBox::SelectGroup, Msg::Information, Title);
         Text1(3)->setFocus();
         return;
     }

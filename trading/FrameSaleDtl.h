@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookup/LedgerGroupBox.h"
 #include "platform/controls/Frame.h"
 #include "trading/TradingKind.h"
 
@@ -51,6 +52,7 @@ Q_SIGNALS:
     void cancelled(bool forAccount);
 
 private:
+    LedgerGroupBox::Box groupBox() const;
     TextBox *addBox(int index, const QString &caption, int row, int limit);
 
     Form &form_;

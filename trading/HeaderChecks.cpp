@@ -111,16 +111,6 @@ std::optional<QString> otherTaxAmount(const QString &grossText, const QString &p
     return amount->fixed(2);
 }
 
-std::optional<Group> groupOfCode(Connection &master, const QString &code)
-{
-    const QString id = Get_Field_Value(QStringLiteral("CATEGORY"), master, QStringLiteral("CT_CODE"), code,
-                                       QStringLiteral("Autotrno"));
-    if (id.isEmpty())
-        return std::nullopt;
-    return Group{id.toLong(),
-                 Get_Field_Value(QStringLiteral("CATEGORY"), master, QStringLiteral("Autotrno"), id, QStringLiteral("CT_Name"))};
-}
-
 QString quickLedgerInsert(const QuickLedger &l)
 {
     QString columns = QStringLiteral("AC_CODE,AC_NAME,FLGTYPE,CT_CODE,Firm_Status,f_City,F_Add1,GSTNo,F_State");

@@ -59,14 +59,6 @@ std::optional<QString> partyBillHolder(Connection &year, const PartyBillCheck &c
 // percentage reads 0 (a typed amount then stays).
 std::optional<QString> otherTaxAmount(const QString &grossText, const QString &percentText);
 
-// An account group by its code (CT_CODE) in the master database's Category; none
-// when no group has it.
-struct Group {
-    long id = 0;
-    QString name;
-};
-std::optional<Group> groupOfCode(Connection &master, const QString &code);
-
 // A ledger made from the header's quick frame: the texts as typed.
 struct QuickLedger {
     QString code;

@@ -250,24 +250,7 @@ void FrmTransnew::buildControls()
             else if (i != 4 && key >= 'a' && key <= 'z')
                 key = key - 'a' + 'A';
         });
-        connect(t, &TextBox::keyDown, this, [this, i](int &key, int) {
-            if (key == KeyCode::F10) {
-                if (i == 1 && DocsRs.recordCount() == 0) {
-                    msgBox(QStringLiteral("No Document Available..."), Msg::Information, Title);
-                    return;
-                }
-                key = 0;
-                FieldChecks = false;
-                Help_Proc(i);
-                FieldChecks = true;
-            } else if (key == KeyCode::Return) {
-                key = 0;
-                headerBoxEnter(i);
-            } else if (key == KeyCode::Up) {
-                key = 0;
-                Form::sendBackTab();
-            }
-        });
+        connect(t, &TextBox::keyDown, this, [this, i](int &key, int) { headerBoxKeyDown(i, key); });
     }
     connect(Text1(0), &TextBox::lostFocus, this, [this] { typeBoxLeft(QApplication::focusWidget()); });
     connect(Text1(1), &TextBox::lostFocus, this, [this] { bookBoxLeft(QApplication::focusWidget()); });
@@ -1126,6 +1109,26 @@ void FrmTransnew::ledgerBoxLeft(QWidget *to)
     showLedgerBalance();
 }
 
+void FrmTransnew::headerBoxKeyDown(int index, int &key)
+{
+    if (key == KeyCode::F10) {
+        if (index == 1 && DocsRs.recordCount() == 0) {
+            msgBox(QStringLiteral("No Document Available..."), Msg::Information, Title);
+            return;
+        }
+        key = 0;
+        FieldChecks = false;
+        Help_Proc(index);
+        FieldChecks = true;
+    } else if (key == KeyCode::Return) {
+        key = 0;
+        headerBoxEnter(index);
+    } else if (key == KeyCode::Up) {
+        key = 0;
+        Form::sendBackTab();
+    }
+}
+
 void FrmTransnew::headerBoxEnter(int index)
 {
     TextBox *box = Text1(index);
@@ -1187,6 +1190,18 @@ void FrmTransnew::headerBoxEnter(int index)
             showLedgerBalance();
             Form::sendTab();
         }
+        return;
+    case 11:
+        // The new-party frame's group: a lookup that brings none back leaves the
+        // focus in the box, and Enter goes on from there.
+        try {
+            if (!LedgerGroupBox::enter(master_, newPartyGroup(), this))
+                box->setFocus();
+        } catch (const DbError &e) {
+            tellFailure(e.description());
+            return;
+        }
+        Form::sendTab();
         return;
     default:
         Form::sendTab();
@@ -1275,8 +1290,18 @@ void FrmTransnew::amountBoxLeft()
     showLedgerBalance();
 }
 
+LedgerGroupBox::Box FrmTransnew::newPartyGroup() const
+{
+    return {Text1(11), LblGrpAuto, LblGrpDesc};
+}
+
 void FrmTransnew::Help_Proc(int index)
 {
+    if (index == 11) {
+        if (!LedgerGroupBox::pick(newPartyGroup(), this))
+            Text1(11)->setFocus();
+        return;
+    }
     if (index == 1 && DocsRs.recordCount() == 0)
         return;
     // The ledger lookup needs more than two ledgers.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookup/LedgerGroupBox.h"
 #include "platform/controls/CellArray.h"
 #include "platform/controls/Form.h"
 #include "platform/db/Recordset.h"
@@ -101,15 +102,19 @@ public:
     void typeBoxLeft(QWidget *to);
     void bookBoxLeft(QWidget *to);
     void ledgerBoxLeft(QWidget *to);
-    // Enter in a header box (0 type, 1 book, 2 ledger, 4 narration): the box's
-    // check or lookup, then the next box.
+    // The keys of a header box and of the new-party frame's boxes: F10 the box's
+    // lookup, Enter its check, Up the box before.
+    void headerBoxKeyDown(int index, int &key);
+    // Enter in a header box (0 type, 1 book, 2 ledger, 4 narration) or the new-party
+    // frame's group box (11): the box's check or lookup, then the next box.
     void headerBoxEnter(int index);
     // The date box: its validate (false keeps the focus), its lost focus, and Enter.
     bool dateBoxValidate(QWidget *to);
     void dateBoxLeft(QWidget *to);
     void dateBoxEnter();
     void amountBoxLeft();
-    // F10 in a header box: the box's lookup, its pick put into the box.
+    // F10 in a header box or the new-party frame's group box: the box's lookup,
+    // its pick put into the box.
     void Help_Proc(int index);
     // The number drawn for the voucher being added, if any.
     const VoucherCounters::Draw &numberDrawn() const { return draw_; }
@@ -179,6 +184,7 @@ private:
     void buildControls();
     void buildEntryControls();
     void connectEntry();
+    LedgerGroupBox::Box newPartyGroup() const;
     void ledgerLookup();
     void ledgerEnter();
     // The key press's look-up of a line's typed code: the name shown, an edited

@@ -3,6 +3,7 @@
 // VoucherStore; here they meet the controls.
 #include "FrmTransnew.h"
 
+#include "common/AccountGroups.h"
 #include "common/DocumentSave.h"
 #include "common/FormState.h"
 #include "common/Gates.h"
@@ -57,8 +58,9 @@ void FrmTransnew::buildEntryControls()
     frameTransaction = add<Frame>(QStringLiteral("frameTransaction"), Frame3);
     frameTransaction->setGeometryTwips(2000, 600, 7000, 2600);
     frameTransaction->setTitle(QStringLiteral("New Party"));
-    const char *captions[5] = {"City", "Party Code", "Party Name", "Flag Type", "Group"};
-    const int boxes[5] = {12, 13, 14, 15, 11};
+    // Top to bottom in the order Enter moves through them.
+    const char *captions[5] = {"Party Code", "Party Name", "City", "Flag Type", "Group"};
+    const int boxes[5] = {13, 14, 12, 15, 11};
     for (int i = 0; i < 5; ++i) {
         auto *l = add<Label>(QStringLiteral("Label13"), frameTransaction, i);
         l->setText(QString::fromLatin1(captions[i]));
@@ -66,6 +68,7 @@ void FrmTransnew::buildEntryControls()
         TextBox *t = add<TextBox>(QStringLiteral("Text1"), frameTransaction, boxes[i]);
         t->setGeometryTwips(1500, 280 + i * 380, 3000, 330);
         text_.insert(boxes[i], t);
+        connect(t, &TextBox::keyDown, this, [this, index = boxes[i]](int &key, int) { headerBoxKeyDown(index, key); });
     }
     LblGrpAuto = add<Label>(QStringLiteral("LblGrpAuto"), frameTransaction);
     LblGrpAuto->setText(QStringLiteral("0"));
@@ -774,10 +777,17 @@ void FrmTransnew::partyOkClick()
         Text1(14)->setFocus();
         return;
     }
+    // A ledger under no group would fall outside every final account.
+    const long group = LblGrpAuto->text().trimmed().toLong();
+    if (!AccountGroups::isGroup(master_, group)) {
+        msgBox(LedgerGroupBox::SelectGroup, Msg::Information, Title);
+        Text1(11)->setFocus();
+        return;
+    }
     year_.execute(QStringLiteral("INSERT INTO MASTER (AC_CODE,AC_NAME,FLGTYPE,CT_CODE,Firm_Status,f_City) VALUES(")
                      + Sql_Value(DbValue(Text1(13)->text()), 200) + u',' + Sql_Value(DbValue(Text1(14)->text()), 200) + u','
                      + Sql_Value(DbValue(Text1(15)->text()), 200) + u','
-                     + QString::number(VoucherEntry::cellAmount(DbValue(LblGrpAuto->text())).toLongLong())
+                     + QString::number(group)
                      + QStringLiteral(",'Company',") + Sql_Value(DbValue(Text1(12)->text()), 200) + u')');
     const int row = TDB1->currentRow();
     if (row >= 0 && row < LineArray.rowCount()) {

@@ -23,6 +23,19 @@ QString bracketed(const DbValue &code)
     return u'[' + code.toString() + QStringLiteral("]  ");
 }
 
+// The side of a line's header-account row: true for the debit.
+bool headerRowDebited(const VoucherPosting::Line &line, bool headerInDebitColumn)
+{
+    // A journal's header row (the journal ledger) stands on its line's side.
+    if (line.typetra.toString() == QLatin1String("MJ"))
+        return headerInDebitColumn ? line.crdb != QLatin1String("C") : line.crdb == QLatin1String("D");
+    // A bank or cash voucher's stands opposite its line: on the side of the column
+    // that holds the header account, but for a line on that side itself (a bank
+    // charges debit on a receipt into the bank), which the header account takes
+    // back, as the voucher's save posts it by the net of the lines.
+    return headerInDebitColumn ? line.crdb != QLatin1String("D") : line.crdb == QLatin1String("C");
+}
+
 }  // namespace
 
 VoucherPosting::VoucherPosting(Connection &year, const PostingInputs &inputs, SelectedAccounts &accounts,
@@ -182,10 +195,7 @@ void VoucherPosting::postLine(const Line &line)
         header = line.crAcc.toInt();
     }
     if (header != 0 && accounts_->Add_In_Ledger(header)) {
-        // A journal's header row takes the side of its line; any other voucher's
-        // the side of the column that holds the header account.
-        const bool debitSide = headerDebited ? !(journal && line.crdb == QLatin1String("C"))
-                                             : (journal && line.crdb == QLatin1String("D"));
+        const bool debitSide = headerRowDebited(line, headerDebited);
         if (inPeriod(line.trDate)) {
             LedgerRow row = baseRow(line);
             row.party = DbValue(header);
@@ -317,7 +327,6 @@ void VoucherPosting::postLineDayBook(const Line &line, const QString &typetra, b
     // The cash ledger is known by its id: a ledger that only bears its name is
     // not taken for it.
     const int cash = in_->cashAuto;
-    const bool journal = line.typetra.toString() == QLatin1String("MJ");
     const Decimal &a = line.a;
     auto dayRow = [&] {
         LedgerRow row = baseRow(line);
@@ -338,8 +347,7 @@ void VoucherPosting::postLineDayBook(const Line &line, const QString &typetra, b
         header = line.crAcc.toInt();
     }
     if (line.code.toInt() != cash && header != 0 && accounts_->Add_In_Ledger(header)) {
-        const bool debitSide = headerDebited ? !(journal && line.crdb == QLatin1String("C"))
-                                             : (journal && line.crdb == QLatin1String("D"));
+        const bool debitSide = headerRowDebited(line, headerDebited);
         if (inPeriod(line.trDate)) {
             LedgerRow row = dayRow();
             row.fdDesc = QString(line.name3.toString() + (headerDebited ? Blanks4 : Blanks3) + line.trDes.toString());

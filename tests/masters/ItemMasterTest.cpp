@@ -8,8 +8,10 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/TextBox.h"
 #include "reports/RepForm.h"
+#include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -205,6 +207,54 @@ TEST_F(ItemMasterTest, EditKeepsTheStockAndTakesTheRowLock)
               QStringLiteral("SOAP|Bath Soap Large|1|7.000|70.00|0"));
     EXPECT_EQ(w.txt(2)->text(), QStringLiteral("KG"));
     EXPECT_EQ(w.lblUnitName->text(), QStringLiteral("Kilogram"));
+}
+
+// The opening stock keyed in the window moves the closing stock by its change,
+// in the save that writes it: an item added holds its opening as its closing; an
+// item edited keeps what its documents moved, those another workstation posted
+// while it was open among them.
+TEST_F(ItemMasterTest, TheClosingStockFollowsTheOpeningStock)
+{
+    frmItemMaster &w = open();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto type = [&](int box, const char *text) {
+        w.txt(box)->setFocus();
+        w.txt(box)->selectAll();
+        WidgetDriver::typeText(w.txt(box), QString::fromLatin1(text));
+    };
+    const QString stock = QStringLiteral("OpQty, OpValue, ClQty, ClValue");
+
+    QTest::mouseClick(w.CmdAdd, Qt::LeftButton);
+    type(0, "RICE");
+    type(1, "Basmati Rice");
+    type(3, "12.5");
+    type(4, "750");
+    QTest::mouseClick(w.CmdSave, Qt::LeftButton);
+    ASSERT_EQ(w.state(), frmItemMaster::State::Browse);
+    const long id = w.shownId();
+    EXPECT_EQ(row(id, stock), QStringLiteral("12.500|750.00|12.500|750.00"));
+
+    // A sale took 2.5 out; the opening is corrected while a purchase of 1 comes in.
+    const QString moved = QStringLiteral("update ItemMaster set ClQty = ClQty + (%1), ClValue = ClValue + (%2) where Autotrno = ")
+                          + QString::number(id);
+    MainConn.execute(moved.arg(QStringLiteral("-2.5"), QStringLiteral("-150")));
+    QTest::mouseClick(w.CmdEdit, Qt::LeftButton);
+    ASSERT_EQ(w.state(), frmItemMaster::State::Editing);
+    MainConn.execute(moved.arg(QStringLiteral("1"), QStringLiteral("60")));
+    type(3, "10");
+    type(4, "600");
+    QTest::mouseClick(w.CmdSave, Qt::LeftButton);
+    ASSERT_EQ(w.state(), frmItemMaster::State::Browse);
+    EXPECT_EQ(row(id, stock), QStringLiteral("10.000|600.00|8.500|510.00"));
+
+    // An edit that leaves the opening as it was leaves the closing too.
+    QTest::mouseClick(w.CmdEdit, Qt::LeftButton);
+    type(1, "Basmati Rice Long Grain");
+    QTest::mouseClick(w.CmdSave, Qt::LeftButton);
+    EXPECT_EQ(row(id, stock), QStringLiteral("10.000|600.00|8.500|510.00"));
+    EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'/').toStdString();
 }
 
 TEST_F(ItemMasterTest, DeleteRefusedWhileALineUsesTheItem)

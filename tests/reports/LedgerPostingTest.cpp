@@ -344,6 +344,50 @@ TEST_F(LedgerPostingTest, VoucherLinesBeforeThePeriodMoveTheTotals)
     EXPECT_EQ(balanceOf(10), QStringLiteral("-200.00"));  // - 300 + 100
 }
 
+// A line on its voucher's header side (bank charges debited on a receipt into the
+// bank, charges refunded on a payment, a debit on a cash receipt) moves the header
+// account by its own side, as the voucher's save does: each header account's rows
+// come to what the save posted to it. On the day book a bank voucher's legs still
+// cancel, and a cash voucher's rows come to what it moved the cash by.
+TEST_F(LedgerPostingTest, ALineOnItsHeadersSideMovesTheHeaderByItsOwnSide)
+{
+    ledger(1, QStringLiteral("CASH A/C"), QStringLiteral("CASH ACCOUNT"));
+    ledger(20, QStringLiteral("BANK1"), QStringLiteral("State Bank"));
+    ledger(10, QStringLiteral("P10"), QStringLiteral("Ramesh"));
+    ledger(30, QStringLiteral("CHG"), QStringLiteral("Bank Charges"));
+    const struct {
+        const char *mauto, *voucher, *type;
+        int code, dbAcc, crAcc;
+        const char *crdb, *amount;
+    } lines[] = {
+        {"R001", "R", "BR", 10, 20, 0, "C", "1000.00"}, {"R002", "R", "BR", 30, 20, 0, "D", "50.00"},
+        {"P001", "P", "BP", 10, 0, 20, "D", "400.00"},  {"P002", "P", "BP", 30, 0, 20, "C", "15.00"},
+        {"C001", "C", "CR", 10, 1, 0, "C", "500.00"},   {"C002", "C", "CR", 30, 1, 0, "D", "20.00"},
+    };
+    for (const auto &l : lines)
+        voucherLine(QString::fromLatin1(l.mauto), QString::fromLatin1(l.voucher), QString::fromLatin1(l.type),
+                    QStringLiteral("2024-06-05"), l.code, l.dbAcc, l.crAcc, QString::fromLatin1(l.crdb),
+                    QString::fromLatin1(l.amount));
+    auto moved = [&](const QString &where) {
+        return text(Conn.scalar(QStringLiteral("SELECT SUM(IFNULL(debit, 0) - IFNULL(credit, 0)) FROM Ledger WHERE ") + where));
+    };
+
+    ASSERT_TRUE(run());
+    EXPECT_EQ(moved(QStringLiteral("party = 20")), QStringLiteral("565.00"));  // 1000 - 50 - 400 + 15
+    EXPECT_EQ(moved(QStringLiteral("party = 1")), QStringLiteral("480.00"));   // 500 - 20
+    EXPECT_EQ(moved(QStringLiteral("party = 30")), QStringLiteral("55.00"));
+    EXPECT_EQ(moved(QStringLiteral("party = 10")), QStringLiteral("-1100.00"));
+    const auto charges = rows(QStringLiteral("party = 20 AND autotrno = 'R' AND credit > 0"));
+    ASSERT_EQ(charges.size(), 1u);
+    EXPECT_EQ(charges[0].value(QStringLiteral("credit")), QStringLiteral("50.00"));
+    EXPECT_EQ(charges[0].value(QStringLiteral("amount")), QStringLiteral("-50.00"));
+    EXPECT_EQ(charges[0].value(QStringLiteral("fd_desc")), QStringLiteral("[CHG]  Bank Charges    narr"));
+
+    ASSERT_TRUE(runDayBook());
+    EXPECT_EQ(moved(QStringLiteral("autotrno IN ('R', 'P')")), QStringLiteral("0.00"));
+    EXPECT_EQ(moved(QStringLiteral("autotrno = 'C'")), QStringLiteral("480.00"));
+}
+
 // ---- Day book -------------------------------------------------------------------------------
 
 TEST_F(LedgerPostingTest, TheDayBookShowsOnTheCashLedgerTheLegsThatDoNotTouchIt)

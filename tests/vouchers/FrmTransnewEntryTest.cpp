@@ -11,6 +11,7 @@
 #include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/NumericBox.h"
 #include "platform/controls/TextBox.h"
+#include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 #include "tests/vouchers/VoucherRows.h"
 #include "vouchers/FrmTransnew.h"
@@ -87,6 +88,17 @@ protected:
         w.TDB1->setCurrentCell(r, Side);
         w.LineArray.setValue(r, Side, DbValue(side));
         w.gridAfterColUpdate(Side);
+    }
+    // A cash receipt being added: a code typed into its first line, Enter there,
+    // and Yes to the question whether to make a ledger of it.
+    void newPartyFromTheGrid(FrmTransnew &w, const QString &code)
+    {
+        startVoucher(w, QStringLiteral("CR"), QStringLiteral("02"));
+        w.TDB1->setCurrentCell(0, LedgerCode);
+        w.LineArray.setValue(0, LedgerCode, DbValue(code));
+        messages->queueAnswer(Msg::Yes);
+        int key = KeyCode::Return;
+        w.gridKeyDown(key, 0);
     }
     std::unique_ptr<FrmTransnew> window;
     const std::function<void(Connection &, Connection &, QWidget *)> quickLedger_ = FrmTransnew::showQuickLedger;
@@ -355,13 +367,8 @@ TEST_F(FrmTransnewEntryTest, SeveralWorkstationsOnSharedLedgers)
 TEST_F(FrmTransnewEntryTest, ANewLedgerFromTheGrid)
 {
     FrmTransnew &w = open();
-    startVoucher(w, QStringLiteral("CR"), QStringLiteral("02"));
-    w.TDB1->setCurrentCell(0, LedgerCode);
-    w.LineArray.setValue(0, LedgerCode, DbValue(QStringLiteral("NEWP")));
     // Enter on a code no ledger has: asked; Yes opens the frame with the code.
-    messages->queueAnswer(Msg::Yes);
-    int key = KeyCode::Return;
-    w.gridKeyDown(key, 0);
+    newPartyFromTheGrid(w, QStringLiteral("NEWP"));
     EXPECT_EQ(messages->prompts(), QStringList{"Do You Want Add New Ledger In Ledger Master... ? "});
     EXPECT_FALSE(w.frameTransaction->isHidden());
     EXPECT_EQ(w.Text1(13)->text(), QStringLiteral("NEWP"));
@@ -370,11 +377,107 @@ TEST_F(FrmTransnewEntryTest, ANewLedgerFromTheGrid)
     EXPECT_EQ(messages->prompts(), QStringList{"Please Enter Ledger Name..."});
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from master where ac_code = 'NEWP'")).toLongLong(), 0);
     w.Text1(14)->setText(QStringLiteral("New Party's Name"));
+    w.LblGrpAuto->setText(QStringLiteral("4"));
     w.partyOkClick();
     EXPECT_TRUE(w.frameTransaction->isHidden());
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select ac_name from master where ac_code = 'NEWP'")).toString(),
               QStringLiteral("New Party's Name"));
     EXPECT_EQ(w.LineArray.value(0, LedgerName).toString(), QStringLiteral("New Party's Name"));
+    w.cancelClick();
+}
+
+// The new-party frame's group box, keyed as the operator keys it: F10 picks from
+// the master database's groups (none brought back: told, the focus stays), Enter
+// looks a typed code up and moves on; OK refuses a group the group master does
+// not hold and makes the ledger under the group chosen.
+TEST_F(FrmTransnewEntryTest, TheNewPartyFramesGroup)
+{
+    std::vector<LookupRequest> asked;
+    QStringList answers;  // code|id|name
+    setLookupOpener([&](const LookupRequest &request, QWidget *) {
+        asked.push_back(request);
+        const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+        HelpResult = answer.section(u'|', 0, 0);
+        HelpSecondValue = answer.section(u'|', 1, 1);
+        HelpThirdValue = answer.section(u'|', 2, 2);
+    });
+    FrmTransnew &w = open();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto focused = [](QWidget *box) { return WidgetDriver::waitUntil([box] { return QApplication::focusWidget() == box; }, 1000); };
+    auto enter = [](QWidget *box) { QTest::keyClick(box, Qt::Key_Return); };
+    newPartyFromTheGrid(w, QStringLiteral("NEWP"));
+    ASSERT_FALSE(w.frameTransaction->isHidden());
+
+    // Name, city and type letter: Enter goes on to the group.
+    ASSERT_TRUE(focused(w.Text1(14)));
+    WidgetDriver::typeText(w.Text1(14), QStringLiteral("New Party"));
+    enter(w.Text1(14));
+    ASSERT_TRUE(focused(w.Text1(12)));
+    WidgetDriver::typeText(w.Text1(12), QStringLiteral("Pune"));
+    enter(w.Text1(12));
+    ASSERT_TRUE(focused(w.Text1(15)));
+    WidgetDriver::typeText(w.Text1(15), QStringLiteral("R"));
+    enter(w.Text1(15));
+    ASSERT_TRUE(focused(w.Text1(11)));
+
+    // F10 over the groups; nothing brought back.
+    messages->clear();
+    QTest::keyClick(w.Text1(11), Qt::Key_F10);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].query, QStringLiteral("select ct_code as Code,ct_name as Name,AUTOTRNO from category order by ct_code"));
+    EXPECT_EQ(asked[0].keyColumn, QStringLiteral("Code"));
+    EXPECT_EQ(asked[0].secondColumn, QStringLiteral("AUTOTRNO"));
+    EXPECT_EQ(asked[0].thirdColumn, QStringLiteral("Name"));
+    EXPECT_EQ(asked[0].mode, 1);
+    EXPECT_EQ(asked[0].connection, QStringLiteral("Conn"));
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("There is no Records in Group Master First add in Master")});
+    EXPECT_EQ(w.LblGrpAuto->text(), QStringLiteral("0"));
+    EXPECT_TRUE(focused(w.Text1(11)));
+    // A group picked.
+    answers << QStringLiteral("SALES|14| SALES ACCOUNTS ");
+    QTest::keyClick(w.Text1(11), Qt::Key_F10);
+    EXPECT_EQ(w.Text1(11)->text(), QStringLiteral("SALES"));
+    EXPECT_EQ(w.LblGrpAuto->text(), QStringLiteral("14"));
+    EXPECT_EQ(w.LblGrpDesc->text(), QStringLiteral("SALES ACCOUNTS"));
+
+    // A typed code no group has: both labels emptied, on to OK; OK refuses.
+    messages->clear();
+    w.Text1(11)->selectAll();
+    WidgetDriver::typeText(w.Text1(11), QStringLiteral("NOGROUP"));
+    enter(w.Text1(11));
+    EXPECT_EQ(w.LblGrpAuto->text(), QString());
+    EXPECT_EQ(w.LblGrpDesc->text(), QString());
+    EXPECT_TRUE(focused(w.Cmd_OK));
+    QTest::mouseClick(w.Cmd_OK, Qt::LeftButton);
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Please Select Group...")});
+    EXPECT_FALSE(w.frameTransaction->isHidden());
+    EXPECT_TRUE(focused(w.Text1(11)));
+    // A group gone from the group master since the list was shown: refused as well.
+    messages->clear();
+    answers << QStringLiteral("GONE|999|GONE GROUP");
+    QTest::keyClick(w.Text1(11), Qt::Key_F10);
+    QTest::mouseClick(w.Cmd_OK, Qt::LeftButton);
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Please Select Group...")});
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from master where ac_code = 'NEWP'")).toLongLong(), 0);
+
+    // A typed code, spaces round it: the group found, then OK makes the ledger under it.
+    w.Text1(11)->selectAll();
+    WidgetDriver::typeText(w.Text1(11), QStringLiteral(" sd "));
+    enter(w.Text1(11));
+    EXPECT_EQ(w.Text1(11)->text(), QStringLiteral("sd"));
+    EXPECT_EQ(w.LblGrpAuto->text(), QStringLiteral("4"));
+    EXPECT_EQ(w.LblGrpDesc->text(), QStringLiteral("SUNDRY DEBTORS"));
+    messages->clear();
+    QTest::mouseClick(w.Cmd_OK, Qt::LeftButton);
+    EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'/').toStdString();
+    EXPECT_TRUE(w.frameTransaction->isHidden());
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select concat_ws('|', ac_name, f_city, flgtype, ct_code) from master "
+                                             "where ac_code = 'NEWP'"))
+                  .toString(),
+              QStringLiteral("New Party|Pune|R|4"));
+    EXPECT_EQ(w.LineArray.value(0, LedgerName).toString(), QStringLiteral("New Party"));
     w.cancelClick();
 }
 
