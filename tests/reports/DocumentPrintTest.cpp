@@ -288,8 +288,9 @@ TEST_F(DocumentPrints, AnInvoiceAsPdf)
         const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
         for (const char *t : c.printed)
             EXPECT_TRUE(printed.contains(QString::fromUtf8(t))) << c.key << ": " << t << "\n" << printed.toStdString();
-        if (c.id == 1)  // CGST and SGST, on the line and in the totals
+        if (c.id == 1) {  // CGST and SGST, on the line and in the totals
             EXPECT_GE(printed.count(QStringLiteral("81.00")), 2) << printed.toStdString();
+        }
         QProcess picture;
         picture.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
                                                    QStringLiteral("-singlefile"), pdf, stem});
