@@ -195,6 +195,22 @@ TEST_F(GroupPick, ANameNotFoundIsToldOnceAndEscLeavesTheList)
     EXPECT_EQ(marks(), QStringLiteral("4=B,5=A,14=BAC"));
 }
 
+// With the program's own message box: once the operator has closed "Not Found"
+// with Enter, the list has the keyboard back and Esc there gives it up, even
+// where no window manager hands the keyboard back.
+TEST_F(GroupPick, OnceTheNotFoundBoxIsClosedEscLeavesTheList)
+{
+    installMessageSink(nullptr);
+    auto dialog = open();
+    ASSERT_TRUE(dialog);
+    WidgetDriver::pressInNextModal(Qt::Key_Return);
+    type(QStringLiteral("x"));
+    WidgetDriver::waitUntil([&] { return QApplication::activeWindow() == dialog.get(); }, 1000);
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(FormMode, QStringLiteral("Cancel"));
+}
+
 TEST_F(GroupPick, CountLabelFollowsTheKeys)
 {
     auto dialog = open();

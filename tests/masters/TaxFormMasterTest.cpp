@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "tests/masters/MasterWindowTest.h"
+#include "tests/support/WidgetDriver.h"
 
 #include <QApplication>
 #include <QTest>
@@ -298,6 +299,35 @@ TEST_F(TaxFormMasterTest, GstLedgerBoxesByTheirKeysAndSaveWantsTheLedgerOfEachTa
     QTest::mouseClick(w.CmdSave, Qt::LeftButton);
     EXPECT_EQ(w.state(), TaxFormWindow::State::Browse);
     EXPECT_EQ(saved(), QStringLiteral("31|31|31|31"));
+}
+
+// With the program's own message box: once the operator has closed Save's refusal
+// with Enter, the window has the keyboard back and F10 in the ledger box named
+// opens the ledger list, even where no window manager hands the keyboard back.
+TEST_F(TaxFormMasterTest, AfterSavesRefusalIsClosedF10InTheLedgerBoxOpensTheList)
+{
+    installMessageSink(nullptr);
+    frmFormMasterNew w(MainConn);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(w.CmdAdd, Qt::LeftButton);
+    for (const char *typed : {"G5", "GST 5", "2.5"}) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (int box : {3, 4})
+        w.txt(box)->setText(QStringLiteral("0"));
+    WidgetDriver::pressInNextModal(Qt::Key_Return);
+    QTest::mouseClick(w.CmdSave, Qt::LeftButton);  // "Please Select CGST Ledger . . . "
+    WidgetDriver::waitUntil([&] { return QApplication::activeWindow() == &w; }, 1000);
+    ASSERT_EQ(w.focusWidget(), w.txt(8));
+    lookupAnswer = QStringLiteral("31");
+    lookupThird = QStringLiteral("CGST A/C");
+    QTest::keyClick(w.focusWidget(), Qt::Key_F10);
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(w.AC_Auto(0)->text(), QStringLiteral("31"));
+    EXPECT_EQ(w.txt(8)->text(), QStringLiteral("CGST A/C"));
 }
 
 TEST_F(TaxFormMasterTest, ACodeHeldByAVatFormIsRefused)
