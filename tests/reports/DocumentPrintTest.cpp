@@ -214,6 +214,11 @@ TEST_F(DocumentPrints, TheFormulaFieldsOfEachKey)
     // An empty company text is a formula that prints nothing.
     CompAddress2.clear();
     EXPECT_EQ(bind(QStringLiteral("InvoicePrint"), 0).formulaField(3).text(), QStringLiteral("ProperCase('')"));
+    // One address line: no comma after it on the layouts that join the two.
+    CompAddress1 = QStringLiteral("12, ring road ");
+    CompAddress2 = QStringLiteral(" ");
+    for (const QString &key : halfAddress)
+        EXPECT_EQ(bind(key, 0).formulaField(2).text(), QStringLiteral("ProperCase('12, ring road')")) << key.toStdString();
 }
 
 TEST_F(DocumentPrints, TheLinesEachKeyPrints)
