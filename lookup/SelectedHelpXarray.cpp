@@ -45,7 +45,7 @@ SelectedHelpXarray::~SelectedHelpXarray() = default;
 
 void SelectedHelpXarray::buildControls()
 {
-    setSizeTwips(8040, 6600);
+    setSizeTwips(8400, 6600);
     Label11 = add<Label>(QStringLiteral("Label11"));
     Label11->setAlignment(Qt::AlignCenter);
     QFont titleFont(QStringLiteral("Verdana"), 9);
@@ -72,7 +72,7 @@ void SelectedHelpXarray::buildControls()
     QFont hintFont = Label2->font();
     hintFont.setPointSizeF(hintFont.pointSizeF() * 0.85);
     Label2->setFont(hintFont);
-    Label2->setGeometryTwips(6560, 450, 1400, 500);
+    Label2->setGeometryTwips(6560, 450, 1750, 500);
     CmdNext = add<CommandButton>(QStringLiteral("CmdNext"));
     CmdNext->hide();
     CmdPrev = add<CommandButton>(QStringLiteral("CmdPrev"));

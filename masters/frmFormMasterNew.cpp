@@ -97,8 +97,8 @@ void frmFormMasterNew::setListColumns()
     const Column columns[] = {
         {"", 0},           {"Code", 1000},     {"Name", 2800},     {"CGST %", 1100},   {"SGST %", 1100},
         {"IGST %", 1100},  {"Cess %", 1100},   {"CGST A/C", 1500}, {"SGST A/C", 1500}, {"IGST A/C", 1500},
-        {"Cess A/C", 1500}, {"Display Name1", 1200}, {"Display Name2", 1200}, {"Display Name3", 1200},
-        {"Display Name4", 1200},
+        {"Cess A/C", 1500}, {"Display Name1", 1500}, {"Display Name2", 1500}, {"Display Name3", 1500},
+        {"Display Name4", 1500},
     };
     for (const Column &c : columns) {
         GridColumn *column = TDB1->addColumn(QString::fromLatin1(c.caption));

@@ -182,10 +182,10 @@ void FrmTransnew::buildControls()
     date_->setGeometryTwips(7700, 120, 1300, 330);
     date_->setTabIndex(tab++);
     DayName = label("DayName", "", Frame4, 9100, 150, 1500);
-    Label7 = label("Label7", "Ledger Code", Frame4, 100, 550, 1050);
-    box(2, 1150, 520, 1500, 20);
-    label("Label12", "F10", Frame4, 2700, 550, 400, 1);
-    lblLedgerName = label("lblLedgerName", "", Frame4, 3150, 550, 4050);
+    Label7 = label("Label7", "Ledger Code", Frame4, 100, 550, 1300);
+    box(2, 1450, 520, 1500, 20);
+    label("Label12", "F10", Frame4, 3000, 550, 400, 1);
+    lblLedgerName = label("lblLedgerName", "", Frame4, 3450, 550, 3750);
     label("Label10", "Tran.  Amt.", Frame4, 7300, 550, 1000);
     MyNumAmt = add<NumericBox>(QStringLiteral("MyNumAmt"), Frame4);
     MyNumAmt->setGeometryTwips(8350, 520, 1500, 330);
