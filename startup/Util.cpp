@@ -47,7 +47,7 @@ Util::Util(Connection &master, QWidget *parent)
         label->setTag(QStringLiteral("N"));
         label->setText(QString::fromLatin1(captions[i]));
         label->setForeColor(QColor(128, 0, 0));
-        label->setGeometryTwips(100, 150 + i * 1600, 2450, 285);
+        label->setGeometryTwips(100, 150 + i * 1600, 2500, 285);
     }
     RichTextBox1 = add<RichTextBox>(QStringLiteral("RichTextBox1"), frame);
     RichTextBox1->setGeometryTwips(2600, 100, 5200, 1400);
