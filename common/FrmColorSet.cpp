@@ -56,7 +56,7 @@ FrmColorSet::FrmColorSet(Connection &master, QWidget *parent) : Form(parent), ma
 {
     setObjectName(QStringLiteral("FrmColorSet"));
     setWindowTitle(QStringLiteral("Colour Scheme"));
-    setSizeTwips(10200, 6600);
+    setSizeTwips(10900, 6600);
 
     Combo1 = add<ComboBox>(QStringLiteral("Combo1"));
     Combo1->setGeometryTwips(150, 150, 3000, 330);
@@ -65,12 +65,12 @@ FrmColorSet::FrmColorSet(Connection &master, QWidget *parent) : Form(parent), ma
         buttons_[s] = add<CommandButton>(QString::fromLatin1(Buttons[s].name));
         buttons_[s]->setText(QString::fromLatin1(Buttons[s].caption));
         const int place = s < SchemeColors::GridDeadArea ? s : s + 1;  // the frame button sits among them
-        buttons_[s]->setGeometryTwips(150 + (place % 2) * 1550, 650 + (place / 2) * 420, 1500, 380);
+        buttons_[s]->setGeometryTwips(150 + (place % 2) * 1950, 650 + (place / 2) * 420, 1900, 380);
         connect(buttons_[s], &CommandButton::clicked, this, [this, s] { pickColor(s); });
     }
     CmdFrem = add<CommandButton>(QStringLiteral("CmdFrem"));
     CmdFrem->setText(QStringLiteral("&Frame"));
-    CmdFrem->setGeometryTwips(150 + 1550, 650 + 420, 1500, 380);
+    CmdFrem->setGeometryTwips(150 + 1950, 650 + 420, 1900, 380);
     connect(CmdFrem, &CommandButton::clicked, this, [this] { pickColor(-1); });
 
     CmdSave = add<CommandButton>(QStringLiteral("CmdSave"));
@@ -98,7 +98,7 @@ FrmColorSet::FrmColorSet(Connection &master, QWidget *parent) : Form(parent), ma
 void FrmColorSet::buildSample()
 {
     auto *sample = add<Frame>(QStringLiteral("Frame1"));
-    sample->setGeometryTwips(3400, 150, 6600, 5600);
+    sample->setGeometryTwips(4100, 150, 6600, 5600);
     auto *title = add<Label>(QStringLiteral("Label1"), sample);
     title->setTag(QStringLiteral("T"));
     title->setText(QStringLiteral("Opening Stock Entry"));

@@ -45,7 +45,7 @@ SelectedHelpXarray::~SelectedHelpXarray() = default;
 
 void SelectedHelpXarray::buildControls()
 {
-    setSizeTwips(8040, 6600);
+    setSizeTwips(8400, 6600);
     Label11 = add<Label>(QStringLiteral("Label11"));
     Label11->setAlignment(Qt::AlignCenter);
     QFont titleFont(QStringLiteral("Verdana"), 9);
@@ -72,7 +72,7 @@ void SelectedHelpXarray::buildControls()
     QFont hintFont = Label2->font();
     hintFont.setPointSizeF(hintFont.pointSizeF() * 0.85);
     Label2->setFont(hintFont);
-    Label2->setGeometryTwips(6560, 450, 1400, 500);
+    Label2->setGeometryTwips(6560, 450, 1750, 500);
     CmdNext = add<CommandButton>(QStringLiteral("CmdNext"));
     CmdNext->hide();
     CmdPrev = add<CommandButton>(QStringLiteral("CmdPrev"));
@@ -408,10 +408,19 @@ void SelectedHelpXarray::Search_String(LookupList::Direction direction)
     const QString text = Text1->text();
     if (list_.GridArray().rowCount() > 0) {
         if (const std::optional<int> found =
-                list_.searchText(direction, row, searchCol_, text, LookupList::TextMatch::BeginsWith))
+                list_.searchText(direction, row, searchCol_, text, LookupList::TextMatch::BeginsWith)) {
             TDBGrid1->setCurrentRow(*found);
-        else if (!text.isEmpty())
+            notFound_.clear();
+        } else if (text.isEmpty()) {
+            notFound_.clear();
+        } else if (direction != LookupList::Direction::Main || notFound_.isEmpty()
+                   || !text.startsWith(notFound_, Qt::CaseInsensitive)) {
+            // Told once as typing goes past every name: no longer text can begin a name
+            // either, and a box at each further key would stand between the operator
+            // and Esc.
+            notFound_ = text;
             msgBox(QStringLiteral("Not Found ......!"), Msg::Critical);
+        }
     }
     if (searchCol_ >= 0 && searchCol_ < TDBGrid1->columnCount())
         TDBGrid1->setCurrentColumn(searchCol_);

@@ -25,7 +25,8 @@ class TextBox;
 //
 // Callers set HelpKind and HelpMode (the start column of the search and sort),
 // call showModal(), and read FormMode. The operator finds rows by typing the start
-// of a value into the search box, ticks with Enter, F5 (all), F6 (none), F7 (the
+// of a value into the search box (a text that begins no value is told once, not
+// again at each further key), ticks with Enter, F5 (all), F6 (none), F7 (the
 // block from the nearest ticked row above) or a click in the box, sorts from the
 // heading's menu, and moves the search to another column with Ctrl+N and Ctrl+P.
 class SelectedHelpXarray : public Form {
@@ -120,6 +121,7 @@ private:
     QString searchType_;
     QString searchField_;
     QString searchFieldType_;
+    QString notFound_;  // the typed text last told "Not Found"
 };
 
 // Its twin, opened the same way.

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 const QStringList &companyTypes()
 {
     static const QStringList types{QStringLiteral("Propritorship Firm"), QStringLiteral("Partnership Firm"),
@@ -43,7 +45,7 @@ int postingStylePosition(const DbValue &stored)
 int newCompanyNumber(Connection &master, Connection &server, long startNumber, const QString &suffix)
 {
     const DbValue largest = master.scalar(QStringLiteral("select max(autotrno) from mycomp"));
-    int number = largest.isNull() ? int(startNumber) : largest.toInt() + 1;
+    int number = largest.isNull() ? int(std::max(startNumber, 1L)) : largest.toInt() + 1;
 
     // Numbers a deleted company left behind with its years.
     QSet<int> taken;

@@ -42,10 +42,11 @@ QString postingStyleCode(int position);
 // any other value (the combo keeps its selection).
 int postingStylePosition(const DbValue &stored);
 
-// The number of a new company: the settings' start number for the very first, else
-// the largest plus one; a number still named by a year row, a year lock or a year
-// database on the server (a deleted company's) is passed over, so a new company
-// never inherits another's years.
+// The number of a new company: the settings' start number for the very first (1
+// when the settings give none above 0: the windows take company 0 for "none
+// shown"), else the largest plus one; a number still named by a year row, a year
+// lock or a year database on the server (a deleted company's) is passed over, so
+// a new company never inherits another's years.
 int newCompanyNumber(Connection &master, Connection &server, long startNumber, const QString &suffix);
 
 QString companyInsertSql(int number, const CompanyFields &c, long userId, const QDate &today);

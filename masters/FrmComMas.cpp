@@ -25,7 +25,10 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QHeaderView>
 #include <QMenu>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +39,9 @@ constexpr int DesignTitleWidth = 11310;
 constexpr int DesignShape1Width = 11295;
 constexpr int DesignShape2Width = 11295;
 constexpr int DesignShape3Width = 11535;
+// Save and Exit at the foot, side by side.
+constexpr int ButtonTop = 6660, ButtonWidth = 1200, ButtonHeight = 480, ButtonGap = 120;
+constexpr int DesignSaveLeft = 4200;
 
 void setWidthTwips(QWidget *w, int twips)
 {
@@ -92,10 +98,9 @@ FrmComMas::FrmComMas(Connection &master, Connection &year, QWidget *parent)
     LblHelpKey->hide();
     CmdSave = add<CommandButton>(QStringLiteral("CmdSave"));
     CmdSave->setText(QStringLiteral("&Save"));
-    CmdSave->setGeometryTwips(4200, 6660, 1200, 480);
     CmdCancel = add<CommandButton>(QStringLiteral("CmdCancel"));
     CmdCancel->setText(QStringLiteral("E&xit"));
-    CmdCancel->setGeometryTwips(5520, 6660, 1200, 480);
+    placeButtons(DesignWidth);
 
     ask_ = new QMenu(QStringLiteral("Ask"), this);
     ask_->setObjectName(QStringLiteral("ask"));
@@ -202,6 +207,15 @@ int FrmComMas::contentWidth(int column) const
     return Twips::fromPixels(widest + 12);
 }
 
+int FrmComMas::headingWidth(const QString &caption) const
+{
+    const QFontMetrics metrics(grid_->horizontalHeader()->font());
+    int widest = 0;
+    for (const QString &line : caption.split(u'\n'))
+        widest = qMax(widest, metrics.horizontalAdvance(line.trimmed()));
+    return Twips::fromPixels(widest + 12);
+}
+
 void FrmComMas::Grid_Setting()
 {
     QStringList names;
@@ -256,7 +270,9 @@ void FrmComMas::applyLayout()
         const ComMasColumn &shape = layout_.columns[size_t(i)];
         GridColumn *col = grid_->column(i);
         col->setCaption(shape.caption);
-        col->setWidth(shape.width);
+        // A heading the layout renamed ("Unit Code" over the column code) may be
+        // wider than the contents the column was sized to: the column takes it whole.
+        col->setWidth(std::max(shape.width, headingWidth(shape.caption)));
         col->setVisible(shape.visible);
         col->setLocked(shape.locked);
         col->setNumberFormat(shape.numberFormat);
@@ -294,6 +310,16 @@ void FrmComMas::applySizes(const std::optional<ComMasSizes> &sizes)
     setWidthTwips(findChild<QFrame *>(QStringLiteral("Shape1")), s.shape1);
     setWidthTwips(findChild<QFrame *>(QStringLiteral("Shape2")), s.shape2);
     setWidthTwips(findChild<QFrame *>(QStringLiteral("Shape3")), s.shape3);
+    placeButtons(s.window);
+}
+
+void FrmComMas::placeButtons(int windowWidth)
+{
+    // The buttons keep their places while the window is wide enough; the window of
+    // a narrow grid brings them in, Exit a gap from its right edge.
+    const int left = std::min(DesignSaveLeft, windowWidth - 2 * ButtonWidth - 2 * ButtonGap);
+    CmdSave->setGeometryTwips(left, ButtonTop, ButtonWidth, ButtonHeight);
+    CmdCancel->setGeometryTwips(left + ButtonWidth + ButtonGap, ButtonTop, ButtonWidth, ButtonHeight);
 }
 
 namespace {

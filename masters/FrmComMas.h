@@ -78,6 +78,8 @@ private:
     void applyLayout();
     void applySizes(const std::optional<ComMasSizes> &sizes);
     int contentWidth(int column) const;
+    int headingWidth(const QString &caption) const;
+    void placeButtons(int windowWidth);
     void stampEdit(int row);
     void markChanged();
 

@@ -88,7 +88,7 @@ FrmLedgerMas::FrmLedgerMas(Connection &master, Connection &year, QWidget *parent
     int tab = 0;
     int row = 0;
     int labelIndex = 0;
-    auto place = [&](ControlBase *c, const char *caption, int width = 3600) {
+    auto place = [&](ControlBase *c, const char *caption, int width = 3600, int captionWidth = 1950) {
         const int column = row < 18 ? 0 : 1;
         const int top = 120 + (row % 18) * 390;
         const int left = column * 5800;
@@ -96,9 +96,9 @@ FrmLedgerMas::FrmLedgerMas(Connection &master, Connection &year, QWidget *parent
             auto *l = add<Label>(QStringLiteral("Label1"), frame, labelIndex++);
             l->setText(QString::fromUtf8(caption));
             l->setWordWrap(true);
-            l->setGeometryTwips(left + 100, top, 1950, 360);
+            l->setGeometryTwips(left + 100, top, captionWidth, 360);
         }
-        c->setGeometryTwips(left + 2100, top, width, 330);
+        c->setGeometryTwips(left + captionWidth + 150, top, width, 330);
         c->setTabIndex(tab++);
         ++row;
     };
@@ -109,7 +109,10 @@ FrmLedgerMas::FrmLedgerMas(Connection &master, Connection &year, QWidget *parent
         if (b.maxLength > 0)
             t->setMaxLength(b.maxLength);
         text_.insert(b.index, t);
-        place(t, b.caption);
+        if (b.index == 22)
+            place(t, b.caption, 750, 4700);  // the account type spells out its letters on one line
+        else
+            place(t, b.caption);
         return t;
     };
     for (const Box &b : BoxesBeforeDate)

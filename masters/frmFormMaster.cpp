@@ -82,8 +82,8 @@ frmFormMaster::frmFormMaster(Connection &master, Connection &year, QWidget *pare
         addAccountLabels(k, QString::fromLatin1(accountColumns[k]), QStringLiteral("Master") + Raquo + QStringLiteral("Ac_Name"))
             ->setGeometryTwips(3800, top, 4000, 330);
     }
-    caption(QStringLiteral("Calculation on Basic"), 200, 4080, 1600);
-    addSwitch(5, QStringLiteral("Flat_CalcReq"))->setGeometryTwips(1800, 4080, 800, 330);
+    caption(QStringLiteral("Calculation on Basic"), 200, 4080, 1900);
+    addSwitch(5, QStringLiteral("Flat_CalcReq"))->setGeometryTwips(2150, 4080, 800, 330);
     caption(QStringLiteral("Total %"), 3000, 4080, 900);
     Tot_Per = add<Label>(QStringLiteral("Tot_Per"));
     Tot_Per->setTag(QStringLiteral("Tot_Per"));
@@ -156,21 +156,21 @@ void frmFormMaster::setListColumns()
         {"", 0, false, false},
         {"Code", 1000, false, false},
         {"Name", 2800, false, false},
-        {"Stax Y/N", 800, true, false},
+        {"Stax Y/N", 900, true, false},
         {"Stax %", 800, false, true},
-        {"Surcharge Y/N", 1100, true, false},
-        {"Surcharge %", 1100, false, true},
-        {"Other Y/N", 900, true, false},
+        {"Surcharge Y/N", 1400, true, false},
+        {"Surcharge %", 1250, false, true},
+        {"Other Y/N", 1000, true, false},
         {"Other %", 900, false, true},
         {"Stax A/C", 1000, false, false},
-        {"Surcharge A/C", 1000, false, false},
+        {"Surcharge A/C", 1400, false, false},
         {"Other A/C", 1000, false, false},
         {"Display Name1", 1500, false, false},
         {"Display Name2", 1500, false, false},
         {"Display Name3", 1500, false, false},
         {"Total %", 1000, false, false},
         {"Excise Y/N", 1100, true, false},
-        {"Calc On Basic Y/N", 1100, true, false},
+        {"Calc On Basic Y/N", 1700, true, false},
     };
     for (const Column &c : columns) {
         GridColumn *column = TDB1->addColumn(QString::fromLatin1(c.caption));

@@ -10,7 +10,20 @@ namespace {
 
 const QChar Half(0x00BD);
 const QChar Raquo(0x00BB);
-const int LedgerBoxes[4] = {8, 9, 10, 13};
+
+// The four taxes of a slab, in the window's rows: the caption, the percent, ledger
+// and display name boxes, and the columns they are bound to.
+struct TaxRow {
+    const char *tax;
+    int percentBox, ledgerBox, displayBox;
+    const char *percentColumn, *ledgerColumn, *displayColumn;
+};
+const TaxRow TaxRows[4] = {
+    {"CGST", 2, 8, 5, "TPer1", "Party_Autotrno", "Disp_Name1"},
+    {"SGST", 3, 9, 6, "TPer2", "Party_Autotrno1", "Disp_Name2"},
+    {"IGST", 4, 10, 7, "TPer3", "Party_Autotrno2", "Disp_Name3"},
+    {"Cess", 11, 13, 12, "TPer4", "Party_Autotrno3", "Disp_Name4"},
+};
 
 QString percentLink()
 {
@@ -47,25 +60,14 @@ frmFormMasterNew::frmFormMasterNew(Connection &year, QWidget *parent)
     caption(QStringLiteral("Ledger Name"), 2800, 1450, 2500);
     caption(QStringLiteral("F10"), 5400, 1450, 500);
     caption(QStringLiteral("Display Name"), 7300, 1450, 2500);
-    struct Row {
-        const char *caption;
-        int percentBox, displayBox;
-        const char *percentColumn, *ledgerColumn, *displayColumn;
-    };
-    const Row rows[4] = {
-        {"CGST %", 2, 5, "TPer1", "Party_Autotrno", "Disp_Name1"},
-        {"SGST %", 3, 6, "TPer2", "Party_Autotrno1", "Disp_Name2"},
-        {"IGST %", 4, 7, "TPer3", "Party_Autotrno2", "Disp_Name3"},
-        {"Cess %", 11, 12, "TPer4", "Party_Autotrno3", "Disp_Name4"},
-    };
     // Tab order: the percent, the ledger and the display name of each row in turn.
     for (int k = 0; k < 4; ++k) {
-        const Row &r = rows[k];
+        const TaxRow &r = TaxRows[k];
         const int top = 1800 + k * 420;
-        caption(QString::fromLatin1(r.caption), 200, top, 1200);
+        caption(QString::fromLatin1(r.tax) + QStringLiteral(" %"), 200, top, 1200);
         addText(r.percentBox, QString::fromLatin1(r.percentColumn), percentLink(), 0)
             ->setGeometryTwips(1500, top, 1200, 330);
-        addText(LedgerBoxes[k], QString::fromLatin1(r.ledgerColumn), QStringLiteral("Master") + Raquo + QStringLiteral("Ac_Name"),
+        addText(r.ledgerBox, QString::fromLatin1(r.ledgerColumn), QStringLiteral("Master") + Raquo + QStringLiteral("Ac_Name"),
                 0)
             ->setGeometryTwips(2800, top, 2500, 330);
         addAccountLabels(k, QString::fromLatin1(r.ledgerColumn), QStringLiteral("Master") + Raquo + QStringLiteral("Ac_Code"))
@@ -95,8 +97,8 @@ void frmFormMasterNew::setListColumns()
     const Column columns[] = {
         {"", 0},           {"Code", 1000},     {"Name", 2800},     {"CGST %", 1100},   {"SGST %", 1100},
         {"IGST %", 1100},  {"Cess %", 1100},   {"CGST A/C", 1500}, {"SGST A/C", 1500}, {"IGST A/C", 1500},
-        {"Cess A/C", 1500}, {"Display Name1", 1200}, {"Display Name2", 1200}, {"Display Name3", 1200},
-        {"Display Name4", 1200},
+        {"Cess A/C", 1500}, {"Display Name1", 1500}, {"Display Name2", 1500}, {"Display Name3", 1500},
+        {"Display Name4", 1500},
     };
     for (const Column &c : columns) {
         GridColumn *column = TDB1->addColumn(QString::fromLatin1(c.caption));
@@ -118,6 +120,17 @@ bool frmFormMasterNew::entryAccepted()
             txt(box)->setFocus();
             return false;
         }
+    // A tax the slab charges goes to its ledger: without one, an invoice at this rate
+    // would post the tax into the sales account.
+    for (int k = 0; k < 4; ++k) {
+        const TaxRow &r = TaxRows[k];
+        if (!TaxFormRules::percentOf(txt(r.percentBox)->text()).isZero() && AC_Auto(k)->text().trimmed().toLong() == 0) {
+            msgBox(QStringLiteral("Please Select %1 Ledger . . . ").arg(QString::fromLatin1(r.tax)), Msg::Information,
+                   QStringLiteral("Velmor Technology"));
+            txt(r.ledgerBox)->setFocus();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -133,7 +146,7 @@ QString frmFormMasterNew::accountQuery() const
 
 int frmFormMasterNew::accountBox(int k) const
 {
-    return LedgerBoxes[k];
+    return TaxRows[k].ledgerBox;
 }
 
 void frmFormMasterNew::cgstEnter()

@@ -4,9 +4,53 @@
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
 
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// When a modal window closes, a window manager hands the keyboard back to the
+// window under it. A display without one (the virtual display the program opens
+// on where there is no screen) hands it to nobody: the window under a closed
+// lookup or message box would go on taking typed letters while its handlers, F10,
+// Enter and Esc among them, saw none of its keys. The program hands the keyboard
+// back itself: to the modal window now on top, else to the window the closed one
+// was opened over.
+class KeyboardReturn : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Hide || !watched->isWidgetType())
+            return false;
+        auto *closed = static_cast<QWidget *>(watched);
+        if (!closed->isWindow() || !closed->isModal())
+            return false;
+        QPointer<QWidget> closedWindow(closed);
+        QPointer<QWidget> below(closed->parentWidget() ? closed->parentWidget()->window() : nullptr);
+        QTimer::singleShot(0, this, [closedWindow, below] {
+            const QWidget *active = QApplication::activeWindow();
+            if (active && active != closedWindow && active->isVisible())
+                return;
+            QWidget *next = QApplication::activeModalWidget();
+            if (!next)
+                next = below;
+            if (next && next->isVisible())
+                next->activateWindow();
+        });
+        return false;
+    }
+};
+
+}  // namespace
+
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     installDialogMessages();
+    installEventFilter(new KeyboardReturn(this));
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

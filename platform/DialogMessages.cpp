@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -28,6 +29,20 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> buttonsOf(int style)
     default:
         return {{QMessageBox::Ok, Msg::Ok}};
     }
+}
+
+// Qt leaves a message box 50 pixels beside its title, and a desktop's title bar,
+// with its icon and buttons, then cut "Velmor Technology" to "Vel...ogy" over a
+// short message: the box is made wide enough for the whole title.
+void makeRoomForTitle(QMessageBox &box)
+{
+    constexpr int TitleBarRoom = 120;  // the title bar's icon and buttons
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid || box.windowTitle().isEmpty())
+        return;
+    const int width = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box.windowTitle());
+    grid->addItem(new QSpacerItem(width + TitleBarRoom, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                  1, grid->columnCount());
 }
 
 class DialogSink : public MessageSink {
@@ -59,6 +74,7 @@ public:
             pushButtons.push_back(box.addButton(b.first));
         const size_t defaultIndex = std::min<size_t>(size_t((style >> 8) & 3), buttons.size() - 1);
         box.setDefaultButton(pushButtons[defaultIndex]);
+        makeRoomForTitle(box);
         box.exec();
         for (size_t i = 0; i < buttons.size(); ++i)
             if (box.clickedButton() == pushButtons[i])

@@ -152,7 +152,10 @@ ReportDesigner &bind(const char *key, ReportRegistry &registry, const ReportOpen
         setFormula(d, 2, FormulaTexts::properCase(CompAddress1));
         setFormula(d, 3, FormulaTexts::properCase(CompAddress2));
     } else {
-        setFormula(d, 2, FormulaTexts::properCase(CompAddress1 + u',' + CompAddress2));
+        // A company with one address line prints no comma after it.
+        QStringList lines{CompAddress1.trimmed(), CompAddress2.trimmed()};
+        lines.removeAll(QString());
+        setFormula(d, 2, FormulaTexts::properCase(lines.join(u',')));
     }
     setFormula(d, 4, FormulaTexts::quoted(QStringLiteral("Phone : ") + CompPhone));
     setFormula(d, 9, FormulaTexts::quoted(QString::fromLatin1(print.gstinLabel) + CompGstin));

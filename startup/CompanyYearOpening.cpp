@@ -90,7 +90,10 @@ void fillCompanyYear(Connection &master, Connection &year, CompanyYearContext &c
     c.compName = asStored(r[0]);
     c.compAddress1 = trimmed(r[1]) + u' ' + trimmed(r[2]);
     c.compAddress2 = trimmed(r[3]) + u' ' + trimmed(r[4]);
-    c.compPhone = trimmed(r[5]) + u',' + trimmed(r[6]);
+    // A company with one phone (or none) shows no lone comma under its address.
+    QStringList phones{trimmed(r[5]), trimmed(r[6])};
+    phones.removeAll(QString());
+    c.compPhone = phones.join(u',');
     c.compPan = asStored(r[7]);
     c.compType = asStored(r[8]);
     c.compGstNo = trimmed(r[9]);

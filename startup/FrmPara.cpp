@@ -91,7 +91,7 @@ void FrmPara::Grid_Setting()
         int width;
         bool right;
     };
-    const Setting settings[] = {{"Type", 900, false},   {"Name", 2000, false},  {"Capital (%)", 1000, true},
+    const Setting settings[] = {{"Type", 900, false},   {"Name", 2000, false},  {"Capital (%)", 1200, true},
                                 {"Amount", 0, true},    {"A/C Code", 0, false}, {"AUTOTRNO", 0, false}};
     if (TDBGrid1->columnCount() == 0) {
         for (const Setting &s : settings) {

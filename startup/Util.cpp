@@ -40,20 +40,20 @@ Util::Util(Connection &master, QWidget *parent)
     auto *frame = add<Frame>(QStringLiteral("Frame1"));
     frame->setBorder(false);
     frame->setTag(QStringLiteral("N"));
-    frame->setGeometryTwips(120, 120, 7800, 3300);
+    frame->setGeometryTwips(120, 120, 7900, 3300);
     const char *captions[] = {"Enter Header Information :", "Enter Footer Information :"};
     for (int i = 0; i < 2; ++i) {
         auto *label = add<Label>(QStringLiteral("Label1"), frame, i);
         label->setTag(QStringLiteral("N"));
         label->setText(QString::fromLatin1(captions[i]));
         label->setForeColor(QColor(128, 0, 0));
-        label->setGeometryTwips(100, 150 + i * 1600, 2300, 285);
+        label->setGeometryTwips(100, 150 + i * 1600, 2500, 285);
     }
     RichTextBox1 = add<RichTextBox>(QStringLiteral("RichTextBox1"), frame);
-    RichTextBox1->setGeometryTwips(2500, 100, 5200, 1400);
+    RichTextBox1->setGeometryTwips(2600, 100, 5200, 1400);
     RichTextBox1->setTabIndex(0);
     RichTextBox2 = add<RichTextBox>(QStringLiteral("RichTextBox2"), frame);
-    RichTextBox2->setGeometryTwips(2500, 1700, 5200, 1400);
+    RichTextBox2->setGeometryTwips(2600, 1700, 5200, 1400);
     RichTextBox2->setTabIndex(1);
     CmdCancel = add<CommandButton>(QStringLiteral("CmdCancel"));
     CmdCancel->setText(QStringLiteral("&Clear All"));

@@ -33,7 +33,7 @@ QList<ItemColumn> purchaseColumns(const ItemColumn &column4)
         numberColumn(QStringLiteral("Amount"), QStringLiteral("Amount"), 1200),
         numberColumn(QStringLiteral("Disc%"), QStringLiteral("DiscPer"), 1200),
         numberColumn(QStringLiteral("DisCount"), QStringLiteral("Discount"), 1200),
-        numberColumn(QStringLiteral("Taxable Value"), QStringLiteral("TaxableAmt"), 1200),
+        numberColumn(QStringLiteral("Taxable Value"), QStringLiteral("TaxableAmt"), 1350),
     } + taxColumns();
 }
 

@@ -123,7 +123,7 @@ TradingKind makeInvoiceGst()
         "TaxAmt4, NetAmount, Rate1, Amount1 from Inv_Sub where MainAuto = ");
     k.columns = leadingColumns(textColumn(QStringLiteral("Item Desc1"), QStringLiteral("Desc1"), 1500),
                                QStringLiteral("Rate"), QStringLiteral("Amount"));
-    k.columns << numberColumn(QStringLiteral("Taxable Value"), QStringLiteral("TaxableAmt"), 1200) << taxColumns()
+    k.columns << numberColumn(QStringLiteral("Taxable Value"), QStringLiteral("TaxableAmt"), 1350) << taxColumns()
               << hiddenColumn(QStringLiteral("TaxAmt4"))
               << numberColumn(QStringLiteral("Net Amount"), QStringLiteral("NetAmount"), 2000)
               << hiddenColumn(QStringLiteral("Rate1")) << hiddenColumn(QStringLiteral("Amount1"));

@@ -190,9 +190,9 @@ void TradingWindow::buildHeader()
                 auto *caption = add<Label>(QStringLiteral("lbl") + c.tag, Frame4);
                 caption->setTextFormat(Qt::PlainText);
                 caption->setText(c.caption);
-                caption->setGeometryTwips(left, top + 30, 1350, 330);
+                caption->setGeometryTwips(left, top + 30, 1550, 330);
             }
-            const int boxLeft = left + 1400;
+            const int boxLeft = left + 1600;
             if (c.kind == HeaderControl::Kind::Date) {
                 auto *date = add<MaskedDateBox>(c.name, Frame4, c.index);
                 date->setGeometryTwips(boxLeft, top, 1500, 360);
@@ -220,14 +220,14 @@ void TradingWindow::buildHeader()
                 text->setFont(boxFont);
                 if (c.maxLength > 0)
                     text->setMaxLength(c.maxLength);
-                text->setGeometryTwips(boxLeft, top, c.nameLabel.isEmpty() ? 2900 : 1200, 360);
+                text->setGeometryTwips(boxLeft, top, c.nameLabel.isEmpty() ? 2750 : 1200, 360);
                 txt_.insert(c.index, text);
                 control = text;
                 if (!c.nameLabel.isEmpty()) {
                     auto *name = add<Label>(c.nameLabel, Frame4);
                     name->setTag(c.tag);
                     name->setLinkItem(c.nameLink);
-                    name->setGeometryTwips(boxLeft + 1250, top + 30, 1700, 330);
+                    name->setGeometryTwips(boxLeft + 1250, top + 30, 1550, 330);
                     labels_.insert(c.nameLabel, name);
                 }
             }

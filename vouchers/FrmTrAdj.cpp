@@ -46,17 +46,17 @@ FrmTrAdj::FrmTrAdj(Connection &year, QWidget *parent)
     renumbering_ = ReportPurpose == QLatin1String("AdjustTran");
     setObjectName(QStringLiteral("FrmTrAdj"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setSizeTwips(5400, 3510);
+    setSizeTwips(5600, 3510);
     setKeyPreview(true);
     setEscapeCloses(true);
 
     Label1 = add<Label>(QStringLiteral("Label1"));
-    Label1->setGeometryTwips(0, 0, 5400, 400);
+    Label1->setGeometryTwips(0, 0, 5600, 400);
     Label1->setText(renumbering_ ? QStringLiteral("Voucher Print") : QStringLiteral("Voucher Range"));
     Frame1 = add<Frame>(QStringLiteral("Frame1"));
-    Frame1->setGeometryTwips(120, 450, 5160, 2300);
+    Frame1->setGeometryTwips(120, 450, 5360, 2300);
     Frame2 = add<Frame>(QStringLiteral("Frame2"), Frame1);
-    Frame2->setGeometryTwips(60, 60, 5040, 2180);
+    Frame2->setGeometryTwips(60, 60, 5240, 2180);
 
     const char *captions[4] = {"Transaction Type ", "Document Type ", "Voucher From ", "Voucher To"};
     for (int i = 0; i < 4; ++i) {
@@ -92,7 +92,7 @@ FrmTrAdj::FrmTrAdj(Connection &year, QWidget *parent)
     Transfer->setAutoExclusive(false);
     Label3 = add<Label>(QStringLiteral("Label3"), Frame1);
     Label3->setText(QStringLiteral("Do you want to &transfer sub Trno.for BR/CR/CP ??"));
-    Label3->setGeometryTwips(650, 1850, 4400, 300);
+    Label3->setGeometryTwips(650, 1850, 4650, 300);
     CmdOk = add<CommandButton>(QStringLiteral("CmdOk"));
     CmdOk->setText(QStringLiteral("&View"));
     CmdOk->setGeometryTwips(1300, 2800, 1300, 400);
@@ -102,7 +102,7 @@ FrmTrAdj::FrmTrAdj(Connection &year, QWidget *parent)
     CmdCancel->setGeometryTwips(2800, 2800, 1300, 400);
     CmdCancel->setTabIndex(21);
     Label4 = add<Label>(QStringLiteral("Label4"));
-    Label4->setGeometryTwips(0, 3300, 5400, 210);
+    Label4->setGeometryTwips(0, 3300, 5600, 210);
 
     for (int i = 0; i < 4; ++i) {
         TextBox *t = Text1(i);

@@ -28,6 +28,7 @@
 #include "reports/RepForm.h"
 #include "common/DocumentSave.h"
 #include "vouchers/FrmTransLocate.h"
+#include "vouchers/SingleLineRules.h"
 #include "vouchers/VoucherCallPoints.h"
 #include "vouchers/VoucherHeader.h"
 #include "vouchers/VoucherLookups.h"
@@ -181,11 +182,11 @@ void FrmTransnew::buildControls()
     date_->setPromptChar(u' ');
     date_->setGeometryTwips(7700, 120, 1300, 330);
     date_->setTabIndex(tab++);
-    DayName = label("DayName", "JFZ", Frame4, 9100, 150, 1500);
-    Label7 = label("Label7", "Ledger Code", Frame4, 100, 550, 1050);
-    box(2, 1150, 520, 1500, 20);
-    label("Label12", "F10", Frame4, 2700, 550, 400, 1);
-    lblLedgerName = label("lblLedgerName", "", Frame4, 3150, 550, 4050);
+    DayName = label("DayName", "", Frame4, 9100, 150, 1500);
+    Label7 = label("Label7", "Ledger Code", Frame4, 100, 550, 1300);
+    box(2, 1450, 520, 1500, 20);
+    label("Label12", "F10", Frame4, 3000, 550, 400, 1);
+    lblLedgerName = label("lblLedgerName", "", Frame4, 3450, 550, 3750);
     label("Label10", "Tran.  Amt.", Frame4, 7300, 550, 1000);
     MyNumAmt = add<NumericBox>(QStringLiteral("MyNumAmt"), Frame4);
     MyNumAmt->setGeometryTwips(8350, 520, 1500, 330);
@@ -1254,8 +1255,8 @@ void FrmTransnew::dateBoxLeft(QWidget *to)
         showBrowsing(*existing);
         return;
     }
-    static const char *const days[7] = {";MDJFZ", "D\\U/JFZ", "A]WJFZ", "U]~JFZ", "X]|SJFZ", "XlGJFZ", "ZlJJFZ"};
-    DayName->setText(QString::fromLatin1(days[date.dayOfWeek() - 1]));
+    // The weekday by its name, readable in the window's own font.
+    DayName->setText(SingleLineRules::dayName(date));
 }
 
 void FrmTransnew::dateBoxEnter()

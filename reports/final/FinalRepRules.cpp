@@ -14,7 +14,7 @@ QString headingFor(const QString &reportPurpose)
     if (reportPurpose == QLatin1String("TradSim"))
         return QStringLiteral("Trading Account");
     if (reportPurpose == QLatin1String("P&LSim"))
-        return QStringLiteral("Profit && Loss");
+        return QStringLiteral("Profit & Loss");
     if (reportPurpose == QLatin1String("BalSim"))
         return QStringLiteral("Balance Sheet");
     return QString();

@@ -122,13 +122,17 @@ FrmLedRep::FrmLedRep(Connection &master, Connection &year, QWidget *parent)
 
     frameIntCalc = add<Frame>(QStringLiteral("frameIntCalc"), Frame1);
     frameIntCalc->setTitle(QStringLiteral("Interest"));
-    frameIntCalc->setGeometryTwips(150, 1500, 5600, 800);
+    frameIntCalc->setGeometryTwips(150, 1500, 5800, 800);
     frameIntCalc->setVisible(false);
-    const char *intCaptions[3] = {"Credit", "Debit", "No Of Days"};
+    // The rates and the days, each caption before its box; "No Of Days" takes more room.
+    const struct {
+        const char *caption;
+        int captionWidth, boxLeft;
+    } intBoxes[3] = {{"Credit", 800, 950}, {"Debit", 800, 2800}, {"No Of Days", 1100, 4950}};
     for (int i = 0; i < 3; ++i) {
-        label(frameIntCalc, QString::fromLatin1(intCaptions[i]), 100 + i * 1850, 350, 800);
+        label(frameIntCalc, QString::fromLatin1(intBoxes[i].caption), 100 + i * 1850, 350, intBoxes[i].captionWidth);
         txt_[i] = add<TextBox>(QStringLiteral("txt"), frameIntCalc, i);
-        txt_[i]->setGeometryTwips(950 + i * 1850, 330, 800, 330);
+        txt_[i]->setGeometryTwips(intBoxes[i].boxLeft, 330, 800, 330);
         TextBox *t = txt_[i];
         connect(t, &TextBox::gotFocus, this, [t] {
             t->setBackColor(FocusBack);

@@ -50,7 +50,7 @@ void RcmPosting::RCMPosting(const QString &drCrAmtFld, const QString &typeTra)
             if (inPeriod) {
                 LedgerRow l = row(!debitWord);
                 l.party = v[PartyAuto];
-                l.fdDesc = QString(v[Name1].toString() + QStringLiteral("   ") + v[Consignee].toString() + u']');
+                l.fdDesc = QString(v[Name1].toString() + QStringLiteral("   ") + v[Consignee].toString());
                 l.agnsAc = v[AcAuto];
                 l.agnsCode = v[Code1];
                 l.agnsName = v[Name1];

@@ -94,7 +94,7 @@ void SingleLineVoucherPosting::postVoucher(const Kind &kind, const std::vector<D
         if (inPeriod) {
             LedgerRow l = base();
             l.party = row[PartyAuto];
-            l.fdDesc = QString(row[Name1].toString() + QStringLiteral("   ") + row[Narration].toString() + u']');
+            l.fdDesc = QString(row[Name1].toString() + QStringLiteral("   ") + row[Narration].toString());
             l.agnsAc = row[LedgerAuto];
             l.agnsCode = row[Code1];
             l.agnsName = row[Name1];

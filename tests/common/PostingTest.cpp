@@ -526,8 +526,11 @@ TEST_F(PostingTest, AnAmountOfMorePlacesIsPostedOnItsOwn)
 {
     MainConn.execute(QStringLiteral("UPDATE Master SET CL_BAL = 2 WHERE AutoTrNo = 25"));
     SetPosting::Document d;
-    d.headerFields = {FieldInfo{QStringLiteral("Autotrno")}, FieldInfo{QStringLiteral("PartyAuto")},
-                      FieldInfo{QStringLiteral("AcAuto")}, FieldInfo{QStringLiteral("NetAmount")}};
+    for (const char *name : {"Autotrno", "PartyAuto", "AcAuto", "NetAmount"}) {
+        FieldInfo field;
+        field.name = QString::fromLatin1(name);
+        d.headerFields.push_back(field);
+    }
     d.header = {DbValue(QStringLiteral("1")), DbValue(QStringLiteral("25")), DbValue(QStringLiteral("3")),
                 DbValue(QStringLiteral("1.005"))};
     SetPosting::Changes changes;
@@ -607,11 +610,13 @@ TEST_F(PostingTest, ADocumentReadInOneQueryIsWhatItsTwoQueriesGive)
         MainConn.setStatementLogging(false);
         EXPECT_EQ(names(d.headerFields), names(header.fields));
         EXPECT_EQ(d.exists(), !header.rows.empty());
-        if (!header.rows.empty())
+        if (!header.rows.empty()) {
             EXPECT_EQ(d.header, header.rows.front());
+        }
         EXPECT_EQ(d.lines.rows, lines.rows);
         EXPECT_EQ(d.lines.rows.size(), id == 42 ? 2u : 0u);
-        if (!d.lines.rows.empty())
+        if (!d.lines.rows.empty()) {
             EXPECT_EQ(names(d.lines.fields), names(lines.fields));
+        }
     }
 }

@@ -311,8 +311,9 @@ TEST_F(RecordFormTest, AGroupedAmountIsSavedWholeOrRefused)
                   QString::fromLatin1(c.stored))
             << (c.typed ? c.typed : "(shown)");
         ASSERT_EQ(messages->shown().size(), refused ? 1u : 0u) << (c.typed ? c.typed : "(shown)");
-        if (refused)
+        if (refused) {
             EXPECT_TRUE(messages->shown()[0].prompt.contains(QString::fromLatin1(c.typed)));
+        }
     }
 }
 

@@ -158,19 +158,57 @@ TEST_F(GroupPick, SearchMatchesTheStartOfAName)
     EXPECT_EQ(messages->shown()[0].icon(), int(Msg::Critical));
     auto *box = dialog->find<TextBox>(QStringLiteral("Text1"));
     box->clear();
-    type(QStringLiteral("ash"));  // inside "CASH IN HAND", not at its start: told at every key
-    EXPECT_EQ(messages->shown().size(), 4u);
+    type(QStringLiteral("ash"));  // inside "CASH IN HAND", not at its start: told once
+    EXPECT_EQ(messages->shown().size(), 2u);
     box->clear();  // emptied: no message
-    EXPECT_EQ(messages->shown().size(), 4u);
+    EXPECT_EQ(messages->shown().size(), 2u);
     type(QStringLiteral("de"));
     EXPECT_EQ(g->currentRow(), 1);
     press(Qt::Key_Right);
     EXPECT_EQ(g->currentRow(), 2);  // DEPOSITS (ASSETS)
     press(Qt::Key_Right);
     EXPECT_EQ(g->currentRow(), 2);
-    EXPECT_EQ(messages->shown().size(), 5u);
+    EXPECT_EQ(messages->shown().size(), 3u);
     press(Qt::Key_Left);
     EXPECT_EQ(g->currentRow(), 1);
+}
+
+// Typing past every group's name is told once, whatever is typed after it; Esc
+// then still gives up the list at once, and a name found again starts afresh.
+TEST_F(GroupPick, ANameNotFoundIsToldOnceAndEscLeavesTheList)
+{
+    auto dialog = open();
+    ASSERT_TRUE(dialog);
+    LineGrid *g = grid(*dialog);
+    type(QStringLiteral("dux"));
+    type(QStringLiteral("yz"));
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Not Found ......!")});
+    EXPECT_EQ(g->currentRow(), 3) << "DUTIES & TAXES, as far as it was found";
+    for (int i = 0; i < 4; ++i)
+        press(Qt::Key_Backspace);  // "d": found again
+    EXPECT_EQ(g->currentRow(), 1);
+    type(QStringLiteral("q"));
+    EXPECT_EQ(messages->prompts().size(), 2) << "a new text that finds nothing is told";
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(FormMode, QStringLiteral("Cancel"));
+    EXPECT_EQ(marks(), QStringLiteral("4=B,5=A,14=BAC"));
+}
+
+// With the program's own message box: once the operator has closed "Not Found"
+// with Enter, the list has the keyboard back and Esc there gives it up, even
+// where no window manager hands the keyboard back.
+TEST_F(GroupPick, OnceTheNotFoundBoxIsClosedEscLeavesTheList)
+{
+    installMessageSink(nullptr);
+    auto dialog = open();
+    ASSERT_TRUE(dialog);
+    WidgetDriver::pressInNextModal(Qt::Key_Return);
+    type(QStringLiteral("x"));
+    WidgetDriver::waitUntil([&] { return QApplication::activeWindow() == dialog.get(); }, 1000);
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(FormMode, QStringLiteral("Cancel"));
 }
 
 TEST_F(GroupPick, CountLabelFollowsTheKeys)

@@ -272,8 +272,9 @@ TEST(ComMasLayouts, BalanceGridOpensOnlyTheOpeningBalance)
         const ComMasColumn &col = l.columns[size_t(c)];
         const bool shown = c >= 1 && c <= 7;
         EXPECT_EQ(col.visible, shown) << c;
-        if (shown)
+        if (shown) {
             EXPECT_EQ(col.locked, c != ComMasBalance::Opening) << c;
+        }
     }
     EXPECT_EQ(l.columns[5].caption, QStringLiteral("Cr\r\nDr"));
     EXPECT_EQ(l.columns[6].numberFormat, QStringLiteral("####0.000"));

@@ -10,6 +10,8 @@
 #include "platform/db/DbError.h"
 #include "tests/support/Workstation.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 class CompanyMastTest : public WorkstationTest {
@@ -99,6 +101,30 @@ TEST_F(CompanyMastTest, AnEmptyMasterStartsAddingAndSavesTheFirstCompany)
     form.exitClick();
     EXPECT_EQ(choosersShown, 1);
     EXPECT_EQ(CallMode, 14);
+}
+
+// The set-up tool writes the start number 0: the first company, added as a new
+// user adds it, is still company 1, counted and open to Edit.
+TEST_F(CompanyMastTest, TheFirstCompanyUnderAStartNumberOf0IsCompany1AndCanBeEdited)
+{
+    StartIni = 0;
+    CompanyMast form(Conn, MainConn, SrvConn);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_EQ(form.state(), CompanyMast::State::Adding) << "an empty master starts adding";
+    form.Text1(0)->setFocus();
+    QTest::keyClicks(form.Text1(0), QStringLiteral("FIRST TRADERS"));
+    QTest::mouseClick(form.CmdSave, Qt::LeftButton);
+    ASSERT_EQ(form.state(), CompanyMast::State::Browse);
+    EXPECT_EQ(row(1, QStringLiteral("Ac_Name")), QStringLiteral("FIRST TRADERS"));
+    EXPECT_EQ(form.RecNo->text(), QStringLiteral("Record : 1"));
+    QTest::mouseClick(form.CmdEdit, Qt::LeftButton);
+    EXPECT_EQ(form.state(), CompanyMast::State::Editing);
+    EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'|').toStdString();
+    EXPECT_EQ(form.Text1(0)->text(), QStringLiteral("FIRST TRADERS"));
+    QTest::mouseClick(form.CmdCancel, Qt::LeftButton);
+    EXPECT_EQ(row(1, QStringLiteral("Editing")), QStringLiteral("0"));
 }
 
 TEST_F(CompanyMastTest, PostingStylesShowBillWiseForNullAndSaveTheLetter)

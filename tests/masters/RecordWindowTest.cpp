@@ -65,9 +65,9 @@ std::vector<Window> windows()
          {{"Text1", 0, "NEW"}, {"Text1", 1, "NEW"}, {"Text1", 19, "SUNDRY DEBTORS"}}},
         {"GST rate", [] { return std::make_unique<frmFormMasterNew>(MainConn); }, &MainConn, "FormMast",
          "AutoTrNo", "InEdit", "txt", 1, "Name",
-         "INSERT INTO FormMast (AutoTrNo, Code, Name, TPer1, TPer2, TPer3, ExciseFlg) VALUES (3, 'A', 'A', 9, 9, 18, 0), "
-         "(8, 'B', 'B', 9, 9, 18, 0)",
-         {{"txt", 0, "NEW"}, {"txt", 1, "NEW"}, {"txt", 2, "9"}, {"txt", 3, "9"}, {"txt", 4, "18"}}},
+         "INSERT INTO FormMast (AutoTrNo, Code, Name, TPer1, TPer2, TPer3, ExciseFlg, Party_Autotrno, Party_Autotrno1, "
+         "Party_Autotrno2) VALUES (3, 'A', 'A', 9, 9, 18, 0, 31, 31, 31), (8, 'B', 'B', 9, 9, 18, 0, 31, 31, 31)",
+         {{"txt", 0, "NEW"}, {"txt", 1, "NEW"}, {"txt", 2, "0"}, {"txt", 3, "0"}, {"txt", 4, "0"}}},
         {"VAT form", [] { return std::make_unique<frmFormMaster>(Conn, MainConn); }, &MainConn, "FormMast",
          "AutoTrNo", "InEdit", "txt", 1, "Name",
          "INSERT INTO FormMast (AutoTrNo, Code, Name, ExciseFlg) VALUES (13, 'VA', 'VA', 1), (18, 'VB', 'VB', 1)",

@@ -11,7 +11,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "tests/masters/MasterWindowTest.h"
+#include "tests/support/WidgetDriver.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -60,12 +62,13 @@ protected:
         frmFormMaster::showReport = savedReport;
         MasterWindowTest::TearDown();
     }
-    // Slabs (kind 0) and forms (kind 1) by id.
+    // Slabs (kind 0) and forms (kind 1) by id, each tax with its ledger.
     void rows(std::initializer_list<std::pair<int, int>> idKind)
     {
         for (const auto &[id, kind] : idKind)
-            MainConn.execute(QStringLiteral("INSERT INTO FormMast (AutoTrNo, Code, Name, TPer1, TPer2, TPer3, ExciseFlg) "
-                                            "VALUES (%1, 'C%1', 'Row %1', 9, 9, 18, %2)")
+            MainConn.execute(QStringLiteral("INSERT INTO FormMast (AutoTrNo, Code, Name, TPer1, TPer2, TPer3, ExciseFlg, "
+                                            "Party_Autotrno, Party_Autotrno1, Party_Autotrno2) "
+                                            "VALUES (%1, 'C%1', 'Row %1', 9, 9, 18, %2, 31, 31, 31)")
                                  .arg(id)
                                  .arg(kind));
     }
@@ -181,14 +184,14 @@ TEST_F(TaxFormMasterTest, GstSlabWithoutLedgersIsSavedWithFourZeroIds)
     w.saveClick();
     EXPECT_EQ(prompts(), QStringList{QStringLiteral("Please Fill CGST Value . . . ")});
     EXPECT_EQ(w.state(), TaxFormWindow::State::Adding);
-    for (int box : {2, 3, 4})
-        w.txt(box)->setText(QStringLiteral("9"));
-    w.txt(11)->setText(QStringLiteral("-1"));
+    // A nil-rated slab: no tax, so no ledger.
+    for (int box : {2, 3, 4, 11})
+        w.txt(box)->setText(QStringLiteral("0"));
     w.saveClick();
     EXPECT_EQ(w.state(), TaxFormWindow::State::Browse);
     EXPECT_EQ(value(QStringLiteral("SELECT CONCAT_WS('|', Code, Party_Autotrno, Party_Autotrno1, Party_Autotrno2, "
                                    "Party_Autotrno3, TPer4, ExciseFlg, InEdit) FROM FormMast")),
-              QStringLiteral("G'18|0|0|0|0|-1.000|0|0"));
+              QStringLiteral("G'18|0|0|0|0|0.000|0|0"));
     EXPECT_EQ(w.listRows().rowCount(), 1);
     EXPECT_EQ(w.listRows().value(0, 1).toString(), QStringLiteral("G'18"));
 }
@@ -219,6 +222,114 @@ TEST_F(TaxFormMasterTest, GstLedgerComesFromF10AndEnterClearsIt)
     EXPECT_TRUE(w.ACName(0)->text().isEmpty());
 }
 
+// The ledger boxes as the operator works them, in Add and in Edit: F10 opens the
+// list of the tax ledgers and the pick fills the row; Return in an emptied box lets
+// the ledger go; Save refuses a tax the slab charges without its ledger and names
+// the box, so that no invoice at the rate posts its tax into the sales account.
+TEST_F(TaxFormMasterTest, GstLedgerBoxesByTheirKeysAndSaveWantsTheLedgerOfEachTaxCharged)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, CT_CODE) VALUES (31, 'CG', 'CGST A/C', 18)"));
+    frmFormMasterNew w(MainConn);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto typeInto = [](TextBox *box, const QString &text) {
+        box->setFocus();  // the box selects its text as it is entered
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+    };
+    auto f10 = [&](int box) {
+        w.txt(box)->setFocus();
+        QTest::keyClick(w.txt(box), Qt::Key_F10);
+    };
+    auto saved = [&] {
+        return value(QStringLiteral("SELECT CONCAT_WS('|', Party_Autotrno, Party_Autotrno1, Party_Autotrno2, Party_Autotrno3) "
+                                    "FROM FormMast WHERE Code = 'G18'"));
+    };
+    lookupAnswer = QStringLiteral("31");
+    lookupSecond = QStringLiteral("CG");
+    lookupThird = QStringLiteral("CGST A/C");
+
+    QTest::mouseClick(w.CmdAdd, Qt::LeftButton);
+    typeInto(w.txt(0), QStringLiteral("G18"));
+    typeInto(w.txt(1), QStringLiteral("GST 18"));
+    for (int box : {2, 3, 4})
+        typeInto(w.txt(box), QStringLiteral("9"));
+    QTest::mouseClick(w.CmdSave, Qt::LeftButton);
+    EXPECT_EQ(prompts().value(0), QStringLiteral("Please Select CGST Ledger . . . "));
+    EXPECT_EQ(QApplication::focusWidget(), w.txt(8));
+    EXPECT_EQ(w.state(), TaxFormWindow::State::Adding);
+    EXPECT_EQ(saved(), QString());
+
+    // F10 in the CGST, SGST and IGST boxes.
+    const int ledgerBoxes[] = {8, 9, 10};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const int before = lookups;
+        f10(ledgerBoxes[k]);
+        EXPECT_EQ(lookups, before + 1);
+        EXPECT_EQ(lookupQuery, QStringLiteral("Select autotrno,AC_CODE,AC_NAME From Master Where Ct_Code=18"));
+        EXPECT_EQ(w.txt(ledgerBoxes[k])->text(), QStringLiteral("CGST A/C"));
+        EXPECT_EQ(w.AC_Auto(k)->text(), QStringLiteral("31"));
+        EXPECT_EQ(w.ACName(k)->text(), QStringLiteral("CG"));
+    }
+    QTest::mouseClick(w.CmdSave, Qt::LeftButton);
+    ASSERT_EQ(w.state(), TaxFormWindow::State::Browse);
+    EXPECT_EQ(saved(), QStringLiteral("31|31|31|0")) << "a cess of nothing needs no ledger";
+
+    // Editing: the cess charged wants its ledger; Return in the emptied SGST box
+    // lets its ledger go, and Save names that box.
+    QTest::mouseClick(w.CmdEdit, Qt::LeftButton);
+    ASSERT_EQ(w.state(), TaxFormWindow::State::Editing);
+    typeInto(w.txt(11), QStringLiteral("1"));
+    messages->clear();
+    QTest::mouseClick(w.CmdSave, Qt::LeftButton);
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("Please Select Cess Ledger . . . ")});
+    f10(13);
+    EXPECT_EQ(w.AC_Auto(3)->text(), QStringLiteral("31"));
+    typeInto(w.txt(9), QString());
+    QTest::keyClick(w.txt(9), Qt::Key_Return);
+    EXPECT_EQ(w.AC_Auto(1)->text(), QStringLiteral("0"));
+    EXPECT_TRUE(w.ACName(1)->text().isEmpty());
+    messages->clear();
+    QTest::mouseClick(w.CmdSave, Qt::LeftButton);
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("Please Select SGST Ledger . . . ")});
+    EXPECT_EQ(w.state(), TaxFormWindow::State::Editing);
+    f10(9);
+    QTest::mouseClick(w.CmdSave, Qt::LeftButton);
+    EXPECT_EQ(w.state(), TaxFormWindow::State::Browse);
+    EXPECT_EQ(saved(), QStringLiteral("31|31|31|31"));
+}
+
+// With the program's own message box: once the operator has closed Save's refusal
+// with Enter, the window has the keyboard back and F10 in the ledger box named
+// opens the ledger list, even where no window manager hands the keyboard back.
+TEST_F(TaxFormMasterTest, AfterSavesRefusalIsClosedF10InTheLedgerBoxOpensTheList)
+{
+    installMessageSink(nullptr);
+    frmFormMasterNew w(MainConn);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(w.CmdAdd, Qt::LeftButton);
+    for (const char *typed : {"G5", "GST 5", "2.5"}) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (int box : {3, 4})
+        w.txt(box)->setText(QStringLiteral("0"));
+    WidgetDriver::pressInNextModal(Qt::Key_Return);
+    QTest::mouseClick(w.CmdSave, Qt::LeftButton);  // "Please Select CGST Ledger . . . "
+    WidgetDriver::waitUntil([&] { return QApplication::activeWindow() == &w; }, 1000);
+    ASSERT_EQ(w.focusWidget(), w.txt(8));
+    lookupAnswer = QStringLiteral("31");
+    lookupThird = QStringLiteral("CGST A/C");
+    QTest::keyClick(w.focusWidget(), Qt::Key_F10);
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(w.AC_Auto(0)->text(), QStringLiteral("31"));
+    EXPECT_EQ(w.txt(8)->text(), QStringLiteral("CGST A/C"));
+}
+
 TEST_F(TaxFormMasterTest, ACodeHeldByAVatFormIsRefused)
 {
     rows({{1, 1}});
@@ -228,8 +339,9 @@ TEST_F(TaxFormMasterTest, ACodeHeldByAVatFormIsRefused)
     EXPECT_FALSE(w.codeIsFree());
     EXPECT_EQ(prompts().last(), QStringLiteral("Duplicate Code..."));
     EXPECT_TRUE(prompts().first().startsWith(QLatin1String("Code Already Given To Another Records ")));
-    for (int box : {1, 2, 3, 4})
-        w.txt(box)->setText(QStringLiteral("5"));
+    w.txt(1)->setText(QStringLiteral("5"));
+    for (int box : {2, 3, 4})
+        w.txt(box)->setText(QStringLiteral("0"));
     w.saveClick();
     EXPECT_EQ(prompts().last(), QStringLiteral("Duplicate Code..."));
     EXPECT_EQ(w.state(), TaxFormWindow::State::Adding);
@@ -246,8 +358,9 @@ TEST_F(TaxFormMasterTest, TwoWorkstationsAddingOneCodeGetOneRow)
         w->addClick();
         w->txt(0)->setText(QStringLiteral("G5"));
         EXPECT_TRUE(w->codeIsFree());  // both pass the test on leaving Code
-        for (int box : {1, 2, 3, 4})
-            w->txt(box)->setText(QStringLiteral("2.5"));
+        w->txt(1)->setText(QStringLiteral("2.5"));
+        for (int box : {2, 3, 4})
+            w->txt(box)->setText(QStringLiteral("0"));
     }
     a.saveClick();
     b.saveClick();

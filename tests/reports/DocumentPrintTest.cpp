@@ -214,6 +214,11 @@ TEST_F(DocumentPrints, TheFormulaFieldsOfEachKey)
     // An empty company text is a formula that prints nothing.
     CompAddress2.clear();
     EXPECT_EQ(bind(QStringLiteral("InvoicePrint"), 0).formulaField(3).text(), QStringLiteral("ProperCase('')"));
+    // One address line: no comma after it on the layouts that join the two.
+    CompAddress1 = QStringLiteral("12, ring road ");
+    CompAddress2 = QStringLiteral(" ");
+    for (const QString &key : halfAddress)
+        EXPECT_EQ(bind(key, 0).formulaField(2).text(), QStringLiteral("ProperCase('12, ring road')")) << key.toStdString();
 }
 
 TEST_F(DocumentPrints, TheLinesEachKeyPrints)
@@ -288,8 +293,9 @@ TEST_F(DocumentPrints, AnInvoiceAsPdf)
         const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
         for (const char *t : c.printed)
             EXPECT_TRUE(printed.contains(QString::fromUtf8(t))) << c.key << ": " << t << "\n" << printed.toStdString();
-        if (c.id == 1)  // CGST and SGST, on the line and in the totals
+        if (c.id == 1) {  // CGST and SGST, on the line and in the totals
             EXPECT_GE(printed.count(QStringLiteral("81.00")), 2) << printed.toStdString();
+        }
         QProcess picture;
         picture.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
                                                    QStringLiteral("-singlefile"), pdf, stem});

@@ -167,7 +167,7 @@ TEST_F(FinalAccountsTest, TheHeadingAndTheControlsFollowTheMode)
     };
     for (const Case &c : {Case{"Trial", "Trial Balance - Opening", true, false},
                           Case{"ClosingSimple", "Trial Balance - Closing", true, false},
-                          Case{"TradSim", "Trading Account", false, false}, Case{"P&LSim", "Profit && Loss", false, false},
+                          Case{"TradSim", "Trading Account", false, false}, Case{"P&LSim", "Profit & Loss", false, false},
                           Case{"BalSim", "Balance Sheet", false, true}}) {
         SCOPED_TRACE(c.purpose);
         ReportPurpose = QString::fromLatin1(c.purpose);

@@ -247,12 +247,12 @@ TEST_F(LedgerPostingBillsTest, AReverseChargePurchaseCreditsTheDealer)
     EXPECT_EQ(dealer[0].value(QStringLiteral("credit")), QStringLiteral("250.75"));
     EXPECT_EQ(dealer[0].value(QStringLiteral("amount")), QStringLiteral("-250.75"));
     EXPECT_EQ(dealer[0].value(QStringLiteral("typetra")), QStringLiteral("RCM"));
-    EXPECT_EQ(dealer[0].value(QStringLiteral("fd_desc")), QStringLiteral("Purchase   Site 4]"));
+    EXPECT_EQ(dealer[0].value(QStringLiteral("fd_desc")), QStringLiteral("Purchase   Site 4"));
     EXPECT_EQ(dealer[0].value(QStringLiteral("cauto")), QStringLiteral("7001"));
     EXPECT_EQ(purchase[0].value(QStringLiteral("debit")), QStringLiteral("250.75"));
     EXPECT_EQ(purchase[0].value(QStringLiteral("amount")), QStringLiteral("-250.75"));
     EXPECT_EQ(purchase[0].value(QStringLiteral("fd_desc")), QStringLiteral("Supplier   Site 4"));
-    EXPECT_EQ(dealer[1].value(QStringLiteral("fd_desc")), QStringLiteral("Purchase   ]"));
+    EXPECT_EQ(dealer[1].value(QStringLiteral("fd_desc")), QStringLiteral("Purchase   "));
     // A negative voucher: the other column.
     EXPECT_EQ(dealer[2].value(QStringLiteral("debit")), QStringLiteral("5.00"));
     EXPECT_EQ(purchase[2].value(QStringLiteral("credit")), QStringLiteral("5.00"));

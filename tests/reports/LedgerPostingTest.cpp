@@ -176,8 +176,8 @@ TEST_F(LedgerPostingTest, ACashReceiptAndAPaymentGiveTwoRowsOfOppositeSides)
         EXPECT_EQ(party[0].value(QStringLiteral("typetra")), QString::fromLatin1(c.type) == QLatin1String("CR")
                                                                   ? QStringLiteral("CRec")
                                                                   : QStringLiteral("CPay"));
-        // An empty narration: the other account's name, three blanks, and on the party's row a bracket.
-        EXPECT_EQ(party[0].value(QStringLiteral("fd_desc")), QStringLiteral("Name1   ]"));
+        // An empty narration: the other account's name and three blanks.
+        EXPECT_EQ(party[0].value(QStringLiteral("fd_desc")), QStringLiteral("Name1   "));
         EXPECT_EQ(cash[0].value(QStringLiteral("fd_desc")), QStringLiteral("Name   "));
         EXPECT_EQ(party[0].value(QStringLiteral("agns_ac")), QStringLiteral("1"));
         EXPECT_EQ(party[0].value(QStringLiteral("agns_code")), QStringLiteral("CASH"));

@@ -150,7 +150,7 @@ TEST_F(CompanyYearTest, OpeningCompany7Year2023FillsTheContext)
     EXPECT_EQ(CompName, QStringLiteral(" ABC TRADERS "));
     EXPECT_EQ(CompAddress1, QStringLiteral("12, Ring Road "));  // Ac_Add2 is Null
     EXPECT_EQ(CompAddress2, QStringLiteral("Ring Surat"));
-    EXPECT_EQ(CompPhone, QStringLiteral(","));
+    EXPECT_EQ(CompPhone, QString()) << "no phone: no lone comma";
     EXPECT_EQ(CompPan, QStringLiteral("AAAPA1234A"));
     EXPECT_EQ(CompGstin, QStringLiteral("24AAAPA1234A1Z5"));
     EXPECT_EQ(CompGstNo, QStringLiteral("VAT 24"));

@@ -135,7 +135,7 @@ TEST_F(FrmParaTest, OpensOnTheRowsWithTheirLedgerCodes)
         EXPECT_EQ(g->column(c)->caption(), QString::fromLatin1(captions[c]));
     EXPECT_EQ(g->column(0)->width(), 900);
     EXPECT_EQ(g->column(1)->width(), 2000);
-    EXPECT_EQ(g->column(2)->width(), 1000);
+    EXPECT_EQ(g->column(2)->width(), 1200);  // wide enough for its heading
     EXPECT_FALSE(g->column(5)->isVisible());
     EXPECT_EQ(g->cellText(3, 4), QStringLiteral("PL"));
     EXPECT_EQ(g->cellText(4, 0), QStringLiteral("E"));

@@ -142,10 +142,11 @@ TEST_F(LoginTest, NoOtherUsersRowIsReadAndNamesMatchAsStored)
         EXPECT_LE(w->AdUser.recordCount(), 1) << c.typed;
         // Every read of the users table is the count, or the typed name's row.
         for (const QString &statement : Conn.statementLog())
-            if (statement.contains(QStringLiteral("UserPass"), Qt::CaseInsensitive))
+            if (statement.contains(QStringLiteral("UserPass"), Qt::CaseInsensitive)) {
                 EXPECT_TRUE(statement.startsWith(QStringLiteral("Select count(*) from UserPass"))
                             || statement.contains(QStringLiteral("where mUser = ")))
                     << statement.toStdString();
+            }
         Conn.setStatementLogging(false);
     }
 }

@@ -1,10 +1,13 @@
 #include "WidgetDriver.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace WidgetDriver {
@@ -25,6 +28,26 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 void typeText(QWidget *widget, const QString &text)
 {
     QTest::keyClicks(widget, text);
+}
+
+void pressInNextModal(int key)
+{
+    auto *timer = new QTimer(qApp);
+    const QPointer<QWidget> before = QApplication::activeModalWidget();
+    QElapsedTimer started;
+    started.start();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, before, started, key] {
+        QWidget *modal = QApplication::activeModalWidget();
+        const bool shown = modal && modal != before && modal->isVisible();
+        if (!shown && started.elapsed() < 5000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (shown)
+            QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key(key));
+    });
+    timer->start();
 }
 
 QString artifactsFolder()

@@ -12,6 +12,10 @@ namespace WidgetDriver {
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 3000);
 // Types the text into the widget, key by key.
 void typeText(QWidget *widget, const QString &text);
+// Presses the key in the next modal window that shows (Enter on a message box),
+// from inside the event loop that window runs, as the operator would once it is
+// up; gives up after a few seconds.
+void pressInNextModal(int key);
 // The folder where tests leave pictures and files for a reviewer: the build's
 // artefacts folder under ctest, else a folder in the temporary directory.
 QString artifactsFolder();

@@ -80,8 +80,9 @@ TEST(NoteKinds, TheTwoNotes)
             SCOPED_TRACE(i);
             EXPECT_EQ(k.columns[i].caption, cess.columns[i].caption);
             EXPECT_EQ(k.columns[i].width, i == 22 || i == 23 ? 1200 : cess.columns[i].width);
-            if (i != 2)
+            if (i != 2) {
                 EXPECT_EQ(k.columns[i].binding, cess.columns[i].binding);
+            }
         }
         EXPECT_EQ(k.columns[2].binding,
                   QStringLiteral("ItemAuto»ItemMaster»ItemCode»ItemDesc»HSNNo»GSTAuto[™FormMast«TPER3]")

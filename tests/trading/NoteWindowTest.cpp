@@ -271,8 +271,9 @@ TEST_F(NoteWindowTest, HeaderChecks)
         EXPECT_EQ(leave(0), n.accepted);
         // The duplicate test's own message comes first, the window's last.
         EXPECT_EQ(messages->prompts().isEmpty(), n.accepted);
-        if (!n.accepted)
+        if (!n.accepted) {
             EXPECT_EQ(messages->prompts().last(), QStringLiteral("Duplicate Voucher No Not Allowed..Enter Again......."));
+        }
     }
 
     struct BillCase {

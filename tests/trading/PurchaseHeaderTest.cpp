@@ -105,8 +105,9 @@ TEST_F(PurchaseHeaderTest, LeavingTheNumbers)
         w.txt(c.box)->setText(c.number);
         EXPECT_EQ(leave(c.box), c.accepted);
         EXPECT_EQ(messages->prompts(), c.prompts);
-        if (c.box == 3 && !c.prompts.isEmpty())
+        if (c.box == 3 && !c.prompts.isEmpty()) {
             EXPECT_EQ(messages->shown().back().icon(), int(Msg::Information));
+        }
     }
 }
 

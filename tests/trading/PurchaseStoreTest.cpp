@@ -418,8 +418,9 @@ TEST_F(PurchaseStoreTest, TheChecksFindPurchaseBillsAndTotalsThatDisagree)
         MainConn.execute(QString::fromLatin1(c.breaks));
         const QStringList found = c.bills ? billDifferences(MainConn) : documentTotalDifferences(MainConn);
         EXPECT_FALSE(found.isEmpty());
-        if (c.bills && QByteArray(c.name) != "bill of no purchase")
+        if (c.bills && QByteArray(c.name) != "bill of no purchase") {
             EXPECT_TRUE(found.join(u'\n').contains(code)) << found.join(u'\n').toStdString();
+        }
         MainConn.execute(QString::fromLatin1(c.mends));
         EXPECT_TRUE(billDifferences(MainConn).isEmpty()) << billDifferences(MainConn).join(u'\n').toStdString();
         EXPECT_TRUE(documentTotalDifferences(MainConn).isEmpty())

@@ -51,8 +51,9 @@ TEST_F(FrmTransLocateTest, LeaveChecks)
         QWidget *to = c.toCancel ? static_cast<QWidget *>(d.Command2) : static_cast<QWidget *>(d.Command1);
         EXPECT_EQ(d.boxLeft(c.box, to), c.accepted) << c.box << " " << c.text;
         EXPECT_EQ(messages->prompts().join(u'|'), QString::fromLatin1(c.message)) << c.box << " " << c.text;
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(messages->shown()[0].title, QStringLiteral("Velmor Technology"));
+        }
     }
 }
 
@@ -79,7 +80,7 @@ TEST_F(FrmTransLocateTest, TypedKeysAreFiltered)
     FrmTransLocate d(MainConn);
     d.show();
     d.activateWindow();
-    QTest::qWaitForWindowActive(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     // The number box first: leaving the document-type box would check its code.
     d.Text1(2)->setFocus();
     WidgetDriver::typeText(d.Text1(2), QStringLiteral("1a-2."));

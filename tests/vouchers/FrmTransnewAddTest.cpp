@@ -14,6 +14,9 @@
 #include "vouchers/FrmTransnew.h"
 #include "vouchers/VoucherQueries.h"
 
+#include <QApplication>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace VoucherRows;
@@ -168,6 +171,27 @@ TEST_F(FrmTransnewAddTest, TheTypeWritesTheKeyAndTheDateDrawsTheNumber)
     w.cancelClick();
     EXPECT_EQ(counter("CR", "01"), QStringLiteral("0"));
     EXPECT_EQ(row(id, "id"), QStringLiteral("<none>"));
+}
+
+// The weekday beside the voucher date, as the operator types a voucher in: its
+// name in the window's own font, never the letters of a symbol font.
+TEST_F(FrmTransnewAddTest, TheDateShowsItsWeekdayByName)
+{
+    FrmTransnew &w = open();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(w.DayName->text(), QString()) << "no date, no day";
+    QTest::mouseClick(w.BtnAdd, Qt::LeftButton);
+    w.Text1(0)->setFocus();
+    for (const char *typed : {"CR", "02", "06042024"}) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();  // Enter moves on once its handler has returned
+    }
+    EXPECT_EQ(w.MaskEdBox1(0)->text(), QStringLiteral("06/04/2024"));
+    EXPECT_EQ(w.DayName->text(), QStringLiteral("Saturday"));
+    EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'|').toStdString();
 }
 
 TEST_F(FrmTransnewAddTest, JournalsAndTheDateChecks)
