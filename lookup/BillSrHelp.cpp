@@ -73,12 +73,7 @@ BillSrHelp::BillSrHelp(Connection &year, QWidget *parent) : Form(parent), year_(
             pick();
         }
     });
-    connect(this, &Form::keyDown, this, [this](int &keyCode, int) {
-        if (keyCode == KeyCode::Escape) {
-            keyCode = 0;
-            cancel();
-        }
-    });
+    setEscapeLeaves({}, [this] { cancel(); });
     connect(this, &Form::activated, this, &BillSrHelp::activate);
 }
 

@@ -52,6 +52,8 @@ HelpGrid::HelpGrid(const LookupKinds::Connections &connections, QWidget *parent)
     buildControls();
     connect(this, &Form::activated, this, &HelpGrid::activate);
     connect(this, &Form::keyDown, this, &HelpGrid::windowKeyDown);
+    // The window's hint offers Escape to leave: it leaves as Exit does.
+    setEscapeLeaves({}, [this] { exitLookup(); });
 }
 
 HelpGrid::~HelpGrid() = default;
@@ -516,10 +518,6 @@ void HelpGrid::windowKeyDown(int &keyCode, int shift)
     if (keyCode == KeyCode::Return && !qobject_cast<QPushButton *>(focus)) {
         keyCode = 0;
         select();
-    } else if (keyCode == KeyCode::Escape) {
-        // The window's hint offers Escape to leave: it leaves as Exit does.
-        keyCode = 0;
-        exitLookup();
     }
 }
 

@@ -141,6 +141,11 @@ void SelectedHelpFilter::buildControls()
     }
     connect(TDBGrid1, &LineGrid::keyDown, this, &SelectedHelpFilter::gridKeyDown);
     connect(TDBGrid1, &LineGrid::headClick, this, &SelectedHelpFilter::gridHeadClick);
+    // In the single pick a row double-clicked is the pick, as Enter on it is.
+    connect(TDBGrid1, &LineGrid::dblClick, this, [this] {
+        if (!multi_)
+            view();
+    });
     connect(TDBGrid1, &LineGrid::rowColChange, this, [this](int, int) { gridRowColChange(); });
     connect(TDBGrid1, &LineGrid::gotFocus, this,
             [this] { TDBGrid1->setMarqueeStyle(LineGrid::MarqueeStyle::HighlightCell); });

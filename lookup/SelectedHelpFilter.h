@@ -30,9 +30,10 @@ class TextBox;
 // HelpAddPressed and FormMode ("Cancel" when a multi-select was cancelled).
 //
 // The operator types into the search box to find and filter rows of the column the
-// box names, picks with Enter or View, ticks rows with Enter, F5 (all), F6 (none),
-// F7 (the block from the nearest ticked row above) or a click in the box, and sorts
-// or searches another column from the heading's menu, Ctrl+N and Ctrl+P.
+// box names, picks with Enter, a double-click or View, ticks rows with Enter, F5
+// (all), F6 (none), F7 (the block from the nearest ticked row above) or a click in
+// the box, and sorts or searches another column from the heading's menu, Ctrl+N and
+// Ctrl+P.
 class SelectedHelpFilter : public Form {
     Q_OBJECT
 public:

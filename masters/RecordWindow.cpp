@@ -20,11 +20,9 @@
 RecordWindow::RecordWindow(Connection &records, QWidget *parent) : Form(parent), records_(records)
 {
     setKeyPreview(true);
+    setEscapeLeaves([this] { return buttons_.exit && buttons_.exit->isEnabled(); }, [this] { escape(); });
     connect(this, &Form::keyDown, this, [this](int &key, int) {
-        if (key == KeyCode::Escape) {
-            key = 0;
-            escape();
-        } else if (key == KeyCode::PageDown && entering() && buttons_.save) {
+        if (key == KeyCode::PageDown && entering() && buttons_.save) {
             key = 0;
             buttons_.save->setFocus();
         }

@@ -118,12 +118,7 @@ CompanySet::CompanySet(Connection &master, Connection &year, Connection &server,
     setAutoFillBackground(true);
 
     connect(this, &Form::activated, this, [this] { formActivate(); });
-    connect(this, &Form::keyPress, this, [this](int &key) {
-        if (key == KeyCode::Escape) {
-            key = 0;
-            reject();
-        }
-    });
+    setEscapeLeaves({}, [this] { reject(); });
     connect(Listcomp_name, &ListBox::click, this, [this] { chooseCompany(); });
     connect(Listcomp_name, &ListBox::keyDown, this, [](int &key, int) {
         if (key == KeyCode::Return) {

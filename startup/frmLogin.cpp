@@ -113,10 +113,11 @@ frmLogin::frmLogin(Connection &master, QWidget *parent)
         txtPassword->setBackColor(FocusBack);
         Select_Active_Text();
     });
-    connect(txtPassword, &TextBox::keyPress, this, [](int &key) {
+    // Enter in the last box is the OK button: the operator does not press it twice.
+    connect(txtPassword, &TextBox::keyPress, this, [this](int &key) {
         if (key == KeyCode::Return) {
             key = 0;
-            Form::sendTab();
+            CmdOk->click();
         }
     });
     connect(txtPassword, &TextBox::lostFocus, this, [this] { txtPassword->setBackColor(Qt::white); });

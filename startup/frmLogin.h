@@ -12,7 +12,8 @@ class TextBox;
 // The login window: the first window the operator sees. A known user name and
 // its password log the user in (UserId, UserName, IsAdmin, the rights in
 // AdRights) and the window closes accepted; three wrong passwords, or Exit
-// answered Yes, close it asking the program to end.
+// answered Yes, close it asking the program to end. Enter in the user name moves
+// to the password; Enter in the password presses OK.
 class frmLogin : public Form {
     Q_OBJECT
 public:

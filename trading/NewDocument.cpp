@@ -51,10 +51,7 @@ void showLedger(TradingWindow &w, const QString &idLabel, TextBox *code, const Q
 void startNewDocument(TradingWindow &w)
 {
     const TradingKind &k = w.kind();
-    // A second Add after an abandoned series pick keeps the document seen before
-    // the first, for Cancel to show again.
-    if (!w.AddMode)
-        w.PrevAutotrno = w.CurAutotrno;
+    w.PrevAutotrno = w.CurAutotrno;
     w.CurAutotrno = 0;
     Set_Cmd_Buttons(&w, false, false, 0);
     w.AddMode = true;
@@ -80,7 +77,9 @@ void startNewDocument(TradingWindow &w)
     SelBillSr.clear();
     TradingWindow::seriesPick()(w.yearConnection(), &w);
     if (SelBillSr.trimmed().isEmpty()) {
-        w.CmdAdd->setEnabled(true);
+        // No document can be numbered: the window goes back to what it showed
+        // before Add, as Cancel would take it there.
+        w.cancelClick();
         w.CmdAdd->setFocus();
         // Once the list's window has given the focus back.
         QTimer::singleShot(0, w.CmdAdd, [add = w.CmdAdd] {

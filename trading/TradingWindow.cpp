@@ -325,12 +325,9 @@ void TradingWindow::Init_Item_Grid()
 
 void TradingWindow::wireEvents()
 {
-    connect(this, &Form::keyDown, this, [this](int &key, int) {
-        if (key == KeyCode::Escape && !CmdSave->isEnabled()) {
-            key = 0;
-            reject();
-        }
-    });
+    // Esc leaves only while no document is being entered (the quick ledger frame
+    // takes it first while it is open).
+    setEscapeLeaves([this] { return !CmdSave->isEnabled(); });
     for (ComboBox *box : std::as_const(combos_)) {
         connect(box, &ComboBox::gotFocus, this, [box] {
             QTimer::singleShot(0, box, [box] {

@@ -24,7 +24,7 @@ FrmAchoice::FrmAchoice(QWidget *parent) : Form(parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setSizeTwips(4095, 3615);
     setKeyPreview(true);
-    setEscapeCloses(true);
+    setEscapeLeaves();
     setWindowTitle(QStringLiteral(" Transaction Type Help"));
 
     HGrid = add<FlexGrid>(QStringLiteral("HGrid"));

@@ -48,7 +48,7 @@ FrmTrAdj::FrmTrAdj(Connection &year, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setSizeTwips(5600, 3510);
     setKeyPreview(true);
-    setEscapeCloses(true);
+    setEscapeLeaves();
 
     Label1 = add<Label>(QStringLiteral("Label1"));
     Label1->setGeometryTwips(0, 0, 5600, 400);

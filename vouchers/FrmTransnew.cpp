@@ -289,11 +289,9 @@ void FrmTransnew::buildControls()
             showCalculator();
             if (SSTab1->tab() == 1 && TDB2->isEnabled())
                 TDB2->setFocus();
-        } else if (key == KeyCode::Escape) {
-            key = 0;
-            escapePressed();
         }
     });
+    setEscapeLeaves({}, [this] { escapePressed(); });
     connect(this, &Form::activated, this, [this] {
         if (BtnAdd->isEnabled())
             BtnAdd->setFocus();

@@ -257,12 +257,8 @@ void SingleLineVoucher::buildControls()
 
 void SingleLineVoucher::wireEvents()
 {
-    connect(this, &Form::keyDown, this, [this](int &key, int) {
-        if (key == KeyCode::Escape && !CmdSave->isEnabled()) {
-            key = 0;
-            reject();
-        }
-    });
+    // Esc leaves only while no voucher is being entered.
+    setEscapeLeaves([this] { return !CmdSave->isEnabled(); });
     for (auto it = txt_.cbegin(); it != txt_.cend(); ++it) {
         const int index = it.key();
         TextBox *box = it.value();

@@ -156,6 +156,10 @@ bool ControlRouter::isFirstReceiver(const QWidget *receiver)
     // deliveries raise nothing again.
     if (QWidget *popup = QApplication::activePopupWidget())
         return receiver == (popup->focusWidget() ? popup->focusWidget() : popup);
+    // A window none of whose controls has the focus (the one that had it was
+    // disabled or hidden) is given the key itself: its own keys still work there.
+    if (!QApplication::focusWidget())
+        return receiver->isWindow();
     return receiver == QApplication::focusWidget();
 }
 

@@ -23,7 +23,8 @@ class QWidget;
 // the window's own keys (F9, Esc: see Form), the control's keyDown; then for a key
 // that types a character the window's and the control's keyPress; then Enter moves
 // to the next control when the window asks for it. A key or character set to 0 is
-// not delivered; a replaced character is delivered instead of the typed one.
+// not delivered; a replaced character is delivered instead of the typed one. With
+// no control of the window focused, the window's own events alone are raised.
 // Keys with Alt or Ctrl raise keyDown before the window's access keys see them, so
 // that a handler can take Alt+S for itself.
 class ControlRouter : public QObject {

@@ -77,7 +77,8 @@ void Form::moveFocus(bool forward)
         return;
     ControlBase *current = activeControl();
     if (!current) {
-        for (QWidget *w = QApplication::focusWidget(); w && !current; w = w->parentWidget())
+        // The window's own focus, also while another window is active.
+        for (QWidget *w = focusWidget(); w && !current; w = w->parentWidget())
             current = dynamic_cast<ControlBase *>(w);
     }
     qsizetype at = current ? stops.indexOf(current) : -1;
@@ -129,6 +130,12 @@ void Form::sendKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
         qApp,
         [key, modifiers] {
             QPointer<QWidget> target = QApplication::focusWidget();
+            // A list or message box over the window has just closed and the window
+            // is not active again yet: the keystroke is still the window's, for the
+            // control that has its focus.
+            if (!target)
+                if (QWidget *window = QApplication::activeModalWidget())
+                    target = window->focusWidget();
             if (!target)
                 return;
             QKeyEvent press(QEvent::KeyPress, key, modifiers);
@@ -162,14 +169,24 @@ void Form::centreOver(const QWidget *mainWindow)
     moveTwips(at.x(), at.y());
 }
 
+void Form::setEscapeLeaves(std::function<bool()> mayLeave, std::function<void()> leave)
+{
+    escapeLeaves_ = true;
+    mayLeave_ = std::move(mayLeave);
+    leave_ = std::move(leave);
+}
+
 bool Form::handleWindowKey(int keyCode)
 {
     if (keyCode == KeyCode::F9 && calculatorOnF9_) {
         showCalculator();
         return true;
     }
-    if (keyCode == KeyCode::Escape && escapeCloses_) {
-        close();
+    if (keyCode == KeyCode::Escape && escapeLeaves_ && (!mayLeave_ || mayLeave_())) {
+        if (leave_)
+            leave_();
+        else
+            close();
         return true;
     }
     return false;

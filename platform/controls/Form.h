@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <functional>
 
 // A window of the system: the dialog every feature window derives from.
 //
@@ -11,15 +12,18 @@
 // the control with the focus does (see ControlRouter). The window's own keys, each
 // switched on by the window that has it: Enter moves to the next control in tab
 // order (from text, number, date and choice boxes; buttons, grids and rich-text
-// boxes keep Enter), Esc closes the window, F9 brings up the calculator. A key that
-// a handler set to 0 gets none of these. An Enter that no control takes clicks the
-// window's default button, as in any dialog; Esc never closes a window by itself.
+// boxes keep Enter), Esc leaves the window (setEscapeLeaves), F9 brings up the
+// calculator. A key that a handler set to 0 gets none of these. An Enter that no
+// control takes clicks the window's default button, as in any dialog; Esc never
+// closes a window by itself. A window none of whose controls has the focus sees its
+// keys all the same.
 //
 // Focus: Tab, Shift+Tab and the moves on Enter follow the controls' `TabIndex`,
 // over the controls that are shown, enabled and tab stops. sendTab(), sendBackTab()
 // and sendRight() queue the keystroke to whatever has the focus when it is
 // delivered, after the handler that sent it has returned: a grid moves one column
-// on Right, a text box passes on Tab.
+// on Right, a text box passes on Tab. While no window is active (a list over the
+// modal window has just closed) it goes to that window's focused control.
 //
 // Sizes given in twips convert at 15 twips to the pixel (Twips).
 class Form : public QDialog {
@@ -31,8 +35,11 @@ public:
     void setKeyPreview(bool on) { keyPreview_ = on; }
     bool enterMovesNext() const { return enterMovesNext_; }
     void setEnterMovesNext(bool on) { enterMovesNext_ = on; }
-    bool escapeCloses() const { return escapeCloses_; }
-    void setEscapeCloses(bool on) { escapeCloses_ = on; }
+    // Esc leaves the window, wherever the focus is in it, through this one handler:
+    // while `mayLeave` allows it (none: always) `leave` runs (none: the window
+    // closes, as by its close box) and the key goes no further; otherwise the key
+    // goes on to the control. A window that gives Esc no meaning does not call it.
+    void setEscapeLeaves(std::function<bool()> mayLeave = {}, std::function<void()> leave = {});
     bool calculatorOnF9() const { return calculatorOnF9_; }
     void setCalculatorOnF9(bool on) { calculatorOnF9_ = on; }
 
@@ -96,6 +103,8 @@ private:
 
     bool keyPreview_ = false;
     bool enterMovesNext_ = false;
-    bool escapeCloses_ = false;
+    bool escapeLeaves_ = false;
+    std::function<bool()> mayLeave_;
+    std::function<void()> leave_;
     bool calculatorOnF9_ = false;
 };

@@ -38,7 +38,7 @@ FinalRep::FinalRep(Connection &master, Connection &year, QWidget *parent)
     setWindowTitle(QStringLiteral("Final Accounts"));
     setSizeTwips(5200, 3300);
     setKeyPreview(true);
-    setEscapeCloses(true);
+    setEscapeLeaves();
 
     lblCaption = add<Label>(QStringLiteral("lblCaption"));
     lblCaption->setGeometryTwips(0, 0, 5200, 450);

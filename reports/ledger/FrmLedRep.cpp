@@ -61,7 +61,7 @@ FrmLedRep::FrmLedRep(Connection &master, Connection &year, QWidget *parent)
     setObjectName(QStringLiteral("FrmLedRep"));
     setWindowTitle(QStringLiteral("Ledger Report"));
     setSizeTwips(6600, 5200);
-    setEscapeCloses(true);
+    setEscapeLeaves();
     mode_ = modeOf(ReportPurpose);
 
     lblCaption = add<Label>(QStringLiteral("lblCaption"));

@@ -49,7 +49,7 @@ FrmReport::FrmReport(Connection &master, Connection &year, QWidget *parent)
     // The window has no caption of its own; lblCaption carries the heading.
     setWindowTitle(QString());
     setSizeTwips(6600, 3600);
-    setEscapeCloses(true);
+    setEscapeLeaves();
     setKeyPreview(true);
 
     lblCaption = add<Label>(QStringLiteral("lblCaption"));

@@ -48,16 +48,28 @@ protected:
     }
 };
 
-TEST_F(LoginTest, EnterMovesFromUserToPasswordToOk)
+// Enter moves from the user name to the password; Enter there is OK: a wrong
+// password is refused at once, the right one logs in.
+TEST_F(LoginTest, EnterMovesFromUserToPasswordAndPressesOk)
 {
     auto w = open();
     EXPECT_EQ(w->txtUserName->text(), QStringLiteral("Admin"));
     EXPECT_EQ(w->txtUserName->backColor(), QColor(217, 214, 254));
     QTest::keyClick(w->txtUserName, Qt::Key_Return);
     EXPECT_TRUE(WidgetDriver::waitUntil([&] { return QApplication::focusWidget() == w->txtPassword; }));
+    WidgetDriver::typeText(w->txtPassword, QStringLiteral("wrong"));
     QTest::keyClick(w->txtPassword, Qt::Key_Return);
-    EXPECT_TRUE(WidgetDriver::waitUntil([&] { return QApplication::focusWidget() == w->CmdOk; }));
-    EXPECT_TRUE(messages->shown().empty());
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Sorry !!! Wrong Password...Try Again")});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtPassword);
+
+    w->txtPassword->clear();
+    WidgetDriver::typeText(w->txtPassword, QStringLiteral("Secret1"));
+    QTest::keyClick(w->txtPassword, Qt::Key_Return);
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(UserId, 1);
+    EXPECT_EQ(messages->shown().size(), 1u);
 }
 
 TEST_F(LoginTest, ACorrectPasswordLogsTheUserIn)

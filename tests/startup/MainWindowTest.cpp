@@ -320,6 +320,34 @@ protected:
         messages->clear();
         a->trigger();
     }
+    // Runs the entry and, once the modal window it opens is active with the focus in
+    // it (given up on after two seconds), runs `atWindow` on it and presses Esc
+    // there. Answers whether Esc closed the window; one still open is then closed.
+    bool escapeFromWindowOf(const char *entry, const std::function<void(QWidget &)> &atWindow)
+    {
+        bool closedByEsc = false;
+        QTimer closer;
+        closer.setInterval(20);
+        int ticks = 0;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!qobject_cast<Form *>(w))
+                return;
+            QWidget *focus = QApplication::focusWidget();
+            if ((!w->isActiveWindow() || !focus || focus->window() != w) && ++ticks < 100)
+                return;
+            closer.stop();
+            atWindow(*w);
+            QTest::keyClick(focus && focus->window() == w ? focus : w, Qt::Key_Escape);
+            closedByEsc = !w->isVisible();
+            if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isVisible())
+                dialog->reject();
+        });
+        closer.start();
+        trigger(entry);
+        closer.stop();
+        return closedByEsc;
+    }
     void refuseOnly(const QString &procedureNo)
     {
         Conn.execute(QStringLiteral("DELETE FROM ParaRights"));
@@ -599,36 +627,48 @@ TEST_F(MainWindowTest, TheAccountEntriesOpenTheSingleLineVoucherWindows)
     for (const auto &e : entries) {
         SCOPED_TRACE(e.first);
         QString shown, title, logged;
-        bool closedByEsc = false;
-        // Closes the window with Esc once it is up.
-        QTimer closer;
-        closer.setInterval(20);
-        int ticks = 0;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w || !w->findChild<QLabel *>(QStringLiteral("LblTitle")))
-                return;
-            // The keys reach the window once it is active (given up on after two seconds).
-            QWidget *focus = QApplication::focusWidget();
-            if ((!w->isActiveWindow() || !focus || focus->window() != w) && ++ticks < 100)
-                return;
-            closer.stop();
-            shown = w->objectName();
-            title = w->findChild<QLabel *>(QStringLiteral("LblTitle"))->text();
+        const bool closedByEsc = escapeFromWindowOf(e.first, [&](QWidget &w) {
+            shown = w.objectName();
+            if (auto *label = w.findChild<QLabel *>(QStringLiteral("LblTitle")))
+                title = label->text();
             logged = loggedEntries();
-            QTest::keyClick(focus && focus->window() == w ? focus : w, Qt::Key_Escape);
-            closedByEsc = !w->isVisible();
-            if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isVisible())
-                dialog->reject();
         });
-        closer.start();
-        trigger(e.first);
-        closer.stop();
         EXPECT_EQ(shown, QString::fromLatin1(MenuEntries::find(QString::fromLatin1(e.first))->window));
         EXPECT_EQ(title, QString::fromLatin1(e.second));
         EXPECT_FALSE(logged.isEmpty());
         EXPECT_TRUE(closedByEsc);
         EXPECT_EQ(loggedEntries(), QString());
+    }
+}
+
+// Esc from the keyboard leaves the windows the menus open, each by its own rule:
+// the masters, the sales window and the trial balance at once, the voucher entry
+// and the consignee master after their question answered Yes.
+TEST_F(MainWindowTest, EscLeavesTheWindowsTheMenusOpen)
+{
+    struct Case {
+        const char *entry;
+        const char *window;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"groupmast", "FrmGroupMaster", false},     {"ledgermast", "FrmLedgerMas", false},
+        {"mnuItemMasetr", "frmItemMaster", false},  {"mnubillSr", "FrmBillSr", false},
+        {"mnuGSTRateMast", "frmFormMasterNew", false}, {"mnuconsignee", "frmConsignee", true},
+        {"mnuGSTSalesEntry", "frmInvoiceGST", false}, {"tranmnu", "FrmTransnew", true},
+        {"mnuclosing", "FinalRep", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        QString shown;
+        const bool closedByEsc = escapeFromWindowOf(c.entry, [&](QWidget &w) {
+            shown = w.objectName();
+            if (c.asks)
+                messages->queueAnswer(Msg::Yes);
+        });
+        EXPECT_EQ(shown, QString::fromLatin1(c.window));
+        EXPECT_TRUE(closedByEsc);
+        EXPECT_EQ(messages->prompts().contains(QStringLiteral("Do You want to exit ?")), c.asks);
     }
 }
 

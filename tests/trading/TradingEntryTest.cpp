@@ -179,9 +179,10 @@ TEST_F(TradingEntryTest, TheProposedNumberOfASeries)
     }
 }
 
-// Esc in the series list: the cleared window waits on Add; B2C shows only where it
-// is chosen before the pick; a second Add works; Cancel returns to the invoice
-// seen before the first Add, or to the empty window when there was none.
+// No series picked (Esc in the series list, or no series at all): the window is as
+// it was before Add, the invoice it showed still shown, with the same buttons and
+// the focus on Add; a second Add works and its Cancel goes back to that invoice;
+// with no invoice before Add the empty window stays empty.
 TEST_F(TradingEntryTest, AnAbandonedSeriesPick)
 {
     MainConn.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo) VALUES (2, 'B', 7)"));
@@ -190,6 +191,8 @@ TEST_F(TradingEntryTest, AnAbandonedSeriesPick)
     for (const TradingKind *kind : {&SalesKinds::invoiceGst(), &SalesKinds::invoiceGstRev()}) {
         SCOPED_TRACE(kind->windowName.toStdString());
         TradingWindow &w = open(*kind);
+        const QString buttonsBefore = enabledButtons();
+        ASSERT_TRUE(w.CmdExit->isEnabled());
         // The real list, left with Esc once it has the focus.
         QTimer escape;
         QObject::connect(&escape, &QTimer::timeout, [&escape] {
@@ -201,24 +204,17 @@ TEST_F(TradingEntryTest, AnAbandonedSeriesPick)
             }
         });
         escape.start(20);
-        w.CmdAdd->click();
+        QTest::mouseClick(w.CmdAdd, Qt::LeftButton);
         escape.stop();
         QCoreApplication::processEvents();
-        EXPECT_TRUE(w.AddMode);
-        EXPECT_EQ(w.txt(0)->text(), QString());
-        EXPECT_EQ(w.label(QStringLiteral("lblAcAuto"))->text(), QStringLiteral("0"));
-        EXPECT_EQ(w.label(QStringLiteral("EntryMode"))->text(), QStringLiteral("0"));
-        EXPECT_EQ(w.combo(QStringLiteral("cbobilltype"))->currentText(), QStringLiteral("GST"));
-        EXPECT_EQ(w.combo(QStringLiteral("Combo1"))->currentText(),
-                  kind == &SalesKinds::invoiceGst() ? QStringLiteral("B2C") : QString());
-        EXPECT_EQ(enabledButtons(), QStringLiteral("CmdAdd,CmdSave,CmdCancel"));
+        EXPECT_FALSE(w.AddMode);
+        EXPECT_EQ(w.CurAutotrno, 8);
+        EXPECT_EQ(w.txt(0)->text(), QStringLiteral("A0044"));
+        EXPECT_EQ(w.label(QStringLiteral("lblAcAuto"))->text(), QStringLiteral("3"));
+        EXPECT_EQ(enabledButtons(), buttonsBefore);
+        EXPECT_FALSE(w.CmdSave->isEnabled());
         // The window's focus is on Add (it shows once the window is active again).
         EXPECT_EQ(w.focusWidget(), w.CmdAdd) << (w.focusWidget() ? w.focusWidget()->objectName().toStdString() : "none");
-        // Save has no number to give: refused, nothing written.
-        messages->clear();
-        w.CmdSave->click();
-        EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Please fill Invoice No")});
-        EXPECT_TRUE(w.AddMode);
         EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Inv_Mast")).toInt(), 1);
         // A second Add, the series picked this time.
         TradingWindow::seriesPick() = [](Connection &, QWidget *) { SelBillSr = QStringLiteral("B"); };
@@ -231,13 +227,26 @@ TEST_F(TradingEntryTest, AnAbandonedSeriesPick)
         EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Inv_Mast")).toInt(), 1);
         TradingWindow::seriesPick() = savedPick;
     }
-    // No invoice before Add: Cancel leaves the empty window.
+    // No series at all: the list says so, and the window is as before.
+    MainConn.execute(QStringLiteral("delete from billsrno"));
+    {
+        TradingWindow &w = open();
+        const QString buttonsBefore = enabledButtons();
+        messages->clear();
+        QTest::mouseClick(w.CmdAdd, Qt::LeftButton);
+        EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Bill Series Not found...")});
+        EXPECT_FALSE(w.AddMode);
+        EXPECT_EQ(w.CurAutotrno, 8);
+        EXPECT_EQ(w.txt(0)->text(), QStringLiteral("A0044"));
+        EXPECT_EQ(enabledButtons(), buttonsBefore);
+        EXPECT_TRUE(w.CmdExit->isEnabled());
+    }
+    // No invoice before Add: the empty window stays empty.
     MainConn.execute(QStringLiteral("delete from Inv_Mast"));
     TradingWindow &w = open();
     TradingWindow::seriesPick() = [](Connection &, QWidget *) { SelBillSr.clear(); };
-    w.CmdAdd->click();
-    w.CmdAdd->click();
-    w.CmdCancel->click();
+    QTest::mouseClick(w.CmdAdd, Qt::LeftButton);
+    EXPECT_FALSE(w.AddMode);
     EXPECT_EQ(w.CurAutotrno, 0);
     EXPECT_EQ(enabledButtons(), QStringLiteral("CmdAdd,CmdExit"));
 }

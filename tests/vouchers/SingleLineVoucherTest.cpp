@@ -1,9 +1,11 @@
 #include "common/DocumentSave.h"
 #include "common/Globals.h"
 #include "lookup/LookupHandover.h"
+#include "lookup/SelectedHelpFilter.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/Label.h"
+#include "platform/controls/LineGrid.h"
 #include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/DbError.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <deque>
 #include <memory>
@@ -109,6 +112,41 @@ protected:
     {
         QTest::keyClick(w, k);
         QCoreApplication::processEvents();
+    }
+
+    // Runs `act` on the lookup list once it is up and has the focus (the list is
+    // modal: the key or click that opens it returns when the list has closed).
+    void whenListOpens(std::function<void(SelectedHelpFilter &, LineGrid &)> act)
+    {
+        QTimer::singleShot(0, [act = std::move(act)] {
+            SelectedHelpFilter *list = nullptr;
+            const bool up = WidgetDriver::waitUntil([&list] {
+                list = qobject_cast<SelectedHelpFilter *>(QApplication::activeModalWidget());
+                return list && list->isActiveWindow() && QApplication::focusWidget()
+                       && QApplication::focusWidget()->window() == list;
+            });
+            ASSERT_TRUE(up) << "the lookup list did not open";
+            act(*list, *list->find<LineGrid>(QStringLiteral("TDBGrid1")));
+            if (list->isVisible())
+                list->cancel();
+        });
+    }
+    // The row of the list that shows the text in one of its cells (-1: none).
+    static int rowShowing(LineGrid &rows, const QString &text)
+    {
+        for (int r = 0; r < rows.model()->rowCount(); ++r)
+            for (int c = 0; c < rows.model()->columnCount(); ++c)
+                if (!rows.isColumnHidden(c) && rows.model()->index(r, c).data().toString().trimmed() == text)
+                    return r;
+        return -1;
+    }
+    static void doubleClickRow(LineGrid &rows, int row)
+    {
+        int column = 0;
+        while (rows.isColumnHidden(column))
+            ++column;
+        QTest::mouseDClick(rows.viewport(), Qt::LeftButton, {},
+                           rows.visualRect(rows.model()->index(row, column)).center());
     }
 
     LookupOpener saved;
@@ -721,6 +759,64 @@ TEST_F(SingleLineVoucherTest, ALookupSeesNothingLeftByThePreviousOne)
     EXPECT_EQ(w.CurAutotrno, 10);
     // The last pick is not left behind for anyone else to read.
     EXPECT_TRUE(HelpSecondValue.isEmpty() && HelpResult.isEmpty());
+}
+
+// The own ledger and the party boxes of all six kinds, through the keys and the
+// lookup list itself: F10 in the own ledger's box opens its list and Enter there
+// picks the row, the focus staying in the box; a code typed in the party box is
+// no ledger's name, so Enter opens the party list, where a double-click picks,
+// and the focus moves on to the amount.
+TEST_F(SingleLineVoucherTest, TheLedgerBoxesPickFromTheirLists)
+{
+    ledgers();
+    setLookupOpener({});
+    for (const SingleLineKind &kind : SingleLineKinds::all()) {
+        SCOPED_TRACE(kind.window.toStdString());
+        SingleLineVoucher &w = open(kind.window.toLatin1().constData());
+        // Modal, as its menu entry shows it.
+        w.setWindowModality(Qt::ApplicationModal);
+        showActive();
+        QTest::mouseClick(w.CmdAdd, Qt::LeftButton);
+        ASSERT_TRUE(w.AddMode);
+        w.MSK(0)->setText(QStringLiteral("15/06/2024"));
+
+        w.txt(1)->setFocus();
+        ASSERT_TRUE(hasFocus(w.txt(1)));
+        int shown = -1;
+        whenListOpens([&](SelectedHelpFilter &list, LineGrid &rows) {
+            shown = rows.model()->rowCount();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_FALSE(list.isVisible());
+        });
+        key(w.txt(1), Qt::Key_F10);
+        // Cash windows list the cash ledgers, bank windows the banks, journals all.
+        const bool cash = kind.cash;
+        const bool banksOnly = kind.entryType == QLatin1String("BR") || kind.entryType == QLatin1String("BP");
+        EXPECT_EQ(shown, cash || banksOnly ? 1 : 4);
+        EXPECT_EQ(w.lblLedgerAuto->text(), cash ? QStringLiteral("1") : QStringLiteral("2"));
+        EXPECT_EQ(w.txt(1)->text(), cash ? QStringLiteral("Cash") : QStringLiteral("State Bank"));
+        EXPECT_EQ(w.LedgerBalance->text(), cash ? QStringLiteral("250.5 Cr") : QStringLiteral("150 Dr "));
+        showActive();
+        EXPECT_EQ(QApplication::focusWidget(), w.txt(1)) << "an F10 pick keeps the focus in the box";
+
+        w.txt(3)->setFocus();
+        ASSERT_TRUE(hasFocus(w.txt(3)));
+        WidgetDriver::typeText(w.txt(3), QStringLiteral("P2"));
+        whenListOpens([&](SelectedHelpFilter &list, LineGrid &rows) {
+            const int row = rowShowing(rows, QStringLiteral("O'Brien & Sons"));
+            ASSERT_GE(row, 0);
+            doubleClickRow(rows, row);
+            EXPECT_FALSE(list.isVisible());
+        });
+        key(w.txt(3), Qt::Key_Return);
+        EXPECT_EQ(w.lblAcAuto->text(), QStringLiteral("4"));
+        EXPECT_EQ(w.txt(3)->text(), QStringLiteral("O'Brien & Sons"));
+        EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("75 Dr "));
+        showActive();
+        EXPECT_TRUE(hasFocus(w.txt(4))) << "Enter moves on after the list";
+        QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
+        window.reset();
+    }
 }
 
 TEST_F(SingleLineVoucherTest, EscClosesOnlyWhileBrowsing)

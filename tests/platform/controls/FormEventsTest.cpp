@@ -228,10 +228,39 @@ TEST_F(FormEvents, WindowKeysCalculatorAndEscape)
 
     press(Qt::Key_Escape);
     EXPECT_TRUE(window.isVisible()) << "Esc closes a window only when it asks for it";
-    window.setEscapeCloses(true);
+    window.setEscapeLeaves();
     press(Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
     installMessageSink(previous);
+}
+
+// Esc through the window's one handler: refused by the window's rule, the key goes
+// on to the box; allowed, the window's own way of leaving runs and the box never
+// sees the key; and a window none of whose controls has the focus gets it too.
+TEST_F(FormEvents, EscapeLeavesByTheWindowsRule)
+{
+    bool entering = true;
+    int left = 0;
+    window.setEscapeLeaves([&] { return !entering; }, [&] { ++left; });
+    press(Qt::Key_Escape);
+    EXPECT_EQ(left, 0);
+    EXPECT_TRUE(window.log.contains(QStringLiteral("Text1.keyDown 27 0"))) << "refused: the box has the key";
+    EXPECT_TRUE(window.isVisible());
+
+    entering = false;
+    window.log.clear();
+    press(Qt::Key_Escape);
+    EXPECT_EQ(left, 1);
+    EXPECT_FALSE(window.log.contains(QStringLiteral("Text1.keyDown 27 0")));
+
+    // No control has the focus: the key reaches the window itself, from the
+    // keyboard (through the window's platform window).
+    window.setEscapeLeaves();
+    QApplication::focusWidget()->clearFocus();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    ASSERT_TRUE(window.isActiveWindow());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(FormEvents, SentKeystrokesArriveAfterTheHandlerReturns)
