@@ -1,11 +1,13 @@
 #include "Application.h"
 
 #include "platform/DialogMessages.h"
+#include "platform/MemoryReuse.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
+    keepFreedMemoryForReuse();
     installDialogMessages();
 }
 
