@@ -97,14 +97,16 @@ void LedgerPostingEngine::emptyWorkTables()
 
 void LedgerPostingEngine::Fill_Selected_Accounts()
 {
-    // One row per marked account, by the same test as the postings; the balance
-    // pass completes them.
+    // One row per marked account, by the same test as the postings (the few
+    // marked accounts by their ids, which the run has read); the balance pass
+    // completes them.
     const QString code = accounts_.RunCompCode;
     year_->execute(QStringLiteral("INSERT INTO ") + workTable(QStringLiteral("TempMast"))
                    + QStringLiteral(" (comp_party, comp_auto, party, ac_code, ac_name) SELECT CONCAT(")
                    + SqlText::quote(code) + QStringLiteral(", s.AutoTrNo), ") + QString::number(accounts_.RunCompNo)
                    + QStringLiteral(", s.AutoTrNo, s.AC_CODE, s.AC_NAME FROM Master s WHERE ")
-                   + SelectedAccounts::markCondition(QStringLiteral("s.branchstr"), in_.selectionMark));
+                   + accounts_.selectionCondition({QStringLiteral("s.AutoTrNo")}, {QStringLiteral("s.branchstr")},
+                                                  in_.selectionMark));
 }
 
 void LedgerPostingEngine::Post_All_Documents()
@@ -147,7 +149,18 @@ void LedgerPostingEngine::markEveryAccount()
 void LedgerPostingEngine::balancePass()
 {
     // Each account's balance at the start of the period, in one statement: its
-    // opening balance (a Null as 0) plus its postings before the period.
+    // opening balance (a Null as 0) plus its postings before the period, when
+    // there are any.
+    const QString company = QString::number(accounts_.RunCompNo);
+    const QString set = QStringLiteral(" SET t.ac_code = m.AC_CODE, t.ac_name = m.AC_NAME, t.ct_code = m.CT_CODE, t.comp_auto = ")
+                        + company;
+    if (accounts_.priorTotals().empty()) {
+        year_->execute(QStringLiteral("UPDATE ") + workTable(QStringLiteral("TempMast"))
+                       + QStringLiteral(" t INNER JOIN Master m ON m.AutoTrNo = t.party") + set
+                       + QStringLiteral(", t.balance = COALESCE(m.OP_BAL, 0) + COALESCE(t.balance, 0) WHERE t.comp_auto = ")
+                       + company);
+        return;
+    }
     year_->execute(QStringLiteral(
         "CREATE TEMPORARY TABLE IF NOT EXISTS posting_prior_totals (comp_party VARCHAR(70) NOT NULL PRIMARY KEY, "
         "total DECIMAL(20,4) NOT NULL)"));
@@ -165,12 +178,10 @@ void LedgerPostingEngine::balancePass()
             flush();
     }
     flush();
-    const QString company = QString::number(accounts_.RunCompNo);
     year_->execute(QStringLiteral("UPDATE ") + workTable(QStringLiteral("TempMast"))
                    + QStringLiteral(" t INNER JOIN Master m ON m.AutoTrNo = t.party "
-                                    "LEFT JOIN posting_prior_totals p ON p.comp_party = t.comp_party "
-                                    "SET t.ac_code = m.AC_CODE, t.ac_name = m.AC_NAME, t.ct_code = m.CT_CODE, t.comp_auto = ")
-                   + company
+                                    "LEFT JOIN posting_prior_totals p ON p.comp_party = t.comp_party")
+                   + set
                    + QStringLiteral(", t.balance = COALESCE(m.OP_BAL, 0) + IF(p.comp_party IS NULL, COALESCE(t.balance, 0), "
                                     "p.total) WHERE t.comp_auto = ")
                    + company);
