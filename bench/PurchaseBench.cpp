@@ -382,17 +382,18 @@ BENCHMARK(LeastSaveThatReadsTheStoredBill)->Arg(0)->Arg(1)->Unit(benchmark::kMil
 // items' stock in one CASE and, for a purchase, its outstanding bill).
 
 // The floor of a new document of the kind: its rows, numbered downwards from
-// far above the window's own documents, which the server numbers upwards.
+// far above the window's own documents, which the server numbers upwards, with
+// bill numbers that the window's number generator reads as 0.
 void floorOfANewDocument(const TradingKind &kind, int direction, bool outstanding)
 {
-    static long next = 2000000000;
+    static long next = 900000;
     const long id = next--;
     const QString d = QString::number(direction);
     MainConn.beginTrans();
     // A purchase keeps its outstanding bill under its bill code; a note has none.
     MainConn.execute(QStringLiteral("INSERT INTO %1 (Autotrno, BillNo, BillDate, BillType, PartyAuto, AcAuto, AMOUNT, "
                                     "TAXAMT, TAXAMT1, TAXAMT2, GrossAmount, NetAmount, EntryMode, AddDateTime, InEdit%3) "
-                                    "VALUES (%2, 'F%2', '2024-06-01', 1, 10, 3, 4000, 720, 360, 360, 4720, 4720, 1, NOW(), 0%4)")
+                                    "VALUES (%2, 'FLOOR%2', '2024-06-01', 1, 10, 3, 4000, 720, 360, 360, 4720, 4720, 1, NOW(), 0%4)")
                          .arg(kind.headerTable)
                          .arg(id)
                          .arg(outstanding ? QStringLiteral(", ACAutotrno") : QString(),
@@ -412,7 +413,7 @@ void floorOfANewDocument(const TradingKind &kind, int direction, bool outstandin
                          .arg(d));
     if (outstanding)
         MainConn.execute(QStringLiteral("INSERT INTO A_Mast (autotrno, bill_no, bill_date, party, bill_amt, rec_amt, purcflag) "
-                                        "VALUES ('24F%1', 'F%1', '2024-06-01', 10, 4720, 0, 1)")
+                                        "VALUES ('24F%1', 'FLOOR%1', '2024-06-01', 10, 4720, 0, 1)")
                              .arg(id));
     MainConn.commitTrans();
 }
