@@ -214,17 +214,12 @@ void ViewList(benchmark::State &state)
 }
 BENCHMARK(ViewList)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// View as the window opens it: the list of every voucher line read into the
-// lookup dialog, laid out and shown, ready for the operator.
+// The window's View: the list of every voucher line read into the lookup dialog,
+// laid out and shown, ready for the operator (who picks nothing here).
 void ViewListShown(benchmark::State &state)
 {
     year();
-    LookupRequest request;
-    request.query = VoucherQueries::viewQuery(YearDb);
-    request.keyColumn = QStringLiteral("autotrno");
-    request.title = QStringLiteral("Transaction Entry");
-    request.mode = 2;
-    request.connection = QStringLiteral("MainConn");
+    FrmTransnew w(MainConn, Conn);
     int rows = 0;
     const LookupOpener previous = setLookupOpener([&rows](const LookupRequest &, QWidget *) {
         SelectedHelpFilter dialog(LookupKinds::Connections{Conn, MainConn});
@@ -237,7 +232,7 @@ void ViewListShown(benchmark::State &state)
     });
     for (auto _ : state) {
         rows = 0;
-        openLookup(request);
+        w.viewClick();
         if (rows == 0) {
             state.SkipWithError("the list did not load");
             break;
