@@ -25,26 +25,34 @@ QString readFile(const QString &path)
 
 namespace BenchDb {
 
-QString serverConnectionString(const QString &database)
+Account serverAccount()
 {
     QString folder = qEnvironmentVariable("VELMOR_TEST_DB_DIR");
     if (folder.isEmpty())
         folder = QStringLiteral(VELMOR_SOURCE_DIR "/var/db");
-    const QString port = readFile(folder + QStringLiteral("/port"));
-    if (port.isEmpty()) {
+    Account a;
+    a.port = readFile(folder + QStringLiteral("/port"));
+    if (a.port.isEmpty()) {
         std::fprintf(stderr, "No database server in %s: start one with scripts/dbserver start DIR --throwaway\n",
                      qPrintable(folder));
         std::exit(1);
     }
-    QString s = QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;PORT=") + port;
-    if (!database.isEmpty())
-        s += QStringLiteral(";DATABASE=") + database;
     // The tests' own account makes the benchmark's databases; a server without one
     // leaves only the program's.
     const bool testAccount = !readFile(folder + QStringLiteral("/test-user")).isEmpty();
     const QString account = testAccount ? QStringLiteral("/test-") : QStringLiteral("/app-");
-    return s + QStringLiteral(";USER=") + readFile(folder + account + QStringLiteral("user")) + QStringLiteral(";PASSWORD=")
-           + readFile(folder + account + QStringLiteral("password")) + QStringLiteral(";OPTION=3");
+    a.user = readFile(folder + account + QStringLiteral("user"));
+    a.password = readFile(folder + account + QStringLiteral("password"));
+    return a;
+}
+
+QString serverConnectionString(const QString &database)
+{
+    const Account a = serverAccount();
+    QString s = QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;PORT=") + a.port;
+    if (!database.isEmpty())
+        s += QStringLiteral(";DATABASE=") + database;
+    return s + QStringLiteral(";USER=") + a.user + QStringLiteral(";PASSWORD=") + a.password + QStringLiteral(";OPTION=3");
 }
 
 QString makeScratchYear(Connection &server)

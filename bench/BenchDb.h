@@ -15,6 +15,13 @@ class State;
 // (start one with scripts/dbserver start DIR --throwaway), else var/db.
 namespace BenchDb {
 
+// The server's port and the account the benchmarks work as.
+struct Account {
+    QString port;
+    QString user;
+    QString password;
+};
+Account serverAccount();
 QString serverConnectionString(const QString &database = QString());
 // A fresh database of the benchmark's own, made from the year schema, dropped by dropScratch().
 QString makeScratchYear(Connection &server);

@@ -8,10 +8,14 @@
 #include <QApplication>
 #endif
 
+#include "platform/MemoryReuse.h"
+
 #include <benchmark/benchmark.h>
 
 int main(int argc, char **argv)
 {
+    // As the program's own application object does.
+    keepFreedMemoryForReuse();
 #ifdef VELMOR_CORE_MAIN
     QCoreApplication app(argc, argv);
 #else

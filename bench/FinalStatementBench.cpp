@@ -44,13 +44,19 @@ Books &books()
     return b;
 }
 
+FinalStatementBuilder::Setup setupOf(const Books &b, const QString &purpose)
+{
+    FinalStatementBuilder::Setup setup;
+    setup.masterDbName = b.masterName;
+    setup.reportPurpose = purpose;
+    return setup;
+}
+
 void statement(benchmark::State &state, const QString &purpose)
 {
     Books &b = books();
     FinalStatementBuilder builder(b.master, b.year);
-    FinalStatementBuilder::Setup setup;
-    setup.masterDbName = b.masterName;
-    setup.reportPurpose = purpose;
+    const FinalStatementBuilder::Setup setup = setupOf(b, purpose);
     for (auto _ : state) {
         builder.Db_Load(setup);
         if (!builder.Insert_Record())
@@ -130,5 +136,28 @@ void SetBasedFloorBalanceSheet(benchmark::State &state)
         setBasedPass(b, 5, 6, true);
 }
 BENCHMARK(SetBasedFloorBalanceSheet)->Unit(benchmark::kMillisecond);
+
+// The trading account and its floor taken in turn: times_floor is the figure to read.
+void TradingAccountBesideFloor(benchmark::State &state)
+{
+    Books &b = books();
+    FinalStatementBuilder builder(b.master, b.year);
+    const FinalStatementBuilder::Setup setup = setupOf(b, QStringLiteral("TradSim"));
+    BenchDb::BesideFloor beside;
+    for (auto _ : state) {
+        bool built = false;
+        beside.work([&] {
+            builder.Db_Load(setup);
+            built = builder.Insert_Record();
+        });
+        if (!built) {
+            state.SkipWithError("the run failed");
+            break;
+        }
+        beside.floor([&] { setBasedPass(b, 1, 2, false); });
+    }
+    beside.report(state);
+}
+BENCHMARK(TradingAccountBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

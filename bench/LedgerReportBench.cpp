@@ -3,17 +3,32 @@
 // and laid out, as far as the first page the viewer shows. The general ledger of
 // one party, the bank book of one bank and the interest report of one party, each
 // over the whole year.
+//
+// The ...BesideFloor benchmarks run the dialog itself, as the operator does: the
+// period, "Selected" ledgers, View, the ledger lookup, and the report bound, laid
+// out and its first page drawn. The lookup is answered as its View writes the
+// operator's tick; its own opening (the workstation's marks cleared, the ledgers
+// read; OpenLedgerPick of bench_lookup) comes before the operator picks, and is
+// done here before each View, untimed. Their floor: SetBasedPosting's pass for
+// that ledger and the same report's first page.
 
 #include "bench/BenchDb.h"
 #include "bench/GeneratedYear.h"
+#include "bench/SetBasedPosting.h"
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
+#include "lookup/LookupMarks.h"
 #include "platform/MessageLayer.h"
+#include "platform/controls/DatePicker.h"
+#include "platform/controls/OptionButton.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportRegistry.h"
+#include "platform/report/ReportRenderer.h"
 #include "reports/FormulaTexts.h"
 #include "reports/ProgramReports.h"
 #include "reports/ReportKeys.h"
 #include "reports/ReportOpener.h"
+#include "reports/ledger/FrmLedRep.h"
 #include "reports/posting/LedgerPostingEngine.h"
 #include "schema/SchemaInstaller.h"
 
@@ -34,6 +49,13 @@ struct Books : BenchDb::ScratchBooks {
         MainConn.open(BenchDb::serverConnectionString(yearName));
         MasterDbName = masterName;
         CompName = QStringLiteral("Benchmark Traders");
+        // The year the dialog reads from the workstation's context.
+        YearDb = QStringLiteral("D0012024tavrelon");
+        YearStartDate = QStringLiteral("01/04/2024");
+        YearEndDate = QStringLiteral("31/03/2025");
+        SelectionMark = QStringLiteral("A");
+        CashAuto = GeneratedYear::Cash;
+        JvAuto = GeneratedYear::Journal;
         QElapsedTimer t;
         t.start();
         GeneratedYear::fill(MainConn);
@@ -110,5 +132,67 @@ void InterestOfOneParty(benchmark::State &state)
     view(state, QStringLiteral("AutoTrNo = 1500"), QStringLiteral("Intcalc"), QStringLiteral("Intcalc"));
 }
 BENCHMARK(InterestOfOneParty)->Unit(benchmark::kMillisecond);
+
+// The report of the key read, laid out and its first page drawn, as the viewer opens it.
+int firstPageDrawn(const QString &key, const ReportOpener &opener)
+{
+    ReportDesigner *d = ReportKeys::bind(key, ProgramReports::registry(), opener);
+    const ReportDocument doc = d->compose();
+    benchmark::DoNotOptimize(ReportRenderer::pageImage(doc, 0, 96.0 * 1.2));
+    return doc.pageCount();
+}
+
+void dialogBesideFloor(benchmark::State &state, const QString &purpose, int ledger)
+{
+    Books &b = books();
+    ReportPurpose = purpose;
+    FrmLedRep dialog(Conn, MainConn);
+    dialog.DTPicker1->setValue(QDate(2024, 4, 1));
+    dialog.DTPicker2->setValue(QDate(2025, 3, 31));
+    dialog.LedSel->setValue(true);
+    dialog.LedSel_Click();
+    const QString kind = QStringLiteral("MASTER");
+    const LookupOpener lookup = setLookupOpener([ledger](const LookupRequest &request, QWidget *) {
+        LookupMarks::write(MainConn, QString(), LookupKinds::markRowsStatements(request.kind, SelectionMark, {DbValue(ledger)}));
+    });
+    QString key;
+    int pages = 0;
+    const auto viewer = FrmLedRep::showReport;
+    FrmLedRep::showReport = [&](const ReportOpener &opener, QWidget *, WorkTableLock *) {
+        key = ReportName;
+        pages = firstPageDrawn(key, opener);
+    };
+    BenchDb::BesideFloor beside;
+    for (auto _ : state) {
+        MainConn.execute(LookupKinds::clearMarksStatement(kind, SelectionMark));
+        bool viewed = false;
+        beside.work([&] { viewed = dialog.CmdView_Click(); });
+        if (!viewed) {
+            state.SkipWithError("View stopped");
+            break;
+        }
+        beside.floor([&] {
+            SetBasedPosting::pass(Conn, MainConn, b.masterName, QDate(2024, 4, 1), QDate(2025, 3, 31), QString::number(ledger));
+            firstPageDrawn(key, dialog);
+        });
+    }
+    FrmLedRep::showReport = viewer;
+    setLookupOpener(lookup);
+    beside.report(state);
+    state.counters["rows"] = double(Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Ledger")).toLongLong());
+    state.counters["pages"] = pages;
+}
+
+void GeneralLedgerOfOnePartyBesideFloor(benchmark::State &state)
+{
+    dialogBesideFloor(state, QStringLiteral("General Ledger"), 1500);
+}
+BENCHMARK(GeneralLedgerOfOnePartyBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BankBookOfOneBankBesideFloor(benchmark::State &state)
+{
+    dialogBesideFloor(state, QStringLiteral("Bank Book"), 11);
+}
+BENCHMARK(BankBookOfOneBankBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

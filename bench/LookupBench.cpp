@@ -168,4 +168,28 @@ void MarkEveryItem(benchmark::State &state)
 }
 BENCHMARK(MarkEveryItem)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The same View beside its floor, taken in turn: one statement that writes the
+// same 50,000 marks, in one transaction. Each is preceded, untimed, by the
+// clearing of the marks that opening the lookup does.
+void MarkEveryItemBesideFloor(benchmark::State &state)
+{
+    fixture();
+    BenchDb::BesideFloor beside;
+    for (auto _ : state) {
+        auto dialog = openShown(itemSelection());
+        int f5 = 116;
+        Q_EMIT dialog->keyDown(f5, 0);
+        beside.work([&] { dialog->view(); });
+        MainConn.execute(LookupKinds::clearMarksStatement(QStringLiteral("ItemMaster"), SelectionMark));
+        beside.floor([] {
+            MainConn.beginTrans();
+            MainConn.execute(QStringLiteral("UPDATE ItemMaster SET branchstr = IF(branchstr IS NOT NULL, "
+                                            "RPAD(branchstr, LENGTH(branchstr) + 1, 'A'), 'A')"));
+            MainConn.commitTrans();
+        });
+    }
+    beside.report(state);
+}
+BENCHMARK(MarkEveryItemBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(6);
+
 }  // namespace

@@ -29,6 +29,7 @@
 #include "platform/controls/TextBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
+#include "trading/NoteKinds.h"
 #include "trading/PurchaseKinds.h"
 #include "trading/TradingStore.h"
 #include "trading/TradingWindow.h"
@@ -372,5 +373,86 @@ void LeastSaveThatReadsTheStoredBill(benchmark::State &state)
     }
 }
 BENCHMARK(LeastSaveThatReadsTheStoredBill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---- New documents beside their floor ---------------------------------------------
+// The window's Save of a new 20-line document (a GST purchase, a GST debit note),
+// its header keyed and its lines worked out beforehand, taken in turn with the
+// floor: the rows that save changes, written raw in one transaction (the header,
+// the 20 lines in one statement, the four ledgers' balances in one CASE, the 20
+// items' stock in one CASE and, for a purchase, its outstanding bill).
+
+// The floor of a new document of the kind: its rows, numbered downwards from
+// far above the window's own documents, which the server numbers upwards, with
+// bill numbers that the window's number generator reads as 0.
+void floorOfANewDocument(const TradingKind &kind, int direction, bool outstanding)
+{
+    static long next = 900000;
+    const long id = next--;
+    const QString d = QString::number(direction);
+    MainConn.beginTrans();
+    // A purchase keeps its outstanding bill under its bill code; a note has none.
+    MainConn.execute(QStringLiteral("INSERT INTO %1 (Autotrno, BillNo, BillDate, BillType, PartyAuto, AcAuto, AMOUNT, "
+                                    "TAXAMT, TAXAMT1, TAXAMT2, GrossAmount, NetAmount, EntryMode, AddDateTime, InEdit%3) "
+                                    "VALUES (%2, 'FLOOR%2', '2024-06-01', 1, 10, 3, 4000, 720, 360, 360, 4720, 4720, 1, NOW(), 0%4)")
+                         .arg(kind.headerTable)
+                         .arg(id)
+                         .arg(outstanding ? QStringLiteral(", ACAutotrno") : QString(),
+                              outstanding ? QStringLiteral(", '24F%1'").arg(id) : QString()));
+    QStringList lines;
+    for (int row = 0; row < 20; ++row)
+        lines << QStringLiteral("(%1, %2, 3, 2, 100, 200, 200, 2, 18, 36, 9, 18, 9, 18, 236)").arg(id).arg(1 + row);
+    MainConn.execute(QStringLiteral("INSERT INTO %1 (MainAuto, ItemAuto, UnitAuto, Qty, Rate, Amount, TaxableAmt, TaxAuto, "
+                                    "TaxPer, TaxAmt, TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, NetAmount) VALUES ")
+                         .arg(kind.linesTable)
+                     + lines.join(u','));
+    MainConn.execute(QStringLiteral("UPDATE Master SET cl_bal = ROUND(cl_bal + %1 * CASE AutoTrNo WHEN 10 THEN -4720 WHEN 3 "
+                                    "THEN 4000 ELSE 360 END, 2) WHERE AutoTrNo IN (3, 5, 6, 10)")
+                         .arg(d));
+    MainConn.execute(QStringLiteral("UPDATE ItemMaster SET ClQty = ClQty + %1 * 2, ClValue = ClValue + %1 * 200 WHERE Autotrno "
+                                    "BETWEEN 1 AND 20")
+                         .arg(d));
+    if (outstanding)
+        MainConn.execute(QStringLiteral("INSERT INTO A_Mast (autotrno, bill_no, bill_date, party, bill_amt, rec_amt, purcflag) "
+                                        "VALUES ('24F%1', 'FLOOR%1', '2024-06-01', 10, 4720, 0, 1)")
+                             .arg(id));
+    MainConn.commitTrans();
+}
+
+void newDocumentBesideFloor(benchmark::State &state, const TradingKind &kind, int direction, bool outstanding)
+{
+    fixture();
+    TradingWindow w(kind, MainConn, Conn);
+    BenchDb::BesideFloor beside;
+    int number = 0;
+    for (auto _ : state) {
+        w.addClick();
+        w.MSK(0)->setText(QStringLiteral("01/06/2024"));
+        if (TextBox *supplierBill = w.txt(3))
+            supplierBill->setText(QStringLiteral("N/%1").arg(++number));
+        w.LineArray.resize(20, int(kind.columns.size()));
+        for (int row = 0; row < 20; ++row)
+            setLine(w, row, 2);
+        w.TDB1->reBind();
+        beside.work([&] { w.saveClick(); });
+        if (w.AddMode) {
+            state.SkipWithError("the document was not saved");
+            break;
+        }
+        beside.floor([&] { floorOfANewDocument(kind, direction, outstanding); });
+    }
+    beside.report(state);
+}
+
+void NewPurchaseOf20LinesBesideFloor(benchmark::State &state)
+{
+    newDocumentBesideFloor(state, PurchaseKinds::purchaseGst(), 1, true);
+}
+BENCHMARK(NewPurchaseOf20LinesBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void NewDebitNoteOf20LinesBesideFloor(benchmark::State &state)
+{
+    newDocumentBesideFloor(state, NoteKinds::debitGst(), -1, false);
+}
+BENCHMARK(NewDebitNoteOf20LinesBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace

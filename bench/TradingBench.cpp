@@ -1,7 +1,8 @@
 // The sales window over a year of 100,000 invoices: opening on the newest, one
-// paging step, the View list; and the Save of a 20-line invoice through the
+// paging step, the View list; the Save of a 20-line invoice through the
 // window, new and edited, with the statements it sends (its floor is
-// SaveGstInvoiceOf20Lines of bench_posting, the same rows written raw).
+// SaveGstInvoiceOf20Lines of bench_posting, the same rows written raw); and the
+// print of a 20-line invoice as far as the viewer's first page.
 
 #include "bench/BenchDb.h"
 #include "common/Globals.h"
@@ -11,6 +12,13 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/LineGrid.h"
 #include "platform/controls/MaskedDateBox.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportRegistry.h"
+#include "platform/report/ReportRenderer.h"
+#include "reports/ProgramReports.h"
+#include "reports/ReportKeys.h"
+#include "reports/ReportOpener.h"
+#include "trading/InvoicePrinter.h"
 #include "trading/SalesKinds.h"
 #include "trading/TradingGridEvents.h"
 #include "trading/TradingWindow.h"
@@ -172,14 +180,20 @@ void SaveNewInvoiceOf20LinesThroughTheWindow(benchmark::State &state)
 BENCHMARK(SaveNewInvoiceOf20LinesThroughTheWindow)->Unit(benchmark::kMillisecond);
 
 // The edit's Save: the stored posting taken off and the edited one applied.
-void SaveEditedInvoiceOf20LinesThroughTheWindow(benchmark::State &state)
+// A new 20-line invoice saved through the window.
+void saveTwentyLines(TradingWindow &w)
 {
-    fixture();
-    TradingWindow w(SalesKinds::invoiceGst(), MainConn, Conn);
     w.addClick();
     w.MSK(0)->setText(QStringLiteral("01/06/2024"));
     keyTwentyLines(w);
     w.saveClick();
+}
+
+void SaveEditedInvoiceOf20LinesThroughTheWindow(benchmark::State &state)
+{
+    fixture();
+    TradingWindow w(SalesKinds::invoiceGst(), MainConn, Conn);
+    saveTwentyLines(w);
     MainConn.setStatementLogging(true);
     long long statements = 0;
     int qty = 2;
@@ -203,5 +217,33 @@ void SaveEditedInvoiceOf20LinesThroughTheWindow(benchmark::State &state)
     state.counters["statements"] = double(statements);
 }
 BENCHMARK(SaveEditedInvoiceOf20LinesThroughTheWindow)->Unit(benchmark::kMillisecond);
+
+// The print button of a saved 20-line invoice: the layout set up, the key bound,
+// the invoice read and laid out, and its first page drawn as the viewer shows it.
+void PrintInvoiceOf20Lines(benchmark::State &state)
+{
+    fixture();
+    TradingWindow w(SalesKinds::invoiceGst(), MainConn, Conn);
+    saveTwentyLines(w);
+    int pages = 0;
+    const auto viewer = InvoicePrinter::showReport();
+    InvoicePrinter::showReport() = [&pages](const ReportOpener &opener, QWidget *) {
+        ReportDesigner *d = ReportKeys::bind(ReportName, ProgramReports::registry(), opener);
+        const ReportDocument doc = d->compose();
+        benchmark::DoNotOptimize(ReportRenderer::pageImage(doc, 0, 96.0 * 1.2));
+        pages = doc.pageCount();
+    };
+    for (auto _ : state) {
+        pages = 0;
+        InvoicePrinter::print(w, QStringLiteral("CmdPrint"));
+        if (pages == 0) {
+            state.SkipWithError("nothing was printed");
+            break;
+        }
+    }
+    InvoicePrinter::showReport() = viewer;
+    state.counters["pages"] = pages;
+}
+BENCHMARK(PrintInvoiceOf20Lines)->Unit(benchmark::kMillisecond);
 
 }  // namespace

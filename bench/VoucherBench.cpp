@@ -6,12 +6,15 @@
 
 #include "bench/BenchDb.h"
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
+#include "lookup/SelectedHelpFilter.h"
 #include "platform/MessageLayer.h"
 #include "vouchers/FrmTransnew.h"
 #include "vouchers/VoucherQueries.h"
 #include "vouchers/VoucherStore.h"
 #include "vouchers/VoucherTypes.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <functional>
 
@@ -104,41 +107,84 @@ void PreviousStep(benchmark::State &state)
 }
 BENCHMARK(PreviousStep)->Unit(benchmark::kMillisecond);
 
+// The locate dialog answered with a bank receipt of book 01, a number further on each time.
+void locateBankReceipts(int &number)
+{
+    FrmTransnew::showLocate = [&number](Connection &, QWidget *) {
+        number = number % 19000 + 37;
+        return LocateChecks::Criteria{QStringLiteral("BR"), QStringLiteral("01"), QString::number(number)};
+    };
+}
+
 void FindVoucher(benchmark::State &state)
 {
     year();
     FrmTransnew w(MainConn, Conn);
     int number = 1;
-    FrmTransnew::showLocate = [&number](Connection &, QWidget *) {
-        number = number % 19000 + 37;
-        return LocateChecks::Criteria{QStringLiteral("BR"), QStringLiteral("01"), QString::number(number)};
-    };
+    locateBankReceipts(number);
     for (auto _ : state)
         w.findClick();
 }
 BENCHMARK(FindVoucher)->Unit(benchmark::kMillisecond);
 
 // The floor of a show: the header by id, its lines by key, their ledgers' names
-// and balances by id, the header ledger's balance by id.
+// and balances by id, the header ledger's balance by id. Each a voucher further on.
+void floorOfAShow(long long &id)
+{
+    id = id % 99000 + 101;
+    const ResultData h = MainConn.fetch(QStringLiteral("select * from mast_tra where id = ") + QString::number(id));
+    const QString key = h.rows[0][1].toString();
+    const ResultData l = MainConn.fetch(QStringLiteral("select * from mast_trm where autotrno = '") + key + QStringLiteral("'"));
+    QStringList codes;
+    for (const auto &r : l.rows)
+        codes << r[4].toString();
+    MainConn.fetch(QStringLiteral("select ac_code, ac_name, cl_bal from master where autotrno in (") + codes.join(u',') + u')');
+    MainConn.fetch(QStringLiteral("select cl_bal from master where autotrno = 1"));
+}
+
 void FloorOfAShow(benchmark::State &state)
 {
     year();
     long long id = 1;
-    for (auto _ : state) {
-        id = id % 99000 + 101;
-        const ResultData h = MainConn.fetch(QStringLiteral("select * from mast_tra where id = ") + QString::number(id));
-        const QString key = h.rows[0][1].toString();
-        const ResultData l =
-            MainConn.fetch(QStringLiteral("select * from mast_trm where autotrno = '") + key + QStringLiteral("'"));
-        QStringList codes;
-        for (const auto &r : l.rows)
-            codes << r[4].toString();
-        MainConn.fetch(QStringLiteral("select ac_code, ac_name, cl_bal from master where autotrno in (") + codes.join(u',')
-                       + u')');
-        MainConn.fetch(QStringLiteral("select cl_bal from master where autotrno = 1"));
-    }
+    for (auto _ : state)
+        floorOfAShow(id);
 }
 BENCHMARK(FloorOfAShow)->Unit(benchmark::kMillisecond);
+
+// Next and Find beside the floor of a show, taken in turn: times_floor is the
+// figure to read.
+void NextStepBesideFloor(benchmark::State &state)
+{
+    year();
+    FrmTransnew w(MainConn, Conn);
+    w.firstClick();
+    BenchDb::BesideFloor beside;
+    long long id = 1;
+    for (auto _ : state) {
+        if (w.CurrentId >= 99990)
+            w.firstClick();
+        beside.work([&] { w.nextClick(); });
+        beside.floor([&] { floorOfAShow(id); });
+    }
+    beside.report(state);
+}
+BENCHMARK(NextStepBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void FindBesideFloor(benchmark::State &state)
+{
+    year();
+    FrmTransnew w(MainConn, Conn);
+    int number = 1;
+    locateBankReceipts(number);
+    BenchDb::BesideFloor beside;
+    long long id = 1;
+    for (auto _ : state) {
+        beside.work([&] { w.findClick(); });
+        beside.floor([&] { floorOfAShow(id); });
+    }
+    beside.report(state);
+}
+BENCHMARK(FindBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // The count a show puts under the paging buttons, alone.
 void KeyedVoucherCount(benchmark::State &state)
@@ -167,6 +213,35 @@ void ViewList(benchmark::State &state)
     }
 }
 BENCHMARK(ViewList)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The window's View: the list of every voucher line read into the lookup dialog,
+// laid out and shown, ready for the operator (who picks nothing here).
+void ViewListShown(benchmark::State &state)
+{
+    year();
+    FrmTransnew w(MainConn, Conn);
+    int rows = 0;
+    const LookupOpener previous = setLookupOpener([&rows](const LookupRequest &, QWidget *) {
+        SelectedHelpFilter dialog(LookupKinds::Connections{Conn, MainConn});
+        if (!dialog.loadRows())
+            return;
+        dialog.show();
+        dialog.activate();
+        QApplication::processEvents();
+        rows = dialog.list().GridArray().rowCount();
+    });
+    for (auto _ : state) {
+        rows = 0;
+        w.viewClick();
+        if (rows == 0) {
+            state.SkipWithError("the list did not load");
+            break;
+        }
+    }
+    setLookupOpener(previous);
+    state.counters["rows"] = rows;
+}
+BENCHMARK(ViewListShown)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -154,8 +154,8 @@ bool HelpGrid::fetchRows()
 {
     try {
         ResultData data = connection_->fetch(h_.query.query);
-        list_.load(data, false, false);
-        fields_ = std::move(data.fields);
+        fields_ = data.fields;
+        list_.load(std::move(data), false, false);
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
         return false;

@@ -2,6 +2,8 @@
 
 #include "platform/db/SqlText.h"
 
+#include <QHash>
+
 namespace LookupKinds {
 
 namespace {
@@ -168,18 +170,22 @@ QString clearMarksStatement(const QString &kind, const QString &mark)
            SqlText::like(u"%", mark, u"%");
 }
 
-QString markRowStatement(const QString &kind, const QString &mark, const DbValue &rowId)
+namespace {
+
+// The head of the statement that appends the mark to `branchstr`, up to its
+// condition; empty for a kind without marks. Category and Ledger compare the id
+// as a quoted text and pad with the mark and a blank: padding to one character
+// more than the column holds takes the mark alone.
+QString markHead(const QString &kind, const QString &mark, bool &quotedIds)
 {
     // Start-up refuses a mark that would need escaping, but the statements do not rely on that.
     const QString m = SqlText::escape(mark);
-    if (kind == Category || kind == Ledger) {
-        // These two compare the id as a quoted text and pad with the mark and a blank:
-        // padding to one character more than the column holds takes the mark alone.
+    quotedIds = kind == Category || kind == Ledger;
+    if (quotedIds) {
         const QString table = kind == Category ? QStringLiteral("Category") : QStringLiteral("mASTER");
         return QStringLiteral("Update ") + table +
                QStringLiteral(" set branchstr = if(( branchstr) is not null, rpad(branchstr,length(branchstr)+1,'") + m +
-               QStringLiteral(" ') ,'") + m + QStringLiteral("') where  AutoTrNo ='") + SqlText::escape(rowId.toString()) +
-               QStringLiteral("'");
+               QStringLiteral(" ') ,'") + m + QStringLiteral("')");
     }
     QString table;
     if (kind == Party)
@@ -192,7 +198,52 @@ QString markRowStatement(const QString &kind, const QString &mark, const DbValue
         return QString();
     return QStringLiteral("Update ") + table +
            QStringLiteral(" set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'") + m +
-           QStringLiteral("') ,'") + m + QStringLiteral("')") + QStringLiteral(" where Autotrno = ") + numericId(rowId);
+           QStringLiteral("') ,'") + m + QStringLiteral("')");
+}
+
+QString idLiteral(const DbValue &rowId, bool quoted)
+{
+    return quoted ? SqlText::quote(rowId.toString()) : numericId(rowId);
+}
+
+}  // namespace
+
+QString markRowStatement(const QString &kind, const QString &mark, const DbValue &rowId)
+{
+    bool quoted = false;
+    const QString head = markHead(kind, mark, quoted);
+    if (head.isEmpty())
+        return QString();
+    return head + (quoted ? QStringLiteral(" where  AutoTrNo =") : QStringLiteral(" where Autotrno = ")) +
+           idLiteral(rowId, quoted);
+}
+
+QStringList markRowsStatements(const QString &kind, const QString &mark, const std::vector<DbValue> &rowIds)
+{
+    bool quoted = false;
+    const QString head = markHead(kind, mark, quoted);
+    if (head.isEmpty())
+        return {};
+    // A row listed n times takes the mark n times, as n statements of one row
+    // would give it: its k-th listing goes into the k-th round of statements.
+    std::vector<QStringList> rounds;
+    QHash<QString, int> seen;
+    for (const DbValue &id : rowIds) {
+        const QString literal = idLiteral(id, quoted);
+        const int round = seen.value(literal, 0);
+        seen.insert(literal, round + 1);
+        if (size_t(round) == rounds.size())
+            rounds.emplace_back();
+        rounds[size_t(round)] << literal;
+    }
+    // Some thousands of ids to a statement: each well under the server's packet size.
+    constexpr qsizetype IdsPerStatement = 5000;
+    const QString where = quoted ? QStringLiteral(" where  AutoTrNo IN (") : QStringLiteral(" where Autotrno IN (");
+    QStringList statements;
+    for (const QStringList &ids : rounds)
+        for (qsizetype from = 0; from < ids.size(); from += IdsPerStatement)
+            statements << head + where + ids.mid(from, IdsPerStatement).join(u',') + u')';
+    return statements;
 }
 
 }  // namespace LookupKinds

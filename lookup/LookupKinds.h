@@ -3,7 +3,9 @@
 #include "platform/db/DbValue.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <vector>
 
 class Connection;
 
@@ -68,5 +70,8 @@ QString clearMarksStatement(const QString &kind, const QString &mark);
 // Appends the workstation's mark to the `branchstr` of one row (a null column
 // becomes the mark alone). Empty for the single pick.
 QString markRowStatement(const QString &kind, const QString &mark, const DbValue &rowId);
+// The same for many rows at once, a few statements for thousands of rows: the
+// marks they leave are those of one markRowStatement per listed row.
+QStringList markRowsStatements(const QString &kind, const QString &mark, const std::vector<DbValue> &rowIds);
 
 }  // namespace LookupKinds

@@ -4,6 +4,8 @@
 
 #include "platform/Decimal.h"
 
+#include <algorithm>
+
 namespace {
 
 const DbValue Marked(QStringLiteral("1"));
@@ -11,36 +13,25 @@ const DbValue Unmarked(QStringLiteral("0"));
 
 }  // namespace
 
-void LookupList::load(const ResultData &data, bool multiSelect, bool ledgerKind)
+void LookupList::load(ResultData data, bool multiSelect, bool ledgerKind)
 {
     clear();
     marks_ = multiSelect;
-    const int rows = int(data.rows.size());
     const int fields = int(data.fields.size());
     if (!multiSelect) {
-        grid_.resize(rows, fields);
-        for (int r = 0; r < rows; ++r) {
-            const auto &row = data.rows[size_t(r)];
-            for (int c = 0; c < fields; ++c)
-                grid_.setValue(r, c, row[size_t(c)]);
-        }
+        grid_.assign(std::move(data.rows), fields);
         return;
     }
+    // The query's rows themselves, their cells put in the list's order.
     const int columns = ledgerKind ? 6 : 4;
-    grid_.resize(rows, columns);
-    for (int r = 0; r < rows; ++r) {
-        const auto &row = data.rows[size_t(r)];
-        auto field = [&](int c) { return c < fields ? row[size_t(c)] : DbValue(); };
-        grid_.setValue(r, 0, field(1));
-        grid_.setValue(r, 1, field(0));
-        grid_.setValue(r, 2, field(2));
-        grid_.setValue(r, 3, field(3));
-        if (ledgerKind) {
-            const DbValue balance = field(4);
-            grid_.setValue(r, 4, balance.isNull() ? balance : DbValue(formatNumber(balance.toDecimal(), QStringLiteral("0.00"))));
-            grid_.setValue(r, 5, field(5));
-        }
+    for (auto &row : data.rows) {
+        row.resize(size_t(std::min(fields, columns)));
+        row.resize(size_t(columns));
+        std::swap(row[0], row[1]);
+        if (ledgerKind && !row[4].isNull())
+            row[4] = DbValue(formatNumber(row[4].toDecimal(), QStringLiteral("0.00")));
     }
+    grid_.assign(std::move(data.rows), columns);
 }
 
 void LookupList::loadMarkedQuery(const ResultData &data)
@@ -60,17 +51,7 @@ void LookupList::loadMarkedQuery(const ResultData &data)
 void LookupList::clear()
 {
     grid_.clear();
-    filter_.clear();
-    filterOn_ = false;
-}
-
-int LookupList::gridRowOf(int shownRow) const
-{
-    if (!filterOn_)
-        return shownRow;
-    if (!filter_.contains(shownRow, backLinkColumn()))
-        return -1;
-    return filter_.value(shownRow, backLinkColumn()).toInt();
+    endFilter();
 }
 
 bool LookupList::isMarked(const DbValue &mark)
@@ -81,8 +62,8 @@ bool LookupList::isMarked(const DbValue &mark)
 
 void LookupList::toggleMark(int shownRow)
 {
-    CellArray &list = shown();
-    if (!list.contains(shownRow, 0))
+    ShownRows list = shown();
+    if (!grid_.contains(list.gridRow(shownRow), 0))
         return;
     const DbValue &mark = list.value(shownRow, 0);
     const QString t = mark.toString().trimmed();
@@ -92,21 +73,21 @@ void LookupList::toggleMark(int shownRow)
 
 void LookupList::markAll()
 {
-    CellArray &list = shown();
+    ShownRows list = shown();
     for (int r = 0; r < list.rowCount(); ++r)
         list.setValue(r, 0, Marked);
 }
 
 void LookupList::unmarkAll()
 {
-    CellArray &list = shown();
+    ShownRows list = shown();
     for (int r = 0; r < list.rowCount(); ++r)
         list.setValue(r, 0, Unmarked);
 }
 
 bool LookupList::markBlock(int shownRow)
 {
-    CellArray &list = shown();
+    ShownRows list = shown();
     if (shownRow < 2 || shownRow >= list.rowCount())
         return false;
     int from = shownRow;
@@ -117,26 +98,6 @@ bool LookupList::markBlock(int shownRow)
     for (int r = from; r <= shownRow; ++r)
         list.setValue(r, 0, Marked);
     return true;
-}
-
-void LookupList::returnAllFilterMarks()
-{
-    if (!filterOn_ || !marks_)
-        return;
-    for (int r = 0; r < filter_.rowCount(); ++r) {
-        const int row = gridRowOf(r);
-        if (grid_.contains(row, 0))
-            grid_.setValue(row, 0, filter_.value(r, 0));
-    }
-}
-
-void LookupList::returnFilterRowMark(int shownRow)
-{
-    if (!filterOn_ || !marks_)
-        return;
-    const int row = gridRowOf(shownRow);
-    if (grid_.contains(row, 0))
-        grid_.setValue(row, 0, isMarked(filter_.value(shownRow, 0)) ? Marked : Unmarked);
 }
 
 std::vector<int> LookupList::markedRows() const
@@ -175,7 +136,7 @@ bool LookupList::dateMatches(const DbValue &cell, const QDate &date)
 template <class Match>
 std::optional<int> LookupList::search(Direction direction, int currentRow, Match match) const
 {
-    const CellArray &list = shown();
+    const ShownRows list = shown();
     const int rows = list.rowCount();
     switch (direction) {
     case Direction::Main:
@@ -201,39 +162,36 @@ std::optional<int> LookupList::searchText(Direction direction, int currentRow, i
                                           TextMatch how) const
 {
     return search(direction, currentRow,
-                  [&](const CellArray &list, int r) { return textMatches(list.value(r, column), text, how); });
+                  [&](const ShownRows &list, int r) { return textMatches(list.value(r, column), text, how); });
 }
 
 std::optional<int> LookupList::searchNumber(Direction direction, int currentRow, int column, const Decimal &number) const
 {
     return search(direction, currentRow,
-                  [&](const CellArray &list, int r) { return numberMatches(list.value(r, column), number); });
+                  [&](const ShownRows &list, int r) { return numberMatches(list.value(r, column), number); });
 }
 
 std::optional<int> LookupList::searchDate(Direction direction, int currentRow, int column, const QDate &date) const
 {
     return search(direction, currentRow,
-                  [&](const CellArray &list, int r) { return dateMatches(list.value(r, column), date); });
+                  [&](const ShownRows &list, int r) { return dateMatches(list.value(r, column), date); });
 }
 
 template <class Match>
-void LookupList::filter(Match match)
+void LookupList::filter(Match match, bool narrow)
 {
-    // The marks of the list being replaced go back first, so that a tick made there
-    // is in the rows the new list copies.
-    returnAllFilterMarks();
-    const int columns = grid_.columnCount();
-    filter_.clear();
-    filter_.resize(0, columns + 1);
-    filterOn_ = true;
-    for (int j = 0; j < grid_.rowCount(); ++j) {
-        if (!match(j))
-            continue;
-        const int r = filter_.appendRow();
-        for (int c = 0; c < columns; ++c)
-            filter_.setValue(r, c, grid_.value(j, c));
-        filter_.setValue(r, columns, DbValue(j));
+    std::vector<int> rows;
+    if (narrow) {
+        for (const int j : filterRows_)
+            if (match(j))
+                rows.push_back(j);
+    } else {
+        for (int j = 0; j < grid_.rowCount(); ++j)
+            if (match(j))
+                rows.push_back(j);
     }
+    filterRows_ = std::move(rows);
+    filterOn_ = true;
 }
 
 void LookupList::filterText(int column, const QString &text)
@@ -242,7 +200,13 @@ void LookupList::filterText(int column, const QString &text)
         endFilter();
         return;
     }
-    filter([&](int j) { return textMatches(grid_.value(j, column), text); });
+    // A cell that holds the longer text holds the shorter one too, so the rows the
+    // shorter text left hold every match: the rows it left out are not shown, and
+    // nothing changes them meanwhile.
+    const bool narrow = filterOn_ && column == filterColumn_ && text.startsWith(filterText_);
+    filter([&](int j) { return textMatches(grid_.value(j, column), text); }, narrow);
+    filterColumn_ = column;
+    filterText_ = text;
 }
 
 void LookupList::filterDate(int column, const QDate &date)
@@ -251,25 +215,28 @@ void LookupList::filterDate(int column, const QDate &date)
         endFilter();
         return;
     }
-    filter([&](int j) { return dateMatches(grid_.value(j, column), date); });
+    filter([&](int j) { return dateMatches(grid_.value(j, column), date); }, false);
+    filterColumn_ = -1;
 }
 
 void LookupList::endFilter()
 {
-    returnAllFilterMarks();
     filterOn_ = false;
+    filterRows_.clear();
+    filterColumn_ = -1;
+    filterText_.clear();
 }
 
 void LookupList::sort(int column, Qt::SortOrder order, CellArray::Compare compare)
 {
     const int rows = grid_.rowCount();
     const int columns = grid_.columnCount();
-    if (!filterOn_ || filter_.rowCount() == 0) {
+    if (!filterOn_ || filterRows_.empty()) {
         grid_.sortRows(0, rows - 1, column, order, compare);
         return;
     }
-    // Each row carries its old index through the sort, so that the filtered rows'
-    // back-links can be told where the rows they name went.
+    // Each row carries its old index through the sort, so that the filtered rows
+    // can be followed to where they went.
     grid_.resize(rows, columns + 1);
     for (int j = 0; j < rows; ++j)
         grid_.setValue(j, columns, DbValue(j));
@@ -279,10 +246,7 @@ void LookupList::sort(int column, Qt::SortOrder order, CellArray::Compare compar
         movedTo[size_t(grid_.value(k, columns).toInt())] = k;
     grid_.resize(rows, columns);
 
-    for (int r = 0; r < filter_.rowCount(); ++r) {
-        const int old = filter_.value(r, columns).toInt();
-        if (old >= 0 && old < rows)
-            filter_.setValue(r, columns, DbValue(movedTo[size_t(old)]));
-    }
-    filter_.sortRows(0, filter_.rowCount() - 1, columns, Qt::AscendingOrder, CellArray::Compare::Number);
+    for (int &row : filterRows_)
+        row = movedTo[size_t(row)];
+    std::sort(filterRows_.begin(), filterRows_.end());
 }

@@ -236,8 +236,8 @@ bool SelectedHelpFilter::loadRows()
     }
 
     Hourglass wait;
-    list_.load(data, multi_, h_.query.kind == u"MASTER");
-    fields_ = std::move(data.fields);
+    fields_ = data.fields;
+    list_.load(std::move(data), multi_, h_.query.kind == u"MASTER");
     Grid_Setting();
     LblRec->setText(QStringLiteral("Record : 1 Of ") + QString::number(list_.GridArray().rowCount()));
     Label1->hide();
@@ -384,15 +384,12 @@ void SelectedHelpFilter::view()
     {
         Hourglass wait;
         TDBGrid1->commitPendingEdit();
-        // The filtered list is what the operator last saw of its rows: unticks there
-        // count as much as ticks.
-        list_.returnAllFilterMarks();
         try {
             const CellArray &rows = list_.GridArray();
-            QStringList statements;
+            std::vector<DbValue> ids;
             for (int row : list_.markedRows())
-                statements << LookupKinds::markRowStatement(h_.query.kind, h_.query.mark, rows.value(row, 1));
-            LookupMarks::write(connection(), QString(), statements);
+                ids.push_back(rows.value(row, 1));
+            LookupMarks::write(connection(), QString(), LookupKinds::markRowsStatements(h_.query.kind, h_.query.mark, ids));
         } catch (const DbError &e) {
             failure = e.description();
         }
@@ -446,7 +443,7 @@ void SelectedHelpFilter::bindShown(int row)
 {
     const int column = TDBGrid1->currentColumn();
     quietRowChange_ = true;
-    TDBGrid1->setArray(&list_.shown());
+    TDBGrid1->setArray(&list_.GridArray(), list_.filterRows());
     const int rows = list_.shown().rowCount();
     if (rows > 0)
         TDBGrid1->setCurrentCell(std::clamp(row, 0, rows - 1), column >= 0 ? column : 0);
@@ -612,9 +609,6 @@ void SelectedHelpFilter::gridKeyDown(int &keyCode, int shift)
     default:
         break;
     }
-    // Marks set in the filtered list reach the full list at once.
-    if (list_.FilterOn())
-        list_.returnAllFilterMarks();
 }
 
 void SelectedHelpFilter::endSearchBoxes(int row, int line)
@@ -886,17 +880,15 @@ void SelectedHelpFilter::text1KeyDown(int &keyCode, int shift)
             view();
             return;
         }
-        if (multi_ && rows > 0 && row >= 0) {
+        if (multi_ && rows > 0 && row >= 0)
             toggleCurrentMark();
-            list_.returnFilterRowMark(row);
-        }
         break;
     case KeyCode::Escape: {
         keyCode = 0;
         Text1->clear();
         Text1->hide();
         Label1->clear();
-        // A date filter still on ends here, its marks going back with it.
+        // A date filter still on ends here.
         list_.endFilter();
         bindShown(TDBGrid1->currentRow());
         putGridBack(row, line);

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "platform/DialogMessages.h"
+#include "platform/MemoryReuse.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
 
@@ -49,6 +50,7 @@ protected:
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
+    keepFreedMemoryForReuse();
     installDialogMessages();
     installEventFilter(new KeyboardReturn(this));
 }

@@ -2,7 +2,6 @@
 
 #include "common/Globals.h"
 #include "reports/ReportOpener.h"
-#include "platform/db/Recordset.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportRegistry.h"
 #include "reports/FormulaTexts.h"
@@ -146,7 +145,7 @@ ReportDesigner &bind(const char *key, ReportRegistry &registry, const ReportOpen
     ReportDesigner &d = registry.designer(QString::fromLatin1(key));
     ReportBinding::logOn(d);
     d.table(1).setDataSource(
-        opener.yearConnection().openRecordset(queryFor(QString::fromLatin1(key), documentIdOf(PrintAutotrno))));
+        TableData::fromQuery(opener.yearConnection(), queryFor(QString::fromLatin1(key), documentIdOf(PrintAutotrno))));
     setFormula(d, 1, FormulaTexts::quoted(CompName));
     if (print.address == Address::TwoFields) {
         setFormula(d, 2, FormulaTexts::properCase(CompAddress1));

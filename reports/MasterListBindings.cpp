@@ -2,7 +2,6 @@
 
 #include "common/Globals.h"
 #include "reports/ReportOpener.h"
-#include "platform/db/Recordset.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportRegistry.h"
 #include "reports/ReportBinding.h"
@@ -16,7 +15,7 @@ ReportDesigner &bindFormMas(ReportRegistry &registry, const ReportOpener &opener
 {
     ReportDesigner &d = registry.designer(QStringLiteral("FormMas"));
     d.discardSavedData();
-    d.table(1).setDataSource(opener.yearConnection().openRecordset(QString::fromLatin1(FormMasQuery)));
+    d.table(1).setDataSource(TableData::fromQuery(opener.yearConnection(), QString::fromLatin1(FormMasQuery)));
     ReportBinding::setCompanyLines(d);
     ReportBinding::logOn(d);
     return d;
@@ -30,7 +29,7 @@ ReportDesigner &bindItemMaster(ReportRegistry &registry, const ReportOpener &ope
 {
     ReportDesigner &d = registry.designer(QStringLiteral("ItemMaster"));
     d.discardSavedData();
-    d.table(1).setDataSource(opener.yearConnection().openRecordset(QString::fromLatin1(ItemMasterQuery)));
+    d.table(1).setDataSource(TableData::fromQuery(opener.yearConnection(), QString::fromLatin1(ItemMasterQuery)));
     ReportBinding::setCompanyLines(d);
     ReportBinding::logOn(d);
     return d;
@@ -45,7 +44,7 @@ ReportDesigner &bindBillSeries(ReportRegistry &registry, const ReportOpener &ope
 {
     ReportDesigner &d = registry.designer(QStringLiteral("BillSeries"));
     d.discardSavedData();
-    d.table(1).setDataSource(opener.yearConnection().openRecordset(QString::fromLatin1(BillSeriesQuery)));
+    d.table(1).setDataSource(TableData::fromQuery(opener.yearConnection(), QString::fromLatin1(BillSeriesQuery)));
     ReportBinding::setCompanyLines(d);
     ReportBinding::logOn(d);
     return d;

@@ -2,7 +2,6 @@
 
 #include "common/Globals.h"
 #include "reports/ReportOpener.h"
-#include "platform/db/Recordset.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportRegistry.h"
 #include "reports/ReportBinding.h"
@@ -17,7 +16,7 @@ ReportDesigner &bindDocument(ReportRegistry &registry, const ReportOpener &opene
 {
     ReportDesigner &d = registry.designer(QStringLiteral("Document"));
     d.discardSavedData();
-    d.table(1).setDataSource(opener.yearConnection().openRecordset(QString::fromLatin1(DocumentQuery)));
+    d.table(1).setDataSource(TableData::fromQuery(opener.yearConnection(), QString::fromLatin1(DocumentQuery)));
     ReportBinding::setCompanyLines(d);
     ReportBinding::logOn(d);
     return d;

@@ -3,7 +3,6 @@
 #include "common/Globals.h"
 #include "common/SqlLiterals.h"
 #include "common/YearContext.h"
-#include "platform/db/Recordset.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportRegistry.h"
 #include "reports/FormulaTexts.h"
@@ -94,7 +93,7 @@ ReportDesigner &bindJournal(ReportRegistry &registry, const ReportOpener &opener
 {
     ReportDesigner &d = registry.designer(QStringLiteral("Journal"));
     d.discardSavedData();
-    d.table(1).setDataSource(opener.yearConnection().openRecordset(QString::fromLatin1(JournalQuery)));
+    d.table(1).setDataSource(TableData::fromQuery(opener.yearConnection(), QString::fromLatin1(JournalQuery)));
     const QDate from = opener.controlDate(QStringLiteral("DTPicker3"));
     const QDate to = opener.controlDate(QStringLiteral("DTPicker4"));
     ReportBinding::setCompanyLines(d);

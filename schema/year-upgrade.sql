@@ -32,6 +32,10 @@ CREATE TABLE IF NOT EXISTS B_MastOpen (
   KEY ix_b_mastopen_voucher (Autotrno)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- Voucher numbers written plainly, for Find.
+ALTER TABLE mast_tra ADD COLUMN IF NOT EXISTS tr_no_plain TINYINT AS (tr_no REGEXP '^(0|[1-9][0-9]{0,14})\\z') VIRTUAL AFTER bank_date;
+ALTER TABLE mast_tra ADD INDEX IF NOT EXISTS ix_mast_tra_plain_number (tr_no_plain, tr_no);
+
 -- Sales and purchase bills by consignee, for the check of a ledger's delete.
 ALTER TABLE Inv_Mast ADD INDEX IF NOT EXISTS ix_inv_mast_consignee (ConsigneeAuto);
 ALTER TABLE Pur_Mast ADD INDEX IF NOT EXISTS ix_pur_mast_consignee (ConsigneeAuto);

@@ -79,7 +79,9 @@ CREATE TABLE IF NOT EXISTS DocuMast (
 
 -- Voucher headers. id is the row key; autotrno is the voucher key text (year
 -- digits, entry letter, id in seven digits; automatic kasar and TDS journals
--- begin with K or T and are longer).
+-- begin with K or T and are longer). tr_no_plain (worked out by the server)
+-- tells a number written plainly, as the counter writes it, so that Find finds
+-- it by the index as a text (see NOTES.md).
 CREATE TABLE IF NOT EXISTS mast_tra (
   id INT NOT NULL AUTO_INCREMENT,
   autotrno VARCHAR(60) NULL,
@@ -101,9 +103,11 @@ CREATE TABLE IF NOT EXISTS mast_tra (
   EditDateTime DATETIME NULL,
   bank_flg SMALLINT NULL DEFAULT 0,
   bank_date DATE NULL,
+  tr_no_plain TINYINT AS (tr_no REGEXP '^(0|[1-9][0-9]{0,14})\\z') VIRTUAL,
   PRIMARY KEY (id),
   KEY ix_mast_tra_key (autotrno),
   KEY ix_mast_tra_number (typetra, fd_type, tr_no),
+  KEY ix_mast_tra_plain_number (tr_no_plain, tr_no),
   KEY ix_mast_tra_date (tr_date, typetra),
   KEY ix_mast_tra_book (fd_type),
   KEY ix_mast_tra_debit (db_acc, tr_date),

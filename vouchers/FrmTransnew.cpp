@@ -448,8 +448,15 @@ void FrmTransnew::showOnControls(const VoucherShown &s)
 
 void FrmTransnew::Fill_Entry()
 {
+    showHeaderRow(true);
+}
+
+void FrmTransnew::showHeaderRow(bool freshCount)
+{
     Label1->clear();
-    VoucherShown s = ::Fill_Entry(year_, HeaderRs, DocsRs, shownOnControls(), FormMode);
+    if (freshCount || !keyedCount_)
+        keyedCount_ = VoucherQueries::keyedVoucherCount(year_);
+    VoucherShown s = ::Fill_Entry(year_, HeaderRs, DocsRs, shownOnControls(), FormMode, *keyedCount_);
     showOnControls(s);
     if (s.bookMissing) {
         msgBox(QStringLiteral("Doc. Does not Exists..........."), Msg::Information, Title);
@@ -593,7 +600,7 @@ void FrmTransnew::setPaging(bool firstPrevious, bool nextLast)
 void FrmTransnew::showVoucherFromHeader()
 {
     CurrentKey = HeaderRs.value(QStringLiteral("autotrno")).toString();
-    Fill_Entry();
+    showHeaderRow(false);
 }
 
 void FrmTransnew::firstClick()
@@ -701,7 +708,7 @@ void FrmTransnew::findClick()
     DocType = c.docType;
     TranNo = c.tranNo;
     if (!c.isEmpty()) {
-        HeaderRs.open(VoucherQueries::findHeaders(TranType, DocType, TranNo), year_);
+        HeaderRs.open(VoucherQueries::foundHeaders(year_, TranType, DocType, TranNo), year_);
         if (HeaderRs.recordCount() == 0) {
             msgBox(QStringLiteral("No Record Found"), Msg::Information, Title);
             // The voucher shown before stays, with its header set.
@@ -782,7 +789,7 @@ void FrmTransnew::viewClick()
             msgBox(QStringLiteral("Either Record is Deleted From Main..."), Msg::Information);
         } else {
             HeaderRs.moveFirst();
-            Fill_Entry();
+            showHeaderRow(false);
             CurrentId = HeaderRs.value(QStringLiteral("ID")).toLongLong();
             Set_Nav_Buttons(HeaderRs, this);
             Text1(2)->setEnabled(false);

@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <functional>
+#include <optional>
 
 class Connection;
 class CommandButton;
@@ -202,6 +203,9 @@ private:
     void browseFinish();
     void setPaging(bool firstPrevious, bool nextLast);
     void showVoucherFromHeader();
+    // Shows the current header row; the count of keyed vouchers under the paging
+    // buttons read afresh, or (a browsing step) the one read last.
+    void showHeaderRow(bool freshCount);
     void tabClicked(int previousTab);
     // Runs a browsing step; a failed statement renews the header set on the voucher
     // in hand once and runs the step again, and a second failure is shown once.
@@ -232,4 +236,8 @@ private:
     bool loaded_ = false;
     bool debitHeader_ = true;
     bool balanceShown_ = true;
+    // The count reads every header of the year: the paging, Find and View steps
+    // show the one read last; opening, a refresh and the window's own saves,
+    // cancels and deletes read it again.
+    std::optional<long long> keyedCount_;
 };

@@ -390,6 +390,7 @@ void FrmTransnew::deleteClick()
     }
     if (told(d.outcome))
         return;
+    keyedCount_.reset();
     if (d.headerBalance)
         Label9->setText(formatNumber(*d.headerBalance, QStringLiteral("0.00")));
     const std::optional<long long> largest = VoucherQueries::largestId(year_);

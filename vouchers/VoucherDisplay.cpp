@@ -6,7 +6,6 @@
 #include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "vouchers/VoucherQueries.h"
 #include "vouchers/VoucherTypes.h"
 
 namespace {
@@ -121,7 +120,7 @@ void Doc_Type(Connection &year, Recordset &books, VoucherShown &shown, const QSt
 }
 
 VoucherShown Fill_Entry(Connection &year, const Recordset &header, Recordset &books, VoucherShown shown,
-                        const QString &formMode)
+                        const QString &formMode, long long keyedCount)
 {
     shown.voucherKey = header.value(QStringLiteral("autotrno")).toString();
     shown.id = header.value(QStringLiteral("id")).toLongLong();
@@ -148,7 +147,7 @@ VoucherShown Fill_Entry(Connection &year, const Recordset &header, Recordset &bo
     shown.lines = VoucherLines::load(year, VoucherLines::ofVoucher(shown.voucherKey));
     Type_chk(shown);
     Doc_Type(year, books, shown, formMode);
-    shown.recordCount = QStringLiteral("Total Records : ") + QString::number(VoucherQueries::keyedVoucherCount(year));
+    shown.recordCount = QStringLiteral("Total Records : ") + QString::number(keyedCount);
     return shown;
 }
 

@@ -45,9 +45,10 @@ struct VoucherShown {
 // cr_acc; a ledger that is gone shows an empty code and keeps the name and the
 // balance shown before; no ledger keeps code, name and balance. The balance is
 // read fresh for the code shown. Then the type's settings and the book's ledger
-// (Type_chk, Doc_Type), and the count of keyed vouchers.
+// (Type_chk, Doc_Type), and the count of keyed vouchers the caller gives
+// (VoucherQueries::keyedVoucherCount).
 VoucherShown Fill_Entry(Connection &year, const Recordset &header, Recordset &books, VoucherShown shown,
-                        const QString &formMode);
+                        const QString &formMode, long long keyedCount);
 // Type_chk: heading, entry letter, side and the balance's visibility by the type.
 void Type_chk(VoucherShown &shown);
 // Doc_Type: the ledger caption, the bank columns, and the header ledger of the

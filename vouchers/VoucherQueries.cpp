@@ -7,6 +7,8 @@
 
 #include <QCryptographicHash>
 
+#include <cmath>
+
 namespace VoucherQueries {
 
 namespace {
@@ -40,6 +42,25 @@ QString reservationFree(Connection &year, const QString &idSql)
            + QStringLiteral(")) = 1");
 }
 
+// tr_no equal to a number literal, as the server compares a text with a number
+// (both as floating-point numbers). A number written plainly (tr_no_plain: digits
+// without a leading zero, fifteen at most, every one exact as a floating-point
+// number) equals the literal only when it is the plain text of the literal's
+// value: those rows are found by the index as texts, and only the others (the
+// few written otherwise) are compared as numbers.
+QString numberCondition(const QString &literal)
+{
+    bool ok = false;
+    const double value = literal.toDouble(&ok);
+    if (!ok)
+        return QStringLiteral("tr_no= ") + literal;
+    const QString others = QStringLiteral("(tr_no_plain = 0 AND tr_no = ") + literal + u')';
+    if (value < 0 || value >= 1e15 || value != std::floor(value))
+        return others;
+    return QStringLiteral("((tr_no_plain = 1 AND tr_no = '") + QString::number(qint64(value)) + QStringLiteral("') OR ")
+           + others + u')';
+}
+
 }  // namespace
 
 QString headerById(long long id)
@@ -67,30 +88,64 @@ std::optional<long long> largestId(Connection &year)
     return idOf(year, QStringLiteral("select max(id) as a1 from mast_tra"));
 }
 
+// The nearest ones in the order of the ids, the first that qualifies: a MIN or
+// MAX under these conditions would read every row to the end of the year.
 std::optional<long long> nextOrdinaryId(Connection &year, long long after)
 {
-    return idOf(year, QStringLiteral("select min(id) from mast_tra where id > ") + QString::number(after)
-                          + OrdinaryVoucher);
+    return idOf(year, QStringLiteral("select id from mast_tra where id > ") + QString::number(after) + OrdinaryVoucher
+                          + QStringLiteral(" order by id limit 1"));
 }
 
 std::optional<long long> previousOrdinaryId(Connection &year, long long before)
 {
-    return idOf(year, QStringLiteral("select max(id) from mast_tra where id < ") + QString::number(before)
-                          + OrdinaryVoucher);
+    return idOf(year, QStringLiteral("select id from mast_tra where id < ") + QString::number(before) + OrdinaryVoucher
+                          + QStringLiteral(" order by id desc limit 1"));
 }
 
-QString findHeaders(const QString &tranType, const QString &docType, const QString &tranNo)
+namespace {
+
+// Find's conditions on the type and the document type.
+QStringList findConditions(const QString &tranType, const QString &docType)
 {
     QStringList conditions;
     if (!tranType.isEmpty())
         conditions << QStringLiteral("typetra =") + Sql_Value(DbValue(tranType), 200);
     if (!docType.isEmpty())
         conditions << QStringLiteral("FD_type=") + Sql_Value(DbValue(docType), 200);
+    return conditions;
+}
+
+QString numberLiteral(const QString &tranNo)
+{
+    return Sql_Value(DbValue(tranNo), 131).trimmed();
+}
+
+}  // namespace
+
+QString findHeaders(const QString &tranType, const QString &docType, const QString &tranNo)
+{
+    QStringList conditions = findConditions(tranType, docType);
     if (!tranNo.isEmpty())
-        conditions << QStringLiteral("tr_no= ") + Sql_Value(DbValue(tranNo), 131).trimmed();
+        conditions << QStringLiteral("tr_no= ") + numberLiteral(tranNo);
     if (conditions.isEmpty())
         return QString();
     return QStringLiteral("SELECT * FROM MAST_TRA where ") + conditions.join(QStringLiteral(" AND "));
+}
+
+QString foundHeaders(Connection &year, const QString &tranType, const QString &docType, const QString &tranNo)
+{
+    const QString headers = findHeaders(tranType, docType, tranNo);
+    if (tranNo.isEmpty())
+        return headers;
+    QStringList conditions = findConditions(tranType, docType);
+    conditions << numberCondition(numberLiteral(tranNo));
+    const ResultData found =
+        year.fetch(QStringLiteral("SELECT id FROM MAST_TRA where ") + conditions.join(QStringLiteral(" AND ")));
+    std::vector<DbValue> ids;
+    for (const auto &row : found.rows)
+        ids.push_back(row.front());
+    return headers + (ids.empty() ? QStringLiteral(" AND FALSE") : QStringLiteral(" AND id IN (") + LineGrids::idList(ids) + u')')
+           + QStringLiteral(" order by id");
 }
 
 QString viewQuery(const QString &yearDb)

@@ -29,6 +29,10 @@ std::optional<long long> previousOrdinaryId(Connection &year, long long before);
 // condition for each one given, each value as a literal (the number compared as a
 // number, as the counter writes it); the empty text when none is given.
 QString findHeaders(const QString &tranType, const QString &docType, const QString &tranNo);
+// The statement Find opens: findHeaders, and with a number its rows first found
+// by the index (the ids they have, in their order), so that the number is not
+// compared on every header of the year.
+QString foundHeaders(Connection &year, const QString &tranType, const QString &docType, const QString &tranNo);
 
 // View's list of every voucher line of the year, automatic journals included.
 QString viewQuery(const QString &yearDb);

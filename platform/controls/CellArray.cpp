@@ -19,6 +19,14 @@ void CellArray::resize(int rows, int columns)
     columns_ = columns;
 }
 
+void CellArray::assign(std::vector<std::vector<DbValue>> rows, int columns)
+{
+    rows_ = std::move(rows);
+    columns_ = std::max(columns, 0);
+    for (auto &row : rows_)
+        row.resize(size_t(columns_));
+}
+
 void CellArray::insertRows(int row, int count)
 {
     row = std::clamp(row, 0, rowCount());

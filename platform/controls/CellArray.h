@@ -27,6 +27,8 @@ public:
     // Makes the array rows x columns; cells inside both sizes keep their values,
     // new cells are Null.
     void resize(int rows, int columns);
+    // Takes the rows as they are (a query's, with no copy), each made `columns` wide.
+    void assign(std::vector<std::vector<DbValue>> rows, int columns);
     // Inserts rows of Null cells before `row` (rowCount() appends).
     void insertRows(int row, int count = 1);
     // Appends one row of Null cells and answers its index.

@@ -55,9 +55,10 @@ LineGrid::LineGrid(QWidget *parent) : QTableView(parent), FocusControl<LineGrid>
 
 LineGrid::~LineGrid() = default;
 
-void LineGrid::setArray(CellArray *array)
+void LineGrid::setArray(CellArray *array, const std::vector<int> *rows)
 {
     array_ = array;
+    rowMap_ = rows;
     cancelPendingEdit();
     model_->reset();
     if (shownRowCount() > 0)
@@ -117,7 +118,19 @@ void LineGrid::columnChanged(int index)
 
 int LineGrid::shownRowCount() const
 {
-    return array_ ? array_->rowCount() + (allowAddNew_ ? 1 : 0) : 0;
+    return array_ ? boundRows() + (allowAddNew_ && !rowMap_ ? 1 : 0) : 0;
+}
+
+int LineGrid::boundRows() const
+{
+    return rowMap_ ? int(rowMap_->size()) : array_->rowCount();
+}
+
+int LineGrid::arrayRow(int row) const
+{
+    if (!rowMap_)
+        return row;
+    return row >= 0 && row < int(rowMap_->size()) ? (*rowMap_)[size_t(row)] : -1;
 }
 
 int LineGrid::currentRow() const
@@ -206,7 +219,7 @@ bool LineGrid::isCheckColumn(int col) const
 
 DbValue LineGrid::cellValue(int row, int col) const
 {
-    return array_ ? array_->value(row, col) : DbValue();
+    return array_ ? array_->value(arrayRow(row), col) : DbValue();
 }
 
 QString LineGrid::cellText(int row, int col) const
@@ -241,10 +254,10 @@ void LineGrid::setCurrentCellValue(int col, const DbValue &value)
     const int row = currentRow();
     if (!array_ || row < 0)
         return;
-    if (row >= array_->rowCount() && allowAddNew_)
+    if (row >= boundRows() && allowAddNew_ && !rowMap_)
         appendNewLineRow();
-    if (array_->contains(row, col)) {
-        array_->setValue(row, col, value);
+    if (array_->contains(arrayRow(row), col)) {
+        array_->setValue(arrayRow(row), col, value);
         model_->cellChanged(row, col);
     }
 }
@@ -340,10 +353,10 @@ bool LineGrid::storeByOperator(int row, int col, const DbValue &value)
         model_->cellChanged(row, col);
         return false;
     }
-    if (row >= array_->rowCount())
+    if (row >= boundRows() && !rowMap_)
         appendNewLineRow();
-    if (array_->contains(row, col))
-        array_->setValue(row, col, pending_);
+    if (array_->contains(arrayRow(row), col))
+        array_->setValue(arrayRow(row), col, pending_);
     model_->cellChanged(row, col);
     Q_EMIT afterColUpdate(col);
     return true;
@@ -368,7 +381,7 @@ void LineGrid::deleteCurrentRow()
 {
     cancelPendingEdit();
     const int row = currentRow();
-    if (!array_ || row < 0 || row >= array_->rowCount())
+    if (!array_ || rowMap_ || row < 0 || row >= array_->rowCount())
         return;
     array_->removeRows(row);
     selectedRows_.clear();

@@ -43,8 +43,12 @@ public:
     ~LineGrid() override;
 
     CellArray *array() const { return array_; }
-    // Binds the grid to the array and shows it from the first row.
-    void setArray(CellArray *array);
+    // Binds the grid to the array and shows it from the first row. With `rows`
+    // the grid shows those rows of the array alone, in that order (its row n is
+    // the array's row rows[n]), and neither adds a line nor deletes a row; the
+    // window keeps the list while the grid is bound to it, and binds again after
+    // changing it.
+    void setArray(CellArray *array, const std::vector<int> *rows = nullptr);
     // Shows the array's rows afresh after rows were added or removed; a pending
     // edit is dropped and the current cell stays where it can.
     virtual void reBind();
@@ -159,8 +163,13 @@ private:
     void moveTo(int row, int column, bool byOperator);
     void restoreCurrent(int row, int column);
     int firstShownColumn() const;
+    // The array's row that a row of the grid shows (-1 past the chosen rows), and
+    // how many of the array's rows the grid shows.
+    int arrayRow(int row) const;
+    int boundRows() const;
 
     CellArray *array_ = nullptr;
+    const std::vector<int> *rowMap_ = nullptr;
     GridModel *model_;
     std::vector<std::unique_ptr<GridColumn>> columns_;
     bool allowUpdate_ = true;

@@ -3,6 +3,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldTypes.h"
+#include "platform/db/RecentTexts.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
@@ -404,7 +405,9 @@ DbValue cellValue(const FieldInfo &field, const CellBytes &cell)
     return DbValue(QString::fromUtf8(cell.data, cell.size));
 }
 
-// Keeps every row, as fetch answers them.
+// Keeps every row, as fetch answers them. A text that came lately in its column
+// is shared: a list of some hundred thousand rows repeats its dates, types and
+// names, and each text of its own would be an allocation.
 class ResultReceiver : public RowReceiver {
 public:
     explicit ResultReceiver(ResultData &result) : result_(result) {}
@@ -413,18 +416,26 @@ public:
         result_ = ResultData();
         result_.fields = fields;
         result_.rows.reserve(expectedRows);
+        texts_.assign(fields.size(), RecentTexts());
     }
     void row(const CellBytes *cells) override
     {
+        const size_t columns = result_.fields.size();
         std::vector<DbValue> row;
-        row.reserve(result_.fields.size());
-        for (size_t c = 0; c < result_.fields.size(); ++c)
-            row.push_back(cellValue(result_.fields[c], cells[c]));
+        row.reserve(columns);
+        for (size_t c = 0; c < columns; ++c) {
+            const CellBytes &cell = cells[c];
+            if (cell.null || result_.fields[c].type == FieldTypes::Boolean)
+                row.push_back(cellValue(result_.fields[c], cell));
+            else
+                row.push_back(DbValue(texts_[c].text(cell)));
+        }
         result_.rows.push_back(std::move(row));
     }
 
 private:
     ResultData &result_;
+    std::vector<RecentTexts> texts_;
 };
 
 }  // namespace

@@ -83,10 +83,16 @@ void FinalStatementBuilder::Db_Load(const Setup &setup)
               + from + inPair + QStringLiteral(" AND ") + party
               + QStringLiteral(" AND m.CT_CODE <> 0 AND m.CL_BAL <> 0 GROUP BY m.CL_BAL < 0 ORDER BY 1");
     } else {
-        QString where = inPair;
+        // Driven from the statement's groups, whose ledgers the group index finds,
+        // and the named ledgers by key: a condition that joined the two with OR
+        // would read every ledger of the year. A named ledger of the statement's
+        // groups comes once, from the groups.
+        sql = columns + QStringLiteral("FROM ") + SqlText::identifier(setup.masterDbName)
+              + QStringLiteral(".Category c INNER JOIN Master m ON m.CT_CODE = c.AutoTrNo WHERE ") + inPair;
         if (!named.isEmpty())
-            where += QStringLiteral(" OR m.AutoTrNo IN (") + named.join(u',') + u')';
-        sql = columns + from + where + QStringLiteral(" ORDER BY m.AutoTrNo");
+            sql += QStringLiteral(" UNION ALL ") + columns + from + QStringLiteral("m.AutoTrNo IN (") + named.join(u',')
+                   + QStringLiteral(") AND NOT COALESCE(") + inPair + QStringLiteral(", FALSE)");
+        sql += QStringLiteral(" ORDER BY 1");
     }
     const ResultData ledgers = year_->fetch(sql);
     in_.ledgers.reserve(ledgers.rows.size());

@@ -316,7 +316,6 @@ bool FrmLedRep::viewLedgers()
     }
     AllGroups = CatAll->value();
     const QString mark = SelectionMark;
-    year_.execute(clearLedgerMarks(mark, Kind::General));
     master_.execute(clearGroupMarks(mark));
 
     if (CatSel->value()) {
@@ -326,11 +325,14 @@ bool FrmLedRep::viewLedgers()
         master_.execute(clearGroupMarks(mark));
         master_.execute(markAllGroups(mark));
     }
+    // Each reading of Master for this workstation's mark reads every ledger of the
+    // year once: the ledger lookup clears the marks itself before the operator
+    // ticks, and "All" clears them once.
     if (LedSel->value()) {
         if (!runLookup(QStringLiteral("MASTER")))
             return false;
     } else {
-        year_.execute(clearLedgerMarks(mark, mode_.kind));
+        year_.execute(clearLedgerMarks(mark, Kind::General));
         year_.execute(markAllLedgers(mark, mode_.kind));
     }
 

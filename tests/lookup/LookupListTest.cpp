@@ -28,7 +28,9 @@ ResultData parties(int count)
     return d;
 }
 
-QString marks(const CellArray &a)
+// The full list or the shown one.
+template <class Rows>
+QString marks(const Rows &a)
 {
     QString s;
     for (int r = 0; r < a.rowCount(); ++r)
@@ -187,7 +189,6 @@ TEST(LookupList, FilterKeepsMarksBothWays)
     EXPECT_EQ(list.shown().rowCount(), 3);
     EXPECT_EQ(list.gridRowOf(2), 11);
     list.markAll();  // F5 marks the filtered rows only
-    list.returnAllFilterMarks();
     EXPECT_EQ(marks(list.GridArray()), QStringLiteral("xx........xx"));
 
     list.filterText(3, QStringLiteral("zz"));
@@ -204,13 +205,13 @@ TEST(LookupList, TicksAndUnticksInAFilteredListAreNotLost)
     list.load(parties(12), true, false);
     list.GridArray().setValue(10, 0, DbValue(1));
     list.filterText(3, QStringLiteral("party 1"));  // rows 1, 10, 11
-    // Clicks in the check boxes, which no key has handed back yet.
-    list.FilterArray().setValue(0, 0, DbValue(-1));
-    list.FilterArray().setValue(1, 0, DbValue(0));
-    // One more character typed: the new filtered list starts from the full list.
+    // Clicks in the check boxes.
+    list.shown().setValue(0, 0, DbValue(-1));
+    list.shown().setValue(1, 0, DbValue(0));
+    // The filter run again.
     list.filterText(3, QStringLiteral("party 1"));
-    EXPECT_EQ(marks(list.FilterArray()), QStringLiteral("x.."));
-    list.FilterArray().setValue(2, 0, DbValue(-1));
+    EXPECT_EQ(marks(list.shown()), QStringLiteral("x.."));
+    list.shown().setValue(2, 0, DbValue(-1));
     list.endFilter();
     EXPECT_EQ(marks(list.GridArray()), QStringLiteral(".x.........x"));
 }
@@ -222,10 +223,9 @@ TEST(LookupList, MarksReachTheTickedRowsAfterASortUnderAFilter)
     list.filterText(3, QStringLiteral("party 1"));  // rows 1, 10, 11: ids 101, 110, 111
     list.sort(3, Qt::DescendingOrder, CellArray::Compare::Text);
     // The filtered list follows the full list's new order: Party 11, 10, 1.
-    EXPECT_EQ(list.FilterArray().value(0, 1), DbValue(111));
-    EXPECT_EQ(list.FilterArray().value(2, 1), DbValue(101));
+    EXPECT_EQ(list.shown().value(0, 1), DbValue(111));
+    EXPECT_EQ(list.shown().value(2, 1), DbValue(101));
     list.toggleMark(2);  // Party 1
-    list.returnAllFilterMarks();
     const std::vector<int> marked = list.markedRows();
     ASSERT_EQ(marked.size(), 1u);
     EXPECT_EQ(list.GridArray().value(marked[0], 1), DbValue(101));
@@ -234,6 +234,50 @@ TEST(LookupList, MarksReachTheTickedRowsAfterASortUnderAFilter)
     EXPECT_EQ(list.GridArray().value(0, 3), DbValue("Party 9"));
 }
 
+
+// The type-ahead as the operator keys it, with a sort and a tick between keys:
+// each filter shows the rows of the full list that hold the text, in its order,
+// whether it looked among the rows the last key left or through the full list.
+TEST(LookupList, EachKeyShowsTheRowsThatHoldTheText)
+{
+    LookupList list;
+    list.load(parties(130), true, false);  // "Party 0" .. "Party 129"
+    auto expected = [&](int column, const QString &text) {
+        std::vector<int> ids;
+        for (int r = 0; r < list.GridArray().rowCount(); ++r)
+            if (LookupList::textMatches(list.GridArray().value(r, column), text))
+                ids.push_back(list.GridArray().value(r, 1).toInt());
+        return ids;
+    };
+    auto shownIds = [&] {
+        std::vector<int> ids;
+        for (int r = 0; r < list.shown().rowCount(); ++r)
+            ids.push_back(list.shown().value(r, 1).toInt());
+        return ids;
+    };
+    struct Step {
+        int column;
+        const char *text;
+        bool sortFirst;  // the names sorted downwards before the key
+        bool tickFirst;  // the first shown row ticked before the key
+    } steps[] = {
+        {3, "1", false, false},   {3, "12", false, false},  {3, "12", false, true}, {3, "1", false, false},
+        {3, "11", true, false},   {3, "PARTY 11", false, false}, {3, "party 112", false, false},
+        {2, "P1", false, false},  {2, "P12", false, false}, {0, "1", false, true},  {0, "1", false, true},
+        {3, "y 2", false, false}, {3, "y 29", false, false},
+    };
+    for (const Step &s : steps) {
+        const QString text = QString::fromLatin1(s.text);
+        SCOPED_TRACE(text.toStdString());
+        if (s.sortFirst)
+            list.sort(3, Qt::DescendingOrder, CellArray::Compare::Text);
+        if (s.tickFirst && list.shown().rowCount() > 0)
+            list.toggleMark(0);
+        list.filterText(s.column, text);
+        ASSERT_TRUE(list.FilterOn());
+        EXPECT_EQ(shownIds(), expected(s.column, text));
+    }
+}
 TEST(LookupList, SortsByTheColumnsKind)
 {
     ResultData d;

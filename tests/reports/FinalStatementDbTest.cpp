@@ -196,6 +196,45 @@ TEST_F(FinalStatementDbTest, ABalanceSheetFoldsThePartiesAndLeavesTheirTotalsFor
     EXPECT_EQ(paraAmount(e), QStringLiteral("120.00"));
 }
 
+// The opening-stock ledger of the trading account and the depreciation ledger of
+// the profit and loss account are read whatever their group: in the statement's
+// own, in the other statement's, in a balance-sheet group or in none.
+TEST_F(FinalStatementDbTest, TheNamedLedgersAreReadWhateverTheirGroup)
+{
+    group(40030, 1);  // trading debit
+    group(40031, 3);  // profit and loss debit
+    group(40032, 5);  // balance sheet
+    ledger(40033, QStringLiteral("EXP"), QStringLiteral("Expenses"), 40031, QStringLiteral("100"));
+    para(QStringLiteral("A"), QStringLiteral("Opening Stock"), QStringLiteral("300"), QStringLiteral("40034"));
+    para(QStringLiteral("C"), QStringLiteral("Trading Profit"), QStringLiteral("0"));
+    para(QStringLiteral("D"), QStringLiteral("P & L"), QStringLiteral("0"));
+    struct Case {
+        const char *purpose;
+        int ledger;       // the named ledger
+        const char *code;
+        int group;
+        const char *line;  // its line in TempDebit, from its id on
+    } cases[] = {
+        {"TradSim", 40034, "STK", 40030, "40034|STK|NAMED|200.00|"},
+        {"TradSim", 40034, "STK", 40032, "40034|STK|NAMED|200.00|"},
+        {"TradSim", 40034, "STK", 0, "40034|STK|NAMED|200.00|"},
+        {"P&LSim", 40035, "DEP", 40031, "40035|DEP|NAMED|250.00|1|40031|"},
+        {"P&LSim", 40035, "DEP", 40030, "40035|DEP|NAMED|250.00|1|40030|"},
+        {"P&LSim", 40035, "DEP", 0, "40035|DEP|NAMED|250.00|1|0|"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.purpose) + " " + std::to_string(c.group));
+        MainConn.execute(QStringLiteral("DELETE FROM Master WHERE AutoTrNo IN (40034, 40035)"));
+        ledger(c.ledger, QString::fromLatin1(c.code), QStringLiteral("NAMED"), c.group, QStringLiteral("200"));
+        auto s = setup(QString::fromLatin1(c.purpose));
+        s.depreciation = Decimal(250);
+        s.depriAuto = 40035;
+        ASSERT_TRUE(run(s)) << shownText().toStdString();
+        const QStringList debit = rows(QStringLiteral("TempDebit"));
+        EXPECT_EQ(debit.filter(QString::fromLatin1(c.line)).size(), 1) << debit.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(FinalStatementDbTest, AFailedStepLeavesNoLinesAndParaAsItWas)
 {
     group(40010, 3);

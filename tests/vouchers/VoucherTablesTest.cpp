@@ -1,5 +1,6 @@
 #include "common/Globals.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
 #include "tests/support/Workstation.h"
 #include "tests/vouchers/VoucherRows.h"
 #include "vouchers/LocateChecks.h"
@@ -8,6 +9,7 @@
 #include "vouchers/VoucherQueries.h"
 
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace VoucherRows;
@@ -20,7 +22,7 @@ protected:
         Recordset header;
         header.open(VoucherQueries::headerById(id), MainConn);
         books.open(QStringLiteral("select * from DocuMast order by code"), MainConn);
-        return Fill_Entry(MainConn, header, books, before, QString());
+        return Fill_Entry(MainConn, header, books, before, QString(), VoucherQueries::keyedVoucherCount(MainConn));
     }
     Recordset books;
 };
@@ -183,6 +185,50 @@ TEST_F(VoucherTables, PagingStepsOverAutomaticJournalsAndKeylessRows)
     MainConn.execute(QStringLiteral("DELETE FROM mast_tra"));
     EXPECT_EQ(VoucherQueries::smallestId(MainConn), std::nullopt);
     EXPECT_EQ(VoucherQueries::largestId(MainConn), std::nullopt);
+}
+
+// Find opens the rows of its statement, however a voucher's number is written: as
+// the counter writes it, with a leading zero or blank, with letters after it, as
+// a fraction or a power, too long to be exact, or not at all.
+TEST_F(VoucherTables, FindOpensTheRowsOfItsStatementHoweverTheNumberIsWritten)
+{
+    const char *numbers[] = {"1234", "01234", " 1234", "1234abc", "1.234e3", "1234.0", "12", "0", "", "abc", "-0",
+                             "123456789012345", "1234567890123456", "12345678901234567", "12345678901234568", "1234\n"};
+    int id = 1;
+    for (const char *number : numbers) {
+        for (const char *type : {"BR", "CP"}) {
+            header(MainConn, id, QStringLiteral("24A%1").arg(id, 7, 10, QLatin1Char('0')), QString::fromLatin1(type), "01", 0, 0);
+            // The helper writes an empty number as Null; these are written as they are.
+            MainConn.execute(QStringLiteral("UPDATE mast_tra SET tr_no = %1 WHERE id = %2")
+                                 .arg(SqlText::quote(QString::fromLatin1(number)))
+                                 .arg(id));
+            ++id;
+        }
+    }
+    header(MainConn, id, "24A9999999", "BR", "01", 0, 0, "2024-04-05", "1000.00", "");  // no number
+
+    auto ids = [](const QString &sql) {
+        QStringList out;
+        for (const auto &row : MainConn.fetch(sql).rows)
+            out << row[0].toString();
+        std::sort(out.begin(), out.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+        return out.join(u',');
+    };
+    const char *typed[] = {"1234", "0", "12", "12.5", "1234.000", "123456789012345", "12345678901234567", "abc", "-5"};
+    for (const char *type : {"", "BR"}) {
+        for (const char *number : typed) {
+            SCOPED_TRACE(std::string(type) + "/" + number);
+            const QString t = QString::fromLatin1(type), n = QString::fromLatin1(number);
+            const QString opened = VoucherQueries::foundHeaders(MainConn, t, "01", n);
+            EXPECT_EQ(ids(opened), ids(VoucherQueries::findHeaders(t, "01", n)));
+            // In the order of the ids.
+            QStringList inOrder;
+            for (const auto &row : MainConn.fetch(opened).rows)
+                inOrder << row[0].toString();
+            EXPECT_EQ(inOrder.join(u','), ids(opened));
+        }
+    }
+    EXPECT_EQ(ids(VoucherQueries::foundHeaders(MainConn, "BR", "01", "1234")), QStringLiteral("1,3,5,7,9,11,31"));
 }
 
 TEST_F(VoucherTables, CleanUpSparesAReservationAnotherWorkstationHolds)
