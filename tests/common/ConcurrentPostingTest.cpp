@@ -66,6 +66,17 @@ void expectBooksAgree(Connection &year)
               year.scalar(QStringLiteral("SELECT MAX(CAST(RIGHT(BillNo, 4) AS UNSIGNED)) FROM Inv_Mast")).toInt());
 }
 
+// A year database of its own on a private server, with the workers' books.
+void seedYear(const PrivateServer &server, const QString &yearDb)
+{
+    Connection bare;
+    bare.open(server.connectionString());
+    SchemaInstaller::installDatabase(bare, server.connectionString(), yearDb, SchemaInstaller::yearScript());
+    Connection year;
+    year.open(server.connectionString(yearDb));
+    seedBooks(year);
+}
+
 // Every sale and payment a workstation said it saved ("saved sale A0001") is
 // stored, once.
 void expectEverySavedStored(Connection &year, const QStringList &said)
@@ -118,14 +129,7 @@ TEST(WorkstationReconnection, AWorkstationGoesOnAfterTheServerRestarts)
     PrivateServer server;
     ASSERT_TRUE(server.running());
     const QString yearDb = QStringLiteral("trestart");
-    {
-        Connection bare;
-        bare.open(server.connectionString());
-        SchemaInstaller::installDatabase(bare, server.connectionString(), yearDb, SchemaInstaller::yearScript());
-        Connection year;
-        year.open(server.connectionString(yearDb));
-        seedBooks(year);
-    }
+    seedYear(server, yearDb);
 
     QProcess worker;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -245,14 +249,7 @@ TEST(OfficeServer, AWorkstationSetUpFromTheCopiedFilesSavesOverTlsIntoTheSharedY
 
     // The shared year, under a name the program's account may use.
     const QString yearDb = QStringLiteral("D0012024tavrelon");
-    {
-        Connection bare;
-        bare.open(office.connectionString());
-        SchemaInstaller::installDatabase(bare, office.connectionString(), yearDb, SchemaInstaller::yearScript());
-        Connection year;
-        year.open(office.connectionString(yearDb));
-        seedBooks(year);
-    }
+    seedYear(office, yearDb);
 
     // The server's own machine, and a workstation with what the administrator
     // copied to it.
