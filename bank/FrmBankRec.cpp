@@ -39,9 +39,9 @@ struct EntryColumn {
     bool right;
 };
 constexpr EntryColumn EntryColumns[] = {
-    {"Tr. Date", 1100, "dd/mm/yyyy", false}, {"Our Number", 1300, "", false}, {"Computer No.", 1200, "", false},
-    {"Tr. Type", 800, "", false},            {"Deposit ", 1400, "0.00", true}, {"Withdrawal", 1400, "0.00", true},
-    {"Bank Date", 1200, "dd/mm/yyyy", false},
+    {"Tr. Date", 1300, "dd/mm/yyyy", false}, {"Our Number", 1300, "", false}, {"Computer No.", 1350, "", false},
+    {"Tr. Type", 850, "", false},            {"Deposit ", 1300, "0.00", true}, {"Withdrawal", 1300, "0.00", true},
+    {"Bank Date", 1300, "dd/mm/yyyy", false},
 };
 constexpr int RemarkColumn = 11;
 constexpr int BankDateColumn = 6;

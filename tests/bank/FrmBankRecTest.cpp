@@ -17,6 +17,7 @@
 #include "platform/report/ReportRenderer.h"
 #include "reports/ProgramReports.h"
 #include "reports/ReportKeys.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/WidgetDriver.h"
 
 #include <QApplication>
@@ -109,6 +110,7 @@ TEST_F(FrmBankRecTest, F5OpensTheBankWithItsListAndBalancesAndCancelLeavesTheBoo
     EXPECT_FALSE(w->MaskEdBox1->isEnabled());
     EXPECT_TRUE(w->MyNum2->isEnabled());
     WidgetDriver::saveScreenshot(w.get(), QStringLiteral("bank-reconciliation-uncleared.png"));
+    EXPECT_EQ(LayoutCheck::faults(w.get()), QStringList{});
 
     // Esc with a bank open does nothing: the window stays, the bank stays locked.
     QTest::keyClick(w->TDBGrid1, Qt::Key_Escape);
