@@ -1,6 +1,7 @@
 #include "ReportKeys.h"
 
 #include "reports/BankListBindings.h"
+#include "reports/BankStatementBinding.h"
 #include "reports/DayBookBinding.h"
 #include "reports/FinalAccountBindings.h"
 #include "reports/DocumentPrintBindings.h"
@@ -54,8 +55,8 @@ constexpr KeyEntry Index[] = {
     // Bank reconciliation.
     {"Bank ReconC", 1, "BRecList", true, BankListBindings::bindCleared},
     {"Bank ReconU", 1, "BRecList", true, BankListBindings::bindUncleared},
-    {"BankCl", 2, "BankConU", true, nullptr},
-    {"BankUnCl", 2, "BankConU", true, nullptr},
+    {"BankCl", 2, "BankConU", true, BankStatementBinding::bindCleared},
+    {"BankUnCl", 2, "BankConU", true, BankStatementBinding::bindUncleared},
     // Audit registers and check lists.
     {"PurAuditReg", 2, "PurAuditReg", true, nullptr},
     {"PurAuditRegSum", 2, "PurAuditRegSum", true, nullptr},

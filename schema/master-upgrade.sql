@@ -5,3 +5,8 @@
 
 -- The procedure the VAT tax form master's Delete checks.
 INSERT IGNORE INTO Rights (ProcNo, ProcName, ProcFlg) VALUES ('1.2.9.3', 'Form Master - Delete', 1);
+
+-- The reconciliation windows keep each workstation's list apart in bank_rec.
+ALTER TABLE bank_rec ADD COLUMN IF NOT EXISTS workstation VARCHAR(120) NOT NULL DEFAULT '';
+ALTER TABLE bank_rec ADD COLUMN IF NOT EXISTS row_no INT NOT NULL AUTO_INCREMENT PRIMARY KEY;
+CREATE INDEX IF NOT EXISTS ix_bank_rec_workstation ON bank_rec (workstation, row_no);

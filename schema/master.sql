@@ -408,7 +408,8 @@ CREATE TABLE IF NOT EXISTS TempRec (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- The bank reconciliation's work list. The column search takes a grid column's
--- field by position, so the first seven columns keep this order.
+-- field by position, so the first seven columns keep this order. Each workstation
+-- has its own rows (workstation), listed in the order they were built (row_no).
 CREATE TABLE IF NOT EXISTS bank_rec (
   tr_date DATE NULL,
   cheque_no VARCHAR(100) NULL,
@@ -423,7 +424,11 @@ CREATE TABLE IF NOT EXISTS bank_rec (
   bank_bank SMALLINT NULL,
   Remark VARCHAR(255) NULL,
   cr_party INT NULL,
-  party VARCHAR(130) NULL
+  party VARCHAR(130) NULL,
+  workstation VARCHAR(120) NOT NULL DEFAULT '',
+  row_no INT NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (row_no),
+  KEY ix_bank_rec_workstation (workstation, row_no)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Rows that come with the master database.

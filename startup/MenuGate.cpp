@@ -1,5 +1,8 @@
 #include "MenuGate.h"
 
+#include <QScopeGuard>
+#include <utility>
+
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/YearContext.h"
@@ -73,6 +76,7 @@ public:
         lock_ = name;
     }
     void entry(const FormEntry &e) { entry_ = e; }
+    long entryId() const { return entry_ ? entry_->id : 0; }
 
 private:
     Connection &year_;
@@ -81,6 +85,12 @@ private:
     QString lock_;
     std::optional<FormEntry> entry_;
 };
+
+long &runningId()
+{
+    static long id = 0;
+    return id;
+}
 
 void showProcessLockRefusal(Refusal refusal)
 {
@@ -136,8 +146,12 @@ bool run(Connection &master, Connection &year, const QStringList &menuRights, co
         }
     }
     taken.normalPointer();
+    const long outer = std::exchange(runningId(), taken.entryId());
+    const auto restore = qScopeGuard([&] { runningId() = outer; });
     window();
     return true;
 }
+
+long runningEntryId() { return runningId(); }
 
 }  // namespace MenuGate

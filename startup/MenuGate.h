@@ -45,4 +45,9 @@ inline const QString ProcessLockText =
 bool run(Connection &master, Connection &year, const QStringList &menuRights, const std::vector<Step> &steps,
          Refusal refusal, const std::function<void()> &window);
 
+// The ENTRYTABLE id of the innermost entry whose window is running, 0 outside one
+// or for an entry without a log step: a window that keeps rows of its own in a
+// shared table names them by the entry's server lock.
+long runningEntryId();
+
 }  // namespace MenuGate

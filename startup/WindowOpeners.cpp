@@ -19,6 +19,9 @@
 #include "startup/Util.h"
 #include "startup/YearLock.h"
 #include "reports/ledger/FrmLedRep.h"
+#include "bank/FrmBankRec.h"
+#include "common/Gates.h"
+#include "startup/MenuGate.h"
 #include "reports/tradingreport/FrmReport.h"
 #include "vouchers/FrmTrAdj.h"
 #include "vouchers/FrmTransnew.h"
@@ -64,6 +67,14 @@ void showTrading(const QString &window)
     TradingWindow::showModal(window, MainConn, Conn);
 }
 
+// A bank reconciliation window; its list is named by this program and the
+// server lock of the entry that opened it.
+void showBankReconciliation(FrmBankRec::Mode mode)
+{
+    const long entry = MenuGate::runningEntryId();
+    FrmBankRec::showModal(mode, Conn, MainConn, entry ? entryServerLockName(MainConn, entry) : QString());
+}
+
 // The built windows that menu entries open. Wiring a new window is one line here.
 QHash<QString, WindowOpeners::Opener> builtWindows()
 {
@@ -88,6 +99,8 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("FrmPara"), [] { WindowOpeners::showModal<FrmPara>(MainConn); }},
         {QStringLiteral("FrmTransnew"), [] { WindowOpeners::showModal<FrmTransnew>(MainConn, Conn); }},
         {QStringLiteral("FrmLedRep"), [] { FrmLedRep::showModal(Conn, MainConn); }},
+        {QStringLiteral("FrmBankUnclear"), [] { showBankReconciliation(FrmBankRec::Mode::Uncleared); }},
+        {QStringLiteral("FrmBankClear"), [] { showBankReconciliation(FrmBankRec::Mode::Cleared); }},
         // The trading report dialog, with its daily account book.
         {QStringLiteral("FrmReport"), &showTradingReport},
         {QStringLiteral("FrmTrAdj"), [] { WindowOpeners::showModal<FrmTrAdj>(MainConn); }},

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/Decimal.h"
+#include "platform/db/Connection.h"
+
+#include <QDate>
+#include <QString>
+
+// One workstation's reconciliation of one bank ledger: the bank's lock, the list of
+// its entries in the master database's bank_rec, and the balances beside it.
+//
+// The Uncleared list holds the bank's receipts, payments and transfers in (from the
+// year's vouchers and from the register of items carried in, R_Mast) that the bank
+// has not cleared, dated up to a day; the Cleared list the ones it cleared within a
+// period. An entry is cleared when its flag is exactly 1; 0, the -1 a transfer's
+// receiving side starts with, and Null are not. A transfer is cleared on each side
+// on its own: the paying bank in bank_flg and bank_date, the receiving bank in
+// bankto_flg and bankto_date.
+//
+// bank_rec is one table for every workstation, company and year: each row carries
+// the workstation whose list it is, and every statement here touches only that
+// workstation's rows. The bank itself is guarded by its ledger's InEdit, the flag
+// the ledger master edits under, so two workstations never list the same bank.
+namespace BankRecList {
+
+enum class Mode { Uncleared, Cleared };
+
+// Whose rows: the program's token, made once per running program, and the server
+// lock of the menu entry that opened the window (empty when the window was not
+// opened from one). The rows of a workstation whose entry lock is free belong to a
+// program that stopped with a bank open, and any opening removes them.
+struct Workstation {
+    QString token;
+    QString entryLock;
+    // The text kept in bank_rec.workstation.
+    QString key() const;
+};
+
+// A token unique to this running program, made at its first use.
+const QString &programToken();
+
+// The period of a list: the Uncleared list's UpTo date is `to` (from unused), the
+// Cleared list's clearing dates run from `from` to `to`, both included.
+struct Period {
+    QDate from;
+    QDate to;
+};
+
+struct Balances {
+    Decimal opening;  // the bank ledger's op_bal (Op_Bal)
+    // Uncleared: as per the books (Our_Bal) and as per the bank (Bank_Bal).
+    Decimal ours;
+    Decimal bank;
+    // Cleared: before the From date (Opening_Bal) and after the list (Closing_Bal).
+    Decimal openingBalance;
+    Decimal closingBalance;
+};
+
+enum class Opening {
+    Opened,         // locked, listed, balances worked out
+    NoLedger,       // "No Data Found in this Company"
+    HeldElsewhere,  // "Sorry !! Another User Exists in Same Bank....."
+    NoEntries,      // "No Cheques Pending....."; the lock is free again
+    Failed,         // the server refused a statement; nothing is left locked or listed
+};
+
+// The message an opening that did not open shows ("Velmor Technology", information
+// icon); empty for Opened.
+QString openingMessage(Opening outcome);
+
+// The banks the windows list: code, name and row id of every ledger of kind 'B'.
+inline const QString BankListQuery =
+    QStringLiteral("select ac_code as Ac_Code, ac_name as Ac_Name,autotrno from Master where flgtype = 'B'");
+
+class Reconciliation {
+public:
+    // The master database (bank_rec) and the open year (everything else); both on
+    // one server, since the list is built by statements that read the year's tables
+    // into the master database's.
+    Reconciliation(Connection &master, Connection &year, Mode mode, Workstation workstation);
+
+    Mode mode() const { return mode_; }
+    const Workstation &workstation() const { return workstation_; }
+
+    // Opens the bank: removes the lists of stopped workstations, takes the bank's
+    // lock, builds this workstation's list and works out the balances. Anything but
+    // Opened leaves the bank unlocked by this workstation and no rows of its own;
+    // Failed also tells `failure` what the server said.
+    Opening open(long bank, const Period &period, Balances &balances, QString *failure = nullptr);
+
+    // This workstation's list built afresh for the bank: the six sources in their
+    // order (receipts, payments, transfers in, then the carried-in receipts,
+    // payments and transfers in). Answers the number of rows.
+    long long Make_Bank_Rec(long bank, const Period &period);
+    Balances Calculate_Balance(long bank, const Period &period);
+
+    // This workstation's rows in the list's order: the fourteen columns of the list.
+    ResultData rows();
+    // The bank's lock freed and this workstation's rows kept (Cancel: the list stays
+    // shown until the next opening).
+    void releaseBank(long bank);
+    // This workstation's rows removed (the window closes).
+    void removeRows();
+    // The rows of workstations that stopped with a bank open.
+    void removeStoppedWorkstations();
+
+private:
+    void build(long bank, const Period &period);
+
+    Connection &master_;
+    Connection &year_;
+    Mode mode_;
+    Workstation workstation_;
+};
+
+}  // namespace BankRecList

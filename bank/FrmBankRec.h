@@ -1,0 +1,90 @@
+#pragma once
+
+#include "bank/BankRecList.h"
+#include "platform/controls/CellArray.h"
+#include "platform/controls/Form.h"
+#include "reports/ReportOpener.h"
+
+#include <functional>
+#include <memory>
+
+class CommandButton;
+class Connection;
+class Frame;
+class Label;
+class LineGrid;
+class MaskedDateBox;
+class NumericBox;
+class TabControl;
+
+// The bank reconciliation windows: FrmBankUnclear lists one bank's entries the bank
+// has not cleared up to a date, FrmBankClear those it cleared within a period. One
+// class in two modes; the object name is the window's.
+//
+// The operator highlights a bank on "&Bank Code" and selects "&Entries" (or F5):
+// the bank is locked by its ledger's InEdit, this workstation's list is built and
+// shown with its balances, and Print hands it to the statement. Cancel frees the
+// bank and brings the bank list back; Close and Esc leave only from the bank list,
+// so the window never closes with a bank locked.
+class FrmBankRec : public Form, public ReportOpener {
+    Q_OBJECT
+public:
+    using Mode = BankRecList::Mode;
+
+    FrmBankRec(Mode mode, Connection &master, Connection &year, BankRecList::Workstation workstation,
+               QWidget *parent = nullptr);
+    ~FrmBankRec() override;
+
+    // The menu entries' opener: the window of that mode, modal.
+    static void showModal(Mode mode, Connection &master, Connection &year, const QString &entryLock);
+    // Shows the statement for the window's bank (tests replace it).
+    static std::function<void(const ReportOpener &opener, QWidget *parent)> showReport;
+
+    Mode mode() const { return mode_; }
+    bool bankOpen() const { return bankOpen_; }
+    long BankAuto() const { return bankAuto_; }
+    BankRecList::Reconciliation &reconciliation() { return list_; }
+
+    // The opening of the highlighted bank, as selecting "&Entries" runs it.
+    void openHighlightedBank();
+    void BtnCancel_Click();
+    void CmdPrn_Click();
+
+    // "Op_Bal", "Bank_Bal" (the Cleared window answers its Closing_Bal) and
+    // "Workstation" for the statement's binding.
+    QString controlText(const QString &name) const override;
+
+    // The balances as worked out at the opening (Uncleared: Our_Bal, Bank_Bal,
+    // Op_Bal; Cleared: Opening_Bal, Closing_Bal).
+    const BankRecList::Balances &balances() const { return balances_; }
+
+    Label *Label11, *Label10, *Label8, *Label4, *Label5, *Label6, *Label7, *Label13, *LabelHint;
+    Frame *Frame4, *Frame3;
+    MaskedDateBox *MaskEdBox1, *MaskEdBox2;
+    NumericBox *MyNum2;
+    TabControl *SSTab1;
+    LineGrid *DataGrid1, *TDBGrid1;
+    CommandButton *BtnCancel, *CmdPrn, *BtnExit;
+
+private:
+    void buildControls();
+    void loadBanks();
+    void Grid_Setting1();
+    void Grid_Setting2();
+    void showList();
+    void backToBankList();
+    bool periodOf(BankRecList::Period &period);
+    bool checkDate(MaskedDateBox *box);
+    void showRemark();
+
+    Mode mode_;
+    Connection &master_;
+    Connection &year_;
+    BankRecList::Reconciliation list_;
+    CellArray banks_;
+    CellArray entries_;
+    BankRecList::Balances balances_;
+    long bankAuto_ = 0;
+    bool bankOpen_ = false;
+    bool opening_ = false;
+};
