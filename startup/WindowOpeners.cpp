@@ -19,6 +19,7 @@
 #include "startup/Util.h"
 #include "startup/YearLock.h"
 #include "reports/ledger/FrmLedRep.h"
+#include "reports/outstanding/DtAskRepo.h"
 #include "reports/tradingreport/FrmReport.h"
 #include "vouchers/FrmTrAdj.h"
 #include "vouchers/FrmTransnew.h"
@@ -88,6 +89,8 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("FrmPara"), [] { WindowOpeners::showModal<FrmPara>(MainConn); }},
         {QStringLiteral("FrmTransnew"), [] { WindowOpeners::showModal<FrmTransnew>(MainConn, Conn); }},
         {QStringLiteral("FrmLedRep"), [] { FrmLedRep::showModal(Conn, MainConn); }},
+        // Debtors, creditors and the ageing report.
+        {QStringLiteral("DtAskRepo"), [] { DtAskRepo::showModal(Conn, MainConn); }},
         // The trading report dialog, with its daily account book.
         {QStringLiteral("FrmReport"), &showTradingReport},
         {QStringLiteral("FrmTrAdj"), [] { WindowOpeners::showModal<FrmTrAdj>(MainConn); }},
