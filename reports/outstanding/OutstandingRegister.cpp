@@ -105,7 +105,7 @@ std::vector<Statement> statements(const Inputs &in)
                  + n.comp + QStringLiteral(", a.party, a.autotrno, a.bill_no, a.bill_date, a.bill_amt, ") + compParty
                  + QStringLiteral(", a.autotrno, NULL, NULL, ") + billDays + QStringLiteral(", 1") + bills + pending
                  + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + n.y("B_Mast")
-                 + QStringLiteral(" b WHERE b.bautotrno = a.autotrno) ORDER BY a.autotrno");
+                 + QStringLiteral(" b WHERE b.bautotrno = a.autotrno) ORDER BY a.autotrno"));
         // The adjusting voucher line is found only when its pay mode is the empty
         // text; otherwise its number and type stay empty.
         onYear(QStringLiteral("INSERT INTO ") + n.ledger
@@ -119,7 +119,7 @@ std::vector<Statement> statements(const Inputs &in)
                  + QStringLiteral(" m ON a.party = m.AutoTrNo JOIN ") + n.y("B_Mast")
                  + QStringLiteral(" b ON b.bautotrno = a.autotrno LEFT JOIN ") + n.y("mast_trm")
                  + QStringLiteral(" t ON t.mauto = b.trsubtrno AND t.autotrno = b.Autotrno AND t.modepay = '' WHERE ") + marked
-                 + partyKindCondition(in.partyKind) + pending + QStringLiteral(" ORDER BY a.autotrno, b.id");
+                 + partyKindCondition(in.partyKind) + pending + QStringLiteral(" ORDER BY a.autotrno, b.id"));
 
         if (in.summary) {
             // The summary shows a bill's AD adjustments with its other receipts: their
@@ -132,10 +132,10 @@ std::vector<Statement> statements(const Inputs &in)
                      + QStringLiteral(" THEN COALESCE(l.rec_amt, 0) ELSE 0 END) AS ad_amount, COALESCE(MIN(CASE WHEN NOT ")
                      + isAdVoucher(QStringLiteral("l")) + QStringLiteral(" THEN l.ID END), MIN(l.ID)) AS keep_id FROM ")
                      + n.ledger + QStringLiteral(" l WHERE l.advpay = 0 GROUP BY l.party, l.autotrno, l.bill_date HAVING MAX(")
-                     + isAdVoucher(QStringLiteral("l")) + QStringLiteral(") = 1");
+                     + isAdVoucher(QStringLiteral("l")) + QStringLiteral(") = 1"));
             onMaster(QStringLiteral("UPDATE ") + n.ledger + QStringLiteral(" l JOIN ") + merge
                      + QStringLiteral(" g ON l.ID = g.keep_id SET l.rec_amt = CASE WHEN ") + isAdVoucher(QStringLiteral("l"))
-                     + QStringLiteral(" THEN g.ad_amount ELSE COALESCE(l.rec_amt, 0) + g.ad_amount END");
+                     + QStringLiteral(" THEN g.ad_amount ELSE COALESCE(l.rec_amt, 0) + g.ad_amount END"));
             onMaster(QStringLiteral("DELETE l FROM ") + n.ledger + QStringLiteral(" l JOIN ") + merge
                      + QStringLiteral(" g ON l.party <=> g.party AND l.autotrno <=> g.autotrno AND l.bill_date <=> g.bill_date "
                                       "WHERE l.advpay = 0 AND l.ID <> g.keep_id AND ")
@@ -166,7 +166,7 @@ std::vector<Statement> statements(const Inputs &in)
                               "party, MAX(amount) - SUM(rec_amt) AS open_amount FROM ")
              + n.ledger + QStringLiteral(" WHERE advpay = 0 AND comp_auto = ") + n.comp
              + QStringLiteral(" GROUP BY party, autotrno HAVING MAX(amount) - SUM(rec_amt) > 0) open_bills GROUP BY party) o "
-                              "ON o.party = x.code WHERE x.amount - x.adjusted > 0");
+                              "ON o.party = x.code WHERE x.amount - x.adjusted > 0"));
 
     for (const char *column : {"REC_AMT", "TDSAMT", "KAPATAMT"})
         onMaster(QStringLiteral("UPDATE ") + n.ledger + QStringLiteral(" SET ") + QLatin1String(column)

@@ -56,6 +56,7 @@ protected:
         for (const char *t : {"Master", "A_Mast", "B_Mast", "mast_trm"})
             MainConn.execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         Conn.execute(QStringLiteral("TRUNCATE TABLE Ledger"));
+        Conn.execute(QStringLiteral("DELETE FROM PendLetter"));
         MainConn.execute(QStringLiteral(
             "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, FLGTYPE, branchstr) VALUES "
             "(11, 'D1', 'MEHTA STORES', 'R', NULL), (12, 'D2', 'SHAH AND SONS', 'R', 'B'), "
@@ -108,7 +109,8 @@ protected:
             out << r.value(0).toString() + u'=' + r.value(1).toString().trimmed();
         return out;
     }
-    void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
+    // Near the left edge, where a check box has its box and caption.
+    void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2)); }
 
     QStringList lookups;
     bool cancelLookup = false;
@@ -212,8 +214,8 @@ TEST_F(DtAskRepoTest, ExitSetsTheFlagAndEscDoesNot)
 {
     DtAskRepo::flgExit = 0;
     auto d = open("D");
-    QTest::keyClick(d.get(), Qt::Key_Escape);
-    EXPECT_FALSE(d->isVisible());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d.get(), Qt::Key_Escape);
+    EXPECT_TRUE(WidgetDriver::waitUntil([&] { return !d->isVisible(); }));
     EXPECT_EQ(DtAskRepo::flgExit, 0);
     auto e = open("D");
     click(e->CmdExit);
@@ -249,7 +251,7 @@ TEST_F(DtAskRepoTest, TheKeysOfTheRegisterBoxes)
 {
     MainConn.execute(QStringLiteral("INSERT INTO A_Mast (autotrno, bill_no, bill_date, party, bill_amt, rec_amt, purcflag) VALUES "
                                     "('24S0000001', 'A0001', '2024-01-01', 11, 1000, 400, 0)"));
-    MainConn.execute(QStringLiteral("INSERT INTO PendLetter (Header, Footer) VALUES ('Kindly pay', 'Thanking you')"));
+    Conn.execute(QStringLiteral("INSERT INTO PendLetter (Header, Footer) VALUES ('Kindly pay', 'Thanking you')"));
     auto d = open("D");
     d->DTPicker3->setValue(QDate(2024, 1, 31));
     // Summary first, then the letter: the letter wins.
@@ -271,7 +273,7 @@ TEST_F(DtAskRepoTest, TheKeysOfTheRegisterBoxes)
     // The monthly row: what is still to come on the bill.
     EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT rec_amt FROM Ledger WHERE autotrno = '24S0000001'")).toString(),
               QStringLiteral("600.00"));
-    EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT Header FROM PendLetter")).toString(), QStringLiteral("Kindly pay"));
+    EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT Header FROM PendLetter ORDER BY Autotrno DESC LIMIT 1")).toString(), QStringLiteral("Kindly pay"));
 }
 
 TEST_F(DtAskRepoTest, ACancelledLookupShowsNothingAndKeepsLedger)
@@ -382,7 +384,7 @@ TEST_F(DtAskRepoTest, TheRegistersAsPrinted)
                                     "('24B0000002001', '24B0000002', 11, 250, '2', 'BR', '2024-01-25', '')"));
     MainConn.execute(QStringLiteral("INSERT INTO B_Mast (Autotrno, trsubtrno, bautotrno, party, tr_date, plflag, rec_amt, tdsamt, "
                                     "kapatamt) VALUES ('24B0000001', '24B0000001001', '24S0000001', 11, '2024-01-20', 'P', 600, 0, 50)"));
-    MainConn.execute(QStringLiteral("INSERT INTO PendLetter (Header, Footer) VALUES ('Kindly pay the bills below', 'Thanking you')"));
+    Conn.execute(QStringLiteral("INSERT INTO PendLetter (Header, Footer) VALUES ('Kindly pay the bills below', 'Thanking you')"));
     auto d = open("D");
     d->DTPicker3->setValue(QDate(2024, 1, 31));
     click(d->CmdView);

@@ -62,7 +62,7 @@ TEST(DtAskRepoRulesTest, SlabBoxesAsTheOperatorLeavesThem)
 
 QString fieldOf(const ViewOutputs &o, int n)
 {
-    for (const Field &f : o.fields)
+    for (const DtAskRepoRules::Field &f : o.fields)
         if (f.number == n)
             return f.designer + u':' + f.text;
     return QStringLiteral("<unset>");
