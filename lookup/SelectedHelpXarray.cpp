@@ -145,7 +145,7 @@ void SelectedHelpXarray::showModal(const LookupKinds::Connections &connections, 
 
 void SelectedHelpXarray::Make_Query()
 {
-    const std::optional<XarrayKinds::Query> q = XarrayKinds::queryFor(h_.query.kind);
+    const std::optional<XarrayKinds::Query> q = XarrayKinds::queryFor(h_.query.kind, h_.query.reportPurpose);
     hasQuery_ = q.has_value();
     if (!q)
         return;

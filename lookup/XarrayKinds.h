@@ -10,14 +10,16 @@
 
 // The kinds of the older multi-select lookup SelectedHelpXarray: what each lists,
 // on which connection, under which titles, the grid's columns, and the statements
-// by which its View clears and sets the workstation's mark. The one kind is
-// "CATEGORY", the account groups whose ledgers the multiple balance update edits.
+// by which its View clears and sets the workstation's mark. The kinds are
+// "CATEGORY", the account groups whose ledgers the multiple balance update edits,
+// and "MASTER", the parties of an outstanding or ageing report.
 //
 // Unlike the kinds of SelectedHelpFilter, the query's first column is the mark
 // (the constant 0), and the row's key comes last.
 namespace XarrayKinds {
 
 inline const QString Category = QStringLiteral("CATEGORY");
+inline const QString Ledger = QStringLiteral("MASTER");
 
 struct Query {
     QString firstTitle;  // set by Make_Query, replaced by the grid's layout before the window shows
@@ -27,8 +29,11 @@ struct Query {
     int keyColumn = 4;   // the array column holding the row's key
 };
 
-// Nothing for a kind the dialog does not know.
-std::optional<Query> queryFor(const QString &kind);
+// Nothing for a kind the dialog does not know. The ledgers listed are those of
+// the report's side: payable ("P") for creditors ("C"), receivable ("R") for
+// debtors ("D") and the ageing report ("Aging"), every ledger for "O"; nothing for
+// another report.
+std::optional<Query> queryFor(const QString &kind, const QString &reportPurpose = QString());
 
 // The grid's columns: 0 the "Show" check box, 1 the code, 2 the name filling the
 // rest of `gridWidth` (twips), then hidden and locked columns up to 7.

@@ -1,6 +1,7 @@
 #include "RepForm.h"
 
 #include "common/Globals.h"
+#include "common/WorkTableLock.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/db/DbError.h"
@@ -148,6 +149,15 @@ bool RepForm::showReport(const ReportOpener &opener, QWidget *parent, const std:
     form.setWindowState(Qt::WindowMaximized);
     form.exec();
     return true;
+}
+
+bool RepForm::showReportFreeing(const ReportOpener &opener, QWidget *parent, WorkTableLock *lock)
+{
+    // Once the report has read the work tables (or failed to), other workstations may run theirs.
+    return showReport(opener, parent, [lock](bool) {
+        if (lock)
+            lock->release();
+    });
 }
 
 void RepForm::resizeEvent(QResizeEvent *event)

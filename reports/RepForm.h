@@ -9,6 +9,7 @@ class QPushButton;
 class ReportOpener;
 class ReportRegistry;
 class ReportViewer;
+class WorkTableLock;
 
 // The report viewer window: every report, register, return and document print
 // is shown here. The opener fills the report contract (ReportName and the rest),
@@ -38,6 +39,9 @@ public:
     // operator, so the caller frees its work-table lock there. True when shown.
     static bool showReport(const ReportOpener &opener, QWidget *parent,
                            const std::function<void(bool loaded)> &composed);
+    // The same, freeing the caller's work-table lock (none: nothing) once the
+    // report has read the tables.
+    static bool showReportFreeing(const ReportOpener &opener, QWidget *parent, WorkTableLock *lock);
 
     ReportViewer *viewer() const { return CRViewer91; }
 

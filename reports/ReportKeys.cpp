@@ -8,6 +8,7 @@
 #include "reports/MasterPrintBindings.h"
 #include "reports/LedgerBookBindings.h"
 #include "reports/MasterListBindings.h"
+#include "reports/OutstandingBindings.h"
 #include "reports/VoucherPrintBindings.h"
 #include "platform/report/ReportRegistry.h"
 #include "reports/ReportOpener.h"
@@ -68,11 +69,11 @@ constexpr KeyEntry Index[] = {
     {"FormMas", 1, "FormMas", false, MasterListBindings::bindFormMas},
     {"BillSeries", 1, "BillSeries", false, MasterListBindings::bindBillSeries},
     // Outstanding and ageing.
-    {"OutStandSum", 1, "OutStandSum", true, nullptr},
-    {"OutStandTemp", 1, "OutstandTemp", true, nullptr},
-    {"AgingRpt", 1, "AgingRpt", true, nullptr},
-    {"OutStandMonSum", 3, "OutStandMonSum", true, nullptr},
-    {"OutStandPend", 3, "OutStandPend", true, nullptr},
+    {"OutStandSum", 1, "OutStandSum", true, OutstandingBindings::bindOutStandSum},
+    {"OutStandTemp", 1, "OutstandTemp", true, OutstandingBindings::bindOutStandTemp},
+    {"AgingRpt", 1, "AgingRpt", true, OutstandingBindings::bindAgingRpt},
+    {"OutStandMonSum", 3, "OutStandMonSum", true, OutstandingBindings::bindOutStandMonSum},
+    {"OutStandPend", 3, "OutStandPend", true, OutstandingBindings::bindOutStandPend},
     // Document prints.
     {"InvoicePrint", 2, "InvoicePrint", true, DocumentPrintBindings::bindInvoicePrint},
     {"InvoicePrint1", 2, "InvoicePrint1", true, DocumentPrintBindings::bindInvoicePrint1},

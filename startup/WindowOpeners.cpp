@@ -22,6 +22,7 @@
 #include "bank/FrmBankRec.h"
 #include "common/Gates.h"
 #include "startup/MenuGate.h"
+#include "reports/outstanding/DtAskRepo.h"
 #include "reports/tradingreport/FrmReport.h"
 #include "vouchers/FrmTrAdj.h"
 #include "vouchers/FrmTransnew.h"
@@ -101,6 +102,8 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("FrmLedRep"), [] { FrmLedRep::showModal(Conn, MainConn); }},
         {QStringLiteral("FrmBankUnclear"), [] { showBankReconciliation(FrmBankRec::Mode::Uncleared); }},
         {QStringLiteral("FrmBankClear"), [] { showBankReconciliation(FrmBankRec::Mode::Cleared); }},
+        // Debtors, creditors and the ageing report.
+        {QStringLiteral("DtAskRepo"), [] { DtAskRepo::showModal(Conn, MainConn); }},
         // The trading report dialog, with its daily account book.
         {QStringLiteral("FrmReport"), &showTradingReport},
         {QStringLiteral("FrmTrAdj"), [] { WindowOpeners::showModal<FrmTrAdj>(MainConn); }},
