@@ -5,3 +5,12 @@
 
 -- The procedure the VAT tax form master's Delete checks.
 INSERT IGNORE INTO Rights (ProcNo, ProcName, ProcFlg) VALUES ('1.2.9.3', 'Form Master - Delete', 1);
+
+-- The save turn of the master database's own saves (the masters kept there):
+-- every save holds this one row's lock until it commits, and the server grants
+-- the lock in the order the saves asked for it.
+CREATE TABLE IF NOT EXISTS SaveTurn (
+  Id INT NOT NULL,
+  PRIMARY KEY (Id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+INSERT IGNORE INTO SaveTurn (Id) VALUES (1);
