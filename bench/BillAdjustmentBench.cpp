@@ -1,8 +1,10 @@
 // The bill page of a voucher line over a year of 10,000 and of 100,000 bills: a
 // line of 20 bill rows opened and saved (the stored rows out of their bills, the
-// new rows written and applied, kasar and TDS posted), beside the floor: one
-// set-based update giving the 20 bills the same received amounts. The time must
-// not grow with the bills: every bill is reached by its key.
+// new rows written and applied, kasar and TDS posted), beside the floor: the
+// same row changes written raw, in one transaction (the line's open mark and
+// stored rows deleted, the 20 rows inserted by one statement, the 20 bills and
+// the kasar ledger and party updated by one CASE each). The time must not grow
+// with the bills: every bill is reached by its key.
 
 #include "bench/BenchDb.h"
 #include "common/Globals.h"
@@ -79,47 +81,102 @@ void countStatements(benchmark::State &state, const std::function<void()> &unit)
     state.counters["statements"] = double(MainConn.statementLog().size());
 }
 
+// A receipt line of the year of that many bills, its 20 rows, and the kasar
+// ledger they post to.
+struct PageOfTwentyBills {
+    Line line;
+    AutoVoucherSettings settings;
+    Rows rows;
+    explicit PageOfTwentyBills(long long bills) : rows(twentyRows(bills))
+    {
+        useYear(bills);
+        line.type = QStringLiteral("BR");
+        line.voucherKey = QStringLiteral("24A0000001");
+        line.lineKey = QStringLiteral("24A0000001001");
+        line.date = QStringLiteral("10/06/2024");
+        line.party = 3;
+        line.amount = Decimal(5000);
+        settings.kapatAuto = 1;
+    }
+};
+
 }  // namespace
 
 void SaveLineOfTwentyBills(benchmark::State &state)
 {
     const long long bills = state.range(0);
-    useYear(bills);
-    Line line;
-    line.type = QStringLiteral("BR");
-    line.voucherKey = QStringLiteral("24A0000001");
-    line.lineKey = QStringLiteral("24A0000001001");
-    line.date = QStringLiteral("10/06/2024");
-    line.party = 3;
-    line.amount = Decimal(5000);
-    AutoVoucherSettings s;
-    s.kapatAuto = 1;
-    const Rows rows = twentyRows(bills);
+    const PageOfTwentyBills page(bills);
+    const Line &line = page.line;
     for (auto _ : state)
         countStatements(state, [&] {
             openLine(MainConn, line.voucherKey, line.lineKey);
-            saveLine(MainConn, line, rows, s);
+            saveLine(MainConn, line, page.rows, page.settings);
         });
     state.counters["bills"] = double(bills);
 }
 BENCHMARK(SaveLineOfTwentyBills)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The floor: the same 20 bills' received amounts moved by one statement.
+namespace {
+
+// The same row changes as the page's Save after its opening, with every value
+// in hand: what no way of saving the page can do with less.
+void floorOfTheSave(long long bills)
+{
+    QString billCases, values;
+    QStringList keys;
+    for (int n = 1; n <= 20; ++n) {
+        const QString key = billKey(bills, n);
+        billCases += QStringLiteral(" WHEN '%1' THEN %2.50").arg(key).arg(101 + n);
+        keys << u'\'' + key + u'\'';
+        values += QStringLiteral("%1('24A0000001', '2024-06-10', 3, '%2', 'S%3', 'P', '24A0000001001', %4.50, 1.00, 0.00, 'C', '')")
+                      .arg(n == 1 ? QString() : QStringLiteral(", "), key)
+                      .arg(n)
+                      .arg(100 + n);
+    }
+    Transaction t(MainConn);
+    MainConn.executeEach(QStringLiteral("DELETE FROM B_MastOpen WHERE trsubtrno = '24A0000001001';\n"
+                                        "DELETE FROM b_mast WHERE trsubtrno = '24A0000001001';\n"
+                                        "INSERT INTO b_mast (Autotrno, tr_date, party, bautotrno, bill_no, plflag, trsubtrno, "
+                                        "rec_amt, kapatamt, tdsamt, EntryType, cheque) VALUES ")
+                         + values + QStringLiteral(";\nUPDATE A_Mast SET rec_amt = ROUND(rec_amt + CASE autotrno") + billCases
+                         + QStringLiteral(" END, 2) WHERE autotrno IN (") + keys.join(u',')
+                         + QStringLiteral(");\nUPDATE master SET cl_bal = ROUND(cl_bal + CASE autotrno WHEN 1 THEN 0 WHEN 3 "
+                                          "THEN 0 END, 2) WHERE autotrno IN (1, 3)"));
+    t.commit();
+}
+
+}  // namespace
+
+// The floor alone, for the figures of earlier runs.
 void FloorOneSetBasedUpdate(benchmark::State &state)
 {
     const long long bills = state.range(0);
-    useYear(bills);
-    QString cases;
-    QStringList keys;
-    for (int n = 1; n <= 20; ++n) {
-        cases += QStringLiteral(" WHEN '%1' THEN %2.50").arg(billKey(bills, n)).arg(101 + n);
-        keys << u'\'' + billKey(bills, n) + u'\'';
+    const Line line = PageOfTwentyBills(bills).line;
+    for (auto _ : state) {
+        state.PauseTiming();
+        openLine(MainConn, line.voucherKey, line.lineKey);
+        state.ResumeTiming();
+        countStatements(state, [&] { floorOfTheSave(bills); });
     }
-    for (auto _ : state)
-        countStatements(state, [&] {
-            MainConn.execute(QStringLiteral("UPDATE A_Mast SET rec_amt = ROUND(rec_amt + CASE autotrno") + cases
-                             + QStringLiteral(" END, 2) WHERE autotrno IN (") + keys.join(u',') + u')');
-        });
     state.counters["bills"] = double(bills);
 }
 BENCHMARK(FloorOneSetBasedUpdate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The page's Save and its floor taken in turn, each after the line's opening:
+// times_floor is the figure to read, at 10,000 bills and at 100,000.
+void SaveLineBesideFloor(benchmark::State &state)
+{
+    const long long bills = state.range(0);
+    const PageOfTwentyBills page(bills);
+    const Line &line = page.line;
+    BenchDb::BesideFloor f;
+    for (auto _ : state) {
+        openLine(MainConn, line.voucherKey, line.lineKey);
+        f.work([&] { saveLine(MainConn, line, page.rows, page.settings); });
+        openLine(MainConn, line.voucherKey, line.lineKey);
+        f.floor([&] { floorOfTheSave(bills); });
+    }
+    f.report(state);
+    state.counters["bills"] = double(bills);
+}
+BENCHMARK(SaveLineBesideFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(200);

@@ -10,6 +10,12 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -110,10 +116,9 @@ void SetBasedBalancesOfTheSameDocuments(benchmark::State &state)
 }
 BENCHMARK(SetBasedBalancesOfTheSameDocuments)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The balance checks (ledgers, stock, bills) over a year of 100,000 invoices of
-// two lines each and 20,000 cash vouchers, beside the floor: one query that only
-// sums the same invoices' postings per ledger.
-void BalanceChecksOfAYearOf100000Documents(benchmark::State &state)
+// A year of 100,000 invoices of two lines each (CGST and SGST) and 20,000 cash
+// receipts over 200 parties, added to the year once.
+void yearOf100000Documents()
 {
     year();
     const long long have = MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Mast")).toLongLong();
@@ -129,6 +134,12 @@ void BalanceChecksOfAYearOf100000Documents(benchmark::State &state)
         MainConn.execute(QStringLiteral("INSERT INTO TranEntry (EntryType, TrNo, TrDate, PartyAuto, LedgerAuto, Amount) "
                                         "SELECT 'CR', seq, '2024-08-01', 101 + seq % 200, 3, 50 FROM seq_1_to_20000"));
     }
+}
+
+// The balance checks (ledgers, stock, bills) over the year of 100,000 documents.
+void BalanceChecksOfAYearOf100000Documents(benchmark::State &state)
+{
+    yearOf100000Documents();
     for (auto _ : state) {
         benchmark::DoNotOptimize(ledgerBalanceDifferences(MainConn, YearContext::current()));
         benchmark::DoNotOptimize(itemStockDifferences(MainConn));
@@ -148,5 +159,96 @@ void OneSetBasedPassOverTheSameYear(benchmark::State &state)
             "JOIN FormMast f ON f.AutoTrNo = l.TaxAuto) p GROUP BY ledger")));
 }
 BENCHMARK(OneSetBasedPassOverTheSameYear)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The ledger balance check beside its floor, taken in turn over the same year:
+// one set-based pass that reads each table holding the year's documents once
+// (the invoices, their lines with their rate, the cash receipts), sums the
+// postings per ledger and compares them with Master. times_floor is the figure
+// to read.
+void LedgerBalanceCheckBesideFloor(benchmark::State &state)
+{
+    yearOf100000Documents();
+    const QString onePass = QStringLiteral(
+        "SELECT m.AutoTrNo AS ledger, m.CL_BAL AS stored, IFNULL(m.OP_BAL, 0) + IFNULL(p.total, 0) AS expected FROM Master m "
+        "LEFT JOIN (SELECT ledger, SUM(amount) AS total FROM ("
+        "SELECT IF(k.n = 0, h.PartyAuto, h.AcAuto) AS ledger, SUM(IF(k.n = 0, h.NetAmount, -h.NetAmount)) AS amount "
+        "FROM Inv_Mast h JOIN (SELECT 0 AS n UNION ALL SELECT 1) k GROUP BY ledger "
+        "UNION ALL SELECT CASE k.n WHEN 0 THEN f.Party_Autotrno WHEN 1 THEN f.Party_Autotrno1 ELSE h.AcAuto END, "
+        "SUM(CASE k.n WHEN 0 THEN -l.TaxAmt1 WHEN 1 THEN -l.TaxAmt2 ELSE l.TaxAmt1 + l.TaxAmt2 END) FROM Inv_Sub l "
+        "JOIN Inv_Mast h ON h.Autotrno = l.MainAuto JOIN FormMast f ON f.AutoTrNo = l.TaxAuto "
+        "JOIN (SELECT 0 AS n UNION ALL SELECT 1 UNION ALL SELECT 2) k GROUP BY 1 "
+        "UNION ALL SELECT IF(k.n = 0, PartyAuto, LedgerAuto), SUM(IF(k.n = 0, -Amount, Amount)) FROM TranEntry "
+        "JOIN (SELECT 0 AS n UNION ALL SELECT 1) k GROUP BY 1) AS postings GROUP BY ledger) AS p ON p.ledger = m.AutoTrNo "
+        "WHERE m.CL_BAL IS NULL OR m.CL_BAL <> IFNULL(m.OP_BAL, 0) + IFNULL(p.total, 0)");
+    const YearContext context = YearContext::current();
+    BenchDb::BesideFloor f;
+    for (auto _ : state) {
+        f.work([&] { benchmark::DoNotOptimize(ledgerBalanceDifferences(MainConn, context)); });
+        f.floor([&] { benchmark::DoNotOptimize(MainConn.fetch(onePass)); });
+    }
+    f.report(state);
+    state.counters["documents"] = double(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Mast")).toLongLong());
+}
+BENCHMARK(LedgerBalanceCheckBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Sixteen workstations saving at full speed, each a document of 20 lines that
+// posts to two shared ledgers and its party: every save waits for the year's
+// turn. The counters: how long a save took from its start to its commit, wait
+// included (p50, p90, p99, max, in milliseconds), and how many were refused.
+void SixteenWorkstationsSaving(benchmark::State &state)
+{
+    year();
+    constexpr int Workstations = 16;
+    const int saves = int(state.range(0));
+    std::vector<double> took;
+    std::atomic<int> refused = 0;
+    for (auto _ : state) {
+        std::vector<std::vector<double>> times(Workstations);
+        std::vector<std::thread> workstations;
+        std::atomic<int> ready = 0;
+        for (int w = 0; w < Workstations; ++w) {
+            workstations.emplace_back([&, w] {
+                Connection c;
+                c.open(BenchDb::serverConnectionString(year().name));
+                ++ready;
+                while (ready < Workstations)
+                    std::this_thread::yield();
+                for (int i = 0; i < saves; ++i) {
+                    const auto start = std::chrono::steady_clock::now();
+                    try {
+                        runDocumentSave(c, [&](DocumentSave &) {
+                            QStringList lines;
+                            for (int l = 1; l <= 20; ++l)
+                                lines << QStringLiteral("(%1, %2, 2, 100, 2, 9, 9)").arg(900000 + w).arg(l);
+                            c.execute(QStringLiteral("INSERT INTO Inv_Sub (MainAuto, ItemAuto, Qty, Amount, TaxAuto, TaxAmt1, "
+                                                     "TaxAmt2) VALUES ")
+                                      + lines.join(u','));
+                            c.execute(QStringLiteral("UPDATE master SET cl_bal = cl_bal + CASE autotrno WHEN 5 THEN -180 WHEN 6 "
+                                                     "THEN -180 ELSE 360 END WHERE autotrno IN (5, 6, %1)")
+                                          .arg(101 + w));
+                        });
+                    } catch (const TurnRefused &) {
+                        ++refused;
+                    }
+                    times[size_t(w)].push_back(
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                }
+            });
+        }
+        for (auto &t : workstations)
+            t.join();
+        for (const auto &t : times)
+            took.insert(took.end(), t.begin(), t.end());
+    }
+    std::sort(took.begin(), took.end());
+    auto percentile = [&](double p) { return took.empty() ? 0.0 : took[std::min(took.size() - 1, size_t(p * double(took.size())))]; };
+    state.counters["p50_ms"] = percentile(0.50);
+    state.counters["p90_ms"] = percentile(0.90);
+    state.counters["p99_ms"] = percentile(0.99);
+    state.counters["max_ms"] = took.empty() ? 0.0 : took.back();
+    state.counters["saves"] = double(took.size());
+    state.counters["refused"] = double(refused);
+}
+BENCHMARK(SixteenWorkstationsSaving)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -71,13 +71,34 @@ QString n(int v)
     return QString::number(v);
 }
 
-// One source of postings summed per ledger: "SELECT ledger, SUM(amount) ... GROUP
-// BY ledger". Each source is summed on its own before the sources are joined, so
-// the union carries a row per ledger and source, not a row per document line.
-QString summed(const QString &ledger, const QString &amount, const QString &from)
+// The numbers 0 to count - 1 as rows of "n": joined to a table, they give each of
+// its rows once per posting it makes, so that the table is read once for all.
+QString postingsOfEachRow(int count)
 {
-    return QStringLiteral("SELECT ") + ledger + QStringLiteral(" AS ledger, SUM(") + amount + QStringLiteral(") AS amount")
-           + from + QStringLiteral(" GROUP BY ") + ledger;
+    QStringList numbers;
+    for (int i = 0; i < count; ++i)
+        numbers << QStringLiteral("SELECT %1 AS n").arg(i);
+    return u'(' + numbers.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") k");
+}
+
+// One reading of a table's rows, each row making the postings listed (a ledger
+// and an amount each; a Null ledger posts nothing), summed per ledger and
+// posting: the same rows as one sum per ledger for each posting on its own.
+struct Posting {
+    QString ledger;
+    QString amount;
+};
+QString summedOnce(const std::vector<Posting> &postings, const QString &from, const QString &where = QString())
+{
+    QString ledger = QStringLiteral("CASE k.n");
+    QString amount = QStringLiteral("CASE k.n");
+    for (size_t i = 0; i < postings.size(); ++i) {
+        ledger += QStringLiteral(" WHEN %1 THEN ").arg(i) + postings[i].ledger;
+        amount += QStringLiteral(" WHEN %1 THEN ").arg(i) + postings[i].amount;
+    }
+    return QStringLiteral("SELECT ") + ledger + QStringLiteral(" END AS ledger, SUM(") + amount + QStringLiteral(" END) AS amount")
+           + from + QStringLiteral(" JOIN ") + postingsOfEachRow(int(postings.size())) + where
+           + QStringLiteral(" GROUP BY 1, k.n");
 }
 
 }  // namespace
@@ -85,58 +106,68 @@ QString summed(const QString &ledger, const QString &amount, const QString &from
 QString documentPostingsQuery(const AdjustmentLedgers &special)
 {
     QStringList parts;
+    const char *rateLedgers[] = {"Party_Autotrno", "Party_Autotrno1", "Party_Autotrno2", "Party_Autotrno3"};
     for (const TradingTable &t : tradingTables) {
         const QString h = QString::fromLatin1(t.header);
         const QString l = QString::fromLatin1(t.lines);
-        const int s = t.partySign;
-        parts << summed(QStringLiteral("PartyAuto"), QStringLiteral("%1 * NetAmount").arg(n(s)), QStringLiteral(" FROM ") + h);
-        parts << summed(QStringLiteral("AcAuto"), QStringLiteral("%1 * NetAmount").arg(n(-s)), QStringLiteral(" FROM ") + h);
-        const char *rateLedgers[] = {"Party_Autotrno", "Party_Autotrno1", "Party_Autotrno2", "Party_Autotrno3"};
-        for (int k = 0; k < 4; ++k) {
-            const QString ledger = QString::fromLatin1(rateLedgers[k]);
-            const QString from = QStringLiteral(" FROM %1 l JOIN %2 h ON h.Autotrno = l.MainAuto JOIN FormMast f ON "
-                                                "f.AutoTrNo = l.TaxAuto WHERE f.%3 > 0")
-                                     .arg(l, h, ledger);
-            const QString amount = QStringLiteral("IFNULL(l.TaxAmt%1, 0)").arg(k + 1);
-            parts << summed(QStringLiteral("f.") + ledger, n(-s) + QStringLiteral(" * ") + amount, from);
-            parts << summed(QStringLiteral("h.AcAuto"), n(s) + QStringLiteral(" * ") + amount, from);
-        }
+        const QString s = n(t.partySign);
+        const QString minusS = n(-t.partySign);
+        // The header: the party and the account by the net amount, and each of
+        // the six other-tax slots whose tax names a ledger, between that ledger
+        // and the account.
+        std::vector<Posting> header{{QStringLiteral("h.PartyAuto"), s + QStringLiteral(" * h.NetAmount")},
+                                    {QStringLiteral("h.AcAuto"), minusS + QStringLiteral(" * h.NetAmount")}};
+        QString slots;
         for (int slot = 1; slot <= 6; ++slot) {
-            const QString from = QStringLiteral(" FROM %1 h JOIN INVTAX t ON t.Autotrno = h.T%2Auto WHERE t.party_autotrno > 0")
-                                     .arg(h, n(slot));
-            const QString amount = QStringLiteral("h.T%1AMT").arg(n(slot));
-            parts << summed(QStringLiteral("t.party_autotrno"), n(-s) + QStringLiteral(" * ") + amount, from);
-            parts << summed(QStringLiteral("h.AcAuto"), n(s) + QStringLiteral(" * ") + amount, from);
+            const QString t = QStringLiteral("t%1").arg(slot);
+            const QString amount = QStringLiteral("h.T%1AMT").arg(slot);
+            header.push_back({t + QStringLiteral(".party_autotrno"), minusS + QStringLiteral(" * ") + amount});
+            header.push_back({QStringLiteral("IF(%1.party_autotrno IS NULL, NULL, h.AcAuto)").arg(t),
+                              s + QStringLiteral(" * ") + amount});
+            slots += QStringLiteral(" LEFT JOIN INVTAX %1 ON %1.Autotrno = h.T%2Auto AND %1.party_autotrno > 0").arg(t).arg(slot);
         }
+        parts << summedOnce(header, QStringLiteral(" FROM ") + h + QStringLiteral(" h") + slots);
+        // The lines: each tax of the line's rate that names a ledger, between
+        // that ledger and the document's account.
+        std::vector<Posting> lines;
+        for (int k = 0; k < 4; ++k) {
+            const QString ledger = QStringLiteral("f.") + QString::fromLatin1(rateLedgers[k]);
+            const QString amount = QStringLiteral("IFNULL(l.TaxAmt%1, 0)").arg(k + 1);
+            lines.push_back({QStringLiteral("IF(%1 > 0, %1, NULL)").arg(ledger), minusS + QStringLiteral(" * ") + amount});
+            lines.push_back({QStringLiteral("IF(%1 > 0, h.AcAuto, NULL)").arg(ledger), s + QStringLiteral(" * ") + amount});
+        }
+        parts << summedOnce(lines, QStringLiteral(" FROM %1 l JOIN %2 h ON h.Autotrno = l.MainAuto JOIN FormMast f ON "
+                                                  "f.AutoTrNo = l.TaxAuto")
+                                       .arg(l, h));
     }
-    parts << summed(QStringLiteral("PartyAuto"), QStringLiteral("-AMOUNT"), QStringLiteral(" FROM PurMast"));
-    parts << summed(QStringLiteral("AcAuto"), QStringLiteral("AMOUNT"), QStringLiteral(" FROM PurMast"));
+    parts << summedOnce({{QStringLiteral("PartyAuto"), QStringLiteral("-AMOUNT")}, {QStringLiteral("AcAuto"), QStringLiteral("AMOUNT")}},
+                        QStringLiteral(" FROM PurMast"));
     const QString payment = QStringLiteral("CASE WHEN EntryType IN ('CP','BP','JP') THEN 1 ELSE -1 END");
-    parts << summed(QStringLiteral("PartyAuto"), payment + QStringLiteral(" * IFNULL(Amount, 0)"), QStringLiteral(" FROM TranEntry"));
-    parts << summed(QStringLiteral("LedgerAuto"), QStringLiteral("-") + payment + QStringLiteral(" * IFNULL(Amount, 0)"),
-                    QStringLiteral(" FROM TranEntry"));
-    // The kasar and TDS of bill adjustments (a bare number after GROUP BY would
-    // name a column, so the fixed ledgers are written as expressions): a receipt's ("C") move from the party
-    // to the kasar and TDS ledgers, a payment's ("D") back; a journal line's none.
+    parts << summedOnce({{QStringLiteral("PartyAuto"), payment + QStringLiteral(" * IFNULL(Amount, 0)")},
+                         {QStringLiteral("LedgerAuto"), QStringLiteral("-") + payment + QStringLiteral(" * IFNULL(Amount, 0)")}},
+                        QStringLiteral(" FROM TranEntry"));
+    // The kasar and TDS of bill adjustments: a receipt's ("C") move from the
+    // party to the kasar and TDS ledgers, a payment's ("D") back; a journal
+    // line's none.
     const QString side = QStringLiteral("CASE EntryType WHEN 'C' THEN 1 WHEN 'D' THEN -1 ELSE 0 END");
-    const QString adjustments = QStringLiteral(" FROM B_Mast WHERE EntryType IN ('C','D')");
+    std::vector<Posting> adjustments;
     if (special.kapatAuto != 0)
-        parts << summed(QStringLiteral("CAST(%1 AS SIGNED)").arg(special.kapatAuto), side + QStringLiteral(" * IFNULL(kapatamt, 0)"), adjustments);
+        adjustments.push_back({QStringLiteral("CAST(%1 AS SIGNED)").arg(special.kapatAuto), side + QStringLiteral(" * IFNULL(kapatamt, 0)")});
     if (special.tdsAuto != 0)
-        parts << summed(QStringLiteral("CAST(%1 AS SIGNED)").arg(special.tdsAuto), side + QStringLiteral(" * IFNULL(tdsamt, 0)"), adjustments);
-    parts << summed(QStringLiteral("party"), QStringLiteral("-") + side + QStringLiteral(" * (IFNULL(kapatamt, 0) + IFNULL(tdsamt, 0))"),
-                    adjustments);
+        adjustments.push_back({QStringLiteral("CAST(%1 AS SIGNED)").arg(special.tdsAuto), side + QStringLiteral(" * IFNULL(tdsamt, 0)")});
+    adjustments.push_back({QStringLiteral("party"),
+                           QStringLiteral("-") + side + QStringLiteral(" * (IFNULL(kapatamt, 0) + IFNULL(tdsamt, 0))")});
+    parts << summedOnce(adjustments, QStringLiteral(" FROM B_Mast"), QStringLiteral(" WHERE EntryType IN ('C','D')"));
     // Multi-line vouchers: a bank or cash voucher's header ledger (cr_acc, else
     // db_acc) takes the whole amount, receipts raising it; every line of a voucher
     // that is no automatic journal moves its own ledger, only "C" lowering it. A
     // voucher an unfinished edit holds is out of its ledgers until its Save or
     // Cancel, and shows here until then.
-    parts << summed(QStringLiteral("IFNULL(cr_acc, db_acc)"),
-                    QStringLiteral("CASE WHEN typetra IN ('BR','CR') THEN 1 ELSE -1 END * ABS(IFNULL(amount, 0))"),
-                    QStringLiteral(" FROM mast_tra WHERE typetra IS NOT NULL AND CHAR_LENGTH(typetra) > 0 AND typetra <> 'MJ'"));
-    parts << summed(QStringLiteral("code"),
-                    QStringLiteral("CASE WHEN BINARY crdb = 'C' THEN -1 ELSE 1 END * IFNULL(amount, 0)"),
-                    QStringLiteral(" FROM mast_trm WHERE autotrno IS NULL OR LEFT(autotrno, 1) NOT IN ('K', 'T')"));
+    parts << QStringLiteral("SELECT IFNULL(cr_acc, db_acc) AS ledger, SUM(CASE WHEN typetra IN ('BR','CR') THEN 1 ELSE -1 END * "
+                            "ABS(IFNULL(amount, 0))) AS amount FROM mast_tra WHERE typetra IS NOT NULL AND "
+                            "CHAR_LENGTH(typetra) > 0 AND typetra <> 'MJ' GROUP BY 1");
+    parts << QStringLiteral("SELECT code AS ledger, SUM(CASE WHEN BINARY crdb = 'C' THEN -1 ELSE 1 END * IFNULL(amount, 0)) AS amount "
+                            "FROM mast_trm WHERE autotrno IS NULL OR LEFT(autotrno, 1) NOT IN ('K', 'T') GROUP BY 1");
     return parts.join(QStringLiteral(" UNION ALL "));
 }
 
@@ -159,17 +190,30 @@ QStringList ledgerBalanceDifferences(Connection &year, const YearContext &contex
 
 QStringList ledgerBalanceDifferences(Connection &year, const AdjustmentLedgers &special)
 {
-    QStringList out = differenceLines(year.fetch(
-        QStringLiteral("SELECT m.AutoTrNo AS ledger, m.CL_BAL AS stored, IFNULL(m.OP_BAL, 0) + IFNULL(p.total, 0) AS expected "
-                       "FROM Master m LEFT JOIN (SELECT ledger, SUM(amount) AS total FROM (")
-        + documentPostingsQuery(special)
-        + QStringLiteral(") AS postings GROUP BY ledger) AS p ON p.ledger = m.AutoTrNo "
-                         "WHERE m.CL_BAL IS NULL OR m.CL_BAL <> IFNULL(m.OP_BAL, 0) + IFNULL(p.total, 0)")));
-    // Postings to a ledger that Master does not hold reach no balance at all: the
-    // join above from Master cannot see them.
-    out << differenceLines(year.fetch(QStringLiteral("SELECT p.ledger AS missing_ledger, SUM(p.amount) AS posted FROM (") + documentPostingsQuery(special)
-                            + QStringLiteral(") AS p LEFT JOIN Master m ON m.AutoTrNo = p.ledger WHERE p.ledger IS NOT NULL "
-                                             "AND m.AutoTrNo IS NULL GROUP BY p.ledger HAVING SUM(ABS(p.amount)) <> 0")));
+    // The documents' postings are summed per ledger once, into a table of the
+    // session's own that both comparisons read: with Master, and for the ledgers
+    // Master does not hold, which no balance shows.
+    const QString table = QStringLiteral("BalanceCheckPostings");
+    year.execute(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + table);
+    year.execute(QStringLiteral("CREATE TEMPORARY TABLE ") + table
+                 + QStringLiteral(" (PRIMARY KEY (ledger)) SELECT ledger, SUM(amount) AS total, SUM(ABS(amount)) AS moved FROM (")
+                 + documentPostingsQuery(special) + QStringLiteral(") AS postings WHERE ledger IS NOT NULL GROUP BY ledger"));
+    QStringList out;
+    try {
+        out << differenceLines(year.fetch(
+            QStringLiteral("SELECT m.AutoTrNo AS ledger, m.CL_BAL AS stored, IFNULL(m.OP_BAL, 0) + IFNULL(p.total, 0) AS expected "
+                           "FROM Master m LEFT JOIN ")
+            + table
+            + QStringLiteral(" p ON p.ledger = m.AutoTrNo WHERE m.CL_BAL IS NULL OR m.CL_BAL <> IFNULL(m.OP_BAL, 0) + "
+                             "IFNULL(p.total, 0)")));
+        out << differenceLines(year.fetch(QStringLiteral("SELECT p.ledger AS missing_ledger, p.total AS posted FROM ") + table
+                                          + QStringLiteral(" p LEFT JOIN Master m ON m.AutoTrNo = p.ledger "
+                                                           "WHERE m.AutoTrNo IS NULL AND p.moved <> 0")));
+    } catch (...) {
+        year.execute(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + table);
+        throw;
+    }
+    year.execute(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + table);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "DocumentSave.h"
 
 #include "platform/MessageLayer.h"
+#include "platform/WaitNotice.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
@@ -8,13 +9,16 @@
 #include <QHash>
 #include <QThread>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 namespace {
 
+// A connection is worked from one thread: each thread keeps its own saves.
 QHash<Connection *, DocumentSave *> &running()
 {
-    static QHash<Connection *, DocumentSave *> saves;
+    thread_local QHash<Connection *, DocumentSave *> saves;
     return saves;
 }
 
@@ -27,11 +31,69 @@ QString lockName(Connection &c, const QString &sequence)
 
 int &turnWaitSeconds()
 {
-    static int seconds = 5;
+    static int seconds = 120;
     return seconds;
 }
 
 const QString TurnName = QStringLiteral("posting");
+
+// How long a save waits for the turn before the operator is told that it waits.
+constexpr int FirstWaitSeconds = 1;
+
+const QString WaitingNotice = QStringLiteral("waiting for another workstation");
+
+constexpr int LockWaitTimeout = 1205;
+constexpr int NoSuchTable = 1146;
+
+// The year's turn is the lock of the one row of SaveTurn, taken by an update
+// that changes nothing, in the call that opens the save's transaction. The
+// server queues the saves asking for a row's lock and grants it in the order
+// they asked, so no save waits behind others that came after it (one still
+// waiting after a second asks again, told that it waits, behind those that came
+// meanwhile). The turn's named lock is taken once the row is held (it is then
+// free but for the instant between another save's commit and its release in
+// the same call) and marks a save in progress to whoever looks, as it always has.
+QString turnStatements(const QString &lockName)
+{
+    return QStringLiteral("UPDATE SaveTurn SET Id = Id WHERE Id = 1;\nDO GET_LOCK(") + SqlText::quote(lockName)
+           + QStringLiteral(", 30)");
+}
+
+// The driver gives no error number for a statement after the first of a call
+// (the turn's statements follow the one that opens the transaction): the
+// server's words tell the failure then.
+bool waitRanOut(const DbError &e)
+{
+    return e.nativeCode() == LockWaitTimeout || e.description().contains(QLatin1String("Lock wait timeout exceeded"));
+}
+
+// The turn's read or statements failed for want of the turn's table: a year
+// not yet brought up to date by "Update Database".
+bool noTurnRow(const DbError &e)
+{
+    return (e.nativeCode() == NoSuchTable || e.nativeCode() == 0)
+           && e.description().contains(QLatin1String("saveturn' doesn't exist"), Qt::CaseInsensitive);
+}
+
+// Runs the step that waits for the turn, first for a second; when that runs
+// out the operator is told that the save waits, and the step waits again, for
+// the rest of the time a save may wait, behind the saves that asked meanwhile.
+template <typename Step>
+auto waitTelling(Step step) -> decltype(step(1))
+{
+    const int first = std::min(FirstWaitSeconds, turnWaitSeconds());
+    try {
+        return step(first);
+    } catch (const DbError &e) {
+        if (!waitRanOut(e) || turnWaitSeconds() <= first)
+            throw;
+    }
+    WaitNotice::show(WaitingNotice);
+    struct TakeDown {
+        ~TakeDown() { WaitNotice::show(QString()); }
+    } takeDown;
+    return step(turnWaitSeconds() - first);
+}
 
 QString releaseStatement(const QString &lockName)
 {
@@ -50,24 +112,67 @@ DocumentSave::DocumentSave(Connection &connection, Turn turn) : connection_(&con
     outer_ = running().value(connection_, nullptr);
     // Saves of one year take their turn: a save is a few milliseconds of
     // statements, and in turn no two of them can deadlock over the ledgers and
-    // items they both post to.
-    if (!outer_) {
-        if (turn == Turn::AtStart)
-            lockNumbering(TurnName);
-        else
-            turnPending_ = true;
-    }
+    // items they both post to. The turn is a row lock, which lasts as long as
+    // the transaction: it is taken inside it.
+    connection_->beginTrans();
+    running().insert(connection_, this);
+    if (outer_)
+        return;
+    turnPending_ = true;
+    if (turn == Turn::WithFirstRead)
+        return;
     try {
-        connection_->beginTrans();
+        takeTurn();
     } catch (...) {
-        releaseLocks();
+        leave();
         throw;
     }
-    running().insert(connection_, this);
+}
+
+void DocumentSave::takeTurn()
+{
+    const QString name = lockName(*connection_, TurnName);
+    std::vector<long long> counts;
+    try {
+        counts = waitTelling([&](int seconds) {
+            return connection_->executeEach(QStringLiteral("SET STATEMENT innodb_lock_wait_timeout = ") + QString::number(seconds)
+                                            + QStringLiteral(" FOR ") + turnStatements(name));
+        });
+    } catch (const DbError &e) {
+        if (waitRanOut(e))
+            refuseWithoutTurn(true);
+        if (!noTurnRow(e))
+            throw;
+    }
+    if (counts.empty() || counts.front() == 0)
+        takeTurnByNameOnly();
+    turnPending_ = false;
+    if (!locks_.contains(name))
+        locks_ << name;
+}
+
+void DocumentSave::takeTurnByNameOnly()
+{
+    // Without the turn's row the saves take their turn by the named lock alone,
+    // as they did before the row: the server grants it in no particular order.
+    const QString name = lockName(*connection_, TurnName);
+    const DbValue got = connection_->scalar(QStringLiteral("SELECT GET_LOCK(") + SqlText::quote(name) + u','
+                                            + QString::number(turnWaitSeconds()) + u')');
+    if (got.toInt() != 1)
+        refuseWithoutTurn(true);
+    locks_ << name;
 }
 
 DocumentSave::~DocumentSave()
 {
+    leave();
+}
+
+void DocumentSave::leave()
+{
+    if (left_)
+        return;
+    left_ = true;
     if (outer_)
         running().insert(connection_, outer_);
     else
@@ -78,8 +183,8 @@ DocumentSave::~DocumentSave()
         } catch (...) {
         }
     }
-    // A first read that failed after taking the turn left it held.
-    if (turnPending_)
+    // A first read that failed may have taken the turn's named lock.
+    if (turnPending_ && !outer_)
         locks_ << lockName(*connection_, TurnName);
     releaseLocks();
 }
@@ -102,20 +207,17 @@ void DocumentSave::lockNumbering(const QString &sequence)
     const QString name = lockName(*connection_, sequence);
     if (locks_.contains(name))
         return;
-    const bool turn = sequence == TurnName;
-    const int wait = turn ? turnWaitSeconds() : 30;
-    const DbValue got = connection_->scalar(QStringLiteral("SELECT GET_LOCK(") + SqlText::quote(name) + u','
-                                            + QString::number(wait) + u')');
+    const DbValue got = connection_->scalar(QStringLiteral("SELECT GET_LOCK(") + SqlText::quote(name) + QStringLiteral(", 30)"));
     if (got.toInt() != 1)
-        refuseWithoutTurn(turn);
+        refuseWithoutTurn(false);
     locks_ << name;
 }
 
 void DocumentSave::refuseWithoutTurn(bool turn)
 {
-    // The year's turn is held for the few milliseconds of a save: waiting longer
-    // than a few seconds means another workstation is stuck or running something
-    // long, and the operator is told at once rather than kept waiting.
+    // The year's turn is held for the few milliseconds of a save, and the saves
+    // waiting for it are served in turn: a wait this long means another
+    // workstation is stuck or running something long.
     throw TurnRefused(DbError::GeneralFailure,
                   turn ? QStringLiteral("Another workstation is saving a document of this year. Please try again "
                                         "in a moment.")
@@ -131,6 +233,17 @@ QString DocumentSave::turnExpression() const
            + QString::number(turnWaitSeconds()) + u')';
 }
 
+ResultData DocumentSave::fetchTakingTurn(const QString &sql)
+{
+    if (!turnPending_)
+        return connection_->fetch(sql);
+    // The turn is taken by the statements that take it at a save's start, in
+    // the call that opens the transaction; the read then runs with the turn held.
+    const QString expression = turnExpression();
+    takeTurn();
+    return connection_->fetch(QString(sql).replace(expression, QStringLiteral("1")));
+}
+
 void DocumentSave::turnTaken(const DbValue &answer)
 {
     if (!turnPending_)
@@ -138,7 +251,9 @@ void DocumentSave::turnTaken(const DbValue &answer)
     turnPending_ = false;
     if (answer.toInt() != 1)
         refuseWithoutTurn(true);
-    locks_ << lockName(*connection_, TurnName);
+    const QString name = lockName(*connection_, TurnName);
+    if (!locks_.contains(name))
+        locks_ << name;
 }
 
 void DocumentSave::commit()

@@ -12,6 +12,7 @@
 
 class Connection;
 class DbValue;
+struct ResultData;
 
 // A document's save, edit, cancel or delete as one unit of work.
 //
@@ -31,11 +32,9 @@ class DbValue;
 class DocumentSave {
 public:
     // When the save takes the year's turn: before its body, or with the body's
-    // first read, which asks for turnExpression() among its first columns and
-    // hands the answer to turnTaken() before anything else. The read is then sent
-    // in the call that takes the turn, and runs once it is held; its later parts
-    // must not find a row by all the columns of a unique key with constants, as
-    // the server reads such a row while it plans the statement, before the turn.
+    // first read, which asks for turnExpression() among its first columns, runs
+    // through fetchTakingTurn() and hands the answer to turnTaken() before
+    // anything else. The read runs once the turn is held.
     enum class Turn { AtStart, WithFirstRead };
     explicit DocumentSave(Connection &connection, Turn turn = Turn::AtStart);
     ~DocumentSave();
@@ -48,6 +47,11 @@ public:
     // The expression that waits for the year's turn and answers 1 once it is held
     // ("1" when this save runs inside another, which holds it already).
     QString turnExpression() const;
+    // Runs the read that takes the turn (it holds turnExpression()), once the
+    // turn is held: waits in the queue for the turn as long as a save may, puts
+    // up "waiting for another workstation" after a second, and refuses the save
+    // when the wait runs out.
+    ResultData fetchTakingTurn(const QString &sql);
     // Takes the answer of turnExpression(): the refusal when the turn was not had.
     void turnTaken(const DbValue &answer);
     void commit();
@@ -59,17 +63,22 @@ public:
 
     // The save that is running on a connection, or nullptr (numbering routines ask).
     static DocumentSave *current(Connection &connection);
-    // How long a save waits for the year's turn while another workstation saves
-    // before it is refused with a message (5 seconds).
+    // How long a save waits for the year's turn while other workstations save
+    // before it is refused with a message (two minutes: the saves before it in
+    // the queue are served in the order they asked).
     static void setTurnWaitSeconds(int seconds);
 
 private:
+    void leave();
+    void takeTurn();
+    void takeTurnByNameOnly();
     void releaseLocks();
     void refuseWithoutTurn(bool turn);
     bool turnPending_ = false;
     Connection *connection_;
     DocumentSave *outer_ = nullptr;
     bool committed_ = false;
+    bool left_ = false;
     QStringList locks_;
     std::vector<std::function<void()>> afterCommit_;
 };

@@ -1,12 +1,15 @@
 #include "DialogMessages.h"
 
 #include "platform/Calculator.h"
+#include "platform/WaitNotice.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
+#include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -123,9 +126,33 @@ public:
     }
 };
 
+// The wait notice as a small label over the active window, painted at once: the
+// program is blocked in the wait it tells of.
+void showWaitNotice(const QString &text)
+{
+    static QPointer<QLabel> label;
+    if (text.isEmpty()) {
+        if (label)
+            label->hide();
+        return;
+    }
+    if (!label) {
+        label = new QLabel(QApplication::activeWindow(), Qt::ToolTip);
+        label->setObjectName(QStringLiteral("WaitNotice"));
+        label->setMargin(12);
+    }
+    label->setText(text);
+    label->adjustSize();
+    if (QWidget *over = label->parentWidget())
+        label->move(over->geometry().center() - label->rect().center());
+    label->show();
+    label->repaint();
+}
+
 }  // namespace
 
 void installDialogMessages()
 {
     setDefaultMessageSink(std::make_shared<DialogSink>());
+    WaitNotice::install(showWaitNotice);
 }

@@ -10,3 +10,12 @@ INSERT IGNORE INTO Rights (ProcNo, ProcName, ProcFlg) VALUES ('1.2.9.3', 'Form M
 ALTER TABLE bank_rec ADD COLUMN IF NOT EXISTS workstation VARCHAR(120) NOT NULL DEFAULT '';
 ALTER TABLE bank_rec ADD COLUMN IF NOT EXISTS row_no INT NOT NULL AUTO_INCREMENT PRIMARY KEY;
 CREATE INDEX IF NOT EXISTS ix_bank_rec_workstation ON bank_rec (workstation, row_no);
+
+-- The save turn of the master database's own saves (the masters kept there):
+-- every save holds this one row's lock until it commits, and the server grants
+-- the lock in the order the saves asked for it.
+CREATE TABLE IF NOT EXISTS SaveTurn (
+  Id INT NOT NULL,
+  PRIMARY KEY (Id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+INSERT IGNORE INTO SaveTurn (Id) VALUES (1);

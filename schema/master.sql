@@ -537,3 +537,12 @@ INSERT IGNORE INTO Rights (ProcNo, ProcName, ProcFlg) VALUES
   ('6.7', 'Other', 1),
   ('6.7.6', 'Password', 1),
   ('6.7.7', 'User Rights', 1);
+
+-- The save turn of the master database's own saves (the masters kept there):
+-- every save holds this one row's lock until it commits, and the server grants
+-- the lock in the order the saves asked for it.
+CREATE TABLE IF NOT EXISTS SaveTurn (
+  Id INT NOT NULL,
+  PRIMARY KEY (Id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+INSERT IGNORE INTO SaveTurn (Id) VALUES (1);

@@ -45,3 +45,11 @@ ALTER TABLE Pur_Mast ADD INDEX IF NOT EXISTS ix_pur_mast_consignee (ConsigneeAut
 -- order the table holds them. The removed adjustments keep the columns alike.
 ALTER TABLE B_Mast ADD COLUMN IF NOT EXISTS id INT NOT NULL AUTO_INCREMENT PRIMARY KEY;
 ALTER TABLE b_mastdel ADD COLUMN IF NOT EXISTS id INT NULL;
+
+-- The year's save turn: every document save holds this one row's lock until it
+-- commits, and the server grants the lock in the order the saves asked for it.
+CREATE TABLE IF NOT EXISTS SaveTurn (
+  Id INT NOT NULL,
+  PRIMARY KEY (Id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+INSERT IGNORE INTO SaveTurn (Id) VALUES (1);

@@ -223,6 +223,14 @@ CREATE TABLE IF NOT EXISTS B_MastOpen (
   KEY ix_b_mastopen_voucher (Autotrno)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- The year's save turn: every document save holds this one row's lock until it
+-- commits, and the server grants the lock in the order the saves asked for it.
+CREATE TABLE IF NOT EXISTS SaveTurn (
+  Id INT NOT NULL,
+  PRIMARY KEY (Id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+INSERT IGNORE INTO SaveTurn (Id) VALUES (1);
+
 -- Adjustments removed by the data post: the columns of B_Mast in the same order.
 CREATE TABLE IF NOT EXISTS b_mastdel (
   Autotrno VARCHAR(60) NULL,

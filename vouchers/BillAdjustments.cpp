@@ -10,6 +10,8 @@
 
 #include <QDate>
 
+#include <map>
+
 namespace {
 
 Decimal cell(const BillAdjustments::Row &row, int column)
@@ -56,6 +58,39 @@ void takeBackKasarAndTds(Connection &year, const QString &lineKey, const AutoVou
         Kapat_Post(*rowsOfKind, BillAdjustments::takeBackDirection(type), settings, year);
         TDS_Post(*rowsOfKind, BillAdjustments::takeBackDirection(type), settings, year);
     }
+}
+
+// The stored rows of a line, their kasar and TDS taken back from their ledgers
+// and given back to their party, as (ledger, amount) rows: a receipt's row ("C")
+// lowers the kasar and TDS ledgers, a payment's ("D") raises them; a row of
+// neither kind, or without the amount, moves nothing. A ledger of 0 loses its side.
+QString storedKasarAndTdsTakenBack(const QString &lineKey, const AutoVoucherSettings &settings)
+{
+    struct Side {
+        int ledger;
+        const char *amount;
+    };
+    QStringList parts;
+    for (const Side &side : {Side{settings.kapatAuto, "kapatamt"}, Side{settings.tdsAuto, "tdsamt"}}) {
+        const QString amount = QStringLiteral("CASE WHEN BINARY EntryType = 'C' THEN -1 ELSE 1 END * IFNULL(")
+                               + QString::fromLatin1(side.amount) + QStringLiteral(", 0)");
+        const QString from = QStringLiteral(" FROM b_mast WHERE trsubtrno = ") + lineKey
+                             + QStringLiteral(" AND BINARY EntryType IN ('C', 'D') AND IFNULL(") + QString::fromLatin1(side.amount)
+                             + QStringLiteral(", 0) <> 0");
+        if (side.ledger != 0)
+            parts << QStringLiteral("SELECT CAST(%1 AS SIGNED) AS ledger, ").arg(side.ledger) + amount + QStringLiteral(" AS amount") + from;
+        parts << QStringLiteral("SELECT party AS ledger, -") + amount + QStringLiteral(" AS amount") + from;
+    }
+    return parts.join(QStringLiteral(" UNION ALL "));
+}
+
+// The new rows' changes per ledger, as rows to join the stored rows' own.
+QString ledgerChangeRows(const std::map<long long, Decimal> &changes)
+{
+    QString rows;
+    for (const auto &[ledger, amount] : changes)
+        rows += QStringLiteral(" UNION ALL SELECT ") + QString::number(ledger) + QStringLiteral(", ") + amount.fixed(2);
+    return rows;
 }
 
 }  // namespace
@@ -289,41 +324,83 @@ void saveLine(Connection &year, const Line &line, const Rows &rows, const AutoVo
     const QDate date = QDate::fromString(line.date, QStringLiteral("dd/MM/yyyy"));
     const QString dateValue = SqlText::dateOrNull(date);
     const QString entryType = entryTypeOf(line.type);
-    const QString apply = applyDirection(line.type);
-    runDocumentSave(year, [&](DocumentSave &) {
-        // A line the lock reset put back meanwhile has its rows in the bills again:
-        // they come out here, so that nothing counts twice.
-        const bool wasOpen = year.execute(QStringLiteral("DELETE FROM B_MastOpen WHERE trsubtrno = ")
-                                          + Sql_Value(DbValue(line.lineKey), 200))
-                             > 0;
-        if (!wasOpen)
-            moveStoredRows(year, line.lineKey, -1);
-        takeBackKasarAndTds(year, line.lineKey, settings);
-        year.execute(QStringLiteral("Delete from b_mast where trsubtrno = ") + Sql_Value(DbValue(line.lineKey), 200));
-        for (const Row &row : rows) {
-            if (text(row, BillNo).isEmpty())
+    const QString lineKey = Sql_Value(DbValue(line.lineKey), 200);
+    // The page's rows as written: each row's values, its bill's change, and
+    // what its kasar and TDS move between the ledgers.
+    QStringList inserted, billChanges, bills;
+    std::map<long long, Decimal> ledgerChanges;
+    // A receipt's ("C") kasar and TDS go to their ledgers from the party, a
+    // payment's ("D") back; a journal line's stay where they are.
+    const int post = entryType == QLatin1String("C") ? 1 : -1;
+    auto move = [&](long long ledger, const Decimal &amount) {
+        auto [at, added] = ledgerChanges.try_emplace(ledger, amount);
+        if (!added)
+            at->second += amount;
+    };
+    for (const Row &row : rows) {
+        if (text(row, BillNo).isEmpty())
+            continue;
+        const QString mark = text(row, Mark).trimmed().toUpper();
+        const QString key = Sql_Value(DbValue(text(row, BillKey)), 200);
+        const QString kasar = cell(row, Kasar).fixed(2);
+        const QString tds = cell(row, Tds).fixed(2);
+        inserted << u'(' + Sql_Value(DbValue(line.voucherKey), 200) + QStringLiteral(", ") + dateValue + QStringLiteral(", ")
+                        + QString::number(line.party) + QStringLiteral(", ") + key + QStringLiteral(", ")
+                        + Sql_Value(DbValue(text(row, BillNo)), 200) + QStringLiteral(", ") + Sql_Value(DbValue(mark), 200)
+                        + QStringLiteral(", ") + lineKey + QStringLiteral(", ") + cell(row, Amount).fixed(2)
+                        + QStringLiteral(", ") + kasar + QStringLiteral(", ") + tds + QStringLiteral(", ")
+                        + (entryType.isEmpty() ? QStringLiteral("NULL") : Sql_Value(DbValue(entryType), 200))
+                        + QStringLiteral(", ") + Sql_Value(DbValue(line.cheque), 200) + u')';
+        billChanges << QStringLiteral("SELECT ") + key + QStringLiteral(", ")
+                           + (rowSum(row) * Decimal(markSign(mark))).fixed(2);
+        bills << QStringLiteral("SELECT ") + key + QStringLiteral(" AS k");
+        if (entryType.isEmpty())
+            continue;
+        for (const auto &[ledger, amount] : {std::pair{settings.kapatAuto, Decimal::fromText(kasar)},
+                                             std::pair{settings.tdsAuto, Decimal::fromText(tds)}}) {
+            if (amount.isZero())
                 continue;
-            const QString mark = text(row, Mark).trimmed().toUpper();
-            const QString key = text(row, BillKey);
-            year.execute(QStringLiteral("insert into b_mast (Autotrno, tr_date, party, bautotrno, bill_no, plflag, trsubtrno, "
-                                        "rec_amt, kapatamt, tdsamt,EntryType, cheque) values (")
-                         + Sql_Value(DbValue(line.voucherKey), 200) + QStringLiteral(", ") + dateValue + QStringLiteral(", ")
-                         + QString::number(line.party) + QStringLiteral(", ") + Sql_Value(DbValue(key), 200)
-                         + QStringLiteral(", ") + Sql_Value(DbValue(text(row, BillNo)), 200) + QStringLiteral(", ")
-                         + Sql_Value(DbValue(mark), 200) + QStringLiteral(", ") + Sql_Value(DbValue(line.lineKey), 200)
-                         + QStringLiteral(", ") + cell(row, Amount).fixed(2) + QStringLiteral(", ")
-                         + cell(row, Kasar).fixed(2) + QStringLiteral(", ") + cell(row, Tds).fixed(2) + QStringLiteral(", ")
-                         + (entryType.isEmpty() ? QStringLiteral("NULL") : Sql_Value(DbValue(entryType), 200))
-                         + QStringLiteral(", ")
-                         + Sql_Value(DbValue(line.cheque), 200) + u')');
-            if (adjustBillReceived(year, key, rowSum(row) * Decimal(markSign(mark))) == 0)
-                throw DocumentRefused(QString::fromLatin1(BillNotFoundForParty));
+            if (ledger != 0)
+                move(ledger, amount * Decimal(post));
+            move(line.party, amount * Decimal(-post));
         }
-        if (!apply.isEmpty()) {
-            const std::vector<BillAdjustment> after = lineAdjustments(year, line.lineKey);
-            Kapat_Post(after, apply, settings, year);
-            TDS_Post(after, apply, settings, year);
-        }
+    }
+    runDocumentSave(year, [&](DocumentSave &) {
+        // Every row's bill is there before anything is written.
+        if (!bills.isEmpty()
+            && year.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + bills.join(QStringLiteral(" UNION ALL "))
+                           + QStringLiteral(") v WHERE NOT EXISTS (SELECT 1 FROM a_mast a WHERE a.autotrno = v.k)"))
+                       .toLongLong()
+                   > 0)
+            throw DocumentRefused(QString::fromLatin1(BillNotFoundForParty));
+        // The stored rows come out of their bills, unless the page's opening took
+        // them out already (a line the lock reset put back meanwhile has them in
+        // the bills again), and the new rows go in: one change per bill.
+        QStringList statements;
+        QStringList billParts{
+            QStringLiteral("SELECT bautotrno AS k, -CASE WHEN TRIM(plflag) = 'P' THEN 1 ELSE -1 END * (IFNULL(rec_amt, 0) + "
+                           "IFNULL(kapatamt, 0) + IFNULL(tdsamt, 0)) AS d FROM b_mast WHERE trsubtrno = ")
+            + lineKey + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM B_MastOpen o WHERE o.trsubtrno = ") + lineKey
+            + u')'};
+        billParts << billChanges;
+        statements << QStringLiteral("UPDATE a_mast a JOIN (SELECT k, SUM(d) AS d FROM (") + billParts.join(QStringLiteral(" UNION ALL "))
+                          + QStringLiteral(") AS v GROUP BY k) b ON a.autotrno = b.k "
+                                           "SET a.rec_amt = ROUND(IFNULL(a.rec_amt, 0) + b.d, 2)");
+        // The stored rows' kasar and TDS taken back by their own kind, a receipt's
+        // or a payment's, whatever the voucher's type is now, and the new rows'
+        // posted: one change per ledger. A ledger a row moves counts its Null
+        // balance as 0, as the voucher store beside it does.
+        statements << QStringLiteral("UPDATE master m JOIN (SELECT ledger, SUM(amount) AS amount FROM (")
+                          + storedKasarAndTdsTakenBack(lineKey, settings) + ledgerChangeRows(ledgerChanges)
+                          + QStringLiteral(") AS v GROUP BY ledger) c ON m.autotrno = c.ledger "
+                                           "SET m.cl_bal = ROUND(IFNULL(m.cl_bal, 0) + c.amount, 2)");
+        statements << QStringLiteral("DELETE FROM B_MastOpen WHERE trsubtrno = ") + lineKey;
+        statements << QStringLiteral("Delete from b_mast where trsubtrno = ") + lineKey;
+        if (!inserted.isEmpty())
+            statements << QStringLiteral("insert into b_mast (Autotrno, tr_date, party, bautotrno, bill_no, plflag, trsubtrno, "
+                                         "rec_amt, kapatamt, tdsamt, EntryType, cheque) values ")
+                              + inserted.join(QStringLiteral(", "));
+        year.executeEach(statements.join(QStringLiteral(";\n")));
     });
 }
 

@@ -194,7 +194,7 @@ SaveRead readForSave(DocumentSave &unit, const AutoVoucherSettings &journals, lo
     const QString turn = QStringLiteral("(select 'T', ") + unit.turnExpression();
     if (adding) {
         const QString journalRows = calls.automaticJournalRows(journals, Sql_Value(DbValue(newKey), 200));
-        const ResultData r = year.fetch(turn + QStringLiteral(", null, null, null) union all (select 'M', ac_code, autotrno, cl_bal, ")
+        const ResultData r = unit.fetchTakingTurn(turn + QStringLiteral(", null, null, null) union all (select 'M', ac_code, autotrno, cl_bal, ")
                                         + (journalRows.isEmpty() ? QStringLiteral("0") : journalRows) + ledgerRows + u')');
         unit.turnTaken(r.rows.front()[1]);
         for (size_t i = 1; i < r.rows.size(); ++i) {
@@ -209,7 +209,7 @@ SaveRead readForSave(DocumentSave &unit, const AutoVoucherSettings &journals, lo
     // found by a range of its id, not by the id: a row found by its whole key is
     // read while the server plans the statement, before the turn is held.
     const QString n = QString::number(id);
-    const ResultData r = year.fetch(
+    const ResultData r = unit.fetchTakingTurn(
         turn + QStringLiteral(", null, null, null, null, null, null, null) union all (select 'H', ") + headerColumns(&journals)
         + QStringLiteral(", l.mauto from mast_tra h left join mast_trm l on l.autotrno = h.autotrno where h.id >= ") + n
         + QStringLiteral(" and h.id <= ") + n

@@ -4,9 +4,15 @@
 #include "common/Posting.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
+#include "platform/WaitNotice.h"
 #include "tests/support/Workstation.h"
 
+#include <QThread>
+
+#include <atomic>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -619,4 +625,132 @@ TEST_F(PostingTest, ADocumentReadInOneQueryIsWhatItsTwoQueriesGive)
             EXPECT_EQ(names(d.lines.fields), names(lines.fields));
         }
     }
+}
+
+namespace {
+
+// The wait notices put up and taken down, from whichever thread waited.
+class NoticeRecorder {
+public:
+    NoticeRecorder()
+    {
+        previous_ = WaitNotice::install([this](const QString &text) {
+            std::lock_guard lock(mutex_);
+            shown_ << text;
+        });
+    }
+    ~NoticeRecorder() { WaitNotice::install(previous_); }
+    QStringList shown()
+    {
+        std::lock_guard lock(mutex_);
+        return shown_;
+    }
+
+private:
+    std::mutex mutex_;
+    QStringList shown_;
+    std::function<void(const QString &)> previous_;
+};
+
+}  // namespace
+
+// A save that finds the year's turn held waits for it rather than being refused:
+// after a second the operator is told "waiting for another workstation", the
+// notice goes when the turn comes, and the save goes through.
+TEST_F(PostingTest, ASaveWaitsForTheTurnAndSaysSoAfterASecond)
+{
+    DocumentSave::setTurnWaitSeconds(120);
+    NoticeRecorder notices;
+    std::atomic<bool> held = false;
+    std::thread holder([&] {
+        Connection other;
+        other.open(dbs().yearConnectionString());
+        runDocumentSave(other, [&](DocumentSave &) {
+            other.execute(QStringLiteral("UPDATE master SET cl_bal = cl_bal + 1 WHERE autotrno = 25"));
+            held = true;
+            QThread::msleep(1600);
+        });
+    });
+    while (!held)
+        QThread::msleep(10);
+    runDocumentSave(MainConn, [&](DocumentSave &) {
+        MainConn.execute(QStringLiteral("UPDATE master SET cl_bal = cl_bal * 10 WHERE autotrno = 25"));
+    });
+    holder.join();
+    // The holder's change came first: the waiting save read it once it had the turn.
+    EXPECT_EQ(balanceOf(25), QStringLiteral("10.00"));
+    EXPECT_EQ(notices.shown(), (QStringList{QStringLiteral("waiting for another workstation"), QString()}));
+    EXPECT_EQ(MainConn.transactionDepth(), 0);
+    // The multi-line voucher store's first read waits its turn as well.
+    std::atomic<bool> heldAgain = false;
+    std::thread second([&] {
+        Connection other;
+        other.open(dbs().yearConnectionString());
+        runDocumentSave(other, [&](DocumentSave &) {
+            heldAgain = true;
+            QThread::msleep(1200);
+        });
+    });
+    while (!heldAgain)
+        QThread::msleep(10);
+    runDocumentSave(MainConn, [&](DocumentSave &save) {
+        save.turnTaken(save.fetchTakingTurn(QStringLiteral("SELECT ") + save.turnExpression()).rows.front().front());
+        MainConn.execute(QStringLiteral("UPDATE master SET cl_bal = cl_bal + 5 WHERE autotrno = 25"));
+    }, DocumentSave::Turn::WithFirstRead);
+    second.join();
+    EXPECT_EQ(balanceOf(25), QStringLiteral("15.00"));
+    EXPECT_EQ(notices.shown().size(), 4);
+}
+
+// Saves waiting for the year's turn get it in the order they asked for it: each
+// waiting workstation writes its number once it has the turn.
+TEST_F(PostingTest, TheTurnGoesInTheOrderTheSavesAsked)
+{
+    DocumentSave::setTurnWaitSeconds(120);
+    MainConn.execute(QStringLiteral("CREATE TABLE TurnOrder (seq INT AUTO_INCREMENT PRIMARY KEY, workstation INT)"));
+    std::atomic<bool> held = false, release = false;
+    std::thread holder([&] {
+        Connection other;
+        other.open(dbs().yearConnectionString());
+        runDocumentSave(other, [&](DocumentSave &) {
+            held = true;
+            while (!release)
+                QThread::msleep(5);
+        });
+    });
+    while (!held)
+        QThread::msleep(5);
+    // The saves whose turn's read waits on the server (the pattern is cut so
+    // that this read does not find itself).
+    auto waitingOnServer = [] {
+        return MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
+                                              "CONCAT('%UPDATE Save', 'Turn SET%')"))
+            .toInt();
+    };
+    constexpr int Waiting = 4;
+    std::vector<std::thread> waiting;
+    for (int w = 1; w <= Waiting; ++w) {
+        waiting.emplace_back([&, w] {
+            Connection c;
+            c.open(dbs().yearConnectionString());
+            try {
+                runDocumentSave(c, [&](DocumentSave &) {
+                    c.execute(QStringLiteral("INSERT INTO TurnOrder (workstation) VALUES (%1)").arg(w));
+                });
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "workstation " << w << ": " << e.what();
+            }
+        });
+        // The next asks only once this one waits on the server.
+        for (int i = 0; i < 1000 && waitingOnServer() < w; ++i)
+            QThread::msleep(5);
+    }
+    release = true;
+    holder.join();
+    for (auto &t : waiting)
+        t.join();
+    QStringList order;
+    for (const auto &r : MainConn.fetch(QStringLiteral("SELECT workstation FROM TurnOrder ORDER BY seq")).rows)
+        order << r[0].toString();
+    EXPECT_EQ(order, (QStringList{"1", "2", "3", "4"}));
 }

@@ -9,7 +9,9 @@
 #include "platform/db/DbError.h"
 #include "tests/support/Workstation.h"
 #include "tests/vouchers/VoucherRows.h"
+#include "vouchers/AutoVouchers.h"
 #include "vouchers/BillAdjustments.h"
+#include "vouchers/BillFollow.h"
 #include "vouchers/VoucherEntry.h"
 #include "vouchers/VoucherCallPoints.h"
 #include "vouchers/VoucherHeader.h"
@@ -621,4 +623,137 @@ TEST_F(BillAdjustmentsTest, WorkstationsOnTheSameBillsAtOnce)
     VoucherStore::putBackAbandonedEdits(MainConn, YearContext::current());
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from B_MastOpen")).toInt(), 0);
     expectChecksClean();
+}
+
+namespace {
+
+// The bill page's save as it was written before it became set-based: a
+// statement per bill, per kasar and per TDS amount. The set-based save must
+// leave every row as this leaves it.
+void saveLineRowByRow(Connection &year, const Line &line, const Rows &rows, const AutoVoucherSettings &s)
+{
+    const QString entryType = entryTypeOf(line.type);
+    const QString lineKey = u'\'' + line.lineKey + u'\'';
+    runDocumentSave(year, [&](DocumentSave &) {
+        // The stored rows out of their bills (unless the opening took them out),
+        // their kasar and TDS back, the rows gone.
+        takeBackUnsavedLine(year, line.lineKey, s);
+        for (const Row &r : rows) {
+            const QString billNo = r[BillNo].toString();
+            if (billNo.isEmpty())
+                continue;
+            const QString mark = r[Mark].toString().trimmed().toUpper();
+            auto amount = [&](int column) { return VoucherEntry::cellAmount(r[size_t(column)]).fixed(2); };
+            year.execute(QStringLiteral("INSERT INTO b_mast (Autotrno, tr_date, party, bautotrno, bill_no, plflag, trsubtrno, rec_amt, "
+                                        "kapatamt, tdsamt, EntryType, cheque) VALUES ('%1', '2024-06-10', %2, '%3', '%4', '%5', %6, "
+                                        "%7, %8, %9, %10, '%11')")
+                             .arg(line.voucherKey)
+                             .arg(line.party)
+                             .arg(r[BillKey].toString(), billNo, mark, lineKey, amount(Amount), amount(Kasar), amount(Tds),
+                                  entryType.isEmpty() ? QStringLiteral("NULL") : u'\'' + entryType + u'\'', line.cheque));
+            const int sign = mark == QLatin1String("P") ? 1 : -1;
+            if (adjustBillReceived(year, r[BillKey].toString(), rowSum(r) * Decimal(sign)) == 0)
+                throw DocumentRefused(QString::fromLatin1(BillNotFoundForParty));
+        }
+        if (!applyDirection(line.type).isEmpty()) {
+            const std::vector<BillAdjustment> after = lineAdjustments(year, line.lineKey);
+            Kapat_Post(after, applyDirection(line.type), s, year);
+            TDS_Post(after, applyDirection(line.type), s, year);
+        }
+    });
+}
+
+}  // namespace
+
+// The set-based save against the statement-per-row one, from the same start:
+// every bill, ledger, adjustment row and open line ends alike, and a refused
+// save leaves both untouched. The starts cover receipts, payments and journals,
+// a line saved before under another kind, an open line and one the lock reset
+// put back, a Null balance and received amount, two rows on one bill, an empty
+// row, a company without a kasar ledger, and a party that is the kasar ledger.
+TEST_F(BillAdjustmentsTest, TheSaveLeavesEveryRowAsTheRowByRowSaveDid)
+{
+    enum class Before { Nothing, Open, PutBack };
+    struct Case {
+        const char *name;
+        QString type;
+        Rows rows;
+        QString earlierType;  // the kind the line was saved as before, if at all
+        Rows earlierRows;
+        Before before;
+        bool noKasarLedger = false;
+        long long party = PartyA;
+    };
+    const std::vector<Case> cases = {
+        {"a receipt, first save", "BR", {row("P", "B1", "600", "20", "5"), row("L", "B2", "100.25", "0", "1.75")}, {}, {}, Before::Open},
+        {"a receipt saved again", "CR", {row("P", "B1", "300", "10"), row("P", "B3", "50.50")}, "BR",
+         {row("P", "B1", "600", "20", "5"), row("P", "B2", "100")}, Before::Open},
+        {"a receipt become a payment", "BP", {row("p", "B2", "80", "4", "2")}, "CR", {row("P", "B1", "500", "25", "5")}, Before::Open},
+        {"a payment become a journal", "MJ", {row("P", "B3", "70", "3")}, "CP", {row("L", "B2", "90", "9", "1")}, Before::Open},
+        {"a line the lock reset put back", "BR", {row("P", "B1", "10", "1", "1")}, "BR", {row("P", "B1", "20", "2", "2")},
+         Before::PutBack},
+        {"a line saved without opening", "CP", {row("P", "B4", "33.33", "0.67")}, "CP", {row("P", "B4", "10", "1")}, Before::Nothing},
+        {"two rows on one bill and an empty row", "BR",
+         {row("P", "B1", "100", "5"), row("P", "", ""), row("L", "B1", "30", "0", "3")}, {}, {}, Before::Open},
+        {"no kasar ledger", "BR", {row("P", "B1", "100", "5", "5")}, "BR", {row("P", "B2", "40", "4", "4")}, Before::Open, true},
+        {"the party is the kasar ledger", "CR", {row("P", "B1", "100", "5", "5")}, "BR", {row("P", "B2", "40", "4")}, Before::Open,
+         false, KasarLedger},
+        {"everything taken off the line", "BR", {}, "BR", {row("P", "B1", "100", "5", "5")}, Before::Open},
+        {"a bill that is not there", "BR", {row("P", "B1", "100", "5"), row("P", "B9", "1")}, "BR", {row("P", "B2", "40", "4")},
+         Before::Open},
+    };
+    auto state = [&] {
+        QStringList rows;
+        for (const char *query : {"select concat_ws('|', autotrno, IFNULL(rec_amt, 'Null')) from a_mast order by autotrno",
+                                  "select concat_ws('|', autotrno, IFNULL(cl_bal, 'Null')) from master order by autotrno",
+                                  "select concat_ws('|', id, Autotrno, tr_date, party, bautotrno, bill_no, plflag, trsubtrno, "
+                                  "rec_amt, kapatamt, tdsamt, IFNULL(EntryType, 'Null'), cheque) from b_mast order by id",
+                                  "select concat_ws('|', 'open', trsubtrno, Autotrno) from B_MastOpen order by trsubtrno"})
+            for (const auto &r : MainConn.fetch(QString::fromLatin1(query)).rows)
+                rows << r[0].toString();
+        return rows;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList ends[2];
+        for (const bool setBased : {false, true}) {
+            MainConn.execute(QStringLiteral("DELETE FROM a_mast; DELETE FROM b_mast; DELETE FROM B_MastOpen; "
+                                            "ALTER TABLE b_mast AUTO_INCREMENT = 1; "
+                                            "UPDATE master SET cl_bal = IF(autotrno = %1, NULL, 0)")
+                                 .arg(TdsLedger));
+            bill(QStringLiteral("B1"), PartyA, QStringLiteral("1000"));
+            bill(QStringLiteral("B2"), PartyA, QStringLiteral("1000"), QStringLiteral("12.50"), 1);
+            bill(QStringLiteral("B3"), PartyB, QStringLiteral("1000"));
+            bill(QStringLiteral("B4"), PartyA, QStringLiteral("1000"));
+            MainConn.execute(QStringLiteral("UPDATE a_mast SET rec_amt = NULL WHERE bill_no = 'B3'"));
+            AutoVoucherSettings s = settings();
+            if (c.noKasarLedger)
+                s.kapatAuto = 0;
+            Line line = receiptLine(QStringLiteral("1000"), c.type);
+            line.party = c.party;
+            if (!c.earlierType.isEmpty()) {
+                Line earlier = line;
+                earlier.type = c.earlierType;
+                openLine(MainConn, earlier.voucherKey, earlier.lineKey);
+                saveLineRowByRow(MainConn, earlier, c.earlierRows, s);
+            }
+            if (c.before != Before::Nothing)
+                openLine(MainConn, line.voucherKey, line.lineKey);
+            if (c.before == Before::PutBack)
+                putBackOpenLines(MainConn, line.voucherKey);
+            const QStringList start = state();
+            try {
+                if (setBased)
+                    saveLine(MainConn, line, c.rows, s);
+                else
+                    saveLineRowByRow(MainConn, line, c.rows, s);
+            } catch (const DocumentRefused &) {
+                EXPECT_EQ(state(), start) << "a refused save changed something";
+                ends[setBased] << QStringLiteral("refused");
+            }
+            ends[setBased] << state();
+        }
+        EXPECT_EQ(ends[1], ends[0]);
+        EXPECT_GT(ends[0].size(), 4);
+    }
 }

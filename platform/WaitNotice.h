@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// A line that stays up, asking for nothing, while the program waits on something
+// the operator cannot hurry (another workstation's save). The routines without a
+// screen put it up and take it down through this; the screen side shows it (the
+// application object installs a label), and a test installs a recorder.
+//
+// The program is blocked in the wait the notice tells of: whoever shows it paints
+// it at once, as no event loop turns until the wait ends.
+namespace WaitNotice {
+
+// Puts the notice up, or takes it down (the empty text).
+void show(const QString &text);
+// Installs what shows notices, answering the one it replaced; none shows nothing.
+std::function<void(const QString &)> install(std::function<void(const QString &)> shower);
+
+}  // namespace WaitNotice
