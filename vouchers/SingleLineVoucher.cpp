@@ -378,14 +378,24 @@ void SingleLineVoucher::formLoad()
     showBalances();
     AddMode = false;
     EditMode = false;
+    recordCount_ = count.toLongLong();
     LblREcNo->setText(QStringLiteral("Total Record: ") + count.toString());
     CmdAdd->setFocus();
 }
 
 void SingleLineVoucher::showBalances()
 {
-    AddLedgerBalance(captionId(lblLedgerAuto->text()));
-    AddPartyBalance(captionId(lblAcAuto->text()));
+    const long ledger = captionId(lblLedgerAuto->text());
+    const long party = captionId(lblAcAuto->text());
+    try {
+        // Both balances in one read.
+        const ResultData both = year_.fetch(QStringLiteral("Select AutotrNo, Cl_Bal From Master Where AutotrNo in (")
+                                            + QString::number(ledger) + u',' + QString::number(party) + u')');
+        showReadBalance(LedgerBalance, ledger, both);
+        showReadBalance(PartyBalance, party, both);
+    } catch (const DbError &) {
+        // A balance that cannot be read leaves the labels as they were.
+    }
 }
 
 bool SingleLineVoucher::showVoucher()
@@ -401,10 +411,25 @@ bool SingleLineVoucher::showVoucher()
 void SingleLineVoucher::refreshCount()
 {
     try {
-        LblREcNo->setText(QStringLiteral("Total Record: ") + year_.scalar(kind_.countQuery()).toString());
+        recordCount_ = year_.scalar(kind_.countQuery()).toLongLong();
+        LblREcNo->setText(QStringLiteral("Total Record: ") + QString::number(recordCount_));
     } catch (const DbError &e) {
+        recordCount_ = -1;
         msgBox(e.description(), Msg::Critical);
     }
+}
+
+void SingleLineVoucher::countSaved(bool added)
+{
+    // Counting a year's vouchers of the kind takes longer than the save itself:
+    // the count read at opening moves by this window's own new vouchers.
+    if (recordCount_ < 0) {
+        refreshCount();
+        return;
+    }
+    if (added)
+        ++recordCount_;
+    LblREcNo->setText(QStringLiteral("Total Record: ") + QString::number(recordCount_));
 }
 
 void SingleLineVoucher::setBrowsing()
@@ -422,20 +447,27 @@ void SingleLineVoucher::setEmpty()
 void SingleLineVoucher::showBalance(Label *label, long ledgerId)
 {
     try {
-        const ResultData r =
-            year_.fetch(QStringLiteral("Select Cl_Bal From Master Where AutotrNo=") + QString::number(ledgerId));
-        if (r.rows.empty()) {
-            label->setText(balanceCaption(std::nullopt));
-            return;
-        }
-        Decimal balance = r.rows.front().front().toDecimal();
+        showReadBalance(label, ledgerId,
+                        year_.fetch(QStringLiteral("Select AutotrNo, Cl_Bal From Master Where AutotrNo=")
+                                    + QString::number(ledgerId)));
+    } catch (const DbError &) {
+        // A balance that cannot be read leaves the label as it was.
+    }
+}
+
+void SingleLineVoucher::showReadBalance(Label *label, long ledgerId, const ResultData &read)
+{
+    for (const auto &row : read.rows) {
+        if (row[0].toLongLong() != ledgerId)
+            continue;
+        Decimal balance = row[1].toDecimal();
         // The voucher in edit stays posted until its save: shown without it.
         if (EditMode && edited_)
             balance -= SingleLineStore::effectOn(ledgerId, *edited_, kind_);
         label->setText(balanceCaption(balance));
-    } catch (const DbError &) {
-        // A balance that cannot be read leaves the label as it was.
+        return;
     }
+    label->setText(balanceCaption(std::nullopt));
 }
 
 void SingleLineVoucher::AddLedgerBalance(long ledgerId)
@@ -615,7 +647,7 @@ long SingleLineVoucher::newestVoucher()
     return long(year_.scalar(QStringLiteral("Select Max(autotrno) from TranEntry") + kind_.filter()).toLongLong());
 }
 
-void SingleLineVoucher::showAfterWrite(long id)
+void SingleLineVoucher::showAfterWrite(long id, bool recount)
 {
     AddMode = false;
     EditMode = false;
@@ -627,7 +659,8 @@ void SingleLineVoucher::showAfterWrite(long id)
     } else {
         setEmpty();
     }
-    refreshCount();
+    if (recount)
+        refreshCount();
 }
 
 bool SingleLineVoucher::dateLocked()
@@ -734,12 +767,11 @@ void SingleLineVoucher::saveClick()
     const YearContext context = YearContext::current();
     long saved = 0;
     try {
-        saved = SingleLineStore::save(
+        saved = SingleLineStore::saveInOneCall(
             kind_, context, MSK(0)->text(), key, SingleLineStore::voucherNumber(txt(2)->text()),
             [this, &context](Connection &connection, long rowKey, const QString &number) {
                 txt(2)->setText(number);
-                bool isNew = rowKey == 0;
-                return Save_Record(this, Table, rowKey, connection, context.user, isNew);
+                return recordWriteStatement(this, Table, rowKey, connection, context.user);
             },
             year_);
     } catch (const std::exception &e) {
@@ -751,7 +783,8 @@ void SingleLineVoucher::saveClick()
             saveFailed(e);
         return;
     }
-    showAfterWrite(saved);
+    showAfterWrite(saved, false);
+    countSaved(key == 0);
     CmdAdd->setFocus();
 }
 
