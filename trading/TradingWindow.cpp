@@ -523,12 +523,25 @@ bool TradingWindow::Chk_Bill_Type()
 void TradingWindow::refreshCount()
 {
     try {
-        LblREcNo->setText(QStringLiteral("Total Records: ")
-                          + year_.scalar(QStringLiteral("select count(*)  from ") + kind_.headerTable + filter())
-                                .toString());
+        recordCount_ = year_.scalar(QStringLiteral("select count(*)  from ") + kind_.headerTable + filter()).toLongLong();
+        LblREcNo->setText(QStringLiteral("Total Records: ") + QString::number(recordCount_));
     } catch (const DbError &e) {
+        recordCount_ = -1;
         msgBox(e.description(), Msg::Critical);
     }
+}
+
+void TradingWindow::countSaved(bool added)
+{
+    // Counting a year's documents takes longer than the save itself: the count
+    // read at opening and refresh moves by this window's own new documents.
+    if (recordCount_ < 0) {
+        refreshCount();
+        return;
+    }
+    if (added)
+        ++recordCount_;
+    LblREcNo->setText(QStringLiteral("Total Records: ") + QString::number(recordCount_));
 }
 
 bool TradingWindow::showInvoice()
@@ -618,7 +631,7 @@ long TradingWindow::newestInvoice()
         year_.scalar(QStringLiteral("select max(Autotrno) from ") + kind_.headerTable + filter()).toLongLong());
 }
 
-void TradingWindow::showAfterWrite(long id)
+void TradingWindow::showAfterWrite(long id, bool recount)
 {
     AddMode = false;
     EditMode = false;
@@ -632,7 +645,8 @@ void TradingWindow::showAfterWrite(long id)
         fillLines();
         footer();
     }
-    refreshCount();
+    if (recount)
+        refreshCount();
 }
 
 void TradingWindow::editClick()
@@ -773,10 +787,12 @@ void TradingWindow::saveClick()
         saved = TradingStore(kind_, year_)
                     .save(
                         context, d,
-                        [this, &context](Connection &c, long id, const QString &billNo) {
+                        [this, &context](Connection &c, long id, const QString &billNo) -> long {
                             txt(0)->setText(billNo);
-                            bool isNew = id == 0;
-                            return Save_Record(this, kind_.headerTable, id, c, context.user, isNew);
+                            // One statement: a new header is inserted whole.
+                            if (c.execute(recordWriteStatement(this, kind_.headerTable, id, c, context.user)) == 0)
+                                return 0;
+                            return id > 0 ? id : long(c.lastInsertId());
                         },
                         [this, linesSql](Connection &c, long id) {
                             Save_Sub_Rows(TDB1, linesSql, c, LineArray, DeletedLineIds, id);
@@ -790,7 +806,8 @@ void TradingWindow::saveClick()
     if (!saved.saved)
         return;
     try {
-        showAfterWrite(saved.id);
+        showAfterWrite(saved.id, false);
+        countSaved(d.id == 0);
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
     }

@@ -113,12 +113,15 @@ private:
     bool showInvoice();
     void fillLines();
     void refreshCount();
+    // The count shown after this window saved a document, new (added) or edited.
+    void countSaved(bool added);
     void setBrowsing();
     void setEmpty();
     void page(int direction);
     long newestInvoice();
     // After a write or a document gone meanwhile: the document to show (0: empty).
-    void showAfterWrite(long id);
+    // The count is read again unless recount is false.
+    void showAfterWrite(long id, bool recount = true);
     void setPrints(bool on);
     void footer();
 
@@ -132,4 +135,5 @@ private:
     Frame *Frame2 = nullptr;
     Frame *FrameNavigation = nullptr;
     TradingHeader *header_ = nullptr;
+    long long recordCount_ = -1;  // as last shown; -1 when it could not be read
 };
