@@ -523,25 +523,21 @@ bool TradingWindow::Chk_Bill_Type()
 void TradingWindow::refreshCount()
 {
     try {
-        recordCount_ = year_.scalar(QStringLiteral("select count(*)  from ") + kind_.headerTable + filter()).toLongLong();
-        LblREcNo->setText(QStringLiteral("Total Records: ") + QString::number(recordCount_));
+        recordCount_.read([this] {
+            return year_.scalar(QStringLiteral("select count(*)  from ") + kind_.headerTable + filter()).toLongLong();
+        });
+        LblREcNo->setText(QStringLiteral("Total Records: ") + recordCount_.text());
     } catch (const DbError &e) {
-        recordCount_ = -1;
         msgBox(e.description(), Msg::Critical);
     }
 }
 
 void TradingWindow::countSaved(bool added)
 {
-    // Counting a year's documents takes longer than the save itself: the count
-    // read at opening and refresh moves by this window's own new documents.
-    if (recordCount_ < 0) {
+    if (recordCount_.saved(added))
+        LblREcNo->setText(QStringLiteral("Total Records: ") + recordCount_.text());
+    else
         refreshCount();
-        return;
-    }
-    if (added)
-        ++recordCount_;
-    LblREcNo->setText(QStringLiteral("Total Records: ") + QString::number(recordCount_));
 }
 
 bool TradingWindow::showInvoice()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/RecordCount.h"
+
 #include "common/LineGrids.h"
 #include "platform/controls/CellArray.h"
 #include "platform/controls/Form.h"
@@ -135,5 +137,5 @@ private:
     Frame *Frame2 = nullptr;
     Frame *FrameNavigation = nullptr;
     TradingHeader *header_ = nullptr;
-    long long recordCount_ = -1;  // as last shown; -1 when it could not be read
+    RecordCount recordCount_;
 };

@@ -111,72 +111,84 @@ Decimal effectOn(long ledgerId, const Stored &voucher, const SingleLineKind &kin
     return effect;
 }
 
-long save(const SingleLineKind &kind, const YearContext &context, const QString &date, long key,
-          const QString &proposedNumber, const RowWriter &writeRow, Connection &connection)
+namespace {
+
+// A save as one unit of work, refused before anything is written when the
+// voucher's date is no date or lies outside the year; `body` answers the key saved.
+long saveUnit(const YearContext &context, const QString &date, Connection &connection, const std::function<long()> &body)
 {
     if (const std::optional<QString> refused = storedDateRefusal(date, &context))
         throw DocumentRefused(*refused);
     long saved = 0;
-    runDocumentSave(connection, [&](DocumentSave &) {
-        QString number = proposedNumber;
-        if (key < 1) {
-            number = Take_Max_No(Table, QStringLiteral("TrNo"), kind.filter(), proposedNumber, connection);
-        } else {
+    runDocumentSave(connection, [&](DocumentSave &) { saved = body(); });
+    return saved;
+}
+
+// A new voucher's number: the proposed one unless another workstation took it.
+QString newNumber(const SingleLineKind &kind, const QString &proposed, Connection &connection)
+{
+    return Take_Max_No(Table, QStringLiteral("TrNo"), kind.filter(), proposed, connection);
+}
+
+const QString NotWritten = QStringLiteral("The voucher's row could not be written.");
+
+}  // namespace
+
+long save(const SingleLineKind &kind, const YearContext &context, const QString &date, long key,
+          const QString &proposedNumber, const RowWriter &writeRow, Connection &connection)
+{
+    return saveUnit(context, date, connection, [&]() -> long {
+        if (key >= 1) {
             // The row lock keeps every other edit and delete away; the voucher as
             // stored comes out here, in the same unit as the edited one goes in.
             const QString stored = QString::number(key);
             const std::vector<long long> counts =
                 connection.executeEach(postingWrites(kind, kind.reverseDirection(), stored).join(QStringLiteral(";\n")));
-            if (counts.empty() || (counts[0] < 1 && counts[1] < 1
-                                   && connection.fetch(QStringLiteral("Select 1 from TranEntry where autotrno =") + stored)
-                                          .rows.empty()))
+            if (counts.size() < 2
+                || (counts[0] < 1 && counts[1] < 1
+                    && connection.fetch(QStringLiteral("Select 1 from TranEntry where autotrno =") + stored).rows.empty()))
                 throw DbError(DbError::RowCannotBeLocated, VoucherGone);
             refuseUnposted(counts, 0, key);
         }
-        saved = writeRow(connection, key < 1 ? 0 : key, number);
+        const long saved = writeRow(connection, key < 1 ? 0 : key,
+                                    key < 1 ? newNumber(kind, proposedNumber, connection) : proposedNumber);
         if (saved < 1)
-            throw DbError(DbError::GeneralFailure, QStringLiteral("The voucher's row could not be written."));
+            throw DbError(DbError::GeneralFailure, NotWritten);
         refuseUnposted(connection.executeEach(postingWrites(kind, kind.applyDirection(), QString::number(saved))
                                                   .join(QStringLiteral(";\n"))),
                        0, saved);
+        return saved;
     });
-    return saved;
 }
 
 long saveInOneCall(const SingleLineKind &kind, const YearContext &context, const QString &date, long key,
                    const QString &proposedNumber, const RowStatement &rowStatement, Connection &connection)
 {
-    if (const std::optional<QString> refused = storedDateRefusal(date, &context))
-        throw DocumentRefused(*refused);
-    long saved = 0;
-    runDocumentSave(connection, [&](DocumentSave &) {
+    return saveUnit(context, date, connection, [&]() -> long {
         // One call carries the row and both postings: the stored voucher out (an
         // edit), the row written, the voucher as now stored in.
-        QStringList writes;
-        QString number = proposedNumber;
         const QString row = key < 1 ? QStringLiteral("LAST_INSERT_ID()") : QString::number(key);
-        if (key < 1)
-            number = Take_Max_No(Table, QStringLiteral("TrNo"), kind.filter(), proposedNumber, connection);
-        else
+        const QString number = key < 1 ? newNumber(kind, proposedNumber, connection) : proposedNumber;
+        QStringList writes;
+        if (key >= 1)
             writes << postingWrites(kind, kind.reverseDirection(), row);
         const qsizetype rowAt = writes.size();
         writes << rowStatement(connection, key < 1 ? 0 : key, number);
         writes << postingWrites(kind, kind.applyDirection(), row);
         const std::vector<long long> counts = connection.executeEach(writes.join(QStringLiteral(";\n")));
         if (counts.size() != size_t(writes.size()))
-            throw DbError(DbError::GeneralFailure, QStringLiteral("The voucher's row could not be written."));
-        if (key >= 1) {
-            // The stored row gone: its reverse found nothing and its update no row.
-            if (counts[size_t(rowAt)] < 1 && counts[0] < 1 && counts[1] < 1)
-                throw DbError(DbError::RowCannotBeLocated, VoucherGone);
+            throw DbError(DbError::GeneralFailure, NotWritten);
+        // The stored row gone: its reverse found nothing and its update no row.
+        if (key >= 1 && counts[size_t(rowAt)] < 1 && counts[0] < 1 && counts[1] < 1)
+            throw DbError(DbError::RowCannotBeLocated, VoucherGone);
+        if (key >= 1)
             refuseUnposted(counts, 0, key);
-        }
         if (counts[size_t(rowAt)] < 1)
-            throw DbError(DbError::GeneralFailure, QStringLiteral("The voucher's row could not be written."));
-        saved = key < 1 ? long(connection.lastInsertId()) : key;
+            throw DbError(DbError::GeneralFailure, NotWritten);
+        const long saved = key < 1 ? long(connection.lastInsertId()) : key;
         refuseUnposted(counts, size_t(rowAt) + 1, saved);
+        return saved;
     });
-    return saved;
 }
 
 Outcome remove(const SingleLineKind &kind, long id, Connection &connection)

@@ -378,7 +378,7 @@ void SingleLineVoucher::formLoad()
     showBalances();
     AddMode = false;
     EditMode = false;
-    recordCount_ = count.toLongLong();
+    recordCount_.read([&count] { return count.toLongLong(); });
     LblREcNo->setText(QStringLiteral("Total Record: ") + count.toString());
     CmdAdd->setFocus();
 }
@@ -411,25 +411,19 @@ bool SingleLineVoucher::showVoucher()
 void SingleLineVoucher::refreshCount()
 {
     try {
-        recordCount_ = year_.scalar(kind_.countQuery()).toLongLong();
-        LblREcNo->setText(QStringLiteral("Total Record: ") + QString::number(recordCount_));
+        recordCount_.read([this] { return year_.scalar(kind_.countQuery()).toLongLong(); });
+        LblREcNo->setText(QStringLiteral("Total Record: ") + recordCount_.text());
     } catch (const DbError &e) {
-        recordCount_ = -1;
         msgBox(e.description(), Msg::Critical);
     }
 }
 
 void SingleLineVoucher::countSaved(bool added)
 {
-    // Counting a year's vouchers of the kind takes longer than the save itself:
-    // the count read at opening moves by this window's own new vouchers.
-    if (recordCount_ < 0) {
+    if (recordCount_.saved(added))
+        LblREcNo->setText(QStringLiteral("Total Record: ") + recordCount_.text());
+    else
         refreshCount();
-        return;
-    }
-    if (added)
-        ++recordCount_;
-    LblREcNo->setText(QStringLiteral("Total Record: ") + QString::number(recordCount_));
 }
 
 void SingleLineVoucher::setBrowsing()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/RecordCount.h"
+
 #include "platform/controls/Form.h"
 #include "vouchers/SingleLineKinds.h"
 #include "vouchers/SingleLineStore.h"
@@ -116,7 +118,7 @@ private:
     Connection &year_;
     // The voucher in edit as stored, whose postings the balances leave out.
     std::optional<SingleLineStore::Stored> edited_;
-    long long recordCount_ = -1;  // as last shown; -1 when it could not be read
+    RecordCount recordCount_;
     QHash<int, TextBox *> txt_;
     QHash<int, MaskedDateBox *> msk_;
     QHash<QString, Label *> captions_;

@@ -108,6 +108,23 @@ protected:
             "EditUser INT, EditDateTime DATETIME)"));
         MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME) VALUES (25, 'P25', 'Ganesh & Co.')"));
     }
+    // A value in every bound control.
+    void fillEveryControl()
+    {
+        w.code->setText(QStringLiteral("A1"));
+        w.name->setText(QStringLiteral("  Shah's \\ Traders  "));
+        w.partyId->setText(QStringLiteral("25"));
+        w.amount->setText(QStringLiteral("12.50"));
+        w.amountShown->setText(QStringLiteral("12.50"));  // the later control of a column decides
+        w.made->setText(QStringLiteral("01/04/2024"));
+        w.picked->setValue(QDate(2024, 5, 6));
+        w.flag->setValue(1);
+        w.option->setValue(true);
+        w.kind->setEditable(true);
+        w.kind->setEditText(QStringLiteral("igst"));  // typed in another case: the entry is chosen
+        w.status->setEditText(QStringLiteral("Proprietor"));
+        w.note->setText(QStringLiteral("caption"));
+    }
     ProbeWindow w;
 };
 
@@ -115,19 +132,7 @@ protected:
 
 TEST_F(RecordFormTest, EveryControlKindIsSavedAndShownAgain)
 {
-    w.code->setText(QStringLiteral("A1"));
-    w.name->setText(QStringLiteral("  Shah's \\ Traders  "));
-    w.partyId->setText(QStringLiteral("25"));
-    w.amount->setText(QStringLiteral("12.50"));
-    w.amountShown->setText(QStringLiteral("12.50"));  // the later control of a column decides
-    w.made->setText(QStringLiteral("01/04/2024"));
-    w.picked->setValue(QDate(2024, 5, 6));
-    w.flag->setValue(1);
-    w.option->setValue(true);
-    w.kind->setEditable(true);
-    w.kind->setEditText(QStringLiteral("igst"));  // typed in another case: the entry is chosen
-    w.status->setEditText(QStringLiteral("Proprietor"));
-    w.note->setText(QStringLiteral("caption"));
+    fillEveryControl();
     MainConn.setStatementLogging(true);
     bool isNew = true;
     const long key = Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, YearContext::current().user, isNew);
@@ -391,18 +396,8 @@ TEST_F(RecordFormTest, TheRecordsOneStatementStoresWhatSaveRecordStores)
     } cases[] = {
         {"every control filled",
          [&] {
-             w.code->setText(QStringLiteral("A1"));
-             w.name->setText(QStringLiteral("  Shah's \\ Traders  "));
-             w.partyId->setText(QStringLiteral("25"));
-             w.amount->setText(QStringLiteral("12.50"));
-             w.amountShown->setText(QStringLiteral("12.75"));  // the later control of a column decides
-             w.made->setText(QStringLiteral("01/04/2024"));
-             w.picked->setValue(QDate(2024, 5, 6));
-             w.flag->setValue(1);
-             w.option->setValue(true);
-             w.kind->setCurrentIndex(1);
-             w.status->setEditText(QStringLiteral("Proprietor"));
-             w.note->setText(QStringLiteral("caption"));
+             fillEveryControl();
+             w.amountShown->setText(QStringLiteral("12.75"));
          }},
         {"blank boxes and no kind chosen",
          [&] {
