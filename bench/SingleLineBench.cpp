@@ -139,11 +139,12 @@ bool timedSave(SingleLineVoucher &w, bool store, BenchDb::BesideFloor &beside)
         const long key = w.AddMode ? 0 : w.CurAutotrno;
         const YearContext context = YearContext::current();
         beside.work([&] {
-            const long written = SingleLineStore::saveInOneCall(
+            const long written = SingleLineStore::save(
                 w.kind(), context, w.MSK(0)->text(), key, SingleLineStore::voucherNumber(w.txt(2)->text()),
                 [&](Connection &c, long rowKey, const QString &number) {
                     w.txt(2)->setText(number);
-                    return recordWriteStatement(&w, QStringLiteral("TranEntry"), rowKey, c, context.user);
+                    bool isNew = rowKey == 0;
+                    return Save_Record(&w, QStringLiteral("TranEntry"), rowKey, c, context.user, isNew);
                 },
                 MainConn);
             saved = written > 0;

@@ -57,16 +57,6 @@ using RowWriter = std::function<long(Connection &, long key, const QString &numb
 long save(const SingleLineKind &kind, const YearContext &context, const QString &date, long key,
           const QString &proposedNumber, const RowWriter &writeRow, Connection &connection);
 
-// The one statement that writes the voucher's row (an insert for key 0, whose
-// key the server hands out, or an update of the stored row), given the key and the
-// voucher number to store.
-using RowStatement = std::function<QString(Connection &, long key, const QString &number)>;
-
-// The same save with the row written by one statement, sent in one call with
-// both postings: what the window's Save sends.
-long saveInOneCall(const SingleLineKind &kind, const YearContext &context, const QString &date, long key,
-                   const QString &proposedNumber, const RowStatement &rowStatement, Connection &connection);
-
 // Deletes a voucher as one unit: its postings taken out of both balances, then
 // the row. A voucher in another workstation's edit is not deleted (InUse), nor
 // one already gone. Throws when anything fails, with nothing applied.

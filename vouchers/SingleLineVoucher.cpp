@@ -761,11 +761,12 @@ void SingleLineVoucher::saveClick()
     const YearContext context = YearContext::current();
     long saved = 0;
     try {
-        saved = SingleLineStore::saveInOneCall(
+        saved = SingleLineStore::save(
             kind_, context, MSK(0)->text(), key, SingleLineStore::voucherNumber(txt(2)->text()),
             [this, &context](Connection &connection, long rowKey, const QString &number) {
                 txt(2)->setText(number);
-                return recordWriteStatement(this, Table, rowKey, connection, context.user);
+                bool isNew = rowKey == 0;
+                return Save_Record(this, Table, rowKey, connection, context.user, isNew);
             },
             year_);
     } catch (const std::exception &e) {
