@@ -18,6 +18,7 @@
 // calls to stderr.
 
 #include "bench/BenchDb.h"
+#include "bench/TradingFloors.h"
 #include "common/Globals.h"
 #include "common/GridRoutines.h"
 #include "common/LineGrids.h"
@@ -145,9 +146,24 @@ void reportSent(benchmark::State &state, const char *bench, long long statements
     state.counters["calls"] = double(calls);
 }
 
+// The purchase's ledgers: the supplier 10 credited, the purchases account 3.
+const TradingFloors::Ledgers PurchaseLedgers{10, 3, 5, 6, 1};
+
+// The least save that reads the stored bill, taken as the floor beside an edit's
+// Save: the same row changes, up or down as the edit's quantity went.
+bool leastSaveBeside(BenchDb::BesideFloor &beside, bool whole, int qty)
+{
+    static const TradingFloors::EditedRows rows(PurchaseKinds::purchaseGst(), PurchaseLedgers);
+    bool read = true;
+    beside.floor([&] { read = TradingFloors::leastSaveThatReadsTheStoredBill(rows, whole, qty == 3 ? 1 : -1); });
+    return read;
+}
+
 // The edit's Save through the window: the first line's quantity changed after its
 // tax was worked out, so the Save taxes it again.
-void SaveEditedPurchaseOf20LinesThroughTheWindow(benchmark::State &state)
+// With `beside`, each Save is taken in turn with the least save that reads the
+// stored bill (whole: the whole bill read, as the store reads it).
+void editedPurchaseThroughTheWindow(benchmark::State &state, BenchDb::BesideFloor *beside, bool whole)
 {
     fixture();
     TradingWindow w(PurchaseKinds::purchaseGst(), MainConn, Conn);
@@ -168,22 +184,45 @@ void SaveEditedPurchaseOf20LinesThroughTheWindow(benchmark::State &state)
         w.LineArray.setValue(0, k.column(LineRole::Taxable), DbValue(qty * 100));
         MainConn.clearStatementLog();
         state.ResumeTiming();
-        w.saveClick();
+        if (beside)
+            beside->work([&] { w.saveClick(); });
+        else
+            w.saveClick();
         countSent(statements, calls);
         if (w.EditMode) {
             state.SkipWithError("the edit was not saved");
             break;
         }
+        if (beside && !leastSaveBeside(*beside, whole, qty)) {
+            state.SkipWithError("the bill read has not 20 lines");
+            break;
+        }
     }
+    if (beside)
+        beside->report(state);
     reportSent(state, "window", statements, calls);
 }
+
+void SaveEditedPurchaseOf20LinesThroughTheWindow(benchmark::State &state)
+{
+    editedPurchaseThroughTheWindow(state, nullptr, false);
+}
 BENCHMARK(SaveEditedPurchaseOf20LinesThroughTheWindow)->Unit(benchmark::kMillisecond);
+
+// The window's Save beside the least save that reads the stored bill (Arg 1: the
+// whole bill read, as the store reads it; Arg 0: only what its posting needs).
+void EditedPurchaseOf20LinesThroughTheWindowBesideFloor(benchmark::State &state)
+{
+    BenchDb::BesideFloor beside;
+    editedPurchaseThroughTheWindow(state, &beside, state.range(0) == 1);
+}
+BENCHMARK(EditedPurchaseOf20LinesThroughTheWindowBesideFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // The same edit's Save in the trading store, as the window calls it: the document
 // and the grid's lines as the window hands them over, the header written by one
 // update of the keyed columns, the lines by the line-grid save. No control is read
 // and nothing is shown afterwards.
-void SaveEditedPurchaseOf20LinesInTheStore(benchmark::State &state)
+void editedPurchaseInTheStore(benchmark::State &state, BenchDb::BesideFloor *beside, bool whole)
 {
     fixture();
     const TradingKind &k = PurchaseKinds::purchaseGst();
@@ -255,60 +294,46 @@ void SaveEditedPurchaseOf20LinesInTheStore(benchmark::State &state)
         set(LineRole::Net, taxedQty * 118);
         MainConn.clearStatementLog();
         state.ResumeTiming();
-        const TradingStore::Saved saved = store.save(context, d, writeHeader, writeLines);
+        TradingStore::Saved saved;
+        if (beside)
+            beside->work([&] { saved = store.save(context, d, writeHeader, writeLines); });
+        else
+            saved = store.save(context, d, writeHeader, writeLines);
         countSent(statements, calls);
         if (!saved.saved) {
             state.SkipWithError("the edit was not saved");
             break;
         }
+        if (beside && !leastSaveBeside(*beside, whole, qty)) {
+            state.SkipWithError("the bill read has not 20 lines");
+            break;
+        }
     }
+    if (beside)
+        beside->report(state);
     reportSent(state, "store", statements, calls);
+}
+
+void SaveEditedPurchaseOf20LinesInTheStore(benchmark::State &state)
+{
+    editedPurchaseInTheStore(state, nullptr, false);
 }
 BENCHMARK(SaveEditedPurchaseOf20LinesInTheStore)->Unit(benchmark::kMillisecond);
 
-// The newest bill's keys: the rows the floor changes.
-struct FloorRows {
-    long id = 0;
-    long line = 0;
-    QString code;
-    FloorRows()
-    {
-        id = long(MainConn.scalar(QStringLiteral("select max(Autotrno) from Pur_Mast")).toLongLong());
-        line = long(MainConn.scalar(QStringLiteral("select min(Autotrno) from Pur_Sub where MainAuto = %1").arg(id))
-                        .toLongLong());
-        code = MainConn.scalar(QStringLiteral("select ACAutotrno from Pur_Mast where Autotrno = %1").arg(id)).toString();
-    }
-    // The rows that edit changes, each changed once, set-based: the header, the
-    // line, the four ledgers, the item and the bill, moved up or down by one unit.
-    QStringList changes(int sign) const
-    {
-        const QString d = QString::number(sign * 100), t = QString::number(sign * 9), n = QString::number(sign * 118);
-        return {QStringLiteral("UPDATE Pur_Mast SET AMOUNT = AMOUNT + %1, TAXAMT = TAXAMT + 2 * %2, TAXAMT1 = "
-                               "TAXAMT1 + %2, TAXAMT2 = TAXAMT2 + %2, GrossAmount = GrossAmount + %3, NetAmount = "
-                               "NetAmount + %3, EditDateTime = NOW(), InEdit = 0 WHERE Autotrno = %4")
-                    .arg(d, t, n)
-                    .arg(id),
-                QStringLiteral("UPDATE Pur_Sub SET Qty = Qty + %1 / 100, Amount = Amount + %1, TaxableAmt = "
-                               "TaxableAmt + %1, TaxAmt = TaxAmt + 2 * %2, TaxAmt1 = TaxAmt1 + %2, TaxAmt2 = "
-                               "TaxAmt2 + %2, NetAmount = NetAmount + %3 WHERE Autotrno = %4")
-                    .arg(d, t, n)
-                    .arg(line),
-                QStringLiteral("UPDATE Master SET cl_bal = ROUND(cl_bal + CASE AutoTrNo WHEN 10 THEN -%3 WHEN 3 "
-                               "THEN %1 ELSE %2 END, 2) WHERE AutoTrNo IN (3, 5, 6, 10)")
-                    .arg(d, t, n),
-                QStringLiteral("UPDATE ItemMaster SET ClQty = ClQty + %1 / 100, ClValue = ClValue + %1 WHERE "
-                               "Autotrno = 1")
-                    .arg(d),
-                QStringLiteral("UPDATE A_Mast SET bill_amt = bill_amt + %1 WHERE autotrno = '%2'").arg(n, code)};
-    }
-};
+// The store's save beside the least save that reads the stored bill (Args as above).
+void EditedPurchaseOf20LinesInTheStoreBesideFloor(benchmark::State &state)
+{
+    BenchDb::BesideFloor beside;
+    editedPurchaseInTheStore(state, &beside, state.range(0) == 1);
+}
+BENCHMARK(EditedPurchaseOf20LinesInTheStoreBesideFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // The floor: the rows that edit changes, each changed once, set-based, in one
 // transaction.
 void SameRowChangesSetBased(benchmark::State &state)
 {
     fixture();
-    const FloorRows rows;
+    const TradingFloors::EditedRows rows(PurchaseKinds::purchaseGst(), PurchaseLedgers);
     int sign = 1;
     MainConn.setStatementLogging(true);
     long long statements = 0, calls = 0;
@@ -317,18 +342,15 @@ void SameRowChangesSetBased(benchmark::State &state)
         MainConn.clearStatementLog();
         state.ResumeTiming();
         sign = -sign;
-        MainConn.beginTrans();
-        for (const QString &change : rows.changes(sign))
-            MainConn.execute(change);
-        MainConn.commitTrans();
+        TradingFloors::sameRowChanges(rows, sign);
         countSent(statements, calls);
     }
     reportSent(state, "floor", statements, calls);
 }
 BENCHMARK(SameRowChangesSetBased)->Unit(benchmark::kMillisecond);
 
-// What any save that takes the stored bill's posting off from a read of it sends
-// at the least, beside the floor: the save's turn, the stored bill read, the
+// What any save that takes the stored bill's posting off from a read of it
+// sends at the least, beside the floor: the save's turn, the stored bill read, the
 // floor's row changes in one call, the commit with the turn's release. Read 0:
 // only what the bill's posting needs (its party, account, net amount and tax
 // slots, each line's item, figures and tax ledgers); read 1: the whole bill, as
@@ -337,39 +359,15 @@ BENCHMARK(SameRowChangesSetBased)->Unit(benchmark::kMillisecond);
 void LeastSaveThatReadsTheStoredBill(benchmark::State &state)
 {
     fixture();
-    const FloorRows rows;
+    const TradingFloors::EditedRows rows(PurchaseKinds::purchaseGst(), PurchaseLedgers);
     const bool whole = state.range(0) == 1;
-    QString slots, slotJoins;
-    for (int n = 1; n <= 6; ++n) {
-        slots += QStringLiteral("h.T%1Auto, h.T%1AMT, t%1.Party_Autotrno as SlotLedger%1, ").arg(n);
-        slotJoins += QStringLiteral(" left join INVTAX t%1 on t%1.autotrno = h.T%1Auto").arg(n);
-    }
-    const QString postingRead =
-        QStringLiteral("select h.Autotrno, h.PartyAuto, h.AcAuto, h.NetAmount, ") + slots
-        + QStringLiteral("l.Autotrno as LineId, l.ItemAuto, l.Qty, l.Amount, l.TaxAuto, l.TaxAmt1, l.TaxAmt2, l.TaxAmt3, "
-                         "l.TaxAmt4, f.Party_Autotrno as RateLedger1, f.Party_Autotrno1 as RateLedger2, "
-                         "f.Party_Autotrno2 as RateLedger3, f.Party_Autotrno3 as RateLedger4 from Pur_Mast h")
-        + slotJoins
-        + QStringLiteral(" left join Pur_Sub l on l.MainAuto = h.Autotrno left join FormMast f on f.Autotrno = "
-                         "l.TaxAuto where h.Autotrno = %1 order by l.Autotrno")
-              .arg(rows.id);
-    const QString turn = QStringLiteral("velmor.bench.turn");
     int sign = 1;
     for (auto _ : state) {
         sign = -sign;
-        MainConn.scalar(QStringLiteral("SELECT GET_LOCK('%1',5)").arg(turn));
-        MainConn.beginTrans();
-        const std::size_t lines =
-            whole ? SetPosting::readDocument(MainConn, QStringLiteral("Pur_Mast"), QStringLiteral("Pur_Sub"), rows.id)
-                        .lines.rows.size()
-                  : MainConn.fetch(postingRead).rows.size();
-        if (lines != 20) {
-            MainConn.rollbackTrans();
+        if (!TradingFloors::leastSaveThatReadsTheStoredBill(rows, whole, sign)) {
             state.SkipWithError("the bill read has not 20 lines");
             break;
         }
-        MainConn.execute(rows.changes(sign).join(QStringLiteral(";\n")));
-        MainConn.commitTrans(QStringLiteral("DO RELEASE_LOCK('%1')").arg(turn));
     }
 }
 BENCHMARK(LeastSaveThatReadsTheStoredBill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -381,48 +379,12 @@ BENCHMARK(LeastSaveThatReadsTheStoredBill)->Arg(0)->Arg(1)->Unit(benchmark::kMil
 // the 20 lines in one statement, the four ledgers' balances in one CASE, the 20
 // items' stock in one CASE and, for a purchase, its outstanding bill).
 
-// The floor of a new document of the kind: its rows, numbered downwards from
-// far above the window's own documents, which the server numbers upwards, with
-// bill numbers that the window's number generator reads as 0.
-void floorOfANewDocument(const TradingKind &kind, int direction, bool outstanding)
-{
-    static long next = 900000;
-    const long id = next--;
-    const QString d = QString::number(direction);
-    MainConn.beginTrans();
-    // A purchase keeps its outstanding bill under its bill code; a note has none.
-    MainConn.execute(QStringLiteral("INSERT INTO %1 (Autotrno, BillNo, BillDate, BillType, PartyAuto, AcAuto, AMOUNT, "
-                                    "TAXAMT, TAXAMT1, TAXAMT2, GrossAmount, NetAmount, EntryMode, AddDateTime, InEdit%3) "
-                                    "VALUES (%2, 'FLOOR%2', '2024-06-01', 1, 10, 3, 4000, 720, 360, 360, 4720, 4720, 1, NOW(), 0%4)")
-                         .arg(kind.headerTable)
-                         .arg(id)
-                         .arg(outstanding ? QStringLiteral(", ACAutotrno") : QString(),
-                              outstanding ? QStringLiteral(", '24F%1'").arg(id) : QString()));
-    QStringList lines;
-    for (int row = 0; row < 20; ++row)
-        lines << QStringLiteral("(%1, %2, 3, 2, 100, 200, 200, 2, 18, 36, 9, 18, 9, 18, 236)").arg(id).arg(1 + row);
-    MainConn.execute(QStringLiteral("INSERT INTO %1 (MainAuto, ItemAuto, UnitAuto, Qty, Rate, Amount, TaxableAmt, TaxAuto, "
-                                    "TaxPer, TaxAmt, TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, NetAmount) VALUES ")
-                         .arg(kind.linesTable)
-                     + lines.join(u','));
-    MainConn.execute(QStringLiteral("UPDATE Master SET cl_bal = ROUND(cl_bal + %1 * CASE AutoTrNo WHEN 10 THEN -4720 WHEN 3 "
-                                    "THEN 4000 ELSE 360 END, 2) WHERE AutoTrNo IN (3, 5, 6, 10)")
-                         .arg(d));
-    MainConn.execute(QStringLiteral("UPDATE ItemMaster SET ClQty = ClQty + %1 * 2, ClValue = ClValue + %1 * 200 WHERE Autotrno "
-                                    "BETWEEN 1 AND 20")
-                         .arg(d));
-    if (outstanding)
-        MainConn.execute(QStringLiteral("INSERT INTO A_Mast (autotrno, bill_no, bill_date, party, bill_amt, rec_amt, purcflag) "
-                                        "VALUES ('24F%1', 'FLOOR%1', '2024-06-01', 10, 4720, 0, 1)")
-                             .arg(id));
-    MainConn.commitTrans();
-}
-
 void newDocumentBesideFloor(benchmark::State &state, const TradingKind &kind, int direction, bool outstanding)
 {
     fixture();
     TradingWindow w(kind, MainConn, Conn);
     BenchDb::BesideFloor beside;
+    long long statements = 0, calls = 0;
     int number = 0;
     for (auto _ : state) {
         w.addClick();
@@ -433,14 +395,19 @@ void newDocumentBesideFloor(benchmark::State &state, const TradingKind &kind, in
         for (int row = 0; row < 20; ++row)
             setLine(w, row, 2);
         w.TDB1->reBind();
+        MainConn.clearStatementLog();
+        MainConn.setStatementLogging(true);
         beside.work([&] { w.saveClick(); });
+        MainConn.setStatementLogging(false);
+        countSent(statements, calls);
         if (w.AddMode) {
             state.SkipWithError("the document was not saved");
             break;
         }
-        beside.floor([&] { floorOfANewDocument(kind, direction, outstanding); });
+        beside.floor([&] { TradingFloors::newDocument(kind, {10, 3, 5, 6, direction}, outstanding); });
     }
     beside.report(state);
+    reportSent(state, "new", statements, calls);
 }
 
 void NewPurchaseOf20LinesBesideFloor(benchmark::State &state)

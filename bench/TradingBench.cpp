@@ -5,6 +5,7 @@
 // print of a 20-line invoice as far as the viewer's first page.
 
 #include "bench/BenchDb.h"
+#include "bench/TradingFloors.h"
 #include "common/Globals.h"
 #include "lookup/LookupHandover.h"
 #include "lookup/SelectedHelpFilter.h"
@@ -217,6 +218,68 @@ void SaveEditedInvoiceOf20LinesThroughTheWindow(benchmark::State &state)
     state.counters["statements"] = double(statements);
 }
 BENCHMARK(SaveEditedInvoiceOf20LinesThroughTheWindow)->Unit(benchmark::kMillisecond);
+
+// The sales invoice's ledgers: the party 101 debited, the sales account 3.
+const TradingFloors::Ledgers SalesLedgers{101, 3, 5, 6, -1};
+
+// The window's Save of a new 20-line invoice taken in turn with its floor, the
+// same rows written raw in one transaction.
+void NewSalesInvoiceOf20LinesBesideFloor(benchmark::State &state)
+{
+    fixture();
+    const TradingKind &kind = SalesKinds::invoiceGst();
+    TradingWindow w(kind, MainConn, Conn);
+    BenchDb::BesideFloor beside;
+    for (auto _ : state) {
+        w.addClick();
+        w.MSK(0)->setText(QStringLiteral("01/06/2024"));
+        keyTwentyLines(w);
+        beside.work([&] { w.saveClick(); });
+        if (w.AddMode) {
+            state.SkipWithError("the invoice was not saved");
+            break;
+        }
+        beside.floor([&] { TradingFloors::newDocument(kind, SalesLedgers, kind.outstanding.kept); });
+    }
+    beside.report(state);
+}
+BENCHMARK(NewSalesInvoiceOf20LinesBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The window's Save of an edited 20-line invoice (its first line's quantity
+// changed) taken in turn with the least save that reads the stored invoice (Arg
+// 1: the whole invoice read, as the store reads it; Arg 0: only what its posting
+// needs).
+void EditedSalesInvoiceOf20LinesBesideFloor(benchmark::State &state)
+{
+    fixture();
+    const TradingKind &kind = SalesKinds::invoiceGst();
+    TradingWindow w(kind, MainConn, Conn);
+    saveTwentyLines(w);
+    const TradingFloors::EditedRows rows(kind, SalesLedgers);
+    const bool whole = state.range(0) == 1;
+    BenchDb::BesideFloor beside;
+    int qty = 2;
+    for (auto _ : state) {
+        w.editClick();
+        qty = qty == 2 ? 3 : 2;
+        w.LineArray.setValue(0, kind.column(LineRole::Qty), DbValue(qty));
+        w.LineArray.setValue(0, kind.column(LineRole::KeyedAmount), DbValue(qty * 100));
+        w.GridEvents->retaxAll();
+        beside.work([&] { w.saveClick(); });
+        if (w.EditMode) {
+            state.SkipWithError("the edit was not saved");
+            break;
+        }
+        bool read = true;
+        beside.floor([&] { read = TradingFloors::leastSaveThatReadsTheStoredBill(rows, whole, qty == 3 ? 1 : -1); });
+        if (!read) {
+            state.SkipWithError("the invoice read has not 20 lines");
+            break;
+        }
+    }
+    beside.report(state);
+}
+BENCHMARK(EditedSalesInvoiceOf20LinesBesideFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // The print button of a saved 20-line invoice: the layout set up, the key bound,
 // the invoice read and laid out, and its first page drawn as the viewer shows it.

@@ -344,21 +344,33 @@ bool isBoundControl(const ControlBase *control)
     return !(qobject_cast<const Label *>(control->asWidget()) && isMarker(tag));
 }
 
+namespace {
+
+// The first bound control's value that cannot be saved, with its message.
+std::optional<QString> formValueProblem(Form *form, const QString &table, Connection &connection)
+{
+    for (ControlBase *c : form->controls()) {
+        if (!isBoundControl(c))
+            continue;
+        if (std::optional<QString> problem = valueProblem(c, table, connection))
+            return problem;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 long Save_Record(Form *form, const QString &table, long key, Connection &connection, const YearContext::User &user,
                  bool &isNew, bool keepId)
 {
     (void)keepId;
-    for (ControlBase *c : form->controls()) {
-        if (!isBoundControl(c))
-            continue;
-        if (const std::optional<QString> problem = valueProblem(c, table, connection)) {
-            // Inside a document's save the refusal ends the whole unit, which
-            // tells the operator once; on its own the record is refused here.
-            if (DocumentSave::current(connection))
-                throw DocumentRefused(*problem);
-            msgBox(*problem, Msg::Exclamation);
-            return 0;
-        }
+    if (const std::optional<QString> problem = formValueProblem(form, table, connection)) {
+        // Inside a document's save the refusal ends the whole unit, which
+        // tells the operator once; on its own the record is refused here.
+        if (DocumentSave::current(connection))
+            throw DocumentRefused(*problem);
+        msgBox(*problem, Msg::Exclamation);
+        return 0;
     }
     try {
         Transaction t(connection);
@@ -393,6 +405,41 @@ long Save_Record(Form *form, const QString &table, long key, Connection &connect
     } catch (const std::exception &) {
         return 0;
     }
+}
+
+QString recordWriteStatement(Form *form, const QString &table, long key, Connection &connection,
+                             const YearContext::User &user)
+{
+    if (const std::optional<QString> problem = formValueProblem(form, table, connection))
+        throw DocumentRefused(*problem);
+    // Each column once, the later control of a column deciding as in the update
+    // (an insert may not name a column twice).
+    QStringList columns;
+    QHash<QString, QString> assigned;
+    for (ControlBase *c : form->controls()) {
+        if (!isBoundControl(c))
+            continue;
+        const QString set = assignment(c);
+        if (set.isEmpty())
+            continue;
+        const QString column = c->Tag().trimmed();
+        if (!assigned.contains(column.toLower()))
+            columns << column;
+        assigned.insert(column.toLower(), set);
+    }
+    QString sql = key < 1 ? QStringLiteral("Insert into ") + table + QStringLiteral(" set ")
+                          : QStringLiteral(" Update ") + table + QStringLiteral(" set ");
+    for (const QString &column : columns)
+        sql += assigned.value(column.toLower());
+    const QString stamp = now();
+    if (key < 1)
+        sql += QStringLiteral("adduser = ") + QString::number(user.id) + QStringLiteral(",adddatetime = '") + stamp
+               + QStringLiteral("',");
+    sql += QStringLiteral("edituser = ") + QString::number(user.id) + QStringLiteral(",editdatetime = '") + stamp
+           + QStringLiteral("',InEdit = 0");
+    if (key >= 1)
+        sql += QStringLiteral(" where autotrno = ") + QString::number(key);
+    return sql;
 }
 
 bool Show_Record(Form *form, const QString &table, long &key, Connection &connection)

@@ -31,6 +31,15 @@ class Form;
 long Save_Record(Form *form, const QString &table, long key, Connection &connection, const YearContext::User &user,
                  bool &isNew, bool keepId = false);
 
+// The one statement that writes the window's record inside a document's save,
+// for a caller that sends it along with its other writes: for a new record
+// (key 0) an insert of every bound column with the audit columns, whose key the
+// server hands out (LAST_INSERT_ID()); for a stored one an update of the same
+// columns. Holds what Save_Record stores. A value that cannot be stored as shown
+// is refused as Save_Record refuses it inside a document's save (DocumentRefused).
+QString recordWriteStatement(Form *form, const QString &table, long key, Connection &connection,
+                             const YearContext::User &user);
+
 // Shows the record with the key in the window's bound controls (only a Null shows
 // empty; a stored text such as "NULL" shows as it is); when there is no
 // such record the controls are cleared and key becomes 0. A failed query is

@@ -530,12 +530,21 @@ bool TradingWindow::Chk_Bill_Type()
 void TradingWindow::refreshCount()
 {
     try {
-        LblREcNo->setText(QStringLiteral("Total Records: ")
-                          + year_.scalar(QStringLiteral("select count(*)  from ") + kind_.headerTable + filter())
-                                .toString());
+        recordCount_.read([this] {
+            return year_.scalar(QStringLiteral("select count(*)  from ") + kind_.headerTable + filter()).toLongLong();
+        });
+        LblREcNo->setText(QStringLiteral("Total Records: ") + recordCount_.text());
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
     }
+}
+
+void TradingWindow::countSaved(bool added)
+{
+    if (recordCount_.saved(added))
+        LblREcNo->setText(QStringLiteral("Total Records: ") + recordCount_.text());
+    else
+        refreshCount();
 }
 
 bool TradingWindow::showInvoice()
@@ -625,7 +634,7 @@ long TradingWindow::newestInvoice()
         year_.scalar(QStringLiteral("select max(Autotrno) from ") + kind_.headerTable + filter()).toLongLong());
 }
 
-void TradingWindow::showAfterWrite(long id)
+void TradingWindow::showAfterWrite(long id, bool recount)
 {
     AddMode = false;
     EditMode = false;
@@ -639,7 +648,8 @@ void TradingWindow::showAfterWrite(long id)
         fillLines();
         footer();
     }
-    refreshCount();
+    if (recount)
+        refreshCount();
 }
 
 void TradingWindow::editClick()
@@ -780,10 +790,12 @@ void TradingWindow::saveClick()
         saved = TradingStore(kind_, year_)
                     .save(
                         context, d,
-                        [this, &context](Connection &c, long id, const QString &billNo) {
+                        [this, &context](Connection &c, long id, const QString &billNo) -> long {
                             txt(0)->setText(billNo);
-                            bool isNew = id == 0;
-                            return Save_Record(this, kind_.headerTable, id, c, context.user, isNew);
+                            // One statement: a new header is inserted whole.
+                            if (c.execute(recordWriteStatement(this, kind_.headerTable, id, c, context.user)) == 0)
+                                return 0;
+                            return id > 0 ? id : long(c.lastInsertId());
                         },
                         [this, linesSql](Connection &c, long id) {
                             Save_Sub_Rows(TDB1, linesSql, c, LineArray, DeletedLineIds, id);
@@ -797,7 +809,8 @@ void TradingWindow::saveClick()
     if (!saved.saved)
         return;
     try {
-        showAfterWrite(saved.id);
+        showAfterWrite(saved.id, false);
+        countSaved(d.id == 0);
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
     }

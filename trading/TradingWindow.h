@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/RecordCount.h"
+
 #include "common/LineGrids.h"
 #include "platform/controls/CellArray.h"
 #include "platform/controls/Form.h"
@@ -113,12 +115,15 @@ private:
     bool showInvoice();
     void fillLines();
     void refreshCount();
+    // The count shown after this window saved a document, new (added) or edited.
+    void countSaved(bool added);
     void setBrowsing();
     void setEmpty();
     void page(int direction);
     long newestInvoice();
     // After a write or a document gone meanwhile: the document to show (0: empty).
-    void showAfterWrite(long id);
+    // The count is read again unless recount is false.
+    void showAfterWrite(long id, bool recount = true);
     void setPrints(bool on);
     void footer();
 
@@ -132,4 +137,5 @@ private:
     Frame *Frame2 = nullptr;
     Frame *FrameNavigation = nullptr;
     TradingHeader *header_ = nullptr;
+    RecordCount recordCount_;
 };

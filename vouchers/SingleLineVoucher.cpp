@@ -378,14 +378,24 @@ void SingleLineVoucher::formLoad()
     showBalances();
     AddMode = false;
     EditMode = false;
+    recordCount_.read([&count] { return count.toLongLong(); });
     LblREcNo->setText(QStringLiteral("Total Record: ") + count.toString());
     CmdAdd->setFocus();
 }
 
 void SingleLineVoucher::showBalances()
 {
-    AddLedgerBalance(captionId(lblLedgerAuto->text()));
-    AddPartyBalance(captionId(lblAcAuto->text()));
+    const long ledger = captionId(lblLedgerAuto->text());
+    const long party = captionId(lblAcAuto->text());
+    try {
+        // Both balances in one read.
+        const ResultData both = year_.fetch(QStringLiteral("Select AutotrNo, Cl_Bal From Master Where AutotrNo in (")
+                                            + QString::number(ledger) + u',' + QString::number(party) + u')');
+        showReadBalance(LedgerBalance, ledger, both);
+        showReadBalance(PartyBalance, party, both);
+    } catch (const DbError &) {
+        // A balance that cannot be read leaves the labels as they were.
+    }
 }
 
 bool SingleLineVoucher::showVoucher()
@@ -401,10 +411,19 @@ bool SingleLineVoucher::showVoucher()
 void SingleLineVoucher::refreshCount()
 {
     try {
-        LblREcNo->setText(QStringLiteral("Total Record: ") + year_.scalar(kind_.countQuery()).toString());
+        recordCount_.read([this] { return year_.scalar(kind_.countQuery()).toLongLong(); });
+        LblREcNo->setText(QStringLiteral("Total Record: ") + recordCount_.text());
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
     }
+}
+
+void SingleLineVoucher::countSaved(bool added)
+{
+    if (recordCount_.saved(added))
+        LblREcNo->setText(QStringLiteral("Total Record: ") + recordCount_.text());
+    else
+        refreshCount();
 }
 
 void SingleLineVoucher::setBrowsing()
@@ -422,20 +441,27 @@ void SingleLineVoucher::setEmpty()
 void SingleLineVoucher::showBalance(Label *label, long ledgerId)
 {
     try {
-        const ResultData r =
-            year_.fetch(QStringLiteral("Select Cl_Bal From Master Where AutotrNo=") + QString::number(ledgerId));
-        if (r.rows.empty()) {
-            label->setText(balanceCaption(std::nullopt));
-            return;
-        }
-        Decimal balance = r.rows.front().front().toDecimal();
+        showReadBalance(label, ledgerId,
+                        year_.fetch(QStringLiteral("Select AutotrNo, Cl_Bal From Master Where AutotrNo=")
+                                    + QString::number(ledgerId)));
+    } catch (const DbError &) {
+        // A balance that cannot be read leaves the label as it was.
+    }
+}
+
+void SingleLineVoucher::showReadBalance(Label *label, long ledgerId, const ResultData &read)
+{
+    for (const auto &row : read.rows) {
+        if (row[0].toLongLong() != ledgerId)
+            continue;
+        Decimal balance = row[1].toDecimal();
         // The voucher in edit stays posted until its save: shown without it.
         if (EditMode && edited_)
             balance -= SingleLineStore::effectOn(ledgerId, *edited_, kind_);
         label->setText(balanceCaption(balance));
-    } catch (const DbError &) {
-        // A balance that cannot be read leaves the label as it was.
+        return;
     }
+    label->setText(balanceCaption(std::nullopt));
 }
 
 void SingleLineVoucher::AddLedgerBalance(long ledgerId)
@@ -615,7 +641,7 @@ long SingleLineVoucher::newestVoucher()
     return long(year_.scalar(QStringLiteral("Select Max(autotrno) from TranEntry") + kind_.filter()).toLongLong());
 }
 
-void SingleLineVoucher::showAfterWrite(long id)
+void SingleLineVoucher::showAfterWrite(long id, bool recount)
 {
     AddMode = false;
     EditMode = false;
@@ -627,7 +653,8 @@ void SingleLineVoucher::showAfterWrite(long id)
     } else {
         setEmpty();
     }
-    refreshCount();
+    if (recount)
+        refreshCount();
 }
 
 bool SingleLineVoucher::dateLocked()
@@ -751,7 +778,8 @@ void SingleLineVoucher::saveClick()
             saveFailed(e);
         return;
     }
-    showAfterWrite(saved);
+    showAfterWrite(saved, false);
+    countSaved(key == 0);
     CmdAdd->setFocus();
 }
 

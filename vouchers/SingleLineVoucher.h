@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/RecordCount.h"
+
 #include "platform/controls/Form.h"
 #include "vouchers/SingleLineKinds.h"
 #include "vouchers/SingleLineStore.h"
@@ -12,6 +14,7 @@ class Connection;
 class CommandButton;
 class Frame;
 class Label;
+struct ResultData;
 class MaskedDateBox;
 class TextBox;
 
@@ -93,15 +96,20 @@ private:
     bool showVoucher();
     void showBalances();
     void refreshCount();
+    // The count shown after this window saved a voucher, new (added) or edited.
+    void countSaved(bool added);
     void setBrowsing();
     void setEmpty();
     void page(int direction);
     void proposeCheque();
     Label *idLabel(int index) const;
     void showBalance(Label *label, long ledgerId);
+    // Shows the ledger's balance among the balances read (AutotrNo, Cl_Bal).
+    void showReadBalance(Label *label, long ledgerId, const ResultData &read);
     // After a save or delete that could not be made, or of a voucher gone meanwhile:
     // the voucher to show (0: the empty state), its balances and the count.
-    void showAfterWrite(long id);
+    // The count is read again unless recount is false.
+    void showAfterWrite(long id, bool recount = true);
     long newestVoucher();
     bool dateLocked();
     void saveFailed(const std::exception &failure);
@@ -110,6 +118,7 @@ private:
     Connection &year_;
     // The voucher in edit as stored, whose postings the balances leave out.
     std::optional<SingleLineStore::Stored> edited_;
+    RecordCount recordCount_;
     QHash<int, TextBox *> txt_;
     QHash<int, MaskedDateBox *> msk_;
     QHash<QString, Label *> captions_;

@@ -108,6 +108,23 @@ protected:
             "EditUser INT, EditDateTime DATETIME)"));
         MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME) VALUES (25, 'P25', 'Ganesh & Co.')"));
     }
+    // A value in every bound control.
+    void fillEveryControl()
+    {
+        w.code->setText(QStringLiteral("A1"));
+        w.name->setText(QStringLiteral("  Shah's \\ Traders  "));
+        w.partyId->setText(QStringLiteral("25"));
+        w.amount->setText(QStringLiteral("12.50"));
+        w.amountShown->setText(QStringLiteral("12.50"));  // the later control of a column decides
+        w.made->setText(QStringLiteral("01/04/2024"));
+        w.picked->setValue(QDate(2024, 5, 6));
+        w.flag->setValue(1);
+        w.option->setValue(true);
+        w.kind->setEditable(true);
+        w.kind->setEditText(QStringLiteral("igst"));  // typed in another case: the entry is chosen
+        w.status->setEditText(QStringLiteral("Proprietor"));
+        w.note->setText(QStringLiteral("caption"));
+    }
     ProbeWindow w;
 };
 
@@ -115,19 +132,7 @@ protected:
 
 TEST_F(RecordFormTest, EveryControlKindIsSavedAndShownAgain)
 {
-    w.code->setText(QStringLiteral("A1"));
-    w.name->setText(QStringLiteral("  Shah's \\ Traders  "));
-    w.partyId->setText(QStringLiteral("25"));
-    w.amount->setText(QStringLiteral("12.50"));
-    w.amountShown->setText(QStringLiteral("12.50"));  // the later control of a column decides
-    w.made->setText(QStringLiteral("01/04/2024"));
-    w.picked->setValue(QDate(2024, 5, 6));
-    w.flag->setValue(1);
-    w.option->setValue(true);
-    w.kind->setEditable(true);
-    w.kind->setEditText(QStringLiteral("igst"));  // typed in another case: the entry is chosen
-    w.status->setEditText(QStringLiteral("Proprietor"));
-    w.note->setText(QStringLiteral("caption"));
+    fillEveryControl();
     MainConn.setStatementLogging(true);
     bool isNew = true;
     const long key = Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, YearContext::current().user, isNew);
@@ -370,6 +375,72 @@ TEST_F(RecordFormTest, AValueThatCannotBeStoredAsShownIsRefused)
         EXPECT_TRUE(messages->prompts().isEmpty());
         EXPECT_EQ(stored(), before);
     }
+}
+
+// The one statement a document's save sends for the record (an insert of a new
+// one, the update of a stored one) leaves the row Save_Record leaves; a value that
+// cannot be stored as shown is refused the same way.
+TEST_F(RecordFormTest, TheRecordsOneStatementStoresWhatSaveRecordStores)
+{
+    const auto row = [](long key) {
+        return MainConn
+            .scalar(QStringLiteral("SELECT concat_ws('|', code, name, party, amount, made, picked, flag, opt, kind, status, "
+                                   "note, IFNULL(InEdit, 'null'), AddUser, EditUser, AddDateTime IS NULL, "
+                                   "EditDateTime IS NULL) FROM rec_probe WHERE autotrno = %1")
+                        .arg(key))
+            .toString();
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> type;
+    } cases[] = {
+        {"every control filled",
+         [&] {
+             fillEveryControl();
+             w.amountShown->setText(QStringLiteral("12.75"));
+         }},
+        {"blank boxes and no kind chosen",
+         [&] {
+             w.code->setText(QString());
+             w.name->setText(QString());
+             w.partyId->setText(QString());
+             w.amount->setText(QString());
+             w.amountShown->setText(QString());
+             w.made->setText(QStringLiteral("__/__/____"));
+             w.kind->setCurrentIndex(-1);
+             w.status->setEditText(QString());
+             w.note->setText(QString());
+         }},
+    };
+    const YearContext::User user = YearContext::current().user;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.type();
+        bool isNew = true;
+        const long saved = Save_Record(&w, QStringLiteral("rec_probe"), 0, MainConn, user, isNew);
+        ASSERT_GT(saved, 0);
+        long written = 0;
+        runDocumentSave(MainConn, [&](DocumentSave &) {
+            ASSERT_EQ(MainConn.execute(recordWriteStatement(&w, QStringLiteral("rec_probe"), 0, MainConn, user)), 1);
+            written = long(MainConn.lastInsertId());
+        });
+        ASSERT_GT(written, saved);
+        EXPECT_EQ(row(written), row(saved));
+        // A stored record updated both ways.
+        w.code->setText(QStringLiteral("B2"));
+        w.amount->setText(QStringLiteral("7"));
+        w.amountShown->setText(QStringLiteral("7"));
+        MainConn.execute(QStringLiteral("UPDATE rec_probe SET InEdit = 1"));
+        isNew = false;
+        ASSERT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), saved, MainConn, user, isNew), saved);
+        runDocumentSave(MainConn, [&](DocumentSave &) {
+            ASSERT_EQ(MainConn.execute(recordWriteStatement(&w, QStringLiteral("rec_probe"), written, MainConn, user)), 1);
+        });
+        EXPECT_EQ(row(written), row(saved));
+    }
+    w.amount->setText(QStringLiteral("abc"));
+    w.amountShown->setText(QStringLiteral("abc"));
+    EXPECT_THROW(recordWriteStatement(&w, QStringLiteral("rec_probe"), 0, MainConn, user), DocumentRefused);
 }
 
 TEST_F(RecordFormTest, PagingThroughTheGstInvoices)

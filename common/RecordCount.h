@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The record count a browsing window shows: read from the year at opening and
+// refresh, then moved by the window's own new records, since counting a year's
+// documents takes longer than saving one. Another workstation's records show at
+// the next reading.
+class RecordCount {
+public:
+    // Reads the count; unknown when the read throws (the throw goes on).
+    void read(const std::function<long long()> &count)
+    {
+        count_ = -1;
+        count_ = count();
+    }
+    // After this window saved a record, new (added) or edited; false when the
+    // count is not known and must be read.
+    bool saved(bool added)
+    {
+        if (count_ < 0)
+            return false;
+        if (added)
+            ++count_;
+        return true;
+    }
+    QString text() const { return QString::number(count_); }
+
+private:
+    long long count_ = -1;
+};
