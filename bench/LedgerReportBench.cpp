@@ -11,6 +11,10 @@
 // read; OpenLedgerPick of bench_lookup) comes before the operator picks, and is
 // done here before each View, untimed. Their floor: SetBasedPosting's pass for
 // that ledger and the same report's first page.
+//
+// SaleRegisterBesideQuery runs the trading report dialog's View of the sale
+// register with "All" (every ledger marked, the register read, bound and its first
+// page drawn) beside the register's query alone.
 
 #include "bench/BenchDb.h"
 #include "bench/GeneratedYear.h"
@@ -30,6 +34,8 @@
 #include "reports/ReportOpener.h"
 #include "reports/ledger/FrmLedRep.h"
 #include "reports/posting/LedgerPostingEngine.h"
+#include "reports/TradingRegisterBindings.h"
+#include "reports/tradingreport/FrmReport.h"
 #include "schema/SchemaInstaller.h"
 
 #include <QElapsedTimer>
@@ -194,5 +200,35 @@ void BankBookOfOneBankBesideFloor(benchmark::State &state)
     dialogBesideFloor(state, QStringLiteral("Bank Book"), 11);
 }
 BENCHMARK(BankBookOfOneBankBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void SaleRegisterBesideQuery(benchmark::State &state)
+{
+    books();
+    ReportPurpose = QStringLiteral("PurchaseRegister");
+    RepSub = 2;
+    FrmReport dialog(Conn, MainConn);
+    int pages = 0;
+    const auto viewer = FrmReport::showReport;
+    FrmReport::showReport = [&](const ReportOpener &opener, QWidget *, WorkTableLock *) {
+        pages = firstPageDrawn(ReportName, opener);
+    };
+    const QString query = TradingRegisterBindings::registerQuery(2, SelectionMark, QDate(2024, 4, 1), QDate(2025, 3, 31)).sql;
+    size_t rows = 0;
+    BenchDb::BesideFloor beside;
+    for (auto _ : state) {
+        bool viewed = false;
+        beside.work([&] { viewed = dialog.CmdView_Click(); });
+        if (!viewed) {
+            state.SkipWithError("View stopped");
+            break;
+        }
+        beside.floor([&] { rows = MainConn.fetch(query).rows.size(); });
+    }
+    FrmReport::showReport = viewer;
+    beside.report(state);
+    state.counters["rows"] = double(rows);
+    state.counters["pages"] = pages;
+}
+BENCHMARK(SaleRegisterBesideQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

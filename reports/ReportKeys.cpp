@@ -9,6 +9,7 @@
 #include "reports/LedgerBookBindings.h"
 #include "reports/MasterListBindings.h"
 #include "reports/OutstandingBindings.h"
+#include "reports/TradingRegisterBindings.h"
 #include "reports/VoucherPrintBindings.h"
 #include "platform/report/ReportRegistry.h"
 #include "reports/ReportOpener.h"
@@ -88,14 +89,14 @@ constexpr KeyEntry Index[] = {
     {"DebitNotePrint", 2, "DebitNotePrint", true, DocumentPrintBindings::bindDebitNotePrint},
     {"CreditNotePrint", 2, "CreditNotePrint", true, DocumentPrintBindings::bindCreditNotePrint},
     // Trading registers and monthly analysis.
-    {"PurchaseRegister", 3, "PurchaseRegister", true, nullptr},
-    {"PartywiseMonthlyReport", 3, "PartywiseMonthlyReport", true, nullptr},
+    {"PurchaseRegister", 3, "PurchaseRegister", true, TradingRegisterBindings::bindPurchaseRegister},
+    {"PartywiseMonthlyReport", 3, "PartywiseMonthlyReport", true, TradingRegisterBindings::bindPartywiseMonthlyReport},
     // Form-wise registers.
-    {"SaleDetail", 3, "SaleDetail", true, nullptr},
-    {"SaleSummary", 3, "SaleSummary", true, nullptr},
-    {"PurchaseDetail", 3, "PurchaseDetail", true, nullptr},
-    {"PurchaseSummary", 3, "PurchaseSummary", true, nullptr},
-    {"CreditNoteDetail", 3, nullptr, true, nullptr},
+    {"SaleDetail", 3, "SaleDetail", true, TradingRegisterBindings::bindSaleDetail},
+    {"SaleSummary", 3, "SaleSummary", true, TradingRegisterBindings::bindSaleSummary},
+    {"PurchaseDetail", 3, "PurchaseDetail", true, TradingRegisterBindings::bindPurchaseDetail},
+    {"PurchaseSummary", 3, "PurchaseSummary", true, TradingRegisterBindings::bindPurchaseSummary},
+    {"CreditNoteDetail", 3, "CreditNoteDetail", true, TradingRegisterBindings::bindCreditNoteDetail},
     // Party-wise and item-wise purchase and sale reports.
     {"PurPartyDet", 3, "ItemDetail", true, nullptr},
     {"PurItemDet", 3, "ItemDetail", true, nullptr},

@@ -45,14 +45,10 @@ QString &entryCaption()
     return caption;
 }
 
-// The trading report dialog is built with some of its report keys: an entry of
-// another key names itself. Opened other than from an entry, the dialog says so.
+// The trading report dialog opens on every key of its menu entries; View says
+// which reports are not in this version.
 void showTradingReport()
 {
-    if (!FrmReport::keyBuilt(ReportPurpose) && !entryCaption().isEmpty()) {
-        WindowOpeners::notInThisVersion(entryCaption());
-        return;
-    }
     FrmReport::showModal(Conn, MainConn);
 }
 

@@ -13,7 +13,7 @@ enum class Op {
     Literal, Field, Formula, Negate, Not, And, Or,
     Add, Subtract, Multiply, Divide, Join,
     Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, In,
-    If, Date, DateTime, ProperCase,
+    If, Date, DateTime, ProperCase, Year, Month,
 };
 
 enum class Tok { End, Text, Number, Name, Field, FormulaRef, Symbol };
@@ -342,6 +342,12 @@ private:
         } else if (word == QLatin1String("propercase")) {
             op = Op::ProperCase;
             arity = 1;
+        } else if (word == QLatin1String("year")) {
+            op = Op::Year;
+            arity = 1;
+        } else if (word == QLatin1String("month")) {
+            op = Op::Month;
+            arity = 1;
         } else {
             fail(t.pos, QStringLiteral("\"%1\" is no function of the formula language").arg(t.text));
         }
@@ -530,6 +536,19 @@ FormulaValue eval(const FormulaExpression::Node &n, const FormulaContext &cx)
         if (v.isNull())
             return v;
         return FormulaValue::text(formulaProperCase(v.displayText()));
+    }
+    case Op::Year:
+    case Op::Month: {
+        // A date's year or month as a number, as the monthly analyses group their bills.
+        const FormulaValue v = eval(*n.args[0], cx);
+        if (v.isNull())
+            return v;
+        if (!isDateKind(v))
+            throw FormulaError(QStringLiteral("Formula error: %1 takes a date, not a %2")
+                                   .arg(n.op == Op::Year ? QStringLiteral("Year") : QStringLiteral("Month"),
+                                        QLatin1String(FormulaValue::typeName(v.type()))));
+        const QDate d = v.isDate() ? v.asDate() : v.asDateTime().date();
+        return FormulaValue::number(Decimal(n.op == Op::Year ? d.year() : d.month()));
     }
     }
     return {};

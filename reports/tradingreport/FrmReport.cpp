@@ -8,13 +8,17 @@
 #include "common/WorkTableLock.h"
 #include "common/YearContext.h"
 #include "lookup/Hourglass.h"
+#include "lookup/LookupHandover.h"
+#include "lookup/LookupKinds.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/DatePicker.h"
 #include "platform/controls/Frame.h"
 #include "platform/controls/Label.h"
+#include "platform/controls/OptionButton.h"
 #include "platform/db/DbError.h"
+#include "platform/report/FormulaExpression.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportRegistry.h"
 #include "reports/ProgramReports.h"
@@ -25,11 +29,18 @@
 
 #include <exception>
 
+using namespace FrmReportRules;
+
 namespace {
 
 const QString Title = QStringLiteral("Velmor Technology");
 
 QDate yearDate(const QString &text) { return QDate::fromString(text, QStringLiteral("dd/MM/yyyy")); }
+
+ReportDesigner &designer(const QString &name) { return ProgramReports::registry().designer(name); }
+
+// The frames lie at one place of the window; Form_Load shows the key's.
+constexpr int FrameLeft = 200, FrameTop = 600, FrameWidth = 7400, FrameHeight = 2700;
 
 }  // namespace
 
@@ -48,63 +59,165 @@ FrmReport::FrmReport(Connection &master, Connection &year, QWidget *parent)
     setObjectName(QStringLiteral("FrmReport"));
     // The window has no caption of its own; lblCaption carries the heading.
     setWindowTitle(QString());
-    setSizeTwips(6600, 3600);
+    setSizeTwips(7800, 4300);
     setEscapeLeaves();
     setKeyPreview(true);
-
-    lblCaption = add<Label>(QStringLiteral("lblCaption"));
-    lblCaption->setText(QStringLiteral("VELMOR TECHNOLOGY"));
-    lblCaption->setGeometryTwips(200, 100, 6000, 400);
-    lblCaption->setAlignment(Qt::AlignCenter);
-
-    FrameRojmel = add<Frame>(QStringLiteral("FrameRojmel"));
-    FrameRojmel->setGeometryTwips(200, 600, 6000, 1200);
-    FrameRojmel->setVisible(false);
-    auto label = [this](const char *name, const char *text, int x) {
-        Label *l = add<Label>(QString::fromLatin1(name), FrameRojmel);
-        l->setText(QString::fromLatin1(text));
-        l->setGeometryTwips(x, 450, 1100, 300);
-    };
-    label("lblRojmelFrom", "From Date", 150);
-    DTPicker7 = add<DatePicker>(QStringLiteral("DTPicker7"), FrameRojmel);
-    DTPicker7->setGeometryTwips(1300, 400, 1500, 330);
-    label("lblRojmelTo", "To Date", 3000);
-    DTPicker8 = add<DatePicker>(QStringLiteral("DTPicker8"), FrameRojmel);
-    DTPicker8->setGeometryTwips(3950, 400, 1500, 330);
-
-    CmdView = add<CommandButton>(QStringLiteral("CmdView"));
-    CmdView->setText(QStringLiteral("&View"));
-    CmdView->setGeometryTwips(1100, 2200, 1300, 450);
-    CmdExit = add<CommandButton>(QStringLiteral("CmdExit"));
-    CmdExit->setText(QStringLiteral("E&xit"));
-    CmdExit->setGeometryTwips(2600, 2200, 1300, 450);
-    cmdEXCEL = add<CommandButton>(QStringLiteral("cmdEXCEL"));
-    cmdEXCEL->setText(QStringLiteral("&EXCEL"));
-    cmdEXCEL->setGeometryTwips(4100, 2200, 1300, 450);
+    build();
     connect(CmdView, &QPushButton::clicked, this, [this] { CmdView_Click(); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { CmdExit_Click(); });
-    // Enter in a date picker moves on to the next control.
+    // Enter in a date picker or an option button moves on to the next control.
     setEnterMovesNext(true);
 
     Center_Form(this);
     Set_Form_Colors(this, true, false, false, nullptr, true);
-    cmdEXCEL->setVisible(false);
-
-    const FrmReportRules::KeyLayout key = FrmReportRules::layoutOf(ReportPurpose);
-    if (key.frame == QLatin1String("FrameRojmel")) {
-        FrameRojmel->setVisible(true);
-        lblCaption->setText(key.heading);
-        cmdEXCEL->setVisible(key.excel);
-        DTPicker7->setValue(yearDate(YearStartDate));
-        DTPicker8->setValue(yearDate(YearEndDate));
-        setTabOrder(DTPicker7, DTPicker8);
-        setTabOrder(DTPicker8, CmdView);
-        setTabOrder(CmdView, CmdExit);
-    }
+    load();
     engine_ = std::make_unique<LedgerPostingEngine>(master_, year_);
 }
 
 FrmReport::~FrmReport() = default;
+
+void FrmReport::build()
+{
+    lblCaption = add<Label>(QStringLiteral("lblCaption"));
+    lblCaption->setText(QStringLiteral("VELMOR TECHNOLOGY"));
+    lblCaption->setGeometryTwips(200, 100, 7400, 400);
+    lblCaption->setAlignment(Qt::AlignCenter);
+
+    auto frame = [this](const char *name, QWidget *parent = nullptr) {
+        Frame *f = add<Frame>(QString::fromLatin1(name), parent);
+        f->setGeometryTwips(FrameLeft, FrameTop, FrameWidth, FrameHeight);
+        f->setVisible(false);
+        return f;
+    };
+    auto label = [this](Frame *in, const QString &name, const char *text, int x, int y, int w = 1100) {
+        Label *l = add<Label>(name, in);
+        l->setText(QString::fromLatin1(text));
+        l->setGeometryTwips(x, y, w, 300);
+        return l;
+    };
+    // A frame's period: "From Date" and "To Date" on its first row.
+    auto period = [this, &label](Frame *in, const char *from, const char *to, DatePicker *&fromPicker,
+                                 DatePicker *&toPicker) {
+        label(in, in->objectName() + QStringLiteral("From"), "From Date", 150, 300);
+        fromPicker = add<DatePicker>(QString::fromLatin1(from), in);
+        fromPicker->setGeometryTwips(1300, 250, 1500, 330);
+        label(in, in->objectName() + QStringLiteral("To"), "To Date", 3100, 300);
+        toPicker = add<DatePicker>(QString::fromLatin1(to), in);
+        toPicker->setGeometryTwips(4150, 250, 1500, 330);
+    };
+    auto option = [this](QWidget *in, const char *name, const char *text, int x, int y, bool selected = false,
+                         int w = 2000) {
+        OptionButton *o = add<OptionButton>(QString::fromLatin1(name), in);
+        o->setText(QString::fromLatin1(text));
+        o->setGeometryTwips(x, y, w, 300);
+        o->setValue(selected);
+        return o;
+    };
+
+    FrameGST = frame("FrameGST");
+    period(FrameGST, "DTPicker51", "DTPicker52", DTPicker51, DTPicker52);
+    label(FrameGST, QStringLiteral("lblGSTType"), "Type", 150, 800);
+    {
+        const int col[3] = {1300, 3300, 5300};
+        int i = 0;
+        auto next = [&](const char *name, const char *text, bool selected = false) {
+            OptionButton *o = option(FrameGST, name, text, col[i % 3], 750 + (i / 3) * 350, selected);
+            ++i;
+            return o;
+        };
+        OptB2B = next("OptB2B", "B2B", true);
+        OptB2CDetail = next("OptB2CDetail", "B2C Detail");
+        OptGST1 = next("OptGST1", "Rate Summary");
+        HSNSale = next("HSNSale", "HSN Sale");
+        HSNPur = next("HSNPur", "HSN Pur");
+        OptGSTR3b3_1 = next("OptGSTR3b3_1", "GSTR3B 3.1");
+        OptGSTR3b3_2 = next("OptGSTR3b3_2", "GSTR3B 3.2");
+        OptGSTR2 = next("OptGSTR2", "GST2");
+        OptPurchase1 = next("OptPurchase1", "Tax Purchase");
+        OptSale1 = next("OptSale1", "Tax Sale");
+        Opt4AB = next("Opt4AB", "4-A&&B(B2B)");
+        Opt4C = next("Opt4C", "4C-(B2BUR)");
+        Opt4Summ = next("Opt4Summ", "GSTR 4 Annual");
+    }
+
+    frmPurReg = frame("frmPurReg");
+    period(frmPurReg, "DTPicker1", "DTPicker2", DTPicker1, DTPicker2);
+    label(frmPurReg, QStringLiteral("lblPartyName"), "Party Name", 150, 850);
+    OptPartyAll = option(frmPurReg, "OptPartyAll", "All", 1300, 800, true, 1200);
+    OptPartySel = option(frmPurReg, "OptPartySel", "Selected", 2600, 800, false, 1500);
+
+    FramePurSale = frame("FramePurSale");
+    period(FramePurSale, "DTPicker9", "DTPicker10", DTPicker9, DTPicker10);
+    LblPartyCaption = label(FramePurSale, QStringLiteral("LblPartyCaption"), "Party", 150, 850);
+    OptPurAll = option(FramePurSale, "OptPurAll", "All", 1300, 800, true, 1200);
+    OptPurSel = option(FramePurSale, "OptPurSel", "Selected", 2600, 800, false, 1500);
+
+    frameForm = frame("frameForm");
+    period(frameForm, "DTPicker3", "DTPicker4", DTPicker3, DTPicker4);
+    label(frameForm, QStringLiteral("lblTaxType"), "Tax Type", 150, 850);
+    OptAll = option(frameForm, "OptAll", "All", 1300, 800, true, 1200);
+    OptRetail = option(frameForm, "OptRetail", "Retail", 2600, 800, false, 1300);
+    OptTaxable = option(frameForm, "OptTaxable", "Taxable", 4000, 800, false, 1500);
+    Frame1 = add<Frame>(QStringLiteral("Frame1"), frameForm);
+    Frame1->setGeometryTwips(1200, 1250, 4400, 600);
+    OptDetail = option(Frame1, "OptDetail", "Detail", 150, 200, true, 1500);
+    OptSummary = option(Frame1, "OptSummary", "Summary", 2000, 200, false, 1800);
+
+    FrameItemStock = frame("FrameItemStock");
+    period(FrameItemStock, "DTPicker5", "DTPicker6", DTPicker5, DTPicker6);
+    label(FrameItemStock, QStringLiteral("lblItemName"), "Item Name", 150, 850);
+    OptItemGrpAll = option(FrameItemStock, "OptItemGrpAll", "All", 1300, 800, true, 1200);
+    OptItemGrpSel = option(FrameItemStock, "OptItemGrpSel", "Selected", 2600, 800, false, 1500);
+    Frame2 = add<Frame>(QStringLiteral("Frame2"), FrameItemStock);
+    Frame2->setGeometryTwips(1200, 1250, 5800, 600);
+    OptAverage = option(Frame2, "OptAverage", "Average", 150, 200, true, 1500);
+    optLastPurchase = option(Frame2, "optLastPurchase", "Last Pur Rate", 1800, 200, false, 2000);
+    optOpRate = option(Frame2, "optOpRate", "Op Rate", 4000, 200, false, 1500);
+
+    FrameRojmel = frame("FrameRojmel");
+    period(FrameRojmel, "DTPicker7", "DTPicker8", DTPicker7, DTPicker8);
+    FrameDepri = frame("FrameDepri");
+
+    CmdView = add<CommandButton>(QStringLiteral("CmdView"));
+    CmdView->setText(QStringLiteral("&View"));
+    CmdView->setGeometryTwips(1600, 3500, 1300, 450);
+    CmdExit = add<CommandButton>(QStringLiteral("CmdExit"));
+    CmdExit->setText(QStringLiteral("E&xit"));
+    CmdExit->setGeometryTwips(3100, 3500, 1300, 450);
+    cmdEXCEL = add<CommandButton>(QStringLiteral("cmdEXCEL"));
+    cmdEXCEL->setText(QStringLiteral("&EXCEL"));
+    cmdEXCEL->setGeometryTwips(4600, 3500, 1300, 450);
+}
+
+// The key's frame, caption and buttons, the period at the open year, the focus order.
+void FrmReport::load()
+{
+    cmdEXCEL->setVisible(false);
+    const KeyLayout key = layoutOf(ReportPurpose, RepSub);
+    Frame *shown = find<Frame>(key.frame);
+    if (!shown)
+        return;  // a key the dialog does not know: no frame, the design caption
+    shown->setVisible(true);
+    if (!key.heading.isEmpty())
+        lblCaption->setText(key.heading);
+    if (!key.partyCaption.isEmpty())
+        LblPartyCaption->setText(key.partyCaption);
+    if (key.valuation != ValuationFrame::None)
+        Frame2->setVisible(key.valuation == ValuationFrame::Shown);
+    cmdEXCEL->setVisible(key.excel);
+
+    const QStringList order = focusOrder(key.frame);
+    if (order.size() >= 2) {
+        find<DatePicker>(order[0])->setValue(yearDate(YearStartDate));
+        find<DatePicker>(order[1])->setValue(yearDate(YearEndDate));
+    }
+    int index = 0;
+    for (const QString &name : order)
+        control(name)->setTabIndex(index++);
+    CmdView->setTabIndex(index++);
+    CmdExit->setTabIndex(index++);
+    cmdEXCEL->setTabIndex(index++);
+}
 
 bool FrmReport::keyBuilt(const QString &reportPurpose)
 {
@@ -113,10 +226,6 @@ bool FrmReport::keyBuilt(const QString &reportPurpose)
 
 void FrmReport::showModal(Connection &master, Connection &year)
 {
-    if (!keyBuilt(ReportPurpose)) {
-        msgBox(QStringLiteral("\"") + ReportPurpose + QStringLiteral("\" is not in this version of Velmor."), Msg::Information, Title);
-        return;
-    }
     FrmReport form(master, year, TheMainWindow);
     form.exec();
 }
@@ -129,32 +238,69 @@ void FrmReport::CmdExit_Click()
 
 bool FrmReport::CmdView_Click()
 {
-    try {
-        if (ReportPurpose == QLatin1String("Rojmel"))
-            return viewDayBook();
-    } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Information, Title);
-    } catch (const ReportError &e) {
-        msgBox(QStringLiteral("The report could not be prepared:\n") + e.message(), Msg::Critical, Title);
-    } catch (const std::exception &e) {
-        msgBox(QString::fromLocal8Bit(e.what()), Msg::Information, Title);
+    if (!FrmReportRules::keyBuilt(ReportPurpose)) {
+        msgBox(QStringLiteral("\"") + lblCaption->text() + QStringLiteral("\" is not in this version of Velmor."),
+               Msg::Information, Title);
+        return false;
     }
+    // Whatever fails, the arrow comes back before the operator is told, and the
+    // dialog stays open for another View.
+    QString failure;
+    int icon = Msg::Information;
+    try {
+        busy_ = std::make_unique<Hourglass>();
+        bool shown = false;
+        if (ReportPurpose == QLatin1String("Rojmel"))
+            shown = viewDayBook();
+        else if (ReportPurpose == QLatin1String("PurchaseRegister"))
+            shown = viewRegister();
+        else if (ReportPurpose == QLatin1String("PartywiseMonthlyReport"))
+            shown = viewMonthly();
+        else
+            shown = viewFormRegister();
+        busy_.reset();
+        return shown;
+    } catch (const DbError &e) {
+        failure = e.description();
+    } catch (const ReportError &e) {
+        failure = QStringLiteral("The report could not be prepared:\n") + e.message();
+        icon = Msg::Critical;
+    } catch (const FormulaError &e) {
+        failure = QStringLiteral("The report could not be prepared:\n") + e.message();
+        icon = Msg::Critical;
+    } catch (const std::exception &e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    busy_.reset();
+    msgBox(failure, icon, Title);
     return false;
+}
+
+bool FrmReport::chooseRows(const QString &kind, const QString &query)
+{
+    if (openLookup(multiSelect(kind, query), this))
+        return true;
+    // A cancelled lookup has taken this workstation's marks off the kind's table: no report.
+    busy_.reset();
+    return false;
+}
+
+void FrmReport::showKey(const QString &key, WorkTableLock *lock)
+{
+    ReportName = key;
+    busy_.reset();
+    showReport(*this, this, lock);
 }
 
 bool FrmReport::viewDayBook()
 {
-    Hourglass busy;
     const QDate from = DTPicker7->value();
     const QDate to = DTPicker8->value();
-    ReportRegistry &registry = ProgramReports::registry();
-    for (const FrmReportRules::Field &f : FrmReportRules::dayBookFields(from, to))
-        ReportBinding::setFormula(registry.designer(f.designer), f.number, f.text);
+    for (const Field &f : dayBookFields(from, to))
+        ReportBinding::setFormula(designer(f.designer), f.number, f.text);
 
     // The day book covers every ledger: this workstation's mark on each, once.
-    const QString mark = SelectionMark;
-    year_.execute(FrmReportRules::removeMarkStatement(QStringLiteral("Master"), mark));
-    year_.execute(FrmReportRules::appendMarkStatement(QStringLiteral("Master"), mark));
+    markEveryRow(year_, QStringLiteral("Master"), SelectionMark);
     DSTLedDt = from;
     DEdLEddt = to;
 
@@ -167,9 +313,72 @@ bool FrmReport::viewDayBook()
     in.toDate = DEdLEddt;
     if (!engine_->Ledger_Posting(in))
         return false;
-    ReportName = QStringLiteral("Rojmel");
-    showReport(*this, this, &lock);
+    showKey(QStringLiteral("Rojmel"), &lock);
     lock.release();
+    return true;
+}
+
+bool FrmReport::viewRegister()
+{
+    ReportDesigner &d = designer(QStringLiteral("PurchaseRegister"));
+    ReportBinding::setFormula(d, 4, dateFormula(DTPicker1->value()));
+    ReportBinding::setFormula(d, 5, dateFormula(DTPicker2->value()));
+    // The register's own query lists the bills whose account ledger carries the mark.
+    if (OptPartySel->value()) {
+        if (!chooseRows(QStringLiteral("PartyHelp")))
+            return false;
+    } else {
+        markEveryRow(year_, QStringLiteral("Master"), SelectionMark);
+    }
+    showKey(QStringLiteral("PurchaseRegister"));
+    return true;
+}
+
+bool FrmReport::viewMonthly()
+{
+    ReportDesigner &d = designer(QStringLiteral("PartywiseMonthlyReport"));
+    ReportBinding::setFormula(d, 4, dateFormula(DTPicker1->value()));
+    ReportBinding::setFormula(d, 5, dateFormula(DTPicker2->value()));
+    QString markColumn;
+    if (OptPartySel->value()) {
+        if (!chooseRows(QStringLiteral("PartyHelp")))
+            return false;
+        markColumn = QStringLiteral("Branchstr");
+    } else {
+        markEveryRow(year_, QStringLiteral("Master"), SelectionMark);
+    }
+    d.setRecordSelectionFormula(selectionFormula(true, markColumn, SelectionMark));
+    showKey(QStringLiteral("PartywiseMonthlyReport"));
+    return true;
+}
+
+bool FrmReport::viewFormRegister()
+{
+    const FormRegister r = formRegisterOf(ReportPurpose, OptDetail->value());
+    if (r.designer.isEmpty()) {
+        busy_.reset();
+        msgBox(QStringLiteral("Only Detail Report Generamed....."), Msg::Information, Title);
+        return false;
+    }
+    const QString from = dateFormula(DTPicker3->value());
+    const QString to = dateFormula(DTPicker4->value());
+    // The tax forms whose bills the register lists; a cancel leaves every designer as it was.
+    if (!chooseRows(QStringLiteral("VatHelp"), taxFormQuery()))
+        return false;
+    const TaxType type = OptRetail->value() ? TaxType::Retail : OptTaxable->value() ? TaxType::Taxable : TaxType::All;
+    const QString formula = selectionFormula(true, QStringLiteral("Branchstr"), SelectionMark, taxTypeClause(type));
+
+    ReportDesigner &d = designer(r.designer);
+    ReportBinding::setFormula(d, r.from, from);
+    ReportBinding::setFormula(d, r.to, to);
+    d.setRecordSelectionFormula(formula);
+    if (!r.subreport.isEmpty()) {
+        ReportDesigner &sub = d.openSubreport(r.subreport);
+        ReportBinding::setFormula(sub, r.subFrom, from);
+        ReportBinding::setFormula(sub, r.subTo, to);
+        sub.setRecordSelectionFormula(formula);
+    }
+    showKey(r.designer);
     return true;
 }
 
@@ -181,9 +390,7 @@ QString FrmReport::controlText(const QString &name) const
 
 QDate FrmReport::controlDate(const QString &name) const
 {
-    if (name == QLatin1String("DTPicker7"))
-        return DTPicker7->value();
-    if (name == QLatin1String("DTPicker8"))
-        return DTPicker8->value();
+    if (const DatePicker *p = find<DatePicker>(name))
+        return p->value();
     return {};
 }

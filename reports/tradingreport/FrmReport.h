@@ -6,20 +6,23 @@
 #include <QDate>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Connection;
 class CommandButton;
 class DatePicker;
 class Frame;
+class Hourglass;
 class Label;
 class LedgerPostingEngine;
+class OptionButton;
 class WorkTableLock;
 
 // The trading report dialog: the frame of controls of the report key in
-// ReportPurpose, its period preset to the open year; View prepares the report and
-// shows it, and the dialog stays open for the next View. This version builds the
-// daily account book ("Rojmel"): View marks every ledger, has the posting engine
-// rebuild the day book's work tables for the period and shows the book.
+// ReportPurpose (and RepSub), its period preset to the open year; View prepares
+// the report and shows it, and the dialog stays open for the next View. View is
+// built for the bill registers, the party-wise monthly analysis, the form-wise
+// registers and the daily account book; for the other keys it says so.
 class FrmReport : public Form, public ReportOpener {
     Q_OBJECT
 public:
@@ -28,14 +31,15 @@ public:
 
     // The menu entries' opener: the dialog for ReportPurpose, modal.
     static void showModal(Connection &master, Connection &year);
-    // True for the keys whose report is in this version.
+    // True for the keys whose View is in this version.
     static bool keyBuilt(const QString &reportPurpose);
 
-    // Loads the viewer, frees the work-table lock once the report is composed, then
-    // shows it (tests replace it).
+    // Loads the viewer, frees the work-table lock (if any) once the report is
+    // composed, then shows it (tests replace it).
     static std::function<void(const ReportOpener &opener, QWidget *parent, WorkTableLock *lock)> showReport;
 
-    // View, as its button: false when it stopped (a failure, told to the operator).
+    // View, as its button: false when it stopped (a cancelled lookup, a failure told
+    // to the operator, a key whose View is not in this version).
     bool CmdView_Click();
     // Exit: ReportPurpose emptied, the dialog closed. Esc closes and keeps it.
     void CmdExit_Click();
@@ -47,14 +51,32 @@ public:
     QDate DSTLedDt, DEdLEddt;
 
     Label *lblCaption;
-    Frame *FrameRojmel;
-    DatePicker *DTPicker7, *DTPicker8;
+    Frame *FrameGST, *frmPurReg, *FramePurSale, *frameForm, *Frame1, *FrameItemStock, *Frame2, *FrameRojmel, *FrameDepri;
+    DatePicker *DTPicker1, *DTPicker2, *DTPicker3, *DTPicker4, *DTPicker5, *DTPicker6, *DTPicker7, *DTPicker8,
+        *DTPicker9, *DTPicker10, *DTPicker51, *DTPicker52;
+    OptionButton *OptB2B, *OptB2CDetail, *OptGST1, *HSNSale, *HSNPur, *OptGSTR3b3_1, *OptGSTR3b3_2, *OptGSTR2,
+        *OptPurchase1, *OptSale1, *Opt4AB, *Opt4C, *Opt4Summ;
+    OptionButton *OptPartyAll, *OptPartySel, *OptPurAll, *OptPurSel;
+    OptionButton *OptAll, *OptRetail, *OptTaxable, *OptDetail, *OptSummary;
+    OptionButton *OptItemGrpAll, *OptItemGrpSel, *OptAverage, *optLastPurchase, *optOpRate;
+    Label *LblPartyCaption;
     CommandButton *CmdView, *CmdExit, *cmdEXCEL;
 
 private:
     Connection &master_;
     Connection &year_;
 
+    void build();
+    void load();
     bool viewDayBook();
+    bool viewRegister();
+    bool viewMonthly();
+    bool viewFormRegister();
+    // Asks for the rows of a multi-select kind: false when the operator cancelled.
+    bool chooseRows(const QString &kind, const QString &query = QString());
+    // The end of every View: the arrow back, the key to the viewer.
+    void showKey(const QString &key, WorkTableLock *lock = nullptr);
+
     std::unique_ptr<LedgerPostingEngine> engine_;
+    std::unique_ptr<Hourglass> busy_;
 };

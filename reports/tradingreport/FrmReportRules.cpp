@@ -1,26 +1,102 @@
 #include "FrmReportRules.h"
 
+#include "lookup/LookupKinds.h"
+#include "platform/DateCheckingObject.h"
+#include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 #include "reports/FormulaTexts.h"
 
 namespace FrmReportRules {
 
-KeyLayout layoutOf(const QString &reportPurpose)
+namespace {
+
+using V = ValuationFrame;
+
+const std::vector<ReportKey> Keys = {
+    {"GSTReports", 0, "FrameGST", "GST Reports", true, V::None, nullptr, false},
+    {"PurchaseRegister", 1, "frmPurReg", "Purchase Register", true, V::None, nullptr, true},
+    {"PurchaseRegister", 2, "frmPurReg", "Sale Register", true, V::None, nullptr, true},
+    {"PurchaseRegister", 7, "frmPurReg", "RCM Register", true, V::None, nullptr, true},
+    {"PurchaseRegister", 3, "frmPurReg", "Debit Note Register", false, V::None, nullptr, true},
+    {"PurchaseRegister", 4, "frmPurReg", "Credit Note Register", false, V::None, nullptr, true},
+    {"PartywiseMonthlyReport", 5, "frmPurReg", "Partywise Purchase Monthly Report", false, V::None, nullptr, true},
+    {"PartywiseMonthlyReport", 6, "frmPurReg", "Partywise Sale Monthly Report", false, V::None, nullptr, true},
+    {"Sale201ARegister", 0, "frameForm", "FORM 201 A SALE", true, V::None, nullptr, true},
+    {"Purchase201ARegister", 0, "frameForm", "FORM 201 B PURCHASE", true, V::None, nullptr, true},
+    // No workbook exists for the form-wise credit note register: its EXCEL stays hidden.
+    {"CreditNoteDetail", 0, "frameForm", "Credit Note Detail", false, V::None, nullptr, true},
+    {"FORM201C", 0, "FrameItemStock", "Form 201 C ", true, V::Shown, nullptr, false},
+    {"PurPartyDet", 0, "FramePurSale", "Partywise Purchase Detail", false, V::None, "Party wise", false},
+    {"PurPartySumm", 0, "FramePurSale", "Partywise Purchase Summary", false, V::None, "Party wise", false},
+    {"PurItemDet", 0, "FramePurSale", "Itemwise Purchase Detail", false, V::None, "Item wise", false},
+    {"PurItemSumm", 0, "FramePurSale", "Itemwise Purchase Summary", false, V::None, "Item wise", false},
+    {"SalePartyDet", 0, "FramePurSale", "Partywise Sale Detail", false, V::None, "Party wise", false},
+    {"SalePartySumm", 0, "FramePurSale", "Partywise Sale Summary", false, V::None, "Party wise", false},
+    {"SaleItemDet", 0, "FramePurSale", "Itemwise Sale Detail", false, V::None, "Item wise", false},
+    {"SaleItemSumm", 0, "FramePurSale", "Itemwise Sale Summary", false, V::None, "Item wise", false},
+    {"ItemStkDetail", 0, "FrameItemStock", "Item Stock Detail", false, V::Hidden, nullptr, false},
+    {"ItemStkDetailVal", 0, "FrameItemStock", "Item Stock Detail With Value", false, V::Shown, nullptr, false},
+    {"ItemStkSumm", 0, "FrameItemStock", "Item Stock Summary", false, V::Hidden, nullptr, false},
+    {"ItemStkSummVal", 0, "FrameItemStock", "Item Stock Summary With Value", false, V::Shown, nullptr, false},
+    {"Rojmel", 0, "FrameRojmel", "Daily Account Book", false, V::None, nullptr, true},
+    {"rptDepreciation", 0, "FrameDepri", "Depreciation Report", false, V::None, nullptr, false},
+};
+
+QString text(const char *s) { return s ? QString::fromLatin1(s) : QString(); }
+
+// The key's kind of lookup for the table its All marks.
+QString kindOfTable(const QString &table)
 {
-    if (reportPurpose == QLatin1String("Rojmel"))
-        return {QStringLiteral("FrameRojmel"), QStringLiteral("Daily Account Book"), false};
-    return {};
+    return table.compare(QLatin1String("ItemMaster"), Qt::CaseInsensitive) == 0 ? QStringLiteral("ItemHelp")
+                                                                               : QStringLiteral("PartyHelp");
 }
 
-bool keyBuilt(const QString &reportPurpose)
+}  // namespace
+
+const std::vector<ReportKey> &keyTable() { return Keys; }
+
+KeyLayout layoutOf(const QString &reportPurpose, int repSub)
 {
-    return reportPurpose == QLatin1String("Rojmel");
+    const ReportKey *first = nullptr;
+    for (const ReportKey &k : Keys) {
+        if (reportPurpose != QLatin1String(k.key))
+            continue;
+        if (!first)
+            first = &k;
+        if (k.repSub == 0 || k.repSub == repSub)
+            return {text(k.frame), text(k.caption), k.excel, k.valuation, text(k.partyCaption), k.viewBuilt};
+    }
+    if (!first)
+        return {};
+    // A variant the key does not know: its frame, the design caption, no workbook.
+    return {text(first->frame), QString(), false, first->valuation, text(first->partyCaption), first->viewBuilt};
+}
+
+bool keyKnown(const QString &reportPurpose) { return !layoutOf(reportPurpose).frame.isEmpty(); }
+
+bool keyBuilt(const QString &reportPurpose) { return layoutOf(reportPurpose).viewBuilt; }
+
+QStringList focusOrder(const QString &frame)
+{
+    if (frame == QLatin1String("FrameGST"))
+        return {"DTPicker51", "DTPicker52", "OptB2B", "OptB2CDetail", "OptGST1", "HSNSale", "HSNPur", "OptGSTR3b3_1",
+                "OptGSTR3b3_2", "OptGSTR2", "OptPurchase1", "OptSale1", "Opt4AB", "Opt4C", "Opt4Summ"};
+    if (frame == QLatin1String("frmPurReg"))
+        return {"DTPicker1", "DTPicker2", "OptPartyAll", "OptPartySel"};
+    if (frame == QLatin1String("FramePurSale"))
+        return {"DTPicker9", "DTPicker10", "OptPurAll", "OptPurSel"};
+    if (frame == QLatin1String("frameForm"))
+        return {"DTPicker3", "DTPicker4", "OptAll", "OptRetail", "OptTaxable", "OptDetail", "OptSummary"};
+    if (frame == QLatin1String("FrameItemStock"))
+        return {"DTPicker5", "DTPicker6", "OptItemGrpAll", "OptItemGrpSel", "OptAverage", "optLastPurchase", "optOpRate"};
+    if (frame == QLatin1String("FrameRojmel"))
+        return {"DTPicker7", "DTPicker8"};
+    return {};
 }
 
 QString removeMarkStatement(const QString &table, const QString &mark)
 {
-    return QStringLiteral("Update ") + table + QStringLiteral(" set branchstr = replace (branchstr,'") + SqlText::escape(mark)
-           + QStringLiteral("','') where branchstr like ") + SqlText::like(u"%", mark, u"%");
+    return LookupKinds::clearMarksStatement(kindOfTable(table), mark);
 }
 
 QString appendMarkStatement(const QString &table, const QString &mark)
@@ -31,10 +107,69 @@ QString appendMarkStatement(const QString &table, const QString &mark)
            + QStringLiteral("') ,'") + m + QStringLiteral("')");
 }
 
+void markEveryRow(Connection &connection, const QString &table, const QString &mark)
+{
+    Transaction t(connection);
+    connection.execute(removeMarkStatement(table, mark));
+    connection.execute(appendMarkStatement(table, mark));
+    t.commit();
+}
+
+LookupRequest multiSelect(const QString &kind, const QString &query)
+{
+    LookupRequest r;
+    r.kind = kind;
+    r.query = query;
+    r.connection = QStringLiteral("MainConn");
+    r.mode = 3;
+    return r;
+}
+
+QString taxFormQuery() { return QStringLiteral("select Distinct(f.Autotrno),0,code,name from formmast f"); }
+
+QString dateFormula(const QDate &d) { return FormulaTexts::date(d); }
+
+QString periodTitle(const QString &prefix, const QDate &from, const QDate &to)
+{
+    return prefix + DateCheckingObject::text(from) + QStringLiteral(" To Date : ") + DateCheckingObject::text(to);
+}
+
+QString selectionFormula(bool upperDateNames, const QString &markColumn, const QString &mark, const QString &extra)
+{
+    QString f = upperDateNames ? QStringLiteral("({command.BillDate} >= {@DATE1} and {command.BillDate} <= {@DATE2})")
+                               : QStringLiteral("({command.BillDate} >= {@Date1} and {command.BillDate} <= {@Date2})");
+    if (!markColumn.isEmpty())
+        f += QStringLiteral(" and ") + FormulaTexts::quoted(mark) + QStringLiteral(" in {Command.") + markColumn + u'}';
+    return f + extra;
+}
+
+QString taxTypeClause(TaxType type)
+{
+    switch (type) {
+    case TaxType::Retail: return QStringLiteral(" and {Command.billtype}=1");
+    case TaxType::Taxable: return QStringLiteral(" and {Command.billtype}=2");
+    case TaxType::All: break;
+    }
+    return QString();
+}
+
 std::vector<Field> dayBookFields(const QDate &from, const QDate &to)
 {
     const QString d = QStringLiteral("Rojmel");
-    return {{d, 19, FormulaTexts::date(from)}, {d, 20, FormulaTexts::date(to)}};
+    return {{d, 19, dateFormula(from), {}}, {d, 20, dateFormula(to), {}}};
+}
+
+FormRegister formRegisterOf(const QString &reportPurpose, bool detail)
+{
+    if (reportPurpose == QLatin1String("Sale201ARegister"))
+        return detail ? FormRegister{QStringLiteral("SaleDetail"), QStringLiteral("Credit Note"), 3, 4, 6, 7}
+                      : FormRegister{QStringLiteral("SaleSummary"), QStringLiteral("Credit Summary"), 9, 10, 6, 7};
+    if (reportPurpose == QLatin1String("Purchase201ARegister"))
+        return detail ? FormRegister{QStringLiteral("PurchaseDetail"), QStringLiteral("Debit Note"), 3, 4, 8, 9}
+                      : FormRegister{QStringLiteral("PurchaseSummary"), QStringLiteral("Debit Summary"), 9, 10, 11, 12};
+    if (reportPurpose == QLatin1String("CreditNoteDetail") && detail)
+        return {QStringLiteral("CreditNoteDetail"), QString(), 3, 4, 0, 0};
+    return {};
 }
 
 }  // namespace FrmReportRules

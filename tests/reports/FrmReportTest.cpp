@@ -37,10 +37,12 @@ ReportRegistry &registry() { return ProgramReports::registry(); }
 
 }  // namespace
 
-TEST(FrmReportRulesTest, OnlyTheDayBookIsBuilt)
+TEST(FrmReportRulesTest, TheKeysWhoseViewIsBuilt)
 {
-    EXPECT_TRUE(keyBuilt(QStringLiteral("Rojmel")));
-    for (const char *key : {"GSTReports", "PurchaseRegister", "rptDepreciation", "ItemStkSumm", ""})
+    for (const char *key : {"Rojmel", "PurchaseRegister", "PartywiseMonthlyReport", "Sale201ARegister",
+                            "Purchase201ARegister", "CreditNoteDetail"})
+        EXPECT_TRUE(keyBuilt(QString::fromLatin1(key))) << key;
+    for (const char *key : {"GSTReports", "rptDepreciation", "ItemStkSumm", "PurPartyDet", "FORM201C", ""})
         EXPECT_FALSE(keyBuilt(QString::fromLatin1(key))) << key;
     const KeyLayout day = layoutOf(QStringLiteral("Rojmel"));
     EXPECT_EQ(day.frame, QStringLiteral("FrameRojmel"));
@@ -233,10 +235,13 @@ TEST_F(FrmReportTest, TheDayBookClosesAtTheCashLedgersBalance)
         EXPECT_TRUE(pdfText.contains(QString::fromLatin1(t))) << t << "\n" << pdfText.toStdString();
 }
 
+// The dialog opens on a key whose report is not in this version; its View says so.
 TEST_F(FrmReportTest, AKeyNotYetBuiltSaysSo)
 {
     ReportPurpose = QStringLiteral("GSTReports");
-    FrmReport::showModal(Conn, MainConn);
-    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("\"GSTReports\" is not in this version of Velmor.")});
+    FrmReport w(Conn, MainConn);
+    EXPECT_FALSE(w.FrameGST->isHidden());
+    EXPECT_FALSE(w.CmdView_Click());
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("\"GST Reports\" is not in this version of Velmor.")});
     EXPECT_TRUE(keys.isEmpty());
 }

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -596,22 +597,38 @@ TEST_F(MainWindowTest, EntriesWhoseWindowIsNotBuiltSaySo)
     EXPECT_EQ(ReportPurpose, QStringLiteral("~"));  // nothing handed over
 }
 
-// A trading report whose key is not built yet names its entry, as an entry whose
-// window is not built does; its hand-over has run, the dialog is not shown.
-TEST_F(MainWindowTest, TradingReportsNotYetBuiltNameTheirEntry)
+// Every trading report entry opens the dialog on its key; a report whose View is
+// not built yet says so at View, by the dialog's caption.
+TEST_F(MainWindowTest, TradingReportEntriesOpenTheDialog)
 {
-    const std::pair<const char *, const char *> entries[] = {
-        {"mnuPurReg", "Purchase Register"}, {"mnuCreditNoteRegister", "Credit Note Register"},
-        {"mnuGSTReports", "GST Reports"},   {"mnustockdetQty", "With Qty"},
+    struct Case {
+        const char *entry, *caption;
+        bool viewBuilt;
     };
-    for (const auto &[name, caption] : entries) {
-        SCOPED_TRACE(name);
-        trigger(name);
-        ASSERT_EQ(messages->shown().size(), 1u);
-        EXPECT_EQ(messages->prompts(),
-                  QStringList{QStringLiteral("\"%1\" is not in this version of Velmor.").arg(QLatin1String(caption))});
-        EXPECT_EQ(messages->shown()[0].title, QStringLiteral("Velmor Technology"));
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const Case cases[] = {
+        {"mnuPurReg", "Purchase Register", true},
+        {"mnuCreditNoteRegister", "Credit Note Register", true},
+        {"mnuGSTReports", "GST Reports", false},
+        {"mnustockdetQty", "Item Stock Detail", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        QString shown, caption;
+        QStringList prompts;
+        const bool closedByEsc = escapeFromWindowOf(c.entry, [&](QWidget &w) {
+            shown = w.objectName();
+            if (auto *label = w.findChild<QLabel *>(QStringLiteral("lblCaption")))
+                caption = label->text();
+            if (!c.viewBuilt) {
+                QMetaObject::invokeMethod(w.findChild<QPushButton *>(QStringLiteral("CmdView")), "click");
+                prompts = messages->prompts();
+            }
+        });
+        EXPECT_EQ(shown, QStringLiteral("FrmReport"));
+        EXPECT_EQ(caption, QString::fromLatin1(c.caption));
+        EXPECT_TRUE(closedByEsc);
+        if (!c.viewBuilt)
+            EXPECT_EQ(prompts, QStringList{QStringLiteral("\"%1\" is not in this version of Velmor.").arg(QLatin1String(c.caption))});
     }
 }
 
