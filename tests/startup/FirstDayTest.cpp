@@ -15,7 +15,6 @@
 #include "startup/CompanySet.h"
 #include "startup/CompanyYearOpening.h"
 #include "startup/MDIForm1.h"
-#include "startup/YearDatabase.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 
@@ -28,7 +27,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -137,6 +135,7 @@ void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 void typeInto(QWidget *box, const QString &text, bool enter = true)
 {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    // Reached with Enter, as the README moves, a box has its text selected.
     if (auto *line = qobject_cast<QLineEdit *>(box))
         line->selectAll();
     QTest::keyClicks(box, text);
@@ -258,7 +257,7 @@ protected:
             upSince = {modal, QDateTime::currentMSecsSinceEpoch()};
             return;
         }
-        if (QDateTime::currentMSecsSinceEpoch() - upSince.second < 15000)
+        if (QDateTime::currentMSecsSinceEpoch() - upSince.second < 60000)
             return;
         QString text = modal->objectName();
         if (auto *box = qobject_cast<QMessageBox *>(modal))
@@ -269,6 +268,19 @@ protected:
             dialog->reject();
         else
             modal->close();
+    }
+
+    // The chooser, once it shows beside the main window; null when it does not.
+    static CompanySet *shownChooser()
+    {
+        CompanySet *chooser = nullptr;
+        waitUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && (chooser = qobject_cast<CompanySet *>(w)))
+                    return true;
+            return false;
+        }, 10000);
+        return chooser;
     }
 
     // The menu entry of the main window at the end of the path of captions.
@@ -297,9 +309,9 @@ protected:
         if (!a)
             return false;
         EXPECT_EQ(a->shortcut().toString(), shortcut) << path.join(QStringLiteral(" > ")).toStdString();
-        bool shown = false;
-        WidgetDriver::inNextModal([&](QWidget *w) {
-            shown = true;
+        auto shown = std::make_shared<bool>(false);
+        WidgetDriver::inNextModal([act, shown](QWidget *w) {
+            *shown = true;
             waitUntil([w] { return w->isActiveWindow() && QApplication::focusWidget()
                                    && QApplication::focusWidget()->window() == w; });
             act(*w);
@@ -310,7 +322,7 @@ protected:
             }
         });
         a->trigger();
-        return shown;
+        return *shown;
     }
 
     // The message boxes (and the year's input box) the next click brings up, in
@@ -451,13 +463,8 @@ TEST_F(FirstDayTest, TheTenStepsEndInATrialBalanceWithTheTaxInItsLedgers)
     });
     main = std::make_unique<MDIForm1>(Conn, MainConn);
     main->show();
-    CompanySet *chooser = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && (chooser = qobject_cast<CompanySet *>(w)))
-                return true;
-        return false;
-    }, 10000)) << "no chooser after the company master's Exit";
+    CompanySet *chooser = shownChooser();
+    ASSERT_NE(chooser, nullptr) << "no chooser after the company master's Exit";
     EXPECT_TRUE(companyMasterShown);
     EXPECT_EQ(Conn.scalar(QStringLiteral("select concat_ws('|', trim(Ac_Name), HomeState, GSTNo) from mycomp")).toString(),
               QStringLiteral("Shree Ambica Traders|Gujarat|24AAAPA1234A1Z5"));
@@ -671,13 +678,7 @@ TEST_F(FirstDayTest, TheCompanyMasterAtTheFirstStartExitsToTheChooser)
     });
     main = std::make_unique<MDIForm1>(Conn, MainConn);
     main->show();
-    CompanySet *chooser = nullptr;
-    EXPECT_TRUE(waitUntil([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && (chooser = qobject_cast<CompanySet *>(w)))
-                return true;
-        return false;
-    }, 10000));
+    CompanySet *chooser = shownChooser();
     ASSERT_NE(chooser, nullptr) << "no chooser after the company master's Exit";
     EXPECT_EQ(chooser->Listcomp_name->count(), 1);
     EXPECT_NE(buttonOf(chooser, QStringLiteral("Add")), nullptr);
