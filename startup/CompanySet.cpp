@@ -396,6 +396,12 @@ void startCompanySelection(Connection &master, Connection &year, Connection &ser
         if (chooser.RecSet.recordCount() != 0)
             return;
     }
+    showCompanyMaster(master, year, server);
+}
+
+void showCompanyMaster(Connection &master, Connection &year, Connection &server)
+{
+    chooserAfterCompanyMaster(master, year, server);
     CompanyMast companyMaster(master, year, server, TheMainWindow);
     companyMaster.exec();
 }

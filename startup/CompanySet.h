@@ -63,5 +63,8 @@ private:
 // At start-up, after the login: the chooser, modal; with no company at all, the
 // company master instead, so that the first company can be made.
 void startCompanySelection(Connection &master, Connection &year, Connection &server);
+// The company master, modal; its Exit shows the chooser, also when it is the first
+// window after the login of a fresh installation.
+void showCompanyMaster(Connection &master, Connection &year, Connection &server);
 // The chooser beside the main window (the company master's Exit, the menu entry).
 void showCompanySetModeless(Connection &master, Connection &year, Connection &server);

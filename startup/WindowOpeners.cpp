@@ -2,7 +2,6 @@
 
 #include "common/FormState.h"
 #include "common/Globals.h"
-#include "masters/CompanyMast.h"
 #include "masters/FrmComMas.h"
 #include "masters/FrmBillSr.h"
 #include "masters/FrmDoc.h"
@@ -77,7 +76,7 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
 {
     return {
         {QStringLiteral("FrmComMas"), [] { FrmComMas::showModal(Conn, MainConn); }},
-        {QStringLiteral("CompanyMast"), [] { WindowOpeners::showModal<CompanyMast>(Conn, MainConn, SrvConn); }},
+        {QStringLiteral("CompanyMast"), [] { showCompanyMaster(Conn, MainConn, SrvConn); }},
         {QStringLiteral("FrmGroupMaster"), [] { WindowOpeners::showModal<FrmGroupMaster>(Conn); }},
         {QStringLiteral("FrmLedgerMas"), [] { WindowOpeners::showModal<FrmLedgerMas>(Conn, MainConn); }},
         {QStringLiteral("FrmDoc"), [] { WindowOpeners::showModal<FrmDoc>(Conn, MainConn); }},

@@ -32,20 +32,27 @@ void typeText(QWidget *widget, const QString &text)
 
 void pressInNextModal(int key)
 {
+    inNextModal([key](QWidget *modal) {
+        QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key(key));
+    });
+}
+
+void inNextModal(const std::function<void(QWidget *modal)> &act, int timeoutMs)
+{
     auto *timer = new QTimer(qApp);
     const QPointer<QWidget> before = QApplication::activeModalWidget();
     QElapsedTimer started;
     started.start();
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, before, started, key] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, before, started, act, timeoutMs] {
         QWidget *modal = QApplication::activeModalWidget();
         const bool shown = modal && modal != before && modal->isVisible();
-        if (!shown && started.elapsed() < 5000)
+        if (!shown && started.elapsed() < timeoutMs)
             return;
         timer->stop();
         timer->deleteLater();
         if (shown)
-            QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key(key));
+            act(modal);
     });
     timer->start();
 }

@@ -16,6 +16,9 @@ void typeText(QWidget *widget, const QString &text);
 // from inside the event loop that window runs, as the operator would once it is
 // up; gives up after a few seconds.
 void pressInNextModal(int key);
+// Runs the act on the next modal window that shows, from inside the event loop
+// that window runs, once it is up; gives up after the time given.
+void inNextModal(const std::function<void(QWidget *modal)> &act, int timeoutMs = 5000);
 // The folder where tests leave pictures and files for a reviewer: the build's
 // artefacts folder under ctest, else a folder in the temporary directory.
 QString artifactsFolder();
