@@ -101,11 +101,7 @@ Opening Reconciliation::open(long bank, const Period &period, Balances &balances
 long long Reconciliation::Make_Bank_Rec(long bank, const Period &period)
 {
     removeRows();
-    build(bank, period);
-    return master_.scalar(QStringLiteral("SELECT COUNT(*) FROM bank_rec WHERE workstation = ")
-                          + SqlText::quote(workstation_.key()))
-        .toString()
-        .toLongLong();
+    return build(bank, period);
 }
 
 namespace {
@@ -152,8 +148,9 @@ constexpr Source Sources[] = {
 
 }  // namespace
 
-void Reconciliation::build(long bank, const Period &period)
+long long Reconciliation::build(long bank, const Period &period)
 {
+    long long rows = 0;
     const bool uncleared = mode_ == Mode::Uncleared;
     const QString prefix = SqlText::identifier(year_.databaseName()) + u'.';
     for (const Source &source : Sources) {
@@ -175,8 +172,9 @@ void Reconciliation::build(long bank, const Period &period)
             .replace(QStringLiteral("{y}"), prefix)
             .replace(QStringLiteral("{b}"), id(bank))
             .replace(QStringLiteral("{w}"), SqlText::quote(workstation_.key()));
-        master_.execute(sql);
+        rows += master_.execute(sql);
     }
+    return rows;
 }
 
 Balances Reconciliation::Calculate_Balance(long bank, const Period &period)

@@ -105,7 +105,7 @@ public:
     void removeStoppedWorkstations();
 
 private:
-    void build(long bank, const Period &period);
+    long long build(long bank, const Period &period);
 
     Connection &master_;
     Connection &year_;
