@@ -43,7 +43,8 @@ TEST_F(ConcurrentOpeningTest, WorkstationsWorkingOnOpeningsAtOnce)
         workers.push_back(std::move(p));
     }
     QHash<int, int> winners;
-    QSet<QString> keys;
+    QStringList given;
+    QSet<QString> deleted;
     for (size_t i = 0; i < workers.size(); ++i) {
         QProcess &p = *workers[i];
         ASSERT_TRUE(p.waitForFinished(300000));
@@ -52,10 +53,10 @@ TEST_F(ConcurrentOpeningTest, WorkstationsWorkingOnOpeningsAtOnce)
         if (said.contains(QStringLiteral("won")))
             ++winners[plan[i].race];
         for (const QString &line : said) {
-            if (line.startsWith(QLatin1String("key "))) {
-                EXPECT_FALSE(keys.contains(line.mid(4))) << "given twice: " << line.toStdString();
-                keys.insert(line.mid(4));
-            }
+            if (line.startsWith(QLatin1String("key ")))
+                given << line.mid(4);
+            if (line.startsWith(QLatin1String("deleted ")))
+                deleted.insert(line.mid(8));
             if (line.startsWith(QLatin1String("blank "))) {
                 const QStringList counts = line.mid(6).split(QStringLiteral(" of "));
                 EXPECT_EQ(counts.value(0), counts.value(1)) << "another workstation removed undated rows of "
@@ -67,7 +68,14 @@ TEST_F(ConcurrentOpeningTest, WorkstationsWorkingOnOpeningsAtOnce)
     EXPECT_EQ(winners.value(1), 1);
     EXPECT_EQ(winners.value(2), 1);
     EXPECT_EQ(winners.value(0), 3);
-    EXPECT_EQ(keys.size(), 5 * 12);
+    // A key is given again only after its row was deleted.
+    EXPECT_EQ(given.size(), 5 * 12);
+    QSet<QString> once;
+    for (const QString &key : std::as_const(given)) {
+        if (once.contains(key))
+            EXPECT_TRUE(deleted.contains(key)) << "given twice: " << key.toStdString();
+        once.insert(key);
+    }
     for (const char *check : {"SELECT autotrno FROM A_Mast WHERE bill_date IS NULL OR Editing <> 0",
                               "SELECT autotrno FROM R_Mast WHERE tr_date IS NULL OR Editing <> 0"})
         EXPECT_EQ(rowTexts(MainConn, QString::fromLatin1(check)), QStringList()) << check;

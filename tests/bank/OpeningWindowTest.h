@@ -1,7 +1,9 @@
 #pragma once
 
 #include "bank/OpeningEntryWindow.h"
+#include "common/Gates.h"
 #include "common/Globals.h"
+#include "platform/db/Recordset.h"
 #include "lookup/LookupHandover.h"
 #include "platform/controls/LineGrid.h"
 #include "platform/controls/TextBox.h"
@@ -23,6 +25,8 @@ protected:
         setLookupOpener({});
         UserId = 1;
         IsAdmin = true;
+        if (AdRights.isOpen())
+            AdRights.close();
         WorkstationTest::TearDown();
     }
     Window &open()
@@ -67,6 +71,8 @@ protected:
                          + QStringLiteral("', 0)"));
         UserId = 7;
         IsAdmin = false;
+        // The logged-in user's rights rows, as the login opens them.
+        AdRights.open(QStringLiteral("Select * from ParaRights where userid = 7 order by userid,ProcNo "), Conn);
     }
     // A second workstation on the same year.
     Connection &other()

@@ -3,7 +3,8 @@
 // workstations, and when it wins the party, adds, changes and deletes rows while
 // it holds it, leaving undated rows for its own Exit to remove. It writes "won"
 // or "lost", each key it added ("key 24OP000003"), and before its Exit how many
-// of its undated rows still stood ("blank 2").
+// of its undated rows still stood ("blank 2"). A deleted row ("deleted 24OP000004")
+// may see its key taken again, as the series goes on from the greatest key there is.
 //
 //   tst_opening_worker <year database> <bill|bank> <party or bank id> <start, ms since the epoch> <rows> <seed>
 
@@ -68,7 +69,8 @@ int main(int argc, char **argv)
             if (row.value(QStringLiteral("autotrno")).toString() != key)
                 continue;
             if (fate == 1) {
-                OpeningRows::deleteRow(year, kind, row);
+                if (OpeningRows::deleteRow(year, kind, row) == OpeningRows::Write::Done)
+                    std::printf("deleted %s\n", qPrintable(key));
                 break;
             }
             OpeningRows::Row changes;
