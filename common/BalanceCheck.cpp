@@ -51,6 +51,7 @@ struct DocumentTotals {
     const char *lines;
     const char *where;  // which headers: the GST documents
     int components;
+    const char *taxable = "TaxableAmt";  // the lines' amount before tax
 };
 const DocumentTotals documentTotals[] = {
     // The cess sales window keeps the item's two cess totals; the other sales
@@ -60,6 +61,9 @@ const DocumentTotals documentTotals[] = {
     // The GST notes keep the item's two cess totals beside the GST.
     {"Db_Mast", "Db_Sub", "EntryMode = 1", 5},
     {"Cr_Mast", "Cr_Sub", "EntryMode = 1", 5},
+    // The VAT-period invoices keep the amount before tax in Amount and the tax
+    // form's three components.
+    {"Inv_Mast", "Inv_Sub", "EntryMode = 0", 3, "Amount"},
 };
 
 QString n(int v)
@@ -261,7 +265,7 @@ QStringList documentTotalDifferences(Connection &year)
 {
     QStringList out;
     for (const DocumentTotals &d : documentTotals) {
-        QStringList sums{QStringLiteral("ROUND(SUM(IFNULL(s.TaxableAmt, 0)), 2) AS AMOUNT"),
+        QStringList sums{QStringLiteral("ROUND(SUM(IFNULL(s.%1, 0)), 2) AS AMOUNT").arg(QString::fromLatin1(d.taxable)),
                          QStringLiteral("SUM(ROUND(IFNULL(s.TaxAmt, 0), 2)) AS TAXAMT")};
         QStringList compared{QStringLiteral("AMOUNT"), QStringLiteral("TAXAMT")};
         for (int c = 1; c <= d.components; ++c) {

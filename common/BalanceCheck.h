@@ -39,9 +39,9 @@ QStringList itemStockDifferences(Connection &year);
 // by a voucher line against that line (reference number, party, amount; none
 // without its line), and every adjustment's bill present.
 QStringList billDifferences(Connection &year);
-// The header totals of the GST trading documents, sales, purchases and notes
-// (AMOUNT, TAXAMT, TAXAMT1 and on, GrossAmount, OtherAmount, NetAmount), against
-// their lines and other-tax slots.
+// The header totals of the GST trading documents, sales, purchases and notes,
+// and of the VAT-period sales (AMOUNT, TAXAMT, TAXAMT1 and on, GrossAmount,
+// OtherAmount, NetAmount), against their lines and other-tax slots.
 QStringList documentTotalDifferences(Connection &year);
 
 // The rows of a check's query as its readable lines, "column=value, ..." each,

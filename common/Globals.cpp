@@ -13,6 +13,7 @@ QString DataDrive;
 QString SqlServer;
 QString SqlUser;
 QString SqlPass;
+QString SqlSslCa;
 QString SqlPort;
 long TipBackColor = 0;
 long TipForeColor = 0;

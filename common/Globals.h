@@ -26,6 +26,8 @@ extern QString SqlServer;
 extern QString SqlUser;
 extern QString SqlPass;
 extern QString SqlPort;
+// The CA file the server's certificate is checked against (empty: no TLS).
+extern QString SqlSslCa;
 extern long TipBackColor;
 extern long TipForeColor;
 extern QString TempDir;

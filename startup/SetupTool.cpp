@@ -1,12 +1,16 @@
 // velmor-setup: prepares a database server and a settings file for Velmor.
 //
-//   velmor-setup --server HOST --port PORT --user USER --password-file FILE
-//                --ini PATH [--data-folder DIR]
+//   velmor-setup --server HOST --port PORT --user USER [--password-file FILE]
+//                [--ca FILE] --ini PATH [--data-folder DIR]
 //
-// Creates the master database and the template year database from the schema
-// scripts when they are missing, and writes the settings file (readable by its
-// owner only) when there is none. Run by scripts/run; safe to run again.
+// Connects to the server (over TLS, its certificate checked against the CA file,
+// when --ca names one), creates the master database and the template year
+// database from the schema scripts when they are missing, and writes the settings
+// file (readable by its owner only): all of it when there is none, else only the
+// connection's settings. Without --password-file it asks for the program's
+// database password once. Run by scripts/run; safe to run again.
 
+#include "common/ConnectionStrings.h"
 #include "common/Settings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
@@ -117,6 +121,25 @@ bool ensureAdministrator(const QString &serverString)
 
 }  // namespace
 
+// The settings a connection is made from: the server, its port, the account and
+// the CA file, changed in place so that a workstation can be pointed at another
+// server (or the server put on TLS) without losing its other settings.
+bool writeConnectionSettings(const QString &ini, const QString &server, const QString &port, const QString &user,
+                             const QString &password, const QString &ca, QString *why)
+{
+    const QString section = DatabaseNames::suffix();
+    const QList<QPair<QString, QString>> keys = {
+        {QStringLiteral("MySqlSer"), server},
+        {QStringLiteral("MySqluser"), user},
+        {QStringLiteral("PORT"), port},
+        {QStringLiteral("SslCa"), ca},
+    };
+    for (const auto &k : keys)
+        if (!writeSetting(ini, section, k.first, k.second, why))
+            return false;
+    return writeDatabasePassword(ini, password, why);
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -127,19 +150,41 @@ int main(int argc, char **argv)
     const QString passwordFile = argument(args, QStringLiteral("--password-file"));
     const QString ini = argument(args, QStringLiteral("--ini"));
     const QString dataFolder = argument(args, QStringLiteral("--data-folder"));
-    if (server.isEmpty() || port.isEmpty() || user.isEmpty() || passwordFile.isEmpty() || ini.isEmpty())
-        return fail(QStringLiteral("usage: velmor-setup --server HOST --port PORT --user USER --password-file FILE --ini PATH"));
-    QFile pw(passwordFile);
-    if (!pw.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot read the password file ") + passwordFile);
-    const QString password = QString::fromUtf8(pw.readAll()).trimmed();
+    const QString caArgument = argument(args, QStringLiteral("--ca"));
+    if (server.isEmpty() || port.isEmpty() || user.isEmpty() || ini.isEmpty())
+        return fail(QStringLiteral("usage: velmor-setup --server HOST --port PORT --user USER [--password-file FILE] [--ca FILE] "
+                                   "--ini PATH [--data-folder DIR]"));
+    QString password;
+    if (!passwordFile.isEmpty()) {
+        QFile pw(passwordFile);
+        if (!pw.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read the password file ") + passwordFile);
+        password = QString::fromUtf8(pw.readAll()).trimmed();
+    } else if (isatty(STDIN_FILENO)) {
+        password = readHidden("Password of the program's database account (the server's var/db/app-password): ");
+    } else {
+        return fail(QStringLiteral("no --password-file, and no terminal to ask for the database password at"));
+    }
+    QString ca;
+    if (!caArgument.isEmpty()) {
+        const QFileInfo file(caArgument);
+        if (!file.isFile() || !file.isReadable())
+            return fail(QStringLiteral("cannot read the server's CA file ") + caArgument);
+        ca = file.absoluteFilePath();
+    }
 
-    const QString serverString = QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};SERVER=%1;PORT=%2;USER=%3;PASSWORD=%4;OPTION=3")
-                                     .arg(ConnectionString::braced(server), ConnectionString::braced(port),
-                                          ConnectionString::braced(user), ConnectionString::braced(password));
+    QString serverString = QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};SERVER=%1;PORT=%2;USER=%3;PASSWORD=%4;OPTION=3")
+                               .arg(ConnectionString::braced(server), ConnectionString::braced(port),
+                                    ConnectionString::braced(user), ConnectionString::braced(password));
+    if (!ca.isEmpty())
+        serverString += QStringLiteral(";SSLCA=") + ConnectionString::braced(ca);
     try {
         Connection srv;
-        srv.open(serverString);
+        try {
+            srv.open(serverString);
+        } catch (const DbError &e) {
+            return fail(connectionFailureMessage(e, server, port, ca));
+        }
         if (!SchemaInstaller::databaseExists(srv, DatabaseNames::master())) {
             SchemaInstaller::installDatabase(srv, serverString, DatabaseNames::master(), SchemaInstaller::masterScript());
             std::printf("created the master database %s\n", qPrintable(DatabaseNames::master()));
@@ -159,9 +204,6 @@ int main(int argc, char **argv)
         const QList<QPair<QString, QString>> keys = {
             {QStringLiteral("mdbAt"), dataFolder},
             {QStringLiteral("Drive"), QString()},
-            {QStringLiteral("MySqlSer"), server},
-            {QStringLiteral("MySqluser"), user},
-            {QStringLiteral("PORT"), port},
             {QStringLiteral("tipbackred"), QStringLiteral("255")},
             {QStringLiteral("tipbackgreen"), QStringLiteral("255")},
             {QStringLiteral("tipbackblue"), QStringLiteral("225")},
@@ -182,12 +224,19 @@ int main(int argc, char **argv)
                 QFile::remove(ini);
                 return fail(why);
             }
-        if (!writeDatabasePassword(ini, password, &why)) {
+        if (!writeConnectionSettings(ini, server, port, user, password, ca, &why)) {
             QFile::remove(ini);
             return fail(why);
         }
         QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         std::printf("wrote the settings file %s\n", qPrintable(ini));
+        return 0;
     }
+    // The settings file keeps its other settings; it holds the password, so it
+    // stays readable by its owner only.
+    QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QString why;
+    if (!writeConnectionSettings(ini, server, port, user, password, ca, &why))
+        return fail(why);
     return 0;
 }

@@ -81,6 +81,7 @@ void Read_Settings()
     SqlUser = setting("MySqluser");
     SqlPass = Unscramble_Text(setting("MySqlPass"), 1);
     SqlPort = setting("PORT");
+    SqlSslCa = setting("SslCa");
     const long backRed = colourComponent("tipbackred");
     const long backBlue = colourComponent("tipbackblue");
     const long backGreen = colourComponent("tipbackgreen");

@@ -17,8 +17,13 @@ QMainWindow *Main()
         Read_Settings();
         DateChecker = DateCheckingObject();
         MasterDbName = QStringLiteral("Ac_Comp_Mast_TAVRELON");
-        Conn.open(Connection_String(MasterDbName));
-        SrvConn.open(Connection_String(QString()));
+        try {
+            Conn.open(Connection_String(MasterDbName));
+            SrvConn.open(Connection_String(QString()));
+        } catch (const DbError &e) {
+            msgBox(connectionFailureMessage(e, SqlServer, SqlPort, SqlSslCa), Msg::Critical, QStringLiteral("Velmor Technology"));
+            return nullptr;
+        }
         Set_Date_Format();
         Make_Dsn(MasterDbName, QStringLiteral("AC_Comp_Mast"));
         Make_Dsn(MasterDbName, QStringLiteral("VelmorCommon"));

@@ -108,6 +108,8 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("FrmPurchaseEntryGSTCess"), [] { showTrading(QStringLiteral("FrmPurchaseEntryGSTCess")); }},
         {QStringLiteral("frmDebitGST"), [] { showTrading(QStringLiteral("frmDebitGST")); }},
         {QStringLiteral("frmCreditGST"), [] { showTrading(QStringLiteral("frmCreditGST")); }},
+        {QStringLiteral("frmInvoice"), [] { showTrading(QStringLiteral("frmInvoice")); }},
+        {QStringLiteral("frmRevInvoiceEntry"), [] { showTrading(QStringLiteral("frmRevInvoiceEntry")); }},
         // The trial balances, the trading account and the balance sheet; the profit and loss account comes later.
         {QStringLiteral("FinalRep"), [] { WindowOpeners::showModal<FinalRep>(Conn, MainConn); }},
     };

@@ -3,6 +3,8 @@
 #include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
 
+#include <QSet>
+
 namespace GridLineRules {
 
 namespace {
@@ -96,6 +98,8 @@ TradingLine lineOf(const TradingKind &kind, const std::function<QString(int)> &c
 QList<QPair<int, DbValue>> cellsOf(const TradingKind &kind, const TradingLine &line)
 {
     QList<QPair<int, DbValue>> cells;
+    // A column two roles share (the amount that is also the taxable value) is written once.
+    QSet<int> written;
     TradingLine copy = line;
     for (int r = 0; r < int(LineRole::Count); ++r) {
         const auto role = LineRole(r);
@@ -103,8 +107,10 @@ QList<QPair<int, DbValue>> cellsOf(const TradingKind &kind, const TradingLine &l
             continue;
         const int column = kind.column(role);
         const Decimal *figure = copy.figure(kind, role);
-        if (figure && column >= 0)
+        if (figure && column >= 0 && !written.contains(column)) {
+            written.insert(column);
             cells.append({column, DbValue(figure->rounded(scaleOfRole(kind, role), RoundingFor::Stored))});
+        }
     }
     return cells;
 }
@@ -123,10 +129,18 @@ TaxRates ratesOf(const TradingKind &kind, Connection &connection, long long taxA
     TaxRates rates;
     if (taxAuto > 0) {
         const ResultData slab = connection.fetch(
-            QStringLiteral("select TPer1, TPer2, TPer3, TPer4 from FormMast where Autotrno = ") + QString::number(taxAuto));
+            QStringLiteral("select TPer1, TPer2, TPer3, TPer4, Tot_Per, TFlag1, TFlag2, TFlag3, Flat_CalcReq from FormMast "
+                           "where Autotrno = ")
+            + QString::number(taxAuto));
         if (!slab.rows.empty()) {
             const auto &row = slab.rows.front();
             rates = slabRates(kind, row[0], row[1], row[2], row[3]);
+            const auto whole = [](const DbValue &v) { return v.isNull() ? 0 : int(v.toLongLong()); };
+            rates.totPer = row[4].toDecimal();
+            rates.tflag1 = whole(row[5]);
+            rates.tflag2 = whole(row[6]);
+            rates.tflag3 = whole(row[7]);
+            rates.flatCalcReq = whole(row[8]);
         }
     }
     addItemCess(kind, connection, itemAuto, rates);
@@ -163,7 +177,8 @@ ItemDefaults itemDefaults(const TradingKind &kind, Connection &connection, long 
     ItemDefaults d;
     if (itemAuto <= 0)
         return d;
-    const ResultData item = connection.fetch(QStringLiteral("select UnitAuto, GSTAuto, ") + kind.itemMrpField
+    const ResultData item = connection.fetch(QStringLiteral("select UnitAuto, ") + kind.itemTaxCodeField
+                                             + QStringLiteral(", ") + kind.itemMrpField
                                              + QStringLiteral(", TaxRate4, TaxRate5, OpRate from ItemMaster where Autotrno = ")
                                              + QString::number(itemAuto));
     if (item.rows.empty())

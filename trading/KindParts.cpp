@@ -96,20 +96,32 @@ HeaderControl idLabel(const char *name, const char *tag)
     return id;
 }
 
+QList<ItemColumn> taxColumns(const QString &code, const QString &percent, const QString &amount)
+{
+    QList<ItemColumn> columns{
+        codeColumn(code, 1000),
+        numberColumn(percent, QStringLiteral("TaxPer"), 1000),
+        numberColumn(amount, QStringLiteral("TaxAmt"), 1000),
+    };
+    for (int n = 1; n <= 3; ++n)
+        columns << hiddenColumn(QStringLiteral("TaxPer%1").arg(n)) << hiddenColumn(QStringLiteral("TaxAmt%1").arg(n));
+    return columns;
+}
+
 QList<ItemColumn> taxColumns()
 {
-    return {
-        codeColumn(QStringLiteral("GST Code"), 1000),
-        numberColumn(QStringLiteral("GST Per"), QStringLiteral("TaxPer"), 1000),
-        numberColumn(QStringLiteral("GST Value"), QStringLiteral("TaxAmt"), 1000),
-        hiddenColumn(QStringLiteral("TaxPer1")),
-        hiddenColumn(QStringLiteral("TaxAmt1")),
-        hiddenColumn(QStringLiteral("TaxPer2")),
-        hiddenColumn(QStringLiteral("TaxAmt2")),
-        hiddenColumn(QStringLiteral("TaxPer3")),
-        hiddenColumn(QStringLiteral("TaxAmt3")),
-        hiddenColumn(QStringLiteral("TaxPer4")),
-    };
+    return taxColumns(QStringLiteral("GST Code"), QStringLiteral("GST Per"), QStringLiteral("GST Value"))
+           << hiddenColumn(QStringLiteral("TaxPer4"));
+}
+
+RoleMap &setTaxRoles(RoleMap &m, int codeColumn)
+{
+    const LineRole roles[] = {LineRole::TaxCode, LineRole::TaxPer,  LineRole::TaxAmt,  LineRole::TaxPer1, LineRole::TaxAmt1,
+                              LineRole::TaxPer2, LineRole::TaxAmt2, LineRole::TaxPer3, LineRole::TaxAmt3};
+    int column = codeColumn;
+    for (LineRole role : roles)
+        m.set(role, column++);
+    return m;
 }
 
 RoleMap commonRoles()
@@ -126,18 +138,9 @@ RoleMap commonRoles()
         .set(LineRole::DiscPer, 9)
         .set(LineRole::Discount, 10)
         .set(LineRole::Column11, 11)
-        .set(LineRole::TaxCode, 12)
-        .set(LineRole::TaxPer, 13)
-        .set(LineRole::TaxAmt, 14)
-        .set(LineRole::TaxPer1, 15)
-        .set(LineRole::TaxAmt1, 16)
-        .set(LineRole::TaxPer2, 17)
-        .set(LineRole::TaxAmt2, 18)
-        .set(LineRole::TaxPer3, 19)
-        .set(LineRole::TaxAmt3, 20)
         .set(LineRole::TaxPer4, 21)
         .set(LineRole::TaxAmt4, 22);
-    return m;
+    return setTaxRoles(m, 12);
 }
 
 TradingKind withItemGrid(TradingKind kind)

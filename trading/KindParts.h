@@ -15,9 +15,14 @@ ItemColumn textColumn(const QString &caption, const QString &binding, int width,
 ItemColumn numberColumn(const QString &caption, const QString &binding, int width,
                         const QString &format = QStringLiteral("0.00"));
 
+// A line grid's tax code, its total rate and tax under those captions, and the
+// three components' rates and amounts hidden.
+QList<ItemColumn> taxColumns(const QString &code, const QString &percent, const QString &amount);
 // Columns 12 to 21 of every GST line grid: the slab, its total rate and tax, and
-// the hidden components.
+// the hidden components with the cess rate.
 QList<ItemColumn> taxColumns();
+// The roles of those nine columns (code, rate, tax, components), from codeColumn on.
+RoleMap &setTaxRoles(RoleMap &m, int codeColumn);
 // The roles of columns 0 to 22 that every GST line grid shares.
 RoleMap commonRoles();
 

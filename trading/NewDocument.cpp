@@ -51,6 +51,8 @@ void showLedger(TradingWindow &w, const QString &idLabel, TextBox *code, const Q
 void startNewDocument(TradingWindow &w)
 {
     const TradingKind &k = w.kind();
+    // Read before the controls are cleared: some kinds propose the date shown.
+    const QString shownDate = w.MSK(0) && !w.MSK(0)->isBlank() ? w.MSK(0)->text() : QString();
     w.PrevAutotrno = w.CurAutotrno;
     w.CurAutotrno = 0;
     Set_Cmd_Buttons(&w, false, false, 0);
@@ -64,7 +66,8 @@ void startNewDocument(TradingWindow &w)
     w.Calc_Gross_Total();
     w.Calc_Tax_Totals();
     w.Calc_Net_Amount();
-    selectFirst(w, "cbobilltype");
+    if (ComboBox *type = w.combo(QStringLiteral("cbobilltype")); type && k.addGstType >= 0)
+        type->setCurrentIndex(k.addGstType);
     selectFirst(w, "cboTranType");
     if (k.businessModeBeforePick)
         selectFirst(w, "Combo1");
@@ -90,7 +93,8 @@ void startNewDocument(TradingWindow &w)
     }
     try {
         w.txt(0)->setText(TradingStore(k, w.yearConnection()).proposeNumber(SelBillSr));
-        w.MSK(0)->setText(DateCheckingObject::text(QDate::currentDate()));
+        const bool keepShown = k.addDateFromShown && !shownDate.isEmpty();
+        w.MSK(0)->setText(keepShown ? shownDate : DateCheckingObject::text(QDate::currentDate()));
         const int qty = k.column(LineRole::Qty);
         w.LineArray.setValue(w.LineArray.rowCount() - 1, qty, DbValue(1));
         w.TDB1->refresh();

@@ -39,6 +39,7 @@ enum class LineRole {
     Taxable,
     WorkedRate,
     WorkedAmount,
+    RatePer,  // the quantity a rate is for, where the lines keep one (always 1 once worked)
     Count
 };
 

@@ -43,6 +43,17 @@ long long whole(const DbValue &v)
 
 bool taxIsStale(const TradingKind &kind, const TradingLine &line, const QString &gstType)
 {
+    // A kind with its own tax rules says which rates the line's recorded figures
+    // may stand for; the line is stale when none of them gives what it carries.
+    if (kind.carriedRates) {
+        for (const TaxRates &own : kind.carriedRates(line)) {
+            TradingLine again = line;
+            taxLine(kind, again, own, gstType);
+            if (carried(kind, again) == carried(kind, line))
+                return false;
+        }
+        return true;
+    }
     // The split the type asks for: IGST alone, or CGST and SGST.
     if (isInterState(gstType)) {
         if (!line.taxPer1.isZero() || !line.taxPer2.isZero() || r2(line.taxPer3) != r2(line.taxPer))
@@ -163,7 +174,8 @@ Rework rework(const TradingKind &kind, SetPosting::Document &document, const Sto
     // The slab's rates come with each line read, joined on its TaxAuto; a kind whose
     // cess comes from the item reads the item's.
     const int slabRate1 = fieldIndex(stored.fields, QStringLiteral("SlabRate1"));
-    const bool ratesAlong = slabRate1 >= 0 && size_t(slabRate1 + 3) < stored.fields.size()
+    // The rates joined along are a GST slab's; a kind with its own tax rules reads its form's whole row.
+    const bool ratesAlong = !kind.taxHook && slabRate1 >= 0 && size_t(slabRate1 + 3) < stored.fields.size()
                             && tableColumn(kind, code).compare(QLatin1String("TaxAuto"), Qt::CaseInsensitive) == 0;
     QList<TradingLine> lines;
     // A code's rates are read once.

@@ -230,6 +230,7 @@ struct TradingKind {
     ItemWithoutCode itemWithoutCode = ItemWithoutCode::KeepsLines;
     bool itemFillsMrpAndCess = false;
     QString itemMrpField = QStringLiteral("ItemMRP");
+    QString itemTaxCodeField = QStringLiteral("GSTAuto");  // the item's column its line's tax code comes from
 
     // Saving and posting.
     int saveDirection = 0;  // 0 sale side, 1 purchase side; a document is taken off by the other
@@ -244,6 +245,8 @@ struct TradingKind {
     // Add selects the business mode's first entry before the series pick (so it
     // shows after an abandoned pick too), or after the entry type's defaults.
     bool businessModeBeforePick = false;
+    // Add proposes the date the window showed before it (today when none), not today.
+    bool addDateFromShown = false;
 
     // Quick ledger creation from the header's code boxes: the type letter proposed.
     QString quickPartyLetter = QStringLiteral("R");
@@ -254,12 +257,18 @@ struct TradingKind {
     QString printButtonCaption = QStringLiteral("F&ull Print ");  // CmdPrint's; a button without a layout is not shown
     QString viewQuery;
     QString viewHeading;
+    // The other-tax total shown as the plain number ("0", "12.5"), not with two decimals.
+    bool otherTaxPlain = false;
 
     // Kinds whose arithmetic or posting differs from the GST rules replace them
     // here (rates of a VAT document, whole rupees, a voucher's GST, no stock).
     std::function<void(const TradingKind &, TradingLine &, LineRole)> workHook;
     std::function<void(const TradingKind &, TradingLine &, const TaxRates &, const QString &)> taxHook;
     std::function<void(const TradingKind &, long documentId, int direction, Connection &)> postingHook;
+    // With a taxHook: the rates a line's recorded percentages may stand for, so a
+    // save can tell whether its stored tax still follows from them (taxed again at
+    // each, stale when none gives the figures it carries).
+    std::function<QList<TaxRates>(const TradingLine &)> carriedRates;
 
     int column(LineRole role) const { return roles.column(role); }
     bool inclusive() const { return priceBasis == PriceBasis::Inclusive; }

@@ -58,6 +58,7 @@ Decimal *TradingLine::figure(const TradingKind &kind, LineRole role)
     case LineRole::Taxable: return &taxable;
     case LineRole::WorkedRate: return &workedRate;
     case LineRole::WorkedAmount: return &workedAmount;
+    case LineRole::RatePer: return &ratePer;
     default: return nullptr;
     }
 }

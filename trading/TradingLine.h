@@ -27,6 +27,7 @@ struct TradingLine {
     Decimal taxAmt5;
     Decimal workedRate;
     Decimal workedAmount;
+    Decimal ratePer;
 
     // The cell right of the discount: taxable value before tax, net amount with it.
     Decimal &column11(const TradingKind &kind) { return kind.inclusive() ? net : taxable; }
@@ -37,10 +38,16 @@ struct TradingLine {
 };
 
 // The rates a line is taxed at: its GST slab's (FormMast TPer1 to TPer4, all 0 for
-// a line without a slab) and its item's cess (ItemMaster TaxRate4, TaxRate5).
+// a line without a slab) and its item's cess (ItemMaster TaxRate4, TaxRate5). A
+// tax form of the VAT period also gives its total rate, the switches of its three
+// components and whether they are charged flat on the amount or each on the tax
+// before it (Flat_CalcReq 0); Null reads 0.
 struct TaxRates {
     Decimal tper1, tper2, tper3, tper4;
     Decimal taxRate4, taxRate5;
+    Decimal totPer;
+    int tflag1 = 0, tflag2 = 0, tflag3 = 0;
+    int flatCalcReq = 0;
 };
 
 // The system's roundings of line and footer figures: R2 and R3 as the formats

@@ -23,6 +23,7 @@
 #include "trading/AddDefaults.h"
 #include "trading/PurchaseKinds.h"
 #include "trading/SalesKinds.h"
+#include "trading/VatSalesKinds.h"
 #include "trading/TradingFooter.h"
 #include "trading/TradingGridEvents.h"
 #include "trading/TradingHeader.h"
@@ -63,7 +64,8 @@ const TradingKind *TradingWindow::kindOf(const QString &window)
 {
     for (const TradingKind *k : {&SalesKinds::invoiceGst(), &SalesKinds::invoiceGstRev(), &SalesKinds::invoiceGstRevCess(),
                                  &PurchaseKinds::purchaseGst(), &PurchaseKinds::purchaseGstCess(),
-                                 &NoteKinds::debitGst(), &NoteKinds::creditGst()})
+                                 &NoteKinds::debitGst(), &NoteKinds::creditGst(), &VatSalesKinds::invoice(),
+                                 &VatSalesKinds::invoiceWithTax()})
         if (k->windowName == window)
             return k;
     return nullptr;
@@ -495,7 +497,12 @@ void TradingWindow::Calc_Gross_Total()
     show("TAXAMT4", t.taxAmt4);
     show("TAXAMT5", t.taxAmt5);
     show("LblGrossTotal", t.gross);
-    show("LblOtherTax", t.other);
+    if (kind_.otherTaxPlain) {
+        if (Label *l = label(QStringLiteral("LblOtherTax")))
+            l->setText(t.other.toString());
+    } else {
+        show("LblOtherTax", t.other);
+    }
     show("LblNetAmount", t.net);
 }
 

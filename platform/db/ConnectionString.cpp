@@ -135,6 +135,11 @@ QString ConnectionString::driverString() const
     parts << QStringLiteral("UID=") + braced(user());
     parts << QStringLiteral("PWD=") + braced(password());
     parts << QStringLiteral("CHARSET=utf8mb4");
+    // TLS: the CA file the server's certificate (and its name) is checked against,
+    // and no fall-back to a plain connection.
+    if (!value(QStringLiteral("SSLCA")).isEmpty())
+        parts << QStringLiteral("SSLCA=") + braced(value(QStringLiteral("SSLCA"))) << QStringLiteral("SSLVERIFY=1")
+              << QStringLiteral("FORCETLS=1");
     // 2: an UPDATE reports the rows it matched; 67108864: several statements in one call.
     parts << QStringLiteral("OPTION=67108866");
     parts << QStringLiteral("CONN_TIMEOUT=10");

@@ -5,7 +5,12 @@
 #include "tests/support/PrivateServer.h"
 #include "tests/support/Workstation.h"
 
+#include "platform/db/DbError.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -16,6 +21,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 class ConcurrentPostingTest : public WorkstationTest {};
 
@@ -59,6 +66,33 @@ void expectBooksAgree(Connection &year)
               year.scalar(QStringLiteral("SELECT MAX(CAST(RIGHT(BillNo, 4) AS UNSIGNED)) FROM Inv_Mast")).toInt());
 }
 
+// A year database of its own on a private server, with the workers' books.
+void seedYear(const PrivateServer &server, const QString &yearDb)
+{
+    Connection bare;
+    bare.open(server.connectionString());
+    SchemaInstaller::installDatabase(bare, server.connectionString(), yearDb, SchemaInstaller::yearScript());
+    Connection year;
+    year.open(server.connectionString(yearDb));
+    seedBooks(year);
+}
+
+// Every sale and payment a workstation said it saved ("saved sale A0001") is
+// stored, once.
+void expectEverySavedStored(Connection &year, const QStringList &said)
+{
+    for (const QString &line : said) {
+        const QStringList words = line.split(u' ');
+        if (words.size() != 3 || words[0] != QLatin1String("saved"))
+            continue;
+        const QString stored = words[1] == QLatin1String("sale")
+                                   ? QStringLiteral("SELECT COUNT(*) FROM Inv_Mast WHERE BillNo = ") + SqlText::quote(words[2])
+                                   : QStringLiteral("SELECT COUNT(*) FROM TranEntry WHERE EntryType = 'CP' AND TrNo = ")
+                                         + SqlText::quote(words[2]);
+        EXPECT_EQ(year.scalar(stored).toInt(), 1) << line.toStdString();
+    }
+}
+
 }  // namespace
 
 // Several workstations save, edit and delete documents on the same ledgers,
@@ -95,14 +129,7 @@ TEST(WorkstationReconnection, AWorkstationGoesOnAfterTheServerRestarts)
     PrivateServer server;
     ASSERT_TRUE(server.running());
     const QString yearDb = QStringLiteral("trestart");
-    {
-        Connection bare;
-        bare.open(server.connectionString());
-        SchemaInstaller::installDatabase(bare, server.connectionString(), yearDb, SchemaInstaller::yearScript());
-        Connection year;
-        year.open(server.connectionString(yearDb));
-        seedBooks(year);
-    }
+    seedYear(server, yearDb);
 
     QProcess worker;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -147,15 +174,152 @@ TEST(WorkstationReconnection, AWorkstationGoesOnAfterTheServerRestarts)
 
     Connection year;
     year.open(server.connectionString(yearDb));
-    for (const QString &line : said) {
-        const QStringList words = line.split(u' ');
-        if (words.size() != 3 || words[0] != QLatin1String("saved"))
-            continue;
-        const QString stored = words[1] == QLatin1String("sale")
-                                   ? QStringLiteral("SELECT COUNT(*) FROM Inv_Mast WHERE BillNo = ") + SqlText::quote(words[2])
-                                   : QStringLiteral("SELECT COUNT(*) FROM TranEntry WHERE EntryType = 'CP' AND TrNo = ")
-                                         + SqlText::quote(words[2]);
-        EXPECT_EQ(year.scalar(stored).toInt(), 1) << line.toStdString();
+    expectEverySavedStored(year, said);
+    expectBooksAgree(year);
+}
+
+namespace {
+
+int fileMode(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+QString setupTool()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/velmor-setup");
+}
+
+struct SetupRun {
+    int exitCode;
+    QString said;
+};
+
+// velmor-setup as a machine's set-up runs it, against the office server.
+SetupRun runSetup(const PrivateServer &server, const QString &passwordFile, const QString &ca, const QString &ini,
+                  const QString &port = QString())
+{
+    QProcess setup;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELMOR_ADMIN_PASSWORD"), QStringLiteral("Secret1"));
+    setup.setProcessEnvironment(environment);
+    setup.setStandardInputFile(QProcess::nullDevice());
+    QFile portFile(QDir(server.folder()).filePath(QStringLiteral("port")));
+    portFile.open(QIODevice::ReadOnly);
+    setup.start(setupTool(), {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                              port.isEmpty() ? QString::fromLatin1(portFile.readAll()).trimmed() : port,
+                              QStringLiteral("--user"), QStringLiteral("velmor"), QStringLiteral("--password-file"),
+                              passwordFile, QStringLiteral("--ca"), ca, QStringLiteral("--ini"), ini});
+    setup.waitForFinished(120000);
+    return {setup.exitCode(), QString::fromUtf8(setup.readAllStandardOutput() + setup.readAllStandardError())};
+}
+
+}  // namespace
+
+// The server of an office: it takes the program's account from the office's
+// hosts over TLS only. A workstation set up from the files the administrator
+// copies (the server's CA file and the account's password file) connects over
+// TCP with TLS, and saves into the year another workstation saves into at the
+// same time; every figure agrees afterwards. A wrong password, another server's
+// certificate or a closed port are each told in their own words, and leave no
+// settings file.
+TEST(OfficeServer, AWorkstationSetUpFromTheCopiedFilesSavesOverTlsIntoTheSharedYear)
+{
+    PrivateServer office({QStringLiteral("--listen"), QStringLiteral("127.0.0.1")});
+    ASSERT_TRUE(office.running());
+    const QDir folder(office.folder());
+    for (const char *secret : {"app-password", "tls/ca-key.pem", "tls/server-key.pem"})
+        EXPECT_EQ(fileMode(folder.filePath(QString::fromLatin1(secret))), 0600) << secret;
+    EXPECT_EQ(office.adminQuery(QStringLiteral("SELECT @@require_secure_transport")).trimmed(), QStringLiteral("1"));
+    EXPECT_TRUE(office.adminQuery(QStringLiteral("SHOW GRANTS FOR 'velmor'@'127.0.0.%'")).contains(QStringLiteral("REQUIRE SSL")));
+    QFile passwordFile(folder.filePath(QStringLiteral("app-password")));
+    ASSERT_TRUE(passwordFile.open(QIODevice::ReadOnly));
+    const QString password = QString::fromUtf8(passwordFile.readAll()).trimmed();
+    QFile portFile(folder.filePath(QStringLiteral("port")));
+    ASSERT_TRUE(portFile.open(QIODevice::ReadOnly));
+    const QString port = QString::fromLatin1(portFile.readAll()).trimmed();
+    {
+        // The program's account over plain TCP: refused by the server.
+        Connection plain;
+        EXPECT_THROW(plain.open(QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;PORT=") + port
+                                + QStringLiteral(";USER=velmor;PASSWORD=") + password + QStringLiteral(";OPTION=3")),
+                     DbError);
+    }
+
+    // The shared year, under a name the program's account may use.
+    const QString yearDb = QStringLiteral("D0012024tavrelon");
+    seedYear(office, yearDb);
+
+    // The server's own machine, and a workstation with what the administrator
+    // copied to it.
+    QTemporaryDir station;
+    const QString copiedCa = station.filePath(QStringLiteral("ca.pem"));
+    const QString copiedPassword = station.filePath(QStringLiteral("app-password"));
+    ASSERT_TRUE(QFile::copy(folder.filePath(QStringLiteral("tls/ca.pem")), copiedCa));
+    ASSERT_TRUE(QFile::copy(folder.filePath(QStringLiteral("app-password")), copiedPassword));
+    const QString serverIni = station.filePath(QStringLiteral("server.ini"));
+    const QString stationIni = station.filePath(QStringLiteral("VELMOR.ini"));
+    SetupRun run = runSetup(office, folder.filePath(QStringLiteral("app-password")), folder.filePath(QStringLiteral("tls/ca.pem")),
+                            serverIni);
+    ASSERT_EQ(run.exitCode, 0) << run.said.toStdString();
+    run = runSetup(office, copiedPassword, copiedCa, stationIni);
+    ASSERT_EQ(run.exitCode, 0) << run.said.toStdString();
+    EXPECT_EQ(fileMode(stationIni), 0600);
+
+    // What a workstation set up wrongly is told.
+    QFile wrongPassword(station.filePath(QStringLiteral("wrong-password")));
+    ASSERT_TRUE(wrongPassword.open(QIODevice::WriteOnly));
+    wrongPassword.write("not-the-password\n");
+    wrongPassword.close();
+    const QString otherCa = station.filePath(QStringLiteral("other-ca.pem"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("openssl"),
+                                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                                 QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                                 QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=another"),
+                                 QStringLiteral("-keyout"), station.filePath(QStringLiteral("other-key.pem")),
+                                 QStringLiteral("-out"), otherCa}),
+              0);
+    const struct {
+        QString passwordFile, ca, port, told;
+    } refused[] = {
+        {station.filePath(QStringLiteral("wrong-password")), copiedCa, port, QStringLiteral("user or password")},
+        {copiedPassword, otherCa, port, QStringLiteral("could not be verified against the CA file")},
+        {copiedPassword, copiedCa, QStringLiteral("1"), QStringLiteral("could not connect")},
+    };
+    for (const auto &r : refused) {
+        const QString ini = station.filePath(QStringLiteral("refused.ini"));
+        run = runSetup(office, r.passwordFile, r.ca, ini, r.port);
+        EXPECT_EQ(run.exitCode, 1) << r.told.toStdString();
+        EXPECT_TRUE(run.said.contains(r.told)) << run.said.toStdString();
+        EXPECT_FALSE(QFile::exists(ini)) << r.told.toStdString();
+    }
+
+    // Both machines save at once, each as the program connects from its settings.
+    const QString worker = QCoreApplication::applicationDirPath() + QStringLiteral("/tst_workstation_worker");
+    std::vector<std::unique_ptr<QProcess>> workers;
+    int seed = 500;
+    for (const QString &ini : {serverIni, stationIni}) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VELMOR_SETTINGS_FILE"), ini);
+        p->setProcessEnvironment(environment);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(worker, {yearDb, QStringLiteral("40"), QString::number(seed++)});
+        workers.push_back(std::move(p));
+    }
+    Connection year;
+    year.open(office.connectionString(yearDb));
+    for (auto &p : workers) {
+        ASSERT_TRUE(p->waitForFinished(300000));
+        EXPECT_EQ(p->exitCode(), 0);
+        const QStringList said = QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(said.isEmpty());
+        EXPECT_TRUE(said.front().startsWith(QLatin1String("connected TLS")) && said.front().endsWith(QLatin1String(" from 127.0.0.1")))
+            << said.front().toStdString();
+        expectEverySavedStored(year, said);
     }
     expectBooksAgree(year);
+    EXPECT_EQ(fileMode(stationIni), 0600);
+    EXPECT_EQ(fileMode(folder.filePath(QStringLiteral("tls/server-key.pem"))), 0600);
 }

@@ -7,7 +7,13 @@
 // message would.
 //
 //   tst_workstation_worker <year database> <operations> <seed>
+//
+// With VELMOR_SETTINGS_FILE it connects as the program does, from that settings
+// file (the program's account, over TLS when the file names the server's CA
+// file), and first says how it is connected ("connected TLSv1.3 from
+// 127.0.0.1"); else as the tests' account on the tests' server.
 
+#include "common/ConnectionStrings.h"
 #include "common/DocumentSave.h"
 #include "common/Globals.h"
 #include "common/Numbering.h"
@@ -15,6 +21,7 @@
 #include "platform/MessageLayer.h"
 #include "platform/NumberFormat.h"
 #include "platform/db/DbError.h"
+#include "startup/StartupRoutines.h"
 #include "tests/support/TestDb.h"
 
 #include <QCoreApplication>
@@ -188,10 +195,28 @@ int main(int argc, char **argv)
     }
     installMessageSink(std::make_shared<ScriptedMessages>());
     UserName = QStringLiteral("worker");
-    MainConn.open(TestServer::get().connectionString(QString::fromLocal8Bit(argv[1])));
+    const QString yearDb = QString::fromLocal8Bit(argv[1]);
+    const QString settings = qEnvironmentVariable("VELMOR_SETTINGS_FILE");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (settings.isEmpty()) {
+        MainConn.open(TestServer::get().connectionString(yearDb));
+    } else {
+        try {
+            useSettingsFile(settings);
+            Read_Settings();
+            MainConn.open(Connection_String(yearDb));
+        } catch (const DbError &e) {
+            std::printf("refused: %s\n", qPrintable(connectionFailureMessage(e, SqlServer, SqlPort, SqlSslCa)));
+            return 1;
+        }
+        const ResultData tls = MainConn.fetch(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_version'"));
+        const QString host = MainConn.scalar(QStringLiteral("SELECT host FROM information_schema.processlist "
+                                                            "WHERE id = CONNECTION_ID()")).toString();
+        std::printf("connected %s from %s\n", qPrintable(tls.rows.empty() ? QString() : tls.rows[0][1].toString()),
+                    qPrintable(host.section(u':', 0, 0)));
+    }
     const int operations = QString::fromLocal8Bit(argv[2]).toInt();
     QRandomGenerator rng(QString::fromLocal8Bit(argv[3]).toUInt());
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int failed = 0;
     for (int i = 0; i < operations; ++i) {
         try {

@@ -5,7 +5,9 @@
 #include <QThread>
 
 #include <csignal>
+#include <pwd.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -13,7 +15,7 @@ const QString Script = QStringLiteral(VELMOR_SOURCE_DIR "/scripts/dbserver");
 
 }  // namespace
 
-PrivateServer::PrivateServer()
+PrivateServer::PrivateServer(QStringList startArguments) : startArguments_(std::move(startArguments))
 {
     start();
 }
@@ -34,7 +36,9 @@ QString PrivateServer::file(const char *name) const
 bool PrivateServer::start()
 {
     running_ = dir_.isValid()
-               && QProcess::execute(Script, {QStringLiteral("start"), dir_.path(), QStringLiteral("--throwaway")}) == 0;
+               && QProcess::execute(Script, QStringList{QStringLiteral("start"), dir_.path(), QStringLiteral("--throwaway")}
+                                                   + startArguments_)
+                      == 0;
     return running_;
 }
 
@@ -64,6 +68,20 @@ QString PrivateServer::connectionString(const QString &database) const
     QString s = QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;PORT=") + file("port");
     if (!database.isEmpty())
         s += QStringLiteral(";DATABASE=") + database;
-    return s + QStringLiteral(";USER=") + file("test-user") + QStringLiteral(";PASSWORD=") + file("test-password")
-           + QStringLiteral(";OPTION=3");
+    s += QStringLiteral(";USER=") + file("test-user") + QStringLiteral(";PASSWORD=") + file("test-password")
+         + QStringLiteral(";OPTION=3");
+    if (!file("listen").isEmpty())
+        s += QStringLiteral(";SSLCA=") + dir_.filePath(QStringLiteral("tls/ca.pem"));
+    return s;
+}
+
+QString PrivateServer::adminQuery(const QString &sql) const
+{
+    QProcess client;
+    client.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"),
+                                             QStringLiteral("--socket=") + dir_.filePath(QStringLiteral("mysql.sock")),
+                                             QStringLiteral("-u"), QString::fromLocal8Bit(getpwuid(geteuid())->pw_name),
+                                             QStringLiteral("-N"), QStringLiteral("-e"), sql});
+    client.waitForFinished(30000);
+    return QString::fromUtf8(client.readAllStandardOutput());
 }

@@ -13,6 +13,7 @@
 #include "trading/PurchaseKinds.h"
 #include "trading/SalesKinds.h"
 #include "trading/TradingWindow.h"
+#include "trading/VatSalesKinds.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -131,6 +132,29 @@ TEST_F(InvoicePrinterTest, ThePurchaseWindowsPrintTheStoredBillWithItsWords)
         EXPECT_FALSE(window->CmdPrint->isEnabled());
         window->CmdCancel->click();
         EXPECT_TRUE(window->CmdPrint->isEnabled());
+        window.reset();
+    }
+    EXPECT_TRUE(messages->shown().empty()) << messages->prompts().join(u'\n').toStdString();
+}
+
+// Both VAT-period sales windows print "InvoicePrint" with the words of their own
+// stored net amount, not those the last print left in the layout.
+TEST_F(InvoicePrinterTest, TheVatSalesWindowsPrintTheirOwnWords)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO Inv_Mast (Autotrno, BillNo, BillDate, BillType, AcAuto, PartyAuto, EntryMode, "
+                                    "NetAmount, InEdit) VALUES (3, 'A0003', '2024-06-10', 2, 3, 10, 0, 1071.00, 0)"));
+    for (const TradingKind *kind : {&VatSalesKinds::invoice(), &VatSalesKinds::invoiceWithTax()}) {
+        SCOPED_TRACE(kind->windowName.toStdString());
+        shown.clear();
+        window = std::make_unique<TradingWindow>(SalesKinds::invoiceGst(), MainConn, Conn);
+        window->CmdPrint->click();
+        window = std::make_unique<TradingWindow>(*kind, MainConn, Conn);
+        ASSERT_EQ(window->CurAutotrno, 3);
+        window->CmdPrint->click();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[1].key, QStringLiteral("InvoicePrint"));
+        EXPECT_EQ(shown[1].id, QStringLiteral("3"));
+        EXPECT_EQ(shown[1].words, QStringLiteral("ProperCase('RUPEES ONE THOUSAND SEVENTY ONE ONLY')"));
         window.reset();
     }
     EXPECT_TRUE(messages->shown().empty()) << messages->prompts().join(u'\n').toStdString();

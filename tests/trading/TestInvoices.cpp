@@ -10,13 +10,20 @@
 TaxRates ratesOf(Connection &year, long slab, long item)
 {
     TaxRates r;
-    const ResultData s = year.fetch(QStringLiteral("select TPer1, TPer2, TPer3, TPer4 from FormMast where Autotrno = ")
+    const ResultData s = year.fetch(QStringLiteral("select TPer1, TPer2, TPer3, TPer4, Tot_Per, ifnull(TFlag1, 0), "
+                                                   "ifnull(TFlag2, 0), ifnull(TFlag3, 0), ifnull(Flat_CalcReq, 0) from "
+                                                   "FormMast where Autotrno = ")
                                     + QString::number(slab));
     if (!s.rows.empty()) {
         r.tper1 = s.rows[0][0].toDecimal();
         r.tper2 = s.rows[0][1].toDecimal();
         r.tper3 = s.rows[0][2].toDecimal();
         r.tper4 = s.rows[0][3].toDecimal();
+        r.totPer = s.rows[0][4].toDecimal();
+        r.tflag1 = int(s.rows[0][5].toLongLong());
+        r.tflag2 = int(s.rows[0][6].toLongLong());
+        r.tflag3 = int(s.rows[0][7].toLongLong());
+        r.flatCalcReq = int(s.rows[0][8].toLongLong());
     }
     const ResultData i = year.fetch(QStringLiteral("select TaxRate4, TaxRate5 from ItemMaster where Autotrno = ")
                                     + QString::number(item));

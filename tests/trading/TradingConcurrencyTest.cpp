@@ -13,8 +13,8 @@
 
 class TradingConcurrencyTest : public WorkstationTest {
 protected:
-    // Sales S 3, CGST 5, SGST 6, cess 9, parties 10 to 19; slabs 2 G18 and 3 G12C;
-    // items IT1 to IT5; series A.
+    // Sales S 3, CGST 5, SGST 6, cess 9, parties 10 to 19; slabs 2 G18 and 3 G12C,
+    // tax forms 4 V4 and 5 V12; items IT1 to IT5; series A.
     void seed()
     {
         MainConn.execute(QStringLiteral(
@@ -28,6 +28,11 @@ protected:
             "INSERT INTO FormMast (AutoTrNo, Code, TPer1, TPer2, TPer3, TPer4, Party_Autotrno, Party_Autotrno1, "
             "Party_Autotrno2, Party_Autotrno3) VALUES (2, 'G18', 9, 9, 18, 0, 5, 6, 0, 0), "
             "(3, 'G12C', 6, 6, 12, 1, 5, 6, 0, 9)"));
+        // The VAT period's forms: 4 charges 4% and 25% on that tax, 5 charges 12.5% flat.
+        MainConn.execute(QStringLiteral(
+            "INSERT INTO FormMast (AutoTrNo, Code, Tot_Per, TFlag1, TPer1, TFlag2, TPer2, TFlag3, TPer3, Flat_CalcReq, "
+            "Party_Autotrno, Party_Autotrno1, ExciseFlg) VALUES (4, 'V4', 5, 1, 4, 1, 25, 0, 0, 0, 5, 6, 1), "
+            "(5, 'V12', 12.5, 1, 12.5, 0, 0, 0, 0, 1, 5, 0, 1)"));
         for (int item = 1; item <= 5; ++item)
             MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, OpQty, OpValue, ClQty, ClValue, "
                                             "TaxRate4, TaxRate5, OpRate) VALUES (%1, 'IT%1', 50, 5000, 50, 5000, %2, 0.5, 40)")
@@ -113,6 +118,19 @@ TEST_F(TradingConcurrencyTest, WorkstationsKeyingInTheWindowKeepEveryFigureExact
     runWorkers("tst_trading_window_worker", 4, 25);
     expectEveryFigureExact();
     EXPECT_GT(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Sub WHERE ItemAuto > 0")).toInt(), 0);
+}
+
+// Sales invoices of the VAT period among GST ones, through the store and through
+// both VAT windows keyed offscreen: every check empty, the header totals too.
+TEST_F(TradingConcurrencyTest, WorkstationsOnVatInvoicesKeepEveryFigureExact)
+{
+    seed();
+    runWorkers("tst_trading_worker", 3, 40, QStringLiteral("vat"));
+    runWorkers("tst_trading_window_worker", 2, 15, QStringLiteral("vat"));
+    expectEveryFigureExact();
+    EXPECT_GT(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Mast WHERE EntryMode = 0")).toInt(), 0);
+    const QStringList totals = documentTotalDifferences(MainConn);
+    EXPECT_TRUE(totals.isEmpty()) << totals.join(u'\n').toStdString();
 }
 
 // Sales invoices and GST debit and credit notes at once on the same parties, items

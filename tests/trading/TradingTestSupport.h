@@ -24,7 +24,14 @@ inline Decimal dec(const char *text)
 inline TaxRates slab(const char *t1, const char *t2, const char *t3, const char *t4 = "0", const char *r4 = "0",
                      const char *r5 = "0")
 {
-    return {dec(t1), dec(t2), dec(t3), dec(t4), dec(r4), dec(r5)};
+    TaxRates r;
+    r.tper1 = dec(t1);
+    r.tper2 = dec(t2);
+    r.tper3 = dec(t3);
+    r.tper4 = dec(t4);
+    r.taxRate4 = dec(r4);
+    r.taxRate5 = dec(r5);
+    return r;
 }
 
 // Every kind of trading document: the three sales windows, the two purchase

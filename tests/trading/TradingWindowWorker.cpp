@@ -1,9 +1,11 @@
 // One workstation of the trading concurrency test that works through the sales
 // window with tax included, offscreen, as an operator keys: Add, lines, Save;
 // Edit, a changed quantity, Save; Edit, Cancel; Delete. Parties, items and the
-// bill series are shared with the other workstations.
+// bill series are shared with the other workstations. With "vat" it works the
+// VAT-period sales windows instead, before tax and with tax included, at the tax
+// forms V4 and V12.
 //
-//   tst_trading_window_worker <year database> <operations> <seed>
+//   tst_trading_window_worker <year database> <operations> <seed> [vat]
 
 #include "common/Globals.h"
 #include "lookup/GridLookup.h"
@@ -16,6 +18,7 @@
 #include "tests/trading/GridCodeLookup.h"
 #include "trading/SalesKinds.h"
 #include "trading/TradingWindow.h"
+#include "trading/VatSalesKinds.h"
 
 #include "tests/support/TestDb.h"
 
@@ -33,6 +36,8 @@ struct Tally {
 } tally;
 
 long pickedInvoice = 0;
+bool vat = false;
+QRandomGenerator *kinds = nullptr;
 
 void key(Qt::Key k)
 {
@@ -52,7 +57,10 @@ void enter(TradingWindow &w, int row, int column, const QString &text)
 
 std::unique_ptr<TradingWindow> openWindow()
 {
-    auto w = std::make_unique<TradingWindow>(SalesKinds::invoiceGstRev(), MainConn, Conn);
+    const TradingKind &kind = !vat ? SalesKinds::invoiceGstRev()
+                              : kinds->bounded(2) == 0 ? VatSalesKinds::invoice()
+                                                       : VatSalesKinds::invoiceWithTax();
+    auto w = std::make_unique<TradingWindow>(kind, MainConn, Conn);
     w->show();
     w->activateWindow();
     if (!QTest::qWaitForWindowActive(w.get()))
@@ -63,7 +71,9 @@ std::unique_ptr<TradingWindow> openWindow()
 // One of the newest invoices, shown through View: workstations often meet on it.
 std::unique_ptr<TradingWindow> openOnAnInvoice(QRandomGenerator &rng)
 {
-    const ResultData rows = MainConn.fetch(QStringLiteral("select Autotrno from Inv_Mast order by Autotrno desc limit 3"));
+    const ResultData rows = MainConn.fetch(QStringLiteral("select Autotrno from Inv_Mast where EntryMode = %1 order by "
+                                                          "Autotrno desc limit 3")
+                                               .arg(vat ? 0 : 1));
     if (rows.rows.empty())
         return nullptr;
     pickedInvoice = long(rows.rows[rng.bounded(int(rows.rows.size()))][0].toLongLong());
@@ -90,7 +100,10 @@ void add(QRandomGenerator &rng)
         enter(*w, row, 2, QStringLiteral("IT%1").arg(1 + rng.bounded(5)));
         enter(*w, row, 5, QString::number(1 + rng.bounded(9)));
         enter(*w, row, 7, QString::number(10 + rng.bounded(90)) + QStringLiteral(".25"));
-        enter(*w, row, 12, QStringLiteral("G18"));
+        if (vat)
+            enter(*w, row, 10, rng.bounded(2) == 0 ? QStringLiteral("V4") : QStringLiteral("V12"));
+        else
+            enter(*w, row, 12, QStringLiteral("G18"));
     }
     w->saveClick();
     if (!w->AddMode)
@@ -155,6 +168,9 @@ int main(int argc, char **argv)
     });
     const int operations = QString::fromLocal8Bit(argv[2]).toInt();
     QRandomGenerator rng(QString::fromLocal8Bit(argv[3]).toUInt());
+    vat = argc > 4 && QByteArray(argv[4]) == "vat";
+    QRandomGenerator kindChoice(rng.generate());
+    kinds = &kindChoice;
     for (int i = 0; i < operations; ++i) {
         switch (rng.bounded(5)) {
         case 0:

@@ -4,9 +4,11 @@
 // the same with GST purchases (plain and cess, 1 to 20 lines, other-tax slots),
 // and adjusts amounts against their bills as a payment's bill page would; with
 // "notes", half of its work is on GST debit and credit notes over the same parties
-// and items.
+// and items; with "vat", the sales invoices of the VAT period (before tax and
+// with tax included, at tax forms 4 and 5) among the GST ones, each edited in the
+// kind of window it was keyed in.
 //
-//   tst_trading_worker <year database> <operations> <seed> [purchase|notes]
+//   tst_trading_worker <year database> <operations> <seed> [purchase|notes|vat]
 
 #include "common/DocumentSave.h"
 #include "common/Globals.h"
@@ -16,6 +18,7 @@
 #include "trading/PurchaseKinds.h"
 #include "trading/SalesKinds.h"
 #include "trading/TradingStore.h"
+#include "trading/VatSalesKinds.h"
 
 #include "tests/support/TestDb.h"
 #include "tests/trading/TestInvoices.h"
@@ -32,6 +35,7 @@ struct Tally {
 } tally;
 
 bool withNotes = false;
+bool withVat = false;
 
 // This workstation's company year (2024-25) and its operator.
 YearContext context;
@@ -48,23 +52,45 @@ const TradingKind *noteFor(QRandomGenerator &rng)
     }
 }
 
+const TradingKind &vatKindFor(QRandomGenerator &rng)
+{
+    return rng.bounded(2) == 0 ? VatSalesKinds::invoice() : VatSalesKinds::invoiceWithTax();
+}
+
 const TradingKind &kindFor(QRandomGenerator &rng)
 {
-    switch (rng.bounded(3)) {
+    switch (rng.bounded(withVat ? 5 : 3)) {
     case 0: return SalesKinds::invoiceGst();
     case 1: return SalesKinds::invoiceGstRev();
-    default: return SalesKinds::invoiceGstRevCess();
+    case 2: return SalesKinds::invoiceGstRevCess();
+    default: return vatKindFor(rng);
     }
 }
 
-TestInvoice randomInvoice(QRandomGenerator &rng, long id, const QString &billNo)
+// The kind of window a stored invoice is edited in: a VAT-period one in a VAT
+// window, a GST one in a GST window.
+const TradingKind &kindOfStored(QRandomGenerator &rng, long id)
+{
+    const bool vat = MainConn.scalar(QStringLiteral("select EntryMode from Inv_Mast where Autotrno = %1").arg(id)).toInt() == 0;
+    if (vat)
+        return vatKindFor(rng);
+    const TradingKind *kind = &kindFor(rng);
+    while (kind->entryMode == std::optional<int>(0))
+        kind = &kindFor(rng);
+    return *kind;
+}
+
+TestInvoice randomInvoice(QRandomGenerator &rng, long id, const QString &billNo, const TradingKind *kind = nullptr)
 {
     TestInvoice inv;
-    inv.kind = &kindFor(rng);
+    inv.kind = kind ? kind : &kindFor(rng);
+    const bool vat = inv.kind->entryMode == std::optional<int>(0);
     inv.document.id = id;
     inv.document.billNo = billNo;
     inv.document.billDate = QStringLiteral("02/06/2024");
-    inv.document.billType = 1;
+    inv.document.billType = vat ? 2 : 1;
+    if (vat)
+        inv.gstType = QStringLiteral("Taxable");
     inv.document.partyAuto = 10 + long(rng.bounded(10));
     inv.document.acAuto = 3;
     inv.document.series = QStringLiteral("A");
@@ -72,8 +98,14 @@ TestInvoice randomInvoice(QRandomGenerator &rng, long id, const QString &billNo)
     for (int i = 0; i < count; ++i) {
         const QByteArray qty = QByteArray::number(1 + rng.bounded(9));
         const QByteArray rate = QByteArray::number(10 + rng.bounded(90)) + ".25";
-        inv.lines << keyLine(MainConn, *inv.kind, 1 + long(rng.bounded(5)), 2 + long(rng.bounded(2)), qty.constData(),
-                             rate.constData(), "5", "20");
+        TestLine line = keyLine(MainConn, *inv.kind, 1 + long(rng.bounded(5)), (vat ? 4 : 2) + long(rng.bounded(2)),
+                                qty.constData(), rate.constData(), "5", "20", inv.gstType);
+        // Now and then a quantity changed after the tax was worked out: Save taxes it again.
+        if (vat && rng.bounded(4) == 0) {
+            line.figures.qty += Decimal(1);
+            workLine(*inv.kind, line.figures, LineRole::Qty);
+        }
+        inv.lines << line;
     }
     if (rng.bounded(2) == 0)
         inv.otherTaxes << Decimal(1 + int(rng.bounded(20)));
@@ -172,7 +204,7 @@ void edit(QRandomGenerator &rng, bool keep)
     if (id == 0)
         return;
     const QString billNo = MainConn.scalar(QStringLiteral("select BillNo from Inv_Mast where Autotrno = %1").arg(id)).toString();
-    TestInvoice inv = randomInvoice(rng, id, billNo);
+    TestInvoice inv = randomInvoice(rng, id, billNo, &kindOfStored(rng, id));
     TradingStore store(*inv.kind, MainConn);
     if (store.takeForEdit(context.lock, id) != TradingStore::Take::Taken) {
         ++tally.notTaken;
@@ -194,7 +226,7 @@ void edit(QRandomGenerator &rng, bool keep)
 void remove(QRandomGenerator &rng)
 {
     const long id = pickInvoice(rng);
-    if (id != 0 && TradingStore(SalesKinds::invoiceGst(), MainConn).remove(context.lock, id))
+    if (id != 0 && TradingStore(kindOfStored(rng, id), MainConn).remove(context.lock, id))
         ++tally.deleted;
 }
 
@@ -344,6 +376,7 @@ int main(int argc, char **argv)
     const int operations = QString::fromLocal8Bit(argv[2]).toInt();
     QRandomGenerator rng(QString::fromLocal8Bit(argv[3]).toUInt());
     withNotes = argc > 4 && QString::fromLocal8Bit(argv[4]) == QLatin1String("notes");
+    withVat = argc > 4 && QByteArray(argv[4]) == "vat";
     const bool purchases = argc > 4 && QByteArray(argv[4]) == "purchase";
     if (purchases)
         runPurchases(rng, operations);
