@@ -29,14 +29,10 @@ OpeningEntryWindow::Setup bankSetup()
                 QStringLiteral("bank_flg"), QStringLiteral("bankto_bank"), QStringLiteral("bankto_flg"),
                 QStringLiteral("op_flag"),  QStringLiteral("Editing")};
     s.dateColumn = OpUnBnkEntry::ColDate;
+    s.lookupMode = 1;
+    s.lookupTitle = QStringLiteral(" L E D G E R   M A S T E R");
     s.orderBy = QStringLiteral("tr_date, autotrno");
     return s;
-}
-
-void refuse(const QString &message, bool &cancel)
-{
-    msgBox(message);
-    cancel = true;
 }
 
 const QString ClearedEdit = QStringLiteral("Transation Already Paid/Received Can't Edit.........");
@@ -48,22 +44,11 @@ const QString ClearedDelete = QStringLiteral("Transation Already Cleared Can't D
 OpUnBnkEntry::OpUnBnkEntry(Connection &year, Connection &master, QWidget *parent)
     : OpeningEntryWindow(year, master, bankSetup(), parent)
 {
-    struct Shown {
-        const char *caption;
-        bool visible;
-        int width;
-    };
-    const Shown columns[] = {{"AutoTrNo", false, 0},        {"Transact\rDate", true, 1300}, {"Tr No /\rCheque No", true, 1400},
-                             {"Amount", true, 1400},        {"Tr.Type\r(BR/BP)", true, 900}, {"Party Code", true, 1200},
-                             {"Party Name", true, 2200},    {"Remark", true, 2000},          {"code", false, 0},
-                             {"bank_flg", false, 0},        {"bankto_bank", false, 0},       {"bankto", false, 0},
-                             {"op_flag", false, 0},         {"Editing", false, 0}};
-    for (const Shown &c : columns) {
-        GridColumn *column = grid()->addColumn(QString::fromLatin1(c.caption));
-        column->setVisible(c.visible);
-        if (c.width)
-            column->setWidth(c.width);
-    }
+    setColumns({{"AutoTrNo", false, 0},        {"Transact\rDate", true, 1300}, {"Tr No /\rCheque No", true, 1400},
+                {"Amount", true, 1400},        {"Tr.Type\r(BR/BP)", true, 900}, {"Party Code", true, 1200},
+                {"Party Name", true, 2200},    {"Remark", true, 2000},          {"code", false, 0},
+                {"bank_flg", false, 0},        {"bankto_bank", false, 0},       {"bankto", false, 0},
+                {"op_flag", false, 0},         {"Editing", false, 0}});
     grid()->column(ColDate)->setNumberFormat(QStringLiteral("dd/mm/yyyy"));
     grid()->column(ColAmount)->setNumberFormat(QStringLiteral("#0.00"));
     grid()->column(ColAmount)->setAlignment(GridColumn::Alignment::Right);
@@ -86,15 +71,9 @@ void OpUnBnkEntry::ownerNotFound()
     codeBox()->setFocus();
 }
 
-LookupRequest OpUnBnkEntry::ownerLookup() const
+QString OpUnBnkEntry::ownerLookupQuery() const
 {
-    LookupRequest request;
-    request.query = OpeningRules::bankLookupQuery(YearDb, MasterDbName);
-    request.connection = QStringLiteral("MainConn");
-    request.keyColumn = QStringLiteral("Code");
-    request.title = QStringLiteral(" L E D G E R   M A S T E R");
-    request.mode = 1;
-    return request;
+    return OpeningRules::bankLookupQuery(YearDb, MasterDbName);
 }
 
 // Both labels are debit positive, as the ledgers keep their balances.
@@ -106,7 +85,7 @@ QString OpUnBnkEntry::openingText(const OpeningRules::Ledger &owner) const
 QString OpUnBnkEntry::totalText() const
 {
     std::vector<std::pair<Decimal, QString>> items;
-    const CellArray &c = const_cast<OpUnBnkEntry *>(this)->cells();
+    const CellArray &c = cells();
     for (int r = 0; r < c.rowCount(); ++r)
         items.emplace_back(c.value(r, ColAmount).toDecimal(), c.value(r, ColType).toString());
     return OpeningRules::balanceText(OpeningRules::bankBalance(owner_.openingBalance, items));
@@ -151,7 +130,7 @@ bool OpUnBnkEntry::currentRowOpen() const
     const int row = currentRow();
     if (row < 0)
         return false;
-    const CellArray &c = const_cast<OpUnBnkEntry *>(this)->cells();
+    const CellArray &c = cells();
     return OpeningRules::rowNotCleared(c.value(row, ColBankFlg).toInt(), c.value(row, ColBanktoBank).toInt(),
                                        c.value(row, ColBanktoFlg).toInt());
 }

@@ -20,7 +20,7 @@ public:
 protected:
     std::optional<OpeningRules::Ledger> findOwner(const QString &code) override;
     void ownerNotFound() override;
-    LookupRequest ownerLookup() const override;
+    QString ownerLookupQuery() const override;
     QString openingText(const OpeningRules::Ledger &owner) const override;
     QString totalText() const override;
     OpeningRows::Row newRowColumns() const override;

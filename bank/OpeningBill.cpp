@@ -25,15 +25,10 @@ OpeningEntryWindow::Setup billSetup()
                 QStringLiteral("PurcFlag"), QStringLiteral("party"), QStringLiteral("rec_amt"), QStringLiteral("Op_Flag"),
                 QStringLiteral("cdays"), QStringLiteral("Editing")};
     s.dateColumn = OpeningBill::ColDate;
+    s.lookupMode = 2;
     s.orderBy = QStringLiteral("autotrno");
     s.removeBlankOnRelease = true;
     return s;
-}
-
-void refuse(const QString &message, bool &cancel)
-{
-    msgBox(message);
-    cancel = true;
 }
 
 }  // namespace
@@ -41,21 +36,10 @@ void refuse(const QString &message, bool &cancel)
 OpeningBill::OpeningBill(Connection &year, Connection &master, QWidget *parent)
     : OpeningEntryWindow(year, master, billSetup(), parent)
 {
-    struct Shown {
-        const char *caption;
-        bool visible;
-        int width;
-    };
-    const Shown columns[] = {{"AutoTrNo", false, 0},          {"Bill Date", true, 1500},  {"Bill No.", true, 2000},
-                             {"Bill Amount", true, 1800},     {"Purchase (Y)\rSale (N)", true, 1300},
-                             {"Party Code", false, 0},        {"Rec. Amt", false, 0},     {"Op_Flg", false, 0},
-                             {"Credit\rDays", true, 1000},    {"Editing", false, 0}};
-    for (const Shown &c : columns) {
-        GridColumn *column = grid()->addColumn(QString::fromLatin1(c.caption));
-        column->setVisible(c.visible);
-        if (c.width)
-            column->setWidth(c.width);
-    }
+    setColumns({{"AutoTrNo", false, 0},          {"Bill Date", true, 1500},  {"Bill No.", true, 2000},
+                {"Bill Amount", true, 1800},     {"Purchase (Y)\rSale (N)", true, 1300},
+                {"Party Code", false, 0},        {"Rec. Amt", false, 0},     {"Op_Flg", false, 0},
+                {"Credit\rDays", true, 1000},    {"Editing", false, 0}});
     grid()->column(ColDate)->setNumberFormat(QStringLiteral("dd/mm/yyyy"));
     grid()->column(ColAmount)->setAlignment(GridColumn::Alignment::Right);
     grid()->column(ColPurchase)->setAlignment(GridColumn::Alignment::Center);
@@ -75,14 +59,9 @@ std::optional<OpeningRules::Ledger> OpeningBill::findOwner(const QString &code)
 // A code that names no party is passed over without a word.
 void OpeningBill::ownerNotFound() {}
 
-LookupRequest OpeningBill::ownerLookup() const
+QString OpeningBill::ownerLookupQuery() const
 {
-    LookupRequest request;
-    request.query = OpeningRules::partyLookupQuery(YearDb, MasterDbName);
-    request.connection = QStringLiteral("MainConn");
-    request.keyColumn = QStringLiteral("Code");
-    request.mode = 2;
-    return request;
+    return OpeningRules::partyLookupQuery(YearDb, MasterDbName);
 }
 
 QString OpeningBill::openingText(const OpeningRules::Ledger &owner) const
@@ -93,7 +72,7 @@ QString OpeningBill::openingText(const OpeningRules::Ledger &owner) const
 QString OpeningBill::totalText() const
 {
     std::vector<std::pair<Decimal, bool>> bills;
-    const CellArray &c = const_cast<OpeningBill *>(this)->cells();
+    const CellArray &c = cells();
     for (int r = 0; r < c.rowCount(); ++r)
         bills.emplace_back(c.value(r, ColAmount).toDecimal(), c.value(r, ColPurchase).toInt() == 1);
     return OpeningRules::balanceText(OpeningRules::billTotal(bills));

@@ -8,6 +8,7 @@
 #include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
+#include "platform/controls/GridColumn.h"
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/LineGrid.h"
@@ -86,6 +87,22 @@ OpeningEntryWindow::OpeningEntryWindow(Connection &year, Connection &master, Set
     connect(CmdExit, &CommandButton::clicked, this, [this] { exitClick(); });
 }
 
+void OpeningEntryWindow::setColumns(std::initializer_list<ColumnSpec> columns)
+{
+    for (const ColumnSpec &c : columns) {
+        GridColumn *column = grid_->addColumn(QString::fromLatin1(c.caption));
+        column->setVisible(c.visible);
+        if (c.width)
+            column->setWidth(c.width);
+    }
+}
+
+void OpeningEntryWindow::refuse(const QString &message, bool &cancel)
+{
+    msgBox(message);
+    cancel = true;
+}
+
 void OpeningEntryWindow::finishGrid()
 {
     cells_.resize(0, grid_->columnCount());
@@ -138,7 +155,13 @@ bool OpeningEntryWindow::pickOwner()
     std::optional<LookupPick> pick;
     {
         Hourglass hourglass;
-        pick = openLookup(ownerLookup(), this);
+        LookupRequest request;
+        request.query = ownerLookupQuery();
+        request.connection = QStringLiteral("MainConn");
+        request.keyColumn = QStringLiteral("Code");
+        request.title = setup_.lookupTitle;
+        request.mode = setup_.lookupMode;
+        pick = openLookup(request, this);
     }
     taking_ = false;
     if (pick && !pick->result.trimmed().isEmpty()) {

@@ -41,6 +41,9 @@ public:
         QStringList fields;    // the table column each grid column shows ("" none); column 0 the key
         int dateColumn = 1;
         QString orderBy;
+        // The lookup of the code box: its title and the column it starts on.
+        QString lookupTitle;
+        int lookupMode = 1;
         // Typing in the code box also removes the undated rows of the party it held.
         bool removeBlankOnRelease = false;
     };
@@ -52,18 +55,27 @@ public:
     Label *totalLabel() const { return LBillAmt; }
     CommandButton *exitButton() const { return CmdExit; }
     CellArray &cells() { return cells_; }
+    const CellArray &cells() const { return cells_; }
     // The party or bank this window holds (0: none).
     long heldOwner() const { return hold_.owner(); }
 
 protected:
     OpeningEntryWindow(Connection &year, Connection &master, Setup setup, QWidget *parent);
-    // Binds the grid once the entry added its columns.
+    // The grid's columns in order, then binds the grid to the rows.
+    struct ColumnSpec {
+        const char *caption;  // "\r" breaks the two-line headers
+        bool visible;
+        int width;
+    };
+    void setColumns(std::initializer_list<ColumnSpec> columns);
     void finishGrid();
+    // Shows a cell's refusal and keeps the cursor in the cell.
+    static void refuse(const QString &message, bool &cancel);
 
     // What the entry decides.
     virtual std::optional<OpeningRules::Ledger> findOwner(const QString &code) = 0;
     virtual void ownerNotFound() = 0;
-    virtual LookupRequest ownerLookup() const = 0;
+    virtual QString ownerLookupQuery() const = 0;
     virtual QString openingText(const OpeningRules::Ledger &owner) const = 0;
     virtual QString totalText() const = 0;
     // The columns of a new row besides its key, party, op_flag and Editing.
