@@ -1,5 +1,7 @@
 #include "WindowOpeners.h"
 
+#include "bank/OpUnBnkEntry.h"
+#include "bank/OpeningBill.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "masters/FrmComMas.h"
@@ -85,6 +87,8 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("frmConsignee"), [] { WindowOpeners::showModal<frmConsignee>(Conn); }},
         {QStringLiteral("frmItemMaster"), [] { WindowOpeners::showModal<frmItemMaster>(MainConn); }},
         {QStringLiteral("FrmBillSr"), [] { WindowOpeners::showModal<FrmBillSr>(Conn, MainConn); }},
+        {QStringLiteral("OpeningBill"), [] { WindowOpeners::showModal<OpeningBill>(MainConn, Conn); }},
+        {QStringLiteral("OpUnBnkEntry"), [] { WindowOpeners::showModal<OpUnBnkEntry>(MainConn, Conn); }},
         {QStringLiteral("CompanySet"), [] { showCompanySetModeless(Conn, MainConn, SrvConn); }},
         // After the login: the chooser, modal (the company master follows when no company is left).
         {QStringLiteral("CompanyChooser"), [] { startCompanySelection(Conn, MainConn, SrvConn); }},

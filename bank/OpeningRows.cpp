@@ -1,0 +1,228 @@
+#include "OpeningRows.h"
+
+#include "common/DocumentSave.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+
+namespace OpeningRows {
+
+namespace {
+
+QString literal(const DbValue &value)
+{
+    return value.isNull() ? QStringLiteral("NULL") : SqlText::quote(value.toString());
+}
+
+QString ownerCondition(const Kind &kind, long owner)
+{
+    return QStringLiteral(" op_flag = 1 AND ") + kind.ownerColumn + QStringLiteral(" = ") + QString::number(owner);
+}
+
+// The row's key and every column as it was read: a row another workstation changed
+// or removed since matches no more.
+QString asReadCondition(const Row &asRead)
+{
+    QString where = QStringLiteral(" WHERE autotrno = ") + literal(asRead.value(QStringLiteral("autotrno")));
+    for (qsizetype i = 0; i < asRead.columns.size(); ++i) {
+        // The lock flag is the workstations' own, cleared by "&Open Lock" at any time.
+        if (asRead.columns[i].compare(QLatin1String("autotrno"), Qt::CaseInsensitive) == 0
+            || asRead.columns[i].compare(QLatin1String("Editing"), Qt::CaseInsensitive) == 0)
+            continue;
+        where += QStringLiteral(" AND ") + asRead.columns[i] + QStringLiteral(" <=> ") + literal(asRead.values[size_t(i)]);
+    }
+    return where;
+}
+
+QString stampNow()
+{
+    return SqlText::quote(QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+}
+
+}  // namespace
+
+const Kind &bills()
+{
+    static const Kind kind{QStringLiteral("A_Mast"), QStringLiteral("party"), QStringLiteral("bill_date"),
+                           QStringLiteral("OP"), false,
+                           QStringLiteral("Sorry....Another User Exists On the Same Party....Wait....Record Has Locked.......")};
+    return kind;
+}
+
+const Kind &bankItems()
+{
+    static const Kind kind{QStringLiteral("R_Mast"), QStringLiteral("code"), QStringLiteral("tr_date"),
+                           QStringLiteral("UB"), true,
+                           QStringLiteral("Sorry....Anothr User Exists On the Same Bank....Wait....Record Has Locked.......")};
+    return kind;
+}
+
+QString keyAfter(const QString &yearShort, const QString &series, long long greatest, bool any)
+{
+    const long long next = any ? greatest + 1 : 1;
+    return yearShort + series + QString::number(next).rightJustified(6, u'0');
+}
+
+QString takeKey(DocumentSave &save, const Kind &kind, const QString &yearShort)
+{
+    save.lockNumbering(kind.table + u'.' + kind.series);
+    const QString prefix = yearShort + kind.series;
+    const QString digits = QStringLiteral("SUBSTRING(autotrno, ") + QString::number(prefix.size() + 1) + u')';
+    const DbValue greatest = save.connection().scalar(
+        QStringLiteral("SELECT MAX(CAST(") + digits + QStringLiteral(" AS UNSIGNED)) FROM ") + kind.table
+        + QStringLiteral(" WHERE autotrno LIKE ") + SqlText::like(u"", prefix, u"%") + QStringLiteral(" AND ") + digits
+        + QStringLiteral(" REGEXP '^[0-9]+$'"));
+    return keyAfter(yearShort, kind.series, greatest.isNull() ? 0 : greatest.toLongLong(), !greatest.isNull());
+}
+
+DbValue Row::value(const QString &column) const
+{
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(column, Qt::CaseInsensitive) == 0)
+            return values[size_t(i)];
+    return DbValue();
+}
+
+void Row::set(const QString &column, const DbValue &value)
+{
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (columns[i].compare(column, Qt::CaseInsensitive) == 0) {
+            values[size_t(i)] = value;
+            return;
+        }
+    }
+    columns << column;
+    values.push_back(value);
+}
+
+std::vector<Row> rowsOf(Connection &year, const Kind &kind, long owner, const QStringList &columns, const QString &orderBy)
+{
+    const ResultData data = year.fetch(QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") + kind.table
+                                       + QStringLiteral(" WHERE") + ownerCondition(kind, owner) + QStringLiteral(" ORDER BY ")
+                                       + orderBy);
+    std::vector<Row> rows;
+    rows.reserve(data.rows.size());
+    for (const auto &values : data.rows)
+        rows.push_back({columns, values});
+    return rows;
+}
+
+Hold::Hold(Connection &year, const Kind &kind) : year_(year), kind_(kind) {}
+
+Hold::~Hold()
+{
+    try {
+        if (held())
+            freeLock();
+    } catch (...) {
+    }
+}
+
+QString Hold::lockName(Connection &year, const Kind &kind, long owner)
+{
+    const QString name =
+        (QStringLiteral("velmor.") + year.databaseName() + u'.' + kind.table + u'.' + QString::number(owner)).toLower();
+    if (name.size() <= 64)
+        return name;
+    // The server keeps names of up to 64 characters: a long year database name is
+    // shortened by its digest, still one name per year, table and party.
+    return QStringLiteral("velmor.open.")
+           + QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+Hold::Outcome Hold::take(long owner)
+{
+    if (held())
+        release();
+    const QString name = lockName(year_, kind_, owner);
+    if (year_.scalar(QStringLiteral("SELECT GET_LOCK(") + SqlText::quote(name) + QStringLiteral(", 0)")).toInt() != 1)
+        return Outcome::HeldElsewhere;
+    owner_ = owner;
+    try {
+        const bool marked = !year_.scalar(QStringLiteral("SELECT 1 FROM ") + kind_.table + QStringLiteral(" WHERE")
+                                          + ownerCondition(kind_, owner) + QStringLiteral(" AND Editing = 1 LIMIT 1"))
+                                 .isNull();
+        if (marked) {
+            freeLock();
+            return Outcome::HeldElsewhere;
+        }
+        year_.execute(QStringLiteral("UPDATE ") + kind_.table + QStringLiteral(" SET Editing = 1 WHERE")
+                      + ownerCondition(kind_, owner));
+    } catch (...) {
+        freeLock();
+        throw;
+    }
+    return Outcome::Taken;
+}
+
+void Hold::release(bool removeBlank)
+{
+    if (!held())
+        return;
+    const long owner = owner_;
+    runDocumentSave(year_, [&](DocumentSave &save) {
+        if (removeBlank)
+            save.connection().execute(QStringLiteral("DELETE FROM ") + kind_.table + QStringLiteral(" WHERE")
+                                      + ownerCondition(kind_, owner) + QStringLiteral(" AND ") + kind_.dateColumn
+                                      + QStringLiteral(" IS NULL"));
+        save.connection().execute(QStringLiteral("UPDATE ") + kind_.table + QStringLiteral(" SET Editing = 0 WHERE")
+                                  + ownerCondition(kind_, owner));
+    });
+    freeLock();
+}
+
+void Hold::freeLock()
+{
+    const QString name = lockName(year_, kind_, owner_);
+    owner_ = 0;
+    year_.execute(QStringLiteral("DO RELEASE_LOCK(") + SqlText::quote(name) + u')');
+}
+
+QString addRow(Connection &year, const Kind &kind, const QString &yearShort, long owner, const Row &columns, long userId)
+{
+    QString key;
+    runDocumentSave(year, [&](DocumentSave &save) {
+        key = takeKey(save, kind, yearShort);
+        QStringList names{QStringLiteral("autotrno"), kind.ownerColumn, QStringLiteral("op_flag"), QStringLiteral("Editing")};
+        QStringList values{SqlText::quote(key), QString::number(owner), QStringLiteral("1"), QStringLiteral("1")};
+        for (qsizetype i = 0; i < columns.columns.size(); ++i) {
+            names << columns.columns[i];
+            values << literal(columns.values[size_t(i)]);
+        }
+        if (kind.stamps) {
+            names << QStringLiteral("AddUser") << QStringLiteral("AddDatetime");
+            values << QString::number(userId) << stampNow();
+        }
+        save.connection().execute(QStringLiteral("INSERT INTO ") + kind.table + QStringLiteral(" (") + names.join(u',')
+                                  + QStringLiteral(") VALUES (") + values.join(u',') + u')');
+    });
+    return key;
+}
+
+Write updateRow(Connection &year, const Kind &kind, const Row &asRead, const Row &changes, long userId)
+{
+    QStringList sets;
+    for (qsizetype i = 0; i < changes.columns.size(); ++i)
+        sets << changes.columns[i] + QStringLiteral(" = ") + literal(changes.values[size_t(i)]);
+    if (kind.stamps)
+        sets << QStringLiteral("EditUser = ") + QString::number(userId) << QStringLiteral("EditDateTime = ") + stampNow();
+    long long matched = 0;
+    runDocumentSave(year, [&](DocumentSave &save) {
+        matched = save.connection().execute(QStringLiteral("UPDATE ") + kind.table + QStringLiteral(" SET ") + sets.join(u',')
+                                            + asReadCondition(asRead));
+    });
+    return matched == 1 ? Write::Done : Write::ChangedElsewhere;
+}
+
+Write deleteRow(Connection &year, const Kind &kind, const Row &asRead)
+{
+    long long matched = 0;
+    runDocumentSave(year, [&](DocumentSave &save) {
+        matched = save.connection().execute(QStringLiteral("DELETE FROM ") + kind.table + asReadCondition(asRead));
+    });
+    return matched == 1 ? Write::Done : Write::ChangedElsewhere;
+}
+
+}  // namespace OpeningRows

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/db/DbValue.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class Connection;
+class DocumentSave;
+
+// The rows brought forward into a year that the opening windows keep, one party's
+// or one bank's at a time: the opening bills of A_Mast and the opening uncleared
+// bank items of R_Mast. Both are keyed by a text of the year's own series and
+// written row by row as the operator works, without a Save.
+namespace OpeningRows {
+
+// One table of opening rows.
+struct Kind {
+    QString table;        // "A_Mast", "R_Mast"
+    QString ownerColumn;  // the party's or bank's Master id: "party", "code"
+    QString dateColumn;   // a row without it is a blank row: "bill_date", "tr_date"
+    QString series;       // after the short year in the keys: "OP", "UB"
+    bool stamps = false;  // AddUser/AddDatetime and EditUser/EditDateTime are written
+    QString heldMessage;  // told when another workstation has the party or bank
+};
+const Kind &bills();
+const Kind &bankItems();
+
+// The key after the greatest number of the series (none: the first key), six digits
+// at least: keyAfter("24", "OP", 41) is "24OP000042".
+QString keyAfter(const QString &yearShort, const QString &series, long long greatest, bool any);
+// The next key of the series, taken inside the save under the series' numbering
+// lock, so that no other workstation takes the same one before this save ends. The
+// greatest number of the keys that begin with the short year and the series counts,
+// not the last key in text order (a seven-digit number sorts before a six-digit one).
+QString takeKey(DocumentSave &save, const Kind &kind, const QString &yearShort);
+
+// One row as a window read it: the columns named, the values in the same order.
+struct Row {
+    QStringList columns;
+    std::vector<DbValue> values;
+    DbValue value(const QString &column) const;
+    void set(const QString &column, const DbValue &value);
+};
+
+// The opening rows of one party or bank (op_flag 1), in the order given.
+std::vector<Row> rowsOf(Connection &year, const Kind &kind, long owner, const QStringList &columns, const QString &orderBy);
+
+// A workstation's hold on one party's or bank's opening rows.
+//
+// Taking it is one step two workstations cannot both win, also when the party has
+// no rows yet: a named server lock on the year database and the id, taken without
+// waiting and held while the window shows the party. Rows whose Editing still says
+// 1 (a workstation that stopped without leaving) keep the party refused until the
+// main window's "&Open Lock" clears them. While held, the party's rows carry
+// Editing 1, and rows added meanwhile carry it too. The server frees the named lock
+// when the connection ends.
+class Hold {
+public:
+    enum class Outcome { Taken, HeldElsewhere };
+    Hold(Connection &year, const Kind &kind);
+    ~Hold();
+    Hold(const Hold &) = delete;
+    Hold &operator=(const Hold &) = delete;
+
+    // Lets go of a party held before, then takes this one.
+    Outcome take(long owner);
+    // Clears the party's Editing; with removeBlank its undated rows go too, in the
+    // same transaction. Then the named lock is freed.
+    void release(bool removeBlank = false);
+    bool held() const { return owner_ != 0; }
+    long owner() const { return owner_; }
+
+    static QString lockName(Connection &year, const Kind &kind, long owner);
+
+private:
+    void freeLock();
+    Connection &year_;
+    const Kind &kind_;
+    long owner_ = 0;
+};
+
+enum class Write { Done, ChangedElsewhere };
+
+// Adds a row of the party with a new key, Editing 1 and the columns given, in one
+// transaction; answers the key.
+QString addRow(Connection &year, const Kind &kind, const QString &yearShort, long owner, const Row &columns, long userId);
+// Writes the changed columns of a row, with the change stamp where the table keeps
+// one, when the row still stands as it was read; ChangedElsewhere when another
+// workstation changed or removed it meanwhile (nothing is written).
+Write updateRow(Connection &year, const Kind &kind, const Row &asRead, const Row &changes, long userId);
+// Deletes the row when it still stands as it was read.
+Write deleteRow(Connection &year, const Kind &kind, const Row &asRead);
+
+}  // namespace OpeningRows

@@ -1,0 +1,160 @@
+#include "bank/OpeningRows.h"
+#include "common/Globals.h"
+#include "tests/support/Workstation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList billRows(const QString &where = QStringLiteral("1"))
+{
+    return rowTexts(MainConn, QStringLiteral("SELECT autotrno, party, bill_date, Editing FROM A_Mast WHERE ") + where
+                                  + QStringLiteral(" ORDER BY autotrno"));
+}
+
+OpeningRows::Row amountOnly()
+{
+    OpeningRows::Row row;
+    row.set(QStringLiteral("Bill_Amt"), DbValue(QStringLiteral("0.00")));
+    return row;
+}
+
+}  // namespace
+
+class OpeningRowsTest : public WorkstationTest {
+protected:
+    // A second workstation on the same year.
+    Connection &other()
+    {
+        static Connection connection;
+        if (!connection.isOpen())
+            connection.open(dbs().yearConnectionString());
+        return connection;
+    }
+};
+
+// The series continues from its greatest number across every party, whatever
+// other keys the table holds: carried document bills, another year's openings,
+// and a seventh digit that sorts before six in text order.
+TEST_F(OpeningRowsTest, KeysContinueFromTheGreatestNumberOfTheYearsSeries)
+{
+    struct Case {
+        const char *existing;  // keys already in A_Mast, comma-separated
+        const char *next;
+    };
+    const Case cases[] = {
+        {"", "24OP000001"},
+        {"23S0000042,24S0000001,23OP000077", "24OP000001"},
+        {"24OP000001,24OP000007,24OP000003", "24OP000008"},
+        {"24OP999999", "24OP1000000"},
+        {"24OP999999,24OP1000000", "24OP1000001"},
+        {"24OP00004X,24OP000004", "24OP000005"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.existing);
+        MainConn.execute(QStringLiteral("DELETE FROM A_Mast"));
+        int party = 10;
+        for (const QString &key : QString::fromLatin1(c.existing).split(u',', Qt::SkipEmptyParts))
+            MainConn.execute(QStringLiteral("INSERT INTO A_Mast (autotrno, party, op_flag) VALUES ('%1', %2, 1)")
+                                 .arg(key)
+                                 .arg(party++));
+        EXPECT_EQ(OpeningRows::addRow(MainConn, OpeningRows::bills(), QStringLiteral("24"), 99, amountOnly(), 1),
+                  QString::fromLatin1(c.next));
+    }
+    OpeningRows::Row amount;
+    amount.set(QStringLiteral("amount"), DbValue(QStringLiteral("0.00")));
+    EXPECT_EQ(OpeningRows::addRow(MainConn, OpeningRows::bankItems(), QStringLiteral("24"), 4, amount, 1),
+              QStringLiteral("24UB000001"));
+}
+
+// A new row carries the hold and the audit stamp where the table keeps one.
+TEST_F(OpeningRowsTest, ANewRowIsAnOpeningRowOfItsPartyUnderTheHold)
+{
+    OpeningRows::Row amount;
+    amount.set(QStringLiteral("amount"), DbValue(QStringLiteral("0.00")));
+    const QString key = OpeningRows::addRow(MainConn, OpeningRows::bankItems(), QStringLiteral("24"), 4, amount, 7);
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("SELECT code, op_flag, Editing, amount, AddUser, AddDatetime IS NOT NULL, "
+                                                "EditUser FROM R_Mast WHERE autotrno = '")
+                                     + key + u'\''),
+              QStringList{QStringLiteral("4|1|1|0.00|7|1|-")});
+    OpeningRows::Row asRead{{QStringLiteral("autotrno"), QStringLiteral("amount")}, {DbValue(key), DbValue("0.00")}};
+    OpeningRows::Row changes;
+    changes.set(QStringLiteral("amount"), DbValue(QStringLiteral("250.00")));
+    ASSERT_EQ(OpeningRows::updateRow(MainConn, OpeningRows::bankItems(), asRead, changes, 9), OpeningRows::Write::Done);
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("SELECT amount, EditUser, EditDateTime IS NOT NULL FROM R_Mast")),
+              QStringList{QStringLiteral("250.00|9|1")});
+}
+
+// Two workstations take the same party: one wins, also when the party has no rows
+// yet; the other wins it once the first lets go. Rows still marked by a
+// workstation that stopped keep it refused until the marks are cleared.
+TEST_F(OpeningRowsTest, OnlyOneWorkstationHoldsAParty)
+{
+    OpeningRows::Hold mine(MainConn, OpeningRows::bills());
+    OpeningRows::Hold theirs(other(), OpeningRows::bills());
+    ASSERT_EQ(mine.take(12), OpeningRows::Hold::Outcome::Taken);
+    EXPECT_EQ(theirs.take(12), OpeningRows::Hold::Outcome::HeldElsewhere);
+    EXPECT_FALSE(theirs.held());
+    EXPECT_EQ(theirs.take(13), OpeningRows::Hold::Outcome::Taken);  // another party is free
+    const QString key = OpeningRows::addRow(MainConn, OpeningRows::bills(), QStringLiteral("24"), 12, amountOnly(), 1);
+    EXPECT_EQ(billRows(), QStringList{key + QStringLiteral("|12|-|1")});
+    mine.release();
+    EXPECT_EQ(billRows(), QStringList{key + QStringLiteral("|12|-|0")});
+    EXPECT_EQ(theirs.take(12), OpeningRows::Hold::Outcome::Taken);
+    EXPECT_EQ(billRows(), QStringList{key + QStringLiteral("|12|-|1")});
+    theirs.release();
+
+    // A workstation that stopped with the party open left its marks.
+    MainConn.execute(QStringLiteral("UPDATE A_Mast SET Editing = 1"));
+    EXPECT_EQ(mine.take(12), OpeningRows::Hold::Outcome::HeldElsewhere);
+    MainConn.execute(QStringLiteral("UPDATE A_Mast SET Editing = 0"));  // "&Open Lock"
+    EXPECT_EQ(mine.take(12), OpeningRows::Hold::Outcome::Taken);
+    mine.release();
+}
+
+// Leaving a party removes its own undated rows only: another workstation's new
+// row of another party stays.
+TEST_F(OpeningRowsTest, LeavingRemovesOnlyTheHeldPartysUndatedRows)
+{
+    OpeningRows::Hold mine(MainConn, OpeningRows::bills());
+    OpeningRows::Hold theirs(other(), OpeningRows::bills());
+    ASSERT_EQ(mine.take(12), OpeningRows::Hold::Outcome::Taken);
+    ASSERT_EQ(theirs.take(13), OpeningRows::Hold::Outcome::Taken);
+    const QString blank = OpeningRows::addRow(MainConn, OpeningRows::bills(), QStringLiteral("24"), 12, amountOnly(), 1);
+    OpeningRows::Row dated = amountOnly();
+    dated.set(QStringLiteral("bill_date"), DbValue(QStringLiteral("2024-03-01")));
+    const QString kept = OpeningRows::addRow(MainConn, OpeningRows::bills(), QStringLiteral("24"), 12, dated, 1);
+    const QString theirsBlank = OpeningRows::addRow(other(), OpeningRows::bills(), QStringLiteral("24"), 13, amountOnly(), 1);
+    mine.release(true);
+    EXPECT_EQ(billRows(), (QStringList{kept + QStringLiteral("|12|2024-03-01|0"), theirsBlank + QStringLiteral("|13|-|1")}));
+    Q_UNUSED(blank);
+    theirs.release(true);
+    EXPECT_EQ(billRows(), QStringList{kept + QStringLiteral("|12|2024-03-01|0")});
+}
+
+// A row changed or removed at another workstation since it was read is not
+// written over: the window is told and reads the rows again.
+TEST_F(OpeningRowsTest, ARowChangedElsewhereIsNotWrittenOver)
+{
+    const QString key = OpeningRows::addRow(MainConn, OpeningRows::bills(), QStringLiteral("24"), 12, amountOnly(), 1);
+    const QStringList columns{QStringLiteral("autotrno"), QStringLiteral("Bill_Amt"), QStringLiteral("rec_amt"),
+                              QStringLiteral("Editing")};
+    const OpeningRows::Row asRead = OpeningRows::rowsOf(MainConn, OpeningRows::bills(), 12, columns, QStringLiteral("autotrno")).at(0);
+    OpeningRows::Row changes;
+    changes.set(QStringLiteral("Bill_Amt"), DbValue(QStringLiteral("900.00")));
+
+    // Another workstation's "&Open Lock" is no change of the row.
+    MainConn.execute(QStringLiteral("UPDATE A_Mast SET Editing = 0"));
+    EXPECT_EQ(OpeningRows::updateRow(MainConn, OpeningRows::bills(), asRead, changes, 1), OpeningRows::Write::Done);
+
+    // A receipt adjusted against the bill meanwhile is.
+    MainConn.execute(QStringLiteral("UPDATE A_Mast SET rec_amt = 100"));
+    EXPECT_EQ(OpeningRows::updateRow(MainConn, OpeningRows::bills(), asRead, changes, 1),
+              OpeningRows::Write::ChangedElsewhere);
+    EXPECT_EQ(OpeningRows::deleteRow(MainConn, OpeningRows::bills(), asRead), OpeningRows::Write::ChangedElsewhere);
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("SELECT autotrno, Bill_Amt, rec_amt FROM A_Mast")),
+              QStringList{key + QStringLiteral("|900.00|100.00")});
+    const OpeningRows::Row again = OpeningRows::rowsOf(MainConn, OpeningRows::bills(), 12, columns, QStringLiteral("autotrno")).at(0);
+    EXPECT_EQ(OpeningRows::deleteRow(MainConn, OpeningRows::bills(), again), OpeningRows::Write::Done);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM A_Mast")).toInt(), 0);
+}
