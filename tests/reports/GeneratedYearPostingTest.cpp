@@ -23,7 +23,7 @@ TEST_F(LedgerPostingTest, AWholeGeneratedYearEndsAtEveryClosingBalance)
     PostingInputs in = inputs();
     in.cashAuto = GeneratedYear::Cash;
     in.jvAuto = GeneratedYear::Journal;
-    ASSERT_TRUE(wholeYear.Ledger_Posting(in));
+    ASSERT_TRUE(wholeYear.Ledger_Posting(in)) << messages->prompts().join(u'\n').toStdString();
 
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TempMast")),
               year.scalar(QStringLiteral("SELECT COUNT(*) FROM Master")).toInt());
