@@ -40,9 +40,10 @@ ReportRegistry &registry() { return ProgramReports::registry(); }
 TEST(FrmReportRulesTest, TheKeysWhoseViewIsBuilt)
 {
     for (const char *key : {"Rojmel", "PurchaseRegister", "PartywiseMonthlyReport", "Sale201ARegister",
-                            "Purchase201ARegister", "CreditNoteDetail"})
+                            "Purchase201ARegister", "CreditNoteDetail", "rptDepreciation", "ItemStkDetail",
+                            "ItemStkDetailVal", "ItemStkSumm", "ItemStkSummVal", "FORM201C"})
         EXPECT_TRUE(keyBuilt(QString::fromLatin1(key))) << key;
-    for (const char *key : {"GSTReports", "rptDepreciation", "ItemStkSumm", "PurPartyDet", "FORM201C", ""})
+    for (const char *key : {"GSTReports", "PurPartyDet", ""})
         EXPECT_FALSE(keyBuilt(QString::fromLatin1(key))) << key;
     const KeyLayout day = layoutOf(QStringLiteral("Rojmel"));
     EXPECT_EQ(day.frame, QStringLiteral("FrameRojmel"));
