@@ -185,6 +185,9 @@ void ItemDetailBesideFloor(benchmark::State &state)
     beside.report(state);
     state.counters["rows"] = double(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemDetail")).toLongLong());
     state.counters["floor_rows"] = double(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemDetailFloor")).toLongLong());
+    state.counters["rows_unlike_floor"] = double(
+        MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM ItemDetail EXCEPT ALL SELECT * FROM ItemDetailFloor) x"))
+            .toLongLong());
 }
 BENCHMARK(ItemDetailBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -199,6 +202,9 @@ void ItemSummaryBesideFloor(benchmark::State &state)
     beside.report(state);
     state.counters["rows"] = double(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemSummary")).toLongLong());
     state.counters["floor_rows"] = double(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemSummaryFloor")).toLongLong());
+    state.counters["rows_unlike_floor"] = double(
+        MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM ItemSummary EXCEPT ALL SELECT * FROM ItemSummaryFloor) x"))
+            .toLongLong());
 }
 BENCHMARK(ItemSummaryBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
