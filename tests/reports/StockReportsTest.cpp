@@ -566,3 +566,22 @@ TEST_F(StockViewTest, FormTwoHundredOneCCountsTheReturns)
     EXPECT_TRUE(text.contains(QStringLiteral("IT1|ITEM 1|10.000|12.000|5.000|17.000|100.00|1,700.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("GST No : 24AAACS1234F1Z5"))) << text.toStdString();
 }
+
+// The stock detail with value, printed: the opening first, the running balance
+// after each bill, the closing stock and its value at the item's rate.
+TEST_F(StockViewTest, TheDetailWithValueRunsTheBalance)
+{
+    item(1, "10", "1000", "100");
+    document("Pur", "P1", "2024-06-10", 1, "10", "1000");
+    document("Inv", "S1", "2024-08-01", 1, "4", "600");
+    auto w = open("ItemStkDetailVal");
+    w->optOpRate->setValue(true);
+    ASSERT_TRUE(w->CmdView_Click()) << messages->prompts().join(u'|').toStdString();
+    const QString text = printed();
+    for (const char *t : {"IT1|ITEM 1|OP|OPENING STOCK|10.000|10.000|100.00",
+                          "10/06/2024|PB|Mehta Stores|P1|10.000|20.000|1,000.00|100.00",
+                          "01/08/2024|SB|Mehta Stores|S1|4.000|16.000|600.00|100.00",
+                          "Closing Stock|10.000|4.000|16.000|1,000.00|600.00|Closing Value|1,600.00",
+                          "Total Closing Value|1,600.00"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(t))) << t << "\n" << text.toStdString();
+}
