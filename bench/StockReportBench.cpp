@@ -174,37 +174,34 @@ void summaryFloor()
                      + QLatin1String(Marked));
 }
 
-void ItemDetailBesideFloor(benchmark::State &state)
+// A builder beside its floor, then the rows of each and how many of the work's
+// rows the floor did not write.
+void besideFloor(benchmark::State &state, bool (*build)(Connection &, const StockRun &), void (*floor)(),
+                 const QString &table)
 {
     books();
     BenchDb::BesideFloor beside;
     for (auto _ : state) {
-        beside.work([] { jItemDetail(MainConn, Run); });
-        beside.floor(detailFloor);
+        beside.work([build] { build(MainConn, Run); });
+        beside.floor(floor);
     }
     beside.report(state);
-    state.counters["rows"] = double(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemDetail")).toLongLong());
-    state.counters["floor_rows"] = double(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemDetailFloor")).toLongLong());
-    state.counters["rows_unlike_floor"] = double(
-        MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM ItemDetail EXCEPT ALL SELECT * FROM ItemDetailFloor) x"))
-            .toLongLong());
+    auto count = [](const QString &sql) { return double(MainConn.scalar(sql).toLongLong()); };
+    state.counters["rows"] = count(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+    state.counters["floor_rows"] = count(QStringLiteral("SELECT COUNT(*) FROM %1Floor").arg(table));
+    state.counters["rows_unlike_floor"] =
+        count(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM %1 EXCEPT ALL SELECT * FROM %1Floor) x").arg(table));
+}
+
+void ItemDetailBesideFloor(benchmark::State &state)
+{
+    besideFloor(state, jItemDetail, detailFloor, QStringLiteral("ItemDetail"));
 }
 BENCHMARK(ItemDetailBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void ItemSummaryBesideFloor(benchmark::State &state)
 {
-    books();
-    BenchDb::BesideFloor beside;
-    for (auto _ : state) {
-        beside.work([] { jItemSummary(MainConn, Run); });
-        beside.floor(summaryFloor);
-    }
-    beside.report(state);
-    state.counters["rows"] = double(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemSummary")).toLongLong());
-    state.counters["floor_rows"] = double(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemSummaryFloor")).toLongLong());
-    state.counters["rows_unlike_floor"] = double(
-        MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM ItemSummary EXCEPT ALL SELECT * FROM ItemSummaryFloor) x"))
-            .toLongLong());
+    besideFloor(state, jItemSummary, summaryFloor, QStringLiteral("ItemSummary"));
 }
 BENCHMARK(ItemSummaryBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 
+#include <functional>
 #include <optional>
 
 namespace StockWorkTables {
@@ -114,6 +115,36 @@ QString averageRates(const QString &rows)
            + rows + QStringLiteral(") d Group By ItemAuto");
 }
 
+// The valuation rate on every row of each item the rule gives a rate for; the
+// average over the receipts of the detail rows given. The opening rate needs nothing.
+void setRates(Connection &year, const QString &table, const QString &itemColumn, const StockRun &run,
+              const QString &detailRows)
+{
+    QString rates;
+    if (run.valuation == Valuation::Average)
+        rates = averageRates(detailRows);
+    else if (run.valuation == Valuation::LastPurchase)
+        rates = lastPurchaseRates();
+    if (!rates.isEmpty())
+        year.execute(QStringLiteral("Update ") + table + QStringLiteral(" t Inner Join (") + rates
+                     + QStringLiteral(") r On r.ItemAuto = t.") + itemColumn + QStringLiteral(" Set t.OpRate = r.Rate"));
+}
+
+// Empties the table and fills it again as one transaction under the table's lock
+// (taken here unless the caller holds it): false when another workstation kept
+// it, the operator told.
+bool rebuild(Connection &year, const QString &table, const std::function<void()> &fill)
+{
+    std::optional<WorkTableLock> lock;
+    if (!WorkTableLock::takeUnlessHeld(lock, year, year.databaseName(), table))
+        return false;
+    Transaction t(year);
+    year.execute(QStringLiteral("Delete From ") + table);
+    fill();
+    t.commit();
+    return true;
+}
+
 }  // namespace
 
 QString detailRowsQuery(const StockRun &run)
@@ -126,73 +157,48 @@ QString detailRowsQuery(const StockRun &run)
 
 bool jItemDetail(Connection &year, const StockRun &run)
 {
-    std::optional<WorkTableLock> lock;
-    if (!WorkTableLock::takeUnlessHeld(lock, year, year.databaseName(), QStringLiteral("ItemDetail")))
-        return false;  // the operator was told
-
-    Transaction t(year);
-    year.execute(QStringLiteral("Delete From ItemDetail"));
-    year.execute(QStringLiteral("Insert Into ItemDetail (ItemAuto, ItemCode, ItemDesc, GroupName, Transtype, PARTYNAME, "
-                                "BILLNO, BILLDATE, OpQty, OpVal, OpRate, RecQty, RecVal, ISSUEQTY, ISSUEVAL) ")
-                 + detailRowsQuery(run));
-    // Only an item that has an opening row is carried: one that opened short is not.
-    year.execute(QStringLiteral("Update ItemDetail d Inner Join (") + carriedForward(run)
-                 + QStringLiteral(") c On c.ItemAuto = d.ItemAuto Set d.OpQty = d.OpQty + c.Qty, "
-                                  "d.OpVal = d.OpVal + c.Amount Where d.Transtype = 'OP'"));
-    QString rates;
-    if (run.valuation == Valuation::Average)
-        rates = averageRates(QStringLiteral("Select ItemAuto, RecQty, RecVal From ItemDetail"));
-    else if (run.valuation == Valuation::LastPurchase)
-        rates = lastPurchaseRates();
-    if (!rates.isEmpty())
-        year.execute(QStringLiteral("Update ItemDetail d Inner Join (") + rates
-                     + QStringLiteral(") r On r.ItemAuto = d.ItemAuto Set d.OpRate = r.Rate"));
-    t.commit();
-    return true;
+    return rebuild(year, QStringLiteral("ItemDetail"), [&] {
+        year.execute(QStringLiteral("Insert Into ItemDetail (ItemAuto, ItemCode, ItemDesc, GroupName, Transtype, PARTYNAME, "
+                                    "BILLNO, BILLDATE, OpQty, OpVal, OpRate, RecQty, RecVal, ISSUEQTY, ISSUEVAL) ")
+                     + detailRowsQuery(run));
+        // Only an item that has an opening row is carried: one that opened short is not.
+        year.execute(QStringLiteral("Update ItemDetail d Inner Join (") + carriedForward(run)
+                     + QStringLiteral(") c On c.ItemAuto = d.ItemAuto Set d.OpQty = d.OpQty + c.Qty, "
+                                      "d.OpVal = d.OpVal + c.Amount Where d.Transtype = 'OP'"));
+        setRates(year, QStringLiteral("ItemDetail"), QStringLiteral("ItemAuto"), run,
+                 QStringLiteral("Select ItemAuto, RecQty, RecVal From ItemDetail"));
+    });
 }
 
 bool jItemSummary(Connection &year, const StockRun &run)
 {
-    std::optional<WorkTableLock> lock;
-    if (!WorkTableLock::takeUnlessHeld(lock, year, year.databaseName(), QStringLiteral("ItemSummary")))
-        return false;  // the operator was told
-
-    Transaction t(year);
-    year.execute(QStringLiteral("Delete From ItemSummary"));
-    year.execute(QStringLiteral("Insert Into ItemSummary (Autotrno, ItemCode, ItemDesc, GroupName, OpQty, OpValue, OpRate) "
-                                "Select i.Autotrno, i.ItemCode, i.ItemDesc, '', i.OpQty, i.OpValue, i.OpRate "
-                                "From ItemMaster i Where ")
-                 + marked(run));
-    struct Columns {
-        const char *qty, *value;
-    };
-    const Columns columns[] = {{"PurQty", "PurValue"}, {"SaleQty", "saleValue"}, {"crQty", "crValue"}, {"DbQty", "DbValue"}};
-    for (int n = 0; n < 4; ++n) {
-        const DocumentKind &k = Kinds[n];
-        // A sales group whose amounts are all empty is written as 0.
-        const QString amount = n == 1 ? QStringLiteral("IFNULL(Sum(s.Amount), 0)") : QStringLiteral("Sum(s.Amount)");
-        year.execute(QStringLiteral("Update ItemSummary t Inner Join (Select s.ItemAuto, Sum(s.Qty) As Qty, ") + amount
-                     + QStringLiteral(" As Amount") + linesOf(k) + QStringLiteral(" Where ") + marked(run)
-                     + QStringLiteral(" And ") + inPeriod(run)
-                     + QStringLiteral(" Group By s.ItemAuto) x On x.ItemAuto = t.Autotrno Set t.") + name(columns[n].qty)
-                     + QStringLiteral(" = x.Qty, t.") + name(columns[n].value) + QStringLiteral(" = x.Amount"));
-    }
-    year.execute(QStringLiteral("Update ItemSummary t Inner Join (") + carriedForward(run)
-                 + QStringLiteral(") c On c.ItemAuto = t.Autotrno Set t.OpQty = t.OpQty + c.Qty, "
-                                  "t.OpValue = t.OpValue + c.Amount"));
-    // The average is the one a detail run of the same items and period would
-    // write, worked out from the documents: not from whatever ItemDetail another
-    // workstation last left, which would make this stock's value depend on its run.
-    QString rates;
-    if (run.valuation == Valuation::Average)
-        rates = averageRates(detailRowsQuery(run));
-    else if (run.valuation == Valuation::LastPurchase)
-        rates = lastPurchaseRates();
-    if (!rates.isEmpty())
-        year.execute(QStringLiteral("Update ItemSummary t Inner Join (") + rates
-                     + QStringLiteral(") r On r.ItemAuto = t.Autotrno Set t.OpRate = r.Rate"));
-    t.commit();
-    return true;
+    return rebuild(year, QStringLiteral("ItemSummary"), [&] {
+        year.execute(QStringLiteral("Insert Into ItemSummary (Autotrno, ItemCode, ItemDesc, GroupName, OpQty, OpValue, OpRate) "
+                                    "Select i.Autotrno, i.ItemCode, i.ItemDesc, '', i.OpQty, i.OpValue, i.OpRate "
+                                    "From ItemMaster i Where ")
+                     + marked(run));
+        struct Columns {
+            const char *qty, *value;
+        };
+        const Columns columns[] = {{"PurQty", "PurValue"}, {"SaleQty", "saleValue"}, {"crQty", "crValue"}, {"DbQty", "DbValue"}};
+        for (int n = 0; n < 4; ++n) {
+            const DocumentKind &k = Kinds[n];
+            // A sales group whose amounts are all empty is written as 0.
+            const QString amount = n == 1 ? QStringLiteral("IFNULL(Sum(s.Amount), 0)") : QStringLiteral("Sum(s.Amount)");
+            year.execute(QStringLiteral("Update ItemSummary t Inner Join (Select s.ItemAuto, Sum(s.Qty) As Qty, ") + amount
+                         + QStringLiteral(" As Amount") + linesOf(k) + QStringLiteral(" Where ") + marked(run)
+                         + QStringLiteral(" And ") + inPeriod(run)
+                         + QStringLiteral(" Group By s.ItemAuto) x On x.ItemAuto = t.Autotrno Set t.") + name(columns[n].qty)
+                         + QStringLiteral(" = x.Qty, t.") + name(columns[n].value) + QStringLiteral(" = x.Amount"));
+        }
+        year.execute(QStringLiteral("Update ItemSummary t Inner Join (") + carriedForward(run)
+                     + QStringLiteral(") c On c.ItemAuto = t.Autotrno Set t.OpQty = t.OpQty + c.Qty, "
+                                      "t.OpValue = t.OpValue + c.Amount"));
+        // The average is the one a detail run of the same items and period would
+        // write, worked out from the documents: not from whatever ItemDetail another
+        // workstation last left, which would make this stock's value depend on its run.
+        setRates(year, QStringLiteral("ItemSummary"), QStringLiteral("Autotrno"), run, detailRowsQuery(run));
+    });
 }
 
 }  // namespace StockWorkTables

@@ -13,18 +13,15 @@
 #include "platform/db/SqlText.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportRegistry.h"
-#include "platform/report/ReportRenderer.h"
 #include "reports/ProgramReports.h"
 #include "reports/ReportKeys.h"
 #include "reports/ReportOpener.h"
 #include "reports/tradingreport/FrmReport.h"
 #include "reports/tradingreport/StockWorkTables.h"
-#include "tests/support/WidgetDriver.h"
+#include "tests/support/ReportPrintout.h"
 #include "tests/support/Workstation.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 #include <chrono>
@@ -320,6 +317,16 @@ protected:
         ReportPurpose = QString::fromLatin1(purpose);
         return std::make_unique<FrmReport>(Conn, MainConn);
     }
+    // Opening 10 at 100; 10 bought and 2 returned by a customer, 4 sold and 1
+    // returned to the supplier: 17 in stock.
+    void itemThatMovedEachWay()
+    {
+        item(1, "10", "1000", "100");
+        document("Pur", "P1", "2024-06-10", 1, "10", "1000");
+        document("Cr", "C1", "2024-07-01", 1, "2", "250");
+        document("Inv", "S1", "2024-08-01", 1, "4", "600");
+        document("Db", "D1", "2024-08-02", 1, "1", "100");
+    }
     QString printed() const
     {
         QStringList all;
@@ -517,11 +524,7 @@ TEST_F(StockViewTest, TwoWorkstationsEachSeeTheirOwnItems)
 // A stock summary with value, printed: each item's closing at its rate and the total.
 TEST_F(StockViewTest, AStockSummaryWithValuePrinted)
 {
-    item(1, "10", "1000", "100");
-    document("Pur", "P1", "2024-06-10", 1, "10", "1000");
-    document("Cr", "C1", "2024-07-01", 1, "2", "250");
-    document("Inv", "S1", "2024-08-01", 1, "4", "600");
-    document("Db", "D1", "2024-08-02", 1, "1", "100");
+    itemThatMovedEachWay();
     item(2, "5", "50", "10");
     auto w = open("ItemStkSummVal");
     w->optOpRate->setValue(true);
@@ -534,17 +537,7 @@ TEST_F(StockViewTest, AStockSummaryWithValuePrinted)
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Total|1,750.00"))) << text.toStdString();
 
-    const QString stem = WidgetDriver::artifactsFolder() + QStringLiteral("/stock-summary-with-value");
-    ReportRenderer::writePdf(doc, stem + QStringLiteral(".pdf"));
-    QProcess picture;
-    picture.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                               QStringLiteral("-singlefile"), stem + QStringLiteral(".pdf"), stem});
-    picture.waitForFinished(30000);
-    EXPECT_TRUE(QFile::exists(stem + QStringLiteral(".png")));
-    QProcess pdf;
-    pdf.start(QStringLiteral("pdftotext"), {stem + QStringLiteral(".pdf"), QStringLiteral("-")});
-    pdf.waitForFinished(30000);
-    const QString pdfText = QString::fromUtf8(pdf.readAllStandardOutput()).simplified();
+    const QString pdfText = ReportPrintout::printed(doc, QStringLiteral("stock-summary-with-value"));
     for (const char *t : {"Shree Ganesh Traders", "Item Stock Summary With Value", "From Date : 01/04/2024 To Date : 31/03/2025",
                           "ITEM 1", "17.000", "1,700.00", "1,750.00"})
         EXPECT_TRUE(pdfText.contains(QString::fromLatin1(t))) << t << "\n" << pdfText.toStdString();
@@ -553,11 +546,7 @@ TEST_F(StockViewTest, AStockSummaryWithValuePrinted)
 // Form 201 C counts the period's returns: its closing is the items' stock.
 TEST_F(StockViewTest, FormTwoHundredOneCCountsTheReturns)
 {
-    item(1, "10", "1000", "100");
-    document("Pur", "P1", "2024-06-10", 1, "10", "1000");
-    document("Cr", "C1", "2024-07-01", 1, "2", "250");
-    document("Inv", "S1", "2024-08-01", 1, "4", "600");
-    document("Db", "D1", "2024-08-02", 1, "1", "100");
+    itemThatMovedEachWay();
     auto w = open("FORM201C");
     w->optOpRate->setValue(true);
     ASSERT_TRUE(w->CmdView_Click()) << messages->prompts().join(u'|').toStdString();
