@@ -95,3 +95,12 @@ bool WorkTableLock::heldBy(Connection &master, const QString &masterDbName, cons
                                        + QStringLiteral(") = CONNECTION_ID()"));
     return !mine.isNull() && mine.toInt() == 1;
 }
+
+bool WorkTableLock::takeUnlessHeld(std::optional<WorkTableLock> &lock, Connection &db, const QString &dbName,
+                                   const QString &table)
+{
+    if (heldBy(db, dbName, table))
+        return true;
+    lock.emplace(db, dbName, QStringList{table});
+    return lock->held();
+}

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Connection;
 
 // Keeps the shared report work tables of the master database (Ledger, TempMast
@@ -37,6 +39,10 @@ public:
     // True when this connection already holds the table's lock (a dialog that took
     // it before calling a builder).
     static bool heldBy(Connection &master, const QString &masterDbName, const QString &table);
+    // A builder's lock on its one table: taken into `lock` unless this connection
+    // holds it already. False when another workstation kept it (the operator told).
+    static bool takeUnlessHeld(std::optional<WorkTableLock> &lock, Connection &db, const QString &dbName,
+                               const QString &table);
     // The server's name of a table's lock.
     static QString lockName(const QString &masterDbName, const QString &table);
     // How long a builder waits for another workstation's report (20 seconds).

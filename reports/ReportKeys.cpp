@@ -11,6 +11,7 @@
 #include "reports/OutstandingBindings.h"
 #include "reports/TradingRegisterBindings.h"
 #include "reports/VoucherPrintBindings.h"
+#include "reports/WorkTableBindings.h"
 #include "platform/report/ReportRegistry.h"
 #include "reports/ReportOpener.h"
 
@@ -62,7 +63,7 @@ constexpr KeyEntry Index[] = {
     // Audit registers and check lists.
     {"PurAuditReg", 2, "PurAuditReg", true, nullptr},
     {"PurAuditRegSum", 2, "PurAuditRegSum", true, nullptr},
-    {"rptDepreciation", 2, "rptDepreciation", true, nullptr},
+    {"rptDepreciation", 2, "rptDepreciation", true, WorkTableBindings::bindDepreciation},
     {"PartywiseLedger", 2, "PartywiseLedger", true, nullptr},
     {"PurSaleCheckList", 2, "PurSaleCheckList", true, nullptr},
     {"ItemMaster", 1, "ItemMaster", false, MasterListBindings::bindItemMaster},
@@ -124,11 +125,11 @@ constexpr KeyEntry Index[] = {
     {"InwardPurchase", 3, "OtwrdTxSupply", true, nullptr},
     {"OutwardSales", 3, "OtwrdTxSupply", true, nullptr},
     // Stock reports.
-    {"ItemStkDetail", 3, "ItemStkDetail", true, nullptr},
-    {"ItemStkDetailVal", 3, "ItemStkDetailVal", true, nullptr},
-    {"ItemStkSumm", 3, "ItemStkSumm", true, nullptr},
-    {"ItemStkSummVal", 3, "ItemStkSummVal", true, nullptr},
-    {"FORM201C", 3, "FORM201C", true, nullptr},
+    {"ItemStkDetail", 3, "ItemStkDetail", true, WorkTableBindings::bindItemStkDetail},
+    {"ItemStkDetailVal", 3, "ItemStkDetailVal", true, WorkTableBindings::bindItemStkDetailVal},
+    {"ItemStkSumm", 3, "ItemStkSumm", true, WorkTableBindings::bindItemStkSumm},
+    {"ItemStkSummVal", 3, "ItemStkSummVal", true, WorkTableBindings::bindItemStkSummVal},
+    {"FORM201C", 3, "FORM201C", true, WorkTableBindings::bindForm201C},
 };
 
 const KeyEntry *find(const QString &key)

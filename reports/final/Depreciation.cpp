@@ -28,11 +28,8 @@ void addLines(Connection &year, const QString &column, const QString &kind, cons
 bool Calc_Depreciation(Connection &year, const QDate &yearStart, const QDate &yearEnd)
 {
     std::optional<WorkTableLock> lock;
-    if (!WorkTableLock::heldBy(year, year.databaseName(), Table)) {
-        lock.emplace(year, year.databaseName(), QStringList{Table});
-        if (!lock->held())
-            return false;  // the operator was told
-    }
+    if (!WorkTableLock::takeUnlessHeld(lock, year, year.databaseName(), Table))
+        return false;  // the operator was told
     // Calendar arithmetic on the year's first day: 30 September and 1 October for
     // a year from 1 April.
     const QDate secondHalf = yearStart.addMonths(6);

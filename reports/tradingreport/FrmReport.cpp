@@ -25,7 +25,9 @@
 #include "reports/RepForm.h"
 #include "reports/ReportBinding.h"
 #include "reports/posting/LedgerPostingEngine.h"
+#include "reports/final/Depreciation.h"
 #include "reports/posting/PostingInputs.h"
+#include "reports/tradingreport/StockWorkTables.h"
 
 #include <exception>
 
@@ -256,6 +258,10 @@ bool FrmReport::CmdView_Click()
             shown = viewRegister();
         else if (ReportPurpose == QLatin1String("PartywiseMonthlyReport"))
             shown = viewMonthly();
+        else if (!stockReportOf(ReportPurpose).designer.isEmpty())
+            shown = viewStock();
+        else if (ReportPurpose == QLatin1String("rptDepreciation"))
+            shown = viewDepreciation();
         else
             shown = viewFormRegister();
         busy_.reset();
@@ -380,6 +386,79 @@ bool FrmReport::viewFormRegister()
     }
     showKey(r.designer);
     return true;
+}
+
+bool FrmReport::viewStock()
+{
+    const StockReport r = stockReportOf(ReportPurpose);
+    ReportDesigner &d = designer(r.designer);
+    ReportBinding::setFormula(d, r.from, dateFormula(DTPicker5->value()));
+    ReportBinding::setFormula(d, r.to, dateFormula(DTPicker6->value()));
+    // The items the table is built for; a cancelled lookup leaves the table as it was.
+    if (OptItemGrpSel->value()) {
+        if (!chooseRows(QStringLiteral("ItemMaster")))
+            return false;
+    } else {
+        markEveryRow(year_, QStringLiteral("ItemMaster"), SelectionMark);
+    }
+    // The table stays this workstation's from the emptying until the report has read it.
+    const QString table = r.detail ? QStringLiteral("ItemDetail") : QStringLiteral("ItemSummary");
+    WorkTableLock lock(year_, year_.databaseName(), {table});
+    if (!lock.held())
+        return false;
+    if (!(r.detail ? jItemDetail() : jItemSummary()))
+        return false;
+    showKey(r.designer, &lock);
+    lock.release();
+    return true;
+}
+
+bool FrmReport::viewDepreciation()
+{
+    ReportDesigner &d = designer(QStringLiteral("rptDepreciation"));
+    ReportBinding::setFormula(d, 4, dateFormula(yearDate(YearStartDate)));
+    ReportBinding::setFormula(d, 5, dateFormula(yearDate(YearEndDate)));
+    WorkTableLock lock(year_, year_.databaseName(), {QStringLiteral("Depreciation")});
+    if (!lock.held())
+        return false;
+    if (!jDeprecition())
+        return false;
+    showKey(QStringLiteral("rptDepreciation"), &lock);
+    lock.release();
+    return true;
+}
+
+namespace {
+
+StockWorkTables::StockRun stockRun(const FrmReport &f)
+{
+    StockWorkTables::StockRun run;
+    run.from = f.DTPicker5->value();
+    run.to = f.DTPicker6->value();
+    run.mark = SelectionMark;
+    // The options as the dialog tests them: Average, then Last Pur Rate, else the opening rate.
+    run.valuation = f.OptAverage->value()        ? StockWorkTables::Valuation::Average
+                    : f.optLastPurchase->value() ? StockWorkTables::Valuation::LastPurchase
+                                                 : StockWorkTables::Valuation::OpRate;
+    return run;
+}
+
+}  // namespace
+
+bool FrmReport::jItemDetail()
+{
+    return StockWorkTables::jItemDetail(year_, stockRun(*this));
+}
+
+bool FrmReport::jItemSummary()
+{
+    return StockWorkTables::jItemSummary(year_, stockRun(*this));
+}
+
+bool FrmReport::jDeprecition()
+{
+    // The same schedule the final accounts post their depreciation journal from.
+    return Calc_Depreciation(year_, yearDate(YearStartDate), yearDate(YearEndDate));
 }
 
 QString FrmReport::controlText(const QString &name) const

@@ -22,7 +22,8 @@ class WorkTableLock;
 // ReportPurpose (and RepSub), its period preset to the open year; View prepares
 // the report and shows it, and the dialog stays open for the next View. View is
 // built for the bill registers, the party-wise monthly analysis, the form-wise
-// registers and the daily account book; for the other keys it says so.
+// registers, the daily account book, the stock detail and summary, Form 201 C and
+// the depreciation report; for the other keys it says so.
 class FrmReport : public Form, public ReportOpener {
     Q_OBJECT
 public:
@@ -46,6 +47,14 @@ public:
 
     QString controlText(const QString &name) const override;
     QDate controlDate(const QString &name) const override;
+
+    // The work tables View rebuilds, for the dialog's choice (the items already
+    // marked): the stock detail and summary over DTPicker5 to DTPicker6 at the
+    // valuation of Frame2, the depreciation of the open year. False when another
+    // workstation kept the table (the operator told); DbError when a statement fails.
+    bool jItemDetail();
+    bool jItemSummary();
+    bool jDeprecition();
 
     // The day book's period as View hands it to the posting engine.
     QDate DSTLedDt, DEdLEddt;
@@ -72,6 +81,8 @@ private:
     bool viewRegister();
     bool viewMonthly();
     bool viewFormRegister();
+    bool viewStock();
+    bool viewDepreciation();
     // Asks for the rows of a multi-select kind: false when the operator cancelled.
     bool chooseRows(const QString &kind, const QString &query = QString());
     // The end of every View: the arrow back, the key to the viewer.

@@ -25,7 +25,7 @@ const std::vector<ReportKey> Keys = {
     {"Purchase201ARegister", 0, "frameForm", "FORM 201 B PURCHASE", true, V::None, nullptr, true},
     // No workbook exists for the form-wise credit note register: its EXCEL stays hidden.
     {"CreditNoteDetail", 0, "frameForm", "Credit Note Detail", false, V::None, nullptr, true},
-    {"FORM201C", 0, "FrameItemStock", "Form 201 C ", true, V::Shown, nullptr, false},
+    {"FORM201C", 0, "FrameItemStock", "Form 201 C ", true, V::Shown, nullptr, true},
     {"PurPartyDet", 0, "FramePurSale", "Partywise Purchase Detail", false, V::None, "Party wise", false},
     {"PurPartySumm", 0, "FramePurSale", "Partywise Purchase Summary", false, V::None, "Party wise", false},
     {"PurItemDet", 0, "FramePurSale", "Itemwise Purchase Detail", false, V::None, "Item wise", false},
@@ -34,12 +34,12 @@ const std::vector<ReportKey> Keys = {
     {"SalePartySumm", 0, "FramePurSale", "Partywise Sale Summary", false, V::None, "Party wise", false},
     {"SaleItemDet", 0, "FramePurSale", "Itemwise Sale Detail", false, V::None, "Item wise", false},
     {"SaleItemSumm", 0, "FramePurSale", "Itemwise Sale Summary", false, V::None, "Item wise", false},
-    {"ItemStkDetail", 0, "FrameItemStock", "Item Stock Detail", false, V::Hidden, nullptr, false},
-    {"ItemStkDetailVal", 0, "FrameItemStock", "Item Stock Detail With Value", false, V::Shown, nullptr, false},
-    {"ItemStkSumm", 0, "FrameItemStock", "Item Stock Summary", false, V::Hidden, nullptr, false},
-    {"ItemStkSummVal", 0, "FrameItemStock", "Item Stock Summary With Value", false, V::Shown, nullptr, false},
+    {"ItemStkDetail", 0, "FrameItemStock", "Item Stock Detail", false, V::Hidden, nullptr, true},
+    {"ItemStkDetailVal", 0, "FrameItemStock", "Item Stock Detail With Value", false, V::Shown, nullptr, true},
+    {"ItemStkSumm", 0, "FrameItemStock", "Item Stock Summary", false, V::Hidden, nullptr, true},
+    {"ItemStkSummVal", 0, "FrameItemStock", "Item Stock Summary With Value", false, V::Shown, nullptr, true},
     {"Rojmel", 0, "FrameRojmel", "Daily Account Book", false, V::None, nullptr, true},
-    {"rptDepreciation", 0, "FrameDepri", "Depreciation Report", false, V::None, nullptr, false},
+    {"rptDepreciation", 0, "FrameDepri", "Depreciation Report", false, V::None, nullptr, true},
 };
 
 QString text(const char *s) { return s ? QString::fromLatin1(s) : QString(); }
@@ -157,6 +157,17 @@ std::vector<Field> dayBookFields(const QDate &from, const QDate &to)
 {
     const QString d = QStringLiteral("Rojmel");
     return {{d, 19, dateFormula(from), {}}, {d, 20, dateFormula(to), {}}};
+}
+
+StockReport stockReportOf(const QString &reportPurpose)
+{
+    if (reportPurpose == QLatin1String("ItemStkDetail") || reportPurpose == QLatin1String("ItemStkDetailVal"))
+        return {reportPurpose, 4, 5, true};
+    if (reportPurpose == QLatin1String("ItemStkSumm") || reportPurpose == QLatin1String("ItemStkSummVal"))
+        return {reportPurpose, 4, 5, false};
+    if (reportPurpose == QLatin1String("FORM201C"))
+        return {reportPurpose, 3, 4, false};
+    return {};
 }
 
 FormRegister formRegisterOf(const QString &reportPurpose, bool detail)

@@ -109,4 +109,13 @@ struct FormRegister {
 // An empty designer for the credit note register's summary, which has none.
 FormRegister formRegisterOf(const QString &reportPurpose, bool detail);
 
+// The stock reports: the designer (also the report key), its period fields, and
+// whether View rebuilds the detail (ItemDetail) or the summary (ItemSummary).
+struct StockReport {
+    QString designer;  // empty for a key that is no stock report
+    int from = 0, to = 0;
+    bool detail = false;
+};
+StockReport stockReportOf(const QString &reportPurpose);
+
 }  // namespace FrmReportRules

@@ -112,3 +112,22 @@ TEST_F(DepreciationTest, AFillEmptiesWhatAnEarlierFillLeft)
     EXPECT_TRUE(table().isEmpty());
     EXPECT_TRUE(MainConn.scalar(QStringLiteral("Select Sum(DepreciationAmt) as Amount From Depreciation")).isNull());
 }
+
+// The side of a line does not matter: a bank payment credited to the asset still
+// adds to it, a bank receipt debited to it still takes away; deletions beyond the
+// opening and the first half's additions give a negative charge.
+TEST_F(DepreciationTest, EitherSideCountsAndTheChargeCanBeNegative)
+{
+    asset(901, QStringLiteral("Crane"), QStringLiteral("0"), QStringLiteral("10"));
+    line(901, QStringLiteral("BP"), QStringLiteral("C"), QStringLiteral("1000"), QStringLiteral("2024-05-01"));
+    asset(902, QStringLiteral("Van"), QStringLiteral("1000"), QStringLiteral("10"));
+    line(902, QStringLiteral("BR"), QStringLiteral("D"), QStringLiteral("3000"), QStringLiteral("2024-05-01"));
+    line(902, QStringLiteral("CP"), QStringLiteral("D"), QStringLiteral("4000"), QStringLiteral("2024-11-01"));
+    ASSERT_TRUE(fill());
+    // Van: (1,000 - 3,000) x 10 % + 4,000 x 5 % = -200 + 200 = 0; Crane: 100.
+    EXPECT_EQ(table(), QStringList({"Crane|0.00|1000.00|0.00|0.00|1000.00|100.00|900.00",
+                                    "Van|1000.00|0.00|4000.00|3000.00|2000.00|0.00|2000.00"}));
+    line(902, QStringLiteral("CR"), QStringLiteral("C"), QStringLiteral("2000"), QStringLiteral("2025-01-01"));
+    ASSERT_TRUE(fill());
+    EXPECT_EQ(table().value(1), QStringLiteral("Van|1000.00|0.00|4000.00|5000.00|0.00|-200.00|200.00"));
+}

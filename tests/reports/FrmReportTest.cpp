@@ -12,19 +12,16 @@
 #include "platform/db/SqlText.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportRegistry.h"
-#include "platform/report/ReportRenderer.h"
 #include "reports/ProgramReports.h"
 #include "reports/ReportKeys.h"
 #include "reports/ReportOpener.h"
 #include "reports/posting/LedgerPostingEngine.h"
 #include "reports/tradingreport/FrmReport.h"
 #include "reports/tradingreport/FrmReportRules.h"
-#include "tests/support/WidgetDriver.h"
+#include "tests/support/ReportPrintout.h"
 #include "tests/support/Workstation.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,9 +37,10 @@ ReportRegistry &registry() { return ProgramReports::registry(); }
 TEST(FrmReportRulesTest, TheKeysWhoseViewIsBuilt)
 {
     for (const char *key : {"Rojmel", "PurchaseRegister", "PartywiseMonthlyReport", "Sale201ARegister",
-                            "Purchase201ARegister", "CreditNoteDetail"})
+                            "Purchase201ARegister", "CreditNoteDetail", "rptDepreciation", "ItemStkDetail",
+                            "ItemStkDetailVal", "ItemStkSumm", "ItemStkSummVal", "FORM201C"})
         EXPECT_TRUE(keyBuilt(QString::fromLatin1(key))) << key;
-    for (const char *key : {"GSTReports", "rptDepreciation", "ItemStkSumm", "PurPartyDet", "FORM201C", ""})
+    for (const char *key : {"GSTReports", "PurPartyDet", ""})
         EXPECT_FALSE(keyBuilt(QString::fromLatin1(key))) << key;
     const KeyLayout day = layoutOf(QStringLiteral("Rojmel"));
     EXPECT_EQ(day.frame, QStringLiteral("FrameRojmel"));
@@ -219,17 +217,7 @@ TEST_F(FrmReportTest, TheDayBookClosesAtTheCashLedgersBalance)
     EXPECT_TRUE(text.section(QStringLiteral("Closing Cash|"), -1).startsWith(cashClosing + QStringLiteral("|Dr")))
         << text.toStdString();
 
-    const QString stem = WidgetDriver::artifactsFolder() + QStringLiteral("/daily-account-book");
-    ReportRenderer::writePdf(doc, stem + QStringLiteral(".pdf"));
-    QProcess picture;
-    picture.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                               QStringLiteral("-singlefile"), stem + QStringLiteral(".pdf"), stem});
-    picture.waitForFinished(30000);
-    EXPECT_TRUE(QFile::exists(stem + QStringLiteral(".png")));
-    QProcess pdf;
-    pdf.start(QStringLiteral("pdftotext"), {stem + QStringLiteral(".pdf"), QStringLiteral("-")});
-    pdf.waitForFinished(30000);
-    const QString pdfText = QString::fromUtf8(pdf.readAllStandardOutput()).simplified();
+    const QString pdfText = ReportPrintout::printed(doc, QStringLiteral("daily-account-book"));
     for (const char *t : {"Shree Ganesh Traders", "DAILY ACCOUNT BOOK", "From Date : 01/04/2024 To Date : 31/03/2025",
                           "Opening Cash", "Closing Cash", "800.00 Dr"})
         EXPECT_TRUE(pdfText.contains(QString::fromLatin1(t))) << t << "\n" << pdfText.toStdString();

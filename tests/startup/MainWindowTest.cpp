@@ -609,7 +609,7 @@ TEST_F(MainWindowTest, TradingReportEntriesOpenTheDialog)
         {"mnuPurReg", "Purchase Register", true},
         {"mnuCreditNoteRegister", "Credit Note Register", true},
         {"mnuGSTReports", "GST Reports", false},
-        {"mnustockdetQty", "Item Stock Detail", false},
+        {"mnuPurPartyDet", "Partywise Purchase Detail", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.entry);
