@@ -720,11 +720,12 @@ TEST_F(PostingTest, TheTurnGoesInTheOrderTheSavesAsked)
     });
     while (!held)
         QThread::msleep(5);
-    // The saves whose turn's read waits on the server (the pattern is cut so
-    // that this read does not find itself).
+    // The saves that wait in line for the turn on the server: the ask that waits
+    // its full time, not the first one that finds the turn taken and returns at
+    // once (the pattern is cut so that this read does not find itself).
     auto waitingOnServer = [] {
         return MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
-                                              "CONCAT('%UPDATE Save', 'Turn SET%')"))
+                                              "CONCAT('%timeout = 1', '20 FOR UPDATE Save', 'Turn SET%')"))
             .toInt();
     };
     constexpr int Waiting = 4;

@@ -375,9 +375,11 @@ TEST_F(StockViewTest, EveryStockKeyViewsItsTable)
         ReportDesigner &d = registry().designer(QString::fromLatin1(c.key));
         EXPECT_EQ(d.formulaField(c.from).text(), QStringLiteral("Date(2024,4,1)"));
         EXPECT_EQ(d.formulaField(c.to).text(), QStringLiteral("Date(2025,3,31)"));
-        for (int f = 0; f < 3; ++f)
-            if (c.fields[f])
+        for (int f = 0; f < 3; ++f) {
+            if (c.fields[f]) {
                 EXPECT_EQ(d.formulaField(f + 1).text(), QString::fromLatin1(c.fields[f])) << f + 1;
+            }
+        }
         // "All" marked every item: both are in the table, item 2 also keeps the other mark.
         const QString id = QString::fromLatin1(c.table) == QLatin1String("ItemDetail") ? QStringLiteral("ItemAuto")
                                                                                       : QStringLiteral("Autotrno");

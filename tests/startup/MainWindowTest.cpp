@@ -627,8 +627,9 @@ TEST_F(MainWindowTest, TradingReportEntriesOpenTheDialog)
         EXPECT_EQ(shown, QStringLiteral("FrmReport"));
         EXPECT_EQ(caption, QString::fromLatin1(c.caption));
         EXPECT_TRUE(closedByEsc);
-        if (!c.viewBuilt)
+        if (!c.viewBuilt) {
             EXPECT_EQ(prompts, QStringList{QStringLiteral("\"%1\" is not in this version of Velmor.").arg(QLatin1String(c.caption))});
+        }
     }
 }
 
