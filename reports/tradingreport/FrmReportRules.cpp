@@ -13,7 +13,7 @@ namespace {
 using V = ValuationFrame;
 
 const std::vector<ReportKey> Keys = {
-    {"GSTReports", 0, "FrameGST", "GST Reports", true, V::None, nullptr, false},
+    {"GSTReports", 0, "FrameGST", "GST Reports", true, V::None, nullptr, true},
     {"PurchaseRegister", 1, "frmPurReg", "Purchase Register", true, V::None, nullptr, true},
     {"PurchaseRegister", 2, "frmPurReg", "Sale Register", true, V::None, nullptr, true},
     {"PurchaseRegister", 7, "frmPurReg", "RCM Register", true, V::None, nullptr, true},
@@ -26,14 +26,14 @@ const std::vector<ReportKey> Keys = {
     // No workbook exists for the form-wise credit note register: its EXCEL stays hidden.
     {"CreditNoteDetail", 0, "frameForm", "Credit Note Detail", false, V::None, nullptr, true},
     {"FORM201C", 0, "FrameItemStock", "Form 201 C ", true, V::Shown, nullptr, false},
-    {"PurPartyDet", 0, "FramePurSale", "Partywise Purchase Detail", false, V::None, "Party wise", false},
-    {"PurPartySumm", 0, "FramePurSale", "Partywise Purchase Summary", false, V::None, "Party wise", false},
-    {"PurItemDet", 0, "FramePurSale", "Itemwise Purchase Detail", false, V::None, "Item wise", false},
-    {"PurItemSumm", 0, "FramePurSale", "Itemwise Purchase Summary", false, V::None, "Item wise", false},
-    {"SalePartyDet", 0, "FramePurSale", "Partywise Sale Detail", false, V::None, "Party wise", false},
-    {"SalePartySumm", 0, "FramePurSale", "Partywise Sale Summary", false, V::None, "Party wise", false},
-    {"SaleItemDet", 0, "FramePurSale", "Itemwise Sale Detail", false, V::None, "Item wise", false},
-    {"SaleItemSumm", 0, "FramePurSale", "Itemwise Sale Summary", false, V::None, "Item wise", false},
+    {"PurPartyDet", 0, "FramePurSale", "Partywise Purchase Detail", false, V::None, "Party wise", true},
+    {"PurPartySumm", 0, "FramePurSale", "Partywise Purchase Summary", false, V::None, "Party wise", true},
+    {"PurItemDet", 0, "FramePurSale", "Itemwise Purchase Detail", false, V::None, "Item wise", true},
+    {"PurItemSumm", 0, "FramePurSale", "Itemwise Purchase Summary", false, V::None, "Item wise", true},
+    {"SalePartyDet", 0, "FramePurSale", "Partywise Sale Detail", false, V::None, "Party wise", true},
+    {"SalePartySumm", 0, "FramePurSale", "Partywise Sale Summary", false, V::None, "Party wise", true},
+    {"SaleItemDet", 0, "FramePurSale", "Itemwise Sale Detail", false, V::None, "Item wise", true},
+    {"SaleItemSumm", 0, "FramePurSale", "Itemwise Sale Summary", false, V::None, "Item wise", true},
     {"ItemStkDetail", 0, "FrameItemStock", "Item Stock Detail", false, V::Hidden, nullptr, false},
     {"ItemStkDetailVal", 0, "FrameItemStock", "Item Stock Detail With Value", false, V::Shown, nullptr, false},
     {"ItemStkSumm", 0, "FrameItemStock", "Item Stock Summary", false, V::Hidden, nullptr, false},
@@ -170,6 +170,90 @@ FormRegister formRegisterOf(const QString &reportPurpose, bool detail)
     if (reportPurpose == QLatin1String("CreditNoteDetail") && detail)
         return {QStringLiteral("CreditNoteDetail"), QString(), 3, 4, 0, 0};
     return {};
+}
+
+PurSaleKey purSaleKeyOf(const QString &key)
+{
+    struct Row {
+        const char *key, *designer, *titlePrefix;
+        bool itemWise, sale;
+    };
+    static const Row Rows[] = {
+        {"PurItemDet", "ItemDetail", "Itemwise Purchase Detail Report : From Date ", true, false},
+        {"SaleItemDet", "ItemDetail", "Itemwise Sales Detail Report : From Date ", true, true},
+        {"PurPartyDet", "ItemDetail", "Partywise Purchase Detail Report : From Date ", false, false},
+        {"SalePartyDet", "ItemDetail", "Partywise Sales Detail Report : From Date ", false, true},
+        {"PurItemSumm", "ItemSummary", "Itemwise Purchase Summary Report : From Date ", true, false},
+        {"SaleItemSumm", "ItemSummary", "Itemwise Sales Summary Report : From Date ", true, true},
+        {"PurPartySumm", "ItemSummary", "Partywise Purchase Summary Report : From Date ", false, false},
+        {"SalePartySumm", "ItemSummary", "Partywise Sales Summary Report : From Date ", false, true},
+    };
+    for (const Row &r : Rows) {
+        if (key != QLatin1String(r.key))
+            continue;
+        PurSaleKey k;
+        k.designer = QString::fromLatin1(r.designer);
+        k.itemWise = r.itemWise;
+        k.titlePrefix = QString::fromLatin1(r.titlePrefix);
+        if (r.itemWise) {
+            k.lookupRepSub = r.sale ? 2 : 1;
+            k.lookupKind = QStringLiteral("ItemHelp");
+            k.markTable = QStringLiteral("ItemMaster");
+            k.markColumn = QStringLiteral("itembranchstr");
+            k.groupField = 6;
+            k.groupCaption = QStringLiteral("Item :");
+            k.columnCaption = QStringLiteral("Party Name");
+        } else {
+            k.lookupRepSub = r.sale ? 6 : 5;
+            k.lookupKind = QStringLiteral("PartyHelp");
+            k.markTable = QStringLiteral("Master");
+            k.markColumn = QStringLiteral("Partybranchstr");
+            k.groupField = 17;
+            k.groupCaption = QStringLiteral("Party :");
+            k.columnCaption = QStringLiteral("Item Desc");
+        }
+        return k;
+    }
+    return {};
+}
+
+QStringList itemLayoutSections(const QString &designer)
+{
+    if (designer == QLatin1String("ItemDetail"))
+        return {QStringLiteral("ItemGroupHeader"), QStringLiteral("ItemDetails")};
+    return {QStringLiteral("ItemGroupFooter")};
+}
+
+QStringList partyLayoutSections(const QString &designer)
+{
+    if (designer == QLatin1String("ItemDetail"))
+        return {QStringLiteral("PartyGroupHeader"), QStringLiteral("PartyDetails")};
+    return {QStringLiteral("PartyGroupFooter")};
+}
+
+const std::vector<GstChoice> &gstChoices()
+{
+    static const std::vector<GstChoice> Choices = {
+        {"OptB2B", "B2B", "", "B2B"},
+        {"OptB2CDetail", "B2CDetail", "", "B2CDetail"},
+        {"OptGST1", "GST1", "", "GST1"},
+        {"OptGSTR3b3_1", "GSTR3b3_1", "", "GSTR3b3_1"},
+        {"OptGSTR3b3_2", "GSTR3b3_2", "", "GSTR3b3_2"},
+        {"HSNSale", "HSNSale1", "Sales", "HSNSale"},
+        {"HSNPur", "HSNSale1", "Purchase", "HSNPur"},
+        {"OptGSTR2", "GSTR2B2B", "", "GSTR2B2B"},
+        {"OptPurchase1", "OtwrdTxSupply", "Inward Supplies Details", "InwardPurchase"},
+        {"OptSale1", "OtwrdTxSupply", "Outward Supplies Details", "OutwardSales"},
+        {"Opt4AB", "GSTR4AB", "4. A & B. Inward Supplies Received From Register Suppliers", "GSTR4AB"},
+        {"Opt4C", "GSTR4AB", "4. A & B. Inward Supplies Received From unRegister Suppliers", "GSTR4AB"},
+        {"Opt4Summ", "GSTR4Summary", "", "GSTR4Summary"},
+    };
+    return Choices;
+}
+
+QString gstHeadingObject(const QString &designer)
+{
+    return designer == QLatin1String("HSNSale1") ? QStringLiteral("ReportKind") : QStringLiteral("Heading");
 }
 
 }  // namespace FrmReportRules

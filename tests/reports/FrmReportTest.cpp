@@ -40,9 +40,9 @@ ReportRegistry &registry() { return ProgramReports::registry(); }
 TEST(FrmReportRulesTest, TheKeysWhoseViewIsBuilt)
 {
     for (const char *key : {"Rojmel", "PurchaseRegister", "PartywiseMonthlyReport", "Sale201ARegister",
-                            "Purchase201ARegister", "CreditNoteDetail"})
+                            "Purchase201ARegister", "CreditNoteDetail", "GSTReports", "PurPartyDet", "SaleItemSumm"})
         EXPECT_TRUE(keyBuilt(QString::fromLatin1(key))) << key;
-    for (const char *key : {"GSTReports", "rptDepreciation", "ItemStkSumm", "PurPartyDet", "FORM201C", ""})
+    for (const char *key : {"rptDepreciation", "ItemStkSumm", "FORM201C", ""})
         EXPECT_FALSE(keyBuilt(QString::fromLatin1(key))) << key;
     const KeyLayout day = layoutOf(QStringLiteral("Rojmel"));
     EXPECT_EQ(day.frame, QStringLiteral("FrameRojmel"));
@@ -238,10 +238,10 @@ TEST_F(FrmReportTest, TheDayBookClosesAtTheCashLedgersBalance)
 // The dialog opens on a key whose report is not in this version; its View says so.
 TEST_F(FrmReportTest, AKeyNotYetBuiltSaysSo)
 {
-    ReportPurpose = QStringLiteral("GSTReports");
+    ReportPurpose = QStringLiteral("ItemStkSumm");
     FrmReport w(Conn, MainConn);
-    EXPECT_FALSE(w.FrameGST->isHidden());
+    EXPECT_FALSE(w.FrameItemStock->isHidden());
     EXPECT_FALSE(w.CmdView_Click());
-    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("\"GST Reports\" is not in this version of Velmor.")});
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("\"Item Stock Summary\" is not in this version of Velmor.")});
     EXPECT_TRUE(keys.isEmpty());
 }

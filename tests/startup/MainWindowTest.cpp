@@ -608,7 +608,7 @@ TEST_F(MainWindowTest, TradingReportEntriesOpenTheDialog)
     const Case cases[] = {
         {"mnuPurReg", "Purchase Register", true},
         {"mnuCreditNoteRegister", "Credit Note Register", true},
-        {"mnuGSTReports", "GST Reports", false},
+        {"mnuGSTReports", "GST Reports", true},
         {"mnustockdetQty", "Item Stock Detail", false},
     };
     for (const Case &c : cases) {
