@@ -9,11 +9,13 @@
 #include "reports/GstReportBindings.h"
 #include "reports/PartyItemBindings.h"
 #include "reports/ProgramReports.h"
+#include "reports/RepForm.h"
 #include "reports/ReportKeys.h"
 #include "reports/ReportOpener.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QProcess>
 
@@ -367,4 +369,21 @@ TEST_F(GstBindingsTest, PartyAndItemWiseLines)
     }
     EXPECT_EQ(totals[0], totals[1]);
     EXPECT_EQ(totals[0], QStringLiteral("16.000|1,240.00|62.00|1,302.40")) << totals[0].toStdString();
+}
+
+// A binding whose query fails tells the operator, and no viewer stays open.
+TEST_F(GstBindingsTest, AFailingBindingIsTold)
+{
+    MainConn.execute(QStringLiteral("rename table UnitMast to UnitMast_away"));
+    ReportName = QStringLiteral("HSNSale");
+    OpenerValues opener(Conn, MainConn);
+    opener.setDate(QStringLiteral("DTPicker51"), YearFrom).setDate(QStringLiteral("DTPicker52"), YearTo);
+    RepForm form(opener, registry());
+    const bool loaded = form.load();
+    MainConn.execute(QStringLiteral("rename table UnitMast_away to UnitMast"));
+    EXPECT_FALSE(loaded);
+    ASSERT_EQ(messages->shown().size(), 1u);
+    EXPECT_TRUE(messages->shown()[0].prompt.startsWith(QStringLiteral("The report could not be prepared:")))
+        << messages->shown()[0].prompt.toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -482,6 +482,16 @@ TEST_F(TradingReportDialogTest, APartyWiseSummaryWithSelected)
     EXPECT_EQ(d.groupCondition(1), QStringLiteral("{Command.PartyAuto}"));
     EXPECT_EQ(d.objectText(QStringLiteral("GroupCaption")), QStringLiteral("Party :"));
     EXPECT_EQ(keys, QStringList{QStringLiteral("PurPartySumm")});
+
+    // A workstation's mark that is a quote reaches the formula as a quoted text, and
+    // the report composes over the bills of the party it marked.
+    SelectionMark = QStringLiteral("'");
+    bindReports = true;
+    click(w->CmdView);
+    EXPECT_TRUE(d.recordSelectionFormula().endsWith(QStringLiteral(" and '''' in {Command.Partybranchstr}")))
+        << d.recordSelectionFormula().toStdString();
+    const QString text = d.compose().pageTexts(0).join(u'|');
+    EXPECT_TRUE(text.contains(QStringLiteral("Mehta Stores"))) << text.toStdString();
 }
 
 // Two entries one after the other on the shared designer: the party-wise view shows
