@@ -409,10 +409,9 @@ bool FrmReport::viewPurSale()
     d.setGroupCondition(1, d.table(1).fieldReference(k.groupField));
     ReportName = ReportPurpose;
     d.setText(QStringLiteral("Title"), periodTitle(k.titlePrefix, DTPicker9->value(), DTPicker10->value()));
-    for (const QString &section : itemLayoutSections(k.designer))
-        d.setSectionSuppress(section, !k.itemWise);
-    for (const QString &section : partyLayoutSections(k.designer))
-        d.setSectionSuppress(section, k.itemWise);
+    for (const bool itemWise : {true, false})
+        for (const QString &section : layoutSections(k.designer, itemWise))
+            d.setSectionSuppress(section, itemWise != k.itemWise);
     d.setText(QStringLiteral("GroupCaption"), k.groupCaption);
     if (k.designer == QLatin1String("ItemDetail"))
         d.setText(QStringLiteral("ColumnCaption"), k.columnCaption);

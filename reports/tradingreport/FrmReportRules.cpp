@@ -174,6 +174,15 @@ FormRegister formRegisterOf(const QString &reportPurpose, bool detail)
 
 PurSaleKey purSaleKeyOf(const QString &key)
 {
+    // What the item-wise and the party-wise layouts group, mark and caption.
+    struct Side {
+        int purchaseRepSub, saleRepSub;
+        const char *lookupKind, *markTable, *markColumn;
+        int groupField;
+        const char *groupCaption, *columnCaption;
+    };
+    static const Side ItemSide{1, 2, "ItemHelp", "ItemMaster", "itembranchstr", 6, "Item :", "Party Name"};
+    static const Side PartySide{5, 6, "PartyHelp", "Master", "Partybranchstr", 17, "Party :", "Item Desc"};
     struct Row {
         const char *key, *designer, *titlePrefix;
         bool itemWise, sale;
@@ -195,40 +204,25 @@ PurSaleKey purSaleKeyOf(const QString &key)
         k.designer = QString::fromLatin1(r.designer);
         k.itemWise = r.itemWise;
         k.titlePrefix = QString::fromLatin1(r.titlePrefix);
-        if (r.itemWise) {
-            k.lookupRepSub = r.sale ? 2 : 1;
-            k.lookupKind = QStringLiteral("ItemHelp");
-            k.markTable = QStringLiteral("ItemMaster");
-            k.markColumn = QStringLiteral("itembranchstr");
-            k.groupField = 6;
-            k.groupCaption = QStringLiteral("Item :");
-            k.columnCaption = QStringLiteral("Party Name");
-        } else {
-            k.lookupRepSub = r.sale ? 6 : 5;
-            k.lookupKind = QStringLiteral("PartyHelp");
-            k.markTable = QStringLiteral("Master");
-            k.markColumn = QStringLiteral("Partybranchstr");
-            k.groupField = 17;
-            k.groupCaption = QStringLiteral("Party :");
-            k.columnCaption = QStringLiteral("Item Desc");
-        }
+        const Side &side = r.itemWise ? ItemSide : PartySide;
+        k.lookupRepSub = r.sale ? side.saleRepSub : side.purchaseRepSub;
+        k.lookupKind = QString::fromLatin1(side.lookupKind);
+        k.markTable = QString::fromLatin1(side.markTable);
+        k.markColumn = QString::fromLatin1(side.markColumn);
+        k.groupField = side.groupField;
+        k.groupCaption = QString::fromLatin1(side.groupCaption);
+        k.columnCaption = QString::fromLatin1(side.columnCaption);
         return k;
     }
     return {};
 }
 
-QStringList itemLayoutSections(const QString &designer)
+QStringList layoutSections(const QString &designer, bool itemWise)
 {
+    const QString side = itemWise ? QStringLiteral("Item") : QStringLiteral("Party");
     if (designer == QLatin1String("ItemDetail"))
-        return {QStringLiteral("ItemGroupHeader"), QStringLiteral("ItemDetails")};
-    return {QStringLiteral("ItemGroupFooter")};
-}
-
-QStringList partyLayoutSections(const QString &designer)
-{
-    if (designer == QLatin1String("ItemDetail"))
-        return {QStringLiteral("PartyGroupHeader"), QStringLiteral("PartyDetails")};
-    return {QStringLiteral("PartyGroupFooter")};
+        return {side + QStringLiteral("GroupHeader"), side + QStringLiteral("Details")};
+    return {side + QStringLiteral("GroupFooter")};
 }
 
 const std::vector<GstChoice> &gstChoices()

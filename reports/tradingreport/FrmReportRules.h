@@ -126,10 +126,9 @@ struct PurSaleKey {
     QString columnCaption;  // "Party Name" or "Item Desc" (ItemDetail only)
 };
 PurSaleKey purSaleKeyOf(const QString &key);
-// The sections of each layout in both designers; a layout's are shown for its
-// keys and suppressed for the others.
-QStringList itemLayoutSections(const QString &designer);
-QStringList partyLayoutSections(const QString &designer);
+// The sections of the item-wise or the party-wise layout of a designer; a
+// layout's are shown for its keys and suppressed for the others.
+QStringList layoutSections(const QString &designer, bool itemWise);
 
 // ---- The GST reports -------------------------------------------------------------
 

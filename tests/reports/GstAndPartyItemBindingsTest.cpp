@@ -12,12 +12,11 @@
 #include "reports/RepForm.h"
 #include "reports/ReportKeys.h"
 #include "reports/ReportOpener.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -165,15 +164,7 @@ protected:
         d->formulaField(5).setText(QStringLiteral("Date(2025,3,31)"));
         const QString stem = WidgetDriver::artifactsFolder() + u'/' + file;
         ReportRenderer::writePdf(d->compose(), stem + QStringLiteral(".pdf"));
-        QProcess picture;
-        picture.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                                   QStringLiteral("-singlefile"), stem + QStringLiteral(".pdf"), stem});
-        picture.waitForFinished(30000);
-        EXPECT_TRUE(QFile::exists(stem + QStringLiteral(".png")));
-        QProcess pdf;
-        pdf.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), stem + QStringLiteral(".pdf"), QStringLiteral("-")});
-        pdf.waitForFinished(30000);
-        return QString::fromUtf8(pdf.readAllStandardOutput()).simplified();
+        return PdfText::pictureAndText(stem);
     }
 };
 
