@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace TradingRegisterBindings;
 
 namespace {
@@ -217,9 +219,15 @@ TEST_F(TradingRegisterBindingsTest, FormWiseRows)
     EXPECT_EQ(sales[1].value("partyname"), QStringLiteral("Mehta Stores"));
 
     const auto purchases = rows(formMainQuery(QStringLiteral("PurchaseDetail"), {}, {}));
-    EXPECT_EQ(column(purchases, "billno"), (QStringList{"INV/9", "INV/3"}));
-    EXPECT_EQ(purchases[0].value("partyname"), QStringLiteral("Patel Depot"));
-    EXPECT_EQ(purchases[0].value("rtrno"), QStringLiteral("V9"));
+    // Ordered by date only: the bills of one day in no set order.
+    QStringList purchaseBills = column(purchases, "billno");
+    purchaseBills.sort();
+    EXPECT_EQ(purchaseBills, (QStringList{"INV/3", "INV/9"}));
+    const auto inv9 = std::find_if(purchases.begin(), purchases.end(),
+                                   [](const auto &r) { return r.value("billno") == QLatin1String("INV/9"); });
+    ASSERT_NE(inv9, purchases.end());
+    EXPECT_EQ(inv9->value("partyname"), QStringLiteral("Patel Depot"));
+    EXPECT_EQ(inv9->value("rtrno"), QStringLiteral("V9"));
 
     const auto credits = rows(formReturnsQuery(QStringLiteral("SaleDetail"), {}, {}));
     EXPECT_EQ(column(credits, "PartyName"), QStringList{"Mehta Stores"});
@@ -234,7 +242,9 @@ TEST_F(TradingRegisterBindingsTest, FormWiseRows)
     const auto saleSummary = rows(formMainQuery(QStringLiteral("SaleSummary"), YearFrom, YearTo));
     EXPECT_EQ(saleSummary.size(), 4u);
     const auto narrow = rows(formMainQuery(QStringLiteral("SaleSummary"), QDate(2024, 4, 1), QDate(2024, 4, 1)));
-    EXPECT_EQ(column(narrow, "Amount"), (QStringList{"60.00", "40.00"}));
+    QStringList narrowAmounts = column(narrow, "Amount");
+    narrowAmounts.sort();
+    EXPECT_EQ(narrowAmounts, (QStringList{"40.00", "60.00"}));
 
     const auto creditNotes = rows(formMainQuery(QStringLiteral("CreditNoteDetail"), {}, {}));
     EXPECT_EQ(column(creditNotes, "amount"), QStringList{"70.00"});
