@@ -36,6 +36,7 @@
 #include "reports/posting/LedgerPostingEngine.h"
 #include "reports/TradingRegisterBindings.h"
 #include "reports/tradingreport/FrmReport.h"
+#include "reports/GstReportBindings.h"
 #include "schema/SchemaInstaller.h"
 
 #include <QElapsedTimer>
@@ -201,18 +202,15 @@ void BankBookOfOneBankBesideFloor(benchmark::State &state)
 }
 BENCHMARK(BankBookOfOneBankBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void SaleRegisterBesideQuery(benchmark::State &state)
+// The trading report dialog's View, from the click to the report's first page
+// drawn, beside the fetch of the rows of the report's query.
+void viewBesideQuery(benchmark::State &state, FrmReport &dialog, const QString &query)
 {
-    books();
-    ReportPurpose = QStringLiteral("PurchaseRegister");
-    RepSub = 2;
-    FrmReport dialog(Conn, MainConn);
     int pages = 0;
     const auto viewer = FrmReport::showReport;
     FrmReport::showReport = [&](const ReportOpener &opener, QWidget *, WorkTableLock *) {
         pages = firstPageDrawn(ReportName, opener);
     };
-    const QString query = TradingRegisterBindings::registerQuery(2, SelectionMark, QDate(2024, 4, 1), QDate(2025, 3, 31)).sql;
     size_t rows = 0;
     BenchDb::BesideFloor beside;
     for (auto _ : state) {
@@ -229,6 +227,65 @@ void SaleRegisterBesideQuery(benchmark::State &state)
     state.counters["rows"] = double(rows);
     state.counters["pages"] = pages;
 }
+
+void SaleRegisterBesideQuery(benchmark::State &state)
+{
+    books();
+    ReportPurpose = QStringLiteral("PurchaseRegister");
+    RepSub = 2;
+    FrmReport dialog(Conn, MainConn);
+    viewBesideQuery(state, dialog,
+                    TradingRegisterBindings::registerQuery(2, SelectionMark, QDate(2024, 4, 1), QDate(2025, 3, 31)).sql);
+}
 BENCHMARK(SaleRegisterBesideQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The generated year's GST columns as the entry windows fill them: each line's rate
+// and taxable value, the bill's GST type and buyer kind, the items' HSN codes over
+// three units. Run once, before the GST reports.
+void giveGstColumns()
+{
+    static bool given = false;
+    if (given)
+        return;
+    given = true;
+    for (const char *lines : {"Inv_Sub", "Pur_Sub", "Db_Sub", "Cr_Sub"})
+        MainConn.execute(QStringLiteral("UPDATE %1 SET TaxPer = IF(TaxAuto = 3, 18, 12), TaxableAmt = Amount, "
+                                        "TaxPer4 = 0, TaxAmt5 = 0").arg(QLatin1String(lines)));
+    for (const char *bills : {"Inv_Mast", "Pur_Mast", "Db_Mast", "Cr_Mast"})
+        MainConn.execute(QStringLiteral("UPDATE %1 SET BillType = IF(TAXAMT3 <> 0, 2, 1)").arg(QLatin1String(bills)));
+    MainConn.execute(QStringLiteral("UPDATE Inv_Mast SET TranMode = Autotrno % 2"));
+    MainConn.execute(QStringLiteral("INSERT IGNORE INTO UnitMast (Autotrno, Code, Name) VALUES (1, 'KG', 'KGS'), "
+                                    "(2, 'LT', 'LTR'), (3, 'NO', 'NOS')"));
+    MainConn.execute(QStringLiteral("UPDATE ItemMaster SET HSNNo = CONCAT('HSN', Autotrno % 200), UnitAuto = 1 + Autotrno % 3"));
+}
+
+// View of a GST report of the year, beside its query.
+void gstReportBesideQuery(benchmark::State &state, const char *option, const QString &key)
+{
+    books();
+    giveGstColumns();
+    ReportPurpose = QStringLiteral("GSTReports");
+    FrmReport dialog(Conn, MainConn);
+    dialog.findChild<OptionButton *>(QString::fromLatin1(option))->setValue(true);
+    viewBesideQuery(state, dialog, GstReportBindings::query(key, QDate(2024, 4, 1), QDate(2025, 3, 31)));
+}
+
+void Gstr3b31BesideQuery(benchmark::State &state)
+{
+    gstReportBesideQuery(state, "OptGSTR3b3_1", QStringLiteral("GSTR3b3_1"));
+}
+BENCHMARK(Gstr3b31BesideQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void RateSummaryBesideQuery(benchmark::State &state)
+{
+    gstReportBesideQuery(state, "OptGST1", QStringLiteral("GST1"));
+}
+BENCHMARK(RateSummaryBesideQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void HsnSaleBesideQuery(benchmark::State &state)
+{
+    gstReportBesideQuery(state, "HSNSale", QStringLiteral("HSNSale"));
+}
+BENCHMARK(HsnSaleBesideQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

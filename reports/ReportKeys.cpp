@@ -4,11 +4,13 @@
 #include "reports/BankStatementBinding.h"
 #include "reports/DayBookBinding.h"
 #include "reports/FinalAccountBindings.h"
+#include "reports/GstReportBindings.h"
 #include "reports/DocumentPrintBindings.h"
 #include "reports/MasterPrintBindings.h"
 #include "reports/LedgerBookBindings.h"
 #include "reports/MasterListBindings.h"
 #include "reports/OutstandingBindings.h"
+#include "reports/PartyItemBindings.h"
 #include "reports/TradingRegisterBindings.h"
 #include "reports/VoucherPrintBindings.h"
 #include "reports/WorkTableBindings.h"
@@ -99,25 +101,25 @@ constexpr KeyEntry Index[] = {
     {"PurchaseSummary", 3, "PurchaseSummary", true, TradingRegisterBindings::bindPurchaseSummary},
     {"CreditNoteDetail", 3, "CreditNoteDetail", true, TradingRegisterBindings::bindCreditNoteDetail},
     // Party-wise and item-wise purchase and sale reports.
-    {"PurPartyDet", 3, "ItemDetail", true, nullptr},
-    {"PurItemDet", 3, "ItemDetail", true, nullptr},
-    {"SalePartyDet", 3, "ItemDetail", true, nullptr},
-    {"SaleItemDet", 3, "ItemDetail", true, nullptr},
-    {"PurPartySumm", 3, "ItemSummary", true, nullptr},
-    {"PurItemSumm", 3, "ItemSummary", true, nullptr},
-    {"SalePartySumm", 3, "ItemSummary", true, nullptr},
-    {"SaleItemSumm", 3, "ItemSummary", true, nullptr},
+    {"PurPartyDet", 3, "ItemDetail", true, PartyItemBindings::bindPurPartyDet},
+    {"PurItemDet", 3, "ItemDetail", true, PartyItemBindings::bindPurItemDet},
+    {"SalePartyDet", 3, "ItemDetail", true, PartyItemBindings::bindSalePartyDet},
+    {"SaleItemDet", 3, "ItemDetail", true, PartyItemBindings::bindSaleItemDet},
+    {"PurPartySumm", 3, "ItemSummary", true, PartyItemBindings::bindPurPartySumm},
+    {"PurItemSumm", 3, "ItemSummary", true, PartyItemBindings::bindPurItemSumm},
+    {"SalePartySumm", 3, "ItemSummary", true, PartyItemBindings::bindSalePartySumm},
+    {"SaleItemSumm", 3, "ItemSummary", true, PartyItemBindings::bindSaleItemSumm},
     // Daily account book.
     {"Rojmel", 3, "Rojmel", true, DayBookBinding::bindRojmel},
     // GSTR-1 and HSN.
-    {"B2B", 3, "B2B", true, nullptr},
-    {"B2CDetail", 3, "B2CDetail", true, nullptr},
-    {"HSNSale", 3, "HSNSale1", true, nullptr},
-    {"HSNPur", 3, "HSNSale1", true, nullptr},
+    {"B2B", 3, "B2B", true, GstReportBindings::bindB2B},
+    {"B2CDetail", 3, "B2CDetail", true, GstReportBindings::bindB2CDetail},
+    {"HSNSale", 3, "HSNSale1", true, GstReportBindings::bindHSNSale},
+    {"HSNPur", 3, "HSNSale1", true, GstReportBindings::bindHSNPur},
     // GST rate summary and GSTR-3B.
-    {"GST1", 3, "GST1", true, nullptr},
-    {"GSTR3b3_1", 3, "GSTR3b3_1", true, nullptr},
-    {"GSTR3b3_2", 3, "GSTR3b3_2", true, nullptr},
+    {"GST1", 3, "GST1", true, GstReportBindings::bindGST1},
+    {"GSTR3b3_1", 3, "GSTR3b3_1", true, GstReportBindings::bindGSTR3b3_1},
+    {"GSTR3b3_2", 3, "GSTR3b3_2", true, GstReportBindings::bindGSTR3b3_2},
     // GSTR-2, GSTR-4 and supply registers.
     {"GSTR2B2B", 3, "GSTR2B2B", true, nullptr},
     {"GSTR4AB", 3, "GSTR4AB", true, nullptr},

@@ -248,9 +248,11 @@ void ReportTable::setDataSource(std::shared_ptr<const TableData> data)
 
 QString ReportTable::fieldReference(int position) const
 {
-    if (!source_ || position < 1 || position > source_->columns.size())
+    // Before the rows are handed over, the columns the layout declares for them.
+    const QStringList &columns = source_ ? source_->columns : designer_->layout_.tables[size_t(index_)].columns;
+    if (position < 1 || position > columns.size())
         return QString();
-    return u'{' + name() + u'.' + source_->columns[position - 1] + u'}';
+    return u'{' + name() + u'.' + columns[position - 1] + u'}';
 }
 
 // ---- FormulaField --------------------------------------------------------------------

@@ -221,11 +221,19 @@ private:
 
     LayoutTable table(const QJsonObject &o, const QString &where, bool first) const
     {
-        allowOnly(o, where, {"name", "connection", "query", "link"});
+        allowOnly(o, where, {"name", "connection", "query", "columns", "link"});
         LayoutTable t;
         t.name = string(o, "name", where, true);
         t.connection = string(o, "connection", where);
         t.query = string(o, "query", where);
+        if (o.contains(QLatin1String("columns"))) {
+            const QJsonArray columns = array(o, "columns", where);
+            for (qsizetype i = 0; i < columns.size(); ++i) {
+                if (!columns[i].isString() || columns[i].toString().isEmpty())
+                    fail(at(where, "columns", i), QStringLiteral("a column is a name"));
+                t.columns << columns[i].toString();
+            }
+        }
         if (t.query.isEmpty() != t.connection.isEmpty())
             fail(where, QStringLiteral("a table's query and its connection go together"));
         if (o.contains(QLatin1String("link"))) {

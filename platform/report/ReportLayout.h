@@ -5,6 +5,7 @@
 #include <QPageSize>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -66,10 +67,13 @@ struct LayoutSection {
 // A table after the first is joined to the tables before it where linkFrom (a
 // formula over them) equals its column linkTo; a table without a link gives its
 // first row to every record.
+// A table fed by a recordset may declare the recordset's columns in order, so
+// that a group can be set on a column by its position before the rows arrive.
 struct LayoutTable {
     QString name;
     QString connection;
     QString query;
+    QStringList columns;
     QString linkFrom;
     QString linkTo;
     bool innerJoin = false;

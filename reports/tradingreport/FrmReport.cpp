@@ -262,6 +262,10 @@ bool FrmReport::CmdView_Click()
             shown = viewStock();
         else if (ReportPurpose == QLatin1String("rptDepreciation"))
             shown = viewDepreciation();
+        else if (ReportPurpose == QLatin1String("GSTReports"))
+            shown = viewGst();
+        else if (!purSaleKeyOf(ReportPurpose).designer.isEmpty())
+            shown = viewPurSale();
         else
             shown = viewFormRegister();
         busy_.reset();
@@ -459,6 +463,67 @@ bool FrmReport::jDeprecition()
 {
     // The same schedule the final accounts post their depreciation journal from.
     return Calc_Depreciation(year_, yearDate(YearStartDate), yearDate(YearEndDate));
+}
+
+bool FrmReport::viewPurSale()
+{
+    const PurSaleKey k = purSaleKeyOf(ReportPurpose);
+    ReportDesigner &d = designer(k.designer);
+    ReportBinding::setFormula(d, 6, dateFormula(DTPicker9->value()));
+    ReportBinding::setFormula(d, 7, dateFormula(DTPicker10->value()));
+
+    // The parties or items the report lists carry this workstation's mark. A party
+    // lookup is asked before the designer is touched; an item lookup after, as the
+    // report has always done (every View sets the designer again).
+    const auto choose = [&]() -> bool {
+        if (!OptPurSel->value()) {
+            markEveryRow(year_, k.markTable, SelectionMark);
+            return true;
+        }
+        RepSub = k.lookupRepSub;
+        return chooseRows(k.lookupKind);
+    };
+    if (!k.itemWise && !choose())
+        return false;
+    d.setGroupCondition(1, d.table(1).fieldReference(k.groupField));
+    ReportName = ReportPurpose;
+    d.setText(QStringLiteral("Title"), periodTitle(k.titlePrefix, DTPicker9->value(), DTPicker10->value()));
+    for (const bool itemWise : {true, false})
+        for (const QString &section : layoutSections(k.designer, itemWise))
+            d.setSectionSuppress(section, itemWise != k.itemWise);
+    d.setText(QStringLiteral("GroupCaption"), k.groupCaption);
+    if (k.designer == QLatin1String("ItemDetail"))
+        d.setText(QStringLiteral("ColumnCaption"), k.columnCaption);
+    if (k.itemWise && !choose())
+        return false;
+    d.setRecordSelectionFormula(selectionFormula(false, OptPurSel->value() ? k.markColumn : QString(), SelectionMark));
+    showKey(ReportPurpose);
+    return true;
+}
+
+bool FrmReport::viewGst()
+{
+    const GstChoice *chosen = nullptr;
+    for (const GstChoice &c : gstChoices())
+        if (find<OptionButton>(QString::fromLatin1(c.option))->value())
+            chosen = &c;
+    if (!chosen) {
+        // No option set: the viewer shows the key it had.
+        showKey(ReportName);
+        return true;
+    }
+    const QString name = QString::fromLatin1(chosen->designer);
+    // The designers of the reports whose data is not selected in this version are
+    // not there either; the viewer says so by the key.
+    if (ProgramReports::registry().hasLayout(name)) {
+        ReportDesigner &d = designer(name);
+        ReportBinding::setFormula(d, 4, dateFormula(DTPicker51->value()));
+        ReportBinding::setFormula(d, 5, dateFormula(DTPicker52->value()));
+        if (*chosen->heading)
+            d.setText(gstHeadingObject(name), QString::fromLatin1(chosen->heading));
+    }
+    showKey(QString::fromLatin1(chosen->key));
+    return true;
 }
 
 QString FrmReport::controlText(const QString &name) const

@@ -21,9 +21,10 @@ class WorkTableLock;
 // The trading report dialog: the frame of controls of the report key in
 // ReportPurpose (and RepSub), its period preset to the open year; View prepares
 // the report and shows it, and the dialog stays open for the next View. View is
-// built for the bill registers, the party-wise monthly analysis, the form-wise
-// registers, the daily account book, the stock detail and summary, Form 201 C and
-// the depreciation report; for the other keys it says so.
+// built for the GST reports, the bill registers, the party-wise monthly analysis,
+// the party-wise and item-wise purchase and sale reports, the form-wise registers,
+// the daily account book, the stock detail and summary, Form 201 C and the
+// depreciation report; for the other keys it says so.
 class FrmReport : public Form, public ReportOpener {
     Q_OBJECT
 public:
@@ -83,6 +84,8 @@ private:
     bool viewFormRegister();
     bool viewStock();
     bool viewDepreciation();
+    bool viewPurSale();
+    bool viewGst();
     // Asks for the rows of a multi-select kind: false when the operator cancelled.
     bool chooseRows(const QString &kind, const QString &query = QString());
     // The end of every View: the arrow back, the key to the viewer.

@@ -13,7 +13,7 @@ namespace {
 using V = ValuationFrame;
 
 const std::vector<ReportKey> Keys = {
-    {"GSTReports", 0, "FrameGST", "GST Reports", true, V::None, nullptr, false},
+    {"GSTReports", 0, "FrameGST", "GST Reports", true, V::None, nullptr, true},
     {"PurchaseRegister", 1, "frmPurReg", "Purchase Register", true, V::None, nullptr, true},
     {"PurchaseRegister", 2, "frmPurReg", "Sale Register", true, V::None, nullptr, true},
     {"PurchaseRegister", 7, "frmPurReg", "RCM Register", true, V::None, nullptr, true},
@@ -26,14 +26,14 @@ const std::vector<ReportKey> Keys = {
     // No workbook exists for the form-wise credit note register: its EXCEL stays hidden.
     {"CreditNoteDetail", 0, "frameForm", "Credit Note Detail", false, V::None, nullptr, true},
     {"FORM201C", 0, "FrameItemStock", "Form 201 C ", true, V::Shown, nullptr, true},
-    {"PurPartyDet", 0, "FramePurSale", "Partywise Purchase Detail", false, V::None, "Party wise", false},
-    {"PurPartySumm", 0, "FramePurSale", "Partywise Purchase Summary", false, V::None, "Party wise", false},
-    {"PurItemDet", 0, "FramePurSale", "Itemwise Purchase Detail", false, V::None, "Item wise", false},
-    {"PurItemSumm", 0, "FramePurSale", "Itemwise Purchase Summary", false, V::None, "Item wise", false},
-    {"SalePartyDet", 0, "FramePurSale", "Partywise Sale Detail", false, V::None, "Party wise", false},
-    {"SalePartySumm", 0, "FramePurSale", "Partywise Sale Summary", false, V::None, "Party wise", false},
-    {"SaleItemDet", 0, "FramePurSale", "Itemwise Sale Detail", false, V::None, "Item wise", false},
-    {"SaleItemSumm", 0, "FramePurSale", "Itemwise Sale Summary", false, V::None, "Item wise", false},
+    {"PurPartyDet", 0, "FramePurSale", "Partywise Purchase Detail", false, V::None, "Party wise", true},
+    {"PurPartySumm", 0, "FramePurSale", "Partywise Purchase Summary", false, V::None, "Party wise", true},
+    {"PurItemDet", 0, "FramePurSale", "Itemwise Purchase Detail", false, V::None, "Item wise", true},
+    {"PurItemSumm", 0, "FramePurSale", "Itemwise Purchase Summary", false, V::None, "Item wise", true},
+    {"SalePartyDet", 0, "FramePurSale", "Partywise Sale Detail", false, V::None, "Party wise", true},
+    {"SalePartySumm", 0, "FramePurSale", "Partywise Sale Summary", false, V::None, "Party wise", true},
+    {"SaleItemDet", 0, "FramePurSale", "Itemwise Sale Detail", false, V::None, "Item wise", true},
+    {"SaleItemSumm", 0, "FramePurSale", "Itemwise Sale Summary", false, V::None, "Item wise", true},
     {"ItemStkDetail", 0, "FrameItemStock", "Item Stock Detail", false, V::Hidden, nullptr, true},
     {"ItemStkDetailVal", 0, "FrameItemStock", "Item Stock Detail With Value", false, V::Shown, nullptr, true},
     {"ItemStkSumm", 0, "FrameItemStock", "Item Stock Summary", false, V::Hidden, nullptr, true},
@@ -181,6 +181,84 @@ FormRegister formRegisterOf(const QString &reportPurpose, bool detail)
     if (reportPurpose == QLatin1String("CreditNoteDetail") && detail)
         return {QStringLiteral("CreditNoteDetail"), QString(), 3, 4, 0, 0};
     return {};
+}
+
+PurSaleKey purSaleKeyOf(const QString &key)
+{
+    // What the item-wise and the party-wise layouts group, mark and caption.
+    struct Side {
+        int purchaseRepSub, saleRepSub;
+        const char *lookupKind, *markTable, *markColumn;
+        int groupField;
+        const char *groupCaption, *columnCaption;
+    };
+    static const Side ItemSide{1, 2, "ItemHelp", "ItemMaster", "itembranchstr", 6, "Item :", "Party Name"};
+    static const Side PartySide{5, 6, "PartyHelp", "Master", "Partybranchstr", 17, "Party :", "Item Desc"};
+    struct Row {
+        const char *key, *designer, *titlePrefix;
+        bool itemWise, sale;
+    };
+    static const Row Rows[] = {
+        {"PurItemDet", "ItemDetail", "Itemwise Purchase Detail Report : From Date ", true, false},
+        {"SaleItemDet", "ItemDetail", "Itemwise Sales Detail Report : From Date ", true, true},
+        {"PurPartyDet", "ItemDetail", "Partywise Purchase Detail Report : From Date ", false, false},
+        {"SalePartyDet", "ItemDetail", "Partywise Sales Detail Report : From Date ", false, true},
+        {"PurItemSumm", "ItemSummary", "Itemwise Purchase Summary Report : From Date ", true, false},
+        {"SaleItemSumm", "ItemSummary", "Itemwise Sales Summary Report : From Date ", true, true},
+        {"PurPartySumm", "ItemSummary", "Partywise Purchase Summary Report : From Date ", false, false},
+        {"SalePartySumm", "ItemSummary", "Partywise Sales Summary Report : From Date ", false, true},
+    };
+    for (const Row &r : Rows) {
+        if (key != QLatin1String(r.key))
+            continue;
+        PurSaleKey k;
+        k.designer = QString::fromLatin1(r.designer);
+        k.itemWise = r.itemWise;
+        k.titlePrefix = QString::fromLatin1(r.titlePrefix);
+        const Side &side = r.itemWise ? ItemSide : PartySide;
+        k.lookupRepSub = r.sale ? side.saleRepSub : side.purchaseRepSub;
+        k.lookupKind = QString::fromLatin1(side.lookupKind);
+        k.markTable = QString::fromLatin1(side.markTable);
+        k.markColumn = QString::fromLatin1(side.markColumn);
+        k.groupField = side.groupField;
+        k.groupCaption = QString::fromLatin1(side.groupCaption);
+        k.columnCaption = QString::fromLatin1(side.columnCaption);
+        return k;
+    }
+    return {};
+}
+
+QStringList layoutSections(const QString &designer, bool itemWise)
+{
+    const QString side = itemWise ? QStringLiteral("Item") : QStringLiteral("Party");
+    if (designer == QLatin1String("ItemDetail"))
+        return {side + QStringLiteral("GroupHeader"), side + QStringLiteral("Details")};
+    return {side + QStringLiteral("GroupFooter")};
+}
+
+const std::vector<GstChoice> &gstChoices()
+{
+    static const std::vector<GstChoice> Choices = {
+        {"OptB2B", "B2B", "", "B2B"},
+        {"OptB2CDetail", "B2CDetail", "", "B2CDetail"},
+        {"OptGST1", "GST1", "", "GST1"},
+        {"OptGSTR3b3_1", "GSTR3b3_1", "", "GSTR3b3_1"},
+        {"OptGSTR3b3_2", "GSTR3b3_2", "", "GSTR3b3_2"},
+        {"HSNSale", "HSNSale1", "Sales", "HSNSale"},
+        {"HSNPur", "HSNSale1", "Purchase", "HSNPur"},
+        {"OptGSTR2", "GSTR2B2B", "", "GSTR2B2B"},
+        {"OptPurchase1", "OtwrdTxSupply", "Inward Supplies Details", "InwardPurchase"},
+        {"OptSale1", "OtwrdTxSupply", "Outward Supplies Details", "OutwardSales"},
+        {"Opt4AB", "GSTR4AB", "4. A & B. Inward Supplies Received From Register Suppliers", "GSTR4AB"},
+        {"Opt4C", "GSTR4AB", "4. A & B. Inward Supplies Received From unRegister Suppliers", "GSTR4AB"},
+        {"Opt4Summ", "GSTR4Summary", "", "GSTR4Summary"},
+    };
+    return Choices;
+}
+
+QString gstHeadingObject(const QString &designer)
+{
+    return designer == QLatin1String("HSNSale1") ? QStringLiteral("ReportKind") : QStringLiteral("Heading");
 }
 
 }  // namespace FrmReportRules

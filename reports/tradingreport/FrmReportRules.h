@@ -118,4 +118,39 @@ struct StockReport {
 };
 StockReport stockReportOf(const QString &reportPurpose);
 
+// ---- The party-wise and item-wise purchase and sale reports -----------------------
+//
+// Each key's designer (ItemDetail or ItemSummary) is turned into an item-wise or a
+// party-wise report by its grouping, title, captions and shown sections.
+struct PurSaleKey {
+    QString designer;       // empty for a key that is not one of the eight
+    bool itemWise = false;
+    QString titlePrefix;
+    int lookupRepSub = 0;   // RepSub for the lookup: 1/2 items of purchases/sales, 5/6 their parties
+    QString lookupKind;     // "ItemHelp" or "PartyHelp"
+    QString markTable;      // what All marks: "ItemMaster" or "Master"
+    QString markColumn;     // the selection formula's mark column
+    int groupField = 0;     // group 1's field of the first table: 6 itemauto, 17 PartyAuto
+    QString groupCaption;   // "Item :" or "Party :"
+    QString columnCaption;  // "Party Name" or "Item Desc" (ItemDetail only)
+};
+PurSaleKey purSaleKeyOf(const QString &key);
+// The sections of the item-wise or the party-wise layout of a designer; a
+// layout's are shown for its keys and suppressed for the others.
+QStringList layoutSections(const QString &designer, bool itemWise);
+
+// ---- The GST reports -------------------------------------------------------------
+
+// One option of the GST frame: its designer, the heading View writes (empty where
+// the designer has none) and the key the viewer binds.
+struct GstChoice {
+    const char *option;
+    const char *designer;
+    const char *heading;
+    const char *key;
+};
+const std::vector<GstChoice> &gstChoices();
+// The name of the designer's heading text object.
+QString gstHeadingObject(const QString &designer);
+
 }  // namespace FrmReportRules

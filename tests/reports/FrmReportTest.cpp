@@ -38,9 +38,10 @@ TEST(FrmReportRulesTest, TheKeysWhoseViewIsBuilt)
 {
     for (const char *key : {"Rojmel", "PurchaseRegister", "PartywiseMonthlyReport", "Sale201ARegister",
                             "Purchase201ARegister", "CreditNoteDetail", "rptDepreciation", "ItemStkDetail",
-                            "ItemStkDetailVal", "ItemStkSumm", "ItemStkSummVal", "FORM201C"})
+                            "ItemStkDetailVal", "ItemStkSumm", "ItemStkSummVal", "FORM201C", "GSTReports",
+                            "PurPartyDet", "SaleItemSumm"})
         EXPECT_TRUE(keyBuilt(QString::fromLatin1(key))) << key;
-    for (const char *key : {"GSTReports", "PurPartyDet", ""})
+    for (const char *key : {""})
         EXPECT_FALSE(keyBuilt(QString::fromLatin1(key))) << key;
     const KeyLayout day = layoutOf(QStringLiteral("Rojmel"));
     EXPECT_EQ(day.frame, QStringLiteral("FrameRojmel"));
@@ -221,15 +222,4 @@ TEST_F(FrmReportTest, TheDayBookClosesAtTheCashLedgersBalance)
     for (const char *t : {"Shree Ganesh Traders", "DAILY ACCOUNT BOOK", "From Date : 01/04/2024 To Date : 31/03/2025",
                           "Opening Cash", "Closing Cash", "800.00 Dr"})
         EXPECT_TRUE(pdfText.contains(QString::fromLatin1(t))) << t << "\n" << pdfText.toStdString();
-}
-
-// The dialog opens on a key whose report is not in this version; its View says so.
-TEST_F(FrmReportTest, AKeyNotYetBuiltSaysSo)
-{
-    ReportPurpose = QStringLiteral("GSTReports");
-    FrmReport w(Conn, MainConn);
-    EXPECT_FALSE(w.FrameGST->isHidden());
-    EXPECT_FALSE(w.CmdView_Click());
-    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("\"GST Reports\" is not in this version of Velmor.")});
-    EXPECT_TRUE(keys.isEmpty());
 }

@@ -365,6 +365,7 @@ TEST(ReportLayoutFile, FaultsNameTheFileAndThePlace)
          "report.sections[0].objects[0]"},
         {"{\"name\": \"X\", \"tables\": [{\"name\": \"T\", \"query\": \"select 1\"}]}", "query and its connection go together"},
         {"{\"name\": \"X\", \"page\": {\"size\": \"B7\"}}", "unknown page size B7"},
+        {"{\"name\": \"X\", \"tables\": [{\"name\": \"T\", \"columns\": [\"a\", 2]}]}", "report.tables[0].columns[1]"},
     };
     for (const Case &c : cases) {
         try {
@@ -375,6 +376,22 @@ TEST(ReportLayoutFile, FaultsNameTheFileAndThePlace)
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says))) << e.message().toStdString();
         }
     }
+}
+
+// A group set by a column's position before the rows are handed over: the columns
+// the layout declares for them; once rows are there, the rows' own.
+TEST(ReportLayoutFile, DeclaredColumnsServeAGroupBeforeTheRows)
+{
+    ReportDesigner d(ReportLayout::fromJson(R"({"name": "X", "tables": [{"name": "Command", "columns": ["id", "party"]}],
+                                                "groups": [{"condition": "{Command.id}"}], "sections": []})",
+                                            QStringLiteral("X.json")),
+                     {});
+    EXPECT_EQ(d.table(1).fieldReference(2), QStringLiteral("{Command.party}"));
+    EXPECT_EQ(d.table(1).fieldReference(3), QString());
+    d.setGroupCondition(1, d.table(1).fieldReference(2));
+    EXPECT_EQ(d.groupCondition(1), QStringLiteral("{Command.party}"));
+    d.table(1).setDataSource(tableOf({"id", "item"}, {{num("1"), text("Rice")}}));
+    EXPECT_EQ(d.table(1).fieldReference(2), QStringLiteral("{Command.item}"));
 }
 
 // A table that reads its own rows: the rows are kept between showings until the

@@ -10,11 +10,9 @@
 #include "reports/ReportKeys.h"
 #include "reports/ReportOpener.h"
 #include "reports/TradingRegisterBindings.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
-
-#include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -263,15 +261,7 @@ TEST_F(TradingRegisterBindingsTest, TheSaleRegisterPrinted)
     const ReportDocument doc = d->compose();
     const QString stem = WidgetDriver::artifactsFolder() + QStringLiteral("/sale-register");
     ReportRenderer::writePdf(doc, stem + QStringLiteral(".pdf"));
-    QProcess picture;
-    picture.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                               QStringLiteral("-singlefile"), stem + QStringLiteral(".pdf"), stem});
-    picture.waitForFinished(30000);
-    EXPECT_TRUE(QFile::exists(stem + QStringLiteral(".png")));
-    QProcess pdf;
-    pdf.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), stem + QStringLiteral(".pdf"), QStringLiteral("-")});
-    pdf.waitForFinished(30000);
-    const QString text = QString::fromUtf8(pdf.readAllStandardOutput()).simplified();
+    const QString text = PdfText::pictureAndText(stem);
     for (const char *t : {"Shree Ganesh Traders", "Sale Register From Date : 01/04/2024 To Date : 31/03/2025",
                           "S1 01/04/2024 Mehta Stores 100.00 9.00 9.00 0.00 3.00 5.00 126.00",
                           "S2 15/06/2024 Patel Depot 200.00 0.00 0.00 36.00 0.00 0.00 236.00",

@@ -21,6 +21,9 @@
 #include "tests/support/Workstation.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -107,6 +110,23 @@ protected:
     QStringList offered;
     QStringList pick;
     bool cancelLookup = false;
+
+    // As the operator does it: a click on the control.
+    static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2)); }
+    // Items 1 to 3, and bills whose lines name them: purchases from Mehta Stores,
+    // sales to the sale ledger's party.
+    void itemsAndBills()
+    {
+        MainConn.execute(QStringLiteral("delete from ItemMaster"));
+        MainConn.execute(QStringLiteral("insert into ItemMaster (Autotrno, ItemCode, ItemDesc, branchstr) values "
+                                        "(1, 'I1', 'Rice', NULL), (2, 'I2', 'Wheat', 'B'), (3, 'I3', 'Salt', 'A')"));
+        MainConn.execute(QStringLiteral("insert into Pur_Mast (Autotrno, BillNo, BillDate, PartyAuto, AcAuto) values "
+                                        "(1, 'P1', '2024-05-01', 3, 2)"));
+        MainConn.execute(QStringLiteral("insert into Pur_Sub (MainAuto, ItemAuto) values (1, 1)"));
+        MainConn.execute(QStringLiteral("insert into Inv_Mast (Autotrno, BillNo, BillDate, PartyAuto, AcAuto) values "
+                                        "(1, 'S1', '2024-05-01', 5, 1)"));
+        MainConn.execute(QStringLiteral("insert into Inv_Sub (MainAuto, ItemAuto) values (1, 2)"));
+    }
 };
 
 // Every menu entry's key: its frame alone, its caption, its buttons and options,
@@ -417,4 +437,170 @@ TEST_F(TradingReportDialogTest, AFailingViewLeavesTheDialogUsable)
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->CmdView_Click());
     EXPECT_EQ(keys, QStringList{QStringLiteral("PurchaseRegister")});
+}
+
+// Item-wise with All: every item marked, the period in fields 6 and 7, the designer
+// grouped on the item and captioned for it, the bare period formula.
+TEST_F(TradingReportDialogTest, AnItemWiseDetailWithAll)
+{
+    itemsAndBills();
+    auto w = open("SaleItemDet");
+    w->show();
+    click(w->CmdView);
+    EXPECT_EQ(keys, QStringList{QStringLiteral("SaleItemDet")});
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(marks("ItemMaster"), (QStringList{"A", "BA", "A"}));
+    ReportDesigner &d = registry().designer(QStringLiteral("ItemDetail"));
+    EXPECT_EQ(d.formulaField(6).text(), QStringLiteral("Date(2024,4,1)"));
+    EXPECT_EQ(d.formulaField(7).text(), QStringLiteral("Date(2025,3,31)"));
+    EXPECT_EQ(d.groupCondition(1), QStringLiteral("{Command.itemauto}"));
+    EXPECT_EQ(d.objectText(QStringLiteral("GroupCaption")), QStringLiteral("Item :"));
+    EXPECT_EQ(d.objectText(QStringLiteral("ColumnCaption")), QStringLiteral("Party Name"));
+    EXPECT_EQ(d.objectText(QStringLiteral("Title")),
+              QStringLiteral("Itemwise Sales Detail Report : From Date 01/04/2024 To Date : 31/03/2025"));
+    EXPECT_EQ(d.recordSelectionFormula(), QStringLiteral("({command.BillDate} >= {@Date1} and {command.BillDate} <= {@Date2})"));
+}
+
+// Party-wise with Selected: the lookup lists the parties of purchase bills under
+// RepSub 5, and the formula keeps the marked parties.
+TEST_F(TradingReportDialogTest, APartyWiseSummaryWithSelected)
+{
+    itemsAndBills();
+    auto w = open("PurPartySumm");
+    w->show();
+    click(w->OptPurSel);
+    ASSERT_TRUE(w->OptPurSel->value());
+    pick = {QStringLiteral("3")};
+    click(w->CmdView);
+    EXPECT_EQ(RepSub, 5);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, QStringLiteral("PartyHelp"));
+    EXPECT_EQ(offered, QStringList{QStringLiteral("3")});
+    EXPECT_EQ(marks("Master"), (QStringList{"B", "B", "A", "<null>", "<null>"}));
+    ReportDesigner &d = registry().designer(QStringLiteral("ItemSummary"));
+    EXPECT_TRUE(d.recordSelectionFormula().endsWith(QStringLiteral(" and 'A' in {Command.Partybranchstr}")))
+        << d.recordSelectionFormula().toStdString();
+    EXPECT_EQ(d.groupCondition(1), QStringLiteral("{Command.PartyAuto}"));
+    EXPECT_EQ(d.objectText(QStringLiteral("GroupCaption")), QStringLiteral("Party :"));
+    EXPECT_EQ(keys, QStringList{QStringLiteral("PurPartySumm")});
+
+    // A workstation's mark that is a quote reaches the formula as a quoted text, and
+    // the report composes over the bills of the party it marked.
+    SelectionMark = QStringLiteral("'");
+    bindReports = true;
+    click(w->CmdView);
+    EXPECT_TRUE(d.recordSelectionFormula().endsWith(QStringLiteral(" and '''' in {Command.Partybranchstr}")))
+        << d.recordSelectionFormula().toStdString();
+    const QString text = d.compose().pageTexts(0).join(u'|');
+    EXPECT_TRUE(text.contains(QStringLiteral("Mehta Stores"))) << text.toStdString();
+}
+
+// Two entries one after the other on the shared designer: the party-wise view shows
+// the party sections alone and groups on the party.
+TEST_F(TradingReportDialogTest, AnItemWiseThenAPartyWiseDetail)
+{
+    itemsAndBills();
+    const QStringList itemSections{"ItemGroupHeader", "ItemDetails"}, partySections{"PartyGroupHeader", "PartyDetails"};
+    {
+        auto w = open("PurItemDet");
+        w->show();
+        click(w->CmdView);
+    }
+    ReportDesigner &d = registry().designer(QStringLiteral("ItemDetail"));
+    for (const QString &s : itemSections)
+        EXPECT_FALSE(d.sectionSuppressed(s)) << s.toStdString();
+    {
+        auto w = open("PurPartyDet");
+        w->show();
+        click(w->CmdView);
+    }
+    for (const QString &s : itemSections)
+        EXPECT_TRUE(d.sectionSuppressed(s)) << s.toStdString();
+    for (const QString &s : partySections)
+        EXPECT_FALSE(d.sectionSuppressed(s)) << s.toStdString();
+    EXPECT_EQ(d.groupCondition(1), QStringLiteral("{Command.PartyAuto}"));
+    EXPECT_EQ(d.objectText(QStringLiteral("ColumnCaption")), QStringLiteral("Item Desc"));
+    EXPECT_EQ(keys, (QStringList{"PurItemDet", "PurPartyDet"}));
+
+    auto w = open("SalePartyDet");
+    w->DTPicker9->setValue(QDate(2017, 4, 1));
+    w->DTPicker10->setValue(QDate(2018, 3, 31));
+    w->show();
+    click(w->CmdView);
+    EXPECT_EQ(d.objectText(QStringLiteral("Title")),
+              QStringLiteral("Partywise Sales Detail Report : From Date 01/04/2017 To Date : 31/03/2018"));
+    EXPECT_EQ(d.formulaField(6).text(), QStringLiteral("Date(2017,4,1)"));
+}
+
+// A cancelled item lookup: no report, the operator back at the dialog.
+TEST_F(TradingReportDialogTest, ACancelledItemLookupShowsNoReport)
+{
+    itemsAndBills();
+    auto w = open("SaleItemDet");
+    w->show();
+    click(w->OptPurSel);
+    cancelLookup = true;
+    EXPECT_FALSE(w->CmdView_Click());
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, QStringLiteral("ItemHelp"));
+    EXPECT_EQ(RepSub, 2);
+    EXPECT_TRUE(keys.isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(w->isVisible());
+}
+
+// The GST frame viewed at once: B2B over the whole year, bound to the documents.
+TEST_F(TradingReportDialogTest, TheGstReportsViewedAtOnce)
+{
+    bindReports = true;
+    auto w = open("GSTReports");
+    w->show();
+    click(w->CmdView);
+    EXPECT_EQ(keys, QStringList{QStringLiteral("B2B")});
+    ReportDesigner &d = registry().designer(QStringLiteral("B2B"));
+    EXPECT_EQ(d.formulaField(4).text(), QStringLiteral("Date(2024,4,1)"));
+    EXPECT_EQ(d.formulaField(5).text(), QStringLiteral("Date(2025,3,31)"));
+    EXPECT_EQ(d.formulaField(3).text(), QStringLiteral("'GSTIN: ") + CompGstin + u'\'');
+}
+
+// The choices that share a designer write its heading; the key tells the viewer which
+// data to select. The GSTR-4 designer is one of a later version: a layout of the
+// test's own stands in for it.
+TEST_F(TradingReportDialogTest, TheGstChoicesThatShareADesigner)
+{
+    auto w = open("GSTReports");
+    w->show();
+    click(w->HSNPur);
+    click(w->CmdView);
+    ReportDesigner &hsn = registry().designer(QStringLiteral("HSNSale1"));
+    EXPECT_EQ(hsn.objectText(QStringLiteral("ReportKind")), QStringLiteral("Purchase"));
+    click(w->HSNSale);
+    click(w->CmdView);
+    EXPECT_EQ(hsn.objectText(QStringLiteral("ReportKind")), QStringLiteral("Sales"));
+    EXPECT_EQ(keys, (QStringList{"HSNPur", "HSNSale"}));
+
+    // Without its designer, the key still reaches the viewer, which says it has no report.
+    click(w->Opt4C);
+    click(w->CmdView);
+    EXPECT_EQ(keys.last(), QStringLiteral("GSTR4AB"));
+    EXPECT_FALSE(ReportKeys::hasBinding(QStringLiteral("GSTR4AB")));
+
+    QTemporaryDir folder;
+    QFile layout(folder.filePath(QStringLiteral("GSTR4AB.json")));
+    ASSERT_TRUE(layout.open(QIODevice::WriteOnly));
+    layout.write(R"({"name": "GSTR4AB", "tables": [{"name": "Command"}],
+        "formulas": [{"name": "a", "text": "''"}, {"name": "b", "text": "''"}, {"name": "c", "text": "''"},
+                     {"name": "d", "text": "''"}, {"name": "e", "text": "''"}],
+        "sections": [{"name": "PageHeaderSection1", "kind": "pageHeader", "height": 6,
+                      "objects": [{"kind": "text", "name": "Heading", "text": "", "rect": [0, 0, 180, 5]}]}]})");
+    layout.close();
+    const QString builtIn = registry().layoutFolder();
+    registry().setLayoutFolder(folder.path());
+    click(w->CmdView);
+    registry().setLayoutFolder(builtIn);
+    ReportDesigner &gstr4 = registry().designer(QStringLiteral("GSTR4AB"));
+    EXPECT_EQ(gstr4.objectText(QStringLiteral("Heading")),
+              QStringLiteral("4. A & B. Inward Supplies Received From unRegister Suppliers"));
+    EXPECT_EQ(gstr4.formulaField(5).text(), QStringLiteral("Date(2025,3,31)"));
+    EXPECT_EQ(keys.last(), QStringLiteral("GSTR4AB"));
 }

@@ -608,8 +608,9 @@ TEST_F(MainWindowTest, TradingReportEntriesOpenTheDialog)
     const Case cases[] = {
         {"mnuPurReg", "Purchase Register", true},
         {"mnuCreditNoteRegister", "Credit Note Register", true},
-        {"mnuGSTReports", "GST Reports", false},
-        {"mnuPurPartyDet", "Partywise Purchase Detail", false},
+        {"mnuGSTReports", "GST Reports", true},
+        {"mnuPurPartyDet", "Partywise Purchase Detail", true},
+        {"mnustockdetQty", "Item Stock Detail", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.entry);

@@ -1,0 +1,241 @@
+#include "GstReportBindings.h"
+
+#include "common/Globals.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ReportRegistry.h"
+#include "reports/FormulaTexts.h"
+#include "reports/ReportBinding.h"
+#include "reports/ReportOpener.h"
+
+#include <utility>
+#include <vector>
+
+namespace GstReportBindings {
+
+namespace {
+
+QString sqlDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// A select up to its from-date literal, and what follows its to-date literal.
+using Piece = std::pair<const char *, const char *>;
+
+// The head, then each select over the period: the from date, "' and Billdate <= '",
+// the to date and the select's tail.
+QString joined(const char *head, const std::vector<Piece> &pieces, const QDate &from, const QDate &to)
+{
+    QString sql = QString::fromLatin1(head);
+    for (const Piece &p : pieces)
+        sql += QString::fromLatin1(p.first) + sqlDate(from) + QStringLiteral("' and Billdate <= '") + sqlDate(to)
+               + QString::fromLatin1(p.second);
+    return sql;
+}
+
+// GST sales invoices, one row per invoice and GST rate: the invoice's value on each
+// of its rates' rows, the taxable value and cess of that rate's lines. TranMode
+// follows: 1 to registered buyers, 0 to the others.
+#define INVOICE_ROWS                                                                                                   \
+    "INV_MAST.NETAMOUNT,DeliveryAt,'N' as ReverseCharge,'Regular' as InvoiceType,' ' as ECommerceGSTIN,INV_SUB.taxper," \
+    "Sum(TaxableAmt) as TaxableAmt,Sum(INV_SUB.TaxAmt4 + INV_SUB.TaxAmt5) AS CessAmount FROM INV_MAST INNER JOIN "     \
+    "INV_SUB ON INV_SUB.MAINAUTO=INV_MAST.AUTOTRNO INNER JOIN MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO "           \
+    "  Where INV_SUB.TaxPer <>0 And EntryMode=1 and BillType <> 3 and TranMode="
+
+QString b2b(const QDate &from, const QDate &to)
+{
+    // The unregistered-dealer purchases come in as reverse-charge rows, one per bill
+    // at the bill's rate: a row per line would repeat the bill's amount.
+    return joined(" select * from ( ",
+                  {{" SELECT billtype,MASTER.GSTNO,BILLNO,BILLDATE," INVOICE_ROWS "1 and billdate >= '",
+                    "' group by Inv_Mast.Autotrno,INV_SUB.TaxPer union all"},
+                   {"   SELECT Billtype,master.GSTNO,BILLNO,BILLDATE,purmast.AMOUNT,tostation,'Y' as ReverseCharge,"
+                    "'Regular' as InvoiceType,' ' as ECommerceGSTIN,purmast.taxper,purmast.Amount as TaxableAmt,0 AS "
+                    "CessAmount FROM purMast INNER JOIN pursub ON pursub.MAINAUTO=purmast.AUTOTRNO INNER JOIN MASTER ON "
+                    "MASTER.AUTOTRNO=purmast.PARTYAUTO   Where purmast.TaxPer <>0 And BillType <> 3  and billdate >= '",
+                    "' group by purmast.Autotrno )  as a  order by BillDate,BillNo"}},
+                  from, to);
+}
+
+QString b2cDetail(const QDate &from, const QDate &to)
+{
+    return joined(" select * from ( ",
+                  {{" SELECT master.ac_name,Consignee,billtype,MASTER.GSTNO,BILLNO,BILLDATE," INVOICE_ROWS
+                    "0 and billdate >= '",
+                    "' group by Inv_Mast.Autotrno,INV_SUB.TaxPer )  as a  order by BillDate,BillNo"}},
+                  from, to);
+}
+
+#undef INVOICE_ROWS
+
+// The HSN summary of a side's GST lines: one row per HSN code, unit and rate, as
+// every HSN summary of the returns is kept; by code alone a row would print one
+// line's rate over amounts of several and add quantities of different units.
+QString hsn(bool sale, const QDate &from, const QDate &to)
+{
+    const QString head = sale ? QStringLiteral("Inv_Sub") : QStringLiteral("Pur_Sub");
+    const QString mast = sale ? QStringLiteral("Inv_Mast") : QStringLiteral("Pur_Mast");
+    return QStringLiteral("select %1.TaxPer, HSNNo,'' as description,UnitMast.Name,%1.itemAuto,Sum(%1.Qty) as Qty,"
+                          "Sum(%1.TaxableAmt) as GrossAmt,Sum(%1.TaxAmt1) as TaxAmt1,Sum(%1.TaxAmt2) as TaxAmt2,"
+                          "Sum(%1.TaxAmt3) as TaxAmt3,Sum(%1.TaxAmt4 + %1.TaxAmt5)  as TaxAmt6,Sum(%1.NetAmount) as NetAmount "
+                          " from %1 inner join ItemMaster on ItemMaster.Autotrno=%1.ItemAuto inner join UnitMast on "
+                          "ItemMaster.UnitAuto  = UnitMast.Autotrno inner join %2 on %2.Autotrno=%1.MainAuto  "
+                          " Where EntryMode=1 and Billdate >= '")
+               .arg(head, mast)
+           + sqlDate(from) + QStringLiteral("' and Billdate <= '") + sqlDate(to)
+           + QStringLiteral("' group by HSNNo,UnitMast.Autotrno,%1.TaxPer order by HSNNo,UnitMast.Name,%1.TaxPer ").arg(head);
+}
+
+// The rate summary: a group of rows per kind of document, each label in turn.
+#define LINE_SUMS(T)                                                                                                   \
+    "TAXPER,SUM(" T "_SUB.TAXABLEAMT) AS TAXABLEAMT,SUM(" T "_SUB.TAXAMT3) AS TAXAMT3,SUM(" T "_SUB.TAXAMT1) AS "     \
+    "TAXAMT1,SUM(" T "_SUB.TAXAMT2) AS TAXAMT2,SUM(" T "_SUB.TAXAMT4 + " T "_SUB.TAXAMT5) AS  CESSAMOUNT FROM " T     \
+    "_MAST INNER JOIN " T "_SUB ON " T "_MAST.AUTOTRNO=" T "_SUB.MAINAUTO WHERE ENTRYMODE=1 AND "
+#define RCM_SUMS                                                                                                       \
+    "TAXPER,SUM(purmast.amount) AS TAXABLEAMT,SUM(purmast.TAXAMT3) AS TAXAMT3,SUM(purmast.TAXAMT1) AS TAXAMT1,"        \
+    "SUM(purmast.TAXAMT2) AS TAXAMT2,0 AS  CESSAMOUNT FROM purmast WHERE "
+
+QString gst1(const QDate &from, const QDate &to)
+{
+    return joined("",
+                  {{" SELECT 'INTRA SALE'        AS ENTRYTYPE," LINE_SUMS("INV") "BILLTYPE=1 AND TAXPER>0 And Billdate >= '",
+                    "' GROUP BY TAXAUTO, TaxPer4 UNION ALL  "},
+                   {" SELECT 'INTER SALE' AS ENTRYTYPE," LINE_SUMS("INV") "BILLTYPE=2 AND TAXPER>0 And Billdate >= '",
+                    "' GROUP BY TAXAUTO, TaxPer4 UNION ALL  "},
+                   {" SELECT 'FREE SALE' AS ENTRYTYPE," LINE_SUMS("INV") "BILLTYPE=3 AND TAXPER=0 And Billdate >= '",
+                    "' GROUP BY TAXAUTO UNION ALL "},
+                   {" SELECT 'INWARD GOODS Tax'  AS ENTRYTYPE," LINE_SUMS("PUR") "TAXPER>0 And Billdate >= '",
+                    "' GROUP BY TAXAUTO, TaxPer4 UNION ALL  "},
+                   {" SELECT 'INWARD GOODS Free' AS ENTRYTYPE," LINE_SUMS("PUR") "TAXPER=0 And Billdate >= '",
+                    "' GROUP BY TAXAUTO UNION ALL  "},
+                   {" SELECT 'RCM With Tax ' AS ENTRYTYPE," RCM_SUMS "BILLTYPE<>3 And Billdate >= '",
+                    "' GROUP BY TAXAUTO union all  "},
+                   {" SELECT 'RCM exempted' AS ENTRYTYPE," RCM_SUMS "BILLTYPE=3 And Billdate >= '",
+                    "'GROUP BY TAXAUTO UNION ALL"},
+                   {" SELECT 'PURCHASE RETURN' AS ENTRYTYPE," LINE_SUMS("DB") "TAXPER>0 And Billdate >= '",
+                    "' GROUP BY TAXAUTO UNION ALL  "},
+                   {" SELECT 'SALES RETURN' AS ENTRYTYPE," LINE_SUMS("CR") "TAXPER>0 And Billdate >= '",
+                    "' GROUP BY TAXAUTO "}},
+                  from, to);
+}
+
+#undef LINE_SUMS
+#undef RCM_SUMS
+
+// Signed line sums of the GSTR-3B: sales and purchases add, their returns take off.
+#define SIGNED_SUMS(S, T)                                                                                              \
+    S "SUM(" T "_SUB.TaxableAmt) AS TAXABLEAMT," S "SUM(" T "_SUB.TAXAMT3) AS TAXAMT3," S "SUM(" T "_SUB.TAXAMT1) AS "  \
+    "TAXAMT1," S "SUM(" T "_SUB.TAXAMT2) AS TAXAMT2," S "SUM( " T "_SUB.TAXAMT4 + " T "_SUB.TAXAMT5) AS  CESSAMOUNT " \
+    "FROM " T "_MAST INNER JOIN " T "_SUB ON " T "_MAST.AUTOTRNO=" T "_SUB.MAINAUTO WHERE ENTRYMODE=1 AND BILLTYPE<>3 " \
+    "AND TAXPER>0 And Billdate >= '"
+#define OUTWARD "'(a) Outward taxable supplies (other than zero rated, nil rated and exempted)' AS ENTRYTYPE,"
+
+QString gstr3b31(const QDate &from, const QDate &to)
+{
+    return joined("Select flg,EntryType,Sum(TaxableAmt) as TaxableAmt,Sum(TaxAmt3) as TaxAmt3,Sum(TaxAmt1) as TaxAmt1,"
+                  "Sum(TaxAmt2) as TaxAmt2,Sum(CessAmount) as CessAmount from ( ",
+                  {{" SELECT 1 as Flg," OUTWARD SIGNED_SUMS("", "INV"), "'  UNION ALL  "},
+                   {" SELECT 1," OUTWARD SIGNED_SUMS("-1 * ", "CR"), "'  UNION ALL  "},
+                   {" SELECT 1,'(b) Outward taxable supplies (zero rated )' AS ENTRYTYPE,0 AS TAXABLEAMT,0 AS TAXAMT3,0 AS "
+                    "TAXAMT1,0 AS TAXAMT2,0 AS CESS FROM INV_MAST WHERE ENTRYMODE=3 And Billdate >= '",
+                    "'  UNION ALL  "},
+                   {" SELECT 1,'(c) Other outward supplies (Nil rated, exempted)' AS ENTRYTYPE,SUM(inv_mast.Amount) AS "
+                    "TAXABLEAMT,0 AS TAXAMT3,0 AS TAXAMT1,0 AS TAXAMT2,0 AS CESS FROM INV_MAST WHERE ENTRYMODE=1 AND "
+                    "BILLTYPE=3 And Billdate >= '",
+                    "'  UNION ALL "},
+                   {" SELECT 1,'(d) Inward supplies (liable to reverse charge)' AS ENTRYTYPE,SUM(PurMast.Amount) AS "
+                    "TAXABLEAMT,SUM(PurMast.TAXAMT3) AS TAXAMT3,SUM(PurMast.TAXAMT1) AS TAXAMT1,SUM(PurMast.TAXAMT2) AS "
+                    "TAXAMT2,0 AS CESS FROM PURMAST  Where  Billdate >= '",
+                    "' UNION ALL "},
+                   {" SELECT 1,'(e) Non-GST outward supplies' AS ENTRYTYPE,0 AS TAXABLEAMT,0 AS TAXAMT3,0 AS TAXAMT1,0 AS "
+                    "TAXAMT2,0 AS CESS FROM INV_MAST WHERE ENTRYMODE=3 And Billdate >= '",
+                    "' Union all"},
+                   {" SELECT 2,'All Other ITC' AS ENTRYTYPE," SIGNED_SUMS("", "PUR"), "'  UNION ALL  "},
+                   {" SELECT 2,'All Other ITC' AS ENTRYTYPE," SIGNED_SUMS("-1 * ", "DB"), "' )as a group by EntryType "}},
+                  from, to);
+}
+
+#undef SIGNED_SUMS
+#undef OUTWARD
+
+QString gstr3b32(const QDate &from, const QDate &to)
+{
+    return joined("",
+                  {{"SELECT 'Supplies made to Unregistered Persons' AS REGISTRATIONTYPE,DELIVERYAT,SUM(INV_MAST.AMOUNT) AS "
+                    "TaxableAmt,SUM(INV_MAST.TAXAMT3) as TAXAMT3 FROM INV_MAST  INNER JOIN MASTER ON "
+                    "MASTER.AUTOTRNO=INV_MAST.PARTYAUTO WHERE ENTRYMODE=1 AND BILLTYPE=2 AND REGISTRATIONTYPE=3  And "
+                    "Billdate >= '",
+                    "' GROUP BY DELIVERYAT UNION ALL "},
+                   {" SELECT 'Supplies made to Composition Taxable Persons' AS REGISTRATIONTYPE,DELIVERYAT,"
+                    "SUM(INV_MAST.AMOUNT),SUM(INV_MAST.TAXAMT3) FROM INV_MAST  INNER JOIN MASTER ON "
+                    "MASTER.AUTOTRNO=INV_MAST.PARTYAUTO WHERE ENTRYMODE=1 AND BILLTYPE=2 AND REGISTRATIONTYPE=1 And "
+                    "Billdate >= '",
+                    "' GROUP BY DELIVERYAT UNION ALL "},
+                   {" SELECT 'Supplies made to UIN holders' AS REGISTRATIONTYPE,DELIVERYAT,SUM(INV_MAST.AMOUNT),"
+                    "SUM(INV_MAST.TAXAMT3) FROM INV_MAST  INNER JOIN MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO WHERE "
+                    "ENTRYMODE=1 AND BILLTYPE=2 AND REGISTRATIONTYPE=0 And Billdate >= '",
+                    "' GROUP BY DELIVERYAT "}},
+                  from, to);
+}
+
+// The GST-frame binding: the designer logged on, its first table fed with the key's
+// rows over the period of the dialog's pickers, the company lines with the GSTIN.
+ReportDesigner &bindGst(ReportRegistry &registry, const ReportOpener &opener, const QString &key, const QString &designer)
+{
+    ReportDesigner &d = registry.designer(designer);
+    ReportBinding::logOn(d);
+    const QString sql = query(key, opener.controlDate(QStringLiteral("DTPicker51")),
+                              opener.controlDate(QStringLiteral("DTPicker52")));
+    d.table(1).setDataSource(opener.yearConnection().openRecordset(sql));
+    ReportBinding::setFormula(d, 1, FormulaTexts::quoted(CompName));
+    ReportBinding::setFormula(d, 2, FormulaTexts::quoted(CompAddress1));
+    ReportBinding::setFormula(d, 3, FormulaTexts::quoted(QStringLiteral("GSTIN: ") + CompGstin));
+    d.discardSavedData();
+    return d;
+}
+
+}  // namespace
+
+QString query(const QString &key, const QDate &from, const QDate &to)
+{
+    if (key == QLatin1String("B2B"))
+        return b2b(from, to);
+    if (key == QLatin1String("B2CDetail"))
+        return b2cDetail(from, to);
+    if (key == QLatin1String("HSNSale"))
+        return hsn(true, from, to);
+    if (key == QLatin1String("HSNPur"))
+        return hsn(false, from, to);
+    if (key == QLatin1String("GST1"))
+        return gst1(from, to);
+    if (key == QLatin1String("GSTR3b3_1"))
+        return gstr3b31(from, to);
+    if (key == QLatin1String("GSTR3b3_2"))
+        return gstr3b32(from, to);
+    return QString();
+}
+
+ReportDesigner &bindB2B(ReportRegistry &r, const ReportOpener &o) { return bindGst(r, o, QStringLiteral("B2B"), QStringLiteral("B2B")); }
+ReportDesigner &bindB2CDetail(ReportRegistry &r, const ReportOpener &o)
+{
+    return bindGst(r, o, QStringLiteral("B2CDetail"), QStringLiteral("B2CDetail"));
+}
+ReportDesigner &bindHSNSale(ReportRegistry &r, const ReportOpener &o)
+{
+    return bindGst(r, o, QStringLiteral("HSNSale"), QStringLiteral("HSNSale1"));
+}
+ReportDesigner &bindHSNPur(ReportRegistry &r, const ReportOpener &o)
+{
+    return bindGst(r, o, QStringLiteral("HSNPur"), QStringLiteral("HSNSale1"));
+}
+ReportDesigner &bindGST1(ReportRegistry &r, const ReportOpener &o) { return bindGst(r, o, QStringLiteral("GST1"), QStringLiteral("GST1")); }
+ReportDesigner &bindGSTR3b3_1(ReportRegistry &r, const ReportOpener &o)
+{
+    return bindGst(r, o, QStringLiteral("GSTR3b3_1"), QStringLiteral("GSTR3b3_1"));
+}
+ReportDesigner &bindGSTR3b3_2(ReportRegistry &r, const ReportOpener &o)
+{
+    return bindGst(r, o, QStringLiteral("GSTR3b3_2"), QStringLiteral("GSTR3b3_2"));
+}
+
+}  // namespace GstReportBindings

@@ -1,0 +1,24 @@
+#include "PdfText.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace PdfText {
+
+QString pictureAndText(const QString &stem)
+{
+    const QString pdf = stem + QStringLiteral(".pdf");
+    QProcess picture;
+    picture.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-singlefile"), pdf, stem});
+    picture.waitForFinished(30000);
+    EXPECT_TRUE(QFile::exists(stem + QStringLiteral(".png"))) << stem.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput()).simplified();
+}
+
+}  // namespace PdfText

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// A printed report looked at as a reviewer and a test would: beside the PDF
+// "<stem>.pdf" a picture of its first page ("<stem>.png", kept among the
+// artefacts), and its text read back (pdftotext -layout), white space folded.
+namespace PdfText {
+
+QString pictureAndText(const QString &stem);
+
+}  // namespace PdfText
