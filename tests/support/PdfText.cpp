@@ -7,7 +7,7 @@
 
 namespace PdfText {
 
-QString pictureAndText(const QString &stem)
+QString pictureAndText(const QString &stem, bool layout)
 {
     const QString pdf = stem + QStringLiteral(".pdf");
     QProcess picture;
@@ -16,7 +16,10 @@ QString pictureAndText(const QString &stem)
     picture.waitForFinished(30000);
     EXPECT_TRUE(QFile::exists(stem + QStringLiteral(".png"))) << stem.toStdString();
     QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QStringList arguments{pdf, QStringLiteral("-")};
+    if (layout)
+        arguments.prepend(QStringLiteral("-layout"));
+    text.start(QStringLiteral("pdftotext"), arguments);
     text.waitForFinished(30000);
     return QString::fromUtf8(text.readAllStandardOutput()).simplified();
 }

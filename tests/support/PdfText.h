@@ -4,9 +4,10 @@
 
 // A printed report looked at as a reviewer and a test would: beside the PDF
 // "<stem>.pdf" a picture of its first page ("<stem>.png", kept among the
-// artefacts), and its text read back (pdftotext -layout), white space folded.
+// artefacts), and its text read back, white space folded: in its layout
+// (pdftotext -layout), or in reading order.
 namespace PdfText {
 
-QString pictureAndText(const QString &stem);
+QString pictureAndText(const QString &stem, bool layout = true);
 
 }  // namespace PdfText
