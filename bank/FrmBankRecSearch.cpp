@@ -32,24 +32,24 @@ constexpr int EntryFieldTypes[] = {7, 202, 202, 202, 5, 5, 7};
 void FrmBankRec::buildSearchBar()
 {
     Label1 = add<Label>(QStringLiteral("Label1"), Frame3);
-    Label1->setGeometryTwips(50, 150, 2300, 300);
+    Label1->setGeometryTwips(50, 150, 2500, 300);
     Text1 = add<TextBox>(QStringLiteral("Text1"), Frame3);
-    Text1->setGeometryTwips(2400, 120, 1300, 330);
+    Text1->setGeometryTwips(2600, 120, 1250, 330);
     MyNum1 = add<NumericBox>(QStringLiteral("MyNum1"), Frame3);
-    MyNum1->setGeometryTwips(2400, 120, 1300, 330);
+    MyNum1->setGeometryTwips(2600, 120, 1250, 330);
     MyNum1->setText(QStringLiteral("0.00"));
     MyDate = add<MaskedDateBox>(QStringLiteral("MyDate"), Frame3);
     MyDate->setPromptChar(u' ');
-    MyDate->setGeometryTwips(2400, 120, 1300, 330);
+    MyDate->setGeometryTwips(2600, 120, 1250, 330);
     auto button = [this](const char *name, const char *caption, int left) {
         auto *b = add<CommandButton>(QString::fromLatin1(name), Frame3);
         b->setText(QString::fromLatin1(caption));
-        b->setGeometryTwips(left, 100, 760, 450);
+        b->setGeometryTwips(left, 100, 720, 450);
         return b;
     };
-    CmdSearch = button("CmdSearch", "Search", 3750);
-    CmdNext = button("CmdNext", "Next", 4550);
-    CmdPrev = button("CmdPrev", "Prev", 5350);
+    CmdSearch = button("CmdSearch", "Search", 3900);
+    CmdNext = button("CmdNext", "Next", 4650);
+    CmdPrev = button("CmdPrev", "Prev", 5400);
 }
 
 void FrmBankRec::wireSearchBar()

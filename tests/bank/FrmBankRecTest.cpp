@@ -392,6 +392,12 @@ TEST_F(FrmBankRecTest, ColumnHeadsSearchTheEntriesWithNextAndPrevious)
     QTest::keyClicks(w->Text1, QStringLiteral("q'7"));
     EXPECT_EQ(w->Text1->text(), QStringLiteral("q7"));
     EXPECT_EQ(w->TDBGrid1->currentRow(), 0);
+    clickHead(w->TDBGrid1, 2);
+    EXPECT_EQ(w->Label1->text(), QStringLiteral(" Search For Computer No."));
+    WidgetDriver::saveScreenshot(w.get(), QStringLiteral("bank-reconciliation-search.png"));
+    EXPECT_EQ(LayoutCheck::faults(w.get()), QStringList{});
+    clickHead(w->TDBGrid1, 1);
+    QTest::keyClicks(w->Text1, QStringLiteral("q7"));
     // Next finds the other case; past the last match the row found stays.
     messages->clear();
     QTest::mouseClick(w->CmdNext, Qt::LeftButton);
@@ -467,4 +473,34 @@ TEST_F(FrmBankRecTest, AltSSearchesTheBankListByItsCurrentColumn)
     w->Search_Date(LookupList::Direction::Next);
     EXPECT_EQ(messages->prompts(), QStringList{"Not Found ......!"});
     EXPECT_EQ(w->DataGrid1->currentRow(), 1);
+}
+
+TEST_F(FrmBankRecTest, ATextLeftInTheBankDateIsStoredOnlyAsAnOpenDate)
+{
+    receipt(QStringLiteral("R1"), Hdfc, QStringLiteral("1"), QStringLiteral("2024-03-10"), QStringLiteral("recd"),
+            {{Kapoor, "1000", "A", "0", ""}, {Mehta, "400", "B", "0", ""}});
+    auto w = window(Mode::Uncleared);
+    w->setYearLock({true, QStringLiteral("15/03/2024")});
+    openBank(*w, 0, QStringLiteral("31/03/2024"));
+    ASSERT_TRUE(w->bankOpen());
+    struct Case {
+        const char *typed;
+        const char *message;  // "" none
+        const char *stored;
+    };
+    for (const Case &c : {Case{"31/02/2024", "Not Valid Date....", ""}, Case{"12/03/2024", "Sorry....Data Has Already Locked !!!!", ""},
+                          Case{"20/03/2024", "", "2024-03-20"}}) {
+        messages->clear();
+        w->TDBGrid1->setFocus();
+        w->TDBGrid1->setCurrentCell(0, 6);
+        QTest::keyClicks(w->TDBGrid1, QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(messages->prompts(), *c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList{}) << c.typed;
+        EXPECT_EQ(rowTexts(Conn, QStringLiteral("select ifnull(bank_date,'') from bank_rec order by row_no limit 1")),
+                  QStringList{QString::fromLatin1(c.stored)})
+            << c.typed;
+        // Moved off by an arrow, the balance is not the mark's.
+        EXPECT_EQ(w->Label5->text(), QStringLiteral("10000.00"));
+    }
+    QTest::mouseClick(w->BtnCancel, Qt::LeftButton);
 }
