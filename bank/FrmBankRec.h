@@ -113,6 +113,7 @@ private:
     void buildSearchBar();
     void wireSearchBar();
     void resetSearchBar();
+    void hideSearchInputs();
     LineGrid *searchedGrid() const;
     CellArray &searchedList();
     ColumnSearch::Kind kindOfColumn(int grid, int column) const;

@@ -110,11 +110,16 @@ void FrmBankRec::wireSearchBar()
 void FrmBankRec::resetSearchBar()
 {
     Label1->hide();
+    hideSearchInputs();
+    CmdNext->setEnabled(false);
+    CmdPrev->setEnabled(false);
+}
+
+void FrmBankRec::hideSearchInputs()
+{
     Text1->hide();
     MyNum1->hide();
     MyDate->hide();
-    CmdNext->setEnabled(false);
-    CmdPrev->setEnabled(false);
 }
 
 LineGrid *FrmBankRec::searchedGrid() const { return searchGrid_ == 1 ? DataGrid1 : TDBGrid1; }
@@ -170,9 +175,7 @@ void FrmBankRec::setUpSearch(int grid, int column)
     g->setCurrentColumn(column);
     CmdNext->setEnabled(false);
     CmdPrev->setEnabled(false);
-    Text1->hide();
-    MyNum1->hide();
-    MyDate->hide();
+    hideSearchInputs();
     openInputFor(kindOfColumn(grid, column), true);
     Label1->setText(SearchFor + g->column(column)->caption());
     Label1->show();
@@ -190,9 +193,7 @@ void FrmBankRec::altSSetUp()
     searchGrid_ = 1;
     searchColumn_ = column;
     Label1->hide();
-    Text1->hide();
-    MyNum1->hide();
-    MyDate->hide();
+    hideSearchInputs();
     openInputFor(kindOfColumn(1, column), false);
     Label1->setText(SearchFor + DataGrid1->column(column)->caption());
     Label1->show();
@@ -230,9 +231,7 @@ void FrmBankRec::CmdSearch_Click()
     }
     CmdNext->setEnabled(true);
     CmdPrev->setEnabled(true);
-    Text1->hide();
-    MyNum1->hide();
-    MyDate->hide();
+    hideSearchInputs();
     openInputFor(kind, false);
     Label1->setText(SearchFor + g->column(column)->caption());
     Label1->show();
