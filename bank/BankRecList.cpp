@@ -259,8 +259,16 @@ Balances Reconciliation::Calculate_Balance(long bank, const Period &period)
 
 ResultData Reconciliation::rows()
 {
-    return master_.fetch(QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM bank_rec WHERE workstation = ")
+    return master_.fetch(QStringLiteral("SELECT ") + Columns + QStringLiteral(",row_no FROM bank_rec WHERE workstation = ")
                          + SqlText::quote(workstation_.key()) + QStringLiteral(" ORDER BY row_no"));
+}
+
+void Reconciliation::setBankDate(long long rowNo, const QDate &date)
+{
+    master_.execute(QStringLiteral("UPDATE bank_rec SET bank_date = ")
+                    + (date.isValid() ? SqlText::date(date) : QStringLiteral("NULL"))
+                    + QStringLiteral(" WHERE workstation = ") + SqlText::quote(workstation_.key())
+                    + QStringLiteral(" AND row_no = ") + QString::number(rowNo));
 }
 
 void Reconciliation::releaseBank(long bank) { RowEditLock::release(year_, QStringLiteral("Master"), bank); }

@@ -94,8 +94,13 @@ public:
     long long Make_Bank_Rec(long bank, const Period &period);
     Balances Calculate_Balance(long bank, const Period &period);
 
-    // This workstation's rows in the list's order: the fourteen columns of the list.
+    // This workstation's rows in the list's order: the fourteen columns of the list,
+    // then the row's number in bank_rec (RowNumberColumn).
     ResultData rows();
+    static constexpr int RowNumberColumn = 14;
+    // A mark of the grid written to the workstation's row at once (invalid: none),
+    // so that Save finds the list as the operator left it.
+    void setBankDate(long long rowNo, const QDate &date);
     // The bank's lock freed and this workstation's rows kept (Cancel: the list stays
     // shown until the next opening).
     void releaseBank(long bank);

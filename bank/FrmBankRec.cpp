@@ -1,7 +1,10 @@
 #include "FrmBankRec.h"
 
+#include "bank/BankClearing.h"
+#include "bank/BankRecMarking.h"
 #include "common/FormColors.h"
 #include "common/FormState.h"
+#include "common/Gates.h"
 #include "common/Globals.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
@@ -57,6 +60,7 @@ FrmBankRec::FrmBankRec(Mode mode, Connection &master, Connection &year, BankRecL
       list_(master, year, mode, std::move(workstation))
 {
     const bool uncleared = mode_ == Mode::Uncleared;
+    yearLock_ = YearContext::current().lock;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setObjectName(uncleared ? QStringLiteral("FrmBankUnclear") : QStringLiteral("FrmBankClear"));
     setWindowTitle(uncleared ? QStringLiteral("Bank Reconsilation - Uncleared") : QStringLiteral("Bank Reconcilation - Cleared"));
@@ -178,6 +182,9 @@ void FrmBankRec::buildControls()
     Label13->setText(QStringLiteral("Press F3 to Clear Bank Date"));
     Label13->setGeometryTwips(3400, below + 350, 2600, 300);
     Label13->setVisible(!uncleared);
+    BtnSave = add<CommandButton>(QStringLiteral("BtnSave"), entriesPage);
+    BtnSave->setText(QStringLiteral("&Save"));
+    BtnSave->setGeometryTwips(pageWidth - 2750, below + 400, 1250, 450);
     BtnCancel = add<CommandButton>(QStringLiteral("BtnCancel"), entriesPage);
     BtnCancel->setText(QStringLiteral("&Cancel"));
     BtnCancel->setGeometryTwips(pageWidth - 1400, below + 400, 1250, 450);
@@ -190,6 +197,7 @@ void FrmBankRec::buildControls()
     BtnExit = add<CommandButton>(QStringLiteral("BtnExit"), Frame3);
     BtnExit->setText(QStringLiteral("&Close"));
     BtnExit->setGeometryTwips(width - 1600, 100, 1250, 450);
+    buildSearchBar();
 
     LabelHint = add<Label>(QStringLiteral("Label12"));
     LabelHint->setTag(QStringLiteral("T"));
@@ -201,6 +209,7 @@ void FrmBankRec::buildControls()
             openHighlightedBank();
     });
     connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancel_Click(); });
+    connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSave_Click(); });
     connect(CmdPrn, &QPushButton::clicked, this, [this] { CmdPrn_Click(); });
     connect(BtnExit, &QPushButton::clicked, this, [this] { accept(); });
     connect(DataGrid1, &LineGrid::keyDown, this, [this](int &key, int) {
@@ -216,7 +225,42 @@ void FrmBankRec::buildControls()
         DataGrid1->clearSelectedRows();
         DataGrid1->addSelectedRow(DataGrid1->currentRow());
     });
-    connect(TDBGrid1, &LineGrid::rowColChange, this, [this](int, int) { showRemark(); });
+    // The cursor always comes back to the bank date, the one column marked.
+    connect(TDBGrid1, &LineGrid::rowColChange, this, [this](int, int) {
+        if (TDBGrid1->currentColumn() != BankDateColumn && TDBGrid1->currentRow() >= 0)
+            TDBGrid1->setCurrentColumn(BankDateColumn);
+        showRemark();
+    });
+    connect(TDBGrid1, &LineGrid::gotFocus, this, [this] {
+        if (TDBGrid1->currentRow() >= 0)
+            TDBGrid1->setCurrentColumn(BankDateColumn);
+    });
+    connect(TDBGrid1, &LineGrid::keyDown, this, [this](int &key, int) { entriesKeyDown(key); });
+    // A text left in the bank date by a move other than Enter is stored only as a
+    // date the year lock leaves open; anything else is refused and emptied.
+    connect(TDBGrid1, &LineGrid::beforeColUpdate, this, [this](int column, const DbValue &, bool &) {
+        if (column != BankDateColumn)
+            return;
+        GridColumn *cell = TDBGrid1->column(BankDateColumn);
+        const QString typed = cell->value().toString().trimmed();
+        if (typed.isEmpty()) {
+            cell->setValue(DbValue());
+            return;
+        }
+        const QDate date = DateCheckingObject::parse(typed);
+        if (!date.isValid()) {
+            msgBox(QStringLiteral("Not Valid Date...."), Msg::OkOnly);
+            cell->setValue(DbValue());
+        } else if (!Chk_Data_Lock(yearLock_, date)) {
+            cell->setValue(DbValue());
+        } else {
+            cell->setValue(DbValue(date));
+        }
+    });
+    connect(TDBGrid1, &LineGrid::afterColUpdate, this, [this](int column) {
+        if (column == BankDateColumn)
+            writeMark(TDBGrid1->currentRow());
+    });
     for (MaskedDateBox *box : {MaskEdBox1, MaskEdBox2}) {
         connect(box, &EditBox::gotFocus, box, [box] { box->selectAll(); });
         connect(box, &EditBox::validate, this, [this, box](bool &cancel) { cancel = !checkDate(box); });
@@ -235,6 +279,7 @@ void FrmBankRec::buildControls()
             DataGrid1->setFocus();
         }
     });
+    wireSearchBar();
 }
 
 bool FrmBankRec::checkDate(MaskedDateBox *box)
@@ -269,6 +314,7 @@ void FrmBankRec::Grid_Setting1()
     DataGrid1->column(2)->setVisible(false);
     for (int c = 0; c < 3; ++c)
         DataGrid1->column(c)->setLocked(true);
+    resetSearchBar();
 }
 
 void FrmBankRec::Grid_Setting2()
@@ -279,10 +325,14 @@ void FrmBankRec::Grid_Setting2()
         column->setCaption(QString::fromLatin1(EntryColumns[c].caption));
         column->setWidth(EntryColumns[c].width);
         column->setNumberFormat(QString::fromLatin1(EntryColumns[c].format));
-        if (EntryColumns[c].right)
-            column->setAlignment(GridColumn::Alignment::Right);
-        column->setLocked(true);
+        column->setAlignment(EntryColumns[c].right ? GridColumn::Alignment::Right : GridColumn::Alignment::Center);
+        column->setLocked(c != BankDateColumn);
     }
+    // Enter walks on from the bank date to the next row's.
+    TDBGrid1->setAllowUpdate(true);
+    TDBGrid1->setWrapCellPointer(true);
+    TDBGrid1->column(BankDateColumn)->setMaxLength(10);
+    resetSearchBar();
 }
 
 bool FrmBankRec::periodOf(BankRecList::Period &period)
@@ -313,6 +363,7 @@ void FrmBankRec::openHighlightedBank()
     const Opening outcome = list_.open(bankAuto_, period, balances_, &failure);
     QApplication::restoreOverrideCursor();
     opening_ = false;
+    searchGrid_ = 2;
     if (outcome != Opening::Opened) {
         SSTab1->setTab(0);
         QString text = BankRecList::openingMessage(outcome);
@@ -344,7 +395,7 @@ void FrmBankRec::openHighlightedBank()
 void FrmBankRec::showList()
 {
     ResultData rows = list_.rows();
-    entries_.assign(std::move(rows.rows), 14);
+    entries_.assign(std::move(rows.rows), BankRecList::Reconciliation::RowNumberColumn + 1);
     Grid_Setting2();
     TDBGrid1->setArray(&entries_);
     if (entries_.rowCount() > 0)
@@ -356,6 +407,77 @@ void FrmBankRec::showRemark()
 {
     const int row = TDBGrid1->currentRow();
     Label8->setText(row >= 0 && row < entries_.rowCount() ? entries_.value(row, RemarkColumn).toString() : QString());
+}
+
+Decimal &FrmBankRec::balance() { return mode_ == Mode::Uncleared ? balances_.bank : balances_.closingBalance; }
+
+void FrmBankRec::showBalance() { (mode_ == Mode::Uncleared ? Label5 : Label7)->setText(shown(balance())); }
+
+void FrmBankRec::entriesKeyDown(int &key)
+{
+    const int row = TDBGrid1->currentRow();
+    if (key == KeyCode::F9 || row < 0 || row >= entries_.rowCount())
+        return;  // the window's own F9 starts the calculator
+    BankRecMarking::Press press;
+    press.mode = mode_;
+    auto amount = [&](int column) -> std::optional<Decimal> {
+        const DbValue &v = entries_.value(row, column);
+        return v.isNull() ? std::nullopt : std::optional<Decimal>(v.toDecimal());
+    };
+    press.row = {entries_.value(row, 0).toDate(), amount(4), amount(5), entries_.value(row, BankDateColumn).toDate()};
+    press.cellText = TDBGrid1->column(BankDateColumn)->text();
+    press.key = key == KeyCode::Return ? BankRecMarking::Key::Enter
+                : key == KeyCode::F3   ? BankRecMarking::Key::F3
+                                       : BankRecMarking::Key::Other;
+    press.onBankDate = TDBGrid1->currentColumn() == BankDateColumn;
+    press.clearDays = int(MyNum2->value().toLongLong());
+    press.lock = yearLock_;
+    const BankRecMarking::Result result = BankRecMarking::mark(press);
+
+    // A date being typed into an empty cell is not a date shown: it stays typable.
+    if (result.readOnly && !(*result.readOnly && TDBGrid1->editActive()))
+        TDBGrid1->column(BankDateColumn)->setLocked(*result.readOnly);
+    if (result.lockRefused)
+        msgBox(result.message, Msg::Information, Title);
+    if (result.cell != BankRecMarking::Result::Cell::Keep) {
+        const DbValue value =
+            result.cell == BankRecMarking::Result::Cell::Date ? DbValue(result.date) : DbValue();
+        TDBGrid1->column(BankDateColumn)->setValue(value);
+        writeMark(row);
+        if (!result.lockRefused && !result.message.isEmpty())
+            msgBox(result.message, Msg::OkOnly);
+    }
+    if (press.key == BankRecMarking::Key::Enter && result.cell != BankRecMarking::Result::Cell::Keep) {
+        balance() += result.balanceChange;
+        showBalance();
+    }
+    if (result.focusGrid)
+        TDBGrid1->setFocus();
+    if (result.searchEntries)
+        searchGrid_ = 2;
+}
+
+void FrmBankRec::writeMark(int row)
+{
+    if (row < 0 || row >= entries_.rowCount())
+        return;
+    try {
+        list_.setBankDate(entries_.value(row, BankRecList::Reconciliation::RowNumberColumn).toLongLong(),
+                          entries_.value(row, BankDateColumn).toDate());
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Information, Title);
+    }
+}
+
+void FrmBankRec::BtnSave_Click()
+{
+    if (!bankOpen_)
+        return;
+    TDBGrid1->commitPendingEdit();
+    if (BankClearing::save(master_, year_, mode_, list_.workstation(), bankAuto_) == BankClearing::Outcome::Saved)
+        backToBankList();
+    else
+        TDBGrid1->setFocus();
 }
 
 void FrmBankRec::backToBankList()

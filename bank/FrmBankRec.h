@@ -1,6 +1,8 @@
 #pragma once
 
 #include "bank/BankRecList.h"
+#include "bank/ColumnSearch.h"
+#include "common/YearContext.h"
 #include "platform/controls/CellArray.h"
 #include "platform/controls/Form.h"
 #include "reports/ReportOpener.h"
@@ -16,6 +18,7 @@ class LineGrid;
 class MaskedDateBox;
 class NumericBox;
 class TabControl;
+class TextBox;
 
 // The bank reconciliation windows: FrmBankUnclear lists one bank's entries the bank
 // has not cleared up to a date, FrmBankClear those it cleared within a period. One
@@ -26,6 +29,14 @@ class TabControl;
 // shown with its balances, and Print hands it to the statement. Cancel frees the
 // bank and brings the bank list back; Close and Esc leave only from the bank list,
 // so the window never closes with a bank locked.
+//
+// On the entries Enter marks a row with a bank date (the transaction date and the
+// clear days), takes a typed date, or takes a date back; F3 empties one in the
+// Cleared window. Each mark is written to this workstation's row at once and the
+// balance beside the list follows it. Save writes the list back to the vouchers
+// and the carried-in register and frees the bank (bank/BankClearing). A click on
+// a column's head, or Alt+S on the bank list, searches either list by that column
+// (FrmBankRecSearch.cpp).
 class FrmBankRec : public Form, public ReportOpener {
     Q_OBJECT
 public:
@@ -48,7 +59,18 @@ public:
     // The opening of the highlighted bank, as selecting "&Entries" runs it.
     void openHighlightedBank();
     void BtnCancel_Click();
+    void BtnSave_Click();
     void CmdPrn_Click();
+
+    // The year lock marking is checked against (the workstation's at opening;
+    // tests set their own).
+    void setYearLock(const YearContext::Lock &lock) { yearLock_ = lock; }
+
+    // The column search on the list SearchGrid names (1 the banks, 2 the entries).
+    int SearchGrid() const { return searchGrid_; }
+    void Search_String(LookupList::Direction direction);
+    void Search_Number(LookupList::Direction direction);
+    void Search_Date(LookupList::Direction direction);
 
     // "Op_Bal", "Bank_Bal" (the Cleared window answers its Closing_Bal) and
     // "Workstation" for the statement's binding.
@@ -64,7 +86,13 @@ public:
     NumericBox *MyNum2;
     TabControl *SSTab1;
     LineGrid *DataGrid1, *TDBGrid1;
-    CommandButton *BtnCancel, *CmdPrn, *BtnExit;
+    CommandButton *BtnCancel, *BtnSave, *CmdPrn, *BtnExit;
+    // The search bar.
+    Label *Label1;
+    TextBox *Text1;
+    NumericBox *MyNum1;
+    MaskedDateBox *MyDate;
+    CommandButton *CmdSearch, *CmdNext, *CmdPrev;
 
 private:
     void buildControls();
@@ -76,6 +104,26 @@ private:
     bool periodOf(BankRecList::Period &period);
     bool checkDate(MaskedDateBox *box);
     void showRemark();
+    void showBalance();
+    Decimal &balance();
+    // The entries grid's keys and its refusal of a text that is no date.
+    void entriesKeyDown(int &key);
+    void writeMark(int row);
+    // The search bar.
+    void buildSearchBar();
+    void wireSearchBar();
+    void resetSearchBar();
+    void hideSearchInputs();
+    LineGrid *searchedGrid() const;
+    CellArray &searchedList();
+    ColumnSearch::Kind kindOfColumn(int grid, int column) const;
+    void openInputFor(ColumnSearch::Kind kind, bool emptyIt);
+    void setUpSearch(int grid, int column);
+    void altSSetUp();
+    void CmdSearch_Click();
+    void repeatSearch(LookupList::Direction direction);
+    void find(LookupList::Direction direction, const ColumnSearch::Query &query);
+    void Show_Search_Result(const std::optional<int> &found, int startRow);
 
     Mode mode_;
     Connection &master_;
@@ -87,4 +135,8 @@ private:
     long bankAuto_ = 0;
     bool bankOpen_ = false;
     bool opening_ = false;
+    YearContext::Lock yearLock_;
+    int searchGrid_ = 1;
+    ColumnSearch::Kind searchKind_ = ColumnSearch::Kind::None;
+    int searchColumn_ = 0;
 };

@@ -6,7 +6,12 @@
 //
 // The ...BesideFloor benchmarks take the opening beside its floor: one INSERT ...
 // SELECT of the same rows into bank_rec and one aggregate of the bank's balances.
+//
+// SaveOfMarkedRows times Save of a list of 5,000 marked entries (4,000 voucher
+// lines and 1,000 carried items): each round marks every row, or takes every
+// mark back, and saves; the target is under a second.
 
+#include "bank/BankClearing.h"
 #include "bank/BankRecList.h"
 #include "bench/BenchDb.h"
 #include "bench/GeneratedYear.h"
@@ -125,5 +130,33 @@ BENCHMARK(UnclearedOpeningBesideFloor)->Unit(benchmark::kMillisecond)->Iteration
 
 void ClearedOpeningBesideFloor(benchmark::State &state) { openingBesideFloor(state, BankRecList::Mode::Cleared); }
 BENCHMARK(ClearedOpeningBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void SaveOfMarkedRows(benchmark::State &state)
+{
+    Books &b = books();
+    const QString key = QStringLiteral("benchsave");
+    const QString y = SqlText::identifier(b.year.databaseName()) + u'.';
+    b.master.execute(QStringLiteral("DELETE FROM bank_rec WHERE workstation = 'benchsave'"));
+    b.master.execute(QStringLiteral("INSERT INTO bank_rec (tr_date, typetra, debitamt, creditamt, autotrno, op_flg, workstation) "
+                                    "SELECT l.tr_date, l.typetra, l.amount, NULL, l.mauto, 0, 'benchsave' FROM ")
+                     + y + QStringLiteral("mast_trm l WHERE l.typetra IN ('BR','BP') ORDER BY l.mauto LIMIT 4000"));
+    b.master.execute(QStringLiteral("INSERT INTO bank_rec (tr_date, typetra, debitamt, creditamt, autotrno, op_flg, workstation) "
+                                    "SELECT r.tr_date, r.typetra, r.amount, NULL, r.autotrno, 1, 'benchsave' FROM ")
+                     + y + QStringLiteral("R_Mast r ORDER BY r.autotrno LIMIT 1000"));
+    bool marked = false;
+    long long rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        marked = !marked;
+        rows = b.master.execute(QStringLiteral("UPDATE bank_rec SET bank_date = ")
+                                + (marked ? QStringLiteral("DATE_ADD(tr_date, INTERVAL 2 DAY)") : QStringLiteral("NULL"))
+                                + QStringLiteral(" WHERE workstation = 'benchsave'"));
+        state.ResumeTiming();
+        BankClearing::saveAndFree(b.master, b.year, key, Busiest);
+    }
+    b.master.execute(QStringLiteral("DELETE FROM bank_rec WHERE workstation = 'benchsave'"));
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(SaveOfMarkedRows)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

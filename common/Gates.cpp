@@ -65,13 +65,20 @@ bool administratorOnly(const YearContext::User &user)
     return user.isAdmin;
 }
 
-bool Chk_Data_Lock(const YearContext::Lock &lock, const QDate &entryDate)
+bool isDataLocked(const YearContext::Lock &lock, const QDate &entryDate)
 {
     if (!lock.locked)
-        return true;
+        return false;
     const QDate lockDate = DateCheckingObject::parse(lock.upTo);
-    if (lockDate.isValid() && lockDate >= entryDate) {
-        msgBox(QStringLiteral("Sorry....Data Has Already Locked !!!!"), Msg::Information, Title);
+    return lockDate.isValid() && lockDate >= entryDate;
+}
+
+QString dataLockedMessage() { return QStringLiteral("Sorry....Data Has Already Locked !!!!"); }
+
+bool Chk_Data_Lock(const YearContext::Lock &lock, const QDate &entryDate)
+{
+    if (isDataLocked(lock, entryDate)) {
+        msgBox(dataLockedMessage(), Msg::Information, Title);
         return false;
     }
     return true;

@@ -32,6 +32,11 @@ bool administratorOnly(const YearContext::User &user);
 // date. The lock is the one the caller's context holds: the one read when the year
 // was opened, or set since in the year lock window.
 bool Chk_Data_Lock(const YearContext::Lock &lock, const QDate &entryDate);
+// The same test without its message, for rules that hand the message back to their
+// window: true when the lock forbids an entry on that date.
+bool isDataLocked(const YearContext::Lock &lock, const QDate &entryDate);
+// "Sorry....Data Has Already Locked !!!!" (information icon, "Velmor Technology").
+QString dataLockedMessage();
 
 // Takes a named lock for the operator; true when the entry must not go on: another
 // holder has the lock (after the message naming the holder), or the server

@@ -1,6 +1,7 @@
 #include "HelpGrid.h"
 
 #include "lookup/LookupStyle.h"
+#include "lookup/SearchDate.h"
 
 #include "common/ColorScheme.h"
 #include "common/FormColors.h"
@@ -405,14 +406,8 @@ void HelpGrid::searchClick()
     } else if (MyNum1->isVisible() && !MyNum1->text().isEmpty()) {
         Search_Number(LookupList::Direction::Main);
     } else if (MyDate->isVisible()) {
-        const QDate date = DateCheckingObject::parse(MyDate->text());
-        if (!date.isValid()) {
-            msgBox(QStringLiteral("Invalid Date"));
-            MyDate->clear();
-            MyDate->setFocus();
+        if (!takeSearchDate(MyDate))
             return;
-        }
-        MyDate->setText(DateCheckingObject::text(date));
         Search_Date(LookupList::Direction::Main);
     }
     CmdPrev->setEnabled(true);
@@ -492,17 +487,8 @@ void HelpGrid::Search_Date(LookupList::Direction direction)
     std::optional<int> found;
     if (MyDate->isBlank()) {
         // The empty box looks for the rows that have no date.
-        auto noDate = [&](int r) { return list_.GridArray().value(r, searchFieldCol_).isNull(); };
-        const int rows = list_.GridArray().rowCount();
-        if (direction == LookupList::Direction::Prev) {
-            for (int r = std::min(saved, rows) - 1; r >= 0 && !found; --r)
-                if (noDate(r))
-                    found = r;
-        } else {
-            for (int r = direction == LookupList::Direction::Main ? 0 : saved + 1; r < rows && !found; ++r)
-                if (noDate(r))
-                    found = r;
-        }
+        found = LookupList::searchRows(direction, saved, list_.GridArray().rowCount(),
+                                       [&](int r) { return list_.GridArray().value(r, searchFieldCol_).isNull(); });
     } else {
         found = list_.searchDate(direction, saved, searchFieldCol_, DateCheckingObject::parse(MyDate->text()));
     }

@@ -133,29 +133,34 @@ bool LookupList::dateMatches(const DbValue &cell, const QDate &date)
     return !cell.isNull() && date.isValid() && cell.toDate() == date;
 }
 
-template <class Match>
-std::optional<int> LookupList::search(Direction direction, int currentRow, Match match) const
+std::optional<int> LookupList::searchRows(Direction direction, int currentRow, int rowCount,
+                                          const std::function<bool(int)> &matches)
 {
-    const ShownRows list = shown();
-    const int rows = list.rowCount();
     switch (direction) {
     case Direction::Main:
-        for (int r = 0; r < rows; ++r)
-            if (match(list, r))
+        for (int r = 0; r < rowCount; ++r)
+            if (matches(r))
                 return r;
         break;
     case Direction::Next:
-        for (int r = currentRow + 1; r < rows; ++r)
-            if (match(list, r))
+        for (int r = std::max(currentRow + 1, 0); r < rowCount; ++r)
+            if (matches(r))
                 return r;
         break;
     case Direction::Prev:
-        for (int r = std::min(currentRow, rows) - 1; r >= 0; --r)
-            if (match(list, r))
+        for (int r = std::min(currentRow, rowCount) - 1; r >= 0; --r)
+            if (matches(r))
                 return r;
         break;
     }
     return std::nullopt;
+}
+
+template <class Match>
+std::optional<int> LookupList::search(Direction direction, int currentRow, Match match) const
+{
+    const ShownRows list = shown();
+    return searchRows(direction, currentRow, list.rowCount(), [&](int r) { return match(list, r); });
 }
 
 std::optional<int> LookupList::searchText(Direction direction, int currentRow, int column, const QString &text,

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -93,6 +94,10 @@ public:
                                   TextMatch how = TextMatch::Contains) const;
     std::optional<int> searchNumber(Direction direction, int currentRow, int column, const Decimal &number) const;
     std::optional<int> searchDate(Direction direction, int currentRow, int column, const QDate &date) const;
+    // The walk every search takes over rows 0 to rowCount - 1: the first row that
+    // matches from row 0 (Main), after currentRow (Next) or backwards before it (Prev).
+    static std::optional<int> searchRows(Direction direction, int currentRow, int rowCount,
+                                         const std::function<bool(int)> &matches);
     // Shows the rows of the full list that match (an empty text, or an invalid date,
     // shows the full list again), with their marks. A text that only grew since the
     // last filter of the same column looks among the rows that one left; every

@@ -11,6 +11,7 @@
 #include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/NumericBox.h"
 #include "platform/controls/TabControl.h"
+#include "platform/controls/TextBox.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportRegistry.h"
@@ -21,6 +22,7 @@
 #include "tests/support/WidgetDriver.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -262,5 +264,243 @@ TEST_F(FrmBankRecTest, PrintHandsTheListAndTheBankBalanceToTheStatement)
     ASSERT_TRUE(w->bankOpen());
     QTest::mouseClick(w->CmdPrn, Qt::LeftButton);
     EXPECT_EQ(designer->formulaField(6).text(), QStringLiteral("4500"));
+    QTest::mouseClick(w->BtnCancel, Qt::LeftButton);
+}
+
+namespace {
+
+void clickHead(LineGrid *grid, int column)
+{
+    QHeaderView *head = grid->horizontalHeader();
+    QTest::mouseClick(head->viewport(), Qt::LeftButton, {},
+                      QPoint(head->sectionViewportPosition(column) + 5, head->height() / 2));
+}
+
+}  // namespace
+
+TEST_F(FrmBankRecTest, EnterMarksTheEntriesTheBalanceFollowsAndSaveClearsThem)
+{
+    receipt(QStringLiteral("R1"), Hdfc, QStringLiteral("1"), QStringLiteral("2024-03-10"), QStringLiteral("recd"),
+            {{Kapoor, "1000", "A", "0", ""}});
+    payment(QStringLiteral("P1001"), Hdfc, Kapoor, QStringLiteral("300"), QStringLiteral("2024-03-12"), QStringLiteral("0"), QString());
+    auto w = window(Mode::Uncleared);
+    openBank(*w, 0, QStringLiteral("31/03/2024"));
+    ASSERT_TRUE(w->bankOpen());
+    ASSERT_EQ(w->TDBGrid1->shownRowCount(), 2);
+    EXPECT_EQ(w->Label5->text(), QStringLiteral("10000.00"));
+
+    // Enter on the deposit: its date and one clear day, the bank balance up by it,
+    // and the cursor on to the next row's bank date.
+    QTest::keyClick(w->TDBGrid1, Qt::Key_Return);
+    EXPECT_EQ(w->TDBGrid1->cellText(0, 6), QStringLiteral("11/03/2024"));
+    EXPECT_EQ(w->Label5->text(), QStringLiteral("11000.00"));
+    EXPECT_EQ(w->TDBGrid1->currentRow(), 1);
+    EXPECT_EQ(w->TDBGrid1->currentColumn(), 6);
+    EXPECT_EQ(rowTexts(Conn, QStringLiteral("select ifnull(bank_date,'') from bank_rec order by row_no")),
+              (QStringList{"2024-03-11", ""}));
+
+    // A typed date on the withdrawal is kept and lowers the balance.
+    QTest::keyClicks(w->TDBGrid1, QStringLiteral("13/03/2024"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w->TDBGrid1->cellText(1, 6), QStringLiteral("13/03/2024"));
+    EXPECT_EQ(w->Label5->text(), QStringLiteral("10700.00"));
+
+    // Digits over a shown date change nothing; the arrows keep to the bank date.
+    w->TDBGrid1->setFocus();
+    QTest::keyClick(w->TDBGrid1, Qt::Key_Up);
+    EXPECT_EQ(w->TDBGrid1->currentRow(), 0);
+    EXPECT_EQ(w->TDBGrid1->currentColumn(), 6);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("25"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_EQ(w->TDBGrid1->currentColumn(), 6);
+    EXPECT_EQ(w->TDBGrid1->cellText(0, 6), QStringLiteral("11/03/2024"));
+    EXPECT_EQ(w->Label8->text(), QStringLiteral("recd"));
+    EXPECT_EQ(w->controlText(QStringLiteral("Bank_Bal")), QStringLiteral("10700"));
+
+    messages->clear();
+    messages->queueAnswer(Msg::Yes);
+    QTest::mouseClick(w->BtnSave, Qt::LeftButton);
+    EXPECT_EQ(messages->prompts(), QStringList{"Want to Clear Checked Transaction ???? "});
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select mauto, bank_flg, bank_date from mast_trm order by mauto")),
+              (QStringList{"P1001|1|2024-03-13", "R1001|1|2024-03-11"}));
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select bank_flg, bank_date from mast_tra")), QStringList{"1|2024-03-11"});
+    EXPECT_FALSE(w->bankOpen());
+    EXPECT_EQ(inEdit(Hdfc), QStringLiteral("0"));
+    EXPECT_EQ(w->SSTab1->tab(), 0);
+    EXPECT_FALSE(w->CmdPrn->isEnabled());
+    EXPECT_TRUE(w->BtnExit->isEnabled());
+}
+
+TEST_F(FrmBankRecTest, TheClearedWindowUnselectsReselectsAndF3KeepsToTheYearLock)
+{
+    receipt(QStringLiteral("R1"), Hdfc, QStringLiteral("1"), QStringLiteral("2024-03-10"), QStringLiteral("recd"),
+            {{Kapoor, "1000", "A", "1", "2024-03-12"}});
+    auto w = window(Mode::Cleared);
+    w->setYearLock({});
+    w->MaskEdBox1->setText(QStringLiteral("01/03/2024"));
+    w->MaskEdBox2->setText(QStringLiteral("31/03/2024"));
+    openBank(*w, 0, QStringLiteral("01/03/2024"));
+    ASSERT_TRUE(w->bankOpen()) << messages->prompts().join(u'|').toStdString();
+    EXPECT_EQ(w->Label7->text(), QStringLiteral("11000.00"));
+
+    QTest::keyClick(w->TDBGrid1, Qt::Key_Return);
+    EXPECT_EQ(w->TDBGrid1->cellText(0, 6), QString());
+    EXPECT_EQ(w->Label7->text(), QStringLiteral("10000.00"));
+    w->TDBGrid1->setFocus();
+    QTest::keyClick(w->TDBGrid1, Qt::Key_Return);
+    EXPECT_EQ(w->TDBGrid1->cellText(0, 6), QStringLiteral("11/03/2024"));
+    EXPECT_EQ(w->Label7->text(), QStringLiteral("11000.00"));
+
+    // F3 under the year lock is refused; without it the date goes and the
+    // balance stays.
+    messages->clear();
+    w->setYearLock({true, QStringLiteral("31/03/2024")});
+    w->TDBGrid1->setFocus();
+    QTest::keyClick(w->TDBGrid1, Qt::Key_F3);
+    EXPECT_EQ(messages->prompts(), QStringList{"Sorry....Data Has Already Locked !!!!"});
+    EXPECT_EQ(w->TDBGrid1->cellText(0, 6), QStringLiteral("11/03/2024"));
+    w->setYearLock({});
+    QTest::keyClick(w->TDBGrid1, Qt::Key_F3);
+    EXPECT_EQ(w->TDBGrid1->cellText(0, 6), QString());
+    EXPECT_EQ(w->Label7->text(), QStringLiteral("11000.00"));
+
+    // Saved, the receipt is taken back on its line and its voucher.
+    messages->queueAnswer(Msg::Yes);
+    QTest::mouseClick(w->BtnSave, Qt::LeftButton);
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select bank_flg, ifnull(bank_date,'N') from mast_trm")), QStringList{"0|N"});
+    EXPECT_FALSE(w->bankOpen());
+}
+
+TEST_F(FrmBankRecTest, ColumnHeadsSearchTheEntriesWithNextAndPrevious)
+{
+    receipt(QStringLiteral("R1"), Hdfc, QStringLiteral("1"), QStringLiteral("2024-03-01"), QStringLiteral("recd"),
+            {{Kapoor, "500", "Q7X", "0", ""}, {Mehta, "0", "ZERO", "0", ""}});
+    receipt(QStringLiteral("R2"), Hdfc, QStringLiteral("2"), QStringLiteral("2024-03-05"), QStringLiteral("recd"),
+            {{Kapoor, "250", "q7y", "0", ""}});
+    payment(QStringLiteral("P1001"), Hdfc, Kapoor, QStringLiteral("300"), QStringLiteral("2024-03-06"), QStringLiteral("0"), QString());
+    auto w = window(Mode::Uncleared);
+    openBank(*w, 0, QStringLiteral("31/03/2024"));
+    ASSERT_TRUE(w->bankOpen());
+    ASSERT_EQ(w->TDBGrid1->shownRowCount(), 4);
+    w->TDBGrid1->setCurrentRow(3);
+
+    // Typing searches from the first row, which is itself tested.
+    clickHead(w->TDBGrid1, 1);
+    EXPECT_TRUE(w->Text1->isVisible());
+    EXPECT_EQ(w->Label1->text(), QStringLiteral(" Search For Our Number"));
+    EXPECT_EQ(w->SearchGrid(), 2);
+    QTest::keyClicks(w->Text1, QStringLiteral("q'7"));
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("q7"));
+    EXPECT_EQ(w->TDBGrid1->currentRow(), 0);
+    clickHead(w->TDBGrid1, 2);
+    EXPECT_EQ(w->Label1->text(), QStringLiteral(" Search For Computer No."));
+    WidgetDriver::saveScreenshot(w.get(), QStringLiteral("bank-reconciliation-search.png"));
+    EXPECT_EQ(LayoutCheck::faults(w.get()), QStringList{});
+    clickHead(w->TDBGrid1, 1);
+    QTest::keyClicks(w->Text1, QStringLiteral("q7"));
+    // Next finds the other case; past the last match the row found stays.
+    messages->clear();
+    QTest::mouseClick(w->CmdNext, Qt::LeftButton);
+    EXPECT_EQ(w->TDBGrid1->currentRow(), 2);
+    QTest::mouseClick(w->CmdNext, Qt::LeftButton);
+    EXPECT_EQ(messages->prompts(), QStringList{"Not Found ......!"});
+    EXPECT_EQ(w->TDBGrid1->currentRow(), 2);
+    EXPECT_EQ(w->TDBGrid1->selectedRows(), QSet<int>{2});
+    QTest::mouseClick(w->CmdPrev, Qt::LeftButton);
+    EXPECT_EQ(w->TDBGrid1->currentRow(), 0);
+
+    // The number box's 0.00 finds the deposit of nought.
+    clickHead(w->TDBGrid1, 4);
+    EXPECT_TRUE(w->MyNum1->isVisible());
+    EXPECT_EQ(w->MyNum1->text(), QStringLiteral("0.00"));
+    QTest::keyClick(w->MyNum1, Qt::Key_Return);
+    EXPECT_EQ(w->TDBGrid1->currentRow(), 1);
+
+    // A blank date with Next finds the next entry with no bank date.
+    clickHead(w->TDBGrid1, 6);
+    EXPECT_TRUE(w->MyDate->isVisible());
+    EXPECT_TRUE(w->MyDate->isBlank());
+    w->Search_Date(LookupList::Direction::Next);
+    EXPECT_EQ(w->TDBGrid1->currentRow(), 2);
+    // Search with it blank: no date.
+    messages->clear();
+    w->CmdSearch->setEnabled(true);
+    QTest::mouseClick(w->CmdSearch, Qt::LeftButton);
+    EXPECT_EQ(messages->prompts(), QStringList{"Invalid Date"});
+    // A date typed: that day.
+    clickHead(w->TDBGrid1, 0);
+    w->MyDate->setText(QStringLiteral("06/03/2024"));
+    QTest::keyClick(w->MyDate, Qt::Key_Return);
+    EXPECT_EQ(w->TDBGrid1->currentRow(), 3);
+    QTest::mouseClick(w->BtnCancel, Qt::LeftButton);
+}
+
+TEST_F(FrmBankRecTest, SearchingAnEmptyListSaysSoAndNeverEndsTheProgram)
+{
+    MainConn.execute(QStringLiteral("delete from Master"));
+    auto w = window(Mode::Cleared);
+    ASSERT_EQ(w->DataGrid1->array()->rowCount(), 0);
+    messages->clear();
+    w->CmdSearch->setEnabled(true);
+    QTest::mouseClick(w->CmdSearch, Qt::LeftButton);
+    EXPECT_EQ(messages->prompts(), QStringList{"No Records to Search...."});
+    // Next and Previous of every kind on the empty list find nothing, quietly.
+    for (int column : {0, 2}) {
+        clickHead(w->DataGrid1, column);
+        w->CmdNext->setEnabled(true);
+        w->CmdPrev->setEnabled(true);
+        QTest::mouseClick(w->CmdNext, Qt::LeftButton);
+        QTest::mouseClick(w->CmdPrev, Qt::LeftButton);
+    }
+    w->Search_Date(LookupList::Direction::Next);
+    w->Search_Number(LookupList::Direction::Prev);
+    EXPECT_EQ(messages->prompts(), QStringList{"No Records to Search...."});
+}
+
+TEST_F(FrmBankRecTest, AltSSearchesTheBankListByItsCurrentColumn)
+{
+    auto w = window(Mode::Uncleared);
+    w->DataGrid1->setFocus();
+    w->DataGrid1->setCurrentCell(0, 1);
+    QTest::keyClick(w->DataGrid1, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(w->Text1->isVisible());
+    EXPECT_EQ(w->SearchGrid(), 1);
+    QTest::keyClicks(w->Text1, QStringLiteral("sbi"));
+    EXPECT_EQ(w->DataGrid1->currentRow(), 1);
+    // An incomplete date searched on a text column finds nothing and says so.
+    messages->clear();
+    w->MyDate->setText(QStringLiteral("12/0"));
+    w->Search_Date(LookupList::Direction::Next);
+    EXPECT_EQ(messages->prompts(), QStringList{"Not Found ......!"});
+    EXPECT_EQ(w->DataGrid1->currentRow(), 1);
+}
+
+TEST_F(FrmBankRecTest, ATextLeftInTheBankDateIsStoredOnlyAsAnOpenDate)
+{
+    receipt(QStringLiteral("R1"), Hdfc, QStringLiteral("1"), QStringLiteral("2024-03-10"), QStringLiteral("recd"),
+            {{Kapoor, "1000", "A", "0", ""}, {Mehta, "400", "B", "0", ""}});
+    auto w = window(Mode::Uncleared);
+    w->setYearLock({true, QStringLiteral("15/03/2024")});
+    openBank(*w, 0, QStringLiteral("31/03/2024"));
+    ASSERT_TRUE(w->bankOpen());
+    struct Case {
+        const char *typed;
+        const char *message;  // "" none
+        const char *stored;
+    };
+    for (const Case &c : {Case{"31/02/2024", "Not Valid Date....", ""}, Case{"12/03/2024", "Sorry....Data Has Already Locked !!!!", ""},
+                          Case{"20/03/2024", "", "2024-03-20"}}) {
+        messages->clear();
+        w->TDBGrid1->setFocus();
+        w->TDBGrid1->setCurrentCell(0, 6);
+        QTest::keyClicks(w->TDBGrid1, QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(messages->prompts(), *c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList{}) << c.typed;
+        EXPECT_EQ(rowTexts(Conn, QStringLiteral("select ifnull(bank_date,'') from bank_rec order by row_no limit 1")),
+                  QStringList{QString::fromLatin1(c.stored)})
+            << c.typed;
+        // Moved off by an arrow, the balance is not the mark's.
+        EXPECT_EQ(w->Label5->text(), QStringLiteral("10000.00"));
+    }
     QTest::mouseClick(w->BtnCancel, Qt::LeftButton);
 }

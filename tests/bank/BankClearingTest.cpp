@@ -1,0 +1,260 @@
+// The save of a reconciliation: what each kind of listed entry writes back in each
+// window, the voucher header that follows all of its lines, the answer No, two
+// workstations on the two sides of one transfer, an entry gone meanwhile and a
+// save that fails half-way.
+
+#include "tests/bank/BankRecFixture.h"
+
+#include "bank/BankClearing.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using BankRecList::Mode;
+using BankRecList::Opening;
+using BankRecList::Reconciliation;
+
+class BankClearingTest : public BankRecFixture {
+protected:
+    const BankRecList::Period March{QDate(2024, 3, 1), QDate(2024, 3, 31)};
+
+    // The bank's list opened by a workstation: the rows' keys and numbers.
+    void open(Reconciliation &list, long bank)
+    {
+        BankRecList::Balances b;
+        ASSERT_EQ(list.open(bank, March, b), Opening::Opened);
+    }
+    // A mark given to the listed entry of that key, as the grid writes it.
+    static void mark(Reconciliation &list, const QString &key, const QDate &date)
+    {
+        const ResultData rows = list.rows();
+        bool found = false;
+        for (const auto &row : rows.rows)
+            if (row[8].toString() == key) {
+                list.setBankDate(row[size_t(Reconciliation::RowNumberColumn)].toLongLong(), date);
+                found = true;
+            }
+        EXPECT_TRUE(found) << key.toStdString();
+    }
+    static QString line(const QString &mauto)
+    {
+        return rowTexts(MainConn, QStringLiteral("select concat_ws('|', ifnull(bank_flg,'N'), ifnull(bank_date,'N'), "
+                                                 "ifnull(bankto_flg,'N'), ifnull(bankto_date,'N')) from mast_trm where mauto = ")
+                                      + SqlText::quote(mauto))
+            .value(0);
+    }
+    static QString header(const QString &key)
+    {
+        return rowTexts(MainConn, QStringLiteral("select concat_ws('|', ifnull(bank_flg,'N'), ifnull(bank_date,'N')) from "
+                                                 "mast_tra where autotrno = ")
+                                      + SqlText::quote(key))
+            .value(0);
+    }
+    static QString carriedItem(const QString &key)
+    {
+        return rowTexts(MainConn, QStringLiteral("select concat_ws('|', ifnull(bank_flg,'N'), ifnull(bank_date,'N'), "
+                                                 "ifnull(bankto_flg,'N'), ifnull(bankto_date,'N')) from R_Mast where autotrno = ")
+                                      + SqlText::quote(key))
+            .value(0);
+    }
+    static QString books() { return rowTexts(MainConn, QStringLiteral("checksum table mast_tra, mast_trm, R_Mast")).join(u','); }
+
+    // One of each kind into HDFC: a receipt, a payment, a transfer in from SBI, a
+    // carried receipt and a carried transfer in from SBI.
+    void oneOfEachKind(const char *flag, const char *date)
+    {
+        const QString f = QString::fromLatin1(flag), d = QString::fromLatin1(date);
+        receipt(QStringLiteral("R1"), Hdfc, QStringLiteral("1"), QStringLiteral("2024-03-01"), QStringLiteral("receipt"),
+                {{Kapoor, "500", "A", flag, date}});
+        payment(QStringLiteral("P1001"), Hdfc, Kapoor, QStringLiteral("300"), QStringLiteral("2024-03-02"), f, d);
+        // The paying side at SBI is cleared on a day of its own.
+        payment(QStringLiteral("T1001"), Sbi, Hdfc, QStringLiteral("700"), QStringLiteral("2024-03-03"), QStringLiteral("1"),
+                QStringLiteral("2024-03-04"), f == QLatin1String("1") ? f : QStringLiteral("-1"), d);
+        carried(QStringLiteral("RM1"), QStringLiteral("BR"), Hdfc, Kapoor, QStringLiteral("100"), QStringLiteral("2024-02-10"), f, d);
+        carried(QStringLiteral("RM2"), QStringLiteral("BP"), Sbi, Hdfc, QStringLiteral("150"), QStringLiteral("2024-02-11"),
+                QStringLiteral("1"), QStringLiteral("2024-02-12"), f == QLatin1String("1") ? f : QStringLiteral("-1"), d);
+    }
+};
+
+TEST_F(BankClearingTest, TheUnclearedSaveClearsEachEntryOnItsOwnSideAndFreesTheBank)
+{
+    oneOfEachKind("0", "");
+    Reconciliation x(Conn, MainConn, Mode::Uncleared, workstation("X"));
+    open(x, Hdfc);
+    ASSERT_EQ(x.rows().rows.size(), 5u);
+    const QDate day(2024, 3, 20);
+    for (const char *key : {"R1001", "P1001", "T1001", "RM1", "RM2"})
+        mark(x, QString::fromLatin1(key), day);
+
+    messages->queueAnswer(Msg::Yes);
+    EXPECT_EQ(BankClearing::save(Conn, MainConn, Mode::Uncleared, workstation("X"), Hdfc), BankClearing::Outcome::Saved);
+    EXPECT_EQ(messages->shown().front().prompt, QStringLiteral("Want to Clear Checked Transaction ???? "));
+
+    EXPECT_EQ(line(QStringLiteral("R1001")), QStringLiteral("1|2024-03-20|-1|N"));
+    EXPECT_EQ(header(QStringLiteral("R1")), QStringLiteral("1|2024-03-20"));
+    EXPECT_EQ(line(QStringLiteral("P1001")), QStringLiteral("1|2024-03-20|-1|N"));
+    // The transfer in: the receiving side only; the paying bank keeps its own day.
+    EXPECT_EQ(line(QStringLiteral("T1001")), QStringLiteral("1|2024-03-04|1|2024-03-20"));
+    EXPECT_EQ(carriedItem(QStringLiteral("RM1")), QStringLiteral("1|2024-03-20|0|N"));
+    EXPECT_EQ(carriedItem(QStringLiteral("RM2")), QStringLiteral("1|2024-02-12|1|2024-03-20"));
+    EXPECT_EQ(inEdit(Hdfc), QStringLiteral("0"));
+    // The list stays until the bank is next opened.
+    EXPECT_EQ(listOf(workstation("X")).size(), 5);
+}
+
+TEST_F(BankClearingTest, TheClearedSaveTakesBackRemovedDatesAndKeepsChangedOnes)
+{
+    oneOfEachKind("1", "2024-03-10");
+    Reconciliation x(Conn, MainConn, Mode::Cleared, workstation("X"));
+    open(x, Hdfc);
+    ASSERT_EQ(x.rows().rows.size(), 5u);
+    for (const char *key : {"P1001", "T1001", "RM1", "RM2"})
+        mark(x, QString::fromLatin1(key), QDate());
+    // The receipt's date changed: stored on its line and its header.
+    mark(x, QStringLiteral("R1001"), QDate(2024, 3, 15));
+
+    messages->queueAnswer(Msg::Yes);
+    EXPECT_EQ(BankClearing::save(Conn, MainConn, Mode::Cleared, workstation("X"), Hdfc), BankClearing::Outcome::Saved);
+    EXPECT_EQ(messages->shown().front().prompt, QStringLiteral("Are You Sure to Save Checked Transaction ???? "));
+
+    EXPECT_EQ(line(QStringLiteral("R1001")), QStringLiteral("1|2024-03-15|-1|N"));
+    EXPECT_EQ(header(QStringLiteral("R1")), QStringLiteral("1|2024-03-15"));
+    EXPECT_EQ(line(QStringLiteral("P1001")), QStringLiteral("0|N|-1|N"));
+    EXPECT_EQ(line(QStringLiteral("T1001")), QStringLiteral("1|2024-03-04|-1|N"));
+    EXPECT_EQ(carriedItem(QStringLiteral("RM1")), QStringLiteral("0|N|0|N"));
+    EXPECT_EQ(carriedItem(QStringLiteral("RM2")), QStringLiteral("1|2024-02-12|-1|N"));
+    EXPECT_EQ(inEdit(Hdfc), QStringLiteral("0"));
+}
+
+TEST_F(BankClearingTest, NoInEitherWindowWritesNothingAndKeepsTheBankOpen)
+{
+    for (const Mode mode : {Mode::Uncleared, Mode::Cleared}) {
+        SCOPED_TRACE(mode == Mode::Uncleared ? "Uncleared" : "Cleared");
+        for (const char *t : {"mast_tra", "mast_trm", "R_Mast"})
+            MainConn.execute(QStringLiteral("delete from ") + QString::fromLatin1(t));
+        MainConn.execute(QStringLiteral("update Master set InEdit = 0"));
+        const bool uncleared = mode == Mode::Uncleared;
+        oneOfEachKind(uncleared ? "0" : "1", uncleared ? "" : "2024-03-10");
+        Reconciliation x(Conn, MainConn, mode, workstation("X"));
+        open(x, Hdfc);
+        for (const char *key : {"R1001", "P1001", "T1001", "RM1", "RM2"})
+            mark(x, QString::fromLatin1(key), uncleared ? QDate(2024, 3, 20) : QDate());
+        const QString before = books();
+        messages->queueAnswer(Msg::No);
+        EXPECT_EQ(BankClearing::save(Conn, MainConn, mode, workstation("X"), Hdfc), BankClearing::Outcome::NotConfirmed);
+        EXPECT_EQ(books(), before);
+        EXPECT_EQ(inEdit(Hdfc), QStringLiteral("1"));
+    }
+}
+
+TEST_F(BankClearingTest, AVoucherHeaderIsClearedOnlyOnceAllOfItsLinesAre)
+{
+    receipt(QStringLiteral("R3"), Hdfc, QStringLiteral("3"), QStringLiteral("2024-03-01"), QStringLiteral("three lines"),
+            {{Kapoor, "100", "A", "0", ""}, {Mehta, "200", "B", "0", ""}, {Kapoor, "300", "C", "0", ""}});
+    Reconciliation x(Conn, MainConn, Mode::Uncleared, workstation("X"));
+    open(x, Hdfc);
+    mark(x, QStringLiteral("R3002"), QDate(2024, 3, 5));
+    BankClearing::saveAndFree(Conn, MainConn, workstation("X").key(), Hdfc);
+    EXPECT_EQ(line(QStringLiteral("R3002")), QStringLiteral("1|2024-03-05|-1|N"));
+    EXPECT_EQ(header(QStringLiteral("R3")), QStringLiteral("0|N"));
+
+    open(x, Hdfc);
+    ASSERT_EQ(x.rows().rows.size(), 2u);
+    mark(x, QStringLiteral("R3001"), QDate(2024, 3, 9));
+    mark(x, QStringLiteral("R3003"), QDate(2024, 3, 7));
+    BankClearing::saveAndFree(Conn, MainConn, workstation("X").key(), Hdfc);
+    EXPECT_EQ(header(QStringLiteral("R3")), QStringLiteral("1|2024-03-09"));
+}
+
+TEST_F(BankClearingTest, TwoWorkstationsClearTheTwoSidesOfOneTransferAtOnce)
+{
+    payment(QStringLiteral("T1001"), Sbi, Hdfc, QStringLiteral("700"), QStringLiteral("2024-03-03"), QStringLiteral("0"), QString());
+    // Each workstation opens the bank of one side and marks its own day.
+    struct Side {
+        long bank;
+        const char *token;
+        QDate day;
+    };
+    const Side sides[] = {{Hdfc, "X", QDate(2024, 3, 8)}, {Sbi, "Y", QDate(2024, 3, 6)}};
+    std::atomic<int> ready{0};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (const Side &side : sides) {
+        threads.emplace_back([&, side] {
+            try {
+                Connection master, year;
+                master.open(dbs().masterConnectionString());
+                year.open(dbs().yearConnectionString());
+                Reconciliation list(master, year, Mode::Uncleared, workstation(side.token));
+                BankRecList::Balances b;
+                if (list.open(side.bank, March, b) != Opening::Opened) {
+                    ++failures;
+                    return;
+                }
+                const ResultData rows = list.rows();
+                list.setBankDate(rows.rows.front()[size_t(Reconciliation::RowNumberColumn)].toLongLong(), side.day);
+                ++ready;
+                while (ready.load() < 2)
+                    QThread::yieldCurrentThread();
+                BankClearing::saveAndFree(master, year, workstation(side.token).key(), side.bank);
+            } catch (const std::exception &) {
+                ++failures;
+            }
+        });
+    }
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(line(QStringLiteral("T1001")), QStringLiteral("1|2024-03-06|1|2024-03-08"));
+    EXPECT_EQ(inEdit(Hdfc), QStringLiteral("0"));
+    EXPECT_EQ(inEdit(Sbi), QStringLiteral("0"));
+}
+
+TEST_F(BankClearingTest, AnEntryDeletedMeanwhileIsSkippedAndTheRestSaved)
+{
+    oneOfEachKind("0", "");
+    Reconciliation x(Conn, MainConn, Mode::Uncleared, workstation("X"));
+    open(x, Hdfc);
+    for (const char *key : {"R1001", "P1001", "T1001", "RM1", "RM2"})
+        mark(x, QString::fromLatin1(key), QDate(2024, 3, 20));
+    MainConn.execute(QStringLiteral("delete from mast_trm where mauto = 'P1001'"));
+    messages->queueAnswer(Msg::Yes);
+    EXPECT_EQ(BankClearing::save(Conn, MainConn, Mode::Uncleared, workstation("X"), Hdfc), BankClearing::Outcome::Saved);
+    EXPECT_EQ(line(QStringLiteral("P1001")), QString());
+    EXPECT_EQ(line(QStringLiteral("R1001")), QStringLiteral("1|2024-03-20|-1|N"));
+    EXPECT_EQ(carriedItem(QStringLiteral("RM2")), QStringLiteral("1|2024-02-12|1|2024-03-20"));
+    EXPECT_EQ(inEdit(Hdfc), QStringLiteral("0"));
+}
+
+TEST_F(BankClearingTest, ASaveThatFailsHalfWayLeavesEveryTableAsItWas)
+{
+    oneOfEachKind("0", "");
+    Reconciliation x(Conn, MainConn, Mode::Uncleared, workstation("X"));
+    open(x, Hdfc);
+    for (const char *key : {"R1001", "P1001", "T1001", "RM1", "RM2"})
+        mark(x, QString::fromLatin1(key), QDate(2024, 3, 20));
+    const QStringList marks = listOf(workstation("X"));
+    const QString before = books();
+    // The carried items are written after the vouchers: the failure comes once
+    // the voucher lines and headers are written.
+    MainConn.execute(QStringLiteral("CREATE TRIGGER refuse_carried BEFORE UPDATE ON R_Mast FOR EACH ROW "
+                                    "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'carried register refused'"));
+    messages->queueAnswer(Msg::Yes);
+    const BankClearing::Outcome outcome = BankClearing::save(Conn, MainConn, Mode::Uncleared, workstation("X"), Hdfc);
+    MainConn.execute(QStringLiteral("DROP TRIGGER refuse_carried"));
+    EXPECT_EQ(outcome, BankClearing::Outcome::Failed);
+    EXPECT_EQ(books(), before);
+    EXPECT_EQ(inEdit(Hdfc), QStringLiteral("1"));
+    EXPECT_EQ(listOf(workstation("X")), marks);
+    ASSERT_EQ(messages->shown().size(), 2u);
+    EXPECT_TRUE(messages->shown().back().prompt.startsWith(QStringLiteral("The clearing could not be saved; nothing was changed.")))
+        << messages->shown().back().prompt.toStdString();
+
+    // Asked again, it saves.
+    messages->queueAnswer(Msg::Yes);
+    EXPECT_EQ(BankClearing::save(Conn, MainConn, Mode::Uncleared, workstation("X"), Hdfc), BankClearing::Outcome::Saved);
+    EXPECT_EQ(carriedItem(QStringLiteral("RM1")), QStringLiteral("1|2024-03-20|0|N"));
+}
