@@ -85,6 +85,7 @@ QString ReportName;
 QString PrintAutotrno;
 QString RepTitle;
 QString RepPeriod;
+QString WorkSql;
 QString YearRangeText;
 
 QString LedgerMode;
