@@ -227,9 +227,15 @@ TEST_F(TradingReportDialogTest, AllMarksEveryRowOnce)
     MainConn.execute(QStringLiteral("update Master set branchstr = 'BA' where AutoTrNo = 2"));
     FrmReportRules::markEveryRow(MainConn, QStringLiteral("Master"), QStringLiteral("A"));
     EXPECT_EQ(marks("Master"), (QStringList{"BA", "BA", "A", "A", "A"}));
-    // Once more: the same marks, never two.
+    // Once more: the same marks, never two, and no row written again.
     FrmReportRules::markEveryRow(MainConn, QStringLiteral("Master"), QStringLiteral("A"));
     EXPECT_EQ(marks("Master"), (QStringList{"BA", "BA", "A", "A", "A"}));
+    EXPECT_EQ(MainConn.execute(FrmReportRules::markEveryRowStatement(QStringLiteral("Master"), QStringLiteral("A"))), 0);
+    // A mark in another letter case, or one followed by a blank, is not this one at the end.
+    MainConn.execute(QStringLiteral("update Master set branchstr = 'Ba' where AutoTrNo = 1"));
+    MainConn.execute(QStringLiteral("update Master set branchstr = 'A ' where AutoTrNo = 3"));
+    FrmReportRules::markEveryRow(MainConn, QStringLiteral("Master"), QStringLiteral("A"));
+    EXPECT_EQ(marks("Master"), (QStringList{"BaA", "BA", " A", "A", "A"}));
 }
 
 // Marks the SQL or a LIKE pattern would read as syntax touch only their own rows.
