@@ -5,14 +5,12 @@
 // query reading the same rows.
 
 #include "bench/BenchDb.h"
-#include "bench/GeneratedYear.h"
 #include "common/Globals.h"
 #include "exports/ExcelExportFrame.h"
 #include "exports/RegisterWorkbook.h"
 #include "platform/MessageLayer.h"
 #include "reports/tradingreport/FrmReport.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -22,31 +20,15 @@
 
 namespace {
 
-struct Books : BenchDb::ScratchBooks {
+struct Books : BenchDb::ProgramBooks {
     std::shared_ptr<ScriptedMessages> operatorAnswers = std::make_shared<ScriptedMessages>();
     Books()
     {
         installMessageSink(operatorAnswers);
-        Conn.open(BenchDb::serverConnectionString(masterName));
-        MainConn.open(BenchDb::serverConnectionString(yearName));
-        MasterDbName = masterName;
-        CompName = QStringLiteral("Benchmark Traders");
         CompGstin = QStringLiteral("24AAACB0001A1Z1");
-        YearStartDate = QStringLiteral("01/04/2024");
-        YearEndDate = QStringLiteral("31/03/2025");
-        SelectionMark = QStringLiteral("A");
-        QElapsedTimer t;
-        t.start();
-        GeneratedYear::fill(MainConn);
         // A saved invoice carries its footer's other amount; the generated year
         // leaves it Null, which the register refuses as the window never writes it.
         MainConn.execute(QStringLiteral("UPDATE Inv_Mast SET OtherAmount = T1AMT + T2AMT"));
-        std::fprintf(stderr, "Generated year of 100,000 documents in %.1f s\n", double(t.elapsed()) / 1000.0);
-    }
-    ~Books()
-    {
-        Conn.close();
-        MainConn.close();
     }
 };
 

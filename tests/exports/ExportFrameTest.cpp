@@ -1,15 +1,14 @@
 // The export frame's save, replace and open steps, on the test databases: what
 // the operator is asked and told, and which file is left where.
 
+#include "ExportTest.h"
+
 #include "exports/ExcelExportFrame.h"
 #include "common/Globals.h"
 #include "tests/support/WorkbookDump.h"
-#include "tests/support/RecordingMessages.h"
-#include "tests/support/Workstation.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -41,36 +40,18 @@ const QString TwoBills = QStringLiteral("select 'A1' as BillNo, 100.50 as NetAmo
 
 }  // namespace
 
-class ExportFrameTest : public WorkstationTest {
+class ExportFrameTest : public ExportTest {
 protected:
     void SetUp() override
     {
-        WorkstationTest::SetUp();
-        dialogs = std::make_shared<RecordingMessages>();
-        messages = dialogs;
-        installMessageSink(dialogs);
-        savedOpener = ExcelExport::openWithDesktop;
-        ExcelExport::openWithDesktop = [this](const QString &path) {
-            opened << path;
-            return openSucceeds;
-        };
+        ExportTest::SetUp();
         site.programFolder = dir.path();
         site.pointerBack = [this] { ++pointerBacks; };
-    }
-    void TearDown() override
-    {
-        ExcelExport::openWithDesktop = savedOpener;
-        WorkstationTest::TearDown();
     }
     bool run(const QString &query = TwoBills) { return Excel_Export_Frame(MainConn, oneSheet(query), site); }
     QString file(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 
-    QTemporaryDir dir;
-    std::shared_ptr<RecordingMessages> dialogs;
-    std::function<bool(const QString &)> savedOpener;
     ExportSite site;
-    QStringList opened;
-    bool openSucceeds = true;
     int pointerBacks = 0;
 };
 

@@ -202,26 +202,27 @@ TEST_F(WorkbookLayerTest, TheSheetsFormatsInTheirOrder)
         EXPECT_EQ(d.fontColor(s, c), "000040") << c;
         EXPECT_EQ(d.fill(s, c), "FFFF80") << c;
     }
-    EXPECT_EQ(d.size(s, "A4"), 9);
-    EXPECT_EQ(d.size(s, "J4"), 9);
-    EXPECT_EQ(d.size(s, "K4"), 10);
-    EXPECT_EQ(d.size(s, "J5"), 9);
-    EXPECT_EQ(d.size(s, "K5"), 11);
+    // Size 9 to the data-font column J, the header's K keeping its 10, the data's K
+    // the workbook's own.
+    const std::pair<const char *, double> sizes[] = {{"A4", 9}, {"J4", 9}, {"K4", 10}, {"J5", 9}, {"K5", 11}};
+    for (const auto &[cell, size] : sizes)
+        EXPECT_EQ(d.size(s, cell), size) << cell;
 
-    // The data: typed entry, dates, amounts.
-    EXPECT_EQ(d.type(s, "A5"), "number");
-    EXPECT_EQ(d.value(s, "A5"), "12");
-    EXPECT_EQ(d.type(s, "A6"), "text");
-    EXPECT_EQ(d.value(s, "A6"), "0402");
-    EXPECT_EQ(d.value(s, "A7"), "12-3");
-    EXPECT_EQ(d.type(s, "B5"), "date");
-    EXPECT_EQ(d.value(s, "B5"), "2017-04-05");
-    EXPECT_EQ(d.format(s, "B5"), "dd-mmm-yyyy");
-    EXPECT_EQ(d.value(s, "C5"), "Mehta Stores") << "texts are trimmed";
-    EXPECT_EQ(d.type(s, "E5"), "number");
-    EXPECT_EQ(d.value(s, "E5"), "1234.5");
-    EXPECT_EQ(d.format(s, "E5"), "###0.00");
-    EXPECT_EQ(d.format(s, "D5"), "General");
+    // The data: typed entry (texts trimmed), dates, amounts.
+    struct Expected {
+        const char *cell, *type, *value, *format;
+    } data[] = {
+        {"A5", "number", "12", "General"},  {"A6", "text", "0402", "General"},
+        {"A7", "text", "12-3", "General"},  {"B5", "date", "2017-04-05", "dd-mmm-yyyy"},
+        {"C5", "text", "Mehta Stores", "General"}, {"D5", "text", "24AAACM1234A1Z5", "General"},
+        {"E5", "number", "1234.5", "###0.00"},
+    };
+    for (const Expected &e : data) {
+        SCOPED_TRACE(e.cell);
+        EXPECT_EQ(d.type(s, e.cell), e.type);
+        EXPECT_EQ(d.value(s, e.cell), e.value);
+        EXPECT_EQ(d.format(s, e.cell), e.format);
+    }
 
     // The total row.
     EXPECT_EQ(d.value(s, "B8"), "Grand Total : ");

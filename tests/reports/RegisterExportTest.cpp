@@ -2,7 +2,6 @@
 // register workbooks as the operator gets them, and the ways a click ends early.
 
 #include "common/Globals.h"
-#include "exports/ExcelExportFrame.h"
 #include "lookup/LookupHandover.h"
 #include "lookup/LookupKinds.h"
 #include "platform/controls/CommandButton.h"
@@ -10,8 +9,8 @@
 #include "platform/controls/OptionButton.h"
 #include "reports/tradingreport/FrmReport.h"
 #include "tests/support/WorkbookDump.h"
-#include "tests/support/RecordingMessages.h"
-#include "tests/support/Workstation.h"
+#include "tests/exports/ExportTest.h"
+#include "tests/reports/OperatorPicks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,14 +24,11 @@ namespace {
 const QString Sheet = QStringLiteral("B2B Register");
 }
 
-class RegisterExportTest : public WorkstationTest {
+class RegisterExportTest : public ExportTest {
 protected:
     void SetUp() override
     {
-        WorkstationTest::SetUp();
-        dialogs = std::make_shared<RecordingMessages>();
-        messages = dialogs;
-        installMessageSink(dialogs);
+        ExportTest::SetUp();
         RepSub = 0;
         YearStartDate = QStringLiteral("01/04/2017");
         YearEndDate = QStringLiteral("31/03/2018");
@@ -40,16 +36,8 @@ protected:
         setLookupOpener([this](const LookupRequest &r, QWidget *) {
             requests.push_back(r);
             MainConn.execute(LookupKinds::clearMarksStatement(r.kind, SelectionMark));
-            if (cancelLookup) {
-                FormMode = QStringLiteral("Cancel");
-                return;
-            }
-            FormMode.clear();
-            for (const QString &id : pick)
-                MainConn.execute(LookupKinds::markRowStatement(r.kind, SelectionMark, DbValue(id.toLongLong())));
+            answerMultiSelect(r, pick, cancelLookup);
         });
-        savedOpener = ExcelExport::openWithDesktop;
-        ExcelExport::openWithDesktop = [](const QString &) { return true; };
         for (const char *t : {"Master", "Inv_Mast", "Pur_Mast", "PurMast"})
             MainConn.execute(QStringLiteral("delete from ") + QString::fromLatin1(t));
         // Accounts 1 sale, 2 purchase, 5 expenses, 6 freight; parties 3 (with a GSTIN) and 4.
@@ -73,8 +61,7 @@ protected:
     void TearDown() override
     {
         setLookupOpener({});
-        ExcelExport::openWithDesktop = savedOpener;
-        WorkstationTest::TearDown();
+        ExportTest::TearDown();
     }
     std::unique_ptr<FrmReport> open(const char *purpose, int repSub)
     {
@@ -102,9 +89,6 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir;
-    std::shared_ptr<RecordingMessages> dialogs;
-    std::function<bool(const QString &)> savedOpener;
     std::vector<LookupRequest> requests;
     QStringList pick;
     bool cancelLookup = false;

@@ -18,6 +18,7 @@
 #include "reports/ReportOpener.h"
 #include "reports/tradingreport/FrmReport.h"
 #include "reports/tradingreport/FrmReportRules.h"
+#include "tests/reports/OperatorPicks.h"
 #include "tests/support/Workstation.h"
 
 #include <QApplication>
@@ -58,13 +59,7 @@ protected:
             if (const auto q = LookupKinds::queryFor(h.query))
                 for (const auto &row : MainConn.fetch(q->sql).rows)
                     offered << row[0].toString();
-            if (cancelLookup) {
-                FormMode = QStringLiteral("Cancel");
-                return;
-            }
-            FormMode.clear();
-            for (const QString &id : pick)
-                MainConn.execute(LookupKinds::markRowStatement(r.kind, SelectionMark, DbValue(id.toLongLong())));
+            answerMultiSelect(r, pick, cancelLookup);
         });
         for (const char *t : {"Master", "FormMast", "Inv_Mast", "Inv_Sub", "Pur_Mast", "Pur_Sub", "Db_Mast", "Db_Sub",
                               "Cr_Mast", "Cr_Sub", "PurMast"})
