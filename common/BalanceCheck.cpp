@@ -190,31 +190,31 @@ QStringList ledgerBalanceDifferences(Connection &year, const YearContext &contex
 
 QStringList ledgerBalanceDifferences(Connection &year, const AdjustmentLedgers &special)
 {
-    // The documents' postings are summed per ledger once, into a table of the
-    // session's own that both comparisons read: with Master, and for the ledgers
-    // Master does not hold, which no balance shows.
-    const QString table = QStringLiteral("BalanceCheckPostings");
-    year.execute(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + table);
-    year.execute(QStringLiteral("CREATE TEMPORARY TABLE ") + table
-                 + QStringLiteral(" (PRIMARY KEY (ledger)) SELECT ledger, SUM(amount) AS total, SUM(ABS(amount)) AS moved FROM (")
-                 + documentPostingsQuery(special) + QStringLiteral(") AS postings WHERE ledger IS NOT NULL GROUP BY ledger"));
+    // One statement, so that both comparisons read the books of one moment while
+    // other workstations save (a table filled first and read after would hold
+    // the postings of an earlier moment than Master's balances). The documents'
+    // postings are summed per ledger once, with a zero row for every ledger of
+    // Master; a ledger Master does not hold shows no balance and is told when
+    // anything moved it.
+    const ResultData r = year.fetch(
+        QStringLiteral("SELECT k.ledger, MAX(m.AutoTrNo) AS held, MAX(m.CL_BAL) AS stored, "
+                       "IFNULL(MAX(m.OP_BAL), 0) + IFNULL(SUM(k.amount), 0) AS expected, SUM(ABS(k.amount)) AS moved "
+                       "FROM (SELECT ledger, amount FROM (")
+        + documentPostingsQuery(special)
+        + QStringLiteral(") AS postings WHERE ledger IS NOT NULL UNION ALL SELECT AutoTrNo, 0 FROM Master) AS k "
+                         "LEFT JOIN Master m ON m.AutoTrNo = k.ledger GROUP BY k.ledger "
+                         "HAVING (held IS NOT NULL AND (stored IS NULL OR stored <> expected)) "
+                         "OR (held IS NULL AND moved <> 0)"));
+    auto cell = [](const DbValue &v) { return v.isNull() ? QStringLiteral("Null") : v.toString(); };
     QStringList out;
-    try {
-        out << differenceLines(year.fetch(
-            QStringLiteral("SELECT m.AutoTrNo AS ledger, m.CL_BAL AS stored, IFNULL(m.OP_BAL, 0) + IFNULL(p.total, 0) AS expected "
-                           "FROM Master m LEFT JOIN ")
-            + table
-            + QStringLiteral(" p ON p.ledger = m.AutoTrNo WHERE m.CL_BAL IS NULL OR m.CL_BAL <> IFNULL(m.OP_BAL, 0) + "
-                             "IFNULL(p.total, 0)")));
-        out << differenceLines(year.fetch(QStringLiteral("SELECT p.ledger AS missing_ledger, p.total AS posted FROM ") + table
-                                          + QStringLiteral(" p LEFT JOIN Master m ON m.AutoTrNo = p.ledger "
-                                                           "WHERE m.AutoTrNo IS NULL AND p.moved <> 0")));
-    } catch (...) {
-        year.execute(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + table);
-        throw;
+    QStringList missing;
+    for (const auto &row : r.rows) {
+        if (row[1].isNull())
+            missing << QStringLiteral("missing_ledger=%1, posted=%2").arg(cell(row[0]), cell(row[3]));
+        else
+            out << QStringLiteral("ledger=%1, stored=%2, expected=%3").arg(cell(row[0]), cell(row[2]), cell(row[3]));
     }
-    year.execute(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + table);
-    return out;
+    return out + missing;
 }
 
 QStringList itemStockDifferences(Connection &year)

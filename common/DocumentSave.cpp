@@ -37,9 +37,6 @@ int &turnWaitSeconds()
 
 const QString TurnName = QStringLiteral("posting");
 
-// How long a save waits for the turn before the operator is told that it waits.
-constexpr int FirstWaitSeconds = 1;
-
 const QString WaitingNotice = QStringLiteral("waiting for another workstation");
 
 constexpr int LockWaitTimeout = 1205;
@@ -48,9 +45,10 @@ constexpr int NoSuchTable = 1146;
 // The year's turn is the lock of the one row of SaveTurn, taken by an update
 // that changes nothing, in the call that opens the save's transaction. The
 // server queues the saves asking for a row's lock and grants it in the order
-// they asked, so no save waits behind others that came after it (one still
-// waiting after a second asks again, told that it waits, behind those that came
-// meanwhile). The turn's named lock is taken once the row is held (it is then
+// they asked, so no save waits behind others that came after it. A save first
+// asks without waiting; finding the turn taken, it tells the operator that it
+// waits and asks once more, to wait in the queue (a save that asked again after
+// a while of waiting would go behind every save that came meanwhile). The turn's named lock is taken once the row is held (it is then
 // free but for the instant between another save's commit and its release in
 // the same call) and marks a save in progress to whoever looks, as it always has.
 QString turnStatements(const QString &lockName)
@@ -75,24 +73,23 @@ bool noTurnRow(const DbError &e)
            && e.description().contains(QLatin1String("saveturn' doesn't exist"), Qt::CaseInsensitive);
 }
 
-// Runs the step that waits for the turn, first for a second; when that runs
-// out the operator is told that the save waits, and the step waits again, for
-// the rest of the time a save may wait, behind the saves that asked meanwhile.
+// Runs the step that takes the turn, first without waiting; when the turn is
+// taken the operator is told that the save waits, and the step waits in the
+// queue as long as a save may.
 template <typename Step>
 auto waitTelling(Step step) -> decltype(step(1))
 {
-    const int first = std::min(FirstWaitSeconds, turnWaitSeconds());
     try {
-        return step(first);
+        return step(0);
     } catch (const DbError &e) {
-        if (!waitRanOut(e) || turnWaitSeconds() <= first)
+        if (!waitRanOut(e) || turnWaitSeconds() <= 0)
             throw;
     }
     WaitNotice::show(WaitingNotice);
     struct TakeDown {
         ~TakeDown() { WaitNotice::show(QString()); }
     } takeDown;
-    return step(turnWaitSeconds() - first);
+    return step(turnWaitSeconds());
 }
 
 QString releaseStatement(const QString &lockName)
@@ -155,9 +152,13 @@ void DocumentSave::takeTurnByNameOnly()
 {
     // Without the turn's row the saves take their turn by the named lock alone,
     // as they did before the row: the server grants it in no particular order.
+    // The turn's statements may have taken the named lock already; a second
+    // GET_LOCK would hold it twice, and the one release would leave it held.
     const QString name = lockName(*connection_, TurnName);
-    const DbValue got = connection_->scalar(QStringLiteral("SELECT GET_LOCK(") + SqlText::quote(name) + u','
-                                            + QString::number(turnWaitSeconds()) + u')');
+    const QString quoted = SqlText::quote(name);
+    const DbValue got = connection_->scalar(QStringLiteral("SELECT IF(IS_USED_LOCK(") + quoted
+                                            + QStringLiteral(") <=> CONNECTION_ID(), 1, GET_LOCK(") + quoted + u','
+                                            + QString::number(turnWaitSeconds()) + QStringLiteral("))"));
     if (got.toInt() != 1)
         refuseWithoutTurn(true);
     locks_ << name;

@@ -49,7 +49,7 @@ public:
     QString turnExpression() const;
     // Runs the read that takes the turn (it holds turnExpression()), once the
     // turn is held: waits in the queue for the turn as long as a save may, puts
-    // up "waiting for another workstation" after a second, and refuses the save
+    // up "waiting for another workstation" while it waits, and refuses the save
     // when the wait runs out.
     ResultData fetchTakingTurn(const QString &sql);
     // Takes the answer of turnExpression(): the refusal when the turn was not had.

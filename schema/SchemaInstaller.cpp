@@ -84,7 +84,7 @@ QStringList tablesOf(Connection &server, const QString &database)
 
 const QStringList &installationTables()
 {
-    static const QStringList tables{QStringLiteral("locktable"), QStringLiteral("autonosub")};
+    static const QStringList tables{QStringLiteral("locktable"), QStringLiteral("autonosub"), QStringLiteral("saveturn")};
     return tables;
 }
 

@@ -28,8 +28,9 @@ void installDatabase(Connection &server, const QString &serverConnectionString, 
 // The tables of a database, in the server's listing order ("Show Table Status From").
 QStringList tablesOf(Connection &server, const QString &database);
 // The year tables whose rows are part of the installation, not of the books: the
-// named locks and the delete guard's list. A year database without them would
-// take no lock and guard no delete.
+// named locks, the delete guard's list and the save turn's row. A year database
+// without them would take no lock, guard no delete and serve its saves in no
+// particular order.
 const QStringList &installationTables();
 
 // Makes `target` (created when missing) hold every table of `source` that it lacks,

@@ -111,6 +111,8 @@ QList<ItemColumn> vatColumns(bool inclusive)
     const ItemColumn amount = inclusive ? numberColumn(QStringLiteral("Amount"), QStringLiteral("Amount"), 2000)
                                         : numberColumn(QStringLiteral("Amount"), QStringLiteral("Amount"), 1200);
     const ItemColumn net = numberColumn(QStringLiteral("Net Amount"), QStringLiteral("NetAmount"), 2000);
+    QList<ItemColumn> tax = taxColumns(QStringLiteral("Tax Code"), QStringLiteral("Tax Per"), QStringLiteral("Tax Amount"));
+    tax[2].width = 1200;  // room for its heading
     return QList<ItemColumn>{
         hiddenColumn(QStringLiteral("Autotrno"), QString()),
         hiddenColumn(QStringLiteral("MainAuto"), QString()),
@@ -122,8 +124,7 @@ QList<ItemColumn> vatColumns(bool inclusive)
         numberColumn(QStringLiteral("Rate"), QStringLiteral("Rate"), 1200),
         ratePer,
         inclusive ? net : amount,
-    } + taxColumns(QStringLiteral("Tax Code"), QStringLiteral("Tax Per"), QStringLiteral("Tax Amount"))
-    << (inclusive ? amount : net);
+    } + tax << (inclusive ? amount : net);
 }
 
 // Column 9 is what Qty x Rate makes (the keyed total); the amount before tax is

@@ -170,7 +170,6 @@ struct SaveRead {
 SaveRead readForSave(DocumentSave &unit, const AutoVoucherSettings &journals, long long id, bool adding,
                      const QString &newKey, const QSet<QString> &codes)
 {
-    Connection &year = unit.connection();
     const VoucherCallPoints::Calls &calls = VoucherCallPoints::calls();
     const QString ledgerRows = QStringLiteral(" from master where ac_code in (") + quotedList(codes) + u')';
     SaveRead read;

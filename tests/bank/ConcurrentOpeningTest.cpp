@@ -72,8 +72,9 @@ TEST_F(ConcurrentOpeningTest, WorkstationsWorkingOnOpeningsAtOnce)
     EXPECT_EQ(given.size(), 5 * 12);
     QSet<QString> once;
     for (const QString &key : std::as_const(given)) {
-        if (once.contains(key))
+        if (once.contains(key)) {
             EXPECT_TRUE(deleted.contains(key)) << "given twice: " << key.toStdString();
+        }
         once.insert(key);
     }
     for (const char *check : {"SELECT autotrno FROM A_Mast WHERE bill_date IS NULL OR Editing <> 0",

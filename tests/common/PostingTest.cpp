@@ -655,9 +655,9 @@ private:
 }  // namespace
 
 // A save that finds the year's turn held waits for it rather than being refused:
-// after a second the operator is told "waiting for another workstation", the
-// notice goes when the turn comes, and the save goes through.
-TEST_F(PostingTest, ASaveWaitsForTheTurnAndSaysSoAfterASecond)
+// the operator is told "waiting for another workstation", the notice goes when
+// the turn comes, and the save goes through.
+TEST_F(PostingTest, ASaveWaitsForTheTurnAndSaysSo)
 {
     DocumentSave::setTurnWaitSeconds(120);
     NoticeRecorder notices;

@@ -190,7 +190,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: tst_workstation_worker <year database> <operations> <seed>\n");
+        std::fprintf(stderr, "usage: tst_workstation_worker <year database> <operations> <seed> [turn wait seconds]\n");
         return 2;
     }
     installMessageSink(std::make_shared<ScriptedMessages>());
@@ -216,6 +216,8 @@ int main(int argc, char **argv)
                     qPrintable(host.section(u':', 0, 0)));
     }
     const int operations = QString::fromLocal8Bit(argv[2]).toInt();
+    if (argc > 4)
+        DocumentSave::setTurnWaitSeconds(QString::fromLocal8Bit(argv[4]).toInt());
     QRandomGenerator rng(QString::fromLocal8Bit(argv[3]).toUInt());
     int failed = 0;
     for (int i = 0; i < operations; ++i) {

@@ -131,7 +131,7 @@ TEST_F(LedgerPostingTest, TheBalanceCheckSumsAWholeYearAsEachSourceOnItsOwnDid)
         return rows;
     };
     const QStringList before = perLedger(postingsPerSource(Kasar, Tds));
-    EXPECT_GT(before.size(), 50000);
+    EXPECT_GT(before.size(), 40000);  // most of the 50,000 ledgers have postings
     EXPECT_EQ(perLedger(documentPostingsQuery(AdjustmentLedgers{Kasar, Tds})), before);
     // The check itself: a ledger moved by postings that cancel out is listed as
     // missing, one whose only posting is Null is not.

@@ -516,7 +516,7 @@ protected:
     {
         QProcess worker;
         worker.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tst_workstation_worker"),
-                     {dbs().yearName(), QStringLiteral("80"), QStringLiteral("7")});
+                     {dbs().yearName(), QStringLiteral("80"), QStringLiteral("7"), QStringLiteral("5")});
         ASSERT_TRUE(worker.waitForStarted());
         // Counted on a connection of its own, which sees every save committed so far.
         const auto documents = [this] {
@@ -540,8 +540,15 @@ protected:
         QByteArray told;
         bool held = false;
         int atHold = 0, afterHold = 0;
-        MainConn.setBeforeStatementHook([&](const QString &) {
+        // Held from the run's first statement after the one that takes the turn.
+        bool turnAsked = false;
+        MainConn.setBeforeStatementHook([&](const QString &sql) {
             if (held || MainConn.transactionDepth() == 0)
+                return;
+            // The turn's statement may be sent twice (found taken, then waited for).
+            if (sql.contains(QLatin1String("SaveTurn")))
+                turnAsked = true;
+            if (!turnAsked || sql.contains(QLatin1String("SaveTurn")))
                 return;
             held = true;
             atHold = documents();

@@ -204,8 +204,13 @@ TEST_F(TradingRegisterBindingsTest, FormWiseRows)
     const auto sales = rows(formMainQuery(QStringLiteral("SaleDetail"), {}, {}));
     // The details read the whole year, S9 included; the period is the formula's.
     EXPECT_EQ(column(sales, "billno"), (QStringList{"S0", "S1", "S1", "S2", "S9"}));
-    EXPECT_EQ(column(sales, "code"), (QStringList{"G18", "G18", "G5", "G18", "G18"}));
-    EXPECT_EQ(column(sales, "Amount"), (QStringList{"50.00", "60.00", "40.00", "200.00", "10.00"}));
+    // The rows of one bill come in no set order: its forms as a set.
+    QStringList forms;
+    const QStringList bills = column(sales, "billno"), codes = column(sales, "code"), amounts = column(sales, "Amount");
+    for (qsizetype i = 0; i < bills.size(); ++i)
+        forms << bills[i] + u' ' + codes[i] + u' ' + amounts[i];
+    forms.sort();
+    EXPECT_EQ(forms, (QStringList{"S0 G18 50.00", "S1 G18 60.00", "S1 G5 40.00", "S2 G18 200.00", "S9 G18 10.00"}));
     EXPECT_EQ(column(sales, "netamount"), (QStringList{"59.00", "126.00", "126.00", "236.00", "10.00"}));
     EXPECT_EQ(sales[3].value("partyname"), QStringLiteral("Patel Depot"));
     EXPECT_EQ(sales[3].value("f_city"), QStringLiteral("Vapi"));

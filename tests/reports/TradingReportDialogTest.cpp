@@ -153,8 +153,9 @@ TEST_F(TradingReportDialogTest, EveryKeyOpensOnItsFrame)
             EXPECT_EQ(!w->find<Frame>(QString::fromLatin1(f))->isHidden(), qstrcmp(f, c.frame) == 0) << f;
         EXPECT_EQ(w->lblCaption->text(), QString::fromLatin1(c.caption));
         EXPECT_EQ(!w->cmdEXCEL->isHidden(), c.excel);
-        if (c.frame2 >= 0)
+        if (c.frame2 >= 0) {
             EXPECT_EQ(!w->Frame2->isHidden(), c.frame2 == 1);
+        }
         EXPECT_EQ(w->LblPartyCaption->text(), QString::fromLatin1(c.partyCaption ? c.partyCaption : "Party"));
         if (c.from) {
             EXPECT_EQ(w->find<DatePicker>(QString::fromLatin1(c.from))->value(), QDate(2024, 4, 1));

@@ -140,7 +140,8 @@ TEST(TradingKindGrids, EveryKindShowsItsWindowsItemGrid)
     EXPECT_EQ(windows, (QStringList{QStringLiteral("frmInvoiceGST"), QStringLiteral("frmInvoiceGSTRev"),
                                     QStringLiteral("frmInvoiceGSTRevCess"), QStringLiteral("FrmPurchaseEntryGST"),
                                     QStringLiteral("FrmPurchaseEntryGSTCess"), QStringLiteral("frmDebitGST"),
-                                    QStringLiteral("frmCreditGST")}));
+                                    QStringLiteral("frmCreditGST"), QStringLiteral("frmInvoice"),
+                                    QStringLiteral("frmRevInvoiceEntry")}));
 }
 
 // Keys 3, 5, 9, 12: each button and where it leads; Next on the last reads it again.
