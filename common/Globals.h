@@ -102,8 +102,6 @@ extern QString ReportName;
 extern QString PrintAutotrno;
 extern QString RepTitle;
 extern QString RepPeriod;
-// The query a report dialog's EXCEL button builds and hands its workbook.
-extern QString WorkSql;
 extern QString YearRangeText;
 
 // What the main window's menu entries hand to the windows they open.

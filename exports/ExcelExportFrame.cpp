@@ -54,10 +54,6 @@ bool Excel_Export_Frame(Connection &year, const WorkbookLayout &layout, const Ex
     Workbook book;
     try {
         book = SheetWriter::build(SheetWriter::rowsOf(year), layout);
-    } catch (const ExportError &e) {
-        pointerBack();
-        msgBox(e.description());
-        return false;
     } catch (const WorkbookError &e) {
         pointerBack();
         msgBox(e.description());

@@ -5,21 +5,13 @@
 #include "platform/workbook/Workbook.h"
 
 #include <functional>
-#include <stdexcept>
 
 class Connection;
 class RowReceiver;
 
-// An export that cannot go on; description() is what the operator is told.
-class ExportError : public std::runtime_error {
-public:
-    explicit ExportError(const QString &description)
-        : std::runtime_error(description.toStdString()), description_(description) {}
-    const QString &description() const { return description_; }
-
-private:
-    QString description_;
-};
+// An export that cannot go on (a refused query, a Null amount): the workbook's own
+// failure, told to the operator in its description().
+using ExportError = WorkbookError;
 
 namespace SheetWriter {
 

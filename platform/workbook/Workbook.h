@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-// A workbook that could not be written; description() is what the operator is told.
+// A workbook that could not be made or written; description() is what the operator is told.
 class WorkbookError : public std::runtime_error {
 public:
     explicit WorkbookError(const QString &description)

@@ -5,6 +5,7 @@
 #include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "common/WorkSql.h"
 #include "common/WorkTableLock.h"
 #include "common/YearContext.h"
 #include "exports/ExcelExportFrame.h"

@@ -16,12 +16,6 @@ namespace {
 
 WorkbookLayout oneSheet(const QString &query)
 {
-    WorkbookLayout b;
-    b.company = QStringLiteral("Shree Ganesh Traders");
-    b.gstin = QStringLiteral("24AAACS0001A1Z1");
-    b.from = QDate(2024, 4, 1);
-    b.to = QDate(2025, 3, 31);
-    b.fileName = QStringLiteral("Sale 31/03/2025: \"draft\"");
     SheetLayout s;
     s.name = QStringLiteral("B2B Register");
     s.lastColumn = QStringLiteral("B");
@@ -32,7 +26,8 @@ WorkbookLayout oneSheet(const QString &query)
     s.numberFormats = {{QStringLiteral("B"), QStringLiteral("B"), 5}};
     s.totalColumns = {"B"};
     s.query = query;
-    b.sheets = {s};
+    WorkbookLayout b = bookOf(s, QDate(2024, 4, 1), QDate(2025, 3, 31));
+    b.fileName = QStringLiteral("Sale 31/03/2025: \"draft\"");
     return b;
 }
 

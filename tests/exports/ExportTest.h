@@ -1,11 +1,24 @@
 #pragma once
 
 #include "exports/ExcelExportFrame.h"
+#include "exports/WorkbookLayout.h"
 #include "platform/MessageLayer.h"
 #include "tests/support/Workstation.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
+
+// A workbook of one sheet for the test company, over the period given.
+inline WorkbookLayout bookOf(const SheetLayout &sheet, const QDate &from, const QDate &to)
+{
+    WorkbookLayout b;
+    b.company = QStringLiteral("Shree Ganesh Traders");
+    b.gstin = QStringLiteral("24AAACS0001A1Z1");
+    b.from = from;
+    b.to = to;
+    b.sheets = {sheet};
+    return b;
+}
 
 // The scripted operator, who also remembers where each save dialog started (the
 // folder, or the proposed file's path) and the filter it offered.

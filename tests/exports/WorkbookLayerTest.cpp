@@ -1,6 +1,7 @@
 // The workbook layer and the sheet writer without a database: what a file holds
 // as an independent reader (openpyxl) reads it back.
 
+#include "ExportTest.h"
 #include "MemoryRows.h"
 
 #include "exports/SheetWriter.h"
@@ -54,16 +55,8 @@ MemoryRows::Row bill(const char *no, const char *date, const char *amount)
     return r;
 }
 
-WorkbookLayout bookOf(const SheetLayout &s)
-{
-    WorkbookLayout b;
-    b.company = QStringLiteral("Shree Ganesh Traders");
-    b.gstin = QStringLiteral("24AAACS0001A1Z1");
-    b.from = QDate(2017, 4, 1);
-    b.to = QDate(2018, 3, 31);
-    b.sheets = {s};
-    return b;
-}
+// The year from 1 April 2017.
+WorkbookLayout yearBook(const SheetLayout &s) { return bookOf(s, QDate(2017, 4, 1), QDate(2018, 3, 31)); }
 
 class WorkbookLayerTest : public ::testing::Test {
 protected:
@@ -175,7 +168,7 @@ TEST_F(WorkbookLayerTest, TheSheetsFormatsInTheirOrder)
     rows.add(Rows, elevenFields(),
              {bill("12", "2017-04-05 00:00:00", "1234.5"), bill("0402", "2017-05-06 00:00:00", "10"),
               bill("12-3", "2017-06-07 00:00:00", "0.25")});
-    const WorkbookLayout layout = bookOf(elevenColumns());
+    const WorkbookLayout layout = yearBook(elevenColumns());
     const WorkbookDump d = saved(SheetWriter::build(rows.source(), layout));
     const QString s = QStringLiteral("B2B Register");
     ASSERT_EQ(d.sheets(), QStringList{s});
@@ -249,7 +242,7 @@ TEST_F(WorkbookLayerTest, NoRowsTotalsZeroUnderTheHeader)
 {
     MemoryRows rows;
     rows.add(Rows, elevenFields(), {});
-    const WorkbookDump d = saved(SheetWriter::build(rows.source(), bookOf(elevenColumns())));
+    const WorkbookDump d = saved(SheetWriter::build(rows.source(), yearBook(elevenColumns())));
     const QString s = QStringLiteral("B2B Register");
     EXPECT_EQ(d.value(s, "B5"), "Grand Total : ");
     for (const char *c : {"E5", "K5"}) {
@@ -274,14 +267,14 @@ TEST_F(WorkbookLayerTest, ANullAmountEndsTheBuild)
     MemoryRows::Row second = bill("2", "2017-04-06", "5");
     second[6].reset();  // G, an amount
     rows.add(Rows, elevenFields(), {first});
-    Workbook ok = SheetWriter::build(rows.source(), bookOf(layout));
+    Workbook ok = SheetWriter::build(rows.source(), yearBook(layout));
     const WorkbookDump d = saved(ok);
     EXPECT_EQ(d.type("B2B Register", "D5"), "empty");
     EXPECT_EQ(d.value("B2B Register", "F5"), "0");
 
     rows.add(Rows, elevenFields(), {first, second});
     try {
-        SheetWriter::build(rows.source(), bookOf(layout));
+        SheetWriter::build(rows.source(), yearBook(layout));
         FAIL() << "a Null amount was written";
     } catch (const ExportError &e) {
         EXPECT_EQ(e.description().toStdString(),
@@ -317,7 +310,7 @@ TEST_F(WorkbookLayerTest, HeaderInRowThreeAndBlocks)
     rows.add(QStringLiteral("bills of '1'"), bills, {{"0012", "2017-04-05", "100"}, {"13", "2017-04-06", "50.5"}});
     rows.add(QStringLiteral("bills of '2'"), bills, {});
     rows.add(QStringLiteral("bills of '3'"), bills, {{"14", "2017-05-01", "10"}});
-    WorkbookLayout book = bookOf(s);
+    WorkbookLayout book = yearBook(s);
     const WorkbookDump d = saved(SheetWriter::build(rows.source(), book));
     const QString f = QStringLiteral("FormWise Register");
 

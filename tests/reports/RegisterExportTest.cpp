@@ -2,6 +2,7 @@
 // register workbooks as the operator gets them, and the ways a click ends early.
 
 #include "common/Globals.h"
+#include "common/WorkSql.h"
 #include "lookup/LookupHandover.h"
 #include "lookup/LookupKinds.h"
 #include "platform/controls/CommandButton.h"
