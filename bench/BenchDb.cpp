@@ -1,9 +1,12 @@
 #include "BenchDb.h"
 
+#include "bench/GeneratedYear.h"
+#include "common/Globals.h"
 #include "platform/db/SqlText.h"
 #include "schema/SchemaInstaller.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
@@ -81,6 +84,31 @@ ScratchBooks::~ScratchBooks()
 {
     dropScratch(server, masterName);
     dropScratch(server, yearName);
+}
+
+ProgramBooks::ProgramBooks()
+{
+    Conn.open(serverConnectionString(masterName));
+    MainConn.open(serverConnectionString(yearName));
+    MasterDbName = masterName;
+    CompName = QStringLiteral("Benchmark Traders");
+    // The year the windows read from the workstation's context.
+    YearDb = QStringLiteral("D0012024tavrelon");
+    YearStartDate = QStringLiteral("01/04/2024");
+    YearEndDate = QStringLiteral("31/03/2025");
+    SelectionMark = QStringLiteral("A");
+    CashAuto = GeneratedYear::Cash;
+    JvAuto = GeneratedYear::Journal;
+    QElapsedTimer t;
+    t.start();
+    GeneratedYear::fill(MainConn);
+    std::fprintf(stderr, "Generated year of 100,000 documents in %.1f s\n", double(t.elapsed()) / 1000.0);
+}
+
+ProgramBooks::~ProgramBooks()
+{
+    Conn.close();
+    MainConn.close();
 }
 
 double BesideFloor::millisecondsOf(const std::function<void()> &run)

@@ -40,6 +40,15 @@ struct ScratchBooks {
     ScratchBooks &operator=(const ScratchBooks &) = delete;
 };
 
+// The scratch books as the program's own connections (Conn on the master, MainConn
+// on the year), the workstation's context that of the generated year 2024-25 (mark
+// "A", its cash and journal ledgers) and the year filled with its documents: for
+// the benchmarks that run a window's own routines.
+struct ProgramBooks : ScratchBooks {
+    ProgramBooks();
+    ~ProgramBooks();
+};
+
 // A piece of work and its floor taken in turn, one of each an iteration, so that
 // a machine whose load drifts weighs on both alike. The counters: the medians
 // of each (work_ms, floor_ms) and how many floors the work takes (times_floor).

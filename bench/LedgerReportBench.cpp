@@ -47,31 +47,11 @@
 
 namespace {
 
-struct Books : BenchDb::ScratchBooks {
+struct Books : BenchDb::ProgramBooks {
     Books()
     {
-        installMessageSink(std::make_shared<ScriptedMessages>());
         // The designers read the work tables through the program's connections.
-        Conn.open(BenchDb::serverConnectionString(masterName));
-        MainConn.open(BenchDb::serverConnectionString(yearName));
-        MasterDbName = masterName;
-        CompName = QStringLiteral("Benchmark Traders");
-        // The year the dialog reads from the workstation's context.
-        YearDb = QStringLiteral("D0012024tavrelon");
-        YearStartDate = QStringLiteral("01/04/2024");
-        YearEndDate = QStringLiteral("31/03/2025");
-        SelectionMark = QStringLiteral("A");
-        CashAuto = GeneratedYear::Cash;
-        JvAuto = GeneratedYear::Journal;
-        QElapsedTimer t;
-        t.start();
-        GeneratedYear::fill(MainConn);
-        std::fprintf(stderr, "Generated year of 100,000 documents in %.1f s\n", double(t.elapsed()) / 1000.0);
-    }
-    ~Books()
-    {
-        Conn.close();
-        MainConn.close();
+        installMessageSink(std::make_shared<ScriptedMessages>());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "Globals.h"
+#include "WorkSql.h"
 
 Connection Conn;
 Connection MainConn;
@@ -85,6 +86,7 @@ QString ReportName;
 QString PrintAutotrno;
 QString RepTitle;
 QString RepPeriod;
+QString WorkSql;  // common/WorkSql.h
 QString YearRangeText;
 
 QString LedgerMode;

@@ -15,6 +15,21 @@
 
 namespace {
 
+// A filter written "Excel File (*.xlsx)|*.xlsx|All (*.*)|*.*" (a description and
+// its patterns in turn) as the file dialog takes it: "Excel File (*.xlsx);;All (*.*)".
+QString dialogFilter(const QString &filter)
+{
+    if (!filter.contains(u'|'))
+        return filter;
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QString patterns = i + 1 < parts.size() ? parts[i + 1] : QString();
+        out << (parts[i].contains(u'(') ? parts[i] : parts[i] + QStringLiteral(" (") + patterns + u')');
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
 // The buttons of a style, in their order on the box, with the answer of each.
 std::vector<std::pair<QMessageBox::StandardButton, int>> buttonsOf(int style)
 {
@@ -99,12 +114,12 @@ public:
 
     QString openFileName(const QString &caption, const QString &folder, const QString &filter) override
     {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, dialogFilter(filter));
     }
 
     QString saveFileName(const QString &caption, const QString &folder, const QString &filter) override
     {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder, filter);
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder, dialogFilter(filter));
     }
 
     QString folderName(const QString &caption, const QString &folder) override

@@ -5,8 +5,11 @@
 #include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "common/WorkSql.h"
 #include "common/WorkTableLock.h"
 #include "common/YearContext.h"
+#include "exports/ExcelExportFrame.h"
+#include "exports/RegisterWorkbook.h"
 #include "lookup/Hourglass.h"
 #include "lookup/LookupHandover.h"
 #include "lookup/LookupKinds.h"
@@ -29,6 +32,7 @@
 #include "reports/posting/PostingInputs.h"
 #include "reports/tradingreport/StockWorkTables.h"
 
+#include <QCoreApplication>
 #include <exception>
 
 using namespace FrmReportRules;
@@ -67,6 +71,7 @@ FrmReport::FrmReport(Connection &master, Connection &year, QWidget *parent)
     build();
     connect(CmdView, &QPushButton::clicked, this, [this] { CmdView_Click(); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { CmdExit_Click(); });
+    connect(cmdEXCEL, &QPushButton::clicked, this, [this] { cmdEXCEL_Click(); });
     // Enter in a date picker or an option button moves on to the next control.
     setEnterMovesNext(true);
 
@@ -524,6 +529,71 @@ bool FrmReport::viewGst()
     }
     showKey(QString::fromLatin1(chosen->key));
     return true;
+bool FrmReport::cmdEXCEL_Click()
+{
+    bool written = false;
+    try {
+        busy_ = std::make_unique<Hourglass>();
+        if (ReportPurpose == QLatin1String("GSTReports")) {
+            // The returns in the order the frame offers them; the first one chosen is written.
+            OptionButton *chosen = nullptr;
+            for (OptionButton *o : {OptB2B, OptGSTR2, Opt4AB, Opt4Summ, HSNSale})
+                if (!chosen && o->value())
+                    chosen = o;
+            busy_.reset();
+            if (!chosen)
+                msgBox(QStringLiteral("Only GST B2B Report Generate....."));
+            else
+                workbookNotBuilt(chosen->text());
+        } else if (ReportPurpose == QLatin1String("PurchaseRegister")) {
+            written = exportRegister();
+        } else if (ReportPurpose == QLatin1String("Sale201ARegister")
+                   || ReportPurpose == QLatin1String("Purchase201ARegister")) {
+            busy_.reset();
+            if (!OptDetail->value())
+                msgBox(QStringLiteral("Only Detail Report Generate....."));
+            else
+                workbookNotBuilt(lblCaption->text());
+        } else if (ReportPurpose == QLatin1String("FORM201C")) {
+            busy_.reset();
+            workbookNotBuilt(lblCaption->text());
+        }
+    } catch (const DbError &e) {
+        // A marking that failed: nothing is exported.
+        busy_.reset();
+        msgBox(e.description());
+    }
+    busy_.reset();
+    return written;
+}
+
+void FrmReport::workbookNotBuilt(const QString &caption)
+{
+    QString name = caption.trimmed();
+    name.replace(QLatin1String("&&"), QLatin1String("&"));
+    msgBox(QStringLiteral("The \"") + name + QStringLiteral("\" workbook is not in this version of Velmor."),
+           Msg::Information);
+}
+
+bool FrmReport::exportRegister()
+{
+    // The register lists the bills whose account ledger carries the mark.
+    if (OptPartySel->value()) {
+        if (!chooseRows(QStringLiteral("PartyHelp")))
+            return false;
+    } else {
+        markEveryRow(year_, QStringLiteral("Master"), SelectionMark);
+    }
+    if (!RegisterWorkbook::hasRegister(RepSub)) {
+        busy_.reset();
+        msgBox(QStringLiteral("Only Purchase Report Generate....."));
+        return false;
+    }
+    const QDate from = DTPicker1->value();
+    const QDate to = DTPicker2->value();
+    WorkSql = RegisterWorkbook::query(RepSub, SelectionMark, from, to);
+    const WorkbookLayout layout = RegisterWorkbook::layout(RepSub, CompName, CompGstin, from, to, WorkSql);
+    return Excel_Export_Frame(year_, layout, {QCoreApplication::applicationDirPath(), [this] { busy_.reset(); }});
 }
 
 QString FrmReport::controlText(const QString &name) const

@@ -43,6 +43,9 @@ public:
     // View, as its button: false when it stopped (a cancelled lookup, a failure told
     // to the operator, a key whose View is not in this version).
     bool CmdView_Click();
+    // EXCEL, as its button: the key's workbook, its rows marked as View marks them.
+    // True when a file was written.
+    bool cmdEXCEL_Click();
     // Exit: ReportPurpose emptied, the dialog closed. Esc closes and keeps it.
     void CmdExit_Click();
 
@@ -86,6 +89,9 @@ private:
     bool viewDepreciation();
     bool viewPurSale();
     bool viewGst();
+    bool exportRegister();
+    // A workbook of a later version: the operator is told so.
+    void workbookNotBuilt(const QString &caption);
     // Asks for the rows of a multi-select kind: false when the operator cancelled.
     bool chooseRows(const QString &kind, const QString &query = QString());
     // The end of every View: the arrow back, the key to the viewer.

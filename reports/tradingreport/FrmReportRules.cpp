@@ -107,12 +107,21 @@ QString appendMarkStatement(const QString &table, const QString &mark)
            + QStringLiteral("') ,'") + m + QStringLiteral("')");
 }
 
+QString markEveryRowStatement(const QString &table, const QString &mark)
+{
+    // REPLACE takes the mark out as the removal does (letter case counting); the
+    // comparison is of bytes, so a row whose mark differs in case or trails blanks
+    // is written too.
+    const QString m = SqlText::quote(mark);
+    const QString marked = QStringLiteral("CONCAT(REPLACE(IFNULL(branchstr,''),") + m + QStringLiteral(",''),") + m + u')';
+    return QStringLiteral("update ") + table + QStringLiteral(" set branchstr = ") + marked
+           + QStringLiteral(" where branchstr is null or CAST(branchstr AS BINARY) <> CAST(") + marked
+           + QStringLiteral(" AS BINARY)");
+}
+
 void markEveryRow(Connection &connection, const QString &table, const QString &mark)
 {
-    Transaction t(connection);
-    connection.execute(removeMarkStatement(table, mark));
-    connection.execute(appendMarkStatement(table, mark));
-    t.commit();
+    connection.execute(markEveryRowStatement(table, mark));
 }
 
 LookupRequest multiSelect(const QString &kind, const QString &query)

@@ -61,8 +61,12 @@ QStringList focusOrder(const QString &frame);
 // workstations' marks stay. The table is "Master" or "ItemMaster".
 QString removeMarkStatement(const QString &table, const QString &mark);
 QString appendMarkStatement(const QString &table, const QString &mark);
-// Both statements as one transaction: another workstation's report never reads the
-// table with this workstation's marks half taken out. Throws DbError (rolled back).
+// What the two statements leave, in one statement that writes only the rows not
+// already so (the mark once, at the end): a second run over 50,000 ledgers reads
+// them and writes none.
+QString markEveryRowStatement(const QString &table, const QString &mark);
+// Every row marked by that statement: another workstation's report never reads the
+// table with this workstation's marks half taken out. Throws DbError.
 void markEveryRow(Connection &connection, const QString &table, const QString &mark);
 
 // The multi-select lookup of a kind ("PartyHelp", "ItemHelp", "VatHelp",

@@ -18,6 +18,7 @@
 #include "reports/ReportOpener.h"
 #include "reports/tradingreport/FrmReport.h"
 #include "reports/tradingreport/FrmReportRules.h"
+#include "tests/reports/OperatorPicks.h"
 #include "tests/support/Workstation.h"
 
 #include <QApplication>
@@ -61,13 +62,7 @@ protected:
             if (const auto q = LookupKinds::queryFor(h.query))
                 for (const auto &row : MainConn.fetch(q->sql).rows)
                     offered << row[0].toString();
-            if (cancelLookup) {
-                FormMode = QStringLiteral("Cancel");
-                return;
-            }
-            FormMode.clear();
-            for (const QString &id : pick)
-                MainConn.execute(LookupKinds::markRowStatement(r.kind, SelectionMark, DbValue(id.toLongLong())));
+            answerMultiSelect(r, pick, cancelLookup);
         });
         for (const char *t : {"Master", "FormMast", "Inv_Mast", "Inv_Sub", "Pur_Mast", "Pur_Sub", "Db_Mast", "Db_Sub",
                               "Cr_Mast", "Cr_Sub", "PurMast"})
@@ -248,9 +243,15 @@ TEST_F(TradingReportDialogTest, AllMarksEveryRowOnce)
     MainConn.execute(QStringLiteral("update Master set branchstr = 'BA' where AutoTrNo = 2"));
     FrmReportRules::markEveryRow(MainConn, QStringLiteral("Master"), QStringLiteral("A"));
     EXPECT_EQ(marks("Master"), (QStringList{"BA", "BA", "A", "A", "A"}));
-    // Once more: the same marks, never two.
+    // Once more: the same marks, never two, and no row written again.
     FrmReportRules::markEveryRow(MainConn, QStringLiteral("Master"), QStringLiteral("A"));
     EXPECT_EQ(marks("Master"), (QStringList{"BA", "BA", "A", "A", "A"}));
+    EXPECT_EQ(MainConn.execute(FrmReportRules::markEveryRowStatement(QStringLiteral("Master"), QStringLiteral("A"))), 0);
+    // A mark in another letter case, or one followed by a blank, is not this one at the end.
+    MainConn.execute(QStringLiteral("update Master set branchstr = 'Ba' where AutoTrNo = 1"));
+    MainConn.execute(QStringLiteral("update Master set branchstr = 'A ' where AutoTrNo = 3"));
+    FrmReportRules::markEveryRow(MainConn, QStringLiteral("Master"), QStringLiteral("A"));
+    EXPECT_EQ(marks("Master"), (QStringList{"BaA", "BA", " A", "A", "A"}));
 }
 
 // Marks the SQL or a LIKE pattern would read as syntax touch only their own rows.

@@ -1,0 +1,110 @@
+#include "RegisterWorkbook.h"
+
+#include "platform/db/SqlText.h"
+
+namespace RegisterWorkbook {
+
+namespace {
+
+struct Variant {
+    int repSub;
+    const char *title;
+    const char *filePrefix;
+    const char *head;  // up to the mark's pattern
+    const char *tail;
+};
+
+const Variant Variants[] = {
+    {1, "Purchase Register From ", "Purchase ",
+     "SELECT m.GSTNO,case when (consignee is null or Consignee='') then m.ac_name else Consignee end as PARTYNAME1,"
+     "P.AUTOTRNO,PartyBillNo as BILLNO,BILLDATE,M.AC_NAME AS PARTYNAME,AMOUNT,TAXAMT,OTHERAMOUNT,NETAMOUNT,"
+     "M1.BRANCHSTR,M1.AC_NAME,TaxAmt1,TaxAmt2,TaxAmt3,TaxAmt4 + TaxAmt5  as TaxAmt6 FROM PUR_MAST P INNER JOIN "
+     "MASTER M ON M.AUTOTRNO=P.PARTYAUTO inner JOIN MASTER M1 ON M1.AUTOTRNO=P.ACAUTO Where M1.branchstr like ",
+     " ORDER BY BILLDATE,PARTYAUTO;"},
+    {7, "RCM Register From ", "RCM ",
+     "SELECT m.GSTNO,M1.AC_NAME as PARTYNAME1,P.AUTOTRNO,BILLNO,BILLDATE,M.AC_NAME AS PARTYNAME,AMOUNT,TAXAMT,"
+     "0 as OTHERAMOUNT,NETAMOUNT,M1.BRANCHSTR,M1.AC_NAME,TaxAmt1,TaxAmt2,TaxAmt3,0 as TaxAmt6 FROM PurMast P INNER "
+     "JOIN MASTER M ON M.AUTOTRNO=P.PARTYAUTO inner JOIN MASTER M1 ON M1.AUTOTRNO=P.ACAUTO Where M1.branchstr like ",
+     "  ORDER BY BillDate,BillNo"},
+    {2, "Sale Register From ", "Sale ",
+     "SELECT m.GSTNO,case when (consignee is null or Consignee='') then m.ac_name else Consignee end as PARTYNAME1,"
+     "P.AUTOTRNO,BILLNO,BILLDATE,M.AC_NAME AS PARTYNAME,AMOUNT,TAXAMT,OTHERAMOUNT,NETAMOUNT,M1.BRANCHSTR,M1.AC_NAME,"
+     "TaxAmt1,TaxAmt2,TaxAmt3,TaxAmt4 + TaxAmt5  as TaxAmt6 FROM INV_MAST P INNER JOIN MASTER M ON "
+     "M.AUTOTRNO=P.PARTYAUTO inner JOIN MASTER M1 ON M1.AUTOTRNO=P.ACAUTO Where M1.branchstr like ",
+     "  ORDER BY BillDate,BILLNO;"},
+};
+
+const Variant *variant(int repSub)
+{
+    for (const Variant &v : Variants)
+        if (v.repSub == repSub)
+            return &v;
+    return nullptr;
+}
+
+ColumnLayout text(const char *header, double width, const char *field)
+{
+    return {QString::fromLatin1(header), width, ColumnKind::Text, QString::fromLatin1(field)};
+}
+
+ColumnLayout number(const char *header, double width, const char *field)
+{
+    return {QString::fromLatin1(header), width, ColumnKind::Number, QString::fromLatin1(field)};
+}
+
+}  // namespace
+
+bool hasRegister(int repSub) { return variant(repSub) != nullptr; }
+
+QString query(int repSub, const QString &mark, const QDate &from, const QDate &to)
+{
+    const Variant *v = variant(repSub);
+    if (!v)
+        return {};
+    // The mark is matched as itself: a mark that is a wildcard or a quote selects
+    // only the ledgers that carry it.
+    return QString::fromLatin1(v->head) + SqlText::like(u"%", mark, u"%") + QStringLiteral(" And Billdate >= ")
+           + SqlText::date(from) + QStringLiteral(" and Billdate <= ") + SqlText::date(to)
+           + QString::fromLatin1(v->tail);
+}
+
+WorkbookLayout layout(int repSub, const QString &company, const QString &gstin, const QDate &from, const QDate &to,
+                      const QString &query)
+{
+    const Variant *v = variant(repSub);
+    WorkbookLayout book;
+    book.company = company;
+    book.gstin = gstin;
+    book.from = from;
+    book.to = to;
+    if (!v)
+        return book;
+    book.fileName = QString::fromLatin1(v->filePrefix) + to.toString(QStringLiteral("dd-MM-yyyy"));
+
+    SheetLayout s;
+    s.name = QStringLiteral("B2B Register");
+    s.lastColumn = QStringLiteral("K");
+    s.title = QString::fromLatin1(v->title);
+    s.gstinRow = true;
+    s.columns = {
+        text("Invoice No", 13, "BillNo"),
+        {QStringLiteral("Invoice Date"), 12, ColumnKind::Date, QStringLiteral("BillDate")},
+        text("Party Name", 30, "PartyName1"),
+        text("GST No", 15, "GSTNo"),
+        number("Taxable Amount", 12, "Amount"),
+        number("CGST", 12, "TaxAmt1"),
+        number("SGST", 12, "TaxAmt2"),
+        number("IGST", 10, "TaxAmt3"),
+        number("CESS", 8, "TaxAmt6"),
+        number("Other Amt", 8, "OtherAMount"),
+        number("Net Amount", 12, "NetAmount"),
+    };
+    s.dataFontColumn = QStringLiteral("J");
+    s.numberFormats = {{QStringLiteral("E"), QStringLiteral("K"), 5}};
+    s.totalColumns = {"E", "F", "G", "H", "I", "J", "K"};
+    s.query = query;
+    book.sheets.push_back(s);
+    return book;
+}
+
+}  // namespace RegisterWorkbook

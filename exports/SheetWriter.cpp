@@ -1,0 +1,305 @@
+#include "SheetWriter.h"
+
+#include "platform/DateCheckingObject.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DbValue.h"
+#include "platform/db/SqlText.h"
+#include "platform/workbook/CellRange.h"
+#include "platform/workbook/TypedEntry.h"
+
+#include <charconv>
+
+namespace SheetWriter {
+
+namespace {
+
+const std::uint32_t Red = CellStyle::rgb(255, 0, 0);
+const std::uint32_t Blue = CellStyle::rgb(0, 0, 255);
+const std::uint32_t LightYellow = CellStyle::rgb(255, 255, 192);
+const std::uint32_t Orange = CellStyle::rgb(255, 128, 0);
+const QString AmountFormat = QStringLiteral("###0.00");
+
+int column(const QString &letters)
+{
+    const int c = columnNumber(letters);
+    if (c == 0)
+        throw ExportError(QStringLiteral("\"") + letters + QStringLiteral("\" is no column."));
+    return c;
+}
+
+CellStyle font(std::optional<bool> bold, std::optional<double> size, std::optional<std::uint32_t> color)
+{
+    CellStyle s;
+    s.bold = bold;
+    s.size = size;
+    s.fontColor = color;
+    return s;
+}
+
+CellStyle filled(std::uint32_t color)
+{
+    CellStyle s;
+    s.fill = color;
+    return s;
+}
+
+// The number at the start of a field's text, as the server sends it ("1234.50").
+double leadingNumber(const CellBytes &cell)
+{
+    const char *p = cell.data;
+    const char *end = p + cell.size;
+    while (p < end && *p == ' ')
+        ++p;
+    if (p < end && *p == '+')
+        ++p;
+    double v = 0;
+    const auto r = std::from_chars(p, end, v, std::chars_format::fixed);
+    if (r.ec != std::errc())
+        return TypedEntry::leadingNumber(QString::fromUtf8(cell.data, cell.size));
+    return v;
+}
+
+// Fills the data rows of one query, a record a row from the given row on. A Null
+// where a number must be stops the filling: it is kept and thrown once the read
+// is over, so the connection is left between statements.
+class RowsIntoSheet : public RowReceiver {
+public:
+    RowsIntoSheet(Worksheet &sheet, const SheetLayout &layout, int firstRow)
+        : sheet_(sheet), layout_(layout), firstRow_(firstRow), row_(firstRow) {}
+
+    void begin(const std::vector<FieldInfo> &fields, size_t expectedRows) override
+    {
+        // A read that starts over writes its rows again from the first.
+        row_ = firstRow_;
+        failure_.clear();
+        index_.clear();
+        for (const ColumnLayout &c : layout_.columns) {
+            if (c.kind == ColumnKind::Constant) {
+                index_.push_back(-1);
+                continue;
+            }
+            const int i = fieldIndex(fields, c.field);
+            if (i < 0 && failure_.isEmpty())
+                failure_ = QStringLiteral("Item cannot be found in the collection corresponding to the requested "
+                                          "name or ordinal: the query of sheet \"")
+                           + layout_.name + QStringLiteral("\" has no field ") + c.field + u'.';
+            index_.push_back(i);
+        }
+        fieldNames_.clear();
+        for (const FieldInfo &f : fields)
+            fieldNames_ << f.name;
+        sheet_.reserveRows(int(expectedRows));
+    }
+
+    void row(const CellBytes *cells) override
+    {
+        if (!failure_.isEmpty())
+            return;
+        for (size_t i = 0; i < layout_.columns.size(); ++i) {
+            const ColumnLayout &c = layout_.columns[i];
+            const int col = int(i) + 1;
+            if (c.textFormat) {
+                CellStyle text;
+                text.numberFormat = QStringLiteral("@");
+                sheet_.format(CellRange::cell(row_, col), text);
+            }
+            if (c.kind == ColumnKind::Constant) {
+                sheet_.enter(row_, col, c.constant);
+                continue;
+            }
+            const CellBytes &v = cells[index_[i]];
+            switch (c.kind) {
+            case ColumnKind::Text:
+                if (!v.null)
+                    sheet_.enter(row_, col, QString::fromUtf8(v.data, v.size).trimmed());
+                break;
+            case ColumnKind::Date:
+                if (!v.null) {
+                    const QString text = QString::fromUtf8(v.data, v.size).trimmed();
+                    const QDate d = DbValue(text).toDate();
+                    if (d.isValid())
+                        sheet_.setDate(row_, col, d, c.dateFormat);
+                    else
+                        sheet_.enter(row_, col, text);
+                }
+                break;
+            case ColumnKind::Number:
+                if (v.null) {
+                    failure_ = QStringLiteral("Invalid use of Null: sheet \"") + layout_.name + QStringLiteral("\", row ")
+                               + QString::number(row_) + QStringLiteral(", field ") + fieldNames_[index_[i]]
+                               + QStringLiteral(". Nothing was written.");
+                    return;
+                }
+                sheet_.setNumber(row_, col, leadingNumber(v));
+                break;
+            case ColumnKind::NumberNullAsZero:
+                sheet_.setNumber(row_, col, v.null ? 0.0 : leadingNumber(v));
+                break;
+            case ColumnKind::Constant:
+                break;
+            }
+        }
+        ++row_;
+    }
+
+    int nextRow() const { return row_; }
+    const QString &failure() const { return failure_; }
+
+private:
+    Worksheet &sheet_;
+    const SheetLayout &layout_;
+    int firstRow_;
+    int row_;
+    std::vector<int> index_;
+    QStringList fieldNames_;
+    QString failure_;
+};
+
+// The rows of one query from the given row; the row after the last one written.
+int writeRows(Worksheet &sheet, const RowSource &rows, const SheetLayout &layout, const QString &sql, int firstRow)
+{
+    RowsIntoSheet into(sheet, layout, firstRow);
+    rows(sql, into);
+    if (!into.failure().isEmpty())
+        throw ExportError(into.failure());
+    return into.nextRow();
+}
+
+// The few rows of a block query, kept as they come.
+class Collected : public RowReceiver, public ResultData {
+public:
+    void begin(const std::vector<FieldInfo> &f, size_t) override
+    {
+        fields = f;
+        rows.clear();
+    }
+    void row(const CellBytes *cells) override
+    {
+        std::vector<DbValue> r;
+        for (size_t i = 0; i < fields.size(); ++i)
+            r.push_back(cells[i].null ? DbValue() : DbValue(QString::fromUtf8(cells[i].data, cells[i].size)));
+        rows.push_back(std::move(r));
+    }
+};
+
+// Blocks: a heading row per record of the block query that has rows, then its
+// rows. Answers the row after the last one written, or none when the block query
+// has no records (the sheet then keeps its title and header alone).
+std::optional<int> writeBlocks(Worksheet &sheet, const RowSource &rows, const SheetLayout &layout, int firstRow)
+{
+    const BlockSource &b = *layout.blocks;
+    Collected heads;
+    rows(b.query, heads);
+    if (heads.rows.empty())
+        return std::nullopt;
+    const int heading = fieldIndex(heads.fields, b.headingField);
+    const int key = fieldIndex(heads.fields, b.keyField);
+    if (heading < 0 || key < 0)
+        throw ExportError(QStringLiteral("The blocks of sheet \"") + layout.name
+                          + QStringLiteral("\" have no field ") + (heading < 0 ? b.headingField : b.keyField) + u'.');
+    int row = firstRow;
+    for (const std::vector<DbValue> &h : heads.rows) {
+        const QString sql = b.rowsHead + SqlText::quote(h[size_t(key)].toString()) + b.rowsTail;
+        // The heading goes in first; a block without rows takes it out again.
+        sheet.enter(row, 1, h[size_t(heading)].toString().trimmed());
+        const int after = writeRows(sheet, rows, layout, sql, row + 1);
+        if (after == row + 1)
+            sheet.enter(row, 1, QString());
+        else
+            row = after;
+    }
+    return row;
+}
+
+}  // namespace
+
+QString sumFormula(const QString &column, int firstRow, int lastRow)
+{
+    const QString c = column.toLower();
+    return QStringLiteral("=SUM(") + c + QString::number(firstRow) + u':' + c + QString::number(lastRow) + u')';
+}
+
+RowSource rowsOf(Connection &year)
+{
+    return [&year](const QString &sql, RowReceiver &into) {
+        try {
+            year.fetchInto(sql, into);
+        } catch (const DbError &e) {
+            throw ExportError(e.description());
+        }
+    };
+}
+
+void write(Worksheet &sheet, const RowSource &rows, const WorkbookLayout &book, const SheetLayout &layout)
+{
+    const int last = column(layout.lastColumn);
+    const int header = layout.headerRow();
+
+    // The title band.
+    sheet.enter(1, 1, book.company);
+    sheet.enter(2, 1, layout.title + DateCheckingObject::text(book.from) + QStringLiteral(" To ")
+                          + DateCheckingObject::text(book.to));
+    if (layout.gstinRow)
+        sheet.enter(3, 1, QStringLiteral("GSTNO: ") + book.gstin);
+    sheet.format(CellRange::cell(1, 1), font(true, 14, Red));
+    sheet.format(CellRange{1, 1, 1, last}, filled(LightYellow));
+    sheet.format(CellRange{2, 1, header - 1, last}, filled(Orange));
+    for (int r = 2; r < header; ++r)
+        sheet.format(CellRange::cell(r, 1), font(std::nullopt, 14, Blue));
+
+    // The header row.
+    for (size_t i = 0; i < layout.columns.size(); ++i) {
+        sheet.enter(header, int(i) + 1, layout.columns[i].header);
+        sheet.setColumnWidth(int(i) + 1, layout.columns[i].width);
+    }
+    CellStyle head = font(true, 10, layout.header.color);
+    if (layout.header.fill)
+        head.fill = *layout.header.fill;
+    if (!layout.header.fontName.isEmpty())
+        head.fontName = layout.header.fontName;
+    sheet.format(CellRange{header, 1, header, last}, head);
+
+    // The rows.
+    const int first = layout.firstDataRow();
+    int total = first;
+    if (layout.blocks) {
+        const std::optional<int> after = writeBlocks(sheet, rows, layout, first);
+        if (!after)
+            return;
+        total = *after;
+    } else {
+        total = writeRows(sheet, rows, layout, layout.query, first);
+    }
+
+    // The total row and the closing formats, in this order: a later one overrides
+    // an earlier one on the cells they share.
+    sheet.enter(total, 2, QStringLiteral("Grand Total : "));
+    sheet.format(CellRange{4, 1, total, column(layout.dataFontColumn)}, font(std::nullopt, 9, std::nullopt));
+    sheet.format(CellRange{total, 1, total, last}, font(true, 10, Blue));
+    CellStyle amounts;
+    amounts.numberFormat = AmountFormat;
+    for (const FormatRange &f : layout.numberFormats)
+        sheet.format(CellRange{f.firstRow, column(f.firstColumn), total, column(f.lastColumn)}, amounts);
+    CellStyle lines;
+    lines.borders = true;
+    sheet.format(CellRange{1, 1, total, last}, lines);
+    for (const QString &c : layout.totalColumns) {
+        const int col = column(c);
+        // Without rows the sum would take in its own cell: the total is plainly 0.
+        if (total == first)
+            sheet.setNumber(total, col, 0);
+        else
+            sheet.setFormula(total, col, sumFormula(c, first, total - 1), sheet.sumOf(CellRange{first, col, total - 1, col}));
+    }
+}
+
+Workbook build(const RowSource &rows, const WorkbookLayout &layout)
+{
+    Workbook book;
+    for (const SheetLayout &s : layout.sheets)
+        write(book.addSheet(s.name), rows, layout, s);
+    return book;
+}
+
+}  // namespace SheetWriter

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/workbook/CellStyle.h"
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// A workbook export as data: its sheets, each a title band, a header row, one row
+// per record of a query (or blocks of rows under headings) and a total row, and the
+// file name it proposes. SheetWriter fills a layout from the year database; no
+// export writes cells of its own.
+
+// How a field of the query becomes a data cell.
+enum class ColumnKind {
+    Text,            // trimmed, entered as typed (a plain number becomes a number); Null leaves it empty
+    Date,            // a date cell shown in the column's date format; Null leaves it empty
+    Number,          // the leading number of the field's text; Null ends the export
+    NumberNullAsZero,// the same, Null taken as 0
+    Constant,        // the column's constant, entered as typed, in every row
+};
+
+struct ColumnLayout {
+    QString header;
+    double width = 0;  // in characters
+    ColumnKind kind = ColumnKind::Text;
+    QString field;     // the query's field, in any letter case
+    QString constant;
+    QString dateFormat = QStringLiteral("dd-mmm-yyyy");
+    // The cell formatted "@" before its value goes in, so digits stay text
+    // (an invoice number keeps its leading zeros).
+    bool textFormat = false;
+};
+
+// Columns given by their letters ("E" to "K") from a row down to the total row.
+struct FormatRange {
+    QString firstColumn, lastColumn;
+    int firstRow = 5;
+};
+
+struct HeaderStyle {
+    std::uint32_t color = CellStyle::rgb(0, 0, 64);
+    std::optional<std::uint32_t> fill = CellStyle::rgb(255, 255, 128);
+    QString fontName;  // empty: the workbook's font
+};
+
+// Rows in blocks: one block per record of the block query that has rows, a row
+// with the record's heading in column A, then the records of the rows' query built
+// for it: rowsHead, the record's key as an SQL literal, rowsTail.
+struct BlockSource {
+    QString query;
+    QString headingField;
+    QString keyField;
+    QString rowsHead, rowsTail;
+};
+
+struct SheetLayout {
+    QString name;
+    QString lastColumn;     // bounds the title band, the header, the borders and the total row
+    QString title;          // before the period: "Purchase Register From "
+    bool gstinRow = true;   // row 3 holds "GSTNO: " and the GSTIN; without it the header is row 3
+    std::vector<ColumnLayout> columns;
+    QString dataFontColumn; // size 9 from A4 to this column of the total row
+    std::vector<FormatRange> numberFormats;  // "###0.00"
+    std::vector<QString> totalColumns;       // a SUM of the data rows in the total row
+    HeaderStyle header;
+    QString query;                           // the rows, or empty with blocks
+    std::optional<BlockSource> blocks;
+
+    int headerRow() const { return gstinRow ? 4 : 3; }
+    int firstDataRow() const { return headerRow() + 1; }
+};
+
+struct WorkbookLayout {
+    QString company;  // A1 of every sheet
+    QString gstin;    // after "GSTNO: " on the sheets that have the row
+    QDate from, to;   // the period of the titles
+    std::vector<SheetLayout> sheets;  // in the order they are written
+    QString fileName; // proposed in the save dialog, without folder or extension
+};

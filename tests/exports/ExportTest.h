@@ -1,0 +1,63 @@
+#pragma once
+
+#include "exports/ExcelExportFrame.h"
+#include "exports/WorkbookLayout.h"
+#include "platform/MessageLayer.h"
+#include "tests/support/Workstation.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A workbook of one sheet for the test company, over the period given.
+inline WorkbookLayout bookOf(const SheetLayout &sheet, const QDate &from, const QDate &to)
+{
+    WorkbookLayout b;
+    b.company = QStringLiteral("Shree Ganesh Traders");
+    b.gstin = QStringLiteral("24AAACS0001A1Z1");
+    b.from = from;
+    b.to = to;
+    b.sheets = {sheet};
+    return b;
+}
+
+// The scripted operator, who also remembers where each save dialog started (the
+// folder, or the proposed file's path) and the filter it offered.
+class RecordingMessages : public ScriptedMessages {
+public:
+    QString saveFileName(const QString &caption, const QString &folder, const QString &filter) override
+    {
+        saveStarts << folder;
+        saveFilters << filter;
+        return ScriptedMessages::saveFileName(caption, folder, filter);
+    }
+    QStringList saveStarts, saveFilters;
+};
+
+// A workstation whose exports save into a folder of the test's own: the operator's
+// answers scripted and recorded, the desktop's opening of a file recorded.
+class ExportTest : public WorkstationTest {
+protected:
+    void SetUp() override
+    {
+        WorkstationTest::SetUp();
+        dialogs = std::make_shared<RecordingMessages>();
+        messages = dialogs;
+        installMessageSink(dialogs);
+        savedOpener = ExcelExport::openWithDesktop;
+        ExcelExport::openWithDesktop = [this](const QString &path) {
+            opened << path;
+            return openSucceeds;
+        };
+    }
+    void TearDown() override
+    {
+        ExcelExport::openWithDesktop = savedOpener;
+        WorkstationTest::TearDown();
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<RecordingMessages> dialogs;
+    std::function<bool(const QString &)> savedOpener;
+    QStringList opened;
+    bool openSucceeds = true;
+};
