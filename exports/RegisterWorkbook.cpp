@@ -44,12 +44,28 @@ const Variant *variant(int repSub)
 
 ColumnLayout text(const char *header, double width, const char *field)
 {
-    return {QString::fromLatin1(header), width, ColumnKind::Text, QString::fromLatin1(field)};
+    ColumnLayout c;
+    c.header = QString::fromLatin1(header);
+    c.width = width;
+    c.field = QString::fromLatin1(field);
+    return c;
+}
+
+ColumnLayout date(const char *header, double width, const char *field)
+{
+    ColumnLayout c = text(header, width, field);
+    c.kind = ColumnKind::Date;
+    return c;
 }
 
 ColumnLayout number(const char *header, double width, const char *field)
 {
-    return {QString::fromLatin1(header), width, ColumnKind::Number, QString::fromLatin1(field)};
+    ColumnLayout c;
+    c.header = QString::fromLatin1(header);
+    c.width = width;
+    c.kind = ColumnKind::Number;
+    c.field = QString::fromLatin1(field);
+    return c;
 }
 
 }  // namespace
@@ -88,7 +104,7 @@ WorkbookLayout layout(int repSub, const QString &company, const QString &gstin, 
     s.gstinRow = true;
     s.columns = {
         text("Invoice No", 13, "BillNo"),
-        {QStringLiteral("Invoice Date"), 12, ColumnKind::Date, QStringLiteral("BillDate")},
+        date("Invoice Date", 12, "BillDate"),
         text("Party Name", 30, "PartyName1"),
         text("GST No", 15, "GSTNo"),
         number("Taxable Amount", 12, "Amount"),

@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QString>
+
+#include <utility>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -23,12 +25,20 @@ enum class ColumnKind {
 };
 
 struct ColumnLayout {
+    // Columns are written as data, by their first few members.
+    ColumnLayout(QString header = QString(), double width = 0, ColumnKind kind = ColumnKind::Text,
+                 QString field = QString(), QString constant = QString(),
+                 QString dateFormat = QStringLiteral("dd-mmm-yyyy"), bool textFormat = false)
+        : header(std::move(header)), width(width), kind(kind), field(std::move(field)), constant(std::move(constant)),
+          dateFormat(std::move(dateFormat)), textFormat(textFormat)
+    {
+    }
     QString header;
     double width = 0;  // in characters
     ColumnKind kind = ColumnKind::Text;
     QString field;     // the query's field, in any letter case
     QString constant;
-    QString dateFormat = QStringLiteral("dd-mmm-yyyy");
+    QString dateFormat;
     // The cell formatted "@" before its value goes in, so digits stay text
     // (an invoice number keeps its leading zeros).
     bool textFormat = false;

@@ -529,6 +529,8 @@ bool FrmReport::viewGst()
     }
     showKey(QString::fromLatin1(chosen->key));
     return true;
+}
+
 bool FrmReport::cmdEXCEL_Click()
 {
     bool written = false;

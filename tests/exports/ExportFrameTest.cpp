@@ -144,8 +144,9 @@ TEST_F(ExportFrameTest, OpenedOrToldItCannotBe)
         EXPECT_EQ(opened, QStringList{file("open.xlsx")});
         const QStringList prompts = messages->prompts();
         EXPECT_EQ(prompts.size(), succeeds ? 2 : 3);
-        if (!succeeds)
+        if (!succeeds) {
             EXPECT_EQ(prompts.last(), QStringLiteral("ShellExecute was unsuccessful."));
+        }
     }
 }
 
