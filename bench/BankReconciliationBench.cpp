@@ -28,17 +28,11 @@ namespace {
 
 constexpr long Busiest = GeneratedYear::FirstBank;
 
-struct Books : BenchDb::ScratchBooks {
-    Connection master;
-    Connection year;
-    Books()
+struct Books : BenchDb::GeneratedBooks {
+    Books() : GeneratedBooks()
     {
-        installMessageSink(std::make_shared<ScriptedMessages>());
-        master.open(BenchDb::serverConnectionString(masterName));
-        year.open(BenchDb::serverConnectionString(yearName));
         QElapsedTimer t;
         t.start();
-        GeneratedYear::fill(year);
         // Transfers between the banks, each from one bank to the next.
         year.execute(QStringLiteral(
             "INSERT INTO mast_trm (mauto, autotrno, cr_acc, code, crdb, amount, tr_no, mtr_no, cheque, typetra, tr_date, "

@@ -2,6 +2,7 @@
 
 #include "bench/GeneratedYear.h"
 #include "common/Globals.h"
+#include "platform/MessageLayer.h"
 #include "platform/db/SqlText.h"
 #include "schema/SchemaInstaller.h"
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +86,25 @@ ScratchBooks::~ScratchBooks()
 {
     dropScratch(server, masterName);
     dropScratch(server, yearName);
+}
+
+GeneratedBooks::GeneratedBooks(bool finalAccounts)
+{
+    installMessageSink(std::make_shared<ScriptedMessages>());
+    master.open(serverConnectionString(masterName));
+    year.open(serverConnectionString(yearName));
+    QElapsedTimer t;
+    t.start();
+    GeneratedYear::fill(year);
+    if (finalAccounts)
+        GeneratedYear::addFinalAccounts(year, masterName);
+    std::fprintf(stderr, "Generated year of 100,000 documents in %.1f s\n", double(t.elapsed()) / 1000.0);
+}
+
+GeneratedBooks::~GeneratedBooks()
+{
+    master.close();
+    year.close();
 }
 
 ProgramBooks::ProgramBooks()

@@ -40,6 +40,16 @@ struct ScratchBooks {
     ScratchBooks &operator=(const ScratchBooks &) = delete;
 };
 
+// The scratch books on connections of their own (master and year), the year
+// filled with the generated documents and, when asked, the final accounts'
+// groups; the messages answered as a test answers them.
+struct GeneratedBooks : ScratchBooks {
+    explicit GeneratedBooks(bool finalAccounts = false);
+    ~GeneratedBooks();
+    Connection master;
+    Connection year;
+};
+
 // The scratch books as the program's own connections (Conn on the master, MainConn
 // on the year), the workstation's context that of the generated year 2024-25 (mark
 // "A", its cash and journal ledgers) and the year filled with its documents: for

@@ -17,25 +17,8 @@
 
 namespace {
 
-struct Books : BenchDb::ScratchBooks {
-    Connection master;
-    Connection year;
-    Books()
-    {
-        installMessageSink(std::make_shared<ScriptedMessages>());
-        master.open(BenchDb::serverConnectionString(masterName));
-        year.open(BenchDb::serverConnectionString(yearName));
-        QElapsedTimer t;
-        t.start();
-        GeneratedYear::fill(year);
-        GeneratedYear::addFinalAccounts(year, masterName);
-        std::fprintf(stderr, "Generated year of 100,000 documents in %.1f s\n", double(t.elapsed()) / 1000.0);
-    }
-    ~Books()
-    {
-        master.close();
-        year.close();
-    }
+struct Books : BenchDb::GeneratedBooks {
+    Books() : GeneratedBooks(true) {}
 };
 
 Books &books()

@@ -27,19 +27,10 @@ constexpr int CapitalY = 22;
 constexpr int Depreciation = 23;
 constexpr int ProfitAndLoss = 24;
 
-struct Books : BenchDb::ScratchBooks {
-    Connection master;
-    Connection year;
+struct Books : BenchDb::GeneratedBooks {
     YearContext context;  // the generated year 2024-25 with its special ledgers
-    Books()
+    Books() : GeneratedBooks(true)
     {
-        installMessageSink(std::make_shared<ScriptedMessages>());
-        master.open(BenchDb::serverConnectionString(masterName));
-        year.open(BenchDb::serverConnectionString(yearName));
-        QElapsedTimer t;
-        t.start();
-        GeneratedYear::fill(year);
-        GeneratedYear::addFinalAccounts(year, masterName);
         // Two partners, the depreciation and profit and loss ledgers, and 200
         // parties of the asset side made depreciable.
         year.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, CT_CODE, OP_BAL, CL_BAL) VALUES "
@@ -54,7 +45,6 @@ struct Books : BenchDb::ScratchBooks {
                          .arg(CapitalY));
         year.execute(QStringLiteral("UPDATE Master SET DeprecitionReq = 1, DeprecitionRate = 15, OP_BAL = ABS(CL_BAL) WHERE "
                                     "AutoTrNo BETWEEN 2001 AND 2400 AND AutoTrNo % 2 = 1"));
-        std::fprintf(stderr, "Generated year of 100,000 documents in %.1f s\n", double(t.elapsed()) / 1000.0);
         MasterDbName = masterName;
         YearDb = yearName;
         context.yearShort = QStringLiteral("24");
@@ -63,11 +53,6 @@ struct Books : BenchDb::ScratchBooks {
         context.jvAuto = GeneratedYear::Journal;
         context.plAuto = ProfitAndLoss;
         context.depriAuto = Depreciation;
-    }
-    ~Books()
-    {
-        master.close();
-        year.close();
     }
 };
 
