@@ -66,7 +66,6 @@ Opening Reconciliation::open(long bank, const Period &period, Balances &balances
     bool locked = false;
     try {
         removeStoppedWorkstations();
-        removeRows();
         switch (RowEditLock::take(year_, QStringLiteral("Master"), bank)) {
         case RowEditLock::Outcome::Gone:
             return Opening::NoLedger;
@@ -280,20 +279,13 @@ void Reconciliation::removeRows()
 
 void Reconciliation::removeStoppedWorkstations()
 {
-    // A workstation is known to have stopped only by its entry's server lock,
-    // which the server frees with the connection that held it.
-    const ResultData others = master_.fetch(
-        QStringLiteral("SELECT DISTINCT workstation FROM bank_rec WHERE workstation <> ") + SqlText::quote(workstation_.key()));
-    for (const auto &row : others.rows) {
-        const QString key = row.front().toString();
-        const qsizetype at = key.indexOf(u'@');
-        if (at < 0)
-            continue;  // opened other than from a menu entry: nothing tells it stopped
-        const QString lock = key.mid(at + 1);
-        if (master_.scalar(QStringLiteral("SELECT IS_FREE_LOCK(") + SqlText::quote(lock) + u')').toString()
-            == QLatin1String("1"))
-            master_.execute(QStringLiteral("DELETE FROM bank_rec WHERE workstation = ") + SqlText::quote(key));
-    }
+    // A workstation is known to have stopped only by its entry's server lock
+    // (after the '@' of its key), which the server frees with the connection that
+    // held it; a key without one was opened other than from a menu entry and
+    // nothing tells that it stopped.
+    master_.execute(QStringLiteral("DELETE FROM bank_rec WHERE workstation <> ") + SqlText::quote(workstation_.key())
+                    + QStringLiteral(" AND LOCATE('@', workstation) > 0 "
+                                     "AND IS_FREE_LOCK(SUBSTRING_INDEX(workstation, '@', -1)) = 1"));
 }
 
 }  // namespace BankRecList

@@ -439,15 +439,20 @@ void FrmBankRec::entriesKeyDown(int &key)
         TDBGrid1->column(BankDateColumn)->setLocked(*result.readOnly);
     if (result.lockRefused)
         msgBox(result.message, Msg::Information, Title);
+    bool stored = false;
     if (result.cell != BankRecMarking::Result::Cell::Keep) {
         const DbValue value =
             result.cell == BankRecMarking::Result::Cell::Date ? DbValue(result.date) : DbValue();
+        const DbValue before = entries_.value(row, BankDateColumn);
         TDBGrid1->column(BankDateColumn)->setValue(value);
-        writeMark(row);
-        if (!result.lockRefused && !result.message.isEmpty())
+        stored = writeMark(row);
+        // A mark the list could not keep is not shown, nor counted in the balance.
+        if (!stored)
+            TDBGrid1->column(BankDateColumn)->setValue(before);
+        else if (!result.lockRefused && !result.message.isEmpty())
             msgBox(result.message, Msg::OkOnly);
     }
-    if (press.key == BankRecMarking::Key::Enter && result.cell != BankRecMarking::Result::Cell::Keep) {
+    if (press.key == BankRecMarking::Key::Enter && stored) {
         balance() += result.balanceChange;
         showBalance();
     }
@@ -457,15 +462,17 @@ void FrmBankRec::entriesKeyDown(int &key)
         searchGrid_ = 2;
 }
 
-void FrmBankRec::writeMark(int row)
+bool FrmBankRec::writeMark(int row)
 {
     if (row < 0 || row >= entries_.rowCount())
-        return;
+        return false;
     try {
         list_.setBankDate(entries_.value(row, BankRecList::Reconciliation::RowNumberColumn).toLongLong(),
                           entries_.value(row, BankDateColumn).toDate());
+        return true;
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Information, Title);
+        return false;
     }
 }
 

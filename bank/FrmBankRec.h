@@ -108,7 +108,8 @@ private:
     Decimal &balance();
     // The entries grid's keys and its refusal of a text that is no date.
     void entriesKeyDown(int &key);
-    void writeMark(int row);
+    // Keeps the row's bank date in the list; false, told, when it could not.
+    bool writeMark(int row);
     // The search bar.
     void buildSearchBar();
     void wireSearchBar();

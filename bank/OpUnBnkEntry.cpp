@@ -73,7 +73,7 @@ void OpUnBnkEntry::ownerNotFound()
 
 QString OpUnBnkEntry::ownerLookupQuery() const
 {
-    return OpeningRules::bankLookupQuery(YearDb, MasterDbName);
+    return OpeningRules::bankLookupQuery(year_.databaseName(), master_.databaseName());
 }
 
 // Both labels are debit positive, as the ledgers keep their balances.
@@ -231,7 +231,7 @@ bool OpUnBnkEntry::mayDelete()
 void OpUnBnkEntry::pickParty()
 {
     LookupRequest request;
-    request.query = OpeningRules::itemPartyLookupQuery(MasterDbName, owner_.id);
+    request.query = OpeningRules::itemPartyLookupQuery(master_.databaseName(), owner_.id);
     request.connection = QStringLiteral("MainConn");
     request.keyColumn = QStringLiteral("AutoTrNo");
     request.mode = 1;

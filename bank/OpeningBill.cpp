@@ -61,7 +61,7 @@ void OpeningBill::ownerNotFound() {}
 
 QString OpeningBill::ownerLookupQuery() const
 {
-    return OpeningRules::partyLookupQuery(YearDb, MasterDbName);
+    return OpeningRules::partyLookupQuery(year_.databaseName(), master_.databaseName());
 }
 
 QString OpeningBill::openingText(const OpeningRules::Ledger &owner) const

@@ -1,5 +1,7 @@
 #include "OpeningEntryWindow.h"
 
+#include "common/TextLimits.h"
+
 #include "common/DocumentSave.h"
 #include "common/FormColors.h"
 #include "common/Gates.h"
@@ -81,6 +83,13 @@ OpeningEntryWindow::OpeningEntryWindow(Connection &year, Connection &master, Set
         alsoWrite_ = OpeningRows::Row();
         if (!gridHasRows() || setup_.fields.value(column).isEmpty())
             return;
+        // A text longer than its column is refused here, in its own words, before
+        // any check of the window's writes it.
+        if (const auto tooLong = TextLimits::refusal(year_, setup_.kind->table, setup_.fields.value(column),
+                                                     grid_->column(column)->value().toString())) {
+            refuse(*tooLong, cancel);
+            return;
+        }
         checkCell(column, cancel);
     });
     connect(grid_, &LineGrid::afterColUpdate, this, [this](int column) { cellAccepted(column); });
