@@ -1,5 +1,7 @@
 #include "DtAskRepoRules.h"
 
+#include "lookup/LookupKinds.h"
+
 #include "platform/DateCheckingObject.h"
 #include "platform/db/SqlText.h"
 #include "reports/FormulaTexts.h"
@@ -92,8 +94,7 @@ SlabLeave leaveSlabBox(SlabBoxes &boxes, QString &above, int index)
 
 QString clearMarks(const QString &mark)
 {
-    return QStringLiteral("Update Master set branchstr = replace (branchstr,'") + SqlText::escape(mark)
-           + QStringLiteral("','') where branchstr like ") + SqlText::like(u"%", mark, u"%");
+    return LookupKinds::clearMarksStatement(QStringLiteral("PartyHelp"), mark);
 }
 
 QString markKind(const QString &mark, const QString &flgType)
