@@ -117,7 +117,7 @@ WorkbookLayout layout(int repSub, const QString &company, const QString &gstin, 
     };
     s.dataFontColumn = QStringLiteral("J");
     s.numberFormats = {{QStringLiteral("E"), QStringLiteral("K"), 5}};
-    s.totalColumns = {"E", "F", "G", "H", "I", "J", "K"};
+    s.totalColumns = {"e", "f", "g", "h", "i", "j", "k"};
     s.query = query;
     book.sheets.push_back(s);
     return book;
