@@ -165,60 +165,32 @@ QString againstLargeInterStateInvoice(const QString &compState)
            + u')';
 }
 
-SheetLayout noteSheet(const char *name, const char *title, const QString &query)
+// cdnr (registered parties) or cdnur: the note's own number and date stand before
+// those of the corrected invoice on cdnur, whose GSTIN column gives way to the
+// unregistered type; the amounts from column G on are the same.
+SheetLayout noteSheet(bool registered, const QString &compState, const QDate &from, const QDate &to)
 {
-    SheetLayout s = sheet(name, "M", title, "M");
+    SheetLayout s = sheet(registered ? "cdnr" : "cdnur", "M",
+                          registered ? "Summary For CDNR(9B)  From " : "Summary For CDNUR(9B)  From ", "M");
     s.numberFormats = {{QStringLiteral("K"), QStringLiteral("L"), 5}};
     s.totalColumns = {"k", "l"};
     s.header.fontName = QStringLiteral("VERDANA");
-    s.query = query;
-    return s;
-}
-
-// The notes' amounts, the same on both sheets from column G on.
-std::vector<ColumnLayout> noteAmounts()
-{
-    return {
-        text("Reason For Issuing document", 16, "ReasonFor"),
-        text("Place Of Supply", 12, "F_State"),
-        number("Note/Refund Voucher Value", 14, "NetAmount"),
-        number("Rate", 10, "TaxPer"),
-        number("Taxable Value", 13, "TaxableAmt"),
-        number("Cess Amount", 12, "CessAmount"),
-        text("Pre GST", 10, "PreGST"),
-    };
-}
-
-SheetLayout cdnrSheet(const QDate &from, const QDate &to)
-{
-    SheetLayout s = noteSheet("cdnr", "Summary For CDNR(9B)  From ", creditNoteRows(Registered, from, to, QString()));
-    s.columns = {
-        text("GSTIN/UIN of Recipient", 14, "GSTNo"),
-        text("Invoice/Advance Receipt Number", 14, "MainBillNo"),
-        date("Invoice/Advance Receipt date", 15, "MainBillDate"),
-        text("Note/Refund Voucher Number", 15, "BillNo"),
-        date("Note/Refund Voucher date", 15, "BillDate"),
-        text("Document Type", 14, "DOCType"),
-    };
-    for (ColumnLayout &c : noteAmounts())
-        s.columns.push_back(std::move(c));
-    return s;
-}
-
-SheetLayout cdnurSheet(const QString &compState, const QDate &from, const QDate &to)
-{
-    SheetLayout s = noteSheet("cdnur", "Summary For CDNUR(9B)  From ",
-                              creditNoteRows(Unregistered, from, to,
-                                             QStringLiteral("And ") + againstLargeInterStateInvoice(compState)));
-    s.columns = {
-        constant("UR Type", 14, "B2CL"),
-        text("Note/Refund Voucher Number", 15, "BillNo"),
-        date("Note/Refund Voucher date", 15, "BillDate"),
-        text("Document Type", 14, "DOCType"),
-        text("Invoice/Advance Receipt Number", 14, "MainBillNo"),
-        date("Invoice/Advance Receipt date", 15, "MainBillDate"),
-    };
-    for (ColumnLayout &c : noteAmounts())
+    const ColumnLayout invoiceNumber = text("Invoice/Advance Receipt Number", 14, "MainBillNo");
+    const ColumnLayout invoiceDate = date("Invoice/Advance Receipt date", 15, "MainBillDate");
+    const ColumnLayout noteNumber = text("Note/Refund Voucher Number", 15, "BillNo");
+    const ColumnLayout noteDate = date("Note/Refund Voucher date", 15, "BillDate");
+    const ColumnLayout docType = text("Document Type", 14, "DOCType");
+    if (registered) {
+        s.columns = {text("GSTIN/UIN of Recipient", 14, "GSTNo"), invoiceNumber, invoiceDate, noteNumber, noteDate, docType};
+        s.query = creditNoteRows(Registered, from, to, QString());
+    } else {
+        s.columns = {constant("UR Type", 14, "B2CL"), noteNumber, noteDate, docType, invoiceNumber, invoiceDate};
+        s.query = creditNoteRows(Unregistered, from, to, QStringLiteral("And ") + againstLargeInterStateInvoice(compState));
+    }
+    for (ColumnLayout c : {text("Reason For Issuing document", 16, "ReasonFor"), text("Place Of Supply", 12, "F_State"),
+                           number("Note/Refund Voucher Value", 14, "NetAmount"), number("Rate", 10, "TaxPer"),
+                           number("Taxable Value", 13, "TaxableAmt"), number("Cess Amount", 12, "CessAmount"),
+                           text("Pre GST", 10, "PreGST")})
         s.columns.push_back(std::move(c));
     return s;
 }
@@ -333,20 +305,17 @@ SheetLayout hsnSheet(const QString &name, const QString &title, const QString &q
 WorkbookLayout layout(const QString &company, const QString &gstin, const QString &compState, const QDate &from,
                       const QDate &to, const QString &b2bQuery)
 {
-    WorkbookLayout book;
-    book.company = company;
-    book.gstin = gstin;
-    book.from = from;
-    book.to = to;
-    book.fileName = QStringLiteral("GSTR1 ") + company + QStringLiteral("   ") + to.toString(QStringLiteral("dd-MM-yyyy"));
+    WorkbookLayout book = WorkbookLayout::forPeriod(
+        company, gstin, from, to,
+        QStringLiteral("GSTR1 ") + company + QStringLiteral("   ") + to.toString(QStringLiteral("dd-MM-yyyy")));
     book.sheets = {
         b2bSheet(b2bQuery),
         b2csSheet(from, to),
         exempSheet(compState, from, to),
         hsnSheet(QStringLiteral("hsn_B2B"), QStringLiteral("Summary For HSN(12) B2B  From "), hsnQuery(1, from, to)),
         hsnSheet(QStringLiteral("hsn_B2C"), QStringLiteral("Summary For HSN(12)B2C  From "), hsnQuery(0, from, to)),
-        cdnrSheet(from, to),
-        cdnurSheet(compState, from, to),
+        noteSheet(true, compState, from, to),
+        noteSheet(false, compState, from, to),
     };
     book.closingLists = closingLists(compState, from, to);
     return book;

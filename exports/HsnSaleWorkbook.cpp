@@ -9,12 +9,8 @@ QString query(const QDate &from, const QDate &to) { return Gstr1Workbook::hsnQue
 WorkbookLayout layout(const QString &company, const QString &gstin, const QDate &from, const QDate &to,
                       const QString &query)
 {
-    WorkbookLayout book;
-    book.company = company;
-    book.gstin = gstin;
-    book.from = from;
-    book.to = to;
-    book.fileName = QStringLiteral("HSN") + to.toString(QStringLiteral("dd-MM-yyyy"));
+    WorkbookLayout book = WorkbookLayout::forPeriod(company, gstin, from, to,
+                                                    QStringLiteral("HSN") + to.toString(QStringLiteral("dd-MM-yyyy")));
     // The return's HSN sheet, every buyer together; its cess total is written "=SUM(K5:K…)".
     SheetLayout s = Gstr1Workbook::hsnSheet(QStringLiteral("HSN"), QStringLiteral("HSN Sale From "), query);
     s.totalColumns.back() = QStringLiteral("K");

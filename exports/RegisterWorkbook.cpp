@@ -88,14 +88,10 @@ WorkbookLayout layout(int repSub, const QString &company, const QString &gstin, 
                       const QString &query)
 {
     const Variant *v = variant(repSub);
-    WorkbookLayout book;
-    book.company = company;
-    book.gstin = gstin;
-    book.from = from;
-    book.to = to;
     if (!v)
-        return book;
-    book.fileName = QString::fromLatin1(v->filePrefix) + to.toString(QStringLiteral("dd-MM-yyyy"));
+        return WorkbookLayout::forPeriod(company, gstin, from, to, QString());
+    WorkbookLayout book = WorkbookLayout::forPeriod(
+        company, gstin, from, to, QString::fromLatin1(v->filePrefix) + to.toString(QStringLiteral("dd-MM-yyyy")));
 
     SheetLayout s;
     s.name = QStringLiteral("B2B Register");

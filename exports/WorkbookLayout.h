@@ -101,4 +101,11 @@ struct WorkbookLayout {
     std::vector<SheetLayout> sheets;  // in the order they are written
     QString fileName; // proposed in the save dialog, without folder or extension
     std::vector<ClosingList> closingLists;
+
+    // A workbook of the company's over a period, its sheets still to come.
+    static WorkbookLayout forPeriod(const QString &company, const QString &gstin, const QDate &from, const QDate &to,
+                                    const QString &fileName)
+    {
+        return {company, gstin, from, to, {}, fileName, {}};
+    }
 };

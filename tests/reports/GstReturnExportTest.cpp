@@ -122,7 +122,7 @@ protected:
                  "(5, 'V0005', '2018-08-01', 3, 0, 3, NULL, 1, 77), "
                  "(6, 'V0006', '2018-09-01', 3, 0, 2, '24-GUJARAT', 0, 250), "
                  "(7, 'A0007', '2019-04-01', 1, 1, 2, '24-GUJARAT', 1, 999), "
-                 "(8, 'A0008', '2018-10-01', 1, 1, 2, '24-GUJARAT', 1, 168), "
+                 "(8, 'A0008', '2019-03-31', 1, 1, 2, '24-GUJARAT', 1, 168), "
                  "(9, 'V0009', '2018-11-01', 1, 1, 2, '24-GUJARAT', 0, 500)");
         invoiceLines("(1, 1, 10, 5, 500, 12.5, 12.5, 0, 5, NULL, 530), (1, 1, 2, 18, 600, 54, 54, 0, 0, 0, 708), "
                      "(1, 3, 6, 0, 60, 0, 0, 0, 0, 0, 60), "
@@ -165,10 +165,7 @@ protected:
     {
         QTest::mouseClick(option, Qt::LeftButton);
         EXPECT_TRUE(option->value());
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        messages->queueFile(path);
-        messages->queueAnswer(Msg::Ok);
-        messages->queueAnswer(Msg::No);
+        const QString path = answerSaveAs(QString::fromLatin1(name));
         QTest::mouseClick(w.cmdEXCEL, Qt::LeftButton);
         return path;
     }
@@ -273,7 +270,7 @@ TEST_F(GstReturnExportTest, TheB2bSheet)
               (QSet<QString>{"24AAACM1234A1Z5|A0001|2018-04-01|1298|24-GUJARAT|N|Regular||5|500|5",
                              "24AAACM1234A1Z5|A0001|2018-04-01|1298|24-GUJARAT|N|Regular||18|600|0"}));
     EXPECT_EQ(rowOf(d, s, 7, "ABCDEFGHIJK"), "|U1|2018-05-01|500|24-GUJARAT|Y|Regular||18|500|0");
-    EXPECT_EQ(rowOf(d, s, 8, "ABCDEFGHIJK"), "24AAACM1234A1Z5|A0008|2018-10-01|168|24-GUJARAT|N|Regular||18|100|0");
+    EXPECT_EQ(rowOf(d, s, 8, "ABCDEFGHIJK"), "24AAACM1234A1Z5|A0008|2019-03-31|168|24-GUJARAT|N|Regular||18|100|0");
     EXPECT_EQ(d.type(s, "C5"), "date");
     EXPECT_EQ(d.value(s, "B9"), "Grand Total : ");
     EXPECT_EQ(d.formula(s, "J9"), "=SUM(j5:j8)");
