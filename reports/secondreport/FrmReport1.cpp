@@ -67,6 +67,11 @@ FrmReport1::FrmReport1(Connection &master, Connection &year, long entryId, QWidg
     build();
     connect(CmdView, &QPushButton::clicked, this, [this] { CmdView_Click(); });
     connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExit_Click(); });
+    // The check list's workbook comes with its report.
+    connect(cmdEXCEL, &QPushButton::clicked, this, [this] {
+        msgBox(QStringLiteral("The \"") + lblCaption->text() + QStringLiteral("\" workbook is not in this version of Velmor."),
+               Msg::Information, Title);
+    });
     // Each change of the To date makes the From date of that moment its earliest.
     connect(DTPicker4, &DatePicker::change, this, [this] { DTPicker4->setMinimumDate(DTPicker3->value()); });
     // Enter on a date picker or an option button moves on to the next control.
@@ -188,28 +193,33 @@ void FrmReport1::build()
     lblTaxName = label(FrameIssRec, "lblTaxName", "Tax Name", 3100, 1300, 4000);
     lblTaxAuto = idLabel(FrameIssRec, "lblTaxAuto");
 
-    Frame2 = frame("Frame2");
-    label(Frame2, "lblOldLedger", "Old Ledger", 150, 300);
-    box(Frame2, 6, 1300, 250, 1200);
-    lblOldLedgerName = label(Frame2, "lblOldLedgerName", "Old Ledger Name", 2600, 300, 4500);
-    label(Frame2, "lblNewLedger", "New Ledger", 150, 800);
-    box(Frame2, 7, 1300, 750, 1200);
-    lblNewLedgerName = label(Frame2, "lblNewLedgerName", "Ledger Name", 2600, 800, 4500);
+    // The two merges' groups: the old code, the new code, the delete box, the ids.
+    struct MergeGroup {
+        const char *frame, *oldCaption, *oldName, *oldNameText, *newCaption, *newName, *newNameText, *check, *checkText,
+            *oldId, *newId;
+        int oldBox, newBox;
+    };
+    auto mergeGroup = [&](const MergeGroup &g, Label *&oldName, Label *&newName, CheckBox *&deleteOld, Label *&oldId,
+                          Label *&newId) {
+        Frame *f = frame(g.frame);
+        label(f, qPrintable(QString::fromLatin1(g.oldName) + QStringLiteral("Caption")), g.oldCaption, 150, 300);
+        box(f, g.oldBox, 1300, 250, 1200);
+        oldName = label(f, g.oldName, g.oldNameText, 2600, 300, 4500);
+        label(f, qPrintable(QString::fromLatin1(g.newName) + QStringLiteral("Caption")), g.newCaption, 150, 800);
+        box(f, g.newBox, 1300, 750, 1200);
+        newName = label(f, g.newName, g.newNameText, 2600, 800, 4500);
+        deleteOld = check(f, g.check, g.checkText, 1300, 1500);
+        oldId = idLabel(f, g.oldId);
+        newId = idLabel(f, g.newId);
+        return f;
+    };
+    Frame2 = mergeGroup({"Frame2", "Old Ledger", "lblOldLedgerName", "Old Ledger Name", "New Ledger", "lblNewLedgerName",
+                         "Ledger Name", "chkDelete", "Delete Old Ledger Code", "oldAuto", "newAuto", 6, 7},
+                        lblOldLedgerName, lblNewLedgerName, chkDelete, oldAuto, newAuto);
     label(Frame2, "Label6", "F10", 1300, 1150, 450)->setTag(QStringLiteral("N"));
-    chkDelete = check(Frame2, "chkDelete", "Delete Old Ledger Code", 1300, 1500);
-    oldAuto = idLabel(Frame2, "oldAuto");
-    newAuto = idLabel(Frame2, "newAuto");
-
-    Frame3 = frame("Frame3");
-    label(Frame3, "lblOldItem", "Old Item ", 150, 300);
-    box(Frame3, 9, 1300, 250, 1200);
-    OldItemName = label(Frame3, "OldItemName", "Old Item Name", 2600, 300, 4500);
-    label(Frame3, "lblNewItem", "New Item", 150, 800);
-    box(Frame3, 8, 1300, 750, 1200);
-    NewItemName = label(Frame3, "NewItemName", "New Item Name", 2600, 800, 4500);
-    Check2 = check(Frame3, "Check2", "Delete Old Item", 1300, 1500);
-    OldItemAuto = idLabel(Frame3, "OldItemAuto");
-    NewItemAuto = idLabel(Frame3, "NewItemAuto");
+    Frame3 = mergeGroup({"Frame3", "Old Item ", "OldItemName", "Old Item Name", "New Item", "NewItemName", "New Item Name",
+                         "Check2", "Delete Old Item", "OldItemAuto", "NewItemAuto", 9, 8},
+                        OldItemName, NewItemName, Check2, OldItemAuto, NewItemAuto);
 
     auto button = [this](const char *name, const char *text, int x) {
         CommandButton *b = add<CommandButton>(QString::fromLatin1(name));

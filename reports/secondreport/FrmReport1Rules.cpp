@@ -93,32 +93,28 @@ std::optional<LookupRequest> codeLookup(int index, const QString &reportPurpose,
     r.connection = QStringLiteral("MainConn");
     r.keyColumn = QStringLiteral("Autotrno");
     const QString other = QString::number(otherId);
+    auto pickOf = [&r](const QString &query, const char *title, const char *second, const char *third, int mode) {
+        r.query = query;
+        r.title = QString::fromLatin1(title);
+        r.secondColumn = QString::fromLatin1(second);
+        r.thirdColumn = QString::fromLatin1(third);
+        r.mode = mode;
+        return std::optional<LookupRequest>(r);
+    };
     switch (index) {
     case 3:
-        r.query = QStringLiteral("SELECT Autotrno,Code,Name From fORMMast");
-        r.title = QStringLiteral("F O R M   M A S T E R   H E L P ");
-        r.secondColumn = QStringLiteral("Code");
-        r.thirdColumn = QStringLiteral("Name");
-        r.mode = 1;
-        return r;
+        return pickOf(QStringLiteral("SELECT Autotrno,Code,Name From fORMMast"), "F O R M   M A S T E R   H E L P ", "Code",
+                      "Name", 1);
     case 6:
     case 7:
-        r.query = QStringLiteral("SELECT Master.Autotrno,Ac_Code,Ac_Name From Master Where Autotrno <> ") + other;
-        r.title = QStringLiteral("P A  R T Y   M A S T E R   H E L P ");
-        r.secondColumn = QStringLiteral("AC_Code");
-        r.thirdColumn = QStringLiteral("AC_Name");
-        r.mode = 2;
-        return r;
+        return pickOf(QStringLiteral("SELECT Master.Autotrno,Ac_Code,Ac_Name From Master Where Autotrno <> ") + other,
+                      "P A  R T Y   M A S T E R   H E L P ", "AC_Code", "AC_Name", 2);
     case 8:
+        return pickOf(QStringLiteral("SELECT ItemMaster.Autotrno,ItemCode,ItemDesc From ItemMaster Where Autotrno <> ") + other,
+                      "Item Master Help", "ItemCode", "ItemDesc", 2);
     case 9:
-        r.query = index == 8 ? QStringLiteral("SELECT ItemMaster.Autotrno,ItemCode,ItemDesc From ItemMaster Where Autotrno <> ")
-                                   + other
-                             : QStringLiteral("SELECT ItemMaster.Autotrno,ItemCode,ItemDesc From ItemMaster ");
-        r.title = QStringLiteral("Item Master Help");
-        r.secondColumn = QStringLiteral("ItemCode");
-        r.thirdColumn = QStringLiteral("ItemDesc");
-        r.mode = 2;
-        return r;
+        return pickOf(QStringLiteral("SELECT ItemMaster.Autotrno,ItemCode,ItemDesc From ItemMaster "), "Item Master Help",
+                      "ItemCode", "ItemDesc", 2);
     default:
         return std::nullopt;
     }

@@ -214,6 +214,12 @@ TEST_F(FrmReport1Test, ExitClearsTheModeEscKeepsItAndTheModesOfLaterVersionsSayS
         EXPECT_FALSE(w->isVisible());
         EXPECT_TRUE(ReportPurpose.isEmpty());
     }
+    {
+        const auto w = open("PurSaleCheckList", 2);
+        messages->clear();
+        click(w->cmdEXCEL);
+        EXPECT_EQ(messages->prompts(), QStringList{"The \"Sale Checklist Report\" workbook is not in this version of Velmor."});
+    }
 }
 
 TEST_F(FrmReport1Test, TheToDateTakesTheFromDateOfItsLastChangeAsItsEarliest)
