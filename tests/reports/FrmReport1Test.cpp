@@ -20,6 +20,7 @@
 #include "reports/ReportKeys.h"
 #include "reports/secondreport/FrmReport1.h"
 #include "tests/reports/OperatorPicks.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 
@@ -171,7 +172,12 @@ TEST_F(FrmReport1Test, EachModeOpensOnItsGroupTitleValuesAndFocusOrder)
             }
             EXPECT_EQ(w->CmdView->TabIndex(), tab);
             EXPECT_EQ(w->BtnExit->TabIndex(), tab + 1);
+            const QString first = QString::fromLatin1(c.focus.front());
+            ControlBase *firstControl =
+                first.startsWith(QLatin1String("txt(")) ? w->txt(first.mid(4, first.size() - 5).toInt()) : w->control(first);
+            EXPECT_TRUE(WidgetDriver::waitUntil([&] { return w->activeControl() == firstControl; }));
         }
+        EXPECT_EQ(LayoutCheck::faults(w.get()), QStringList{});
     }
     // The values each group opens with.
     const auto neg = open("LedgerNeg");
