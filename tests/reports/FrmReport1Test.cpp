@@ -178,6 +178,7 @@ TEST_F(FrmReport1Test, EachModeOpensOnItsGroupTitleValuesAndFocusOrder)
             EXPECT_TRUE(WidgetDriver::waitUntil([&] { return w->activeControl() == firstControl; }));
         }
         EXPECT_EQ(LayoutCheck::faults(w.get()), QStringList{});
+        WidgetDriver::saveScreenshot(w.get(), QStringLiteral("FrmReport1-%1-%2.png").arg(QString::fromLatin1(c.purpose)).arg(c.repSub));
     }
     // The values each group opens with.
     const auto neg = open("LedgerNeg");
