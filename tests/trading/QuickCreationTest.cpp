@@ -50,6 +50,17 @@ protected:
     }
 };
 
+// A party of group 4 from the party box's frame.
+HeaderChecks::QuickLedger party(const QString &code, const QString &name)
+{
+    HeaderChecks::QuickLedger l;
+    l.code = code;
+    l.name = name;
+    l.type = QStringLiteral("R");
+    l.groupId = 4;
+    return l;
+}
+
 QString refusalOf(const std::exception_ptr &failed)
 {
     try {
@@ -69,11 +80,7 @@ QString refusalOf(const std::exception_ptr &failed)
 // quotes and backslashes stored as typed.
 TEST_F(QuickCreationTest, TheVatLedgerRow)
 {
-    HeaderChecks::QuickLedger l;
-    l.code = QStringLiteral("Q'1\\");
-    l.name = QStringLiteral("D'Souza \"Stores\"");
-    l.type = QStringLiteral("R");
-    l.groupId = 4;
+    HeaderChecks::QuickLedger l = party(QStringLiteral("Q'1\\"), QStringLiteral("D'Souza \"Stores\""));
     l.city = QStringLiteral("Pune");
     l.gstNo = QStringLiteral("TIN'27");
     l.state = QStringLiteral("Maharashtra");
@@ -129,11 +136,7 @@ TEST_F(QuickCreationTest, TheItemRow)
 // duplicate message.
 TEST_F(QuickCreationTest, TwoWorkstationsMakingOneCode)
 {
-    HeaderChecks::QuickLedger l;
-    l.code = QStringLiteral("NEW1");
-    l.name = QStringLiteral("Mine");
-    l.type = QStringLiteral("R");
-    l.groupId = 4;
+    const HeaderChecks::QuickLedger l = party(QStringLiteral("NEW1"), QStringLiteral("Mine"));
     const QuickLedgerFrame &frame = VatSalesKinds::invoice().headerKeys.quickFrame;
     const std::exception_ptr ledger = raced([&] { HeaderChecks::saveQuickLedger(MainConn, l, frame); },
                                             [&](DocumentSave &save, Connection &other) {
