@@ -15,6 +15,8 @@ QString tableFilter(CodeKind kind)
         return QStringLiteral("UnitMast where ");
     case CodeKind::TaxForm:
         return QStringLiteral("FormMast where ExciseFlg = 1 and ");
+    case CodeKind::AnyForm:
+        return QStringLiteral("FormMast where ");
     case CodeKind::GstSlab:
         break;
     }
@@ -55,6 +57,8 @@ QString lookupQuery(CodeKind kind)
         return QStringLiteral("SELECT Autotrno,Code,Name From UNITMAST");
     case CodeKind::TaxForm:
         return QStringLiteral("SELECT Autotrno,Code,Name From fORMMast Where ExciseFlg=1");
+    case CodeKind::AnyForm:
+        return QStringLiteral("SELECT Autotrno,Code,Name From fORMMast");
     case CodeKind::GstSlab:
         break;
     }
@@ -67,6 +71,7 @@ QString lookupTitle(CodeKind kind)
     case CodeKind::Unit:
         return QStringLiteral("U N I T   H E L P ");
     case CodeKind::TaxForm:
+    case CodeKind::AnyForm:
         return QStringLiteral("F O R M   M A S T E R   H E L P ");
     case CodeKind::GstSlab:
         break;

@@ -14,8 +14,9 @@ class DocumentSave;
 namespace ItemRules {
 
 // What a code box of the item names: a unit (UnitMast), a tax form of the VAT
-// period (FormMast, ExciseFlg 1) or a GST slab (FormMast, ExciseFlg 0).
-enum class CodeKind { Unit, TaxForm, GstSlab };
+// period (FormMast, ExciseFlg 1), a GST slab (FormMast, ExciseFlg 0) or any row
+// of FormMast (the VAT windows' line grids list them all).
+enum class CodeKind { Unit, TaxForm, GstSlab, AnyForm };
 
 struct CodeRow {
     long id = 0;
@@ -42,6 +43,9 @@ QString inUseMessage(const QString &word);
 // Takes the named lock on the year's item codes and names for the rest of the
 // save: every writer of an item checks its code and name again under it.
 void lockItems(DocumentSave &save);
+
+// Said when a code another item holds is saved.
+inline const QString DuplicateCodeMessage = QStringLiteral("Duplicate Item Code Not Allowed..Enter Again.......");
 
 // Which of the two another item holds (leaving out `exceptId`, 0 none): the
 // code first, then the name. The server's collation decides.

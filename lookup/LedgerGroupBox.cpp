@@ -8,15 +8,8 @@
 
 namespace LedgerGroupBox {
 
-bool pick(const Box &box, QWidget *parent)
+bool pickCode(const Box &box, const LookupRequest &request, QWidget *parent, bool focusBack)
 {
-    LookupRequest request;
-    request.query = QStringLiteral("select ct_code as Code,ct_name as Name,AUTOTRNO from category order by ct_code");
-    request.keyColumn = QStringLiteral("Code");
-    request.secondColumn = QStringLiteral("AUTOTRNO");
-    request.thirdColumn = QStringLiteral("Name");
-    request.mode = 1;
-    request.connection = QStringLiteral("Conn");
     const std::optional<LookupPick> picked = openLookup(request, parent);
     const QString code = picked ? picked->result.trimmed() : QString();
     if (code.isEmpty()) {
@@ -26,8 +19,21 @@ bool pick(const Box &box, QWidget *parent)
     box.code->setText(code);
     box.id->setText(picked->secondValue);
     box.name->setText(picked->thirdValue.trimmed());
-    box.code->setFocus();
+    if (focusBack)
+        box.code->setFocus();
     return true;
+}
+
+bool pick(const Box &box, QWidget *parent)
+{
+    LookupRequest request;
+    request.query = QStringLiteral("select ct_code as Code,ct_name as Name,AUTOTRNO from category order by ct_code");
+    request.keyColumn = QStringLiteral("Code");
+    request.secondColumn = QStringLiteral("AUTOTRNO");
+    request.thirdColumn = QStringLiteral("Name");
+    request.mode = 1;
+    request.connection = QStringLiteral("Conn");
+    return pickCode(box, request, parent, true);
 }
 
 bool enter(Connection &master, const Box &box, QWidget *parent)

@@ -4,6 +4,7 @@
 
 class Connection;
 class Label;
+struct LookupRequest;
 class QWidget;
 class TextBox;
 
@@ -23,6 +24,13 @@ struct Box {
 inline const QString NoGroupPicked = QStringLiteral("There is no Records in Group Master First add in Master");
 // Said by OK when the id names no group the group master holds.
 inline const QString SelectGroup = QStringLiteral("Please Select Group...");
+
+// A code box's list (the group's, or a unit's or tax form's of the quick item
+// frame): a row picked puts its key (trimmed) into the box, its second column into
+// the id label and its third (trimmed) into the name label, and with focusBack
+// the focus on the box; true. None (a cancel, an empty list): the group list's
+// message, the box and labels as they were; false.
+bool pickCode(const Box &box, const LookupRequest &request, QWidget *parent, bool focusBack);
 
 // F10: the groups listed by code. A group picked: the box takes its code, the
 // labels its id and name; true. None (a cancel, an empty list): the message, the

@@ -350,7 +350,7 @@ RecordWindow::Written frmItemMaster::writeRecord(bool adding)
             ItemRules::lockItems(save);
             const auto clash = ItemRules::clash(records(), txt(0)->text(), txt(1)->text(), adding ? 0 : shownId());
             if (clash == ItemRules::Clash::Code)
-                throw DocumentRefused(QStringLiteral("Duplicate Item Code Not Allowed..Enter Again......."));
+                throw DocumentRefused(ItemRules::DuplicateCodeMessage);
             if (clash == ItemRules::Clash::Name)
                 throw DocumentRefused(QStringLiteral("Duplicate Item Desc Not Allowed..Enter Again......."));
             const ItemRules::OpeningStock before =

@@ -36,7 +36,7 @@ FrameSaleDtl::FrameSaleDtl(Form &form, const QuickLedgerFrame &data, Connection 
     addBox(4, QStringLiteral("City"), 2, data.cityLimit);
     addBox(2, data.typeCaption, 3, 1);
     addBox(3, QStringLiteral("Group (F10)"), 4, 0);
-    addBox(5, data.gstCaption, 5, 15);
+    addBox(5, data.gstCaption, 5, data.numberLimit);
     LblGrpDesc = form.add<Label>(QStringLiteral("LblGrpDesc"), this);
     LblGrpDesc->setGeometryTwips(3800, 150 + 4 * 400, 2300, 330);
     LblGrpAuto = form.add<Label>(QStringLiteral("LblGrpAuto"), this);
@@ -66,29 +66,37 @@ FrameSaleDtl::FrameSaleDtl(Form &form, const QuickLedgerFrame &data, Connection 
     setVisible(false);
 }
 
-TextBox *FrameSaleDtl::addBox(int index, const QString &caption, int row, int limit)
+TextBox *FrameSaleDtl::frameBox(Form &form, Frame *frame, int index, const QString &caption, int row, int limit,
+                                int width)
 {
-    auto *label = form_.add<Label>(QStringLiteral("lblText1"), this, index);
+    auto *label = form.add<Label>(QStringLiteral("lblText1"), frame, index);
     label->setText(caption);
     label->setGeometryTwips(120, 180 + row * 400, 1500, 330);
-    auto *box = form_.add<TextBox>(QStringLiteral("Text1"), this, index);
-    box->setGeometryTwips(1700, 150 + row * 400, index == 3 ? 2000 : 4300, 360);
+    auto *box = form.add<TextBox>(QStringLiteral("Text1"), frame, index);
+    box->setGeometryTwips(1700, 150 + row * 400, width, 360);
     if (limit > 0)
         box->setMaxLength(limit);
-    boxes_.insert(index, box);
-    connect(box, &TextBox::keyDown, this, [this, index](int &key, int) { Text1_KeyDown(index, key); });
-    connect(box, &TextBox::keyPress, this, [this](int &ascii) { ascii = Chk_Key_Input(&form_, QStringLiteral("KEYDOWN"), ascii); });
-    connect(box, &TextBox::gotFocus, this, [box] {
+    Form *window = &form;
+    connect(box, &TextBox::keyPress, frame, [window](int &ascii) { ascii = Chk_Key_Input(window, QStringLiteral("KEYDOWN"), ascii); });
+    connect(box, &TextBox::gotFocus, frame, [box] {
         box->setBackColor(FocusBack);
         QTimer::singleShot(0, box, [box] {
             if (box->hasFocus())
                 box->selectAll();
         });
     });
-    connect(box, &TextBox::lostFocus, this, [box] {
+    connect(box, &TextBox::lostFocus, frame, [box] {
         box->setBackColor(White);
         box->setCursorPosition(0);
     });
+    return box;
+}
+
+TextBox *FrameSaleDtl::addBox(int index, const QString &caption, int row, int limit)
+{
+    TextBox *box = frameBox(form_, this, index, caption, row, limit, index == 3 ? 2000 : 4300);
+    boxes_.insert(index, box);
+    connect(box, &TextBox::keyDown, this, [this, index](int &key, int) { Text1_KeyDown(index, key); });
     return box;
 }
 
@@ -104,7 +112,7 @@ void FrameSaleDtl::open(bool forAccount, const QString &code, const QString &typ
     Text1(0)->setText(code);
     Text1(2)->setText(typeLetter);
     Text1(0)->setLocked(true);
-    Text1(1)->setFocus();
+    (data_.focusOnCode ? Text1(0) : Text1(1))->setFocus();
 }
 
 LedgerGroupBox::Box FrameSaleDtl::groupBox() const
@@ -178,7 +186,7 @@ void FrameSaleDtl::okClick()
         ledger.mobile = Text1(10)->text();
     long id = 0;
     try {
-        id = HeaderChecks::saveQuickLedger(year_, ledger);
+        id = HeaderChecks::saveQuickLedger(year_, ledger, data_);
     } catch (const DocumentRefused &refused) {
         msgBox(refused.message(), Msg::Critical, LedgerRules::DuplicateCodeTitle);
         Text1(1)->setFocus();

@@ -37,13 +37,19 @@ public:
     CommandButton *Cmd_Cancel = nullptr;
 
     // Shows the frame for a code: every box and the group labels emptied, the code
-    // in the locked code box, the type letter proposed, the focus on the name.
+    // in the locked code box, the type letter proposed, the focus on the name (or,
+    // where the kind says so, on the code).
     void open(bool forAccount, const QString &code, const QString &typeLetter);
     // The group lookup of the group box over the master database's groups.
     void Pick_Party_Group();
     void okClick();
     void cancelClick();
     void Text1_KeyDown(int index, int &key);
+
+    // A box Text1(index) of a frame over the trading window, with its caption on
+    // the frame's row: the focus colour, the whole text selected on entry, the
+    // quotes kept out of typing, at most `limit` characters (0: the box's own).
+    static TextBox *frameBox(Form &form, Frame *frame, int index, const QString &caption, int row, int limit, int width);
 
 Q_SIGNALS:
     // OK wrote the ledger (the frame is hidden).

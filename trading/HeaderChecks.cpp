@@ -111,13 +111,21 @@ std::optional<QString> otherTaxAmount(const QString &grossText, const QString &p
     return amount->fixed(2);
 }
 
-QString quickLedgerInsert(const QuickLedger &l)
+QString quickLedgerInsert(const QuickLedger &l, const QuickLedgerFrame &frame)
 {
-    QString columns = QStringLiteral("AC_CODE,AC_NAME,FLGTYPE,CT_CODE,Firm_Status,f_City,F_Add1,GSTNo,F_State");
-    QStringList values = {SqlText::quote(l.code),  SqlText::quote(l.name),  SqlText::quote(l.type),
-                          QString::number(l.groupId), SqlText::quote(QStringLiteral("Company")),
-                          SqlText::quote(l.city),  SqlText::quote(l.city),  SqlText::quote(l.gstNo),
-                          SqlText::quote(l.state)};
+    QString columns = QStringLiteral("AC_CODE,AC_NAME,FLGTYPE,CT_CODE,Firm_Status,f_City");
+    QStringList values = {SqlText::quote(l.code), SqlText::quote(l.name), SqlText::quote(l.type),
+                          QString::number(l.groupId), SqlText::quote(QStringLiteral("Company")), SqlText::quote(l.city)};
+    if (frame.cityIsAddress) {
+        columns += QStringLiteral(",F_Add1");
+        values << SqlText::quote(l.city);
+    }
+    columns += u',' + frame.numberColumn;
+    values << SqlText::quote(l.gstNo);
+    if (frame.companyState) {
+        columns += QStringLiteral(",F_State");
+        values << SqlText::quote(l.state);
+    }
     if (l.mobile) {
         columns += QStringLiteral(",Mobile");
         values << SqlText::quote(*l.mobile);
@@ -125,7 +133,7 @@ QString quickLedgerInsert(const QuickLedger &l)
     return QStringLiteral("INSERT INTO MASTER (") + columns + QStringLiteral(") VALUES(") + values.join(u',') + u')';
 }
 
-long saveQuickLedger(Connection &year, const QuickLedger &ledger)
+long saveQuickLedger(Connection &year, const QuickLedger &ledger, const QuickLedgerFrame &frame)
 {
     long id = 0;
     runDocumentSave(year, [&](DocumentSave &save) {
@@ -133,7 +141,7 @@ long saveQuickLedger(Connection &year, const QuickLedger &ledger)
         LedgerRules::lockLedgerCodes(save);
         if (const auto holder = LedgerRules::codeHolder(year, ledger.code, 0))
             throw DocumentRefused(LedgerRules::duplicateCodeMessage(ledger.code, *holder));
-        year.execute(quickLedgerInsert(ledger));
+        year.execute(quickLedgerInsert(ledger, frame));
         id = long(year.lastInsertId());
     });
     return id;

@@ -70,12 +70,13 @@ struct QuickLedger {
     QString state;
     std::optional<QString> mobile;  // none: the frame keys no mobile number
 };
-// The statement that writes it; every text a literal.
-QString quickLedgerInsert(const QuickLedger &ledger);
+// The statement that writes it into the columns the kind's frame feeds; every
+// text a literal.
+QString quickLedgerInsert(const QuickLedger &ledger, const QuickLedgerFrame &frame = QuickLedgerFrame());
 // Writes it under the ledger-code lock, the code checked again first (another
 // workstation may have made it since the header asked): answers the new id. A
 // code now held by another ledger is refused (DocumentRefused, the duplicate-code
 // message); a failed statement throws the server's error and nothing is kept.
-long saveQuickLedger(Connection &year, const QuickLedger &ledger);
+long saveQuickLedger(Connection &year, const QuickLedger &ledger, const QuickLedgerFrame &frame = QuickLedgerFrame());
 
 }  // namespace HeaderChecks

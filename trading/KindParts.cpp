@@ -159,4 +159,21 @@ TradingKind withItemGrid(TradingKind kind)
     return kind;
 }
 
+TradingHeaderKeys invoiceHeaderKeys()
+{
+    TradingHeaderKeys h;
+    h.partyEmptyEnterClearsId = true;
+    NumberLeaveCheck billNo;
+    billNo.box = 0;
+    billNo.emptyMessage = QStringLiteral("Please fill PO No");
+    billNo.limit = 10;
+    billNo.longMessage = QStringLiteral("Invalid Bill No (Length must be less than 10)");
+    billNo.table = QStringLiteral("Inv_Mast");
+    billNo.column = QStringLiteral("BillNo");
+    billNo.duplicateMessage = QStringLiteral("Duplicate Bill No Not Allowed..Enter Again.......");
+    h.leaveChecks = {billNo};
+    h.partyBill = {QStringLiteral("Inv_Mast"), QStringLiteral("billno"), 0, true, 0};
+    return h;
+}
+
 }  // namespace KindParts

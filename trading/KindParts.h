@@ -41,6 +41,12 @@ HeaderControl date(int index, const char *caption, const char *tag);
 HeaderControl choice(const char *name, const char *caption, const char *tag, QList<QPair<QString, int>> entries);
 // A ledger code box with its name label.
 HeaderControl code(int index, const char *caption, const char *tag, const char *nameLabel);
+// The keys and checks of a sales invoice header over Inv_Mast: the bill number of
+// at most 10 characters that no other invoice of the year holds, whatever its
+// EntryMode, nor another of the same party; Enter on an empty party box sets its
+// id to "0" before the lookup.
+TradingHeaderKeys invoiceHeaderKeys();
+
 // A hidden label holding a looked-up id.
 HeaderControl idLabel(const char *name, const char *tag);
 

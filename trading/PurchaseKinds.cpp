@@ -125,6 +125,9 @@ TradingKind purchaseKind()
     k.entryTypeSrNo = QStringLiteral("1");
     k.quickPartyLetter = QStringLiteral("P");
     k.printButtonCaption = QStringLiteral("P&rint");
+    // An item the supplier's bill names may be made from the item code column.
+    k.quickItem.offered = true;
+    k.quickItem.gstSlabs = true;
     k.printLayouts = {{QStringLiteral("CmdPrint"), QString(), QStringLiteral("PurchasePrint1")}};
     k.viewQuery = QStringLiteral(
         "select pUR_mAST.Autotrno,BillNo,PartyBillNo,BillDate, MASTER.Ac_Name,NetAmount from Pur_Mast inner join MASTER "

@@ -53,23 +53,11 @@ QList<HeaderControl> invoiceHeader()
     };
 }
 
-// The invoice header's keys and checks: the bill number of at most 10
-// characters that no other invoice of the year holds, whatever its EntryMode.
+// The invoice header's keys and checks, with the party's balance beside it.
 TradingHeaderKeys salesHeaderKeys()
 {
-    TradingHeaderKeys h;
+    TradingHeaderKeys h = invoiceHeaderKeys();
     h.partyBalanceLabel = QStringLiteral("PartyCLBal");
-    h.partyEmptyEnterClearsId = true;
-    NumberLeaveCheck billNo;
-    billNo.box = 0;
-    billNo.emptyMessage = QStringLiteral("Please fill PO No");
-    billNo.limit = 10;
-    billNo.longMessage = QStringLiteral("Invalid Bill No (Length must be less than 10)");
-    billNo.table = QStringLiteral("Inv_Mast");
-    billNo.column = QStringLiteral("BillNo");
-    billNo.duplicateMessage = QStringLiteral("Duplicate Bill No Not Allowed..Enter Again.......");
-    h.leaveChecks = {billNo};
-    h.partyBill = {QStringLiteral("Inv_Mast"), QStringLiteral("billno"), 0, true, 0};
     return h;
 }
 

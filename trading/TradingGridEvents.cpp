@@ -3,16 +3,21 @@
 #include "common/DeleteGuard.h"
 #include "common/Globals.h"
 #include "common/GridRoutines.h"
+#include "common/RecordLookups.h"
 #include "lookup/GridLookup.h"
 #include "platform/MessageLayer.h"
 #include "platform/NumberFormat.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/LineGrid.h"
+#include "platform/controls/GridColumn.h"
 #include "platform/db/DbError.h"
+#include "trading/FrameItem.h"
 #include "trading/GridLineRules.h"
 #include "trading/LineCells.h"
 #include "trading/TradingWindow.h"
+
+#include <QApplication>
 
 using namespace GridLineRules;
 
@@ -25,6 +30,27 @@ TradingGridEvents::TradingGridEvents(TradingWindow &window) : QObject(&window), 
     connect(grid, &LineGrid::keyPress, this, [this](int &key) { keyPress(key); });
     connect(grid, &LineGrid::gotFocus, this, [this] { gotFocus(); });
     connect(grid, &LineGrid::lostFocus, this, [this] { lostFocus(); });
+    if (w_.kind().quickItem.offered) {
+        frameItem = new FrameItem(w_, w_.kind().quickItem, w_.yearConnection());
+        frameItem->move(grid->x() + 100, grid->y() + 20);
+        connect(frameItem, &FrameItem::created, this, &TradingGridEvents::itemCreated);
+        // Back to the line, which keeps the code typed, naming no item, as after a
+        // lookup that found none.
+        connect(frameItem, &FrameItem::cancelled, this, [this] {
+            GridHelpActive = false;
+            w_.TDB1->setFocus();
+            w_.TDB1->commitPendingEdit();
+        });
+        // Esc in the item frame's boxes is its own Cancel, never the window's
+        // close nor the Cancel of a ledger frame open over the header.
+        connect(&w_, &Form::keyDown, this, [this](int &key, int) {
+            if (key == KeyCode::Escape && !frameItem->isHidden()
+                && frameItem->isAncestorOf(QApplication::focusWidget())) {
+                key = 0;
+                frameItem->cancelClick();
+            }
+        });
+    }
     if (w_.kind().lineTaxing == LineTaxing::EveryChange) {
         if (ComboBox *type = w_.combo(QStringLiteral("cbobilltype")))
             connect(type, &ComboBox::click, this, [this] { retaxAll(); });
@@ -153,8 +179,9 @@ void TradingGridEvents::keyDown(int &keyCode)
         break;
     case KeyCode::F10:
     case KeyCode::Return:
-        // Enter then moves on in the grid as usual.
-        lookup(keyCode);
+        // Enter then moves on in the grid as usual, unless the item frame took it.
+        if (lookup(keyCode))
+            keyCode = 0;
         break;
     default:
         break;
@@ -206,7 +233,7 @@ void TradingGridEvents::insertLine()
     grid->setMarqueeStyle(LineGrid::MarqueeStyle::HighlightCell);
 }
 
-void TradingGridEvents::lookup(int keyCode)
+bool TradingGridEvents::lookup(int keyCode)
 {
     LineGrid *grid = w_.TDB1;
     const TradingKind &kind = w_.kind();
@@ -214,7 +241,12 @@ void TradingGridEvents::lookup(int keyCode)
     const int column = grid->currentColumn();
     Show_Help_Grid(grid, kind.pickColumns, keyCode, w_.yearConnection(), QStringLiteral("Mainconn"), QString());
     const int row = grid->currentRow();
-    if ((column == kind.column(LineRole::Item) || column == kind.column(LineRole::ItemDesc)) && cellId(row, column) > 0) {
+    const bool itemColumn = column == kind.column(LineRole::Item) || column == kind.column(LineRole::ItemDesc);
+    if (itemColumn && frameItem && entering() && rowExists(row) && !hasItem(row)) {
+        if (offerNewItem(row, column, keyCode))
+            return true;
+    }
+    if (itemColumn && cellId(row, column) > 0) {
         fillFromItem(row, column);
     } else if (entering() && rowExists(row)) {
         // A unit or GST code picked, or a figure confirmed: the line follows.
@@ -224,6 +256,69 @@ void TradingGridEvents::lookup(int keyCode)
     grid->commitPendingEdit();
     GridHelpActive = false;
     grid->setFocus();
+    return false;
+}
+
+bool TradingGridEvents::hasItem(int row) const
+{
+    const LineGrid *grid = w_.TDB1;
+    const TradingKind &kind = w_.kind();
+    // A code still being typed names no item, whatever the line held before.
+    const int current = grid->currentColumn();
+    if (grid->editActive() && (current == kind.column(LineRole::Item) || current == kind.column(LineRole::ItemDesc)))
+        return false;
+    return cellId(row, kind.column(LineRole::Item)) > 0;
+}
+
+bool TradingGridEvents::offerNewItem(int row, int column, int keyCode)
+{
+    LineGrid *grid = w_.TDB1;
+    const TradingKind &kind = w_.kind();
+    if (msgBox(QStringLiteral("Do You Want Add New Item In Item Master... ? "), Msg::YesNo + Msg::Question) == Msg::Yes) {
+        // The line stays as typed, uncommitted, until the frame's OK puts the item in.
+        frameItem->open(row, grid->currentCellText(column).trimmed());
+        return true;
+    }
+    // No: the line loses the code that named nothing, and the list opens again.
+    grid->cancelPendingEdit();
+    for (LineRole role : {LineRole::Item, LineRole::ItemDesc})
+        if (kind.column(role) >= 0 && kind.column(role) < w_.LineArray.columnCount())
+            w_.LineArray.setValue(row, kind.column(role), DbValue());
+    grid->refresh();
+    Show_Help_Grid(grid, kind.pickColumns, keyCode, w_.yearConnection(), QStringLiteral("Mainconn"), QString());
+    return false;
+}
+
+void TradingGridEvents::itemCreated(int row, long id)
+{
+    LineGrid *grid = w_.TDB1;
+    const TradingKind &kind = w_.kind();
+    GridHelpActive = false;
+    // The line may have been removed meanwhile: the item stays in the items all the same.
+    if (!rowExists(row))
+        return;
+    QString code, description;
+    try {
+        code = Get_Field_Value(QStringLiteral("ITEMMASTER"), w_.yearConnection(), QStringLiteral("autotrno"),
+                               QString::number(id), QStringLiteral("ItemCode"));
+        description = Get_Field_Value(QStringLiteral("ITEMMASTER"), w_.yearConnection(), QStringLiteral("autotrno"),
+                                      QString::number(id), QStringLiteral("ItemDesc"));
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical);
+    }
+    const int itemColumn = kind.column(LineRole::Item);
+    const int descColumn = kind.column(LineRole::ItemDesc);
+    grid->cancelPendingEdit();
+    grid->setCurrentCell(row, itemColumn);
+    Add_Value_Item(grid, id, itemColumn, code);
+    if (descColumn >= 0 && descColumn < w_.LineArray.columnCount()) {
+        grid->column(descColumn)->valueItems().setTranslate(true);
+        grid->column(descColumn)->valueItems().add(QString::number(id), description);
+        w_.LineArray.setValue(row, descColumn, DbValue(static_cast<long long>(id)));
+    }
+    grid->refresh();
+    grid->setFocus();
+    grid->commitPendingEdit();
 }
 
 void TradingGridEvents::fillFromItem(int row, int column)

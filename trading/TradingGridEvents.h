@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class FrameItem;
 class TradingWindow;
 
 // The line grid TDB1 of every trading window while lines are keyed, by the rules
@@ -35,8 +36,14 @@ public:
     void retaxAll();
 
     // True while an F10 or Enter lookup runs: the grid losing the focus to the
-    // dialog leaves its row alone.
+    // dialog leaves its row alone. It stays set while the quick item frame asked
+    // for by the lookup is open, until the frame's OK or the next lookup.
     bool GridHelpActive = false;
+
+    // The quick item frame, where the kind offers one (nullptr otherwise): an item
+    // code or description cell the lookup leaves without an item asks "Do You
+    // Want Add New Item In Item Master... ? ".
+    FrameItem *frameItem = nullptr;
 
 private:
     bool entering() const;
@@ -50,8 +57,15 @@ private:
     void footer();
     void removeLine();
     void insertLine();
-    void lookup(int keyCode);
+    // True when the key was taken by the quick item frame it opened.
+    bool lookup(int keyCode);
     void fillFromItem(int row, int column);
+    // Whether the line's item code cell holds an item (not a code being typed).
+    bool hasItem(int row) const;
+    // Asks for a new item for the line; true when the frame opened.
+    bool offerNewItem(int row, int column, int keyCode);
+    // The item the frame made, into its line.
+    void itemCreated(int row, long id);
 
     TradingWindow &w_;
 };

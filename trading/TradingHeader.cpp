@@ -16,10 +16,13 @@
 #include "platform/controls/TextBox.h"
 #include "platform/controls/Twips.h"
 #include "platform/db/DbError.h"
+#include "trading/FrameItem.h"
 #include "trading/FrameSaleDtl.h"
 #include "trading/HeaderChecks.h"
+#include "trading/TradingGridEvents.h"
 #include "trading/TradingWindow.h"
 
+#include <QApplication>
 #include <QTimer>
 
 namespace {
@@ -83,8 +86,12 @@ TradingHeader::TradingHeader(TradingWindow &window) : QObject(&window), w_(windo
                     partyDate->setText(date->text());
             });
     }
-    // Esc while the frame is open is the frame's Cancel, never the window's close.
+    // Esc while the frame is open is the frame's Cancel, never the window's close;
+    // in the boxes of the grid's item frame it is that frame's own Cancel.
     connect(&window, &Form::keyDown, this, [this](int &key, int) {
+        const FrameItem *items = w_.GridEvents ? w_.GridEvents->frameItem : nullptr;
+        if (items && items->isAncestorOf(QApplication::focusWidget()))
+            return;
         if (key == KeyCode::Escape && quickFrameOpen()) {
             key = 0;
             frameSaleDtl->cancelClick();
@@ -146,6 +153,11 @@ void TradingHeader::txt_KeyDown(int index, int &key, int)
         if (index == k.accountBox || index == k.partyBox) {
             key = 0;
             reporting([&] { ledgerLookup(index == k.partyBox); });
+        } else if (k.consigneeLedger && index == k.consigneeBox) {
+            // Only a cash sale names its consignee from the parties.
+            key = 0;
+            if (cashSale())
+                reporting([&] { ledgerLookup(Trio::Consignee); });
         } else if (isOtherTaxName(index)) {
             key = 0;
             reporting([&] { otherTaxLookup(index); });
@@ -159,6 +171,8 @@ void TradingHeader::txt_KeyDown(int index, int &key, int)
         reporting([&] { resolveAccount(); });
     else if (index == k.partyBox)
         reporting([&] { resolveParty(); });
+    else if (k.consigneeLedger && index == k.consigneeBox)
+        reporting([&] { resolveConsignee(); });
     else
         moveOn();
 }
@@ -195,9 +209,10 @@ void TradingHeader::txt_LostFocus(int index)
     box->setCursorPosition(0);
 }
 
-void TradingHeader::ledgerLookup(bool party)
+void TradingHeader::ledgerLookup(Trio trio)
 {
     const TradingHeaderKeys &k = keys();
+    const bool party = trio != Trio::Account;
     LookupRequest request;
     request.connection = QStringLiteral("MainConn");
     request.query = HeaderChecks::ledgerLookupQuery(k, party, MasterDbName);
@@ -208,13 +223,43 @@ void TradingHeader::ledgerLookup(bool party)
     request.mode = 2;
     const std::optional<LookupPick> pick = openLookup(request, &w_);
     const QString picked = pick ? pick->result.trimmed() : QString();
-    TextBox *box = w_.txt(party ? k.partyBox : k.accountBox);
+    static const char *const idLabels[] = {"lblAcAuto", "lblPartyAuto", "lblConsigneeAuto"};
+    static const char *const nameLabels[] = {"lblAcName", "lblPartyName", "lblConsigneeName"};
+    const int boxes[] = {k.accountBox, k.partyBox, k.consigneeBox};
+    const int at = int(trio);
+    TextBox *box = w_.txt(boxes[at]);
     if (!picked.isEmpty()) {
-        label(party ? "lblPartyAuto" : "lblAcAuto")->setText(Leading_Number(picked));
+        label(idLabels[at])->setText(Leading_Number(picked));
         box->setText(pick->secondValue);
-        label(party ? "lblPartyName" : "lblAcName")->setText(pick->thirdValue);
+        label(nameLabels[at])->setText(pick->thirdValue);
     }
     box->setFocus();
+}
+
+bool TradingHeader::cashSale() const
+{
+    const Label *party = label("lblPartyAuto");
+    return party && CashAuto != 0 && Leading_Number(party->text()).toLong() == long(CashAuto);
+}
+
+void TradingHeader::resolveConsignee()
+{
+    TextBox *box = w_.txt(keys().consigneeBox);
+    Label *id = label("lblConsigneeAuto");
+    Label *name = label("lblConsigneeName");
+    // A cash sale's consignee is a party of the ledgers or none: a code naming
+    // none is wiped. Any other sale keeps what was typed, with no ledger behind it.
+    if (HeaderChecks::ledgerIdOf(w_.yearConnection(), box->text()) == 0 && cashSale()) {
+        id->setText(QStringLiteral("0"));
+        name->setText(QString());
+        box->setText(QString());
+    } else {
+        box->setText(box->text().trimmed());
+        const long found = HeaderChecks::ledgerIdOf(w_.yearConnection(), box->text());
+        id->setText(idText(found));
+        name->setText(HeaderChecks::ledgerField(w_.yearConnection(), found, QStringLiteral("Ac_Name")));
+    }
+    moveOn();
 }
 
 void TradingHeader::otherTaxLookup(int index)

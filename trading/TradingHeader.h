@@ -48,7 +48,12 @@ private:
     const TradingHeaderKeys &keys() const;
     bool isOtherTaxName(int index) const;
     void moveOn();
-    void ledgerLookup(bool party);
+    // The three ledger code boxes, each with its id and name labels.
+    enum class Trio { Account, Party, Consignee };
+    void ledgerLookup(bool party) { ledgerLookup(party ? Trio::Party : Trio::Account); }
+    void ledgerLookup(Trio trio);
+    bool cashSale() const;
+    void resolveConsignee();
     void otherTaxLookup(int index);
     void resolveAccount();
     void resolveParty();

@@ -138,16 +138,37 @@ struct PartyBillCheck {
 };
 
 // The quick ledger frame FrameSaleDtl as a kind shows it: the one frame of every
-// trading window, differing only in captions, limits and whether it keys a mobile
-// number (and where that box stands in the Enter order).
+// trading window, differing only in captions, limits, the ledger columns its
+// boxes feed and whether it keys a mobile number (and where that box stands in
+// the Enter order).
 struct QuickLedgerFrame {
     QString typeCaption = QStringLiteral("(R)eceivable");
     QString gstCaption = QStringLiteral("GST No");
     int codeLimit = 10;
     int nameLimit = 100;
     int cityLimit = 0;
+    int numberLimit = 15;
     bool mobile = true;
     bool mobileAfterButtons = false;
+    // The ledger's column the tax number box feeds ("GSTNo"; the VAT period's "Vat_NO").
+    QString numberColumn = QStringLiteral("GSTNo");
+    // Whether the city is also the ledger's first address line (F_Add1), and the
+    // company's state its state (F_State): the GST windows need a state for the
+    // place of supply, the VAT windows write neither.
+    bool cityIsAddress = true;
+    bool companyState = true;
+    // The focus on opening: the name box, or the locked code box, from which Enter
+    // moves on to the name.
+    bool focusOnCode = false;
+};
+
+// The quick item frame FrameItem as a kind offers it from its item code column:
+// an item made on the spot with its code, description, unit and tax code. The
+// VAT windows' tax code is a tax form of FormMast into TaxAuto; the GST windows'
+// a GST slab into GSTAuto.
+struct QuickItemFrame {
+    bool offered = false;
+    bool gstSlabs = false;
 };
 
 // How the header's boxes answer their keys and are checked when left: which boxes
@@ -159,6 +180,9 @@ struct TradingHeaderKeys {
     int consigneeBox = 8;         // -1: none; a party made by the quick frame then moves on to Combo1
     int placeOfSupplyBox = 5;     // filled with the party's state by Enter; -1: none
     QString partyBalanceLabel;    // "PartyCLBal": the party's balance shown by Enter
+    // The consignee box is a ledger code (its id and name labels beside it): Enter
+    // resolves it, F10 lists the parties, both only for a cash sale's consignee.
+    bool consigneeLedger = false;
     bool partyEmptyEnterClearsId = false;  // Enter on an empty party box sets its id to "0"
     bool accountOffersQuick = true;        // false: an unknown account code opens the lookup at once
 
@@ -252,6 +276,7 @@ struct TradingKind {
     QString quickPartyLetter = QStringLiteral("R");
     QString quickAccountLetter = QStringLiteral("O");
     TradingHeaderKeys headerKeys;
+    QuickItemFrame quickItem;
 
     QList<PrintLayout> printLayouts;
     QString printButtonCaption = QStringLiteral("F&ull Print ");  // CmdPrint's; a button without a layout is not shown

@@ -166,6 +166,32 @@ QList<HeaderControl> vatHeader()
     };
 }
 
+// The invoice header's keys with the consignee a ledger, the tax-inclusive
+// window's account lookup showing the balance, and the quick ledger frame of the
+// VAT period (a Tin number, no mobile, no state).
+TradingHeaderKeys vatHeaderKeys(bool inclusive)
+{
+    TradingHeaderKeys h = invoiceHeaderKeys();
+    h.placeOfSupplyBox = -1;
+    h.consigneeLedger = true;
+    if (inclusive)
+        h.accountQuery = QStringLiteral(
+            "SELECT master.Autotrno,master.Ac_Code as 'Ac Code',master.Ac_Name 'Ac Name',F_City,Cl_Bal as `Closing Bal`,"
+            "c.CT_NAME as `Account Type` From master inner join ");
+    QuickLedgerFrame &f = h.quickFrame;
+    f.gstCaption = QStringLiteral("Tin NO");
+    f.codeLimit = 20;
+    f.nameLimit = 100;
+    f.cityLimit = 50;
+    f.numberLimit = 30;
+    f.mobile = false;
+    f.numberColumn = QStringLiteral("Vat_NO");
+    f.cityIsAddress = false;
+    f.companyState = false;
+    f.focusOnCode = inclusive;
+    return h;
+}
+
 TradingKind vatKind(bool inclusive)
 {
     TradingKind k;
@@ -173,7 +199,8 @@ TradingKind vatKind(bool inclusive)
     k.linesTable = QStringLiteral("Inv_Sub");
     k.entryMode = 0;
     k.header = vatHeader();
-    k.headerKeys.placeOfSupplyBox = -1;
+    k.headerKeys = vatHeaderKeys(inclusive);
+    k.quickItem.offered = true;
     k.lineQuery = QStringLiteral(
                       "select Autotrno, MainAuto, ItemAuto, ItemAuto, Desc1, Qty, UnitAuto, Rate, RatePer, %1, TaxAuto, "
                       "TaxPer, TaxAmt, TaxPer1, TaxAmt1, TaxPer2, TaxAmt2, TaxPer3, TaxAmt3, %2 from Inv_Sub where "

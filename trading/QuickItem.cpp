@@ -1,0 +1,52 @@
+#include "trading/QuickItem.h"
+
+#include "common/DocumentSave.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
+
+namespace QuickItem {
+
+ItemRules::CodeKind taxKind(const QuickItemFrame &frame)
+{
+    return frame.gstSlabs ? ItemRules::CodeKind::GstSlab : ItemRules::CodeKind::AnyForm;
+}
+
+QString taxColumn(const QuickItemFrame &frame)
+{
+    return frame.gstSlabs ? QStringLiteral("GSTAuto") : QStringLiteral("TAXAUTO");
+}
+
+QString unitListQuery()
+{
+    return QStringLiteral("select Code,Name,AUTOTRNO from UnitMast order by Code");
+}
+
+QString taxListQuery(const QuickItemFrame &frame)
+{
+    if (frame.gstSlabs)
+        return QStringLiteral("select Code,Name,TPer3,AUTOTRNO from FormMast Where ExciseFlg=0 order by Code");
+    return QStringLiteral("select Code,Name,tot_Per,AUTOTRNO from FormMast order by Code");
+}
+
+QString insert(const QuickItemFrame &frame, const Item &item)
+{
+    return QStringLiteral("INSERT INTO ITEMMASTER (ITEMCODE,ITEMDESC,UNITAUTO,") + taxColumn(frame)
+           + QStringLiteral(",STKREQ) VALUES(") + SqlText::quote(item.code) + u',' + SqlText::quote(item.description)
+           + u',' + QString::number(item.unitId) + u',' + QString::number(item.taxId) + QStringLiteral(",1)");
+}
+
+long save(Connection &year, const QuickItemFrame &frame, const Item &item)
+{
+    long id = 0;
+    runDocumentSave(year, [&](DocumentSave &save) {
+        id = 0;
+        ItemRules::lockItems(save);
+        if (ItemRules::clash(year, item.code, QString(), 0) == ItemRules::Clash::Code)
+            throw DocumentRefused(ItemRules::DuplicateCodeMessage);
+        year.execute(insert(frame, item));
+        id = long(year.lastInsertId());
+    });
+    return id;
+}
+
+}  // namespace QuickItem
