@@ -32,6 +32,8 @@
 #include "platform/report/ReportRegistry.h"
 #include "reports/ProgramReports.h"
 #include "reports/RepForm.h"
+#include "reports/ReportBinding.h"
+#include "reports/posting/LedgerPostingEngine.h"
 #include "reports/tradingreport/FrmReportRules.h"
 
 #include <exception>
@@ -83,6 +85,75 @@ FrmReport1::FrmReport1(Connection &master, Connection &year, long entryId, QWidg
 }
 
 FrmReport1::~FrmReport1() = default;
+
+bool FrmReport1::viewLedgerRun()
+{
+    const bool trial = ReportPurpose == QLatin1String("DateWiseTrialBal");
+    const QDate from = DTPicker3->value();
+    const QDate to = DTPicker4->value();
+    // The figure goes into the register's query: a number or nothing.
+    std::optional<QString> figure;
+    if (!trial) {
+        figure = belowFigure(txt(5)->text());
+        if (!figure)
+            return refuse(belowFigureRefused(), txt(5), Msg::Information);
+    }
+    const QString mark = SelectionMark;
+    if (mark.isEmpty())
+        return refuse(LookupKinds::noMarkMessage(), nullptr, Msg::Critical);
+
+    year_.execute(FrmReportRules::removeMarkStatement(QStringLiteral("Master"), mark));
+    if (!trial) {
+        if (OptBank->value() || OptCash->value())
+            markNegativeRegisterLedgers(year_, mark, OptBank->value());
+    } else if (OptCatSel->value()) {
+        // The groups the operator ticks; a cancel ends View with nothing marked.
+        if (!openLookup(FrmReportRules::multiSelect(QStringLiteral("CATEGORY")), this)) {
+            busy_.reset();
+            return false;
+        }
+        markTrialBalanceLedgers(year_, MasterDbName, mark, false);
+    } else {
+        FrmReportRules::markEveryRow(master_, QStringLiteral("Category"), mark);
+        markTrialBalanceLedgers(year_, MasterDbName, mark, true);
+    }
+
+    // The work tables stay this workstation's from the run until the report has read them.
+    WorkTableLock lock(master_, MasterDbName,
+                       {QStringLiteral("Ledger"), QStringLiteral("TempMast"), QStringLiteral("templedger")});
+    if (!lock.held()) {
+        busy_.reset();
+        return false;
+    }
+    PostingInputs in = PostingInputs::fromContext(PostingInputs::Mode::SecondReport, YearContext::current());
+    in.fromDate = from;
+    in.toDate = to;
+    if (!engine_)
+        engine_ = std::make_unique<LedgerPostingEngine>(master_, year_);
+    if (!engine_->Ledger_Posting(in)) {
+        busy_.reset();
+        return false;  // the operator was told; the work tables are empty
+    }
+
+    ReportRegistry &registry = ProgramReports::registry();
+    QString key;
+    std::vector<ReportField> fields;
+    if (trial) {
+        key = QStringLiteral("DateWiseTrialBal");
+        fields = trialBalanceFields(from, to);
+        fillTempLedger(master_);
+    } else {
+        key = QStringLiteral("LedgerNeg");
+        fields = negativeRegisterFields(from, to, OptAllEntry->value(), *figure);
+        if (OptBank->value() || OptCash->value())
+            registry.designer(key).setText(QStringLiteral("Heading"), negativeRegisterHeading(OptBank->value()));
+    }
+    for (const ReportField &f : fields)
+        ReportBinding::setFormula(registry.designer(key), f.number, f.text);
+    showKey(key, &lock);
+    lock.release();
+    return true;
+}
 
 void FrmReport1::build()
 {
@@ -341,6 +412,8 @@ bool FrmReport1::CmdView_Click()
             shown = viewPartywiseLedger();
         else if (FormRegister::isRegister(ReportPurpose))
             shown = viewFormRegister();
+        else if (ReportPurpose == QLatin1String("DateWiseTrialBal") || ReportPurpose == QLatin1String("LedgerNeg"))
+            shown = viewLedgerRun();
         else
             shown = viewMerge();
         busy_.reset();
