@@ -11,12 +11,8 @@
 // charges on a receipt into the bank) among them.
 TEST_F(LedgerPostingTest, AWholeGeneratedYearEndsAtEveryClosingBalance)
 {
-    const QString yearDb = dbs().freshYear(QStringLiteral("d0082024"));
     Connection year;
-    year.open(TestServer::get().connectionString(yearDb));
-    GeneratedYear::fill(year);
-    GeneratedYear::closeBalances(year);
-    GeneratedYear::mark(year, QStringLiteral("A"), QStringLiteral("1"));
+    const QString yearDb = generatedYear(year);
     LedgerPostingEngine wholeYear(Conn, year);
     from = QDate(2024, 4, 1);
     to = QDate(2025, 3, 31);
@@ -28,17 +24,7 @@ TEST_F(LedgerPostingTest, AWholeGeneratedYearEndsAtEveryClosingBalance)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TempMast")),
               year.scalar(QStringLiteral("SELECT COUNT(*) FROM Master")).toInt());
     // A ledger's ending: its balance at the start and its rows.
-    const ResultData off = Conn.fetch(
-        QStringLiteral("SELECT m.AutoTrNo, m.CL_BAL, t.balance + IFNULL(l.moved, 0) FROM %1.Master m "
-                       "JOIN TempMast t ON t.party = m.AutoTrNo LEFT JOIN (SELECT party, SUM(IFNULL(debit, 0) - "
-                       "IFNULL(credit, 0)) AS moved FROM Ledger GROUP BY party) l ON l.party = m.AutoTrNo "
-                       "WHERE m.CL_BAL <> t.balance + IFNULL(l.moved, 0) ORDER BY m.AutoTrNo LIMIT 20")
-            .arg(SqlText::identifier(yearDb)));
-    QStringList listed;
-    for (const auto &row : off.rows)
-        listed << QStringLiteral("ledger %1: closing %2, the report ends at %3")
-                      .arg(row[0].toString(), row[1].toString(), row[2].toString());
-    EXPECT_TRUE(off.rows.empty()) << listed.join(u'\n').toStdString();
+    EXPECT_EQ(offTheirClosing(yearDb), QStringList{});
 }
 
 namespace {
