@@ -36,6 +36,8 @@
 #include "reports/posting/LedgerPostingEngine.h"
 #include "reports/tradingreport/FrmReportRules.h"
 
+#include <QButtonGroup>
+
 #include <exception>
 
 using namespace FrmReport1Rules;
@@ -236,6 +238,13 @@ void FrmReport1::build()
     label(FrameNegLed, "lblEntryType", "Entry Type", 150, 550);
     OptAllEntry = option(FrameNegLed, "OptAllEntry", "All Entry", 1300, 550, true);
     OptOnlyNeg = option(FrameNegLed, "OptOnlyNeg", "Only Negative Entry", 2900, 550, false, 2500);
+    // Options of a group count the options of a group inside it as theirs: each
+    // pair is its own set, so that choosing one entry kind clears the other.
+    for (const auto &pair : {std::pair{OptBank, OptCash}, std::pair{OptAllEntry, OptOnlyNeg}}) {
+        auto *set = new QButtonGroup(FrameNegLed);
+        set->addButton(pair.first);
+        set->addButton(pair.second);
+    }
     label(FrameNegLed, "lblBalance", "Balance", 150, 1000);
     box(FrameNegLed, 5, 1300, 950);
 

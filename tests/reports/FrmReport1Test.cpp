@@ -509,9 +509,13 @@ TEST_F(FrmReport1LedgerRunTest, TheTrialBalanceOfPickedGroupsAndACancelledPick)
 TEST_F(FrmReport1LedgerRunTest, TheNegativeCashRegisterMarksTheCashAndHandsItsFigure)
 {
     const auto w = open("LedgerNeg");
-    w->OptCash->setValue(true);
-    w->OptOnlyNeg->setValue(true);
     typeCode(w->txt(5), QStringLiteral("-500"));
+    click(w->OptCash);
+    click(w->OptOnlyNeg);
+    // Each pair of options is its own set.
+    EXPECT_FALSE(w->OptAllEntry->value());
+    EXPECT_FALSE(w->OptBank->value());
+    EXPECT_TRUE(w->OptCash->value());
     click(w->CmdView);
     ASSERT_EQ(keys, QStringList{"LedgerNeg"}) << messages->prompts().join(u'\n').toStdString();
     EXPECT_EQ(marked(), QStringList{"40"});
@@ -524,8 +528,8 @@ TEST_F(FrmReport1LedgerRunTest, TheNegativeCashRegisterMarksTheCashAndHandsItsFi
     EXPECT_NO_THROW(bound->compose());
 
     // The bank, every entry.
-    w->OptBank->setValue(true);
-    w->OptAllEntry->setValue(true);
+    click(w->OptBank);
+    click(w->OptAllEntry);
     click(w->CmdView);
     EXPECT_EQ(marked(), QStringList{"41"});
     EXPECT_EQ(designer("LedgerNeg").objectText(QStringLiteral("Heading")), QStringLiteral("Negative Bank Register"));

@@ -1,6 +1,6 @@
 // The ledger posting engine over a whole generated year.
-#include "bench/GeneratedYear.h"
 #include "common/BalanceCheck.h"
+#include "tests/reports/GeneratedYearBooks.h"
 #include "tests/reports/LedgerPostingFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 TEST_F(LedgerPostingTest, AWholeGeneratedYearEndsAtEveryClosingBalance)
 {
     Connection year;
-    const QString yearDb = generatedYear(year);
+    const QString yearDb = openGeneratedYear(year);
     LedgerPostingEngine wholeYear(Conn, year);
     from = QDate(2024, 4, 1);
     to = QDate(2025, 3, 31);

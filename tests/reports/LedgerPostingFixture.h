@@ -1,6 +1,5 @@
 #pragma once
 
-#include "bench/GeneratedYear.h"
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
 #include "platform/db/SqlText.h"
@@ -91,17 +90,6 @@ protected:
                              .arg(bill)
                              .arg(form)
                              .arg(t1, t2, t4));
-    }
-    // A fresh year database filled with the generated year, each ledger at the
-    // closing balance its documents' saves leave it, every ledger marked.
-    QString generatedYear(Connection &year)
-    {
-        const QString yearDb = dbs().freshYear(QStringLiteral("d0082024"));
-        year.open(TestServer::get().connectionString(yearDb));
-        GeneratedYear::fill(year);
-        GeneratedYear::closeBalances(year);
-        GeneratedYear::mark(year, QStringLiteral("A"), QStringLiteral("1"));
-        return yearDb;
     }
     // The ledgers (at most 20) whose balance at the start and rows do not end at
     // their closing balance.

@@ -2,6 +2,7 @@
 // balance, negative cash and bank register): the rows it writes for bills, their
 // taxes, single-line and multi-line vouchers, the balances at the start of the
 // period, and a whole generated year ending at every ledger's closing balance.
+#include "tests/reports/GeneratedYearBooks.h"
 #include "tests/reports/LedgerPostingFixture.h"
 
 #include <gtest/gtest.h>
@@ -259,7 +260,7 @@ TEST_F(SecondReportPostingTest, ASingleLineVoucherNamesItsOtherSideAndClosesTheP
 TEST_F(SecondReportPostingTest, AGeneratedYearEndsAtEveryClosingBalanceAndBalances)
 {
     Connection year;
-    const QString yearDb = generatedYear(year);
+    const QString yearDb = openGeneratedYear(year);
     LedgerPostingEngine engine(Conn, year);
     from = QDate(2024, 10, 1);
     to = QDate(2025, 3, 31);
