@@ -2,6 +2,7 @@
 
 #include "bench/GeneratedYear.h"
 #include "platform/db/Connection.h"
+#include "reports/posting/LedgerPostingEngine.h"
 #include "tests/support/TestDb.h"
 
 // A fresh year database of the tests' server filled with the generated year, each
@@ -15,4 +16,12 @@ inline QString openGeneratedYear(Connection &year)
     GeneratedYear::closeBalances(year);
     GeneratedYear::mark(year, QStringLiteral("A"), QStringLiteral("1"));
     return yearDb;
+}
+
+// A run of the engine over that year with its cash and journal ledgers.
+inline bool postGeneratedYear(Connection &master, Connection &year, PostingInputs in)
+{
+    in.cashAuto = GeneratedYear::Cash;
+    in.jvAuto = GeneratedYear::Journal;
+    return LedgerPostingEngine(master, year).Ledger_Posting(in);
 }

@@ -13,13 +13,9 @@ TEST_F(LedgerPostingTest, AWholeGeneratedYearEndsAtEveryClosingBalance)
 {
     Connection year;
     const QString yearDb = openGeneratedYear(year);
-    LedgerPostingEngine wholeYear(Conn, year);
     from = QDate(2024, 4, 1);
     to = QDate(2025, 3, 31);
-    PostingInputs in = inputs();
-    in.cashAuto = GeneratedYear::Cash;
-    in.jvAuto = GeneratedYear::Journal;
-    ASSERT_TRUE(wholeYear.Ledger_Posting(in)) << messages->prompts().join(u'\n').toStdString();
+    ASSERT_TRUE(postGeneratedYear(Conn, year, inputs())) << messages->prompts().join(u'\n').toStdString();
 
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TempMast")),
               year.scalar(QStringLiteral("SELECT COUNT(*) FROM Master")).toInt());

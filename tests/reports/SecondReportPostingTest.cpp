@@ -261,13 +261,9 @@ TEST_F(SecondReportPostingTest, AGeneratedYearEndsAtEveryClosingBalanceAndBalanc
 {
     Connection year;
     const QString yearDb = openGeneratedYear(year);
-    LedgerPostingEngine engine(Conn, year);
     from = QDate(2024, 10, 1);
     to = QDate(2025, 3, 31);
-    PostingInputs in = inputs(PostingInputs::Mode::SecondReport);
-    in.cashAuto = GeneratedYear::Cash;
-    in.jvAuto = GeneratedYear::Journal;
-    ASSERT_TRUE(engine.Ledger_Posting(in)) << messages->prompts().join(u'\n').toStdString();
+    ASSERT_TRUE(postGeneratedYear(Conn, year, inputs(PostingInputs::Mode::SecondReport))) << messages->prompts().join(u'\n').toStdString();
 
     EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM Ledger WHERE typetra = 'RCM'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TempMast")), year.scalar(QStringLiteral("SELECT COUNT(*) FROM Master")).toInt());
