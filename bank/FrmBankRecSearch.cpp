@@ -42,10 +42,7 @@ void FrmBankRec::buildSearchBar()
     MyDate->setPromptChar(u' ');
     MyDate->setGeometryTwips(2600, 120, 1250, 330);
     auto button = [this](const char *name, const char *caption, int left) {
-        auto *b = add<CommandButton>(QString::fromLatin1(name), Frame3);
-        b->setText(QString::fromLatin1(caption));
-        b->setGeometryTwips(left, 100, 720, 450);
-        return b;
+        return addButton(name, caption, left, 100, 720, 450, Frame3);
     };
     CmdSearch = button("CmdSearch", "Search", 3900);
     CmdNext = button("CmdNext", "Next", 4650);

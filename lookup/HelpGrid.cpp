@@ -77,10 +77,7 @@ void HelpGrid::buildControls()
     MyDate->setGeometryTwips(2820, 4320, 1500, 330);
 
     auto button = [this](const char *name, const char *caption, int left) {
-        auto *b = add<CommandButton>(QString::fromLatin1(name));
-        b->setText(QString::fromLatin1(caption));
-        b->setGeometryTwips(left, 4800, 1100, 400);
-        return b;
+        return addButton(name, caption, left, 4800, 1100, 400);
     };
     CmdSelect = button("CmdSelect", "Select", 60);
     CmdSearch = button("CmdSearch", "&Search", 1260);

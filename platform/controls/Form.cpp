@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include "platform/MessageLayer.h"
+#include "platform/controls/CommandButton.h"
 #include "platform/controls/ControlRouter.h"
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/Twips.h"
@@ -215,4 +216,13 @@ bool Form::event(QEvent *event)
         Q_EMIT activated();
     }
     return QDialog::event(event);
+}
+
+CommandButton *Form::addButton(const char *name, const char *caption, int left, int top, int width, int height,
+                               QWidget *parent)
+{
+    auto *b = add<CommandButton>(QString::fromLatin1(name), parent);
+    b->setText(QString::fromLatin1(caption));
+    b->setGeometryTwips(left, top, width, height);
+    return b;
 }

@@ -26,6 +26,8 @@
 // modal window has just closed) it goes to that window's focused control.
 //
 // Sizes given in twips convert at 15 twips to the pixel (Twips).
+class CommandButton;
+
 class Form : public QDialog {
     Q_OBJECT
 public:
@@ -53,6 +55,10 @@ public:
         control->setIndex(index);
         return control;
     }
+
+    // A command button of that caption at a place given in twips.
+    CommandButton *addButton(const char *name, const char *caption, int left, int top, int width, int height,
+                             QWidget *parent = nullptr);
 
     // The window's controls in the order it made them, frames and tab pages
     // included; controls of other windows opened over it are not.

@@ -301,12 +301,7 @@ void FrmReport1::build()
                          "Check2", "Delete Old Item", "OldItemAuto", "NewItemAuto", 9, 8},
                         OldItemName, NewItemName, Check2, OldItemAuto, NewItemAuto);
 
-    auto button = [this](const char *name, const char *text, int x) {
-        CommandButton *b = add<CommandButton>(QString::fromLatin1(name));
-        b->setText(QString::fromLatin1(text));
-        b->setGeometryTwips(x, 3700, 1300, 450);
-        return b;
-    };
+    auto button = [this](const char *name, const char *text, int x) { return addButton(name, text, x, 3700, 1300, 450); };
     cmdEXCEL = button("cmdEXCEL", "&EXCEL", 1500);
     CmdView = button("CmdView", "&View", 3000);
     BtnExit = button("BtnExit", "E&xit", 4500);
