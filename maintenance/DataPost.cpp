@@ -158,13 +158,17 @@ public:
         if (!s_.selection.transaction)
             return;
         step_ = QStringLiteral("Transaction_Main_Update");
-        // A header without either account goes with its lines; the final
-        // accounts' journals go until the profit and loss run makes them again.
-        c_.execute(QStringLiteral(
-            "DELETE l FROM mast_trm l JOIN mast_tra h ON h.autotrno = l.autotrno WHERE h.db_acc IS NULL AND h.cr_acc IS NULL;"
-            "DELETE from mast_tra WHERE db_acc IS NULL AND cr_acc IS NULL;"
-            "Delete from mast_tra where mid(autotrno,3,3) = 'P&L';Delete from mast_trm where mid(autotrno,3,3) = 'P&L';"
-            "Delete from mast_tra where mid(autotrno,3,3) = 'DEP';Delete from mast_trm where mid(autotrno,3,3) = 'DEP'"));
+        // A header without either account goes with its lines (an automatic
+        // kasar or TDS journal of a year without the JV ledger has none and
+        // stays: the adjustments keep it); the final accounts' journals go until
+        // the profit and loss run makes them again.
+        const QString empty = QStringLiteral("h.db_acc IS NULL AND h.cr_acc IS NULL AND (h.autotrno IS NULL OR "
+                                             "LEFT(h.autotrno, 1) NOT IN ('K','T'))");
+        c_.execute(QStringLiteral("DELETE l FROM mast_trm l JOIN mast_tra h ON h.autotrno = l.autotrno WHERE ") + empty
+                   + QStringLiteral(";DELETE h FROM mast_tra h WHERE ") + empty + QStringLiteral(";")
+                   + QStringLiteral(
+                       "Delete from mast_tra where mid(autotrno,3,3) = 'P&L';Delete from mast_trm where mid(autotrno,3,3) = 'P&L';"
+                       "Delete from mast_tra where mid(autotrno,3,3) = 'DEP';Delete from mast_trm where mid(autotrno,3,3) = 'DEP'"));
         // The bills that journal, sale and purchase lines marked "Y" (in any case) raise.
         c_.execute(QStringLiteral("INSERT INTO A_Mast (autotrno, bill_no, bill_date, party, bill_amt, op_flag, rec_amt, purcflag) "
                                   "SELECT l.mauto, l.tr_no, l.tr_date, l.code, ROUND(l.amount, 2), 0, 0, "

@@ -6,6 +6,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/YearContext.h"
+#include "lookup/Hourglass.h"
 #include "maintenance/DataPost.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
@@ -18,17 +19,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
-#include <QApplication>
 
 namespace {
 
 const QString Title = QStringLiteral("Velmor Technology");
-
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -41,15 +35,18 @@ WaitFrm::WaitFrm(Connection &year, QWidget *parent)
     setSizeTwips(6750, 4335);
     setEscapeLeaves();
 
-    lblCaption = add<Label>(QStringLiteral("lblCaption"));
-    lblCaption->setText(QStringLiteral("VELMOR TECHNOLOGY"));
+    // A label of the window or of Frame2, its caption and place.
+    auto label = [this](const char *name, const char *caption, QWidget *in, QRect twips) {
+        Label *l = add<Label>(QString::fromLatin1(name), in);
+        l->setText(QString::fromLatin1(caption));
+        l->setGeometryTwips(twips.x(), twips.y(), twips.width(), twips.height());
+        return l;
+    };
+    lblCaption = label("lblCaption", "VELMOR TECHNOLOGY", nullptr, QRect(0, 0, 6750, 450));
     lblCaption->setTag(QStringLiteral("T"));
     lblCaption->setAlignment(Qt::AlignCenter);
     lblCaption->setFont(QFont(QStringLiteral("Verdana"), 14, QFont::Bold));
-    lblCaption->setGeometryTwips(0, 0, 6750, 450);
-    Label1 = add<Label>(QStringLiteral("Label1"));
-    Label1->setText(QStringLiteral("Are you Sure for Recreate  ? "));
-    Label1->setGeometryTwips(120, 520, 6500, 300);
+    Label1 = label("Label1", "Are you Sure for Recreate  ? ", nullptr, QRect(120, 520, 6500, 300));
     ProgressBar1 = add<ProgressBar>(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
@@ -58,41 +55,33 @@ WaitFrm::WaitFrm(Connection &year, QWidget *parent)
     Frame2 = add<Frame>(QStringLiteral("Frame2"));
     Frame2->setTag(QStringLiteral("T"));
     Frame2->setGeometryTwips(120, 1150, 6500, 2500);
-    stlable = add<Label>(QStringLiteral("stlable"), Frame2);
-    stlable->setText(QStringLiteral("Stating"));
-    stlable->setGeometryTwips(60, 40, 6380, 280);
-    edlable = add<Label>(QStringLiteral("edlable"), Frame2);
-    edlable->setText(QStringLiteral("Ending"));
-    edlable->setGeometryTwips(60, 340, 6380, 280);
-    Label9 = add<Label>(QStringLiteral("Label9"), Frame2);
-    Label9->setText(QStringLiteral("From Date"));
-    Label9->setGeometryTwips(60, 700, 1000, 300);
+    stlable = label("stlable", "Stating", Frame2, QRect(60, 40, 6380, 280));
+    edlable = label("edlable", "Ending", Frame2, QRect(60, 340, 6380, 280));
+    Label9 = label("Label9", "From Date", Frame2, QRect(60, 700, 1000, 300));
     DTPicker5 = add<DatePicker>(QStringLiteral("DTPicker5"), Frame2);
     DTPicker5->setGeometryTwips(1100, 680, 1600, 330);
-    Label10 = add<Label>(QStringLiteral("Label10"), Frame2);
-    Label10->setText(QStringLiteral("To Date"));
-    Label10->setGeometryTwips(3000, 700, 900, 300);
+    Label10 = label("Label10", "To Date", Frame2, QRect(3000, 700, 900, 300));
     DTPicker6 = add<DatePicker>(QStringLiteral("DTPicker6"), Frame2);
     DTPicker6->setGeometryTwips(3950, 680, 1600, 330);
 
-    auto tick = [this](const char *name, const char *caption, int x, int y) {
+    auto tick = [this](const char *name, const char *caption, int x, int y, int width) {
         CheckBox *c = add<CheckBox>(QString::fromLatin1(name), Frame2);
         c->setText(QString::fromLatin1(caption));
         c->setValue(1);
-        c->setGeometryTwips(x, y, 1250, 300);
+        c->setGeometryTwips(x, y, width, 300);
         return c;
     };
-    ChkPurchase = tick("ChkPurchase", "Purchase", 60, 1150);
-    ChkSale = tick("ChkSale", "Sale", 1350, 1150);
-    ChkCredit = tick("ChkCredit", "Credit", 2640, 1150);
-    ChkDebit = tick("ChkDebit", "Debit", 3930, 1150);
-    ChkTran = tick("ChkTran", "Transaction", 5100, 1150);
-    chkJR = tick("chkJR", "JR", 60, 1550);
-    ChkBR = tick("ChkBR", "BR", 1130, 1550);
-    ChkBP = tick("ChkBP", "BP", 2200, 1550);
-    ChkCR = tick("ChkCR", "CR", 3270, 1550);
-    ChkCP = tick("ChkCP", "CP", 4340, 1550);
-    chkJP = tick("chkJP", "JP", 5410, 1550);
+    ChkPurchase = tick("ChkPurchase", "Purchase", 60, 1150, 1200);
+    ChkSale = tick("ChkSale", "Sale", 1310, 1150, 1200);
+    ChkCredit = tick("ChkCredit", "Credit", 2560, 1150, 1200);
+    ChkDebit = tick("ChkDebit", "Debit", 3810, 1150, 1200);
+    ChkTran = tick("ChkTran", "Transaction", 5060, 1150, 1400);
+    chkJR = tick("chkJR", "JR", 60, 1550, 1000);
+    ChkBR = tick("ChkBR", "BR", 1130, 1550, 1000);
+    ChkBP = tick("ChkBP", "BP", 2200, 1550, 1000);
+    ChkCR = tick("ChkCR", "CR", 3270, 1550, 1000);
+    ChkCP = tick("ChkCP", "CP", 4340, 1550, 1000);
+    chkJP = tick("chkJP", "JP", 5410, 1550, 1000);
 
     ProgressBar2 = add<ProgressBar>(QStringLiteral("ProgressBar2"), Frame2);
     ProgressBar2->setGeometryTwips(60, 2000, 6380, 250);
@@ -184,7 +173,7 @@ void WaitFrm::Command2_Click()
     repaint();
     DataPost::Outcome outcome;
     {
-        BusyCursor busy;
+        Hourglass busy;
         Connection own;
         try {
             own.open(Connection_String(year_.databaseName()));

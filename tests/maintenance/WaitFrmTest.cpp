@@ -8,6 +8,7 @@
 #include "platform/controls/ProgressBar.h"
 #include "platform/db/Connection.h"
 #include "tests/maintenance/DataPostFixture.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/WidgetDriver.h"
 
 #include <QTest>
@@ -38,6 +39,7 @@ TEST_F(WaitFrmTest, TheWholeYearRunsAfterTheQuestion)
     EXPECT_EQ(w.lblCaption->text(), QStringLiteral("VELMOR All Posting"));
     EXPECT_EQ(w.DTPicker5->value(), QDate(2024, 4, 1));
     EXPECT_EQ(w.DTPicker6->value(), QDate(2025, 3, 31));
+    EXPECT_TRUE(LayoutCheck::faults(&w).isEmpty()) << LayoutCheck::faults(&w).join(u'\n').toStdString();
     messages->queueAnswer(Msg::Yes);
     ok(w);
     EXPECT_EQ(messages->prompts(), (QStringList{QStringLiteral("Please Be Sure All User is Outof Our Program ... Continue.."),
