@@ -150,7 +150,7 @@ FormEntry Enter_Form(Connection &year, const YearContext::User &user, const QStr
         // its lock waits for this entry's row to be visible, and an entry opening
         // after the long run took its lock sees it held.
         const ResultData held = year.fetch(QStringLiteral(
-            "select FormName from locktable where fd_lock = 1 and FormName in ('YearEnd','DataPost','Restore','Backup') "
+            "select FormName from locktable where fd_lock = 1 and FormName in ('YearEnd','DataPost','Restore','Backup','Merge') "
             "lock in share mode"));
         if (!held.rows.empty()) {
             entry.outcome = FormEntry::Outcome::ProcessLocked;
@@ -205,6 +205,11 @@ void Exit_Form(Connection &year, const FormEntry &entry)
 
 bool entryLogIsEmpty(Connection &year)
 {
+    return entryLogIsEmpty(year, 0);
+}
+
+bool entryLogIsEmpty(Connection &year, long exceptEntryId)
+{
     const ResultData rows = year.fetch(QStringLiteral("SELECT Id FROM ENTRYTABLE"));
     for (const auto &row : rows.rows) {
         const long id = row.front().toString().toLong();
@@ -213,5 +218,7 @@ bool entryLogIsEmpty(Connection &year)
         if (free.toString() == QLatin1String("1"))
             year.execute(QStringLiteral("Delete from ENTRYTABLE Where Id = ") + QString::number(id));
     }
-    return year.scalar(QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE")).toString() == QLatin1String("0");
+    return year.scalar(QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE WHERE Id <> ") + QString::number(exceptEntryId))
+               .toString()
+           == QLatin1String("0");
 }

@@ -69,8 +69,8 @@ struct FormEntry {
 };
 
 // Logs an open menu entry under the operator's name and answers it. While a year
-// end, data post, restore or backup holds its process lock nothing is written (the
-// caller shows its message).
+// end, data post, restore, backup or merge holds its process lock nothing is
+// written (the caller shows its message).
 // The row is written and the process locks read in one transaction that shares
 // their rows, so a long run that takes its lock and then finds the log empty can
 // never miss an entry that is opening at that moment. Each logged entry also holds
@@ -89,3 +89,5 @@ QString entryServerLockName(Connection &year, long entryId);
 // lock: removes the log rows of workstations that stopped, and answers whether
 // any entry is still open.
 bool entryLogIsEmpty(Connection &year);
+// The same, not counting the caller's own entry (a merge run from its menu entry).
+bool entryLogIsEmpty(Connection &year, long exceptEntryId);

@@ -15,9 +15,9 @@ namespace DataPost {
 
 namespace {
 
-// The locks of the runs that rewrite the whole year; while one is held the data
-// post waits for it. A ledger merge is a logged entry and shows in the entry log.
-const char *const processLocks = "'YearEnd','Restore','Backup'";
+// The locks of the runs that rewrite the year's documents; while one is held
+// the data post waits for it.
+const char *const processLocks = "'YearEnd','Restore','Backup','Merge'";
 
 // The voucher headers the run posts: those of its dates, the automatic kasar and
 // TDS journals apart (their amounts reach the ledgers through the adjustments).

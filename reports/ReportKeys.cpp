@@ -1,5 +1,6 @@
 #include "ReportKeys.h"
 
+#include "reports/AuditRegisterBindings.h"
 #include "reports/BankListBindings.h"
 #include "reports/BankStatementBinding.h"
 #include "reports/DayBookBinding.h"
@@ -66,9 +67,11 @@ constexpr KeyEntry Index[] = {
     {"PurAuditReg", 2, "PurAuditReg", true, nullptr},
     {"PurAuditRegSum", 2, "PurAuditRegSum", true, nullptr},
     {"rptDepreciation", 2, "rptDepreciation", true, WorkTableBindings::bindDepreciation},
-    {"PartywiseLedger", 2, "PartywiseLedger", true, nullptr},
+    {"PartywiseLedger", 2, "PartywiseLedger", true, AuditRegisterBindings::bindPartywiseLedger},
     {"PurSaleCheckList", 2, "PurSaleCheckList", true, nullptr},
     {"ItemMaster", 1, "ItemMaster", false, MasterListBindings::bindItemMaster},
+    // Statutory form registers: one report for the four.
+    {"RecFormPen", 3, "RecFormPen", true, AuditRegisterBindings::bindRecFormPen},
     // Master lists.
     {"FormMas", 1, "FormMas", false, MasterListBindings::bindFormMas},
     {"BillSeries", 1, "BillSeries", false, MasterListBindings::bindBillSeries},

@@ -53,3 +53,6 @@ CREATE TABLE IF NOT EXISTS SaveTurn (
   PRIMARY KEY (Id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 INSERT IGNORE INTO SaveTurn (Id) VALUES (1);
+
+-- The ledger and item merge's process lock, which the entry log's gate tests.
+INSERT IGNORE INTO locktable (FormName, fd_lock, Muser, Ldate) VALUES ('Merge', 0, '', NULL);

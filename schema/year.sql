@@ -1101,8 +1101,8 @@ CREATE TABLE IF NOT EXISTS DespatchEntry (
 
 -- Rows that come with every year database.
 
--- The named locks: the form locks of the menu entries and the four process
--- locks (year end, data post, restore, backup). A lock without its row locks nothing.
+-- The named locks: the form locks of the menu entries and the process locks
+-- (year end, data post, restore, backup, ledger and item merge). A lock without its row locks nothing.
 INSERT IGNORE INTO locktable (FormName, fd_lock, Muser, Ldate) VALUES
   ('Backup', 0, '', NULL),
   ('Balsim', 0, '', NULL),
@@ -1111,6 +1111,7 @@ INSERT IGNORE INTO locktable (FormName, fd_lock, Muser, Ldate) VALUES
   ('Document', 0, '', NULL),
   ('Group', 0, '', NULL),
   ('LedMul', 0, '', NULL),
+  ('Merge', 0, '', NULL),
   ('P&Lsim', 0, '', NULL),
   ('ParaEnt', 0, '', NULL),
   ('PassChange', 0, '', NULL),

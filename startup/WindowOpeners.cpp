@@ -26,6 +26,7 @@
 #include "startup/MenuGate.h"
 #include "reports/outstanding/DtAskRepo.h"
 #include "reports/tradingreport/FrmReport.h"
+#include "reports/secondreport/FrmReport1.h"
 #include "vouchers/FrmTrAdj.h"
 #include "vouchers/FrmTransnew.h"
 #include "trading/TradingWindow.h"
@@ -106,6 +107,8 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("DtAskRepo"), [] { DtAskRepo::showModal(Conn, MainConn); }},
         // The trading report dialog, with its daily account book.
         {QStringLiteral("FrmReport"), &showTradingReport},
+        // The second report dialog and the ledger and item merge.
+        {QStringLiteral("FrmReport1"), [] { FrmReport1::showModal(Conn, MainConn, MenuGate::runningEntryId()); }},
         {QStringLiteral("FrmTrAdj"), [] { WindowOpeners::showModal<FrmTrAdj>(MainConn); }},
         // The data post, on a connection of its own to the open year.
         {QStringLiteral("WaitFrm"), [] { WindowOpeners::showModal<WaitFrm>(MainConn); }},

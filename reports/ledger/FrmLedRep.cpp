@@ -3,6 +3,7 @@
 #include "BankReconciliation.h"
 
 #include "common/FormColors.h"
+#include "common/BoxFocus.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
@@ -134,15 +135,7 @@ FrmLedRep::FrmLedRep(Connection &master, Connection &year, QWidget *parent)
         txt_[i] = add<TextBox>(QStringLiteral("txt"), frameIntCalc, i);
         txt_[i]->setGeometryTwips(intBoxes[i].boxLeft, 330, 800, 330);
         TextBox *t = txt_[i];
-        connect(t, &TextBox::gotFocus, this, [t] {
-            t->setBackColor(FocusBack);
-            if (t->isEnabled())
-                Select_Active_Text();
-        });
-        connect(t, &TextBox::lostFocus, this, [t] {
-            t->setBackColor(Qt::white);
-            t->setCursorPosition(0);
-        });
+        colourBoxOnFocus(t, FocusBack);
         connect(t, &TextBox::keyPress, this, [](int &key) {
             const bool ok = (key >= '0' && key <= '9') || key == ' ' || key == 8 || key == 13 || key == '-' || key == '.';
             if (!ok)

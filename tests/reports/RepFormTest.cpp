@@ -91,7 +91,7 @@ protected:
 
 TEST_F(RepFormTest, KeyNoBindingKnowsIsToldNotShownEmpty)
 {
-    for (const char *key : {"Company", "voucher", "RecFormPen", "PurAuditReg"}) {
+    for (const char *key : {"Company", "voucher", "IssFormIss", "PurAuditReg"}) {
         messages->clear();
         ReportName = QString::fromLatin1(key);
         RepForm form(cashRange, ProgramReports::registry());

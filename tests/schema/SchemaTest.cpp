@@ -401,7 +401,7 @@ TEST_F(SchemaTest, TheShippedRowsThatFeaturesFindByNameOrNumber)
 {
     // Locks: a lock name without its row takes no lock.
     for (const char *lock : {"Document", "Group", "BillSeries", "LedMul", "Tradsim", "P&Lsim", "Balsim", "DataPost",
-                             "YearEnd", "ParaEnt", "PassChange", "UserRights", "Restore", "Backup"}) {
+                             "YearEnd", "ParaEnt", "PassChange", "UserRights", "Restore", "Backup", "Merge"}) {
         SCOPED_TRACE(lock);
         EXPECT_EQ(yearConn()
                       .scalar(QStringLiteral("select count(*) from locktable where fd_lock = 0 and FormName = ")

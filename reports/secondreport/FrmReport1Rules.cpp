@@ -1,0 +1,130 @@
+#include "FrmReport1Rules.h"
+
+#include "reports/secondreport/FormRegister.h"
+
+namespace FrmReport1Rules {
+
+namespace {
+
+const QStringList Buttons{QStringLiteral("CmdView"), QStringLiteral("BtnExit")};
+
+QStringList order(std::initializer_list<const char *> names)
+{
+    QStringList out;
+    for (const char *n : names)
+        out << QString::fromLatin1(n);
+    return out + Buttons;
+}
+
+}  // namespace
+
+std::optional<ModeLayout> layoutOf(const QString &p, int repSub)
+{
+    ModeLayout l;
+    if (p == QLatin1String("DateWiseTrialBal")) {
+        l = {QStringLiteral("Frame12"), QStringLiteral("FrameCategory"), QStringLiteral("Datewise Trial Balance"), false,
+             {QStringLiteral("DTPicker3"), QStringLiteral("DTPicker4")},
+             order({"DTPicker3", "DTPicker4", "OptCatAll", "OptCatSel"})};
+    } else if (p == QLatin1String("GroupwiseBal")) {
+        l = {QStringLiteral("GroupwiseBalFrame"), {}, QStringLiteral("Groupwise BalanceShit"), false, {}, order({})};
+    } else if (p == QLatin1String("Merge Code")) {
+        l = {QStringLiteral("Frame2"), {}, QStringLiteral("Merge Code"), false, {}, order({"txt(6)", "txt(7)", "chkDelete"})};
+    } else if (p == QLatin1String("Merge ItemData")) {
+        l = {QStringLiteral("Frame3"), {}, QStringLiteral("Merge Item Data"), false, {}, order({"txt(9)", "txt(8)", "Check2"})};
+    } else if (p == QLatin1String("LedgerNeg")) {
+        l = {QStringLiteral("Frame12"), QStringLiteral("FrameNegLed"), QStringLiteral("Negative Cash / Bank Register"), false,
+             {QStringLiteral("DTPicker3"), QStringLiteral("DTPicker4")},
+             order({"DTPicker3", "DTPicker4", "OptBank", "OptCash", "OptAllEntry", "OptOnlyNeg", "txt(5)"})};
+    } else if (p == QLatin1String("PurSaleCheckList")) {
+        l = {QStringLiteral("FramePurSaleChklist"), {},
+             repSub == 1 ? QStringLiteral("Purchase Checklist Report")
+             : repSub == 2 ? QStringLiteral("Sale Checklist Report")
+                           : QString(),
+             true, {QStringLiteral("DTPicker9"), QStringLiteral("DTPicker10")},
+             order({"DTPicker9", "DTPicker10", "OptAll", "OptSel", "txt(4)"})};
+    } else if (p == QLatin1String("PartywiseLedger")) {
+        l = {{}, {}, QStringLiteral("Partywise Ledger Statement"), false, {}, order({})};
+    } else if (p == QLatin1String("PurAuditReg") || p == QLatin1String("PurAuditRegSumm") || p == QLatin1String("SaleAuditReg")
+               || p == QLatin1String("SaleAuditRegSumm")) {
+        const bool purchase = p.startsWith(QLatin1String("Pur"));
+        const bool summary = p.endsWith(QLatin1String("Summ"));
+        l = {QStringLiteral("FramePurAudit"), {},
+             (purchase ? QStringLiteral("Purchase") : QStringLiteral("Sale")) + QStringLiteral(" Audit Register ")
+                 + (summary ? QStringLiteral("(Summary)") : QStringLiteral("(Detail)")),
+             false, {QStringLiteral("DTPicker7"), QStringLiteral("DTPicker8")}, order({"DTPicker7", "DTPicker8"})};
+    } else if (FormRegister::isRegister(p)) {
+        const QString kind = FormRegister::isIssue(p) ? QStringLiteral("Issue") : QStringLiteral("Receive");
+        const QString state = FormRegister::isPending(p) ? QStringLiteral("Pending") : QStringLiteral("Issue");
+        l = {QStringLiteral("FrameIssRec"), {}, kind + QStringLiteral(" Form ") + state + QStringLiteral(" List"), false,
+             {QStringLiteral("DTPicker5"), QStringLiteral("DTPicker6")},
+             order({"DTPicker5", "DTPicker6", "OptPartyAll", "OptPartySel", "txt(3)"})};
+    } else {
+        return std::nullopt;
+    }
+    return l;
+}
+
+bool viewBuilt(const QString &p)
+{
+    return p == QLatin1String("GroupwiseBal") || p == QLatin1String("PartywiseLedger") || FormRegister::isRegister(p)
+           || p == QLatin1String("Merge Code") || p == QLatin1String("Merge ItemData");
+}
+
+const CodeBox *codeBox(int index)
+{
+    static const CodeBox boxes[] = {
+        {3, "FormMast", "Code", "Name", "lblTaxAuto", "lblTaxName"},
+        {6, "Master", "Ac_Code", "Ac_Name", "oldAuto", "lblOldLedgerName"},
+        {7, "Master", "Ac_Code", "Ac_Name", "newAuto", "lblNewLedgerName"},
+        {8, "ItemMaster", "ItemCode", "ItemDesc", "NewItemAuto", "NewItemName"},
+        {9, "ItemMaster", "ItemCode", "ItemDesc", "OldItemAuto", "OldItemName"},
+    };
+    for (const CodeBox &b : boxes)
+        if (b.index == index)
+            return &b;
+    return nullptr;
+}
+
+std::optional<LookupRequest> codeLookup(int index, const QString &reportPurpose, long otherId)
+{
+    Q_UNUSED(reportPurpose);  // the party box of the form entry, whose list it chooses, is not in this version
+    LookupRequest r;
+    r.kind = LookupKinds::SinglePick;
+    r.connection = QStringLiteral("MainConn");
+    r.keyColumn = QStringLiteral("Autotrno");
+    const QString other = QString::number(otherId);
+    auto pickOf = [&r](const QString &query, const char *title, const char *second, const char *third, int mode) {
+        r.query = query;
+        r.title = QString::fromLatin1(title);
+        r.secondColumn = QString::fromLatin1(second);
+        r.thirdColumn = QString::fromLatin1(third);
+        r.mode = mode;
+        return std::optional<LookupRequest>(r);
+    };
+    switch (index) {
+    case 3:
+        return pickOf(QStringLiteral("SELECT Autotrno,Code,Name From fORMMast"), "F O R M   M A S T E R   H E L P ", "Code",
+                      "Name", 1);
+    case 6:
+    case 7:
+        return pickOf(QStringLiteral("SELECT Master.Autotrno,Ac_Code,Ac_Name From Master Where Autotrno <> ") + other,
+                      "P A  R T Y   M A S T E R   H E L P ", "AC_Code", "AC_Name", 2);
+    case 8:
+        return pickOf(QStringLiteral("SELECT ItemMaster.Autotrno,ItemCode,ItemDesc From ItemMaster Where Autotrno <> ") + other,
+                      "Item Master Help", "ItemCode", "ItemDesc", 2);
+    case 9:
+        return pickOf(QStringLiteral("SELECT ItemMaster.Autotrno,ItemCode,ItemDesc From ItemMaster "), "Item Master Help",
+                      "ItemCode", "ItemDesc", 2);
+    default:
+        return std::nullopt;
+    }
+}
+
+long idOf(const QString &labelText)
+{
+    bool ok = false;
+    const long id = labelText.trimmed().toLong(&ok);
+    return ok ? id : 0;
+}
+
+}  // namespace FrmReport1Rules

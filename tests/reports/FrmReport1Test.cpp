@@ -1,0 +1,414 @@
+// The second report dialog as the operator works it: each mode's group, title,
+// buttons, values and focus order; Exit and Esc; the To date's lower bound; the
+// code boxes' Enter and F10; View of the form registers, the groupwise balance
+// sheet and the merges through the keys and clicks of the window.
+
+#include "common/Globals.h"
+#include "lookup/LookupHandover.h"
+#include "lookup/LookupKinds.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/controls/CommandButton.h"
+#include "platform/controls/DatePicker.h"
+#include "platform/controls/Frame.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/OptionButton.h"
+#include "platform/controls/TextBox.h"
+#include "platform/db/Connection.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportRegistry.h"
+#include "reports/ProgramReports.h"
+#include "reports/ReportKeys.h"
+#include "reports/secondreport/FrmReport1.h"
+#include "tests/reports/OperatorPicks.h"
+#include "tests/support/LayoutCheck.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/Workstation.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *const Groups[] = {"Frame12", "GroupwiseBalFrame", "FramePurAudit", "FramePurSaleChklist", "FrameIssRec",
+                              "Frame2", "Frame3"};
+
+}  // namespace
+
+class FrmReport1Test : public WorkstationTest {
+protected:
+    void SetUp() override
+    {
+        WorkstationTest::SetUp();
+        ProgramReports::registry().clear();
+        RepSub = 0;
+        savedShow = FrmReport1::showReport;
+        FrmReport1::showReport = [this](const ReportOpener &opener, QWidget *, WorkTableLock *) {
+            keys << ReportName;
+            if (bindReports)
+                bound = ReportKeys::bind(ReportName, ProgramReports::registry(), opener);
+        };
+        setLookupOpener([this](const LookupRequest &r, QWidget *) {
+            requests.push_back(r);
+            if (LookupKinds::isMultiSelect(r.kind)) {
+                MainConn.execute(LookupKinds::clearMarksStatement(r.kind, SelectionMark));
+                answerMultiSelect(r, pick, cancelLookup);
+                return;
+            }
+            // The single pick: the first row of its query that is not cancelled.
+            HelpResult.clear();
+            if (!cancelLookup) {
+                const auto found = MainConn.fetch(r.query);
+                for (const auto &row : found.rows)
+                    if (pickCode.isEmpty() || row[1].toString() == pickCode) {
+                        HelpResult = row[0].toString();
+                        HelpSecondValue = row[1].toString();
+                        HelpThirdValue = row[2].toString();
+                        break;
+                    }
+            }
+        });
+        for (const char *t : {"Master", "FormMast", "ItemMaster", "Inv_Mast", "Inv_Sub", "ENTRYTABLE"})
+            MainConn.execute(QStringLiteral("delete from ") + QString::fromLatin1(t));
+        MainConn.execute(QStringLiteral("insert into Master (AutoTrNo, AC_CODE, AC_NAME) values "
+                                        "(12, 'MS', 'Mehta Stores'), (30, 'MSONS', 'Mehta & Sons'), (31, 'O''B', 'O''Brien')"));
+        MainConn.execute(QStringLiteral("insert into FormMast (AutoTrNo, Code, Name) values (1, 'C', 'C Form'), (2, 'H', 'H Form')"));
+        MainConn.execute(QStringLiteral("insert into ItemMaster (Autotrno, ItemCode, ItemDesc) values (5, 'RICE', 'Rice'), (6, 'RICEP', 'Rice Premium')"));
+    }
+    void TearDown() override
+    {
+        setLookupOpener({});
+        FrmReport1::showReport = savedShow;
+        WorkstationTest::TearDown();
+    }
+    std::unique_ptr<FrmReport1> open(const char *purpose, int repSub = 0)
+    {
+        ReportPurpose = QString::fromLatin1(purpose);
+        RepSub = repSub;
+        auto w = std::make_unique<FrmReport1>(Conn, MainConn);
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        return w;
+    }
+    static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2)); }
+    // Types the code into the box and presses Enter, as the operator does.
+    static void typeCode(TextBox *box, const QString &code)
+    {
+        box->setFocus();
+        box->clear();
+        WidgetDriver::typeText(box, code);
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    std::function<void(const ReportOpener &, QWidget *, WorkTableLock *)> savedShow;
+    QStringList keys;
+    bool bindReports = false;
+    ReportDesigner *bound = nullptr;
+    std::vector<LookupRequest> requests;
+    QStringList pick;
+    QString pickCode;
+    bool cancelLookup = false;
+};
+
+TEST_F(FrmReport1Test, EachModeOpensOnItsGroupTitleValuesAndFocusOrder)
+{
+    struct Case {
+        const char *purpose;
+        int repSub;
+        const char *group;  // "" none
+        const char *inner;
+        const char *title;
+        bool excel;
+        std::vector<const char *> focus;
+    };
+    const Case cases[] = {
+        {"LedgerNeg", 0, "Frame12", "FrameNegLed", "Negative Cash / Bank Register", false,
+         {"DTPicker3", "DTPicker4", "OptBank", "OptCash", "OptAllEntry", "OptOnlyNeg", "txt(5)"}},
+        {"DateWiseTrialBal", 0, "Frame12", "FrameCategory", "Datewise Trial Balance", false,
+         {"DTPicker3", "DTPicker4", "OptCatAll", "OptCatSel"}},
+        {"GroupwiseBal", 0, "GroupwiseBalFrame", "", "Groupwise BalanceShit", false, {}},
+        {"PurAuditReg", 0, "FramePurAudit", "", "Purchase Audit Register (Detail)", false, {"DTPicker7", "DTPicker8"}},
+        {"PurAuditRegSumm", 0, "FramePurAudit", "", "Purchase Audit Register (Summary)", false, {"DTPicker7", "DTPicker8"}},
+        {"SaleAuditReg", 0, "FramePurAudit", "", "Sale Audit Register (Detail)", false, {"DTPicker7", "DTPicker8"}},
+        {"SaleAuditRegSumm", 0, "FramePurAudit", "", "Sale Audit Register (Summary)", false, {"DTPicker7", "DTPicker8"}},
+        {"PurSaleCheckList", 1, "FramePurSaleChklist", "", "Purchase Checklist Report", true,
+         {"DTPicker9", "DTPicker10", "OptAll", "OptSel", "txt(4)"}},
+        {"PurSaleCheckList", 2, "FramePurSaleChklist", "", "Sale Checklist Report", true,
+         {"DTPicker9", "DTPicker10", "OptAll", "OptSel", "txt(4)"}},
+        {"PartywiseLedger", 0, "", "", "Partywise Ledger Statement", false, {}},
+        {"IssFormPen", 0, "FrameIssRec", "", "Issue Form Pending List", false,
+         {"DTPicker5", "DTPicker6", "OptPartyAll", "OptPartySel", "txt(3)"}},
+        {"IssFormIss", 0, "FrameIssRec", "", "Issue Form Issue List", false, {"DTPicker5", "DTPicker6", "OptPartyAll", "OptPartySel", "txt(3)"}},
+        {"RecFormPen", 0, "FrameIssRec", "", "Receive Form Pending List", false, {"DTPicker5", "DTPicker6", "OptPartyAll", "OptPartySel", "txt(3)"}},
+        {"RecFormIss", 0, "FrameIssRec", "", "Receive Form Issue List", false, {"DTPicker5", "DTPicker6", "OptPartyAll", "OptPartySel", "txt(3)"}},
+        {"Merge Code", 0, "Frame2", "", "Merge Code", false, {"txt(6)", "txt(7)", "chkDelete"}},
+        {"Merge ItemData", 0, "Frame3", "", "Merge Item Data", false, {"txt(9)", "txt(8)", "Check2"}},
+        {"Detailrep", 0, "", "", "VELMOR TECHNOLOGY", false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.purpose) + " " + std::to_string(c.repSub));
+        const auto w = open(c.purpose, c.repSub);
+        for (const char *g : Groups)
+            EXPECT_EQ(w->find<Frame>(QString::fromLatin1(g))->isVisible(), QLatin1String(g) == QLatin1String(c.group)) << g;
+        if (*c.inner) {
+            EXPECT_TRUE(w->find<Frame>(QString::fromLatin1(c.inner))->isVisible());
+            const char *otherInner = QLatin1String(c.inner) == QLatin1String("FrameNegLed") ? "FrameCategory" : "FrameNegLed";
+            EXPECT_FALSE(w->find<Frame>(QString::fromLatin1(otherInner))->isVisible());
+        }
+        EXPECT_EQ(w->lblCaption->text(), QString::fromLatin1(c.title));
+        EXPECT_EQ(w->cmdEXCEL->isVisible(), c.excel);
+        EXPECT_TRUE(w->CmdView->isVisible());
+        EXPECT_TRUE(w->BtnExit->isVisible());
+        // The controls take the focus in the mode's order, View and Exit last; the first has it.
+        if (!c.focus.empty()) {
+            int tab = 0;
+            for (const char *name : c.focus) {
+                const QString n = QString::fromLatin1(name);
+                ControlBase *control = n.startsWith(QLatin1String("txt(")) ? w->txt(n.mid(4, n.size() - 5).toInt()) : w->control(n);
+                EXPECT_EQ(control->TabIndex(), tab++) << name;
+            }
+            EXPECT_EQ(w->CmdView->TabIndex(), tab);
+            EXPECT_EQ(w->BtnExit->TabIndex(), tab + 1);
+            const QString first = QString::fromLatin1(c.focus.front());
+            ControlBase *firstControl =
+                first.startsWith(QLatin1String("txt(")) ? w->txt(first.mid(4, first.size() - 5).toInt()) : w->control(first);
+            EXPECT_TRUE(WidgetDriver::waitUntil([&] { return w->activeControl() == firstControl; }));
+        }
+        EXPECT_EQ(LayoutCheck::faults(w.get()), QStringList{});
+        WidgetDriver::saveScreenshot(w.get(), QStringLiteral("FrmReport1-%1-%2.png").arg(QString::fromLatin1(c.purpose)).arg(c.repSub));
+    }
+    // The values each group opens with.
+    const auto neg = open("LedgerNeg");
+    EXPECT_EQ(neg->txt(5)->text(), QStringLiteral("0"));
+    EXPECT_EQ(neg->DTPicker3->value(), QDate(2024, 4, 1));
+    EXPECT_EQ(neg->DTPicker4->value(), QDate(2025, 3, 31));
+    EXPECT_TRUE(neg->OptBank->value());
+    EXPECT_TRUE(neg->OptAllEntry->value());
+    const auto check = open("PurSaleCheckList", 1);
+    EXPECT_EQ(check->txt(4)->text(), QStringLiteral("0.00"));
+    EXPECT_TRUE(check->OptAll->value());
+    EXPECT_EQ(check->DTPicker10->value(), QDate(2025, 3, 31));
+    const auto forms = open("RecFormIss");
+    EXPECT_TRUE(forms->OptPartySel->value());
+    EXPECT_EQ(forms->DTPicker5->value(), QDate(2024, 4, 1));
+    EXPECT_EQ(forms->lblTaxAuto->text(), QStringLiteral("0"));
+    const auto trial = open("DateWiseTrialBal");
+    EXPECT_TRUE(trial->OptCatAll->value());
+    const auto merge = open("Merge Code");
+    EXPECT_EQ(merge->oldAuto->text(), QStringLiteral("0"));
+    EXPECT_EQ(merge->chkDelete->value(), 0);
+}
+
+TEST_F(FrmReport1Test, ExitClearsTheModeEscKeepsItAndTheModesOfLaterVersionsSaySo)
+{
+    {
+        const auto w = open("GroupwiseBal");
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == w.get() ? focus : static_cast<QWidget *>(w.get()), Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(ReportPurpose, QStringLiteral("GroupwiseBal"));
+    }
+    {
+        const auto w = open("DateWiseTrialBal");
+        click(w->CmdView);
+        EXPECT_EQ(messages->prompts(), QStringList{"\"Datewise Trial Balance\" is not in this version of Velmor."});
+        EXPECT_TRUE(keys.isEmpty());
+        EXPECT_TRUE(w->isVisible());
+        click(w->BtnExit);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(ReportPurpose.isEmpty());
+    }
+    {
+        const auto w = open("PurSaleCheckList", 2);
+        messages->clear();
+        click(w->cmdEXCEL);
+        EXPECT_EQ(messages->prompts(), QStringList{"The \"Sale Checklist Report\" workbook is not in this version of Velmor."});
+    }
+}
+
+TEST_F(FrmReport1Test, TheToDateTakesTheFromDateOfItsLastChangeAsItsEarliest)
+{
+    const auto w = open("LedgerNeg");
+    w->DTPicker3->setValue(QDate(2024, 6, 1));
+    w->DTPicker4->setValue(QDate(2024, 9, 30));
+    EXPECT_EQ(w->DTPicker4->minimumDate(), QDate(2024, 6, 1));
+    // A later From date leaves the bound until the To date changes again.
+    w->DTPicker3->setValue(QDate(2024, 8, 1));
+    EXPECT_EQ(w->DTPicker4->minimumDate(), QDate(2024, 6, 1));
+    w->DTPicker4->setValue(QDate(2024, 10, 31));
+    EXPECT_EQ(w->DTPicker4->minimumDate(), QDate(2024, 8, 1));
+    // Enter on a picker moves on without changing its date.
+    w->DTPicker3->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(WidgetDriver::waitUntil([&] { return !w->DTPicker3->hasFocus(); }));
+    EXPECT_EQ(w->DTPicker3->value(), QDate(2024, 8, 1));
+}
+
+TEST_F(FrmReport1Test, EnterOnAKnownCodeFillsItsLabelsAnUnknownOneOpensTheLookup)
+{
+    const auto w = open("RecFormPen");
+    typeCode(w->txt(3), QStringLiteral("H  "));
+    EXPECT_EQ(w->lblTaxAuto->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->lblTaxName->text(), QStringLiteral("H Form"));
+    EXPECT_EQ(w->txt(3)->text(), QStringLiteral("H"));
+    EXPECT_TRUE(requests.empty());
+    EXPECT_TRUE(WidgetDriver::waitUntil([&] { return !w->txt(3)->hasFocus(); }));
+
+    // An unknown code, quotes and all, reaches the server as a value and opens the form look-up;
+    // a cancelled look-up leaves the id empty and the focus moves on all the same.
+    cancelLookup = true;
+    typeCode(w->txt(3), QStringLiteral("X' or '1'='1"));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, QStringLiteral("F O R M   M A S T E R   H E L P "));
+    EXPECT_EQ(w->lblTaxAuto->text(), QString());
+    EXPECT_TRUE(WidgetDriver::waitUntil([&] { return !w->txt(3)->hasFocus(); }));
+    // A pick fills the box and both labels.
+    cancelLookup = false;
+    pickCode = QStringLiteral("C");
+    typeCode(w->txt(3), QStringLiteral("nothing"));
+    EXPECT_EQ(w->txt(3)->text(), QStringLiteral("C"));
+    EXPECT_EQ(w->lblTaxAuto->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->lblTaxName->text(), QStringLiteral("C Form"));
+}
+
+TEST_F(FrmReport1Test, F10OnALedgerBoxNeverOffersTheLedgerOfTheOtherBox)
+{
+    const auto w = open("Merge Code");
+    auto offered = [&](int box) {
+        requests.clear();
+        w->txt(box)->setFocus();
+        QTest::keyClick(w->txt(box), Qt::Key_F10);
+        QStringList codes;
+        if (!requests.empty())
+            for (const auto &row : MainConn.fetch(requests.back().query).rows)
+                codes << row[1].toString();
+        codes.sort();
+        return codes;
+    };
+    cancelLookup = true;
+    // Nothing chosen in the new-ledger box: every ledger.
+    EXPECT_EQ(offered(6), (QStringList{"MS", "MSONS", "O'B"}));
+    EXPECT_TRUE(requests.back().query.endsWith(QStringLiteral("<> 0")));
+    typeCode(w->txt(7), QStringLiteral("MSONS"));
+    EXPECT_EQ(w->newAuto->text(), QStringLiteral("30"));
+    EXPECT_EQ(w->lblNewLedgerName->text(), QStringLiteral("Mehta & Sons"));
+    EXPECT_EQ(offered(6), (QStringList{"MS", "O'B"}));
+    typeCode(w->txt(6), QStringLiteral("O'B"));
+    EXPECT_EQ(w->oldAuto->text(), QStringLiteral("31"));
+    EXPECT_EQ(offered(7), (QStringList{"MS", "MSONS"}));
+}
+
+TEST_F(FrmReport1Test, FormRegisterViewAsksForItsTaxFormThenItsPartiesThenShowsOneReport)
+{
+    MainConn.execute(QStringLiteral("update Master set branchstr = 'B'"));
+    MainConn.execute(QStringLiteral("insert into Inv_Mast (Autotrno, BillNo, BillDate, PartyAuto, NetAmount, FormFlag, CAmount) "
+                                    "values (1, 'S1', '2024-05-01', 12, 1180, Null, 1000)"));
+    MainConn.execute(QStringLiteral("insert into Inv_Sub (MainAuto, TaxAuto) values (1, 1)"));
+    const auto w = open("RecFormPen");
+    // A code of blanks is no code.
+    w->txt(3)->setText(QStringLiteral("   "));
+    click(w->CmdView);
+    EXPECT_EQ(messages->prompts(), QStringList{"Plz Fill Tax Code..."});
+    EXPECT_TRUE(w->txt(3)->hasFocus());
+    // A code of no form is refused, not listed as the lines without a form.
+    messages->clear();
+    w->txt(3)->setText(QStringLiteral("ZZ"));
+    click(w->CmdView);
+    ASSERT_EQ(messages->prompts().size(), 1);
+    EXPECT_TRUE(messages->prompts()[0].contains(QStringLiteral("is not in the Form Master")));
+    EXPECT_TRUE(requests.empty());
+    EXPECT_TRUE(keys.isEmpty());
+
+    // A cancelled party look-up ends View with the marks cleared and Ledger untouched.
+    Conn.execute(QStringLiteral("truncate Ledger"));
+    Conn.execute(QStringLiteral("insert into Ledger (trno) values ('other run')"));
+    messages->clear();
+    w->txt(3)->setText(QStringLiteral("C"));
+    cancelLookup = true;
+    click(w->CmdView);
+    EXPECT_TRUE(keys.isEmpty());
+    EXPECT_EQ(RepSub, 6);
+    EXPECT_EQ(rowTexts(Conn, QStringLiteral("select trno from Ledger")), QStringList{"other run"});
+
+    // The parties picked: the register of their bills.
+    cancelLookup = false;
+    pick = QStringList{"12"};
+    bindReports = true;
+    click(w->CmdView);
+    EXPECT_EQ(keys, QStringList{"RecFormPen"});
+    EXPECT_EQ(RepSub, 6);
+    EXPECT_EQ(rowTexts(Conn, QStringLiteral("select trno, LetterRec, bill_amt from Ledger")), QStringList{"S1|2|1000.00"});
+    ASSERT_NE(bound, nullptr);
+    EXPECT_FALSE(bound->objectSuppressed(QStringLiteral("Text9")));
+    EXPECT_TRUE(bound->objectSuppressed(QStringLiteral("BillAmt1")));
+    EXPECT_TRUE(messages->prompts().isEmpty());
+
+    // The issue registers ask for the parties of purchase bills.
+    const auto issue = open("IssFormIss");
+    issue->txt(3)->setText(QStringLiteral("C"));
+    click(issue->CmdView);
+    EXPECT_EQ(RepSub, 5);
+}
+
+TEST_F(FrmReport1Test, GroupwiseViewTellsOfAMissingInventoryGroupAndShowsTheSheet)
+{
+    Conn.execute(QStringLiteral("update Category set Ct_Name = 'STOCK IN HAND' where Ct_Name = 'INVENTORY'"));
+    const auto w = open("GroupwiseBal");
+    click(w->Check1);
+    click(w->CmdView);
+    EXPECT_EQ(messages->prompts(), QStringList{"Please Insert INVENTORY Group In Group Master"});
+    EXPECT_EQ(keys, QStringList{"GroupwiseBal"});
+    // A failure is told, and no report shown.
+    messages->clear();
+    keys.clear();
+    Conn.execute(QStringLiteral("rename table FinalRepo to FinalRepoAway"));
+    click(w->CmdView);
+    Conn.execute(QStringLiteral("rename table FinalRepoAway to FinalRepo"));
+    EXPECT_TRUE(keys.isEmpty());
+    ASSERT_EQ(messages->prompts().size(), 1);
+    EXPECT_TRUE(messages->prompts()[0].startsWith(QStringLiteral("The report could not be prepared")));
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(FrmReport1Test, MergeThroughTheWindow)
+{
+    const auto w = open("Merge Code");
+    // The same ledger twice.
+    typeCode(w->txt(6), QStringLiteral("MS"));
+    typeCode(w->txt(7), QStringLiteral("MS"));
+    click(w->CmdView);
+    EXPECT_EQ(messages->prompts(), QStringList{"Please Select proper ledger code...."});
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select count(*) from Master")), QStringList{"3"});
+
+    messages->clear();
+    typeCode(w->txt(7), QStringLiteral("MSONS"));
+    click(w->chkDelete);
+    messages->queueAnswer(Msg::Yes);
+    click(w->CmdView);
+    EXPECT_EQ(messages->prompts(), (QStringList{"Are you Sure..... ? ", "Code Merging Successfuly...."}));
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select AutoTrNo from Master order by 1")), (QStringList{"30", "31"}));
+    for (TextBox *b : {w->txt(6), w->txt(7)})
+        EXPECT_TRUE(b->text().isEmpty());
+    EXPECT_EQ(w->oldAuto->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->newAuto->text(), QStringLiteral("0"));
+    EXPECT_TRUE(w->lblOldLedgerName->text().isEmpty());
+    EXPECT_TRUE(w->lblNewLedgerName->text().isEmpty());
+
+    // An empty box is asked for.
+    messages->clear();
+    click(w->CmdView);
+    EXPECT_EQ(messages->prompts(), QStringList{"Please Select Ledger Code...."});
+    EXPECT_TRUE(w->txt(6)->hasFocus());
+
+    // Items: the old item stays without the delete.
+    const auto items = open("Merge ItemData");
+    messages->clear();
+    typeCode(items->txt(9), QStringLiteral("RICE"));
+    typeCode(items->txt(8), QStringLiteral("RICEP"));
+    click(items->CmdView);
+    EXPECT_EQ(messages->prompts(), QStringList{"Item Code Merging Successfuly...."});
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select count(*) from ItemMaster")), QStringList{"2"});
+}
