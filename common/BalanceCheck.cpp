@@ -180,7 +180,7 @@ QString adjustmentPostingsQuery(const AdjustmentLedgers &special)
     // party to the kasar and TDS ledgers, a payment's ("D") back; a journal
     // line's none, nor an advance's ("AD" in the entry's key), which settles the
     // bill alone.
-    const QString side = QStringLiteral("CASE BINARY EntryType WHEN 'C' THEN 1 WHEN 'D' THEN -1 ELSE 0 END");
+    const QString side = QStringLiteral("CASE EntryType WHEN 'C' THEN 1 WHEN 'D' THEN -1 ELSE 0 END");
     std::vector<Posting> adjustments;
     if (special.kapatAuto != 0)
         adjustments.push_back({QStringLiteral("CAST(%1 AS SIGNED)").arg(special.kapatAuto), side + QStringLiteral(" * IFNULL(kapatamt, 0)")});
@@ -189,7 +189,7 @@ QString adjustmentPostingsQuery(const AdjustmentLedgers &special)
     adjustments.push_back({QStringLiteral("party"),
                            QStringLiteral("-") + side + QStringLiteral(" * (IFNULL(kapatamt, 0) + IFNULL(tdsamt, 0))")});
     return summedOnce(adjustments, QStringLiteral(" FROM B_Mast"),
-                      QStringLiteral(" WHERE BINARY EntryType IN ('C','D') AND NOT (BINARY SUBSTRING(IFNULL(Autotrno, ''), 3, 2) = 'AD')"));
+                      QStringLiteral(" WHERE EntryType IN ('C','D') AND NOT (BINARY SUBSTRING(IFNULL(Autotrno, ''), 3, 2) = 'AD')"));
 }
 
 QString documentPostingsQuery(const AdjustmentLedgers &special)

@@ -172,7 +172,8 @@ void run(Connection &y, const DataPost::Settings &settings)
                       .arg(relativeAmountText(sum), quoted(cell(adjustments, a, "trsubtrno"))));
         if (cell(adjustments, a, "Autotrno").toString().mid(2, 2) == QLatin1String("AD"))
             continue;
-        const QString kind = cell(adjustments, a, "EntryType").toString();
+        // The kind of entry read as the balance check and the kasar postings read it.
+        const QString kind = cell(adjustments, a, "EntryType").toString().toUpper();
         const DbValue who = cell(adjustments, a, "party");
         const struct {
             const char *column;
