@@ -2,6 +2,7 @@
 
 #include "common/YearContext.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
 
 #include <QStringList>
 
@@ -103,12 +104,24 @@ QString summedOnce(const std::vector<Posting> &postings, const QString &from, co
 
 }  // namespace
 
-QString documentPostingsQuery(const AdjustmentLedgers &special)
+QString DocumentSelection::periodCondition(const QString &dateColumn) const
+{
+    if (everyDate())
+        return QString();
+    return dateColumn + QStringLiteral(" >= ") + SqlText::date(from) + QStringLiteral(" AND ") + dateColumn
+           + QStringLiteral(" <= ") + SqlText::date(to);
+}
+
+QString tradingPostingsQuery(const DocumentSelection &selection)
 {
     QStringList parts;
     const char *rateLedgers[] = {"Party_Autotrno", "Party_Autotrno1", "Party_Autotrno2", "Party_Autotrno3"};
+    const QString billDates = selection.periodCondition(QStringLiteral("h.BillDate"));
+    const QString inPeriod = billDates.isEmpty() ? QString() : QStringLiteral(" WHERE ") + billDates;
     for (const TradingTable &t : tradingTables) {
         const QString h = QString::fromLatin1(t.header);
+        if (!selection.tradingHeaders.contains(h, Qt::CaseInsensitive))
+            continue;
         const QString l = QString::fromLatin1(t.lines);
         const QString s = n(t.partySign);
         const QString minusS = n(-t.partySign);
@@ -126,7 +139,7 @@ QString documentPostingsQuery(const AdjustmentLedgers &special)
                               s + QStringLiteral(" * ") + amount});
             slots += QStringLiteral(" LEFT JOIN INVTAX %1 ON %1.Autotrno = h.T%2Auto AND %1.party_autotrno > 0").arg(t).arg(slot);
         }
-        parts << summedOnce(header, QStringLiteral(" FROM ") + h + QStringLiteral(" h") + slots);
+        parts << summedOnce(header, QStringLiteral(" FROM ") + h + QStringLiteral(" h") + slots, inPeriod);
         // The lines: each tax of the line's rate that names a ledger, between
         // that ledger and the document's account.
         std::vector<Posting> lines;
@@ -138,17 +151,35 @@ QString documentPostingsQuery(const AdjustmentLedgers &special)
         }
         parts << summedOnce(lines, QStringLiteral(" FROM %1 l JOIN %2 h ON h.Autotrno = l.MainAuto JOIN FormMast f ON "
                                                   "f.AutoTrNo = l.TaxAuto")
-                                       .arg(l, h));
+                                       .arg(l, h), inPeriod);
     }
-    parts << summedOnce({{QStringLiteral("PartyAuto"), QStringLiteral("-AMOUNT")}, {QStringLiteral("AcAuto"), QStringLiteral("AMOUNT")}},
-                        QStringLiteral(" FROM PurMast"));
+    parts << summedOnce({{QStringLiteral("h.PartyAuto"), QStringLiteral("-h.AMOUNT")}, {QStringLiteral("h.AcAuto"), QStringLiteral("h.AMOUNT")}},
+                        QStringLiteral(" FROM PurMast h"), inPeriod);
+    QStringList vouchers;
+    if (const QString dates = selection.periodCondition(QStringLiteral("TrDate")); !dates.isEmpty())
+        vouchers << dates;
+    if (selection.singleLineKinds) {
+        if (selection.singleLineKinds->isEmpty())
+            return parts.join(QStringLiteral(" UNION ALL "));
+        QStringList kinds;
+        for (const QString &kind : *selection.singleLineKinds)
+            kinds << SqlText::quote(kind);
+        vouchers << QStringLiteral("EntryType IN (") + kinds.join(u',') + u')';
+    }
     const QString payment = QStringLiteral("CASE WHEN EntryType IN ('CP','BP','JP') THEN 1 ELSE -1 END");
     parts << summedOnce({{QStringLiteral("PartyAuto"), payment + QStringLiteral(" * IFNULL(Amount, 0)")},
                          {QStringLiteral("LedgerAuto"), QStringLiteral("-") + payment + QStringLiteral(" * IFNULL(Amount, 0)")}},
-                        QStringLiteral(" FROM TranEntry"));
+                        QStringLiteral(" FROM TranEntry"),
+                        vouchers.isEmpty() ? QString() : QStringLiteral(" WHERE ") + vouchers.join(QStringLiteral(" AND ")));
+    return parts.join(QStringLiteral(" UNION ALL "));
+}
+
+QString adjustmentPostingsQuery(const AdjustmentLedgers &special)
+{
     // The kasar and TDS of bill adjustments: a receipt's ("C") move from the
     // party to the kasar and TDS ledgers, a payment's ("D") back; a journal
-    // line's none.
+    // line's none, nor an advance's ("AD" in the entry's key), which settles the
+    // bill alone.
     const QString side = QStringLiteral("CASE EntryType WHEN 'C' THEN 1 WHEN 'D' THEN -1 ELSE 0 END");
     std::vector<Posting> adjustments;
     if (special.kapatAuto != 0)
@@ -157,7 +188,13 @@ QString documentPostingsQuery(const AdjustmentLedgers &special)
         adjustments.push_back({QStringLiteral("CAST(%1 AS SIGNED)").arg(special.tdsAuto), side + QStringLiteral(" * IFNULL(tdsamt, 0)")});
     adjustments.push_back({QStringLiteral("party"),
                            QStringLiteral("-") + side + QStringLiteral(" * (IFNULL(kapatamt, 0) + IFNULL(tdsamt, 0))")});
-    parts << summedOnce(adjustments, QStringLiteral(" FROM B_Mast"), QStringLiteral(" WHERE EntryType IN ('C','D')"));
+    return summedOnce(adjustments, QStringLiteral(" FROM B_Mast"),
+                      QStringLiteral(" WHERE EntryType IN ('C','D') AND NOT (BINARY SUBSTRING(IFNULL(Autotrno, ''), 3, 2) = 'AD')"));
+}
+
+QString documentPostingsQuery(const AdjustmentLedgers &special)
+{
+    QStringList parts{tradingPostingsQuery(DocumentSelection{}), adjustmentPostingsQuery(special)};
     // Multi-line vouchers: a bank or cash voucher's header ledger (cr_acc, else
     // db_acc) takes the whole amount, receipts raising it; every line of a voucher
     // that is no automatic journal moves its own ledger, only "C" lowering it. A
@@ -217,21 +254,35 @@ QStringList ledgerBalanceDifferences(Connection &year, const AdjustmentLedgers &
     return out + missing;
 }
 
-QStringList itemStockDifferences(Connection &year)
+QString stockMovesQuery()
 {
     QStringList moves;
     for (const TradingTable &t : tradingTables)
         moves << QStringLiteral("SELECT ItemAuto AS item, %1 * SUM(IFNULL(Qty, 0)) AS qty, %1 * SUM(IFNULL(Amount, 0)) "
-                                "AS value FROM %2 WHERE ItemAuto > 0 GROUP BY ItemAuto")
+                                "AS value FROM %2 WHERE ItemAuto > 0 AND MainAuto <> 0 GROUP BY ItemAuto")
                      .arg(n(t.stockSign), QString::fromLatin1(t.lines));
+    return QStringLiteral("SELECT item, SUM(qty) AS qty, SUM(value) AS value FROM (")
+           + moves.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") AS moves GROUP BY item");
+}
+
+QStringList itemStockDifferences(Connection &year)
+{
     return differenceLines(year.fetch(
         QStringLiteral("SELECT i.Autotrno AS item, i.ClQty AS stored_qty, IFNULL(i.OpQty, 0) + IFNULL(s.qty, 0) AS expected_qty, "
                        "i.ClValue AS stored_value, IFNULL(i.OpValue, 0) + IFNULL(s.value, 0) AS expected_value "
-                       "FROM ItemMaster i LEFT JOIN (SELECT item, SUM(qty) AS qty, SUM(value) AS value FROM (")
-        + moves.join(QStringLiteral(" UNION ALL "))
-        + QStringLiteral(") AS moves GROUP BY item) AS s ON s.item = i.Autotrno "
+                       "FROM ItemMaster i LEFT JOIN (")
+        + stockMovesQuery()
+        + QStringLiteral(") AS s ON s.item = i.Autotrno "
                          "WHERE i.ClQty IS NULL OR i.ClValue IS NULL OR i.ClQty <> IFNULL(i.OpQty, 0) + IFNULL(s.qty, 0) "
                          "OR i.ClValue <> IFNULL(i.OpValue, 0) + IFNULL(s.value, 0)")));
+}
+
+QString settledQuery(const QString &keyColumn)
+{
+    return QStringLiteral("SELECT %1, SUM(CASE WHEN BINARY plflag = 'P' THEN 1 ELSE -1 END * "
+                          "(IFNULL(rec_amt, 0) + IFNULL(tdsamt, 0) + IFNULL(kapatamt, 0))) AS received FROM B_Mast "
+                          "GROUP BY %1")
+        .arg(keyColumn);
 }
 
 QStringList billDifferences(Connection &year)
@@ -280,11 +331,11 @@ QStringList billDifferences(Connection &year)
     }
     // What is received against a bill is the sum of its adjustments: receipts
     // against purchases ("P") add, the others take away.
-    out << differenceLines(year.fetch(QStringLiteral(
-        "SELECT a.autotrno AS bill, a.rec_amt AS stored_received, IFNULL(b.received, 0) AS expected_received "
-        "FROM A_Mast a LEFT JOIN (SELECT bautotrno, SUM(CASE WHEN plflag = 'P' THEN 1 ELSE -1 END * "
-        "(IFNULL(rec_amt, 0) + IFNULL(tdsamt, 0) + IFNULL(kapatamt, 0))) AS received FROM B_Mast GROUP BY bautotrno) AS b "
-        "ON b.bautotrno = a.autotrno WHERE a.rec_amt IS NULL OR a.rec_amt <> IFNULL(b.received, 0)")));
+    out << differenceLines(year.fetch(
+        QStringLiteral("SELECT a.autotrno AS bill, a.rec_amt AS stored_received, IFNULL(b.received, 0) AS expected_received "
+                       "FROM A_Mast a LEFT JOIN (")
+        + settledQuery(QStringLiteral("bautotrno"))
+        + QStringLiteral(") AS b ON b.bautotrno = a.autotrno WHERE a.rec_amt IS NULL OR a.rec_amt <> IFNULL(b.received, 0)")));
     // A bill raised by a voucher line (keyed by the line key) carries the line's
     // reference number, party and amount ...
     out << differenceLines(year.fetch(QStringLiteral(

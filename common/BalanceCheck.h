@@ -2,7 +2,9 @@
 
 #include "common/YearContext.h"
 
+#include <QDate>
 #include <QStringList>
+#include <optional>
 
 class Connection;
 struct ResultData;
@@ -28,11 +30,40 @@ struct AdjustmentLedgers {
 // balances worked out afresh are each ledger's opening plus the sum of its rows.
 QString documentPostingsQuery(const AdjustmentLedgers &special);
 
+// Which trading documents and single-line vouchers a posting query takes: by
+// default every one of the year, as the checks count them; the data post takes
+// those of its dates and ticked kinds.
+struct DocumentSelection {
+    QDate from, to;  // both null: every date
+    QStringList tradingHeaders{QStringLiteral("Inv_Mast"), QStringLiteral("Db_Mast"), QStringLiteral("Pur_Mast"),
+                               QStringLiteral("Cr_Mast")};
+    std::optional<QStringList> singleLineKinds;  // none: every EntryType
+    bool everyDate() const { return from.isNull() && to.isNull(); }
+    // "h.BillDate >= '2024-04-01' AND h.BillDate <= '2025-03-31'"; empty for every date.
+    QString periodCondition(const QString &dateColumn) const;
+};
+// The (ledger, amount) rows of the selected trading documents with their taxes,
+// of the unregistered-dealer bills (always, within the dates) and of the
+// single-line vouchers.
+QString tradingPostingsQuery(const DocumentSelection &selection);
+// The (ledger, amount) rows of the kasar and TDS of every bill adjustment of a
+// receipt ("C") or payment ("D"); an advance's ("AD" in its entry key) settles
+// its bill alone and posts none.
+QString adjustmentPostingsQuery(const AdjustmentLedgers &special);
+
 // Also lists the postings to a ledger missing from Master. The form with a
 // company-year context takes the kasar and TDS ledgers of its automatic journals.
 QStringList ledgerBalanceDifferences(Connection &year, const YearContext &context);
 QStringList ledgerBalanceDifferences(Connection &year, const AdjustmentLedgers &special);
+// The stock the trading lines move, one row per item (item, qty, value):
+// purchases and credit notes in, sales and debit notes out; a line of no
+// document (MainAuto 0) moves none.
+QString stockMovesQuery();
 QStringList itemStockDifferences(Connection &year);
+// What the bill adjustments settle, summed by `keyColumn` (bautotrno: per bill,
+// trsubtrno: per voucher line) as `received`: a "P" adjustment adds its amount,
+// kasar and TDS, any other mark takes them off.
+QString settledQuery(const QString &keyColumn);
 // Bill amounts of the trading documents' outstanding rows (and a purchase's bill
 // number, party, date and side), a document bill code no document holds or two
 // hold, every bill's received amount against its adjustments, every bill raised

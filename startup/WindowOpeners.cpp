@@ -4,6 +4,7 @@
 #include "bank/OpeningBill.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "maintenance/WaitFrm.h"
 #include "masters/FrmComMas.h"
 #include "masters/FrmBillSr.h"
 #include "masters/FrmDoc.h"
@@ -109,6 +110,8 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         // The second report dialog and the ledger and item merge.
         {QStringLiteral("FrmReport1"), [] { FrmReport1::showModal(Conn, MainConn, MenuGate::runningEntryId()); }},
         {QStringLiteral("FrmTrAdj"), [] { WindowOpeners::showModal<FrmTrAdj>(MainConn); }},
+        // The data post, on a connection of its own to the open year.
+        {QStringLiteral("WaitFrm"), [] { WindowOpeners::showModal<WaitFrm>(MainConn); }},
         {QStringLiteral("frmCashRecEnt"), [] { showSingleLine(QStringLiteral("frmCashRecEnt")); }},
         {QStringLiteral("frmCPEntry"), [] { showSingleLine(QStringLiteral("frmCPEntry")); }},
         {QStringLiteral("frmBR"), [] { showSingleLine(QStringLiteral("frmBR")); }},

@@ -1,0 +1,330 @@
+// The data post's run: the same rows as the one-statement-a-posting run it
+// replaces, each rule's figures, and its gate.
+#include "bench/GeneratedYear.h"
+#include "common/BalanceCheck.h"
+#include "common/Gates.h"
+#include "common/Globals.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
+#include "tests/maintenance/DataPostFixture.h"
+#include "tests/maintenance/DataPostOracle.h"
+#include "tests/vouchers/VoucherRows.h"
+#include "vouchers/AutoVouchers.h"
+#include "vouchers/VoucherStore.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QThread>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace DataPostFixture;
+
+namespace {
+
+// Every row of the tables the run rebuilds, in key order.
+QStringList rebuiltRows(Connection &year)
+{
+    QStringList out;
+    for (const char *sql : {"SELECT * FROM Master ORDER BY AutoTrNo", "SELECT * FROM A_Mast ORDER BY autotrno",
+                            "SELECT * FROM ItemMaster ORDER BY Autotrno",
+                            "SELECT autotrno, db_acc, cr_acc, typetra, tr_date, amount, InEdit FROM mast_tra ORDER BY autotrno",
+                            "SELECT * FROM mast_trm ORDER BY mauto"}) {
+        out << QString::fromLatin1(sql);
+        out << rowTexts(year, QString::fromLatin1(sql));
+    }
+    return out;
+}
+
+QString one(Connection &c, const QString &sql)
+{
+    const DbValue v = c.scalar(sql);
+    return v.isNull() ? QStringLiteral("Null") : v.toString();
+}
+
+}  // namespace
+
+class DataPostTest : public WorkstationTest {
+protected:
+    void SetUp() override
+    {
+        WorkstationTest::SetUp();
+        Conn.execute(QStringLiteral("INSERT INTO myyear (cauto, myear) VALUES (%1, 2024)").arg(CompNo));
+    }
+    Connection &year() { return MainConn; }
+    DataPost::Outcome runOn(Connection &c, const DataPost::Settings &s)
+    {
+        Connection own;
+        own.open(TestServer::get().connectionString(c.databaseName()));
+        return DataPost::run(own, s);
+    }
+    DataPost::Outcome run(const DataPost::Settings &s = settings()) { return runOn(year(), s); }
+};
+
+// The run and the old run, on two copies of the small year, for the whole year
+// and for narrower runs: every row of the ledgers, bills, items and vouchers alike.
+TEST_F(DataPostTest, TheRunLeavesTheRowsTheOneByOneRunLeaves)
+{
+    struct Case {
+        const char *name;
+        std::function<void(DataPost::Selection &)> choose;
+    };
+    const Case cases[] = {
+        {"the whole year", [](DataPost::Selection &) {}},
+        {"to February", [](DataPost::Selection &s) { s.to = QDate(2025, 2, 28); }},
+        {"from June, no sales or receipts", [](DataPost::Selection &s) {
+             s.from = QDate(2024, 6, 1);
+             s.sale = false;
+             s.cr = false;
+         }},
+        {"no vouchers", [](DataPost::Selection &s) { s.transaction = false; }},
+        {"every box cleared", [](DataPost::Selection &s) {
+             s.purchase = s.sale = s.credit = s.debit = s.transaction = false;
+             s.jr = s.br = s.bp = s.cr = s.cp = s.jp = false;
+         }},
+    };
+    for (const Case &c : cases) {
+        DataPost::Settings s = settings();
+        c.choose(s.selection);
+        Connection runYear, oracleYear;
+        runYear.open(TestServer::get().connectionString(dbs().freshYear(QStringLiteral("post_run"))));
+        oracleYear.open(TestServer::get().connectionString(dbs().freshYear(QStringLiteral("post_oracle"))));
+        fill(runYear);
+        fill(oracleYear);
+        ASSERT_TRUE(runOn(runYear, s).done()) << c.name;
+        DataPostOracle::run(oracleYear, s);
+        EXPECT_EQ(rebuiltRows(runYear).join(u'\n').toStdString(), rebuiltRows(oracleYear).join(u'\n').toStdString())
+            << c.name;
+    }
+}
+
+TEST_F(DataPostTest, EachRuleOfTheRunGivesItsFigure)
+{
+    fill(year());
+    ASSERT_TRUE(run().done());
+    struct Expected {
+        const char *what;
+        const char *sql;
+        const char *value;
+    };
+    const Expected expected[] = {
+        {"P 1000, L 200", "SELECT rec_amt FROM A_Mast WHERE autotrno = '24S0000001'", "800.00"},
+        {"1000 with kasar 10 and TDS 20", "SELECT rec_amt FROM A_Mast WHERE autotrno = '23OPEN1'", "1030.00"},
+        {"kasar ledger", "SELECT cl_bal FROM Master WHERE AutoTrNo = 8", "10.00"},
+        {"TDS ledger", "SELECT cl_bal FROM Master WHERE AutoTrNo = 9", "20.00"},
+        // 100 + sale 1120 - receipt 1000 - kasar and TDS 30 - credit note 40 - CR 300
+        {"the party", "SELECT cl_bal FROM Master WHERE AutoTrNo = 21", "-150.00"},
+        // -50 + a sale of 300 + the "c" line of -500 as a debit of 500 + BP 400 + the March journal 70
+        {"negative amounts by their size, \"c\" a debit", "SELECT cl_bal FROM Master WHERE AutoTrNo = 22", "1220.00"},
+        // 5000 + CR 300 - the payment of -500 as a credit of 500
+        {"the cash", "SELECT cl_bal FROM Master WHERE AutoTrNo = 1", "4800.00"},
+        {"the \"AD\" advance settles its bill", "SELECT rec_amt FROM A_Mast WHERE autotrno = '23OPEN2'", "105.00"},
+        {"op_flag -1 becomes 1", "SELECT op_flag FROM A_Mast WHERE autotrno = '23OPEN2'", "1"},
+        {"a bill of no document goes", "SELECT COUNT(*) FROM A_Mast WHERE autotrno = '24OLD'", "0"},
+        {"null op_bal", "SELECT CONCAT(OP_BAL, '/', CL_BAL) FROM Master WHERE AutoTrNo = 25", "0.00/0.00"},
+        {"\"y\" raises a bill", "SELECT CONCAT(bill_no, '/', party, '/', bill_amt, '/', purcflag) FROM A_Mast WHERE autotrno = '24J0000003001'",
+         "R3/23/200.00/0"},
+        {"an empty mark raises none", "SELECT COUNT(*) FROM A_Mast WHERE autotrno = '24J0000003002'", "0"},
+        {"a purchase's bill carries the supplier's number", "SELECT CONCAT(bill_no, '/', purcflag) FROM A_Mast WHERE autotrno = '24P0000001'",
+         "INV/77/1"},
+        {"an unregistered dealer's bill", "SELECT CONCAT(bill_no, '/', bill_amt, '/', party) FROM A_Mast WHERE autotrno = '24P0000009'",
+         "U1/500.00/24"},
+        {"no code, no bill", "SELECT COUNT(*) FROM A_Mast WHERE autotrno = ''", "0"},
+        {"0.1 + 0.2", "SELECT ClQty FROM ItemMaster WHERE Autotrno = 1", "0.300"},
+        {"2.5 less a return of 0.5", "SELECT ClQty FROM ItemMaster WHERE Autotrno = 2", "2.000"},
+        {"only sold", "SELECT CONCAT(ClQty, '/', ClValue) FROM ItemMaster WHERE Autotrno = 3", "-4.000/-1210.00"},
+        {"a line of no document", "SELECT CONCAT(ClQty, '/', ClValue) FROM ItemMaster WHERE Autotrno = 4", "1.000/10.00"},
+        {"a line whose document is gone", "SELECT ClQty FROM ItemMaster WHERE Autotrno = 5", "-3.000"},
+        {"a line's advance", "SELECT advamt FROM mast_trm WHERE mauto = '24B0000001001'", "2030.00"},
+        {"a header without accounts goes with its lines", "SELECT COUNT(*) FROM mast_trm WHERE autotrno = '24B0000004'", "0"},
+        {"the final accounts' journal goes", "SELECT COUNT(*) FROM mast_tra WHERE autotrno = '24P&L0001'", "0"},
+        {"the kasar journal stays", "SELECT COUNT(*) FROM mast_trm WHERE autotrno = 'K1017'", "2"},
+        {"edit flags", "SELECT SUM(Editing) FROM A_Mast", "0"},
+        {"bill series", "SELECT SUM(InEdit) FROM BILLSRNO", "0"},
+    };
+    for (const Expected &e : expected)
+        EXPECT_EQ(one(year(), QString::fromLatin1(e.sql)), QString::fromLatin1(e.value)) << e.what;
+    EXPECT_EQ(one(Conn, QStringLiteral("SELECT post_dt FROM myyear WHERE myear = 2024 AND cauto = %1").arg(CompNo)),
+              QStringLiteral("2024-12-01"));
+}
+
+TEST_F(DataPostTest, AVoucherOutsideTheDatesIsNeitherPostedNorBilled)
+{
+    fill(year());
+    DataPost::Settings s = settings();
+    s.selection.to = QDate(2025, 2, 28);
+    ASSERT_TRUE(run(s).done());
+    EXPECT_EQ(one(year(), QStringLiteral("SELECT COUNT(*) FROM A_Mast WHERE autotrno = '24J0000007001'")), QStringLiteral("0"));
+    EXPECT_EQ(one(year(), QStringLiteral("SELECT cl_bal FROM Master WHERE AutoTrNo = 22")), QStringLiteral("1150.00"));
+}
+
+TEST_F(DataPostTest, TwoRunsLeaveWhatOneLeaves)
+{
+    fill(year());
+    ASSERT_TRUE(run().done());
+    const QStringList once = rebuiltRows(year());
+    ASSERT_TRUE(run().done());
+    EXPECT_EQ(rebuiltRows(year()), once);
+}
+
+TEST_F(DataPostTest, TheRunRefusesWhatItMustAndChangesNothing)
+{
+    fill(year());
+    const QStringList before = rebuiltRows(year());
+    struct Case {
+        const char *name;
+        std::function<void(DataPost::Settings &)> set;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"an operator who is no administrator", [](DataPost::Settings &s) { s.context.user.isAdmin = false; },
+         "Sorry.......You Have No Rights ........."},
+        {"From after To", [](DataPost::Settings &s) { s.selection.from = QDate(2024, 6, 2); s.selection.to = QDate(2024, 6, 1); },
+         "The From Date is after the To Date: nothing was posted."},
+        {"outside the year", [](DataPost::Settings &s) { s.selection.to = QDate(2025, 4, 1); },
+         "The dates must lie within the financial year (01/04/2024 to 31/03/2025): nothing was posted."},
+    };
+    for (const Case &c : cases) {
+        DataPost::Settings s = settings();
+        c.set(s);
+        const DataPost::Outcome o = run(s);
+        EXPECT_EQ(o.kind, DataPost::Outcome::Kind::Refused) << c.name;
+        EXPECT_EQ(o.message, QString::fromLatin1(c.message)) << c.name;
+    }
+    // A year end holding its lock.
+    year().execute(QStringLiteral("UPDATE locktable SET fd_lock = 1, Muser = 'ravi' WHERE FormName = 'YearEnd'"));
+    const DataPost::Outcome held = run();
+    EXPECT_EQ(held.kind, DataPost::Outcome::Kind::Refused);
+    EXPECT_TRUE(held.message.endsWith(QStringLiteral("ravi: YearEnd"))) << held.message.toStdString();
+    EXPECT_EQ(rebuiltRows(year()), before);
+    EXPECT_EQ(one(Conn, QStringLiteral("SELECT post_dt FROM myyear WHERE myear = 2024 AND cauto = %1").arg(CompNo)),
+              QStringLiteral("Null"));
+}
+
+// An entry open on a live workstation refuses the run, naming its operator and
+// entry; one whose workstation stopped is removed, and the voucher its edit
+// held goes back with its kasar journal before the flags are cleared.
+TEST_F(DataPostTest, ALiveEntryRefusesAndAStoppedOnesEditIsPutBack)
+{
+    fill(year());
+    Connection other;
+    other.open(dbs().yearConnectionString());
+    const FormEntry live = Enter_Form(other, YearContext::User{7, QStringLiteral("meena"), false}, QStringLiteral("Bank Receipt"));
+    ASSERT_TRUE(live.admitted());
+    const DataPost::Outcome refused = run();
+    EXPECT_EQ(refused.kind, DataPost::Outcome::Kind::Refused);
+    EXPECT_EQ(refused.message, QStringLiteral("Other Users Exists in Entry....Let them Finish !!!!\nmeena: Bank Receipt"));
+    other.close();  // the workstation stops: its entry's server lock goes with it
+
+    // A receipt with kasar and its journal, taken for edit by that workstation.
+    DataPost::Settings s = settings();
+    s.context.autoVouchers.kapatStyle = QStringLiteral("B");
+    s.context.autoVouchers.yearEndDate = QStringLiteral("31/03/2025");
+    year().execute(QStringLiteral("DELETE FROM mast_tra WHERE autotrno LIKE 'K%'; DELETE FROM mast_trm WHERE autotrno LIKE 'K%'; "
+                                  "DELETE FROM B_Mast WHERE Autotrno <> '24B0000001'"));
+    year().execute(QStringLiteral("UPDATE mast_tra SET AddDateTime = '2024-05-15 10:00:00' WHERE autotrno = '24B0000001'"));
+    Kapat_Entry_Save(QStringLiteral("24B0000001"), s.context.autoVouchers, year());
+    ASSERT_TRUE(autoVoucherDifferences(year(), s.context.autoVouchers).isEmpty());
+    const long long id = year().scalar(QStringLiteral("SELECT id FROM mast_tra WHERE autotrno = '24B0000001'")).toLongLong();
+    VoucherStore::takeForEdit(year(), s.context, id);
+    ASSERT_FALSE(autoVoucherDifferences(year(), s.context.autoVouchers).isEmpty());
+
+    ASSERT_TRUE(run(s).done());
+    EXPECT_EQ(one(year(), QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE")), QStringLiteral("0"));
+    EXPECT_TRUE(autoVoucherDifferences(year(), s.context.autoVouchers).isEmpty())
+        << autoVoucherDifferences(year(), s.context.autoVouchers).join(u'\n').toStdString();
+    EXPECT_EQ(one(year(), QStringLiteral("SELECT InEdit FROM mast_tra WHERE id = %1").arg(id)), QStringLiteral("0"));
+}
+
+// A statement refused in the middle of the run: nothing it did stays, the day
+// of the last run included, and the operator is told the step.
+TEST_F(DataPostTest, AFailureMidRunChangesNothing)
+{
+    fill(year());
+    const QStringList before = rebuiltRows(year());
+    Connection own;
+    own.open(dbs().yearConnectionString());
+    own.setBeforeStatementHook([](const QString &sql) {
+        if (sql.startsWith(QStringLiteral("UPDATE ItemMaster i")))
+            throw DbError(DbError::GeneralFailure, QStringLiteral("Lock wait timeout exceeded"));
+    });
+    const DataPost::Outcome o = DataPost::run(own, settings());
+    EXPECT_EQ(o.kind, DataPost::Outcome::Kind::Failed);
+    EXPECT_EQ(o.message, QStringLiteral("The data post stopped at ItemMaster_Updation and changed nothing: Lock wait timeout exceeded"));
+    EXPECT_EQ(rebuiltRows(year()), before);
+    EXPECT_EQ(one(Conn, QStringLiteral("SELECT post_dt FROM myyear WHERE myear = 2024 AND cauto = %1").arg(CompNo)),
+              QStringLiteral("Null"));
+}
+
+// Two workstations save, edit and delete purchases, sales and cash payments
+// while the data post runs over and over: each save waits for the run's turn or
+// goes before it, so afterwards every figure agrees with the documents.
+TEST_F(DataPostTest, WorkstationsSavingDuringTheRunsLeaveEveryCheckEmpty)
+{
+    // The workers' books: sales 3, CGST 5, SGST 6, cash 7, purchases 8, parties
+    // 10 to 19, the tax slab 2, items 1 to 5 and the sales series.
+    year().execute(QStringLiteral(
+        "INSERT INTO Master (AutoTrNo, AC_NAME, OP_BAL, CL_BAL) SELECT seq, CONCAT('Ledger ', seq), IF(seq = 7, 5000, 0), "
+        "IF(seq = 7, 5000, 0) FROM seq_3_to_19 WHERE seq NOT IN (4, 9)"));
+    year().execute(QStringLiteral("INSERT INTO FormMast (AutoTrNo, Code, Party_Autotrno, Party_Autotrno1, Party_Autotrno2, "
+                                  "Party_Autotrno3) VALUES (2, 'G18', 5, 6, 0, 0)"));
+    year().execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, OpQty, OpValue, ClQty, ClValue) "
+                                  "SELECT seq, CONCAT('IT', seq), 50, 5000, 50, 5000 FROM seq_1_to_5"));
+    year().execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo) VALUES (1, 'A', 0)"));
+
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int w = 0; w < 2; ++w) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationDirPath() + QStringLiteral("/tst_workstation_worker"),
+                 {dbs().yearName(), QStringLiteral("40"), QString::number(2000 + w)});
+        ASSERT_TRUE(p->waitForStarted());
+        workers.push_back(std::move(p));
+    }
+    DataPost::Settings s = settings();
+    s.context.autoVouchers.kapatAuto = 0;
+    s.context.autoVouchers.tdsAuto = 0;
+    int runs = 0;
+    // A worker's end is noticed only when it is waited for.
+    const auto running = [](const std::unique_ptr<QProcess> &p) {
+        p->waitForFinished(1);
+        return p->state() == QProcess::Running;
+    };
+    while (std::any_of(workers.begin(), workers.end(), running)) {
+        const DataPost::Outcome o = run(s);
+        EXPECT_TRUE(o.done()) << o.message.toStdString();
+        ++runs;
+        QThread::msleep(50);
+    }
+    for (auto &p : workers) {
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    EXPECT_GT(runs, 1);
+    EXPECT_GT(year().scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Mast")).toInt(), 0);
+    ASSERT_TRUE(run(s).done());
+    for (const QStringList &differences : {ledgerBalanceDifferences(year(), AdjustmentLedgers{}), itemStockDifferences(year()),
+                                           billDifferences(year())})
+        EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+    EXPECT_EQ(one(year(), QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE")), QStringLiteral("0"));
+}
+
+// The whole generated year of 100,000 documents, its balances left at zero:
+// after the default run no check finds anything.
+TEST_F(DataPostTest, AfterTheRunOnTheGeneratedYearEveryCheckIsEmpty)
+{
+    Connection generated;
+    generated.open(TestServer::get().connectionString(dbs().freshYear(QStringLiteral("post_generated"))));
+    GeneratedYear::fill(generated);
+    ASSERT_FALSE(ledgerBalanceDifferences(generated, AdjustmentLedgers{}).isEmpty());
+    DataPost::Settings s = settings();
+    s.context.autoVouchers.kapatAuto = 0;
+    s.context.autoVouchers.tdsAuto = 0;
+    const DataPost::Outcome o = runOn(generated, s);
+    ASSERT_TRUE(o.done()) << o.message.toStdString();
+    for (const QStringList &differences :
+         {ledgerBalanceDifferences(generated, AdjustmentLedgers{}), itemStockDifferences(generated), billDifferences(generated)})
+        EXPECT_TRUE(differences.isEmpty()) << differences.mid(0, 20).join(u'\n').toStdString();
+}
