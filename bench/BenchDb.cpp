@@ -139,6 +139,23 @@ double BesideFloor::millisecondsOf(const std::function<void()> &run)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+void giveGstColumns(Connection &year)
+{
+    static bool given = false;
+    if (given)
+        return;
+    given = true;
+    for (const char *lines : {"Inv_Sub", "Pur_Sub", "Db_Sub", "Cr_Sub"})
+        year.execute(QStringLiteral("UPDATE %1 SET TaxPer = IF(TaxAuto = 3, 18, 12), TaxableAmt = Amount, "
+                                    "TaxPer4 = 0, TaxAmt5 = 0").arg(QLatin1String(lines)));
+    for (const char *bills : {"Inv_Mast", "Pur_Mast", "Db_Mast", "Cr_Mast"})
+        year.execute(QStringLiteral("UPDATE %1 SET BillType = IF(TAXAMT3 <> 0, 2, 1)").arg(QLatin1String(bills)));
+    year.execute(QStringLiteral("UPDATE Inv_Mast SET TranMode = Autotrno % 2"));
+    year.execute(QStringLiteral("INSERT IGNORE INTO UnitMast (Autotrno, Code, Name) VALUES (1, 'KG', 'KGS'), "
+                                "(2, 'LT', 'LTR'), (3, 'NO', 'NOS')"));
+    year.execute(QStringLiteral("UPDATE ItemMaster SET HSNNo = CONCAT('HSN', Autotrno % 200), UnitAuto = 1 + Autotrno % 3"));
+}
+
 void BesideFloor::report(benchmark::State &state) const
 {
     auto median = [](std::vector<double> v) {

@@ -59,6 +59,11 @@ struct ProgramBooks : ScratchBooks {
     ~ProgramBooks();
 };
 
+// The generated year's GST columns as the entry windows fill them: each line's rate
+// and taxable value, the bill's GST type and buyer kind, the items' HSN codes over
+// three units. Run once a program, before the GST reports and returns.
+void giveGstColumns(Connection &year);
+
 // A piece of work and its floor taken in turn, one of each an iteration, so that
 // a machine whose load drifts weighs on both alike. The counters: the medians
 // of each (work_ms, floor_ms) and how many floors the work takes (times_floor).

@@ -2,12 +2,16 @@
 // 100,000 documents, with "All": every ledger marked, the register's query read,
 // the workbook made and its file written and closed (the save dialog answered at
 // once, the offer to open it declined), beside one set-based pass of the same
-// query reading the same rows.
+// query reading the same rows. The GSTR-1 and HSN sale workbooks likewise, from
+// the click to the file closed, beside one pass of their sheets' queries.
 
 #include "bench/BenchDb.h"
 #include "common/Globals.h"
 #include "exports/ExcelExportFrame.h"
+#include "exports/Gstr1Workbook.h"
+#include "exports/HsnSaleWorkbook.h"
 #include "exports/RegisterWorkbook.h"
+#include "platform/controls/OptionButton.h"
 #include "platform/MessageLayer.h"
 #include "reports/tradingreport/FrmReport.h"
 
@@ -38,15 +42,13 @@ Books &books()
     return b;
 }
 
-void SaleRegisterWorkbookBesideQuery(benchmark::State &state)
+// EXCEL pressed on the dialog until the file is closed, beside one pass of the
+// queries given, which read the rows the workbook holds.
+void workbookBesideQueries(benchmark::State &state, FrmReport &dialog, const QString &file, const QStringList &queries)
 {
     Books &b = books();
-    ReportPurpose = QStringLiteral("PurchaseRegister");
-    RepSub = 2;
-    FrmReport dialog(Conn, MainConn);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Sale 31-03-2025.xlsx"));
-    const QString query = RegisterWorkbook::query(2, SelectionMark, QDate(2024, 4, 1), QDate(2025, 3, 31));
+    const QString path = dir.filePath(file);
     size_t rows = 0;
     qint64 bytes = 0;
     BenchDb::BesideFloor beside;
@@ -62,12 +64,70 @@ void SaleRegisterWorkbookBesideQuery(benchmark::State &state)
             break;
         }
         bytes = QFileInfo(path).size();
-        beside.floor([&] { rows = MainConn.fetch(query).rows.size(); });
+        beside.floor([&] {
+            rows = 0;
+            for (const QString &q : queries)
+                rows += MainConn.fetch(q).rows.size();
+        });
     }
     beside.report(state);
     state.counters["rows"] = double(rows);
     state.counters["file_kb"] = double(bytes) / 1024.0;
 }
+
+void SaleRegisterWorkbookBesideQuery(benchmark::State &state)
+{
+    books();
+    ReportPurpose = QStringLiteral("PurchaseRegister");
+    RepSub = 2;
+    FrmReport dialog(Conn, MainConn);
+    workbookBesideQueries(state, dialog, QStringLiteral("Sale 31-03-2025.xlsx"),
+                          {RegisterWorkbook::query(2, SelectionMark, QDate(2024, 4, 1), QDate(2025, 3, 31))});
+}
 BENCHMARK(SaleRegisterWorkbookBesideQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The GST returns' data: the lines' rates, HSN codes and units, and the parties'
+// registration types, which put the credit notes on cdnr and cdnur.
+void gstBooks()
+{
+    books();
+    BenchDb::giveGstColumns(MainConn);
+    CompState = QStringLiteral("24-GUJARAT");
+    MainConn.execute(QStringLiteral("UPDATE Master SET RegistrationType = AutoTrNo % 4, F_State = "
+                                    "IF(AutoTrNo % 5 = 0, '27-MAHARASHTRA', '24-GUJARAT')"));
+    MainConn.execute(QStringLiteral("UPDATE Inv_Mast SET DeliveryAt = IF(Autotrno % 5 = 0, '27-MAHARASHTRA', '24-GUJARAT')"));
+}
+
+QStringList sheetQueries(const WorkbookLayout &layout)
+{
+    QStringList queries;
+    for (const SheetLayout &s : layout.sheets)
+        queries << s.query;
+    return queries;
+}
+
+void Gstr1WorkbookBesideQueries(benchmark::State &state)
+{
+    gstBooks();
+    ReportPurpose = QStringLiteral("GSTReports");
+    FrmReport dialog(Conn, MainConn);
+    dialog.findChild<OptionButton *>(QStringLiteral("OptB2B"))->setValue(true);
+    const QDate from(2024, 4, 1), to(2025, 3, 31);
+    workbookBesideQueries(state, dialog, QStringLiteral("GSTR1.xlsx"),
+                          sheetQueries(Gstr1Workbook::layout(CompName, CompGstin, CompState, from, to,
+                                                             Gstr1Workbook::b2bQuery(from, to))));
+}
+BENCHMARK(Gstr1WorkbookBesideQueries)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void HsnSaleWorkbookBesideQuery(benchmark::State &state)
+{
+    gstBooks();
+    ReportPurpose = QStringLiteral("GSTReports");
+    FrmReport dialog(Conn, MainConn);
+    dialog.findChild<OptionButton *>(QStringLiteral("HSNSale"))->setValue(true);
+    workbookBesideQueries(state, dialog, QStringLiteral("HSN31-03-2025.xlsx"),
+                          {HsnSaleWorkbook::query(QDate(2024, 4, 1), QDate(2025, 3, 31))});
+}
+BENCHMARK(HsnSaleWorkbookBesideQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -79,4 +79,36 @@ void SetBasedFloorEveryLedgerOverTheYear(benchmark::State &state)
 }
 BENCHMARK(SetBasedFloorEveryLedgerOverTheYear)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The datewise trial balance's run (the second report dialog's mode) with every
+// ledger marked over the year, each iteration beside the floor: the work is the
+// run's data work, the floor SetBasedPosting's pass.
+void DateWiseTrialBalanceEveryLedgerBesideFloor(benchmark::State &state)
+{
+    Books &b = books();
+    GeneratedYear::mark(b.year, QStringLiteral("A"), QStringLiteral("1"));
+    LedgerPostingEngine engine(b.master, b.year);
+    PostingInputs in;
+    in.mode = PostingInputs::Mode::SecondReport;
+    in.masterDbName = b.masterName;
+    in.yearDb = QStringLiteral("D0012024tavrelon");
+    in.selectionMark = QStringLiteral("A");
+    in.fromDate = QDate(2024, 4, 1);
+    in.toDate = QDate(2025, 3, 31);
+    in.cashAuto = GeneratedYear::Cash;
+    in.jvAuto = GeneratedYear::Journal;
+    BenchDb::BesideFloor beside;
+    double rows = 0;
+    for (auto _ : state) {
+        beside.work([&] {
+            if (!engine.Ledger_Posting(in))
+                state.SkipWithError("the run failed");
+        });
+        rows = double(b.master.scalar(QStringLiteral("SELECT COUNT(*) FROM Ledger")).toLongLong());
+        beside.floor([&] { SetBasedPosting::pass(b.master, b.year, b.masterName, in.fromDate, in.toDate); });
+    }
+    state.counters["rows"] = rows;
+    beside.report(state);
+}
+BENCHMARK(DateWiseTrialBalanceEveryLedgerBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace

@@ -219,31 +219,11 @@ void SaleRegisterBesideQuery(benchmark::State &state)
 }
 BENCHMARK(SaleRegisterBesideQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The generated year's GST columns as the entry windows fill them: each line's rate
-// and taxable value, the bill's GST type and buyer kind, the items' HSN codes over
-// three units. Run once, before the GST reports.
-void giveGstColumns()
-{
-    static bool given = false;
-    if (given)
-        return;
-    given = true;
-    for (const char *lines : {"Inv_Sub", "Pur_Sub", "Db_Sub", "Cr_Sub"})
-        MainConn.execute(QStringLiteral("UPDATE %1 SET TaxPer = IF(TaxAuto = 3, 18, 12), TaxableAmt = Amount, "
-                                        "TaxPer4 = 0, TaxAmt5 = 0").arg(QLatin1String(lines)));
-    for (const char *bills : {"Inv_Mast", "Pur_Mast", "Db_Mast", "Cr_Mast"})
-        MainConn.execute(QStringLiteral("UPDATE %1 SET BillType = IF(TAXAMT3 <> 0, 2, 1)").arg(QLatin1String(bills)));
-    MainConn.execute(QStringLiteral("UPDATE Inv_Mast SET TranMode = Autotrno % 2"));
-    MainConn.execute(QStringLiteral("INSERT IGNORE INTO UnitMast (Autotrno, Code, Name) VALUES (1, 'KG', 'KGS'), "
-                                    "(2, 'LT', 'LTR'), (3, 'NO', 'NOS')"));
-    MainConn.execute(QStringLiteral("UPDATE ItemMaster SET HSNNo = CONCAT('HSN', Autotrno % 200), UnitAuto = 1 + Autotrno % 3"));
-}
-
 // View of a GST report of the year, beside its query.
 void gstReportBesideQuery(benchmark::State &state, const char *option, const QString &key)
 {
     books();
-    giveGstColumns();
+    BenchDb::giveGstColumns(MainConn);
     ReportPurpose = QStringLiteral("GSTReports");
     FrmReport dialog(Conn, MainConn);
     dialog.findChild<OptionButton *>(QString::fromLatin1(option))->setValue(true);

@@ -52,8 +52,16 @@ bool Excel_Export_Frame(Connection &year, const WorkbookLayout &layout, const Ex
             site.pointerBack();
     };
     Workbook book;
+    QString closing;
     try {
-        book = SheetWriter::build(SheetWriter::rowsOf(year), layout);
+        SheetWriter::RowSource rows = SheetWriter::rowsOf(year);
+        if (site.queryRuns)
+            rows = [rows, &site](const QString &sql, RowReceiver &into) {
+                site.queryRuns(sql);
+                rows(sql, into);
+            };
+        book = SheetWriter::build(rows, layout);
+        closing = SheetWriter::closingNote(rows, layout);
     } catch (const WorkbookError &e) {
         pointerBack();
         msgBox(e.description());
@@ -71,7 +79,7 @@ bool Excel_Export_Frame(Connection &year, const WorkbookLayout &layout, const Ex
         msgBox(e.description());
         return false;
     }
-    msgBox(QStringLiteral("File Created On Path :") + path, Msg::Information);
+    msgBox(QStringLiteral("File Created On Path :") + path + closing, Msg::Information);
     if (msgBox(QStringLiteral("Do You Want to Open File Here?"), Msg::YesNo + Msg::Information) != Msg::Yes)
         return true;
     if (!ExcelExport::openWithDesktop(path))

@@ -12,12 +12,15 @@ class Connection;
 struct ExportSite {
     QString programFolder;
     std::function<void()> pointerBack;
+    // Told each query before it runs (the report dialog keeps it in WorkSql).
+    std::function<void(const QString &sql)> queryRuns;
 };
 
 // Every workbook export, once: the workbook made from its layout on the year
 // connection, the operator asked where to save it, the file written, its path
 // told and, if the operator wishes, opened. A failure is told in its own words
-// and ends the export with nothing written. True when the file was written.
+// and ends the export with nothing written. The message that names the file also
+// lists the records of the layout's closing lists. True when the file was written.
 bool Excel_Export_Frame(Connection &year, const WorkbookLayout &layout, const ExportSite &site);
 
 namespace ExcelExport {

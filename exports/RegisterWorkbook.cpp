@@ -88,14 +88,10 @@ WorkbookLayout layout(int repSub, const QString &company, const QString &gstin, 
                       const QString &query)
 {
     const Variant *v = variant(repSub);
-    WorkbookLayout book;
-    book.company = company;
-    book.gstin = gstin;
-    book.from = from;
-    book.to = to;
     if (!v)
-        return book;
-    book.fileName = QString::fromLatin1(v->filePrefix) + to.toString(QStringLiteral("dd-MM-yyyy"));
+        return WorkbookLayout::forPeriod(company, gstin, from, to, QString());
+    WorkbookLayout book = WorkbookLayout::forPeriod(
+        company, gstin, from, to, QString::fromLatin1(v->filePrefix) + to.toString(QStringLiteral("dd-MM-yyyy")));
 
     SheetLayout s;
     s.name = QStringLiteral("B2B Register");
@@ -117,7 +113,7 @@ WorkbookLayout layout(int repSub, const QString &company, const QString &gstin, 
     };
     s.dataFontColumn = QStringLiteral("J");
     s.numberFormats = {{QStringLiteral("E"), QStringLiteral("K"), 5}};
-    s.totalColumns = {"E", "F", "G", "H", "I", "J", "K"};
+    s.totalColumns = {"e", "f", "g", "h", "i", "j", "k"};
     s.query = query;
     book.sheets.push_back(s);
     return book;

@@ -216,7 +216,7 @@ std::optional<int> writeBlocks(Worksheet &sheet, const RowSource &rows, const Sh
 
 QString sumFormula(const QString &column, int firstRow, int lastRow)
 {
-    const QString c = column.toLower();
+    const QString &c = column;
     return QStringLiteral("=SUM(") + c + QString::number(firstRow) + u':' + c + QString::number(lastRow) + u')';
 }
 
@@ -274,7 +274,7 @@ void write(Worksheet &sheet, const RowSource &rows, const WorkbookLayout &book, 
 
     // The total row and the closing formats, in this order: a later one overrides
     // an earlier one on the cells they share.
-    sheet.enter(total, 2, QStringLiteral("Grand Total : "));
+    sheet.enter(total, column(layout.totalLabelColumn), QStringLiteral("Grand Total : "));
     sheet.format(CellRange{4, 1, total, column(layout.dataFontColumn)}, font(std::nullopt, 9, std::nullopt));
     sheet.format(CellRange{total, 1, total, last}, font(true, 10, Blue));
     CellStyle amounts;
@@ -292,6 +292,25 @@ void write(Worksheet &sheet, const RowSource &rows, const WorkbookLayout &book, 
         else
             sheet.setFormula(total, col, sumFormula(c, first, total - 1), sheet.sumOf(CellRange{first, col, total - 1, col}));
     }
+}
+
+QString closingNote(const RowSource &rows, const WorkbookLayout &layout)
+{
+    QString note;
+    for (const ClosingList &l : layout.closingLists) {
+        Collected found;
+        rows(l.query, found);
+        if (found.rows.empty())
+            continue;
+        note += QStringLiteral("\n\n") + l.heading;
+        for (const std::vector<DbValue> &r : found.rows) {
+            QStringList fields;
+            for (const DbValue &v : r)
+                fields << v.toString().trimmed();
+            note += QStringLiteral("\n") + fields.join(QStringLiteral("  "));
+        }
+    }
+    return note;
 }
 
 Workbook build(const RowSource &rows, const WorkbookLayout &layout)

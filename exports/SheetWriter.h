@@ -26,6 +26,10 @@ Workbook build(const RowSource &rows, const WorkbookLayout &layout);
 // One sheet of it.
 void write(Worksheet &sheet, const RowSource &rows, const WorkbookLayout &book, const SheetLayout &layout);
 
+// The closing lists of a layout that have records, each under its heading, ready
+// to follow the message that names the file; empty when none has any.
+QString closingNote(const RowSource &rows, const WorkbookLayout &layout);
+
 // "=SUM(e5:e7)": a column's data rows as the total row sums them.
 QString sumFormula(const QString &column, int firstRow, int lastRow);
 

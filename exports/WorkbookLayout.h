@@ -74,7 +74,10 @@ struct SheetLayout {
     std::vector<ColumnLayout> columns;
     QString dataFontColumn; // size 9 from A4 to this column of the total row
     std::vector<FormatRange> numberFormats;  // "###0.00"
-    std::vector<QString> totalColumns;       // a SUM of the data rows in the total row
+    // A SUM of the data rows in the total row, its letters written as given here
+    // ("e" gives "=SUM(e5:e9)", "K" gives "=SUM(K5:K9)").
+    std::vector<QString> totalColumns;
+    QString totalLabelColumn = QStringLiteral("B");  // where "Grand Total : " stands
     HeaderStyle header;
     QString query;                           // the rows, or empty with blocks
     std::optional<BlockSource> blocks;
@@ -83,10 +86,26 @@ struct SheetLayout {
     int firstDataRow() const { return headerRow() + 1; }
 };
 
+// Documents the sheets leave out that the operator must still carry into the
+// return by hand: listed after the file is written, under the heading, one line
+// per record of the query (its fields in order).
+struct ClosingList {
+    QString heading;
+    QString query;
+};
+
 struct WorkbookLayout {
     QString company;  // A1 of every sheet
     QString gstin;    // after "GSTNO: " on the sheets that have the row
     QDate from, to;   // the period of the titles
     std::vector<SheetLayout> sheets;  // in the order they are written
     QString fileName; // proposed in the save dialog, without folder or extension
+    std::vector<ClosingList> closingLists;
+
+    // A workbook of the company's over a period, its sheets still to come.
+    static WorkbookLayout forPeriod(const QString &company, const QString &gstin, const QDate &from, const QDate &to,
+                                    const QString &fileName)
+    {
+        return {company, gstin, from, to, {}, fileName, {}};
+    }
 };

@@ -28,6 +28,21 @@ void putAmount(LedgerRow &row, bool debitColumn, const DbValue &amount)
         (debitColumn ? row.debit : row.credit) = DbValue(a);
 }
 
+// An other tax's amount as the trial balance shows it: a negative one of a purchase
+// or credit note as a credit of its size, any other in the side's own column as
+// stored (a negative sale freight stays a negative credit). Either way the row
+// moves the ledger's balance as the document's save does.
+void putOtherTaxAmount(LedgerRow &row, bool debitColumn, const DbValue &amount)
+{
+    if (amount.isNull())
+        return;
+    const Decimal a = amount.toDecimal();
+    if (debitColumn && a.isNegative())
+        row.credit = DbValue(-a);
+    else
+        (debitColumn ? row.debit : row.credit) = DbValue(a);
+}
+
 // The component's ledger column of FormMast and its amount column of the lines.
 QString formColumn(int component)
 {
@@ -60,6 +75,11 @@ BillPosting::BillPosting(Connection &year, const PostingInputs &inputs, Selected
 bool BillPosting::dayBook() const
 {
     return in_->mode == PostingInputs::Mode::DayBook;
+}
+
+bool BillPosting::ledgerReport() const
+{
+    return in_->mode == PostingInputs::Mode::LedgerReport;
 }
 
 bool BillPosting::inPeriod(const DbValue &date) const
@@ -98,7 +118,8 @@ void BillPosting::Ledger_Add(const Table &t)
             l.compAuto = DbValue(accounts_->RunCompNo);
             l.autotrno = d[Key];
             l.fdDate = d[BillDate];
-            l.trno = purchase && !dayBook() ? d[PartyBillNo] : d[BillNo];
+            // The ledger report shows the supplier's bill number, the others the voucher's own.
+            l.trno = purchase && ledgerReport() ? d[PartyBillNo] : d[BillNo];
             l.typetra = t.typeTra;
             l.cauto = QString(d[Key].toString() + code);
             return l;
@@ -123,7 +144,8 @@ void BillPosting::Ledger_Add(const Table &t)
                     l.agnsName = d[Name1];
                     l.namedAfter = account;
                     putAmount(l, !debitWord, DbValue(rNet));
-                    l.amount = DbValue(debitWord ? -rNet : rNet.abs());
+                    if (ledgerReport())
+                        l.amount = DbValue(debitWord ? -rNet : rNet.abs());
                     rows_->add(std::move(l));
                 } else {
                     accounts_->moveOpening(debitWord ? -net : net);
@@ -140,7 +162,8 @@ void BillPosting::Ledger_Add(const Table &t)
                     l.agnsName = d[Name];
                     l.namedAfter = party;
                     putAmount(l, debitWord, DbValue(x));
-                    l.amount = DbValue(debitWord ? -x : x.abs());
+                    if (ledgerReport())
+                        l.amount = DbValue(debitWord ? -x : x.abs());
                     rows_->add(std::move(l));
                 } else {
                     accounts_->moveOpening(debitWord ? x : -x);
@@ -220,7 +243,7 @@ void BillPosting::Post_Tax_Ledgers(const Table &t)
         // Read with the run's other reads and written through the row writer, in
         // the order read: a statement that wrote the rows from the documents
         // would read them as they are now and lock them.
-        const QString billNo = purchase && !dayBook() ? QStringLiteral("p.PartyBillNo") : QStringLiteral("p.BillNo");
+        const QString billNo = purchase && ledgerReport() ? QStringLiteral("p.PartyBillNo") : QStringLiteral("p.BillNo");
         const QString description =
             dayBook() ? QString(QStringLiteral("CONCAT(m1.AC_NAME, ") + SqlText::quote(QStringLiteral("\r\n Bill No :"))
                                 + QStringLiteral(", p.BillNo)"))
@@ -348,7 +371,10 @@ void BillPosting::Post_Other_Tax_Ledgers(const Table &t, const std::vector<DbVal
             }
             l.namedAfter = h[3].toInt();
         }
-        putAmount(l, debitColumn, a);
+        if (in_->mode == PostingInputs::Mode::SecondReport)
+            putOtherTaxAmount(l, debitColumn, a);
+        else
+            putAmount(l, debitColumn, a);
         rows_->add(std::move(l));
     }
 }

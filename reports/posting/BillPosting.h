@@ -68,6 +68,7 @@ private:
     TableTaxes &taxesOf(const QString &mainTable, const QString &subTable, const QString &linkFld, const QString &keyFld);
     void loadMasterNames();
     bool dayBook() const;
+    bool ledgerReport() const;
     bool inPeriod(const DbValue &date) const;
 
     Connection *year_;

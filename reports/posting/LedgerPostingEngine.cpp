@@ -77,7 +77,8 @@ void LedgerPostingEngine::run()
     readMarkedAccounts();
     if (dayBook)
         postDayBook();
-    else if (in_.reportPurpose == QLatin1String("Bank ReconU") || in_.reportPurpose == QLatin1String("Bank ReconC")) {
+    else if (in_.mode == PostingInputs::Mode::LedgerReport
+             && (in_.reportPurpose == QLatin1String("Bank ReconU") || in_.reportPurpose == QLatin1String("Bank ReconC"))) {
         if (in_.bankReconciliation)
             in_.bankReconciliation(*this);
     } else {

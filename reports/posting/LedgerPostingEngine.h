@@ -17,8 +17,8 @@ class LedgerRowWriter;
 // the master database and fills them again for the accounts that carry this
 // workstation's mark and for the period, from the year's vouchers.
 //
-// Each report dialog owns one, in its mode (the ledger report's copy or the day
-// book's), and its state lives as long as the dialog. The work tables are shared by
+// Each report dialog owns one, in its mode (the ledger report's, the day book's or
+// the second report dialog's), and its state lives as long as the dialog. The work tables are shared by
 // every workstation: the dialog holds their WorkTableLock from before the run until
 // the report has read the rows; a run whose caller holds none takes it itself for
 // its own length.

@@ -11,10 +11,13 @@ struct YearContext;
 // pickers and the workstation's context when View is pressed; the engine reads no
 // shared variable in the middle of its work.
 struct PostingInputs {
-    // The two copies of the engine: the ledger report dialog's (ledgers, cash and
-    // bank books, interest, reconciliation) and the trading report dialog's day book,
-    // which posts every line onto the cash ledger.
-    enum class Mode { LedgerReport, DayBook };
+    // The engine's three modes: the ledger report dialog's (ledgers, cash and bank
+    // books, interest, reconciliation); the trading report dialog's day book, which
+    // posts every line onto the cash ledger; and the second report dialog's run of
+    // the datewise trial balance and the negative cash and bank register, whose rows
+    // differ from the ledger report's only in what they show (the bill's own number,
+    // no signed amount on a bill, the voucher's contra account in its description).
+    enum class Mode { LedgerReport, DayBook, SecondReport };
 
     Mode mode = Mode::LedgerReport;
     QString masterDbName;   // the master database, where Ledger and TempMast live

@@ -71,6 +71,10 @@ void SingleLineVoucherPosting::TranEntryPosting()
 
 void SingleLineVoucherPosting::postVoucher(const Kind &kind, const std::vector<DbValue> &row)
 {
+    if (in_->mode == PostingInputs::Mode::SecondReport) {
+        postSecondReport(kind, row);
+        return;
+    }
     const bool debitWord = kind.drCrAmtFld == QLatin1String("DEBIT");  // letter case counts
     const Decimal a = row[Amount].toDecimal();
     const Decimal r = a.rounded(2, RoundingFor::Posting);
@@ -122,6 +126,46 @@ void SingleLineVoucherPosting::postVoucher(const Kind &kind, const std::vector<D
             accounts_->moveOpening(debitWord ? r.abs() : -r.abs());
         }
     }
+}
+
+void SingleLineVoucherPosting::postSecondReport(const Kind &kind, const std::vector<DbValue> &row)
+{
+    // The account's movement, debit positive: a receipt debits the cash, bank or
+    // journal account. A negative amount moves both halves the other way, as its
+    // save posts it, and shows its size in the other column.
+    const bool debitWord = kind.drCrAmtFld == QLatin1String("DEBIT");  // letter case counts
+    const Decimal a = row[Amount].toDecimal();
+    const Decimal r = a.rounded(2, RoundingFor::Posting);
+    const Decimal accountMove = debitWord ? r : -r;
+    const bool inPeriod = row[TrDate].toDate() >= in_->fromDate;
+    auto post = [&](const DbValue &party, const DbValue &against, int code, int name, const QString &closing,
+                    const Decimal &move, const Decimal &opening) {
+        if (!accounts_->Add_In_Ledger(party.toInt()))
+            return;
+        if (!inPeriod) {
+            accounts_->moveOpening(opening);
+            return;
+        }
+        LedgerRow l;
+        l.compAuto = DbValue(accounts_->RunCompNo);
+        l.autotrno = row[Autotrno];
+        l.party = party;
+        l.fdDate = row[TrDate];
+        l.trno = row[TrNo];
+        l.typetra = kind.typeTra;
+        l.fdDesc = QString(row[name].toString() + QStringLiteral("   ") + row[Narration].toString() + closing);
+        l.agnsAc = against;
+        l.agnsCode = row[code];
+        l.agnsName = row[name];
+        l.namedAfter = against.toInt();
+        (move.isNegative() ? l.credit : l.debit) = DbValue(move.abs());
+        l.amount = DbValue(move);
+        l.cauto = QString(row[Autotrno].toString() + accounts_->RunCompCode.trimmed());
+        rows_->add(std::move(l));
+    };
+    // The party's half names the account and closes its text with "]".
+    post(row[PartyAuto], row[LedgerAuto], Code1, Name1, QStringLiteral("]"), -accountMove, debitWord ? -a : a);
+    post(row[LedgerAuto], row[PartyAuto], Code, Name, QString(), accountMove, accountMove);
 }
 
 void SingleLineVoucherPosting::postDayBook(VoucherPosting &vouchers)

@@ -39,6 +39,8 @@ public:
 
 private:
     std::vector<std::vector<DbValue>> read() const;
+    // One voucher row as the second report dialog's run posts it.
+    void postSecondReport(const Kind &kind, const std::vector<DbValue> &row);
 
     Connection *year_;
     const PostingInputs *in_;

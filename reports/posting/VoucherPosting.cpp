@@ -169,6 +169,12 @@ void VoucherPosting::TranDtl_Add()
     const ResultData r = year_->fetch(voucherQuery());
     if (r.rows.empty())
         return;
+    if (secondReport()) {
+        // Its rows name the contra account in their text alone: no bill lists, no journal lines.
+        for (const auto &row : r.rows)
+            postLine(lineFrom(row));
+        return;
+    }
     loadBillAdjustments();
     QStringList journals;
     for (const auto &row : r.rows)
@@ -201,9 +207,11 @@ void VoucherPosting::postLine(const Line &line)
             row.party = DbValue(header);
             row.fdDesc = QString(bracketed(line.code3) + line.name3.toString() + (headerDebited ? Blanks4 : Blanks3)
                                  + line.trDes.toString());
-            row.agnsAc = line.code;
-            row.agnsCode = line.code3;
-            row.agnsName = line.name3;
+            if (!secondReport()) {
+                row.agnsAc = line.code;
+                row.agnsCode = line.code3;
+                row.agnsName = line.name3;
+            }
             row.namedAfter = line.code.toInt();
             if (headerDebited) {
                 if (debitSide) {
@@ -236,6 +244,10 @@ void VoucherPosting::postLine(const Line &line)
     const bool credited = line.crdb == QLatin1String("C");
     if (!inPeriod(line.trDate)) {
         accounts_->moveOpening(credited ? -a : a);
+        return;
+    }
+    if (secondReport()) {
+        postSecondReportLine(line, credited);
         return;
     }
     AgnBillText = Find_AgnBill(line.mauto.toString());
@@ -310,6 +322,32 @@ void VoucherPosting::postLine(const Line &line)
         row.debit = DbValue(a);
         row.amount = DbValue(a);
     }
+    rows_->add(std::move(row));
+}
+
+bool VoucherPosting::secondReport() const
+{
+    return in_->mode == PostingInputs::Mode::SecondReport;
+}
+
+void VoucherPosting::postSecondReportLine(const Line &line, bool credited)
+{
+    // The header account in brackets, then the narration: a journal's line shows
+    // the journal account's code alone.
+    const QString des = line.trDes.toString();
+    QString desc = des;
+    if (!line.dbAcc.isNull())
+        desc = line.typetra.toString() == QLatin1String("MJ")
+                   ? QString(bracketed(line.code2) + des)
+                   : QString(bracketed(line.code2) + line.name2.toString() + Blanks3 + des);
+    else if (!line.crAcc.isNull())
+        desc = bracketed(line.code1) + line.name1.toString() + Blanks3 + des;
+    LedgerRow row = baseRow(line);
+    row.party = line.code;
+    row.fdDesc = desc;
+    row.namedAfter = !line.dbAcc.isNull() ? line.dbAcc.toInt() : line.crAcc.toInt();
+    (credited ? row.credit : row.debit) = DbValue(line.a);
+    row.amount = DbValue(credited ? -line.a : line.a);
     rows_->add(std::move(row));
 }
 

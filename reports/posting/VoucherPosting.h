@@ -67,6 +67,9 @@ public:
 
 private:
     QString voucherQuery() const;
+    bool secondReport() const;
+    // The line account's row of a line in the period, as the second report dialog's run writes it.
+    void postSecondReportLine(const Line &line, bool credited);
     bool inPeriod(const DbValue &date) const;
     LedgerRow baseRow(const Line &line) const;
 

@@ -32,7 +32,11 @@
 #include "platform/report/ReportRegistry.h"
 #include "reports/ProgramReports.h"
 #include "reports/RepForm.h"
+#include "reports/ReportBinding.h"
+#include "reports/posting/LedgerPostingEngine.h"
 #include "reports/tradingreport/FrmReportRules.h"
+
+#include <QButtonGroup>
 
 #include <exception>
 
@@ -83,6 +87,75 @@ FrmReport1::FrmReport1(Connection &master, Connection &year, long entryId, QWidg
 }
 
 FrmReport1::~FrmReport1() = default;
+
+bool FrmReport1::viewLedgerRun()
+{
+    const bool trial = ReportPurpose == QLatin1String("DateWiseTrialBal");
+    const QDate from = DTPicker3->value();
+    const QDate to = DTPicker4->value();
+    // The figure goes into the register's query: a number or nothing.
+    std::optional<QString> figure;
+    if (!trial) {
+        figure = belowFigure(txt(5)->text());
+        if (!figure)
+            return refuse(belowFigureRefused(), txt(5), Msg::Information);
+    }
+    const QString mark = SelectionMark;
+    if (mark.isEmpty())
+        return refuse(LookupKinds::noMarkMessage(), nullptr, Msg::Critical);
+
+    year_.execute(FrmReportRules::removeMarkStatement(QStringLiteral("Master"), mark));
+    if (!trial) {
+        if (OptBank->value() || OptCash->value())
+            markNegativeRegisterLedgers(year_, mark, OptBank->value());
+    } else if (OptCatSel->value()) {
+        // The groups the operator ticks; a cancel ends View with nothing marked.
+        if (!openLookup(FrmReportRules::multiSelect(QStringLiteral("CATEGORY")), this)) {
+            busy_.reset();
+            return false;
+        }
+        markTrialBalanceLedgers(year_, MasterDbName, mark, false);
+    } else {
+        FrmReportRules::markEveryRow(master_, QStringLiteral("Category"), mark);
+        markTrialBalanceLedgers(year_, MasterDbName, mark, true);
+    }
+
+    // The work tables stay this workstation's from the run until the report has read them.
+    WorkTableLock lock(master_, MasterDbName,
+                       {QStringLiteral("Ledger"), QStringLiteral("TempMast"), QStringLiteral("templedger")});
+    if (!lock.held()) {
+        busy_.reset();
+        return false;
+    }
+    PostingInputs in = PostingInputs::fromContext(PostingInputs::Mode::SecondReport, YearContext::current());
+    in.fromDate = from;
+    in.toDate = to;
+    if (!engine_)
+        engine_ = std::make_unique<LedgerPostingEngine>(master_, year_);
+    if (!engine_->Ledger_Posting(in)) {
+        busy_.reset();
+        return false;  // the operator was told; the work tables are empty
+    }
+
+    ReportRegistry &registry = ProgramReports::registry();
+    QString key;
+    std::vector<ReportField> fields;
+    if (trial) {
+        key = QStringLiteral("DateWiseTrialBal");
+        fields = trialBalanceFields(from, to);
+        fillTempLedger(master_);
+    } else {
+        key = QStringLiteral("LedgerNeg");
+        fields = negativeRegisterFields(from, to, OptAllEntry->value(), *figure);
+        if (OptBank->value() || OptCash->value())
+            registry.designer(key).setText(QStringLiteral("Heading"), negativeRegisterHeading(OptBank->value()));
+    }
+    for (const ReportField &f : fields)
+        ReportBinding::setFormula(registry.designer(key), f.number, f.text);
+    showKey(key, &lock);
+    lock.release();
+    return true;
+}
 
 void FrmReport1::build()
 {
@@ -165,6 +238,13 @@ void FrmReport1::build()
     label(FrameNegLed, "lblEntryType", "Entry Type", 150, 550);
     OptAllEntry = option(FrameNegLed, "OptAllEntry", "All Entry", 1300, 550, true);
     OptOnlyNeg = option(FrameNegLed, "OptOnlyNeg", "Only Negative Entry", 2900, 550, false, 2500);
+    // Options of a group count the options of a group inside it as theirs: each
+    // pair is its own set, so that choosing one entry kind clears the other.
+    for (const auto &pair : {std::pair{OptBank, OptCash}, std::pair{OptAllEntry, OptOnlyNeg}}) {
+        auto *set = new QButtonGroup(FrameNegLed);
+        set->addButton(pair.first);
+        set->addButton(pair.second);
+    }
     label(FrameNegLed, "lblBalance", "Balance", 150, 1000);
     box(FrameNegLed, 5, 1300, 950);
 
@@ -341,6 +421,8 @@ bool FrmReport1::CmdView_Click()
             shown = viewPartywiseLedger();
         else if (FormRegister::isRegister(ReportPurpose))
             shown = viewFormRegister();
+        else if (ReportPurpose == QLatin1String("DateWiseTrialBal") || ReportPurpose == QLatin1String("LedgerNeg"))
+            shown = viewLedgerRun();
         else
             shown = viewMerge();
         busy_.reset();

@@ -15,6 +15,7 @@ class DatePicker;
 class Frame;
 class Hourglass;
 class Label;
+class LedgerPostingEngine;
 class OptionButton;
 class TextBox;
 class WorkTableLock;
@@ -23,7 +24,9 @@ class WorkTableLock;
 // ReportPurpose under its title band; View prepares the mode's report and shows
 // it (the groupwise balance sheet, the party-wise ledger statement, the four
 // statutory form registers) or merges one ledger or item into another. The dialog
-// stays open for the next View. The other modes' reports come in a later version;
+// stays open for the next View; the datewise trial balance and the negative cash and
+// bank register run the ledger posting engine in its second report mode. The
+// other modes' reports come in a later version;
 // their View says so.
 class FrmReport1 : public Form, public ReportOpener {
     Q_OBJECT
@@ -47,6 +50,9 @@ public:
     bool viewGroupwiseBal();
     bool viewPartywiseLedger();
     bool viewFormRegister();
+    // The datewise trial balance and the negative cash and bank register: the
+    // ledgers marked, the posting engine run over the period, the report shown.
+    bool viewLedgerRun();
     bool viewMerge();
     // Exit: ReportPurpose emptied, the dialog closed. Esc closes and keeps it.
     void BtnExit_Click();
@@ -82,4 +88,5 @@ private:
     long entryId_;
     std::array<TextBox *, 10> txt_{};
     std::unique_ptr<Hourglass> busy_;
+    std::unique_ptr<LedgerPostingEngine> engine_;
 };

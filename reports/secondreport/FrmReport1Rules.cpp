@@ -1,6 +1,14 @@
 #include "FrmReport1Rules.h"
 
+#include "common/Globals.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
+#include "reports/FormulaTexts.h"
+#include "reports/posting/SelectedAccounts.h"
 #include "reports/secondreport/FormRegister.h"
+#include "reports/tradingreport/FrmReportRules.h"
+
+#include <QRegularExpression>
 
 namespace FrmReport1Rules {
 
@@ -67,6 +75,7 @@ std::optional<ModeLayout> layoutOf(const QString &p, int repSub)
 bool viewBuilt(const QString &p)
 {
     return p == QLatin1String("GroupwiseBal") || p == QLatin1String("PartywiseLedger") || FormRegister::isRegister(p)
+           || p == QLatin1String("DateWiseTrialBal") || p == QLatin1String("LedgerNeg")
            || p == QLatin1String("Merge Code") || p == QLatin1String("Merge ItemData");
 }
 
@@ -118,6 +127,66 @@ std::optional<LookupRequest> codeLookup(int index, const QString &reportPurpose,
     default:
         return std::nullopt;
     }
+}
+
+void markTrialBalanceLedgers(Connection &year, const QString &masterDbName, const QString &mark, bool everyGroup)
+{
+    const QString ledgers =
+        everyGroup ? QStringLiteral("CT_CODE > 0")
+                   : QString(QStringLiteral("CT_CODE IN (SELECT AutoTrNo FROM ") + SqlText::identifier(masterDbName)
+                             + QStringLiteral(".Category WHERE ")
+                             + SelectedAccounts::markCondition(QStringLiteral("branchstr"), mark) + u')');
+    FrmReportRules::markEveryRow(year, QStringLiteral("Master"), mark, ledgers);
+}
+
+void markNegativeRegisterLedgers(Connection &year, const QString &mark, bool bank)
+{
+    FrmReportRules::markEveryRow(year, QStringLiteral("Master"), mark,
+                                 bank ? QStringLiteral("FLGTYPE = 'B'") : QStringLiteral("FLGTYPE = 'C'"));
+}
+
+void fillTempLedger(Connection &master)
+{
+    master.execute(QStringLiteral("DELETE FROM templedger"));
+    master.execute(QStringLiteral("INSERT INTO templedger (party, credit, debit) SELECT party, SUM(credit), SUM(debit) "
+                                  "FROM Ledger GROUP BY party"));
+}
+
+std::vector<ReportField> trialBalanceFields(const QDate &from, const QDate &to)
+{
+    return {{6, FormulaTexts::date(from)}, {7, FormulaTexts::date(to)}};
+}
+
+std::vector<ReportField> negativeRegisterFields(const QDate &from, const QDate &to, bool everyEntry,
+                                                 const QString &belowFigure)
+{
+    const QString format = QStringLiteral("dd/MM/yyyy");
+    return {{1, FormulaTexts::quoted(CompName)},
+            {2, FormulaTexts::quoted(CompAddress1)},
+            {3, FormulaTexts::quoted(CompPhone)},
+            {4, FormulaTexts::quoted(QStringLiteral("From Date : ") + from.toString(format) + QStringLiteral("  To Date : ")
+                                     + to.toString(format))},
+            {18, everyEntry ? QStringLiteral("2") : QStringLiteral("1")},
+            {19, belowFigure}};
+}
+
+QString negativeRegisterHeading(bool bank)
+{
+    return bank ? QStringLiteral("Negative Bank Register") : QStringLiteral("Negative Cash Register");
+}
+
+std::optional<QString> belowFigure(const QString &typed)
+{
+    static const QRegularExpression number(QStringLiteral("^-?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    const QString t = typed.trimmed();
+    if (!number.match(t).hasMatch())
+        return std::nullopt;
+    return t;
+}
+
+QString belowFigureRefused()
+{
+    return QStringLiteral("The Balance must be a number (for instance 0 or -5000).");
 }
 
 long idOf(const QString &labelText)

@@ -2,9 +2,13 @@
 
 #include "lookup/LookupHandover.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
+
+class Connection;
 
 // The rules of the second report dialog that need no screen: the frame, title,
 // buttons, preset values and focus order of each mode word, which modes View
@@ -46,5 +50,39 @@ std::optional<LookupRequest> codeLookup(int index, const QString &reportPurpose,
 
 // An id label's text read as a number: 0 when it holds none.
 long idOf(const QString &labelText);
+
+// ---- The datewise trial balance and the negative cash and bank register --------
+//
+// Both mark this workstation's ledgers, run the ledger posting engine over the
+// period and show a report of its work tables. The ledgers' marks are cleared
+// first (FrmReportRules::removeMarkStatement), the groups' by the lookup or "All".
+
+// The ledgers of the trial balance marked on the year: with every group, each
+// ledger in a group (CT_CODE above 0); otherwise, in one statement, the ledgers of
+// the groups this workstation marked in Category of the master database.
+void markTrialBalanceLedgers(Connection &year, const QString &masterDbName, const QString &mark, bool everyGroup);
+// The bank ledgers (FLGTYPE 'B') or the cash ledgers ('C') marked.
+void markNegativeRegisterLedgers(Connection &year, const QString &mark, bool bank);
+// templedger emptied and filled from Ledger: one row per ledger with its period's
+// credit and debit totals.
+void fillTempLedger(Connection &master);
+
+// A formula field View sets on the report's designer.
+struct ReportField {
+    int number;
+    QString text;
+};
+// The trial balance's period: fields 6 and 7, "Date(2023,4,1)".
+std::vector<ReportField> trialBalanceFields(const QDate &from, const QDate &to);
+// The negative register's company lines, period, entry kind ("2" every entry, "1"
+// only those below the figure) and the figure.
+std::vector<ReportField> negativeRegisterFields(const QDate &from, const QDate &to, bool everyEntry,
+                                                 const QString &belowFigure);
+QString negativeRegisterHeading(bool bank);
+// The Balance box as the register's figure: a plain number ("-500", "0.5"),
+// written back as read; nothing for any other text, which the report would take
+// as part of its query.
+std::optional<QString> belowFigure(const QString &typed);
+QString belowFigureRefused();
 
 }  // namespace FrmReport1Rules

@@ -9,6 +9,8 @@
 #include "common/WorkTableLock.h"
 #include "common/YearContext.h"
 #include "exports/ExcelExportFrame.h"
+#include "exports/Gstr1Workbook.h"
+#include "exports/HsnSaleWorkbook.h"
 #include "exports/RegisterWorkbook.h"
 #include "lookup/Hourglass.h"
 #include "lookup/LookupHandover.h"
@@ -542,11 +544,17 @@ bool FrmReport::cmdEXCEL_Click()
             for (OptionButton *o : {OptB2B, OptGSTR2, Opt4AB, Opt4Summ, HSNSale})
                 if (!chosen && o->value())
                     chosen = o;
-            busy_.reset();
-            if (!chosen)
-                msgBox(QStringLiteral("Only GST B2B Report Generate....."));
-            else
-                workbookNotBuilt(chosen->text());
+            if (chosen == OptB2B) {
+                written = Export_Gstr1_To_Excel();
+            } else if (chosen == HSNSale) {
+                written = Export_Hsn_Sale_To_Excel();
+            } else {
+                busy_.reset();
+                if (!chosen)
+                    msgBox(QStringLiteral("Only GST B2B Report Generate....."));
+                else
+                    workbookNotBuilt(chosen->text());
+            }
         } else if (ReportPurpose == QLatin1String("PurchaseRegister")) {
             written = exportRegister();
         } else if (ReportPurpose == QLatin1String("Sale201ARegister")
@@ -595,7 +603,31 @@ bool FrmReport::exportRegister()
     const QDate to = DTPicker2->value();
     WorkSql = RegisterWorkbook::query(RepSub, SelectionMark, from, to);
     const WorkbookLayout layout = RegisterWorkbook::layout(RepSub, CompName, CompGstin, from, to, WorkSql);
-    return Excel_Export_Frame(year_, layout, {QCoreApplication::applicationDirPath(), [this] { busy_.reset(); }});
+    return Excel_Export_Frame(year_, layout, exportSite());
+}
+
+ExportSite FrmReport::exportSite()
+{
+    // Each sheet's query stands in WorkSql while it runs, the last one after.
+    return {QCoreApplication::applicationDirPath(), [this] { busy_.reset(); },
+            [](const QString &sql) { WorkSql = sql; }};
+}
+
+bool FrmReport::Export_Gstr1_To_Excel()
+{
+    const QDate from = DTPicker51->value();
+    const QDate to = DTPicker52->value();
+    WorkSql = Gstr1Workbook::b2bQuery(from, to);
+    return Excel_Export_Frame(year_, Gstr1Workbook::layout(CompName, CompGstin, CompState, from, to, WorkSql),
+                              exportSite());
+}
+
+bool FrmReport::Export_Hsn_Sale_To_Excel()
+{
+    const QDate from = DTPicker51->value();
+    const QDate to = DTPicker52->value();
+    WorkSql = HsnSaleWorkbook::query(from, to);
+    return Excel_Export_Frame(year_, HsnSaleWorkbook::layout(CompName, CompGstin, from, to, WorkSql), exportSite());
 }
 
 QString FrmReport::controlText(const QString &name) const

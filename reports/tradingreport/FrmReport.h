@@ -17,6 +17,7 @@ class Label;
 class LedgerPostingEngine;
 class OptionButton;
 class WorkTableLock;
+struct ExportSite;
 
 // The trading report dialog: the frame of controls of the report key in
 // ReportPurpose (and RepSub), its period preset to the open year; View prepares
@@ -90,6 +91,10 @@ private:
     bool viewPurSale();
     bool viewGst();
     bool exportRegister();
+    // The GSTR-1 workbook and the HSN sale workbook of the GST frame's period.
+    bool Export_Gstr1_To_Excel();
+    bool Export_Hsn_Sale_To_Excel();
+    ExportSite exportSite();
     // A workbook of a later version: the operator is told so.
     void workbookNotBuilt(const QString &caption);
     // Asks for the rows of a multi-select kind: false when the operator cancelled.

@@ -107,21 +107,22 @@ QString appendMarkStatement(const QString &table, const QString &mark)
            + QStringLiteral("') ,'") + m + QStringLiteral("')");
 }
 
-QString markEveryRowStatement(const QString &table, const QString &mark)
+QString markEveryRowStatement(const QString &table, const QString &mark, const QString &only)
 {
     // REPLACE takes the mark out as the removal does (letter case counting); the
     // comparison is of bytes, so a row whose mark differs in case or trails blanks
     // is written too.
     const QString m = SqlText::quote(mark);
     const QString marked = QStringLiteral("CONCAT(REPLACE(IFNULL(branchstr,''),") + m + QStringLiteral(",''),") + m + u')';
-    return QStringLiteral("update ") + table + QStringLiteral(" set branchstr = ") + marked
-           + QStringLiteral(" where branchstr is null or CAST(branchstr AS BINARY) <> CAST(") + marked
-           + QStringLiteral(" AS BINARY)");
+    const QString unmarked =
+        QStringLiteral("branchstr is null or CAST(branchstr AS BINARY) <> CAST(") + marked + QStringLiteral(" AS BINARY)");
+    return QStringLiteral("update ") + table + QStringLiteral(" set branchstr = ") + marked + QStringLiteral(" where ")
+           + (only.isEmpty() ? unmarked : QString(u'(' + only + QStringLiteral(") and (") + unmarked + u')'));
 }
 
-void markEveryRow(Connection &connection, const QString &table, const QString &mark)
+void markEveryRow(Connection &connection, const QString &table, const QString &mark, const QString &only)
 {
-    connection.execute(markEveryRowStatement(table, mark));
+    connection.execute(markEveryRowStatement(table, mark, only));
 }
 
 LookupRequest multiSelect(const QString &kind, const QString &query)

@@ -64,10 +64,11 @@ QString appendMarkStatement(const QString &table, const QString &mark);
 // What the two statements leave, in one statement that writes only the rows not
 // already so (the mark once, at the end): a second run over 50,000 ledgers reads
 // them and writes none.
-QString markEveryRowStatement(const QString &table, const QString &mark);
+// `only`: a condition on the table's rows, when not every row is to be marked.
+QString markEveryRowStatement(const QString &table, const QString &mark, const QString &only = QString());
 // Every row marked by that statement: another workstation's report never reads the
 // table with this workstation's marks half taken out. Throws DbError.
-void markEveryRow(Connection &connection, const QString &table, const QString &mark);
+void markEveryRow(Connection &connection, const QString &table, const QString &mark, const QString &only = QString());
 
 // The multi-select lookup of a kind ("PartyHelp", "ItemHelp", "VatHelp",
 // "ItemMaster") on the open year; the query for the kinds that take the caller's.

@@ -24,7 +24,7 @@ WorkbookLayout oneSheet(const QString &query)
                  {QStringLiteral("Net Amount"), 12, ColumnKind::Number, QStringLiteral("NetAmount")}};
     s.dataFontColumn = QStringLiteral("B");
     s.numberFormats = {{QStringLiteral("B"), QStringLiteral("B"), 5}};
-    s.totalColumns = {"B"};
+    s.totalColumns = {"b"};
     s.query = query;
     WorkbookLayout b = bookOf(s, QDate(2024, 4, 1), QDate(2025, 3, 31));
     b.fileName = QStringLiteral("Sale 31/03/2025: \"draft\"");

@@ -55,6 +55,17 @@ protected:
         WorkstationTest::TearDown();
     }
 
+    // The operator's answers to one export: the file named (in the test's folder),
+    // OK to the path, No to opening it. Answers the file's path.
+    QString answerSaveAs(const QString &name)
+    {
+        const QString path = dir.filePath(name);
+        messages->queueFile(path);
+        messages->queueAnswer(Msg::Ok);
+        messages->queueAnswer(Msg::No);
+        return path;
+    }
+
     QTemporaryDir dir;
     std::shared_ptr<RecordingMessages> dialogs;
     std::function<bool(const QString &)> savedOpener;

@@ -33,7 +33,7 @@ SheetLayout elevenColumns()
         s.columns.push_back({QString::fromLatin1(c), 10, ColumnKind::Number, QStringLiteral("Amt") + QLatin1String(c)});
     s.dataFontColumn = QStringLiteral("J");
     s.numberFormats = {{QStringLiteral("E"), QStringLiteral("K"), 5}};
-    s.totalColumns = {"E", "K"};
+    s.totalColumns = {"e", "k"};
     s.query = Rows;
     return s;
 }
@@ -300,7 +300,7 @@ TEST_F(WorkbookLayerTest, HeaderInRowThreeAndBlocks)
                  {QStringLiteral("Value Of Goods"), 12, ColumnKind::Number, QStringLiteral("Amount")}};
     s.dataFontColumn = QStringLiteral("D");
     s.numberFormats = {{QStringLiteral("D"), QStringLiteral("D"), 4}};
-    s.totalColumns = {"D"};
+    s.totalColumns = {"d"};
     s.blocks = BlockSource{QStringLiteral("forms"), QStringLiteral("Name"), QStringLiteral("Autotrno"),
                            QStringLiteral("bills of "), QString()};
     MemoryRows rows;

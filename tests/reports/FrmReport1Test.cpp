@@ -15,10 +15,13 @@
 #include "platform/controls/TextBox.h"
 #include "platform/db/Connection.h"
 #include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportDocument.h"
 #include "platform/report/ReportRegistry.h"
 #include "reports/ProgramReports.h"
 #include "reports/ReportKeys.h"
+#include "common/WorkTableLock.h"
 #include "reports/secondreport/FrmReport1.h"
+#include "reports/secondreport/FrmReport1Rules.h"
 #include "tests/reports/OperatorPicks.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/WidgetDriver.h"
@@ -51,6 +54,15 @@ protected:
         };
         setLookupOpener([this](const LookupRequest &r, QWidget *) {
             requests.push_back(r);
+            if (r.kind == QLatin1String("CATEGORY")) {
+                // The groups live in the master database.
+                Conn.execute(LookupKinds::clearMarksStatement(r.kind, SelectionMark));
+                FormMode = cancelLookup ? QStringLiteral("Cancel") : QString();
+                if (!cancelLookup)
+                    for (const QString &id : pick)
+                        Conn.execute(LookupKinds::markRowStatement(r.kind, SelectionMark, DbValue(id.toLongLong())));
+                return;
+            }
             if (LookupKinds::isMultiSelect(r.kind)) {
                 MainConn.execute(LookupKinds::clearMarksStatement(r.kind, SelectionMark));
                 answerMultiSelect(r, pick, cancelLookup);
@@ -212,9 +224,9 @@ TEST_F(FrmReport1Test, ExitClearsTheModeEscKeepsItAndTheModesOfLaterVersionsSayS
         EXPECT_EQ(ReportPurpose, QStringLiteral("GroupwiseBal"));
     }
     {
-        const auto w = open("DateWiseTrialBal");
+        const auto w = open("PurAuditReg");
         click(w->CmdView);
-        EXPECT_EQ(messages->prompts(), QStringList{"\"Datewise Trial Balance\" is not in this version of Velmor."});
+        EXPECT_EQ(messages->prompts(), QStringList{"\"Purchase Audit Register (Detail)\" is not in this version of Velmor."});
         EXPECT_TRUE(keys.isEmpty());
         EXPECT_TRUE(w->isVisible());
         click(w->BtnExit);
@@ -411,4 +423,131 @@ TEST_F(FrmReport1Test, MergeThroughTheWindow)
     click(items->CmdView);
     EXPECT_EQ(messages->prompts(), QStringList{"Item Code Merging Successfuly...."});
     EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select count(*) from ItemMaster")), QStringList{"2"});
+}
+
+// ---- The datewise trial balance and the negative cash and bank register ---------------------
+
+class FrmReport1LedgerRunTest : public FrmReport1Test {
+protected:
+    void SetUp() override
+    {
+        FrmReport1Test::SetUp();
+        WorkTableLock::setWaitSeconds(20);
+        bindReports = true;
+        Conn.execute(QStringLiteral("delete from Category"));
+        Conn.execute(QStringLiteral("insert into Category (AutoTrNo, Ct_Code, Ct_Name) values (1, 'CIH', 'CASH IN HAND'), "
+                                    "(2, 'BANK', 'BANK ACCOUNTS'), (3, 'SD', 'SUNDRY DEBTORS')"));
+        MainConn.execute(QStringLiteral("update Master set CT_CODE = 3, OP_BAL = 0"));
+        MainConn.execute(QStringLiteral("update Master set CT_CODE = 0 where AutoTrNo = 31"));
+        MainConn.execute(QStringLiteral("insert into Master (AutoTrNo, AC_CODE, AC_NAME, CT_CODE, FLGTYPE, OP_BAL) values "
+                                        "(40, 'CASH', 'CASH ACCOUNT', 1, 'C', 100), (41, 'SBI', 'State Bank', 2, 'B', 0)"));
+        for (const char *t : {"TranEntry", "mast_trm", "Pur_Mast", "Db_Mast", "Cr_Mast", "PurMast"})
+            MainConn.execute(QStringLiteral("delete from ") + QString::fromLatin1(t));
+        // A receipt into the cash and a payment out of the bank, in April.
+        MainConn.execute(QStringLiteral("insert into TranEntry (Autotrno, EntryType, TrNo, TrDate, LedgerAuto, PartyAuto, Amount) "
+                                        "values (1, 'CR', 1, '2024-04-10', 40, 12, 250), (2, 'BP', 2, '2024-04-11', 41, 30, 400)"));
+    }
+    ReportDesigner &designer(const char *key) { return ProgramReports::registry().designer(QString::fromLatin1(key)); }
+    QString formula(const char *key, int number) { return designer(key).formulaField(number).text(); }
+    QStringList column(Connection &c, const QString &sql)
+    {
+        QStringList out;
+        for (const auto &row : c.fetch(sql).rows)
+            out << row[0].toString();
+        return out;
+    }
+    QStringList marked() { return column(MainConn, QStringLiteral("select AutoTrNo from Master where branchstr like '%A%' order by AutoTrNo")); }
+};
+
+TEST_F(FrmReport1LedgerRunTest, TheTrialBalanceOfEveryGroupLeavesOutTheLedgersWithoutOne)
+{
+    const auto w = open("DateWiseTrialBal");
+    click(w->CmdView);
+    ASSERT_EQ(keys, QStringList{"DateWiseTrialBal"}) << messages->prompts().join(u'\n').toStdString();
+    EXPECT_EQ(formula("DateWiseTrialBal", 6), QStringLiteral("Date(2024,4,1)"));
+    EXPECT_EQ(formula("DateWiseTrialBal", 7), QStringLiteral("Date(2025,3,31)"));
+    EXPECT_EQ(marked(), (QStringList{"12", "30", "40", "41"}));
+    EXPECT_EQ(column(Conn, QStringLiteral("select party from TempMast order by party")), (QStringList{"12", "30", "40", "41"}));
+    // One templedger row per ledger with rows, its period's totals.
+    EXPECT_EQ(column(Conn, QStringLiteral("select concat(party, ':', ifnull(debit, '-'), '/', ifnull(credit, '-')) "
+                                          "from templedger order by party")),
+              (QStringList{"12:-/250.00", "30:400.00/-", "40:250.00/-", "41:-/400.00"}));
+    EXPECT_EQ(column(Conn, QStringLiteral("select count(*) from Category where branchstr like '%A%'")), QStringList{"3"});
+    // The report reads the tables: each ledger with its balance and totals.
+    ASSERT_NE(bound, nullptr);
+    const ReportDocument doc = bound->compose();
+    ASSERT_GE(doc.pageCount(), 1);
+    const QString page = doc.pageTexts(0).join(u'|');
+    for (const char *name : {"Mehta Stores", "Mehta & Sons", "CASH ACCOUNT", "State Bank"})
+        EXPECT_TRUE(page.contains(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(page.contains(QStringLiteral("O'Brien")));
+}
+
+TEST_F(FrmReport1LedgerRunTest, TheTrialBalanceOfPickedGroupsAndACancelledPick)
+{
+    const auto w = open("DateWiseTrialBal");
+    w->OptCatSel->setValue(true);
+    cancelLookup = true;
+    click(w->CmdView);
+    EXPECT_TRUE(keys.isEmpty());
+    EXPECT_EQ(marked(), QStringList{});
+    EXPECT_EQ(messages->prompts(), QStringList{});
+
+    cancelLookup = false;
+    pick = {QStringLiteral("1"), QStringLiteral("2")};
+    w->DTPicker3->setValue(QDate(2024, 4, 11));
+    click(w->CmdView);
+    ASSERT_EQ(keys, QStringList{"DateWiseTrialBal"});
+    EXPECT_EQ(formula("DateWiseTrialBal", 6), QStringLiteral("Date(2024,4,11)"));
+    EXPECT_EQ(marked(), (QStringList{"40", "41"}));
+    // The cash's receipt came the day before: its balance, no row.
+    EXPECT_EQ(column(Conn, QStringLiteral("select concat(party, ':', balance) from TempMast order by party")),
+              (QStringList{"40:350.00", "41:0.00"}));
+    EXPECT_EQ(column(Conn, QStringLiteral("select party from templedger")), QStringList{"41"});
+}
+
+TEST_F(FrmReport1LedgerRunTest, TheNegativeCashRegisterMarksTheCashAndHandsItsFigure)
+{
+    const auto w = open("LedgerNeg");
+    typeCode(w->txt(5), QStringLiteral("-500"));
+    click(w->OptCash);
+    click(w->OptOnlyNeg);
+    // Each pair of options is its own set.
+    EXPECT_FALSE(w->OptAllEntry->value());
+    EXPECT_FALSE(w->OptBank->value());
+    EXPECT_TRUE(w->OptCash->value());
+    click(w->CmdView);
+    ASSERT_EQ(keys, QStringList{"LedgerNeg"}) << messages->prompts().join(u'\n').toStdString();
+    EXPECT_EQ(marked(), QStringList{"40"});
+    EXPECT_EQ(column(Conn, QStringLiteral("select party from TempMast")), QStringList{"40"});
+    EXPECT_EQ(designer("LedgerNeg").objectText(QStringLiteral("Heading")), QStringLiteral("Negative Cash Register"));
+    EXPECT_EQ(formula("LedgerNeg", 4), QStringLiteral("'From Date : 01/04/2024  To Date : 31/03/2025'"));
+    EXPECT_EQ(formula("LedgerNeg", 18), QStringLiteral("1"));
+    EXPECT_EQ(formula("LedgerNeg", 19), QStringLiteral("-500"));
+    ASSERT_NE(bound, nullptr);
+    EXPECT_NO_THROW(bound->compose());
+
+    // The bank, every entry.
+    click(w->OptBank);
+    click(w->OptAllEntry);
+    click(w->CmdView);
+    EXPECT_EQ(marked(), QStringList{"41"});
+    EXPECT_EQ(designer("LedgerNeg").objectText(QStringLiteral("Heading")), QStringLiteral("Negative Bank Register"));
+    EXPECT_EQ(formula("LedgerNeg", 18), QStringLiteral("2"));
+}
+
+// The figure becomes part of the register's query: anything but a number is
+// refused before a ledger is marked, and the box keeps what was typed.
+TEST_F(FrmReport1LedgerRunTest, ABalanceThatIsNoNumberIsRefused)
+{
+    const auto w = open("LedgerNeg");
+    for (const char *typed : {"abc", "0) or (1", "", "1e3"}) {
+        messages->clear();
+        typeCode(w->txt(5), QString::fromLatin1(typed));
+        click(w->CmdView);
+        EXPECT_TRUE(keys.isEmpty()) << typed;
+        EXPECT_EQ(messages->prompts(), QStringList{FrmReport1Rules::belowFigureRefused()}) << typed;
+        EXPECT_EQ(w->txt(5)->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(marked(), QStringList{});
+    }
 }

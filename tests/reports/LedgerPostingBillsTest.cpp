@@ -32,32 +32,6 @@ protected:
                                         "(2, 'NO LEDGER', 0), (3, 'UNSET', NULL)"));
     }
 
-    // A bill header of the table; its lines are added with line().
-    void bill(const QString &table, int id, const QString &date, int party, int account, const QString &net,
-              const QString &slots = QString())
-    {
-        const bool purchase = table == QLatin1String("Pur_Mast");
-        MainConn.execute(QStringLiteral("INSERT INTO %1 (Autotrno, BillNo, %2 BillDate, PartyAuto, AcAuto, NetAmount) "
-                                        "VALUES (%3, '%4', %5 '%6', %7, %8, %9)")
-                             .arg(table, purchase ? QStringLiteral("PartyBillNo,") : QString())
-                             .arg(id)
-                             .arg(QStringLiteral("B-%1").arg(id), purchase ? QStringLiteral("'INV/%1',").arg(id) : QString(), date)
-                             .arg(party)
-                             .arg(account)
-                             .arg(net));
-        if (!slots.isEmpty())
-            MainConn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE Autotrno = %3").arg(table, slots).arg(id));
-    }
-    void line(const QString &table, int bill, int form, const QString &t1, const QString &t2 = QStringLiteral("0"),
-              const QString &t4 = QStringLiteral("0"))
-    {
-        MainConn.execute(QStringLiteral("INSERT INTO %1 (MainAuto, Amount, TaxAuto, TaxAmt1, TaxAmt2, TaxAmt3, TaxAmt4) "
-                                        "VALUES (%2, 500, %3, %4, %5, 0, %6)")
-                             .arg(table)
-                             .arg(bill)
-                             .arg(form)
-                             .arg(t1, t2, t4));
-    }
     Row only(int party)
     {
         const auto r = rowsOf(party);

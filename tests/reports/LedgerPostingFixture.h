@@ -65,6 +65,49 @@ protected:
                              .arg(acc(dbAcc), acc(crAcc), crdb, amount, type, date, SqlText::quote(narration)));
     }
 
+    // A bill header of the table; its lines are added with line().
+    void bill(const QString &table, int id, const QString &date, int party, int account, const QString &net,
+              const QString &slots = QString())
+    {
+        const bool purchase = table == QLatin1String("Pur_Mast");
+        MainConn.execute(QStringLiteral("INSERT INTO %1 (Autotrno, BillNo, %2 BillDate, PartyAuto, AcAuto, NetAmount) "
+                                        "VALUES (%3, '%4', %5 '%6', %7, %8, %9)")
+                             .arg(table, purchase ? QStringLiteral("PartyBillNo,") : QString())
+                             .arg(id)
+                             .arg(QStringLiteral("B-%1").arg(id), purchase ? QStringLiteral("'INV/%1',").arg(id) : QString(), date)
+                             .arg(party)
+                             .arg(account)
+                             .arg(net));
+        if (!slots.isEmpty())
+            MainConn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE Autotrno = %3").arg(table, slots).arg(id));
+    }
+    void line(const QString &table, int bill, int form, const QString &t1, const QString &t2 = QStringLiteral("0"),
+              const QString &t4 = QStringLiteral("0"))
+    {
+        MainConn.execute(QStringLiteral("INSERT INTO %1 (MainAuto, Amount, TaxAuto, TaxAmt1, TaxAmt2, TaxAmt3, TaxAmt4) "
+                                        "VALUES (%2, 500, %3, %4, %5, 0, %6)")
+                             .arg(table)
+                             .arg(bill)
+                             .arg(form)
+                             .arg(t1, t2, t4));
+    }
+    // The ledgers (at most 20) whose balance at the start and rows do not end at
+    // their closing balance.
+    QStringList offTheirClosing(const QString &yearDb) const
+    {
+        const ResultData off = Conn.fetch(
+            QStringLiteral("SELECT m.AutoTrNo, m.CL_BAL, t.balance + IFNULL(l.moved, 0) FROM %1.Master m "
+                           "JOIN TempMast t ON t.party = m.AutoTrNo LEFT JOIN (SELECT party, SUM(IFNULL(debit, 0) - "
+                           "IFNULL(credit, 0)) AS moved FROM Ledger GROUP BY party) l ON l.party = m.AutoTrNo "
+                           "WHERE m.CL_BAL <> t.balance + IFNULL(l.moved, 0) ORDER BY m.AutoTrNo LIMIT 20")
+                .arg(SqlText::identifier(yearDb)));
+        QStringList listed;
+        for (const auto &row : off.rows)
+            listed << QStringLiteral("ledger %1: closing %2, the report ends at %3")
+                          .arg(row[0].toString(), row[1].toString(), row[2].toString());
+        return listed;
+    }
+
     PostingInputs inputs(PostingInputs::Mode mode = PostingInputs::Mode::LedgerReport,
                          const QString &yearDb = QStringLiteral("D0012024tavrelon")) const
     {

@@ -75,10 +75,7 @@ protected:
     // EXCEL as the operator presses it, the workbook saved under the name given.
     QString exportTo(FrmReport &w, const char *name)
     {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        messages->queueFile(path);
-        messages->queueAnswer(Msg::Ok);
-        messages->queueAnswer(Msg::No);
+        const QString path = answerSaveAs(QString::fromLatin1(name));
         QTest::mouseClick(w.cmdEXCEL, Qt::LeftButton);
         return path;
     }

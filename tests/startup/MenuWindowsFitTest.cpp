@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -73,10 +74,13 @@ private:
             checked_ << w;
             seen << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
             faults << LayoutCheck::faults(w);
+            // Closed from the event queue, not inside this timer's turn: a window
+            // whose closing shows a box of its own runs that box's loop there, and
+            // the timer would not fire again until the box closed.
             if (auto *dialog = qobject_cast<QDialog *>(w))
-                dialog->reject();
+                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
             else
-                w->close();
+                QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
         } else {
             w->hide();
         }
@@ -93,6 +97,12 @@ protected:
     void SetUp() override
     {
         WorkstationTest::SetUp();
+        // The chooser keeps its choices in the settings file, as on a workstation.
+        savedIni = IniFile;
+        IniFile = settings.filePath(QStringLiteral("VELMOR.ini"));
+        // A company to choose, so that the chooser stays open to be looked over
+        // (with none it closes as soon as it shows).
+        Conn.execute(QStringLiteral("insert into mycomp (AutoTrNo, Ac_Name) values (1, 'SWEEP TRADERS')"));
         // The program's own message boxes, looked over like the windows.
         installMessageSink(nullptr);
         main = std::make_unique<MDIForm1>(Conn, MainConn);
@@ -100,8 +110,11 @@ protected:
     void TearDown() override
     {
         main.reset();
+        IniFile = savedIni;
         WorkstationTest::TearDown();
     }
+    QTemporaryDir settings;
+    QString savedIni;
     std::unique_ptr<MDIForm1> main;
 };
 
