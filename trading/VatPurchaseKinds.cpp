@@ -25,7 +25,6 @@ QList<ItemColumn> lineColumns(Document document)
 {
     QList<ItemColumn> c = VatLines::columns(false);
     const bool purchase = document == Document::Purchase;
-    c[12].width = 1000;  // Tax Amount
     if (purchase) {
         c[7].width = 1300;
         c[7].format = QStringLiteral("0.0000");
