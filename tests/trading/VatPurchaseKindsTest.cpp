@@ -20,20 +20,6 @@ QList<const TradingKind *> kinds()
     return {&VatPurchaseKinds::purchase(), &VatPurchaseKinds::credit(), &VatPurchaseKinds::debit()};
 }
 
-TaxRates form(const char *tot, const char *p1, int f1, const char *p2, int f2, const char *p3, int f3, int flat)
-{
-    TaxRates r;
-    r.totPer = dec(tot);
-    r.tper1 = dec(p1);
-    r.tper2 = dec(p2);
-    r.tper3 = dec(p3);
-    r.tflag1 = f1;
-    r.tflag2 = f2;
-    r.tflag3 = f3;
-    r.flatCalcReq = flat;
-    return r;
-}
-
 }  // namespace
 
 // Qty x Rate with the rate per 1; the amount keyed works the rate back, held at
