@@ -65,6 +65,10 @@ const DocumentTotals documentTotals[] = {
     // The VAT-period invoices keep the amount before tax in Amount and the tax
     // form's three components.
     {"Inv_Mast", "Inv_Sub", "EntryMode = 0", 3, "Amount"},
+    // So do the VAT-period purchase bills and notes.
+    {"Pur_Mast", "Pur_Sub", "EntryMode = 0", 3, "Amount"},
+    {"Db_Mast", "Db_Sub", "EntryMode = 0", 3, "Amount"},
+    {"Cr_Mast", "Cr_Sub", "EntryMode = 0", 3, "Amount"},
 };
 
 QString n(int v)

@@ -127,6 +127,9 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("frmCreditGST"), [] { showTrading(QStringLiteral("frmCreditGST")); }},
         {QStringLiteral("frmInvoice"), [] { showTrading(QStringLiteral("frmInvoice")); }},
         {QStringLiteral("frmRevInvoiceEntry"), [] { showTrading(QStringLiteral("frmRevInvoiceEntry")); }},
+        {QStringLiteral("FrmPurchaseEntry"), [] { showTrading(QStringLiteral("FrmPurchaseEntry")); }},
+        {QStringLiteral("frmCredit"), [] { showTrading(QStringLiteral("frmCredit")); }},
+        {QStringLiteral("frmDebit"), [] { showTrading(QStringLiteral("frmDebit")); }},
         // The trial balances, the trading account and the balance sheet; the profit and loss account comes later.
         {QStringLiteral("FinalRep"), [] { WindowOpeners::showModal<FinalRep>(Conn, MainConn); }},
     };

@@ -32,8 +32,8 @@ AddDefaults addDefaults(const TradingKind &kind, Connection &year, const QString
 {
     AddDefaults d;
     const QString date = shownDate.trimmed();
-    d.billDate = date.isEmpty() || date == QLatin1String("__/__/____") ? DateCheckingObject::text(today)
-                                                                        : date;
+    const bool shown = kind.addDateFromShown && !date.isEmpty() && date != QLatin1String("__/__/____");
+    d.billDate = shown ? date : DateCheckingObject::text(today);
     if (kind.addGstType >= 0)
         d.gstTypeIndex = kind.addGstType;
     else

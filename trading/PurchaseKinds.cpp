@@ -123,6 +123,8 @@ TradingKind purchaseKind()
     k.numbering.prefix = QStringLiteral("PUR");
     k.numbering.width = 4;
     k.entryTypeSrNo = QStringLiteral("1");
+    // Add proposes the date of the purchase shown: a supplier's bills come in batches.
+    k.addDateFromShown = true;
     k.quickPartyLetter = QStringLiteral("P");
     k.printButtonCaption = QStringLiteral("P&rint");
     // An item the supplier's bill names may be made from the item code column.

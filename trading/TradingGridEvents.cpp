@@ -225,7 +225,8 @@ void TradingGridEvents::insertLine()
     const int row = w_.LineArray.appendRow();
     if (kind.column(LineRole::MainAuto) >= 0)
         w_.LineArray.setValue(row, kind.column(LineRole::MainAuto), DbValue(static_cast<long long>(w_.CurAutotrno)));
-    w_.LineArray.setValue(row, kind.column(LineRole::Qty), DbValue(1));
+    if (kind.newLineQtyOne)
+        w_.LineArray.setValue(row, kind.column(LineRole::Qty), DbValue(1));
     if (kind.column(LineRole::RatePer) >= 0)
         w_.LineArray.setValue(row, kind.column(LineRole::RatePer), DbValue(1));
     grid->reBind();

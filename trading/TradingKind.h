@@ -271,6 +271,8 @@ struct TradingKind {
     bool businessModeBeforePick = false;
     // Add proposes the date the window showed before it (today when none), not today.
     bool addDateFromShown = false;
+    // A new line (Add's first, Insert's) proposes the quantity 1, or leaves it empty.
+    bool newLineQtyOne = true;
 
     // Quick ledger creation from the header's code boxes: the type letter proposed.
     QString quickPartyLetter = QStringLiteral("R");

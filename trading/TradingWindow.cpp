@@ -23,6 +23,7 @@
 #include "trading/AddDefaults.h"
 #include "trading/PurchaseKinds.h"
 #include "trading/SalesKinds.h"
+#include "trading/VatPurchaseKinds.h"
 #include "trading/VatSalesKinds.h"
 #include "trading/TradingFooter.h"
 #include "trading/TradingGridEvents.h"
@@ -65,7 +66,8 @@ const TradingKind *TradingWindow::kindOf(const QString &window)
     for (const TradingKind *k : {&SalesKinds::invoiceGst(), &SalesKinds::invoiceGstRev(), &SalesKinds::invoiceGstRevCess(),
                                  &PurchaseKinds::purchaseGst(), &PurchaseKinds::purchaseGstCess(),
                                  &NoteKinds::debitGst(), &NoteKinds::creditGst(), &VatSalesKinds::invoice(),
-                                 &VatSalesKinds::invoiceWithTax()})
+                                 &VatSalesKinds::invoiceWithTax(), &VatPurchaseKinds::purchase(),
+                                 &VatPurchaseKinds::credit(), &VatPurchaseKinds::debit()})
         if (k->windowName == window)
             return k;
     return nullptr;
@@ -399,6 +401,9 @@ void TradingWindow::setPrints(bool on)
 {
     for (CommandButton *b : {CmdPrint1, cmdPrint2})
         b->setEnabled(on && b->isVisibleTo(this));
+    // A kind that prints nothing keeps its Print button, never enabled.
+    if (kind_.printLayouts.isEmpty())
+        CmdPrint->setEnabled(false);
 }
 
 void TradingWindow::setBrowsing()
@@ -709,10 +714,11 @@ void TradingWindow::addFromDefaults()
     AddMode = true;
     EditMode = false;
     Set_Form_Colors(this, false, true, true, &LineArray, true);
-    // One line, its quantity 1.
+    // One line, its quantity 1 where the kind proposes one.
     LineArray.clear();
     LineArray.resize(1, int(kind_.columns.size()));
-    LineArray.setValue(0, kind_.column(LineRole::Qty), DbValue(1));
+    if (kind_.newLineQtyOne)
+        LineArray.setValue(0, kind_.column(LineRole::Qty), DbValue(1));
     TDB1->setArray(&LineArray);
     TDB1->setAllowUpdate(true);
     DeletedLineIds.clear();

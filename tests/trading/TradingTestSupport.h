@@ -21,6 +21,23 @@ inline Decimal dec(const char *text)
     return Decimal::fromText(QString::fromLatin1(text));
 }
 
+// A tax form: its total rate, the three components' rates and switches, and
+// Flat_CalcReq (0: each component on the tax before it).
+inline TaxRates form(const char *tot, const char *p1, int f1, const char *p2 = "0", int f2 = 0, const char *p3 = "0", int f3 = 0,
+                     int flat = 0)
+{
+    TaxRates r;
+    r.totPer = dec(tot);
+    r.tper1 = dec(p1);
+    r.tper2 = dec(p2);
+    r.tper3 = dec(p3);
+    r.tflag1 = f1;
+    r.tflag2 = f2;
+    r.tflag3 = f3;
+    r.flatCalcReq = flat;
+    return r;
+}
+
 inline TaxRates slab(const char *t1, const char *t2, const char *t3, const char *t4 = "0", const char *r4 = "0",
                      const char *r5 = "0")
 {

@@ -141,7 +141,8 @@ TEST(TradingKindGrids, EveryKindShowsItsWindowsItemGrid)
                                     QStringLiteral("frmInvoiceGSTRevCess"), QStringLiteral("FrmPurchaseEntryGST"),
                                     QStringLiteral("FrmPurchaseEntryGSTCess"), QStringLiteral("frmDebitGST"),
                                     QStringLiteral("frmCreditGST"), QStringLiteral("frmInvoice"),
-                                    QStringLiteral("frmRevInvoiceEntry")}));
+                                    QStringLiteral("frmRevInvoiceEntry"), QStringLiteral("FrmPurchaseEntry"),
+                                    QStringLiteral("frmCredit"), QStringLiteral("frmDebit")}));
 }
 
 // Keys 3, 5, 9, 12: each button and where it leads; Next on the last reads it again.

@@ -22,23 +22,6 @@ const TradingKind &withTax()
     return VatSalesKinds::invoiceWithTax();
 }
 
-// A tax form: its total rate, the three components' rates and switches, and
-// Flat_CalcReq (0: each component on the tax before it).
-TaxRates form(const char *tot, const char *p1, int f1, const char *p2 = "0", int f2 = 0, const char *p3 = "0", int f3 = 0,
-              int flat = 0)
-{
-    TaxRates r;
-    r.totPer = dec(tot);
-    r.tper1 = dec(p1);
-    r.tper2 = dec(p2);
-    r.tper3 = dec(p3);
-    r.tflag1 = f1;
-    r.tflag2 = f2;
-    r.tflag3 = f3;
-    r.flatCalcReq = flat;
-    return r;
-}
-
 // A line as keyed: its amount before tax, or (with tax) its net amount, in column 9.
 TradingLine keyed(const TradingKind &kind, const char *total)
 {

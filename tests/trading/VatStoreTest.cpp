@@ -2,6 +2,7 @@
 #include "common/Globals.h"
 #include "trading/SaveRetax.h"
 #include "trading/TradingStore.h"
+#include "trading/VatPurchaseKinds.h"
 #include "trading/VatSalesKinds.h"
 
 #include "tests/support/Workstation.h"
@@ -160,4 +161,117 @@ TEST_F(VatStoreTest, TheTotalsCheckFindsAnInvoiceThatDisagrees)
     const QStringList found = documentTotalDifferences(MainConn);
     ASSERT_EQ(found.size(), 1);
     EXPECT_TRUE(found[0].contains(QStringLiteral("AMOUNT"))) << found[0].toStdString();
+}
+
+namespace {
+
+// A tax form of one component at 18%, to the CGST ledger.
+void addForm18(Connection &year)
+{
+    year.execute(QStringLiteral(
+        "INSERT INTO FormMast (AutoTrNo, Code, Tot_Per, TFlag1, TPer1, TFlag2, TPer2, TFlag3, TPer3, Flat_CalcReq, "
+        "Party_Autotrno, ExciseFlg) VALUES (8, 'V18', 18, 1, 18, 0, 0, 0, 0, 0, 5, 1)"));
+}
+
+}  // namespace
+
+// A VAT-period purchase bill: numbered "PUR" over every purchase, GST bills
+// included; posted as a purchase; kept as a payable bill under its P code with the
+// supplier's number; an edit moves balances and stock by the difference only and
+// keeps what was paid against the bill.
+TEST_F(VatStoreTest, SavesAndEditsAPurchaseBill)
+{
+    const TradingKind &kind = VatPurchaseKinds::purchase();
+    TradingStore store(kind, MainConn);
+    EXPECT_EQ(store.proposeNumber(QString()), QStringLiteral("PUR0001"));
+    MainConn.execute(QStringLiteral("insert into Pur_Mast (BillNo, EntryMode) values ('PUR0041', 1)"));
+    EXPECT_EQ(store.proposeNumber(QString()), QStringLiteral("PUR0042"));
+    MainConn.execute(QStringLiteral("delete from Pur_Mast"));
+
+    TestInvoice bill = vatInvoice(kind, "1", "1000", store.proposeNumber(QString()));
+    bill.partyBillNo = QStringLiteral("SB/7");
+    const TradingStore::Saved saved = saveInvoice(MainConn, context, bill);
+    ASSERT_TRUE(saved.saved) << messages->prompts().join(u'\n').toStdString();
+    EXPECT_EQ(saved.billNo, QStringLiteral("PUR0001"));
+    EXPECT_EQ(value(QStringLiteral("select EntryMode from Pur_Mast")), dec("0"));
+    EXPECT_EQ(balance(P), dec("-1050"));
+    EXPECT_EQ(balance(C), dec("40"));
+    EXPECT_EQ(balance(G), dec("10"));
+    EXPECT_EQ(balance(S), dec("1000"));
+    EXPECT_EQ(value(QStringLiteral("select ClQty from ItemMaster where Autotrno = 1")), dec("51"));
+    EXPECT_EQ(value(QStringLiteral("select ClValue from ItemMaster where Autotrno = 1")), dec("6000"));
+    const QString code = QStringLiteral("24P%1").arg(saved.id, 7, 10, QLatin1Char('0'));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select ACAutotrno from Pur_Mast")).toString(), code);
+    const ResultData kept =
+        MainConn.fetch(QStringLiteral("select autotrno, bill_no, bill_amt, rec_amt, purcflag, party from A_Mast"));
+    ASSERT_EQ(kept.rows.size(), 1u);
+    EXPECT_EQ(kept.rows[0][0].toString(), code);
+    EXPECT_EQ(kept.rows[0][1].toString(), QStringLiteral("SB/7"));
+    EXPECT_EQ(kept.rows[0][2].toDecimal(), dec("1050"));
+    EXPECT_EQ(kept.rows[0][3].toDecimal(), dec("0"));
+    EXPECT_EQ(kept.rows[0][4].toInt(), 1);
+    EXPECT_EQ(kept.rows[0][5].toLongLong(), P);
+    EXPECT_EQ(documentTotalDifferences(MainConn), QStringList());
+
+    // Something paid against the bill meanwhile; the edit doubles the quantity.
+    MainConn.execute(QStringLiteral("update A_Mast set rec_amt = 100"));
+    ASSERT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Taken);
+    TestInvoice edited = vatInvoice(kind, "2", "1000", saved.billNo);
+    edited.partyBillNo = QStringLiteral("SB/7");
+    edited.document.id = saved.id;
+    edited.document.removedLineIds << long(
+        MainConn.scalar(QStringLiteral("select Autotrno from Pur_Sub where MainAuto = ") + QString::number(saved.id))
+            .toLongLong());
+    ASSERT_TRUE(saveInvoice(MainConn, context, edited).saved) << messages->prompts().join(u'\n').toStdString();
+    EXPECT_EQ(balance(P), dec("-2100"));
+    EXPECT_EQ(balance(S), dec("2000"));
+    EXPECT_EQ(value(QStringLiteral("select ClQty from ItemMaster where Autotrno = 1")), dec("52"));
+    EXPECT_EQ(value(QStringLiteral("select bill_amt from A_Mast")), dec("2100"));
+    EXPECT_EQ(value(QStringLiteral("select rec_amt from A_Mast")), dec("100"));
+    EXPECT_EQ(documentTotalDifferences(MainConn), QStringList());
+}
+
+// The credit note posts as a purchase (the customer credited, the tax and the
+// account debited, stock in), the debit note the mirror; neither keeps a bill.
+// Notes are numbered in ten digits over the whole table: a GST note's lettered
+// number counts as none.
+TEST_F(VatStoreTest, SavesAndPostsNotesBothWays)
+{
+    addForm18(MainConn);
+    struct Case {
+        const TradingKind *kind;
+        int sign;  // -1: the party credited
+    } cases[] = {{&VatPurchaseKinds::credit(), -1}, {&VatPurchaseKinds::debit(), +1}};
+    for (const Case &c : cases) {
+        const TradingKind &kind = *c.kind;
+        SCOPED_TRACE(kind.windowName.toStdString());
+        MainConn.execute(QStringLiteral("insert into ") + kind.headerTable
+                         + QStringLiteral(" (BillNo, EntryMode) values ('DB0008', 1)"));
+        TradingStore store(kind, MainConn);
+        EXPECT_EQ(store.proposeNumber(QString()), QStringLiteral("0000000001"));
+        const QString before = figures();
+        TestInvoice note = invoice(kind, {keyLine(MainConn, kind, Item, 8, "1", "100", "0", "0", QStringLiteral("T"))},
+                                   store.proposeNumber(QString()));
+        note.document.billType = 1;
+        const TradingStore::Saved saved = saveInvoice(MainConn, context, note);
+        ASSERT_TRUE(saved.saved) << messages->prompts().join(u'\n').toStdString();
+        EXPECT_EQ(saved.billNo, QStringLiteral("0000000001"));
+        const Decimal sign(c.sign);
+        EXPECT_EQ(balance(P), sign * dec("118"));
+        EXPECT_EQ(balance(C), sign * dec("-18"));
+        EXPECT_EQ(balance(S), sign * dec("-100"));
+        EXPECT_EQ(value(QStringLiteral("select ClQty from ItemMaster where Autotrno = 1")), dec("50") - sign);
+        EXPECT_EQ(value(QStringLiteral("select ClValue from ItemMaster where Autotrno = 1")),
+                  dec("5000") - sign * dec("100"));
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from A_Mast")).toInt(), 0);
+        EXPECT_EQ(value(QStringLiteral("select EntryMode from ") + kind.headerTable
+                        + QStringLiteral(" where Autotrno = ") + QString::number(saved.id)),
+                  dec("0"));
+        EXPECT_EQ(store.proposeNumber(QString()), QStringLiteral("0000000002"));
+        EXPECT_EQ(documentTotalDifferences(MainConn), QStringList());
+
+        // Delete takes every figure back.
+        ASSERT_TRUE(store.remove(context.lock, saved.id));
+        EXPECT_EQ(figures(), before);
+    }
 }
