@@ -4,6 +4,7 @@
 #include "common/LedgerRules.h"
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
+#include "common/TextLimits.h"
 #include "platform/Decimal.h"
 #include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
@@ -138,6 +139,16 @@ long saveQuickLedger(Connection &year, const QuickLedger &ledger, const QuickLed
     long id = 0;
     runDocumentSave(year, [&](DocumentSave &save) {
         id = 0;
+        // Each text within its column, as the frame's boxes keep it.
+        QList<std::pair<QString, QString>> texts = {{QStringLiteral("AC_CODE"), ledger.code},
+                                                    {QStringLiteral("AC_NAME"), ledger.name},
+                                                    {QStringLiteral("f_City"), ledger.city},
+                                                    {frame.numberColumn, ledger.gstNo}};
+        if (ledger.mobile)
+            texts.append({QStringLiteral("Mobile"), *ledger.mobile});
+        for (const auto &[column, text] : texts)
+            if (const auto why = TextLimits::refusal(year, QStringLiteral("Master"), column, text))
+                throw DocumentRefused(*why);
         LedgerRules::lockLedgerCodes(save);
         if (const auto holder = LedgerRules::codeHolder(year, ledger.code, 0))
             throw DocumentRefused(LedgerRules::duplicateCodeMessage(ledger.code, *holder));

@@ -1,6 +1,7 @@
 #include "trading/QuickItem.h"
 
 #include "common/DocumentSave.h"
+#include "common/TextLimits.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 
@@ -40,6 +41,12 @@ long save(Connection &year, const QuickItemFrame &frame, const Item &item)
     long id = 0;
     runDocumentSave(year, [&](DocumentSave &save) {
         id = 0;
+        // The frame's boxes hold no more than the columns; a caller that fills
+        // the item otherwise is refused as the frame would be.
+        for (const auto &[column, text] : {std::pair{QStringLiteral("ITEMCODE"), item.code},
+                                           std::pair{QStringLiteral("ITEMDESC"), item.description}})
+            if (const auto why = TextLimits::refusal(year, QStringLiteral("ItemMaster"), column, text))
+                throw DocumentRefused(*why);
         ItemRules::lockItems(save);
         if (ItemRules::clash(year, item.code, QString(), 0) == ItemRules::Clash::Code)
             throw DocumentRefused(ItemRules::DuplicateCodeMessage);

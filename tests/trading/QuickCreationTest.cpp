@@ -160,6 +160,34 @@ TEST_F(QuickCreationTest, TwoWorkstationsMakingOneCode)
     EXPECT_EQ(count("select count(*) from ItemMaster where ItemDesc = 'Theirs'"), 1);
 }
 
+// A text longer than its column is refused in its own words, whoever fills the
+// row, and neither the ledger nor the item is written.
+TEST_F(QuickCreationTest, ATextLongerThanItsColumnIsRefused)
+{
+    QuickItem::Item item;
+    item.code = QStringLiteral("L1");
+    item.description = QString(400, u'x');
+    try {
+        QuickItem::save(MainConn, VatSalesKinds::invoice().quickItem, item);
+        ADD_FAILURE() << "the long description was written";
+    } catch (const DocumentRefused &refused) {
+        EXPECT_TRUE(refused.message().startsWith(QStringLiteral("ITEMDESC holds at most"))) << refused.message().toStdString();
+    }
+    EXPECT_EQ(count("select count(*) from ItemMaster where ItemCode = 'L1'"), 0);
+
+    HeaderChecks::QuickLedger l;
+    l.code = QStringLiteral("LONG1");
+    l.name = QString(400, u'y');
+    l.type = QStringLiteral("O");
+    try {
+        HeaderChecks::saveQuickLedger(MainConn, l, VatSalesKinds::invoice().headerKeys.quickFrame);
+        ADD_FAILURE() << "the long name was written";
+    } catch (const DocumentRefused &refused) {
+        EXPECT_TRUE(refused.message().startsWith(QStringLiteral("AC_NAME holds at most"))) << refused.message().toStdString();
+    }
+    EXPECT_EQ(count("select count(*) from Master where Ac_Code = 'LONG1'"), 0);
+}
+
 // A statement the server refuses: its error comes back and nothing is kept.
 TEST_F(QuickCreationTest, ARefusedItemKeepsNothing)
 {
