@@ -300,10 +300,9 @@ Outcome run(Connection &connection, const Settings &settings, const Progress &pr
         return {Outcome::Kind::Refused, e.message()};
     } catch (const DbError &e) {
         // The year's turn not had and a lost connection in their own words.
-        const std::optional<QString> told = toldFailure(e);
         return {dynamic_cast<const TurnRefused *>(&e) ? Outcome::Kind::Refused : Outcome::Kind::Failed,
                 QStringLiteral("The data post stopped at %1 and changed nothing: %2")
-                    .arg(r.step(), told ? *told : e.description())};
+                    .arg(r.step(), toldFailure(e).value_or(e.description()))};
     }
     return {};
 }

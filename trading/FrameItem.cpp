@@ -145,7 +145,7 @@ void FrameItem::Text1_KeyDown(int index, int &key)
         try {
             resolve(index);
         } catch (const DbError &e) {
-            msgBox(e.description(), Msg::Critical);
+            msgBox(toldFailure(e).value_or(e.description()), Msg::Critical);
             return;
         }
     }
@@ -183,7 +183,7 @@ void FrameItem::okClick()
             (isUnit(index) ? item.unitId : item.taxId) = *id;
         }
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        msgBox(toldFailure(e).value_or(e.description()), Msg::Critical);
         return;
     }
     long id = 0;
@@ -194,7 +194,7 @@ void FrameItem::okClick()
         Text1(7)->setFocus();
         return;
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        msgBox(toldFailure(e).value_or(e.description()), Msg::Critical);
         Text1(7)->setFocus();
         return;
     }

@@ -145,7 +145,7 @@ void FrameSaleDtl::Text1_KeyDown(int index, int &key)
             if (!LedgerGroupBox::enter(master_, groupBox(), &form_))
                 Text1(5)->setFocus();
         } catch (const DbError &e) {
-            msgBox(e.description(), Msg::Critical);
+            msgBox(toldFailure(e).value_or(e.description()), Msg::Critical);
             return;
         }
     }
@@ -166,7 +166,7 @@ void FrameSaleDtl::okClick()
     try {
         known = AccountGroups::isGroup(master_, group);
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        msgBox(toldFailure(e).value_or(e.description()), Msg::Critical);
         return;
     }
     if (!known) {
@@ -192,7 +192,7 @@ void FrameSaleDtl::okClick()
         Text1(1)->setFocus();
         return;
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        msgBox(toldFailure(e).value_or(e.description()), Msg::Critical);
         Text1(1)->setFocus();
         return;
     }

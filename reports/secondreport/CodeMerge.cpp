@@ -147,7 +147,8 @@ Outcome merge(Connection &master, Connection &year, const Request &r, const Stat
             outcome.done = true;
         }
     } catch (const DbError &e) {
-        outcome.message = QStringLiteral("The merge failed and nothing was changed:\n") + e.description();
+        // The year's turn not had and a lost connection in their own words.
+        outcome.message = QStringLiteral("The merge failed and nothing was changed:\n") + toldFailure(e).value_or(e.description());
     }
     try {
         year.execute(QStringLiteral("Update locktable set Muser = '', Ldate = Null, fd_lock = 0 Where FormName = ")
