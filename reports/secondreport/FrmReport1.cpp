@@ -147,6 +147,7 @@ bool FrmReport1::viewLedgerRun()
     } else {
         key = QStringLiteral("LedgerNeg");
         fields = negativeRegisterFields(from, to, OptAllEntry->value(), *figure);
+        ReportBinding::setCompanyLines(registry.designer(key));
         if (OptBank->value() || OptCash->value())
             registry.designer(key).setText(QStringLiteral("Heading"), negativeRegisterHeading(OptBank->value()));
     }

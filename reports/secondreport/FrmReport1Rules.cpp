@@ -1,6 +1,5 @@
 #include "FrmReport1Rules.h"
 
-#include "common/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 #include "reports/FormulaTexts.h"
@@ -161,10 +160,7 @@ std::vector<ReportField> negativeRegisterFields(const QDate &from, const QDate &
                                                  const QString &belowFigure)
 {
     const QString format = QStringLiteral("dd/MM/yyyy");
-    return {{1, FormulaTexts::quoted(CompName)},
-            {2, FormulaTexts::quoted(CompAddress1)},
-            {3, FormulaTexts::quoted(CompPhone)},
-            {4, FormulaTexts::quoted(QStringLiteral("From Date : ") + from.toString(format) + QStringLiteral("  To Date : ")
+    return {{4, FormulaTexts::quoted(QStringLiteral("From Date : ") + from.toString(format) + QStringLiteral("  To Date : ")
                                      + to.toString(format))},
             {18, everyEntry ? QStringLiteral("2") : QStringLiteral("1")},
             {19, belowFigure}};

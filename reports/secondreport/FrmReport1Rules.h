@@ -74,8 +74,8 @@ struct ReportField {
 };
 // The trial balance's period: fields 6 and 7, "Date(2023,4,1)".
 std::vector<ReportField> trialBalanceFields(const QDate &from, const QDate &to);
-// The negative register's company lines, period, entry kind ("2" every entry, "1"
-// only those below the figure) and the figure.
+// The negative register's period (field 4), entry kind (18: "2" every entry, "1"
+// only those below the figure) and the figure (19); the company lines are the binding's.
 std::vector<ReportField> negativeRegisterFields(const QDate &from, const QDate &to, bool everyEntry,
                                                  const QString &belowFigure);
 QString negativeRegisterHeading(bool bank);
