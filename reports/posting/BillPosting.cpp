@@ -488,3 +488,150 @@ QString BillPosting::Get_Party_Name(const QString &autotrno)
         return found->second;
     return u'[' + found->first + QStringLiteral("]  ") + found->second;
 }
+
+std::optional<BillPosting::Table> BillPosting::auditTable(const QString &p)
+{
+    const bool purchase = p == QLatin1String("PurAuditReg") || p == QLatin1String("PurAuditRegSumm");
+    const bool sale = p == QLatin1String("SaleAuditReg") || p == QLatin1String("SaleAuditRegSumm");
+    if (!purchase && !sale)
+        return std::nullopt;
+    return purchase ? Table{QStringLiteral("PUR_MAST"), QStringLiteral("PUR_SUB"), QStringLiteral("DEBIT"), QStringLiteral("PB")}
+                    : Table{QStringLiteral("INV_MAST"), QStringLiteral("INV_SUB"), QStringLiteral("CREDIT"), QStringLiteral("SB")};
+}
+
+QString BillPosting::periodCondition(const QString &dateColumn) const
+{
+    // Both days belong to the period, a bill late in the last day too.
+    return dateColumn + QStringLiteral(" >= ") + SqlText::date(in_->fromDate) + QStringLiteral(" AND ") + dateColumn
+           + QStringLiteral(" < ") + SqlText::date(in_->toDate.addDays(1));
+}
+
+void BillPosting::Purchase_Add(const Table &t)
+{
+    const bool debitWord = t.drCrAmtFld.toUpper() == QLatin1String("DEBIT");
+    const QString code = accounts_->RunCompCode.trimmed();
+    // A bill whose party or account is no ledger has no rows of its own here.
+    const ResultData r = year_->fetch(
+        QStringLiteral("SELECT i.Autotrno, i.BillNo, i.BillDate, i.PartyAuto, i.AcAuto, i.NetAmount, NULL, "
+                       "m.AC_CODE, m.AC_NAME, m1.AC_CODE, m1.AC_NAME FROM ")
+        + SqlText::identifier(t.mainTable)
+        + QStringLiteral(" i INNER JOIN Master m ON m.AutoTrNo = i.PartyAuto INNER JOIN Master m1 ON m1.AutoTrNo = i.AcAuto "
+                         "WHERE ")
+        + periodCondition(QStringLiteral("i.BillDate")) + QStringLiteral(" ORDER BY i.BillDate, i.Autotrno"));
+    for (const auto &d : r.rows) {
+        auto row = [&] {
+            LedgerRow l;
+            l.compAuto = DbValue(accounts_->RunCompNo);
+            l.autotrno = d[Key];
+            l.party = d[AcAuto];
+            l.fdDate = d[BillDate];
+            l.trno = d[BillNo];
+            l.typetra = t.typeTra;
+            l.cauto = QString(d[Key].toString() + code);
+            return l;
+        };
+        // The bill's net amount against its party.
+        LedgerRow total = row();
+        total.fdDesc = QString(u'[' + d[Code1].toString() + QStringLiteral("]  ") + d[Name1].toString());
+        total.agnsAc = d[PartyAuto];
+        total.agnsCode = d[Code];
+        total.agnsName = d[Name];
+        putAmount(total, !debitWord, DbValue(d[NetAmount].toDecimal().rounded(2, RoundingFor::Posting)));
+        rows_->add(std::move(total));
+        // What the account itself carries, on the other side.
+        LedgerRow taxable = row();
+        taxable.fdDesc = QString(u'[' + d[Code].toString() + QStringLiteral("]  ") + d[Name].toString());
+        taxable.agnsAc = d[AcAuto];
+        taxable.agnsCode = d[Code1];
+        taxable.agnsName = d[Name1];
+        const Decimal x = Get_Amount_Less_Taxes(t.mainTable, t.subTable, QStringLiteral("MainAuto"), QStringLiteral("Autotrno"),
+                                                long(d[Key].toLongLong()), d[NetAmount].toString());
+        putAmount(taxable, debitWord, DbValue(x.rounded(2, RoundingFor::Posting)));
+        rows_->add(std::move(taxable));
+    }
+    Post_Audit_Tax_Ledgers(t);
+
+    const ResultData headers = year_->fetch(
+        QStringLiteral("SELECT p.Autotrno, p.BillNo, p.BillDate, p.AcAuto, p.T1Auto, p.T2Auto, p.T3Auto, p.T4Auto, p.T5Auto, "
+                       "p.T6Auto, p.T1AMT, p.T2AMT, p.T3AMT, p.T4AMT, p.T5AMT, p.T6AMT FROM ")
+        + SqlText::identifier(t.mainTable) + QStringLiteral(" p WHERE ") + periodCondition(QStringLiteral("p.BillDate"))
+        + QStringLiteral(" ORDER BY p.BillDate, p.Autotrno"));
+    for (const auto &h : headers.rows)
+        Post_Audit_Other_Tax_Ledgers(t, h);
+}
+
+void BillPosting::Post_Audit_Tax_Ledgers(const Table &t)
+{
+    const bool debitColumn = t.drCrAmtFld.toUpper() == QLatin1String("DEBIT");
+    const QString company = QString::number(accounts_->RunCompNo);
+    loadTaxMasters();
+    for (int k = 1; k <= 4; ++k) {
+        const QString account = formColumn(k);
+        // One row per bill and tax ledger: two forms of one bill that send the
+        // component to different ledgers give each ledger its own part.
+        const ResultData taxRows = year_->fetch(
+            QStringLiteral("SELECT p.Autotrno, p.AcAuto, p.BillDate, p.BillNo, CONCAT(' [ ', m.AC_CODE, ' ] ', ' - ', m.AC_NAME), "
+                           "SUM(ps.")
+            + lineColumn(k) + QStringLiteral("), CONCAT(") + company
+            + QStringLiteral(", p.Autotrno), m1.AutoTrNo, m1.AC_CODE, m1.AC_NAME FROM ") + SqlText::identifier(t.mainTable)
+            + QStringLiteral(" p INNER JOIN ") + SqlText::identifier(t.subTable)
+            + QStringLiteral(" ps ON p.Autotrno = ps.MainAuto INNER JOIN FormMast i ON i.AutoTrNo = ps.TaxAuto "
+                             "INNER JOIN Master m1 ON m1.AutoTrNo = i.")
+            + account + QStringLiteral(" INNER JOIN Master m ON m.AutoTrNo = p.PartyAuto WHERE i.") + account
+            + QStringLiteral(" > 0 AND ps.TaxAuto > 0 AND ") + periodCondition(QStringLiteral("p.BillDate"))
+            + QStringLiteral(" GROUP BY p.Autotrno, m1.AutoTrNo ORDER BY p.BillDate, p.Autotrno, m1.AutoTrNo"));
+        for (const auto &r : taxRows.rows) {
+            LedgerRow l;
+            l.compAuto = DbValue(accounts_->RunCompNo);
+            l.autotrno = r[0];
+            l.party = r[1];
+            l.fdDate = r[2];
+            l.trno = r[3];
+            l.typetra = t.typeTra;
+            l.fdDesc = r[4];
+            putAmount(l, debitColumn, r[5]);
+            l.cauto = r[6];
+            l.agnsAc = r[7];
+            l.agnsCode = r[8];
+            l.agnsName = r[9];
+            l.letterRec = DbValue(3);
+            rows_->add(std::move(l));
+        }
+    }
+}
+
+void BillPosting::Post_Audit_Other_Tax_Ledgers(const Table &t, const std::vector<DbValue> &h)
+{
+    if (h[0].toLongLong() <= 0)
+        return;
+    loadTaxMasters();
+    loadMasterNames();
+    const bool debitColumn = t.drCrAmtFld.toUpper() == QLatin1String("DEBIT");
+    for (int n = 0; n < 6; ++n) {
+        const DbValue &tax = h[size_t(4 + n)];
+        if (tax.isNull())
+            continue;
+        const long account = otherTaxAccounts_.value(long(tax.toLongLong()), 0);
+        if (account <= 0)
+            continue;
+        LedgerRow l;
+        l.compAuto = DbValue(accounts_->RunCompNo);
+        l.autotrno = h[0];
+        l.party = h[3];
+        l.fdDate = h[2];
+        l.trno = h[1].toString().trimmed();
+        l.typetra = t.typeTra;
+        l.cauto = QString(h[0].toString() + accounts_->RunCompCode.trimmed());
+        l.fdDesc = Get_Party_Name(h[3].toString());
+        l.agnsAc = DbValue(int(account));
+        const auto found = masterNames_.constFind(account);
+        if (found != masterNames_.cend()) {
+            l.agnsCode = found->first;
+            l.agnsName = found->second;
+        }
+        // An empty amount is none: it was not taken off the account amount either.
+        const DbValue &a = h[size_t(10 + n)];
+        putOtherTaxAmount(l, debitColumn, a.isNull() ? DbValue(Decimal()) : a);
+        rows_->add(std::move(l));
+    }
+}

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 class Connection;
@@ -46,6 +47,17 @@ public:
     // PartyAuto, T1Auto..T6Auto, T1AMT..T6AMT).
     void Post_Other_Tax_Ledgers(const Table &table, const std::vector<DbValue> &header);
 
+    // The audit registers: the purchase bills for "PurAuditReg" and
+    // "PurAuditRegSumm", the sale bills for "SaleAuditReg" and "SaleAuditRegSumm";
+    // nothing for any other report.
+    static std::optional<Table> auditTable(const QString &reportPurpose);
+    // The audit register of one table: every bill dated in the period, whatever the
+    // marks, filed under its own account. Per bill its net amount against the party
+    // and its account amount on the other side; per bill and tax ledger its line
+    // taxes of each of the four components (LetterRec 3); per slot with a ledger its
+    // other tax. Every row of a bill balances, the cess included.
+    void Purchase_Add(const Table &table);
+
     // The document's amount less the line taxes and other taxes that go to
     // ledgers of their own: what its own account carries. 0 for a key of 0 or
     // less and for a document that is not there.
@@ -56,6 +68,10 @@ public:
     QString Get_Party_Name(const QString &autotrno);
 
 private:
+    void Post_Audit_Tax_Ledgers(const Table &table);
+    void Post_Audit_Other_Tax_Ledgers(const Table &table, const std::vector<DbValue> &header);
+    QString periodCondition(const QString &dateColumn) const;
+
     struct Slots {
         std::array<DbValue, 6> tax;
         std::array<DbValue, 6> amount;

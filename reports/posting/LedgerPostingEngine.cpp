@@ -46,14 +46,47 @@ bool LedgerPostingEngine::Ledger_Posting(const PostingInputs &inputs)
         run();
         return true;
     } catch (const DbError &e) {
-        // No half-built report: the rows written so far go, and the dialog shows
-        // nothing. Nothing failed is read again.
-        try {
-            emptyWorkTables();
-        } catch (const DbError &) {
-            // The master database is out of reach; the next run empties them.
-        }
-        msgBox(QStringLiteral("The report could not be prepared: ") + e.description(), Msg::OkOnly | Msg::Critical);
+        failed(e.description(), {QStringLiteral("Ledger"), QStringLiteral("TempMast")});
+        return false;
+    }
+}
+
+void LedgerPostingEngine::failed(const QString &description, const QStringList &tables)
+{
+    // No half-built report: the rows written so far go, and the dialog shows
+    // nothing. Nothing failed is read again.
+    try {
+        for (const QString &t : tables)
+            master_->execute(QStringLiteral("TRUNCATE TABLE ") + t);
+    } catch (const DbError &) {
+        // The master database is out of reach; the next run empties them.
+    }
+    msgBox(QStringLiteral("The report could not be prepared: ") + description, Msg::OkOnly | Msg::Critical);
+}
+
+bool LedgerPostingEngine::Audit_Posting(const PostingInputs &inputs)
+{
+    in_ = inputs;
+    std::optional<WorkTableLock> ownLock;
+    try {
+        if (!WorkTableLock::takeUnlessHeld(ownLock, *master_, in_.masterDbName, QStringLiteral("Ledger")))
+            return false;  // the operator was told
+        rows_ = std::make_unique<LedgerRowWriter>(*master_);
+        accounts_.start(runCompCodeOf(in_.yearDb));
+        master_->execute(QStringLiteral("TRUNCATE TABLE Ledger"));
+        const std::optional<BillPosting::Table> table = BillPosting::auditTable(in_.reportPurpose);
+        if (!table)
+            return true;
+        // The bills, their lines and the tax masters as they stood at one moment,
+        // so that each bill's rows balance whatever other workstations save meanwhile.
+        Transaction books(*year_, Transaction::Reads::Snapshot);
+        BillPosting bills(*year_, in_, accounts_, *rows_);
+        bills.Purchase_Add(*table);
+        rows_->flush();
+        books.commit();
+        return true;
+    } catch (const DbError &e) {
+        failed(e.description(), {QStringLiteral("Ledger")});
         return false;
     }
 }

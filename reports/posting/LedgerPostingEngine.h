@@ -33,6 +33,12 @@ public:
     // left empty, and the caller shows no report.
     bool Ledger_Posting(const PostingInputs &inputs);
 
+    // The second report dialog's audit register: Ledger emptied and filled with the
+    // bills of the period of the register in inputs.reportPurpose (purchase or
+    // sale), marks and TempMast left alone. Under Ledger's lock, the caller's or its
+    // own. False after its message when a step failed: Ledger is then left empty.
+    bool Audit_Posting(const PostingInputs &inputs);
+
     // The steps of a run, for the dialog's own report procedures and the tests.
     void Fill_Selected_Accounts();
     void balancePass();
@@ -52,6 +58,9 @@ public:
 
 private:
     void run();
+    // A failed run: the work tables emptied (no half-built report) and the
+    // operator told.
+    void failed(const QString &description, const QStringList &tables);
     void readMarkedAccounts();
     void emptyWorkTables();
     void Post_All_Documents();

@@ -28,7 +28,7 @@ void LedgerRowWriter::flush()
         return;
     QString sql = QStringLiteral(
         "INSERT INTO Ledger (comp_auto, party, autotrno, fd_date, trno, typetra, fd_desc, debit, credit, amount, cauto, "
-        "agns_ac, agns_code, agns_name, chequeno, comp_party) VALUES ");
+        "agns_ac, agns_code, agns_name, chequeno, comp_party, LetterRec) VALUES ");
     sql.reserve(int(pending_.size()) * 200 + sql.size());
     bool first = true;
     for (const LedgerRow &r : pending_) {
@@ -38,7 +38,7 @@ void LedgerRowWriter::flush()
         sql += u'(' + number(r.compAuto) + u',' + number(r.party) + u',' + text(r.autotrno) + u',' + text(r.fdDate) + u','
                + text(r.trno) + u',' + text(r.typetra) + u',' + text(r.fdDesc) + u',' + number(r.debit) + u','
                + number(r.credit) + u',' + number(r.amount) + u',' + text(r.cauto) + u',' + number(r.agnsAc) + u','
-               + text(r.agnsCode) + u',' + text(r.agnsName) + u',' + text(r.chequeno) + u',' + text(r.compParty) + u')';
+               + text(r.agnsCode) + u',' + text(r.agnsName) + u',' + text(r.chequeno) + u',' + text(r.compParty) + u',' + number(r.letterRec) + u')';
     }
     master_->execute(sql);
     written_ += long(pending_.size());

@@ -26,6 +26,7 @@ struct LedgerRow {
     DbValue agnsName;
     DbValue chequeno;
     DbValue compParty;
+    DbValue letterRec;  // the audit register's mark of a tax ledger's row
     // The account the line is named after, also where the row does not record it
     // (the day book): the day book leaves out the lines named after the journal ledger.
     int namedAfter = 0;
