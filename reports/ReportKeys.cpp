@@ -64,11 +64,11 @@ constexpr KeyEntry Index[] = {
     {"BankCl", 2, "BankConU", true, BankStatementBinding::bindCleared},
     {"BankUnCl", 2, "BankConU", true, BankStatementBinding::bindUncleared},
     // Audit registers and check lists.
-    {"PurAuditReg", 2, "PurAuditReg", true, nullptr},
-    {"PurAuditRegSum", 2, "PurAuditRegSum", true, nullptr},
+    {"PurAuditReg", 2, "PurAuditReg", true, AuditRegisterBindings::bindPurAuditReg},
+    {"PurAuditRegSum", 2, "PurAuditRegSum", true, AuditRegisterBindings::bindPurAuditRegSum},
     {"rptDepreciation", 2, "rptDepreciation", true, WorkTableBindings::bindDepreciation},
     {"PartywiseLedger", 2, "PartywiseLedger", true, AuditRegisterBindings::bindPartywiseLedger},
-    {"PurSaleCheckList", 2, "PurSaleCheckList", true, nullptr},
+    {"PurSaleCheckList", 2, "PurSaleCheckList", true, AuditRegisterBindings::bindPurSaleCheckList},
     {"ItemMaster", 1, "ItemMaster", false, MasterListBindings::bindItemMaster},
     // Statutory form registers: one report for the four.
     {"RecFormPen", 3, "RecFormPen", true, AuditRegisterBindings::bindRecFormPen},
