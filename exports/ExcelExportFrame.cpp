@@ -73,6 +73,10 @@ bool Excel_Export_Frame(Connection &year, const WorkbookLayout &layout, const Ex
     const QString path = askFileName(start);
     if (path.isEmpty())
         return false;
+    if (site.askBeforeReplacing && QFileInfo::exists(path)
+        && msgBox(path + QStringLiteral(" already exists.\nDo you want to replace it?"), Msg::YesNo + Msg::Question)
+               != Msg::Yes)
+        return false;
     try {
         book.saveAs(path);
     } catch (const WorkbookError &e) {

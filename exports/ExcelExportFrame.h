@@ -14,6 +14,9 @@ struct ExportSite {
     std::function<void()> pointerBack;
     // Told each query before it runs (the report dialog keeps it in WorkSql).
     std::function<void(const QString &sql)> queryRuns;
+    // A file of the chosen name is replaced only when the operator answers Yes;
+    // No ends the export with nothing written.
+    bool askBeforeReplacing = false;
 };
 
 // Every workbook export, once: the workbook made from its layout on the year

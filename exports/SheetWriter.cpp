@@ -16,8 +16,6 @@ namespace {
 
 const std::uint32_t Red = CellStyle::rgb(255, 0, 0);
 const std::uint32_t Blue = CellStyle::rgb(0, 0, 255);
-const std::uint32_t LightYellow = CellStyle::rgb(255, 255, 192);
-const std::uint32_t Orange = CellStyle::rgb(255, 128, 0);
 const QString AmountFormat = QStringLiteral("###0.00");
 
 int column(const QString &letters)
@@ -75,7 +73,7 @@ public:
         failure_.clear();
         index_.clear();
         for (const ColumnLayout &c : layout_.columns) {
-            if (c.kind == ColumnKind::Constant) {
+            if (c.kind == ColumnKind::Constant || c.kind == ColumnKind::RowSum) {
                 index_.push_back(-1);
                 continue;
             }
@@ -108,6 +106,16 @@ public:
                 sheet_.enter(row_, col, c.constant);
                 continue;
             }
+            if (c.kind == ColumnKind::RowSum) {
+                // The columns it sums come before it, so their values are known.
+                const QStringList ends = c.field.split(u':');
+                const int first = column(ends.value(0)), last = column(ends.value(1));
+                const QString r = QString::number(row_);
+                sheet_.setFormula(row_, col,
+                                  QStringLiteral("=SUM(") + ends.value(0) + r + u':' + ends.value(1) + r + u')',
+                                  sheet_.sumOf(CellRange{row_, first, row_, last}));
+                continue;
+            }
             const CellBytes &v = cells[index_[i]];
             switch (c.kind) {
             case ColumnKind::Text:
@@ -137,6 +145,7 @@ public:
                 sheet_.setNumber(row_, col, v.null ? 0.0 : leadingNumber(v));
                 break;
             case ColumnKind::Constant:
+            case ColumnKind::RowSum:
                 break;
             }
         }
@@ -243,8 +252,8 @@ void write(Worksheet &sheet, const RowSource &rows, const WorkbookLayout &book, 
     if (layout.gstinRow)
         sheet.enter(3, 1, QStringLiteral("GSTNO: ") + book.gstin);
     sheet.format(CellRange::cell(1, 1), font(true, 14, Red));
-    sheet.format(CellRange{1, 1, 1, last}, filled(LightYellow));
-    sheet.format(CellRange{2, 1, header - 1, last}, filled(Orange));
+    sheet.format(CellRange{1, 1, 1, last}, filled(layout.band.companyFill));
+    sheet.format(CellRange{2, 1, header - 1, last}, filled(layout.band.titleFill));
     for (int r = 2; r < header; ++r)
         sheet.format(CellRange::cell(r, 1), font(std::nullopt, 14, Blue));
 

@@ -22,6 +22,7 @@ enum class ColumnKind {
     Number,          // the leading number of the field's text; Null ends the export
     NumberNullAsZero,// the same, Null taken as 0
     Constant,        // the column's constant, entered as typed, in every row
+    RowSum,          // "=SUM(e4:f4)": the row's cells of the columns in `field` ("e:f"), letters as given
 };
 
 struct ColumnLayout {
@@ -66,6 +67,12 @@ struct BlockSource {
     QString rowsHead, rowsTail;
 };
 
+// The fills of the title band: the company's row and the rows under it.
+struct TitleBandStyle {
+    std::uint32_t companyFill = CellStyle::rgb(255, 255, 192);
+    std::uint32_t titleFill = CellStyle::rgb(255, 128, 0);
+};
+
 struct SheetLayout {
     QString name;
     QString lastColumn;     // bounds the title band, the header, the borders and the total row
@@ -79,6 +86,7 @@ struct SheetLayout {
     std::vector<QString> totalColumns;
     QString totalLabelColumn = QStringLiteral("B");  // where "Grand Total : " stands
     HeaderStyle header;
+    TitleBandStyle band;
     QString query;                           // the rows, or empty with blocks
     std::optional<BlockSource> blocks;
 
