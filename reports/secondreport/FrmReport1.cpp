@@ -11,6 +11,7 @@
 #include "common/Globals.h"
 #include "common/RecordLookups.h"
 #include "common/WorkTableLock.h"
+#include "common/WorkSql.h"
 #include "common/YearContext.h"
 #include "lookup/Hourglass.h"
 #include "lookup/LookupHandover.h"
@@ -35,8 +36,11 @@
 #include "reports/ReportBinding.h"
 #include "reports/posting/LedgerPostingEngine.h"
 #include "reports/tradingreport/FrmReportRules.h"
+#include "exports/CheckListWorkbook.h"
+#include "exports/ExcelExportFrame.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 
 #include <exception>
 
@@ -71,11 +75,7 @@ FrmReport1::FrmReport1(Connection &master, Connection &year, long entryId, QWidg
     build();
     connect(CmdView, &QPushButton::clicked, this, [this] { CmdView_Click(); });
     connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExit_Click(); });
-    // The check list's workbook comes with its report.
-    connect(cmdEXCEL, &QPushButton::clicked, this, [this] {
-        msgBox(QStringLiteral("The \"") + lblCaption->text() + QStringLiteral("\" workbook is not in this version of Velmor."),
-               Msg::Information, Title);
-    });
+    connect(cmdEXCEL, &QPushButton::clicked, this, [this] { cmdEXCEL_Click(); });
     // Each change of the To date makes the From date of that moment its earliest.
     connect(DTPicker4, &DatePicker::change, this, [this] { DTPicker4->setMinimumDate(DTPicker3->value()); });
     // Enter on a date picker or an option button moves on to the next control.
@@ -419,6 +419,10 @@ bool FrmReport1::CmdView_Click()
             shown = viewFormRegister();
         else if (ReportPurpose == QLatin1String("DateWiseTrialBal") || ReportPurpose == QLatin1String("LedgerNeg"))
             shown = viewLedgerRun();
+        else if (isAuditRegister(ReportPurpose))
+            shown = viewAuditRegister();
+        else if (ReportPurpose == QLatin1String("PurSaleCheckList"))
+            shown = viewCheckList();
         else
             shown = viewMerge();
         busy_.reset();
@@ -594,4 +598,98 @@ QDate FrmReport1::controlDate(const QString &name) const
     if (const DatePicker *p = find<DatePicker>(name))
         return p->value();
     return {};
+}
+
+bool FrmReport1::viewAuditRegister()
+{
+    const QDate from = DTPicker7->value();
+    const QDate to = DTPicker8->value();
+    // Ledger stays this workstation's from the emptying until the report has read it.
+    WorkTableLock lock(master_, MasterDbName, {QStringLiteral("Ledger")});
+    if (!lock.held()) {
+        busy_.reset();
+        return false;
+    }
+    PostingInputs in = PostingInputs::fromContext(PostingInputs::Mode::SecondReport, YearContext::current());
+    in.fromDate = from;
+    in.toDate = to;
+    if (!engine_)
+        engine_ = std::make_unique<LedgerPostingEngine>(master_, year_);
+    if (!engine_->Audit_Posting(in)) {
+        busy_.reset();
+        return false;  // the operator was told; Ledger is empty
+    }
+
+    // One designer serves purchases and sales: each run sets everything it shows.
+    const AuditLook look = auditLookOf(ReportPurpose, from, to);
+    ReportDesigner &d = ProgramReports::registry().designer(look.reportName);
+    ReportBinding::setCompanyLines(d);
+    d.setText(QStringLiteral("Title"), look.title);
+    if (look.amountField.isEmpty()) {
+        d.setText(QStringLiteral("BillNoHeading"), look.billNoHeading);
+        for (const char *o : {"SideNote1", "SideNote2"})
+            d.setObjectSuppress(QString::fromLatin1(o), !look.sideNotesShown);
+    } else {
+        ReportBinding::setFormula(d, 4, look.amountField);
+        ReportBinding::setFormula(d.openSubreport(QStringLiteral("PurAuditSum.rpt")), 1, look.amountField);
+        d.setText(QStringLiteral("TotalCaption"), look.totalCaption);
+    }
+    showKey(look.reportName, &lock);
+    lock.release();
+    return true;
+}
+
+bool FrmReport1::markCheckListAccounts()
+{
+    if (SelectionMark.isEmpty())
+        return refuse(LookupKinds::noMarkMessage(), nullptr, Msg::Critical);
+    if (OptSel->value()) {
+        // The purchase or sales accounts of the menu's RepSub; a cancel ends here.
+        if (!openLookup(FrmReportRules::multiSelect(QStringLiteral("PartyHelp")), this)) {
+            busy_.reset();
+            return false;
+        }
+        return true;
+    }
+    // One statement: no other workstation reads the ledgers half marked.
+    FrmReportRules::markEveryRow(year_, QStringLiteral("Master"), SelectionMark);
+    return true;
+}
+
+bool FrmReport1::viewCheckList()
+{
+    if (!markCheckListAccounts())
+        return false;
+    ReportDesigner &d = ProgramReports::registry().designer(QStringLiteral("PurSaleCheckList"));
+    for (const ReportField &f : checkListFields(DTPicker9->value(), DTPicker10->value(), checkListAmount(txt(4)->text())))
+        ReportBinding::setFormula(d, f.number, f.text);
+    d.setText(QStringLiteral("Title"), checkListTitle(RepSub));
+    d.setRecordSelectionFormula(checkListSelection(OptSel->value(), SelectionMark));
+    showKey(QStringLiteral("PurSaleCheckList"), nullptr);
+    return true;
+}
+
+bool FrmReport1::cmdEXCEL_Click()
+{
+    if (ReportPurpose != QLatin1String("PurSaleCheckList"))
+        return false;
+    bool written = false;
+    try {
+        busy_ = std::make_unique<Hourglass>();
+        if (markCheckListAccounts()) {
+            const QDate from = DTPicker9->value();
+            const QDate to = DTPicker10->value();
+            WorkSql = CheckListWorkbook::query(RepSub, SelectionMark, from, to, checkListAmount(txt(4)->text()));
+            ExportSite site{QCoreApplication::applicationDirPath(), [this] { busy_.reset(); },
+                            [](const QString &sql) { WorkSql = sql; }};
+            site.askBeforeReplacing = true;
+            written = Excel_Export_Frame(year_, CheckListWorkbook::layout(RepSub, CompName, from, to, WorkSql), site);
+        }
+    } catch (const DbError &e) {
+        // A marking that failed: nothing is exported.
+        busy_.reset();
+        msgBox(e.description(), Msg::Critical, Title);
+    }
+    busy_.reset();
+    return written;
 }

@@ -23,11 +23,11 @@ class WorkTableLock;
 // The second report dialog: the group of controls of the mode word in
 // ReportPurpose under its title band; View prepares the mode's report and shows
 // it (the groupwise balance sheet, the party-wise ledger statement, the four
-// statutory form registers) or merges one ledger or item into another. The dialog
-// stays open for the next View; the datewise trial balance and the negative cash and
-// bank register run the ledger posting engine in its second report mode. The
-// other modes' reports come in a later version;
-// their View says so.
+// statutory form registers, the purchase and sale check lists) or merges one
+// ledger or item into another. The dialog stays open for the next View; the
+// datewise trial balance, the negative cash and bank register and the four audit
+// registers run the ledger posting engine in its second report mode. EXCEL writes
+// the check list's workbook.
 class FrmReport1 : public Form, public ReportOpener {
     Q_OBJECT
 public:
@@ -54,6 +54,14 @@ public:
     // ledgers marked, the posting engine run over the period, the report shown.
     bool viewLedgerRun();
     bool viewMerge();
+    // The purchase or sale audit register, detail or summary, over its period.
+    bool viewAuditRegister();
+    // The purchase or sale check list: the accounts marked ("All" or picked), the
+    // amount and period handed to the report as its selection.
+    bool viewCheckList();
+    // EXCEL: the check list's workbook of the same bills, saved where the operator
+    // says. True when the file was written.
+    bool cmdEXCEL_Click();
     // Exit: ReportPurpose emptied, the dialog closed. Esc closes and keeps it.
     void BtnExit_Click();
 
@@ -82,6 +90,9 @@ private:
     // The end of a View that shows a report: the arrow back, the key to the viewer.
     void showKey(const QString &key, WorkTableLock *lock);
     bool refuse(const QString &message, TextBox *focus, int style);
+    // The check list's accounts marked: every ledger with "All", the picked ones
+    // otherwise. False when the pick was cancelled.
+    bool markCheckListAccounts();
 
     Connection &master_;
     Connection &year_;

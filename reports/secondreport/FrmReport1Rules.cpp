@@ -7,6 +7,9 @@
 #include "reports/secondreport/FormRegister.h"
 #include "reports/tradingreport/FrmReportRules.h"
 
+#include "platform/DateCheckingObject.h"
+#include "platform/Decimal.h"
+
 #include <QRegularExpression>
 
 namespace FrmReport1Rules {
@@ -73,7 +76,7 @@ std::optional<ModeLayout> layoutOf(const QString &p, int repSub)
 
 bool viewBuilt(const QString &p)
 {
-    return p == QLatin1String("GroupwiseBal") || p == QLatin1String("PartywiseLedger") || FormRegister::isRegister(p)
+    return isAuditRegister(p) || p == QLatin1String("PurSaleCheckList") || p == QLatin1String("GroupwiseBal") || p == QLatin1String("PartywiseLedger") || FormRegister::isRegister(p)
            || p == QLatin1String("DateWiseTrialBal") || p == QLatin1String("LedgerNeg")
            || p == QLatin1String("Merge Code") || p == QLatin1String("Merge ItemData");
 }
@@ -190,6 +193,58 @@ long idOf(const QString &labelText)
     bool ok = false;
     const long id = labelText.trimmed().toLong(&ok);
     return ok ? id : 0;
+}
+
+bool isAuditRegister(const QString &p)
+{
+    return p == QLatin1String("PurAuditReg") || p == QLatin1String("PurAuditRegSumm") || p == QLatin1String("SaleAuditReg")
+           || p == QLatin1String("SaleAuditRegSumm");
+}
+
+AuditLook auditLookOf(const QString &p, const QDate &from, const QDate &to)
+{
+    const bool purchase = p.startsWith(QLatin1String("Pur"));
+    const bool summary = p.endsWith(QLatin1String("Summ"));
+    AuditLook look;
+    look.reportName = summary ? QStringLiteral("PurAuditRegSum") : QStringLiteral("PurAuditReg");
+    look.title = (purchase ? QStringLiteral("Purchase") : QStringLiteral("Sales")) + QStringLiteral(" Audit Register ")
+                 + (summary ? QStringLiteral("Summary") : QStringLiteral("Detail")) + QStringLiteral(" From Date ")
+                 + DateCheckingObject::text(from) + QStringLiteral(" To ") + DateCheckingObject::text(to);
+    if (summary) {
+        look.amountField = purchase ? QStringLiteral("{ledger.DEBIT}") : QStringLiteral("{ledger.Credit}");
+        look.totalCaption = purchase ? QStringLiteral("Total Debit Amount") : QStringLiteral("Total Credit Amount");
+    } else {
+        look.billNoHeading = purchase ? QStringLiteral("P. Bill Sr No") : QStringLiteral("S. Bill Sr No");
+        look.sideNotesShown = purchase;
+    }
+    return look;
+}
+
+QString checkListAmount(const QString &typed)
+{
+    static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?(\\d+(\\.\\d+)?|\\.\\d+))"));
+    const QRegularExpressionMatch m = leading.match(typed);
+    const std::optional<Decimal> d = m.hasMatch() ? Decimal::parse(m.captured(1)) : std::nullopt;
+    return d ? d->toString() : QStringLiteral("0");
+}
+
+std::vector<ReportField> checkListFields(const QDate &from, const QDate &to, const QString &amount)
+{
+    return {{4, FormulaTexts::date(from)}, {5, FormulaTexts::date(to)}, {6, amount}};
+}
+
+QString checkListSelection(bool pickedAccounts, const QString &mark)
+{
+    QString s = QStringLiteral("({Command.NetAmount} >= {@Amount}) And ({command.BillDate} >= {@DATE1} and "
+                               "{command.BillDate} <= {@DATE2})");
+    if (pickedAccounts)
+        s += QStringLiteral(" and ") + FormulaTexts::quoted(mark) + QStringLiteral(" in {Command.Branchstr}");
+    return s;
+}
+
+QString checkListTitle(int repSub)
+{
+    return repSub == 1 ? QStringLiteral("Purchase Entry List") : QStringLiteral("Sale Entry List");
 }
 
 }  // namespace FrmReport1Rules

@@ -85,4 +85,33 @@ QString negativeRegisterHeading(bool bank);
 std::optional<QString> belowFigure(const QString &typed);
 QString belowFigureRefused();
 
+// ---- The audit registers and the check list -----------------------------------
+
+// True for the four audit register words.
+bool isAuditRegister(const QString &reportPurpose);
+// What View sets on the audit register's designer, over the period.
+struct AuditLook {
+    QString reportName;     // the key and the designer: "PurAuditReg" or "PurAuditRegSum"
+    QString title;          // Title
+    // Detail: the bill-number heading (BillNoHeading) and whether the two notes of
+    // the purchase register's sides (SideNote1, SideNote2) show.
+    QString billNoHeading;
+    bool sideNotesShown = false;
+    // Summary: formula field 4 and the sub-report's field 1, the column it totals,
+    // and the total's caption (TotalCaption).
+    QString amountField;
+    QString totalCaption;
+};
+AuditLook auditLookOf(const QString &reportPurpose, const QDate &from, const QDate &to);
+
+// The check list's amount box as a plain number: its leading number ("2500.50"
+// gives "2500.5"), 0 when the text starts with none.
+QString checkListAmount(const QString &typed);
+// Fields 4 and 5 (the period, "Date(2023,4,1)") and 6 (the amount).
+std::vector<ReportField> checkListFields(const QDate &from, const QDate &to, const QString &amount);
+// The record selection: the amount and the period, and with picked accounts only
+// the bills whose account carries the mark.
+QString checkListSelection(bool pickedAccounts, const QString &mark);
+QString checkListTitle(int repSub);
+
 }  // namespace FrmReport1Rules

@@ -24,6 +24,7 @@
 #include "reports/secondreport/FrmReport1Rules.h"
 #include "tests/reports/OperatorPicks.h"
 #include "tests/support/LayoutCheck.h"
+#include "tests/support/ReportPrintout.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 
@@ -81,7 +82,7 @@ protected:
                     }
             }
         });
-        for (const char *t : {"Master", "FormMast", "ItemMaster", "Inv_Mast", "Inv_Sub", "ENTRYTABLE"})
+        for (const char *t : {"Master", "FormMast", "ItemMaster", "Inv_Mast", "Inv_Sub", "Pur_Mast", "Pur_Sub", "ENTRYTABLE"})
             MainConn.execute(QStringLiteral("delete from ") + QString::fromLatin1(t));
         MainConn.execute(QStringLiteral("insert into Master (AutoTrNo, AC_CODE, AC_NAME) values "
                                         "(12, 'MS', 'Mehta Stores'), (30, 'MSONS', 'Mehta & Sons'), (31, 'O''B', 'O''Brien')"));
@@ -224,20 +225,14 @@ TEST_F(FrmReport1Test, ExitClearsTheModeEscKeepsItAndTheModesOfLaterVersionsSayS
         EXPECT_EQ(ReportPurpose, QStringLiteral("GroupwiseBal"));
     }
     {
-        const auto w = open("PurAuditReg");
+        const auto w = open("FormIssue");
         click(w->CmdView);
-        EXPECT_EQ(messages->prompts(), QStringList{"\"Purchase Audit Register (Detail)\" is not in this version of Velmor."});
+        EXPECT_EQ(messages->prompts(), QStringList{"\"VELMOR TECHNOLOGY\" is not in this version of Velmor."});
         EXPECT_TRUE(keys.isEmpty());
         EXPECT_TRUE(w->isVisible());
         click(w->BtnExit);
         EXPECT_FALSE(w->isVisible());
         EXPECT_TRUE(ReportPurpose.isEmpty());
-    }
-    {
-        const auto w = open("PurSaleCheckList", 2);
-        messages->clear();
-        click(w->cmdEXCEL);
-        EXPECT_EQ(messages->prompts(), QStringList{"The \"Sale Checklist Report\" workbook is not in this version of Velmor."});
     }
 }
 
@@ -550,4 +545,158 @@ TEST_F(FrmReport1LedgerRunTest, ABalanceThatIsNoNumberIsRefused)
         EXPECT_EQ(w->txt(5)->text(), QString::fromLatin1(typed));
         EXPECT_EQ(marked(), QStringList{});
     }
+}
+
+// ---- The audit registers and the check list ---------------------------------------
+
+class FrmReport1AuditTest : public FrmReport1Test {
+protected:
+    void SetUp() override
+    {
+        FrmReport1Test::SetUp();
+        // Accounts 60 and 61 for purchases, 62 for sales; parties 12, 30 and 31.
+        MainConn.execute(QStringLiteral("insert into Master (AutoTrNo, AC_CODE, AC_NAME) values (60, 'PA', 'Purchase A'), "
+                                        "(61, 'PB', 'Purchase B'), (62, 'LS', 'Local Sale')"));
+        MainConn.execute(QStringLiteral(
+            "insert into Pur_Mast (Autotrno, BillNo, PartyBillNo, BillDate, PartyAuto, AcAuto, NetAmount, ConsigneeAuto) values "
+            "(1, 'P1', 'PB-1', '2023-04-01', 12, 60, 2500.50, 0), "    // the first day, the amount itself
+            "(2, 'P2', 'PB-2', '2024-03-31', 30, 61, 3000, 31), "      // the last day, consigned
+            "(3, 'P3', 'PB-3', '2023-05-01', 12, 61, 2500.49, 0), "    // below the amount
+            "(4, 'P4', 'PB-4', '2024-04-01', 12, 60, 5000, 0)"));      // after the period
+        MainConn.execute(QStringLiteral("insert into Inv_Mast (Autotrno, BillNo, BillDate, PartyAuto, AcAuto, NetAmount, "
+                                        "ConsigneeAuto) values (1, 'S1', '2024-03-31', 12, 62, 590, 0)"));
+        bindReports = true;
+    }
+    std::unique_ptr<FrmReport1> openFor(const char *purpose, int repSub, QDate from, QDate to)
+    {
+        auto w = open(purpose, repSub);
+        const bool audit = QByteArray(purpose).contains("Audit");
+        (audit ? w->DTPicker7 : w->DTPicker9)->setValue(from);
+        (audit ? w->DTPicker8 : w->DTPicker10)->setValue(to);
+        return w;
+    }
+    QString printedReport(const char *name)
+    {
+        EXPECT_NE(bound, nullptr);
+        return bound ? ReportPrintout::printed(bound->compose(), QString::fromLatin1(name)) : QString();
+    }
+    const QDate from{2023, 4, 1}, to{2024, 3, 31};
+};
+
+// One designer for purchases and sales: each View sets its title, heading and the
+// purchase register's two notes, hidden for sales and shown again for purchases;
+// the register's rows are the bills of the period, and Ledger is free once shown.
+TEST_F(FrmReport1AuditTest, TheDetailRegistersShareADesignerThatEachViewSetsAgain)
+{
+    for (const char *purpose : {"PurAuditReg", "SaleAuditReg", "PurAuditReg"}) {
+        SCOPED_TRACE(purpose);
+        const bool purchase = QByteArray(purpose).startsWith("Pur");
+        keys.clear();
+        const auto w = openFor(purpose, 0, from, to);
+        click(w->CmdView);
+        EXPECT_EQ(keys, QStringList{"PurAuditReg"});
+        ASSERT_NE(bound, nullptr);
+        EXPECT_EQ(bound->objectText(QStringLiteral("Title")),
+                  (purchase ? QStringLiteral("Purchase") : QStringLiteral("Sales"))
+                      + QStringLiteral(" Audit Register Detail From Date 01/04/2023 To 31/03/2024"));
+        EXPECT_EQ(bound->objectText(QStringLiteral("BillNoHeading")), purchase ? "P. Bill Sr No" : "S. Bill Sr No");
+        EXPECT_EQ(bound->objectSuppressed(QStringLiteral("SideNote1")), !purchase);
+        EXPECT_EQ(bound->objectSuppressed(QStringLiteral("SideNote2")), !purchase);
+        EXPECT_EQ(rowTexts(Conn, QStringLiteral("select distinct typetra from Ledger")), QStringList{purchase ? "PB" : "SB"});
+        const QString printed = printedReport(purpose);
+        EXPECT_TRUE(printed.contains(purchase ? "P3" : "S1")) << printed.toStdString();
+        EXPECT_FALSE(printed.contains("P4")) << printed.toStdString();
+        EXPECT_FALSE(WorkTableLock::heldBy(Conn, MasterDbName, QStringLiteral("Ledger")));
+        EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'|').toStdString();
+    }
+}
+
+// The summaries total the debit column for purchases and the credit column for
+// sales, in the report and its against-ledger summary, under their own captions.
+TEST_F(FrmReport1AuditTest, TheSummariesTotalTheirSidesColumn)
+{
+    for (const char *purpose : {"SaleAuditRegSumm", "PurAuditRegSumm"}) {
+        SCOPED_TRACE(purpose);
+        const bool purchase = QByteArray(purpose).startsWith("Pur");
+        keys.clear();
+        const auto w = openFor(purpose, 0, from, to);
+        click(w->CmdView);
+        EXPECT_EQ(keys, QStringList{"PurAuditRegSum"});
+        ASSERT_NE(bound, nullptr);
+        EXPECT_EQ(bound->objectText(QStringLiteral("Title")),
+                  (purchase ? QStringLiteral("Purchase") : QStringLiteral("Sales"))
+                      + QStringLiteral(" Audit Register Summary From Date 01/04/2023 To 31/03/2024"));
+        const QString column = purchase ? QStringLiteral("{ledger.DEBIT}") : QStringLiteral("{ledger.Credit}");
+        EXPECT_EQ(bound->formulaField(4).text(), column);
+        EXPECT_EQ(bound->openSubreport(QStringLiteral("PurAuditSum.rpt")).formulaField(1).text(), column);
+        EXPECT_EQ(bound->objectText(QStringLiteral("TotalCaption")),
+                  purchase ? "Total Debit Amount" : "Total Credit Amount");
+        const QString printed = printedReport(purpose);
+        // Purchases: 2500.50 + 3000 + 2500.49 on the two accounts; the sale 590.
+        EXPECT_TRUE(printed.contains(purchase ? "8,000.99" : "590.00")) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(purchase ? "Total Debit Amount" : "Total Credit Amount"));
+    }
+}
+
+TEST(CheckListRules, TheAmountBoxIsItsLeadingNumber)
+{
+    const struct {
+        const char *typed, *plain;
+    } cases[] = {{"2500.50", "2500.5"}, {"0.00", "0"}, {"", "0"}, {"abc", "0"}, {"12abc", "12"}, {" -5.50x", "-5.5"},
+                 {"1e5", "1"}, {"7.", "7"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(FrmReport1Rules::checkListAmount(QString::fromLatin1(c.typed)), QString::fromLatin1(c.plain)) << c.typed;
+}
+
+// The check list: the period and amount as the report's formulas and selection;
+// with "Selected" the bills booked to the picked accounts, whoever the party; a
+// consigned bill under its consignee; a cancelled pick shows nothing.
+TEST_F(FrmReport1AuditTest, TheCheckListSelectsByPeriodAmountAndPickedAccounts)
+{
+    const auto w = openFor("PurSaleCheckList", 1, from, to);
+    w->txt(4)->setText(QStringLiteral("2500.50"));
+    click(w->CmdView);
+    ASSERT_EQ(keys, QStringList{"PurSaleCheckList"});
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->formulaField(4).text(), QStringLiteral("Date(2023,4,1)"));
+    EXPECT_EQ(bound->formulaField(5).text(), QStringLiteral("Date(2024,3,31)"));
+    EXPECT_EQ(bound->formulaField(6).text(), QStringLiteral("2500.5"));
+    const QString period = QStringLiteral(
+        "({Command.NetAmount} >= {@Amount}) And ({command.BillDate} >= {@DATE1} and {command.BillDate} <= {@DATE2})");
+    EXPECT_EQ(bound->recordSelectionFormula(), period);
+    EXPECT_EQ(bound->objectText(QStringLiteral("Title")), QStringLiteral("Purchase Entry List"));
+    QString printed = printedReport("CheckListAll");
+    for (const char *listed : {"PB-1", "PB-2", "O'Brien"})
+        EXPECT_TRUE(printed.contains(QString::fromLatin1(listed))) << listed << printed.toStdString();
+    for (const char *left : {"PB-3", "PB-4", "Mehta & Sons"})
+        EXPECT_FALSE(printed.contains(QString::fromLatin1(left))) << left;
+
+    // Account 61 picked: its bill of another party, not account 60's bill of party 12.
+    click(w->OptSel);
+    ASSERT_TRUE(w->OptSel->value());
+    pick = QStringList{"61"};
+    keys.clear();
+    click(w->CmdView);
+    ASSERT_EQ(keys, QStringList{"PurSaleCheckList"});
+    EXPECT_EQ(requests.back().kind, QStringLiteral("PartyHelp"));
+    EXPECT_EQ(RepSub, 1);
+    EXPECT_EQ(bound->recordSelectionFormula(), period + QStringLiteral(" and '") + SelectionMark
+                                                   + QStringLiteral("' in {Command.Branchstr}"));
+    printed = printedReport("CheckListSelected");
+    EXPECT_TRUE(printed.contains(QStringLiteral("PB-2"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("PB-1"))) << printed.toStdString();
+
+    cancelLookup = true;
+    keys.clear();
+    click(w->CmdView);
+    EXPECT_TRUE(keys.isEmpty());
+
+    // The sale list: sale bills under its own title.
+    cancelLookup = false;
+    const auto sale = openFor("PurSaleCheckList", 2, from, to);
+    click(sale->CmdView);
+    EXPECT_EQ(bound->objectText(QStringLiteral("Title")), QStringLiteral("Sale Entry List"));
+    printed = printedReport("CheckListSale");
+    EXPECT_TRUE(printed.contains(QStringLiteral("S1"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("PB-2")));
 }
