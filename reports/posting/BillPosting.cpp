@@ -328,14 +328,10 @@ void BillPosting::Post_Other_Tax_Ledgers(const Table &t, const std::vector<DbVal
 {
     if (h[0].toLongLong() <= 0)
         return;
-    loadTaxMasters();
     const bool debitColumn = t.drCrAmtFld.toUpper() == QLatin1String("DEBIT");
     const int cash = in_->cashAuto;
     for (int n = 0; n < 6; ++n) {
-        const DbValue &tax = h[size_t(4 + n)];
-        if (tax.isNull())
-            continue;
-        const long account = otherTaxAccounts_.value(long(tax.toLongLong()), 0);
+        const long account = ledgerOfOtherTax(h[size_t(4 + n)]);
         if (account <= 0)
             continue;
         if (dayBook() && account == in_->jvAuto)
@@ -377,6 +373,12 @@ void BillPosting::Post_Other_Tax_Ledgers(const Table &t, const std::vector<DbVal
             putAmount(l, debitColumn, a);
         rows_->add(std::move(l));
     }
+}
+
+long BillPosting::ledgerOfOtherTax(const DbValue &tax)
+{
+    loadTaxMasters();
+    return tax.isNull() ? 0 : otherTaxAccounts_.value(long(tax.toLongLong()), 0);
 }
 
 void BillPosting::loadTaxMasters()
@@ -604,14 +606,10 @@ void BillPosting::Post_Audit_Other_Tax_Ledgers(const Table &t, const std::vector
 {
     if (h[0].toLongLong() <= 0)
         return;
-    loadTaxMasters();
     loadMasterNames();
     const bool debitColumn = t.drCrAmtFld.toUpper() == QLatin1String("DEBIT");
     for (int n = 0; n < 6; ++n) {
-        const DbValue &tax = h[size_t(4 + n)];
-        if (tax.isNull())
-            continue;
-        const long account = otherTaxAccounts_.value(long(tax.toLongLong()), 0);
+        const long account = ledgerOfOtherTax(h[size_t(4 + n)]);
         if (account <= 0)
             continue;
         LedgerRow l;

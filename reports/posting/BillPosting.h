@@ -71,6 +71,8 @@ private:
     void Post_Audit_Tax_Ledgers(const Table &table);
     void Post_Audit_Other_Tax_Ledgers(const Table &table, const std::vector<DbValue> &header);
     QString periodCondition(const QString &dateColumn) const;
+    // The ledger of a header's other-tax slot; 0 for an empty slot and a tax without one.
+    long ledgerOfOtherTax(const DbValue &tax);
 
     struct Slots {
         std::array<DbValue, 6> tax;

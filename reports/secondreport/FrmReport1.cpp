@@ -123,19 +123,8 @@ bool FrmReport1::viewLedgerRun()
     // The work tables stay this workstation's from the run until the report has read them.
     WorkTableLock lock(master_, MasterDbName,
                        {QStringLiteral("Ledger"), QStringLiteral("TempMast"), QStringLiteral("templedger")});
-    if (!lock.held()) {
-        busy_.reset();
+    if (!postPeriod(lock, from, to, false))
         return false;
-    }
-    PostingInputs in = PostingInputs::fromContext(PostingInputs::Mode::SecondReport, YearContext::current());
-    in.fromDate = from;
-    in.toDate = to;
-    if (!engine_)
-        engine_ = std::make_unique<LedgerPostingEngine>(master_, year_);
-    if (!engine_->Ledger_Posting(in)) {
-        busy_.reset();
-        return false;  // the operator was told; the work tables are empty
-    }
 
     ReportRegistry &registry = ProgramReports::registry();
     QString key;
@@ -600,12 +589,8 @@ QDate FrmReport1::controlDate(const QString &name) const
     return {};
 }
 
-bool FrmReport1::viewAuditRegister()
+bool FrmReport1::postPeriod(WorkTableLock &lock, const QDate &from, const QDate &to, bool auditRegister)
 {
-    const QDate from = DTPicker7->value();
-    const QDate to = DTPicker8->value();
-    // Ledger stays this workstation's from the emptying until the report has read it.
-    WorkTableLock lock(master_, MasterDbName, {QStringLiteral("Ledger")});
     if (!lock.held()) {
         busy_.reset();
         return false;
@@ -615,10 +600,21 @@ bool FrmReport1::viewAuditRegister()
     in.toDate = to;
     if (!engine_)
         engine_ = std::make_unique<LedgerPostingEngine>(master_, year_);
-    if (!engine_->Audit_Posting(in)) {
+    if (!(auditRegister ? engine_->Audit_Posting(in) : engine_->Ledger_Posting(in))) {
         busy_.reset();
-        return false;  // the operator was told; Ledger is empty
+        return false;  // the operator was told; the work tables are empty
     }
+    return true;
+}
+
+bool FrmReport1::viewAuditRegister()
+{
+    const QDate from = DTPicker7->value();
+    const QDate to = DTPicker8->value();
+    // Ledger stays this workstation's from the emptying until the report has read it.
+    WorkTableLock lock(master_, MasterDbName, {QStringLiteral("Ledger")});
+    if (!postPeriod(lock, from, to, true))
+        return false;
 
     // One designer serves purchases and sales: each run sets everything it shows.
     const AuditLook look = auditLookOf(ReportPurpose, from, to);

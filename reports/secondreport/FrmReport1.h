@@ -90,6 +90,10 @@ private:
     // The end of a View that shows a report: the arrow back, the key to the viewer.
     void showKey(const QString &key, WorkTableLock *lock);
     bool refuse(const QString &message, TextBox *focus, int style);
+    // The posting engine's run over the period (the audit register's, or the
+    // ledgers' of the marks) under the lock the caller took; false, the operator
+    // told, when the lock was not had or the run failed.
+    bool postPeriod(WorkTableLock &lock, const QDate &from, const QDate &to, bool auditRegister);
     // The check list's accounts marked: every ledger with "All", the picked ones
     // otherwise. False when the pick was cancelled.
     bool markCheckListAccounts();
