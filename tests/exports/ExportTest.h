@@ -3,6 +3,7 @@
 #include "exports/ExcelExportFrame.h"
 #include "exports/WorkbookLayout.h"
 #include "platform/MessageLayer.h"
+#include "tests/support/WorkbookDump.h"
 #include "tests/support/Workstation.h"
 
 #include <QStringList>
@@ -64,6 +65,15 @@ protected:
         messages->queueAnswer(Msg::Ok);
         messages->queueAnswer(Msg::No);
         return path;
+    }
+
+    // The values of a column of the sheet from one row to another.
+    static QStringList column(const WorkbookDump &d, const QString &sheet, const char *letter, int first, int last)
+    {
+        QStringList out;
+        for (int r = first; r <= last; ++r)
+            out << d.value(sheet, QString::fromLatin1(letter) + QString::number(r));
+        return out;
     }
 
     QTemporaryDir dir;

@@ -69,18 +69,13 @@ protected:
         w->txt(4)->setText(QString::fromLatin1(amount));
         return w;
     }
+
+    // EXCEL as the operator presses it, the workbook saved under the name given.
     QString exportTo(FrmReport1 &w, const char *name)
     {
         const QString path = answerSaveAs(QString::fromLatin1(name));
         QTest::mouseClick(w.cmdEXCEL, Qt::LeftButton);
         return path;
-    }
-    QStringList column(const WorkbookDump &d, const char *letter, int first, int last) const
-    {
-        QStringList out;
-        for (int r = first; r <= last; ++r)
-            out << d.value(Sheet, QString::fromLatin1(letter) + QString::number(r));
-        return out;
     }
 
     std::vector<LookupRequest> requests;
@@ -123,14 +118,14 @@ TEST_F(CheckListExportTest, ThePurchaseListOfThreeBills)
     for (int c = 0; c < 7; ++c)
         EXPECT_EQ(d.width(Sheet, QString(QChar(u'A' + c))), widths[c]) << char('A' + c);
 
-    EXPECT_EQ(column(d, "A", 4, 6), (QStringList{"0402", "77", "99"}));
+    EXPECT_EQ(column(d, Sheet, "A", 4, 6), (QStringList{"0402", "77", "99"}));
     EXPECT_EQ(d.type(Sheet, "B4"), "date");
-    EXPECT_EQ(column(d, "B", 4, 6), (QStringList{"2010-04-01", "2010-09-01", "2011-03-31"}));
-    EXPECT_EQ(column(d, "C", 4, 6), (QStringList{"Mehta Stores", "Shah Traders", "Shah Traders"}));
-    EXPECT_EQ(column(d, "D", 4, 6), (QStringList{"24123456", "", ""}));
-    EXPECT_EQ(column(d, "E", 4, 6), (QStringList{"1000.5", "500", "2000"}));
+    EXPECT_EQ(column(d, Sheet, "B", 4, 6), (QStringList{"2010-04-01", "2010-09-01", "2011-03-31"}));
+    EXPECT_EQ(column(d, Sheet, "C", 4, 6), (QStringList{"Mehta Stores", "Shah Traders", "Shah Traders"}));
+    EXPECT_EQ(column(d, Sheet, "D", 4, 6), (QStringList{"24123456", "", ""}));
+    EXPECT_EQ(column(d, Sheet, "E", 4, 6), (QStringList{"1000.5", "500", "2000"}));
     EXPECT_EQ(d.type(Sheet, "E4"), "number");
-    EXPECT_EQ(column(d, "F", 4, 6), (QStringList{"0", "0", "0"}));
+    EXPECT_EQ(column(d, Sheet, "F", 4, 6), (QStringList{"0", "0", "0"}));
     EXPECT_EQ(d.formula(Sheet, "G4"), "=SUM(e4:f4)");
     EXPECT_EQ(d.formula(Sheet, "G6"), "=SUM(e6:f6)");
     EXPECT_EQ(d.size(Sheet, "C5"), 9);
@@ -169,7 +164,7 @@ TEST_F(CheckListExportTest, PickedAccountsTheSaleListAndAnEmptyList)
     {
         const WorkbookDump d(path);
         ASSERT_TRUE(d.ok()) << d.error().toStdString();
-        EXPECT_EQ(column(d, "A", 4, 6), (QStringList{"0402", "F-9", "99"}));
+        EXPECT_EQ(column(d, Sheet, "A", 4, 6), (QStringList{"0402", "F-9", "99"}));
         EXPECT_EQ(d.value(Sheet, "B7"), "Grand Total : ");
     }
 

@@ -72,19 +72,13 @@ protected:
         w->show();
         return w;
     }
+
     // EXCEL as the operator presses it, the workbook saved under the name given.
     QString exportTo(FrmReport &w, const char *name)
     {
         const QString path = answerSaveAs(QString::fromLatin1(name));
         QTest::mouseClick(w.cmdEXCEL, Qt::LeftButton);
         return path;
-    }
-    QStringList column(const WorkbookDump &d, const char *letter, int first, int last) const
-    {
-        QStringList out;
-        for (int r = first; r <= last; ++r)
-            out << d.value(Sheet, QString::fromLatin1(letter) + QString::number(r));
-        return out;
     }
 
     std::vector<LookupRequest> requests;
@@ -121,16 +115,16 @@ TEST_F(RegisterExportTest, ThePurchaseRegisterOfThreeBills)
 
     // The supplier's bill number (its leading zero kept), the consignee or the
     // party, the party's GSTIN, the cess of both cess amounts.
-    EXPECT_EQ(column(d, "A", 5, 7), (QStringList{"0402", "77", "F-9"}));
+    EXPECT_EQ(column(d, Sheet, "A", 5, 7), (QStringList{"0402", "77", "F-9"}));
     EXPECT_EQ(d.type(Sheet, "B5"), "date");
-    EXPECT_EQ(column(d, "B", 5, 7), (QStringList{"2017-04-05", "2017-06-01", "2017-09-01"}));
-    EXPECT_EQ(column(d, "C", 5, 7), (QStringList{"Ravi Agencies", "Shah Traders", "Mehta Stores"}));
-    EXPECT_EQ(column(d, "D", 5, 7), (QStringList{"24AAACM1234A1Z5", "", "24AAACM1234A1Z5"}));
-    EXPECT_EQ(column(d, "E", 5, 7), (QStringList{"1234.5", "200", "50"}));
+    EXPECT_EQ(column(d, Sheet, "B", 5, 7), (QStringList{"2017-04-05", "2017-06-01", "2017-09-01"}));
+    EXPECT_EQ(column(d, Sheet, "C", 5, 7), (QStringList{"Ravi Agencies", "Shah Traders", "Mehta Stores"}));
+    EXPECT_EQ(column(d, Sheet, "D", 5, 7), (QStringList{"24AAACM1234A1Z5", "", "24AAACM1234A1Z5"}));
+    EXPECT_EQ(column(d, Sheet, "E", 5, 7), (QStringList{"1234.5", "200", "50"}));
     EXPECT_EQ(d.format(Sheet, "E5"), "###0.00");
-    EXPECT_EQ(column(d, "I", 5, 7), (QStringList{"3", "0", "0"}));
-    EXPECT_EQ(column(d, "J", 5, 7), (QStringList{"10", "0", "5"}));
-    EXPECT_EQ(column(d, "K", 5, 7), (QStringList{"1469.72", "210", "55"}));
+    EXPECT_EQ(column(d, Sheet, "I", 5, 7), (QStringList{"3", "0", "0"}));
+    EXPECT_EQ(column(d, Sheet, "J", 5, 7), (QStringList{"10", "0", "5"}));
+    EXPECT_EQ(column(d, Sheet, "K", 5, 7), (QStringList{"1469.72", "210", "55"}));
 
     EXPECT_EQ(d.value(Sheet, "B8"), "Grand Total : ");
     for (const char *c : {"A8", "C8", "D8"})
@@ -159,7 +153,7 @@ TEST_F(RegisterExportTest, SelectedListsByTheAccountLedger)
     EXPECT_EQ(requests[0].kind, QStringLiteral("PartyHelp"));
     const WorkbookDump d(path);
     ASSERT_TRUE(d.ok()) << d.error().toStdString();
-    EXPECT_EQ(column(d, "A", 5, 6), (QStringList{"0402", "77"}));
+    EXPECT_EQ(column(d, Sheet, "A", 5, 6), (QStringList{"0402", "77"}));
     EXPECT_EQ(d.value(Sheet, "B7"), "Grand Total : ");
 }
 
@@ -172,11 +166,11 @@ TEST_F(RegisterExportTest, TheRcmRegisterShowsTheAccountLedger)
     const WorkbookDump d(path + QStringLiteral(".xlsx"));
     ASSERT_TRUE(d.ok()) << d.error().toStdString();
     EXPECT_EQ(d.value(Sheet, "A2"), "RCM Register From 01/04/2017 To 31/03/2018");
-    EXPECT_EQ(column(d, "A", 5, 5), QStringList{"R1"});
-    EXPECT_EQ(column(d, "C", 5, 5), QStringList{"EXPENSES"});
-    EXPECT_EQ(column(d, "I", 5, 5), QStringList{"0"});
-    EXPECT_EQ(column(d, "J", 5, 5), QStringList{"0"});
-    EXPECT_EQ(column(d, "K", 5, 5), QStringList{"590"});
+    EXPECT_EQ(column(d, Sheet, "A", 5, 5), QStringList{"R1"});
+    EXPECT_EQ(column(d, Sheet, "C", 5, 5), QStringList{"EXPENSES"});
+    EXPECT_EQ(column(d, Sheet, "I", 5, 5), QStringList{"0"});
+    EXPECT_EQ(column(d, Sheet, "J", 5, 5), QStringList{"0"});
+    EXPECT_EQ(column(d, Sheet, "K", 5, 5), QStringList{"590"});
     EXPECT_EQ(d.formula(Sheet, "K6"), "=SUM(k5:k5)");
 }
 
