@@ -198,13 +198,11 @@ void PurchaseAuditRegisterBesideFloor(benchmark::State &state)
                                         "LetterRec FROM Ledger"));
         beside.floor([&] { auditFloor(b.master, b.year, b.masterName, in.fromDate, in.toDate); });
         floorRows = double(b.master.scalar(QStringLiteral("SELECT COUNT(*) FROM Ledger")).toLongLong());
-        // The rows of the work that the floor did not write, and the other way round.
+        // The rows one wrote and the other did not, counted once for each (0 when alike).
         unlike = double(b.master.scalar(QStringLiteral(
-            "SELECT COUNT(*) FROM (SELECT party, autotrno, debit, credit, agns_ac, LetterRec, COUNT(*) c FROM audit_work "
-            "GROUP BY 1, 2, 3, 4, 5, 6) w LEFT JOIN (SELECT party, autotrno, debit, credit, agns_ac, LetterRec, COUNT(*) c "
-            "FROM Ledger GROUP BY 1, 2, 3, 4, 5, 6) f ON f.party <=> w.party AND f.autotrno <=> w.autotrno AND f.debit <=> "
-            "w.debit AND f.credit <=> w.credit AND f.agns_ac <=> w.agns_ac AND f.LetterRec <=> w.LetterRec AND f.c = w.c "
-            "WHERE f.c IS NULL")).toLongLong());
+            "SELECT COUNT(*) FROM (SELECT SUM(side) AS s FROM (SELECT party, autotrno, debit, credit, agns_ac, LetterRec, 1 AS side "
+            "FROM audit_work UNION ALL SELECT party, autotrno, debit, credit, agns_ac, LetterRec, -1 FROM Ledger) u "
+            "GROUP BY party, autotrno, debit, credit, agns_ac, LetterRec HAVING s <> 0) d")).toLongLong());
     }
     state.counters["rows"] = rows;
     state.counters["floor_rows"] = floorRows;
