@@ -10,8 +10,7 @@
 #include "platform/controls/OptionButton.h"
 #include "platform/controls/TextBox.h"
 #include "reports/secondreport/FrmReport1.h"
-#include "tests/exports/ExportTest.h"
-#include "tests/reports/OperatorPicks.h"
+#include "tests/reports/DialogExportTest.h"
 #include "tests/support/WorkbookDump.h"
 
 #include <QCoreApplication>
@@ -26,16 +25,11 @@ namespace {
 const QString Sheet = QStringLiteral("FormWise Register");
 }
 
-class CheckListExportTest : public ExportTest {
+class CheckListExportTest : public DialogExportTest {
 protected:
     void SetUp() override
     {
-        ExportTest::SetUp();
-        setLookupOpener([this](const LookupRequest &r, QWidget *) {
-            requests.push_back(r);
-            MainConn.execute(LookupKinds::clearMarksStatement(r.kind, SelectionMark));
-            answerMultiSelect(r, pick, cancelLookup);
-        });
+        DialogExportTest::SetUp();
         for (const char *t : {"Master", "Inv_Mast", "Pur_Mast"})
             MainConn.execute(QStringLiteral("delete from ") + QString::fromLatin1(t));
         // Accounts 1 and 2 (purchases), 5 (sales); parties 3 and 4, whose marks say nothing.
@@ -53,11 +47,6 @@ protected:
         MainConn.execute(QStringLiteral("insert into Inv_Mast (Autotrno, BillNo, BillDate, AcAuto, PartyAuto, NetAmount) values "
                                         "(1, 'S1', '2010-05-01', 5, 3, 236)"));
     }
-    void TearDown() override
-    {
-        setLookupOpener({});
-        ExportTest::TearDown();
-    }
     std::unique_ptr<FrmReport1> open(int repSub, const char *amount = "500")
     {
         ReportPurpose = QStringLiteral("PurSaleCheckList");
@@ -69,18 +58,6 @@ protected:
         w->txt(4)->setText(QString::fromLatin1(amount));
         return w;
     }
-
-    // EXCEL as the operator presses it, the workbook saved under the name given.
-    QString exportTo(FrmReport1 &w, const char *name)
-    {
-        const QString path = answerSaveAs(QString::fromLatin1(name));
-        QTest::mouseClick(w.cmdEXCEL, Qt::LeftButton);
-        return path;
-    }
-
-    std::vector<LookupRequest> requests;
-    QStringList pick;
-    bool cancelLookup = false;
 };
 
 // "All": the bills of the period at or above the amount, both days and the amount

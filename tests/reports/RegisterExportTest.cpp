@@ -10,8 +10,7 @@
 #include "platform/controls/OptionButton.h"
 #include "reports/tradingreport/FrmReport.h"
 #include "tests/support/WorkbookDump.h"
-#include "tests/exports/ExportTest.h"
-#include "tests/reports/OperatorPicks.h"
+#include "tests/reports/DialogExportTest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,20 +24,15 @@ namespace {
 const QString Sheet = QStringLiteral("B2B Register");
 }
 
-class RegisterExportTest : public ExportTest {
+class RegisterExportTest : public DialogExportTest {
 protected:
     void SetUp() override
     {
-        ExportTest::SetUp();
+        DialogExportTest::SetUp();
         RepSub = 0;
         YearStartDate = QStringLiteral("01/04/2017");
         YearEndDate = QStringLiteral("31/03/2018");
         CompGstin = QStringLiteral("24AAACS0001A1Z1");
-        setLookupOpener([this](const LookupRequest &r, QWidget *) {
-            requests.push_back(r);
-            MainConn.execute(LookupKinds::clearMarksStatement(r.kind, SelectionMark));
-            answerMultiSelect(r, pick, cancelLookup);
-        });
         for (const char *t : {"Master", "Inv_Mast", "Pur_Mast", "PurMast"})
             MainConn.execute(QStringLiteral("delete from ") + QString::fromLatin1(t));
         // Accounts 1 sale, 2 purchase, 5 expenses, 6 freight; parties 3 (with a GSTIN) and 4.
@@ -59,11 +53,6 @@ protected:
             "insert into PurMast (Autotrno, BillNo, BillDate, AcAuto, PartyAuto, Amount, TaxAmt, TaxAmt1, TaxAmt2, "
             "TaxAmt3, NetAmount) values (1, 'R1', '2017-05-01', 5, 4, 500, 90, 45, 45, 0, 590)"));
     }
-    void TearDown() override
-    {
-        setLookupOpener({});
-        ExportTest::TearDown();
-    }
     std::unique_ptr<FrmReport> open(const char *purpose, int repSub)
     {
         ReportPurpose = QString::fromLatin1(purpose);
@@ -72,18 +61,6 @@ protected:
         w->show();
         return w;
     }
-
-    // EXCEL as the operator presses it, the workbook saved under the name given.
-    QString exportTo(FrmReport &w, const char *name)
-    {
-        const QString path = answerSaveAs(QString::fromLatin1(name));
-        QTest::mouseClick(w.cmdEXCEL, Qt::LeftButton);
-        return path;
-    }
-
-    std::vector<LookupRequest> requests;
-    QStringList pick;
-    bool cancelLookup = false;
 };
 
 // The purchase register with All: every ledger marked, the three bills of the
