@@ -156,6 +156,27 @@ TEST_F(DataPostTest, EachRuleOfTheRunGivesItsFigure)
               QStringLiteral("2024-12-01"));
 }
 
+// With "Transaction" unticked, and with dates that hold no voucher, the
+// journals are still deleted and raised again: nothing doubled, nothing missing.
+TEST_F(DataPostTest, TheJournalsAreRaisedOnceWhateverTheBoxesAndDates)
+{
+    fill(year());
+    const QString journals = QStringLiteral("SELECT GROUP_CONCAT(CONCAT(h.autotrno, '=', h.amount, '/', l.amount) ORDER BY l.mauto) "
+                                            "FROM mast_tra h JOIN mast_trm l ON l.autotrno = h.autotrno "
+                                            "WHERE LEFT(h.autotrno, 1) IN ('K','T')");
+    const QString expected = QStringLiteral("KO121=10.00/10.00,KO121=10.00/10.00,KO222=5.00/5.00,KO222=5.00/5.00,"
+                                            "T0521=20.00/20.00,T0521=20.00/20.00");
+    DataPost::Settings unticked = settings();
+    unticked.selection.transaction = false;
+    DataPost::Settings noVoucher = settings();
+    noVoucher.selection.from = noVoucher.selection.to = QDate(2024, 4, 2);
+    for (const DataPost::Settings &s : {unticked, unticked, noVoucher, settings()}) {
+        ASSERT_TRUE(run(s).done());
+        EXPECT_EQ(one(year(), journals), expected);
+        EXPECT_TRUE(autoVoucherDifferences(year(), s.context.autoVouchers).isEmpty());
+    }
+}
+
 TEST_F(DataPostTest, AVoucherOutsideTheDatesIsNeitherPostedNorBilled)
 {
     fill(year());
