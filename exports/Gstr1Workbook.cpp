@@ -239,19 +239,7 @@ SheetLayout hsnSheet(const QString &name, const QString &title, const QString &q
     s.title = title;
     s.gstinRow = true;
     s.dataFontColumn = QStringLiteral("J");
-    s.columns = {
-        text("HSN No", 14, "HSNNo"),
-        text("Description", 12, "description"),
-        text("UQC", 14, "Name"),
-        number("Total Quantity", 15, "Qty"),
-        number("Total Value", 15, "NetAmount"),
-        number("Rate", 10, "TaxPer"),
-        number("Taxable Value", 14, "GrossAmt"),
-        number("IGST", 12, "TaxAmt3"),
-        number("CGST", 12, "TaxAmt1"),
-        number("SGST", 12, "TaxAmt2"),
-        number("Cess Amount", 13, "TaxAmt6"),
-    };
+    s.columns = hsnColumns(true);
     s.numberFormats = {{QStringLiteral("E"), QStringLiteral("K"), 5}};
     s.totalColumns = {"e", "g", "h", "i", "j", "k"};
     s.header.fontName = QStringLiteral("VERDANA");

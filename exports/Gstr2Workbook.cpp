@@ -59,18 +59,7 @@ SheetLayout hsnSheet(const QDate &from, const QDate &to)
 {
     SheetLayout s = sheet("hsn", "J", "Summary For HSN  From ", "J");
     s.titleColumn = QStringLiteral("K");
-    s.columns = {
-        text("HSN No", 14, "HSNNo"),
-        text("Description", 12, "description"),
-        text("UQC", 14, "Name"),
-        number("Total Quantity", 15, "Qty"),
-        number("Total Value", 15, "NetAmount"),
-        number("Taxable Value", 14, "GrossAmt"),
-        number("IGST", 12, "TaxAmt3"),
-        number("CGST", 12, "TaxAmt1"),
-        number("SGST", 12, "TaxAmt2"),
-        number("Cess Amount", 13, "TaxAmt6"),
-    };
+    s.columns = hsnColumns(false);
     s.numberFormats = {{QStringLiteral("E"), QStringLiteral("J"), 5}};
     s.totalColumns = {"e", "f", "g", "h", "i", "j"};
     s.header.fontName = QStringLiteral("VERDANA");

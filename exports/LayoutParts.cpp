@@ -37,6 +37,22 @@ std::vector<ColumnLayout> invoiceColumns(const char *numberField, const char *pl
     };
 }
 
+std::vector<ColumnLayout> hsnColumns(bool withRate)
+{
+    std::vector<ColumnLayout> c = {
+        text("HSN No", 14, "HSNNo"),         text("Description", 12, "description"),
+        text("UQC", 14, "Name"),             number("Total Quantity", 15, "Qty"),
+        number("Total Value", 15, "NetAmount"),
+    };
+    if (withRate)
+        c.push_back(number("Rate", 10, "TaxPer"));
+    for (ColumnLayout t : {number("Taxable Value", 14, "GrossAmt"), number("IGST", 12, "TaxAmt3"),
+                           number("CGST", 12, "TaxAmt1"), number("SGST", 12, "TaxAmt2"),
+                           number("Cess Amount", 13, "TaxAmt6")})
+        c.push_back(std::move(t));
+    return c;
+}
+
 SheetLayout sheet(const char *name, const char *lastColumn, const char *title, const char *dataFontColumn)
 {
     SheetLayout s;

@@ -21,6 +21,10 @@ ColumnLayout constant(const char *header, double width, const char *value);
 // and the invoice type, from the fields named.
 std::vector<ColumnLayout> invoiceColumns(const char *numberField, const char *placeField);
 
+// The columns of a return's HSN summary: code, description, unit, quantity, value,
+// the rate where the summary has one, taxable value, the three taxes and the cess.
+std::vector<ColumnLayout> hsnColumns(bool withRate);
+
 // A sheet of a GST return: title band, "GSTNO: " row, header in row 4.
 SheetLayout sheet(const char *name, const char *lastColumn, const char *title, const char *dataFontColumn);
 

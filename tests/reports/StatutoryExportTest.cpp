@@ -157,6 +157,16 @@ protected:
         return w;
     }
     static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2)); }
+    // The year's purchases exported with GST2 as the operator does it, read back.
+    WorkbookDump gstr2Workbook(const char *file)
+    {
+        purchases();
+        auto w = open("GSTReports");
+        click(w->OptGSTR2);
+        const QString path = answerSaveAs(QString::fromLatin1(file));
+        QTest::mouseClick(w->cmdEXCEL, Qt::LeftButton);
+        return WorkbookDump(path);
+    }
 
     std::vector<LookupRequest> requests;
     QStringList pick;
@@ -241,12 +251,7 @@ TEST_F(StatutoryExportTest, TheGstr2WorkbookAndItsB2bSheet)
 // title band to F, the captions, total row and formats to K.
 TEST_F(StatutoryExportTest, TheB2burSheet)
 {
-    purchases();
-    auto w = open("GSTReports");
-    click(w->OptGSTR2);
-    const QString path = answerSaveAs(QStringLiteral("b2bur.xlsx"));
-    QTest::mouseClick(w->cmdEXCEL, Qt::LeftButton);
-    const WorkbookDump d(path);
+    const WorkbookDump d = gstr2Workbook("b2bur.xlsx");
     ASSERT_TRUE(d.ok()) << d.error().toStdString();
     const QString s = QStringLiteral("b2bur");
     expectHeader(d, s, {{"Invoice Number", 18}, {"Invoice Date", 15}, {"Invoice Value", 15}, {"Supply Type", 18},
@@ -278,12 +283,7 @@ TEST_F(StatutoryExportTest, TheB2burSheet)
 // the VAT-period bill and the next year's left out.
 TEST_F(StatutoryExportTest, TheHsnSheet)
 {
-    purchases();
-    auto w = open("GSTReports");
-    click(w->OptGSTR2);
-    const QString path = answerSaveAs(QStringLiteral("hsn.xlsx"));
-    QTest::mouseClick(w->cmdEXCEL, Qt::LeftButton);
-    const WorkbookDump d(path);
+    const WorkbookDump d = gstr2Workbook("hsn.xlsx");
     ASSERT_TRUE(d.ok()) << d.error().toStdString();
     const QString s = QStringLiteral("hsn");
     expectHeader(d, s, {{"HSN No", 14}, {"Description", 12}, {"UQC", 14}, {"Total Quantity", 15}, {"Total Value", 15},
