@@ -2,13 +2,15 @@
 // 100,000 documents, with "All": every ledger marked, the register's query read,
 // the workbook made and its file written and closed (the save dialog answered at
 // once, the offer to open it declined), beside one set-based pass of the same
-// query reading the same rows. The GSTR-1 and HSN sale workbooks likewise, from
-// the click to the file closed, beside one pass of their sheets' queries.
+// query reading the same rows. The GSTR-1, GSTR-2 and HSN sale workbooks likewise,
+// from the click to the file closed, beside one pass of their sheets' queries
+// (GSTR-2: its b2b and hsn queries alone).
 
 #include "bench/BenchDb.h"
 #include "common/Globals.h"
 #include "exports/ExcelExportFrame.h"
 #include "exports/Gstr1Workbook.h"
+#include "exports/Gstr2Workbook.h"
 #include "exports/HsnSaleWorkbook.h"
 #include "exports/RegisterWorkbook.h"
 #include "platform/controls/OptionButton.h"
@@ -118,6 +120,20 @@ void Gstr1WorkbookBesideQueries(benchmark::State &state)
                                                              Gstr1Workbook::b2bQuery(from, to))));
 }
 BENCHMARK(Gstr1WorkbookBesideQueries)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void Gstr2WorkbookBesideQueries(benchmark::State &state)
+{
+    gstBooks();
+    // Two purchase bills in three from registered suppliers.
+    MainConn.execute(QStringLiteral("UPDATE Pur_Mast SET TranMode = IF(Autotrno % 3 = 0, 0, 1)"));
+    ReportPurpose = QStringLiteral("GSTReports");
+    FrmReport dialog(Conn, MainConn);
+    dialog.findChild<OptionButton *>(QStringLiteral("OptGSTR2"))->setValue(true);
+    const QDate from(2024, 4, 1), to(2025, 3, 31);
+    workbookBesideQueries(state, dialog, QStringLiteral("GSTR2.xlsx"),
+                          {Gstr2Workbook::b2bQuery(from, to), Gstr2Workbook::hsnQuery(from, to)});
+}
+BENCHMARK(Gstr2WorkbookBesideQueries)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void HsnSaleWorkbookBesideQuery(benchmark::State &state)
 {

@@ -87,6 +87,7 @@ QString PrintAutotrno;
 QString RepTitle;
 QString RepPeriod;
 QString WorkSql;  // common/WorkSql.h
+QString WorkSql2;  // common/WorkSql.h
 QString YearRangeText;
 
 QString LedgerMode;

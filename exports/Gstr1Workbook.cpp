@@ -1,17 +1,14 @@
 #include "Gstr1Workbook.h"
 
+#include "LayoutParts.h"
+
 #include "platform/db/SqlText.h"
 
 namespace Gstr1Workbook {
 
 namespace {
 
-// "billdate >= '2024-04-01' and billdate <= '2025-03-31'", both days included.
-QString period(const QString &column, const QDate &from, const QDate &to)
-{
-    return column + QStringLiteral(" >= ") + SqlText::date(from) + QStringLiteral(" and ") + column
-           + QStringLiteral(" <= ") + SqlText::date(to);
-}
+using namespace LayoutParts;
 
 // The cess a document's lines charged, both cesses: a line that holds one of them
 // as Null still brings the other, and only a group whose lines hold neither comes
@@ -21,53 +18,13 @@ QString cessSum(const QString &lines)
     return QStringLiteral("Sum(coalesce(%1.TaxAmt4 + %1.TaxAmt5, %1.TaxAmt4, %1.TaxAmt5))").arg(lines);
 }
 
-ColumnLayout text(const char *header, double width, const char *field)
-{
-    return {QString::fromLatin1(header), width, ColumnKind::Text, QString::fromLatin1(field)};
-}
-
-ColumnLayout date(const char *header, double width, const char *field)
-{
-    return {QString::fromLatin1(header), width, ColumnKind::Date, QString::fromLatin1(field)};
-}
-
-ColumnLayout number(const char *header, double width, const char *field)
-{
-    return {QString::fromLatin1(header), width, ColumnKind::Number, QString::fromLatin1(field)};
-}
-
-ColumnLayout constant(const char *header, double width, const char *value)
-{
-    return {QString::fromLatin1(header), width, ColumnKind::Constant, QString(), QString::fromLatin1(value)};
-}
-
-SheetLayout sheet(const char *name, const char *lastColumn, const char *title, const char *dataFontColumn)
-{
-    SheetLayout s;
-    s.name = QString::fromLatin1(name);
-    s.lastColumn = QString::fromLatin1(lastColumn);
-    s.title = QString::fromLatin1(title);
-    s.gstinRow = true;
-    s.dataFontColumn = QString::fromLatin1(dataFontColumn);
-    return s;
-}
-
 SheetLayout b2bSheet(const QString &query)
 {
     SheetLayout s = sheet("b2b", "K", "Summary For B2B(4) From ", "J");
-    s.columns = {
-        text("GSTIN/UIN of Recipient", 18, "GSTNO"),
-        text("Invoice Number", 18, "BillNo"),
-        date("Invoice Date", 15, "BillDate"),
-        number("Invoice Value", 15, "NetAmount"),
-        text("Place Of Supply", 18, "DeliveryAt"),
-        text("Reverse Charge", 12, "ReverseCharge"),
-        text("Invoice Type", 12, "InvoiceType"),
-        constant("E-Commerce GSTN", 15, ""),
-        number("Rate", 8, "TaxPer"),
-        number("Taxable Value", 15, "TaxableAmt"),
-        number("Cess Amount", 13, "CessAmount"),
-    };
+    s.columns = invoiceColumns("BillNo", "DeliveryAt");
+    for (ColumnLayout c : {constant("E-Commerce GSTN", 15, ""), number("Rate", 8, "TaxPer"),
+                           number("Taxable Value", 15, "TaxableAmt"), number("Cess Amount", 13, "CessAmount")})
+        s.columns.push_back(std::move(c));
     s.numberFormats = {{QStringLiteral("F"), QStringLiteral("F"), 4}, {QStringLiteral("F"), QStringLiteral("K"), 5}};
     s.totalColumns = {"j", "k"};
     s.query = query;
@@ -282,19 +239,7 @@ SheetLayout hsnSheet(const QString &name, const QString &title, const QString &q
     s.title = title;
     s.gstinRow = true;
     s.dataFontColumn = QStringLiteral("J");
-    s.columns = {
-        text("HSN No", 14, "HSNNo"),
-        text("Description", 12, "description"),
-        text("UQC", 14, "Name"),
-        number("Total Quantity", 15, "Qty"),
-        number("Total Value", 15, "NetAmount"),
-        number("Rate", 10, "TaxPer"),
-        number("Taxable Value", 14, "GrossAmt"),
-        number("IGST", 12, "TaxAmt3"),
-        number("CGST", 12, "TaxAmt1"),
-        number("SGST", 12, "TaxAmt2"),
-        number("Cess Amount", 13, "TaxAmt6"),
-    };
+    s.columns = hsnColumns(true);
     s.numberFormats = {{QStringLiteral("E"), QStringLiteral("K"), 5}};
     s.totalColumns = {"e", "g", "h", "i", "j", "k"};
     s.header.fontName = QStringLiteral("VERDANA");

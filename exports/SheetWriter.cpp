@@ -252,8 +252,9 @@ void write(Worksheet &sheet, const RowSource &rows, const WorkbookLayout &book, 
     if (layout.gstinRow)
         sheet.enter(3, 1, QStringLiteral("GSTNO: ") + book.gstin);
     sheet.format(CellRange::cell(1, 1), font(true, 14, Red));
-    sheet.format(CellRange{1, 1, 1, last}, filled(layout.band.companyFill));
-    sheet.format(CellRange{2, 1, header - 1, last}, filled(layout.band.titleFill));
+    const int band = layout.titleColumn.isEmpty() ? last : column(layout.titleColumn);
+    sheet.format(CellRange{1, 1, 1, band}, filled(layout.band.companyFill));
+    sheet.format(CellRange{2, 1, header - 1, band}, filled(layout.band.titleFill));
     for (int r = 2; r < header; ++r)
         sheet.format(CellRange::cell(r, 1), font(std::nullopt, 14, Blue));
 

@@ -75,7 +75,8 @@ struct TitleBandStyle {
 
 struct SheetLayout {
     QString name;
-    QString lastColumn;     // bounds the title band, the header, the borders and the total row
+    QString lastColumn;     // bounds the header, the borders and the total row
+    QString titleColumn;    // where the title band's fills end; empty: lastColumn
     QString title;          // before the period: "Purchase Register From "
     bool gstinRow = true;   // row 3 holds "GSTNO: " and the GSTIN; without it the header is row 3
     std::vector<ColumnLayout> columns;

@@ -178,9 +178,58 @@ QString gstr3b32(const QDate &from, const QDate &to)
                   from, to);
 }
 
+// GSTR-2: the GST purchase bills of registered suppliers, one row per bill and rate.
+QString gstr2B2B(const QDate &from, const QDate &to)
+{
+    return joined("",
+                  {{" SELECT MASTER.GSTNO,PartyBILLNO,BILLDATE,Pur_MAST.NETAMOUNT,F_State,'N' as ReverseCharge,'Regular' "
+                    "as InvoiceType,taxper,Sum(TaxableAmt) as TaxableAmt,Sum(Pur_Sub.TaxAmt4 +Pur_Sub.TaxAmt5 ) AS "
+                    "CessAmount,Sum(Pur_Sub.TaxAmt1) as CGST,Sum(Pur_Sub.TaxAmt2) as SGST,Sum(Pur_Sub.TaxAmt3) as IGST  "
+                    "   FROM pur_MAST INNER JOIN pur_SUB ON pur_SUB.MAINAUTO=pur_MAST.AUTOTRNO INNER JOIN MASTER ON "
+                    "MASTER.AUTOTRNO=pur_MAST.PARTYAUTO  Where TaxPer <>0 And EntryMode=1 and BillType <> 3 and "
+                    "TranMode=1 and billdate >= '",
+                    "' group by Pur_Mast.Autotrno,TaxPer   order by BillDate,PartyBillNo"}},
+                  from, to);
+}
+
+// One side's documents of the period, one row per document and rate, each amount
+// signed as given: "" for the bills, "-1 * " for their returns.
+QString supplyRows(const QString &select, const QString &sign, const QString &bills, const QString &lines,
+                   const QDate &from, const QDate &to)
+{
+    return select
+           + QStringLiteral("BILLDATE,M.AC_NAME AS PARTYNAME,%1Sum(ps.NETAMOUNT) as NetAmount,M1.BRANCHSTR,M1.AC_NAME,"
+                            "%1Sum(ps.TaxAmt1) as TaxAmt1 ,%1Sum(ps.TaxAmt2) as TaxAmt2,%1Sum(ps.TaxAmt3) as TaxAmt3,"
+                            "%1Sum(ps.TaxAmt4 + ps.TaxAmt5) as TaxAmt6,TaxPer,%1Sum(TaxableAmt) as TaxableAmt FROM %2 P "
+                            "INNER JOIN MASTER M ON M.AUTOTRNO=P.PARTYAUTO inner JOIN MASTER M1 ON M1.AUTOTRNO=P.ACAUTO  "
+                            "inner join %3 ps On p.Autotrno=ps.MainAuto Where ENTRYMODE=1 AND BILLTYPE<>3 AND TAXPER>0  "
+                            "And Billdate >= '")
+                 .arg(sign, bills, lines)
+           + sqlDate(from) + QStringLiteral("' and Billdate <= '") + sqlDate(to)
+           + QStringLiteral("' group by P.Autotrno,TaxPer ");
+}
+
+// The supplies of a side: the bills as they are, their returns (debit notes on
+// purchases, credit notes on sales) negative, so the register's totals are net of
+// returns.
+QString supplies(bool inward, const QDate &from, const QDate &to)
+{
+    const QString bills =
+        inward ? supplyRows(QStringLiteral("SELECT 'PB' as EntryType,P.AUTOTRNO,PartyBILLNO as BillNo,"), QString(),
+                            QStringLiteral("PUR_MAST"), QStringLiteral("Pur_Sub"), from, to)
+               : supplyRows(QStringLiteral("SELECT 'SB' as EntryType,P.AUTOTRNO,               BILLNO,"), QString(),
+                            QStringLiteral("INV_MAST"), QStringLiteral("INV_Sub"), from, to);
+    const QString returns = supplyRows(inward ? QStringLiteral(" SELECT 'DN',P.AUTOTRNO,BILLNO,")
+                                              : QStringLiteral(" SELECT 'CN',P.AUTOTRNO,BILLNO,"),
+                                       QStringLiteral("-1 * "), inward ? QStringLiteral("db_MAST") : QStringLiteral("CR_MAST"),
+                                       inward ? QStringLiteral("db_Sub") : QStringLiteral("CR_Sub"), from, to);
+    return bills + QStringLiteral("union All ") + returns;
+}
+
 // The GST-frame binding: the designer logged on, its first table fed with the key's
 // rows over the period of the dialog's pickers, the company lines with the GSTIN.
-ReportDesigner &bindGst(ReportRegistry &registry, const ReportOpener &opener, const QString &key, const QString &designer)
+ReportDesigner &bindGst(ReportRegistry &registry, const ReportOpener &opener, const QString &key, const QString &designer,
+                        const QString &gstinLine = QStringLiteral("GSTIN: "))
 {
     ReportDesigner &d = registry.designer(designer);
     ReportBinding::logOn(d);
@@ -189,7 +238,7 @@ ReportDesigner &bindGst(ReportRegistry &registry, const ReportOpener &opener, co
     d.table(1).setDataSource(opener.yearConnection().openRecordset(sql));
     ReportBinding::setFormula(d, 1, FormulaTexts::quoted(CompName));
     ReportBinding::setFormula(d, 2, FormulaTexts::quoted(CompAddress1));
-    ReportBinding::setFormula(d, 3, FormulaTexts::quoted(QStringLiteral("GSTIN: ") + CompGstin));
+    ReportBinding::setFormula(d, 3, FormulaTexts::quoted(gstinLine + CompGstin));
     d.discardSavedData();
     return d;
 }
@@ -212,6 +261,12 @@ QString query(const QString &key, const QDate &from, const QDate &to)
         return gstr3b31(from, to);
     if (key == QLatin1String("GSTR3b3_2"))
         return gstr3b32(from, to);
+    if (key == QLatin1String("GSTR2B2B"))
+        return gstr2B2B(from, to);
+    if (key == QLatin1String("InwardPurchase"))
+        return supplies(true, from, to);
+    if (key == QLatin1String("OutwardSales"))
+        return supplies(false, from, to);
     return QString();
 }
 
@@ -236,6 +291,19 @@ ReportDesigner &bindGSTR3b3_1(ReportRegistry &r, const ReportOpener &o)
 ReportDesigner &bindGSTR3b3_2(ReportRegistry &r, const ReportOpener &o)
 {
     return bindGst(r, o, QStringLiteral("GSTR3b3_2"), QStringLiteral("GSTR3b3_2"));
+}
+
+ReportDesigner &bindGSTR2B2B(ReportRegistry &r, const ReportOpener &o)
+{
+    return bindGst(r, o, QStringLiteral("GSTR2B2B"), QStringLiteral("GSTR2B2B"));
+}
+ReportDesigner &bindInwardPurchase(ReportRegistry &r, const ReportOpener &o)
+{
+    return bindGst(r, o, QStringLiteral("InwardPurchase"), QStringLiteral("OtwrdTxSupply"), QStringLiteral("GSTNO : "));
+}
+ReportDesigner &bindOutwardSales(ReportRegistry &r, const ReportOpener &o)
+{
+    return bindGst(r, o, QStringLiteral("OutwardSales"), QStringLiteral("OtwrdTxSupply"), QStringLiteral("GSTNO : "));
 }
 
 }  // namespace GstReportBindings

@@ -10,10 +10,13 @@ class ReportRegistry;
 // The viewer's bindings of the GST reports the trading report dialog's GST frame
 // sends: the GSTR-1 invoice lists ("B2B", "B2CDetail"), the HSN summaries of sales
 // and purchases ("HSNSale", "HSNPur" on HSNSale1), the rate summary ("GST1") and
-// the GSTR-3B tables 3.1 and 3.2 ("GSTR3b3_1", "GSTR3b3_2"). Each reads the GST
+// the GSTR-3B tables 3.1 and 3.2 ("GSTR3b3_1", "GSTR3b3_2"), the GSTR-2 list of
+// purchase bills ("GSTR2B2B") and the taxable inward and outward supplies net of
+// returns ("InwardPurchase", "OutwardSales" on OtwrdTxSupply). Each reads the GST
 // documents of the period of DTPicker51 to DTPicker52 (both ends inclusive) with
 // its own query on the year's connection and hands them to the designer's first
-// table; the company's name, address and GSTIN go into formula fields 1 to 3,
+// table; the company's name, address and GSTIN ("GSTIN: ", on the supply
+// registers "GSTNO : ") go into formula fields 1 to 3,
 // while fields 4 and 5 keep the period the dialog set.
 namespace GstReportBindings {
 
@@ -27,5 +30,8 @@ ReportDesigner &bindHSNPur(ReportRegistry &registry, const ReportOpener &opener)
 ReportDesigner &bindGST1(ReportRegistry &registry, const ReportOpener &opener);
 ReportDesigner &bindGSTR3b3_1(ReportRegistry &registry, const ReportOpener &opener);
 ReportDesigner &bindGSTR3b3_2(ReportRegistry &registry, const ReportOpener &opener);
+ReportDesigner &bindGSTR2B2B(ReportRegistry &registry, const ReportOpener &opener);
+ReportDesigner &bindInwardPurchase(ReportRegistry &registry, const ReportOpener &opener);
+ReportDesigner &bindOutwardSales(ReportRegistry &registry, const ReportOpener &opener);
 
 }  // namespace GstReportBindings

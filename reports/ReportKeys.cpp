@@ -124,11 +124,11 @@ constexpr KeyEntry Index[] = {
     {"GSTR3b3_1", 3, "GSTR3b3_1", true, GstReportBindings::bindGSTR3b3_1},
     {"GSTR3b3_2", 3, "GSTR3b3_2", true, GstReportBindings::bindGSTR3b3_2},
     // GSTR-2, GSTR-4 and supply registers.
-    {"GSTR2B2B", 3, "GSTR2B2B", true, nullptr},
+    {"GSTR2B2B", 3, "GSTR2B2B", true, GstReportBindings::bindGSTR2B2B},
     {"GSTR4AB", 3, "GSTR4AB", true, nullptr},
     {"GSTR4Summary", 3, "GSTR4Summary", true, nullptr},
-    {"InwardPurchase", 3, "OtwrdTxSupply", true, nullptr},
-    {"OutwardSales", 3, "OtwrdTxSupply", true, nullptr},
+    {"InwardPurchase", 3, "OtwrdTxSupply", true, GstReportBindings::bindInwardPurchase},
+    {"OutwardSales", 3, "OtwrdTxSupply", true, GstReportBindings::bindOutwardSales},
     // Stock reports.
     {"ItemStkDetail", 3, "ItemStkDetail", true, WorkTableBindings::bindItemStkDetail},
     {"ItemStkDetailVal", 3, "ItemStkDetailVal", true, WorkTableBindings::bindItemStkDetailVal},

@@ -9,7 +9,10 @@
 #include "common/WorkTableLock.h"
 #include "common/YearContext.h"
 #include "exports/ExcelExportFrame.h"
+#include "exports/FormwiseRegisterWorkbook.h"
 #include "exports/Gstr1Workbook.h"
+#include "exports/Gstr2Workbook.h"
+#include "exports/Gstr4Workbook.h"
 #include "exports/HsnSaleWorkbook.h"
 #include "exports/RegisterWorkbook.h"
 #include "lookup/Hourglass.h"
@@ -538,43 +541,119 @@ bool FrmReport::cmdEXCEL_Click()
     bool written = false;
     try {
         busy_ = std::make_unique<Hourglass>();
-        if (ReportPurpose == QLatin1String("GSTReports")) {
-            // The returns in the order the frame offers them; the first one chosen is written.
-            OptionButton *chosen = nullptr;
-            for (OptionButton *o : {OptB2B, OptGSTR2, Opt4AB, Opt4Summ, HSNSale})
-                if (!chosen && o->value())
-                    chosen = o;
-            if (chosen == OptB2B) {
-                written = Export_Gstr1_To_Excel();
-            } else if (chosen == HSNSale) {
-                written = Export_Hsn_Sale_To_Excel();
-            } else {
-                busy_.reset();
-                if (!chosen)
-                    msgBox(QStringLiteral("Only GST B2B Report Generate....."));
-                else
-                    workbookNotBuilt(chosen->text());
-            }
-        } else if (ReportPurpose == QLatin1String("PurchaseRegister")) {
+        if (ReportPurpose == QLatin1String("GSTReports"))
+            written = exportGst();
+        else if (ReportPurpose == QLatin1String("PurchaseRegister"))
             written = exportRegister();
-        } else if (ReportPurpose == QLatin1String("Sale201ARegister")
-                   || ReportPurpose == QLatin1String("Purchase201ARegister")) {
-            busy_.reset();
-            if (!OptDetail->value())
-                msgBox(QStringLiteral("Only Detail Report Generate....."));
-            else
-                workbookNotBuilt(lblCaption->text());
-        } else if (ReportPurpose == QLatin1String("FORM201C")) {
-            busy_.reset();
-            workbookNotBuilt(lblCaption->text());
-        }
+        else if (ReportPurpose == QLatin1String("Sale201ARegister")
+                 || ReportPurpose == QLatin1String("Purchase201ARegister"))
+            written = exportFormwiseRegister();
+        else if (ReportPurpose == QLatin1String("FORM201C"))
+            written = exportForm201C();
     } catch (const DbError &e) {
-        // A marking that failed: nothing is exported.
+        // A marking or a work table that failed: nothing is exported.
         busy_.reset();
         msgBox(e.description());
     }
     busy_.reset();
     return written;
+}
+
+bool FrmReport::exportGst()
+{
+    // The returns in the order the frame offers them; the first one chosen is written.
+    OptionButton *chosen = nullptr;
+    for (OptionButton *o : {OptB2B, OptGSTR2, Opt4AB, Opt4Summ, HSNSale})
+        if (!chosen && o->value())
+            chosen = o;
+    const QDate from = DTPicker51->value();
+    const QDate to = DTPicker52->value();
+    if (chosen == OptB2B)
+        return Export_Gstr1_To_Excel();
+    if (chosen == OptGSTR2)
+        return Export_Gstr2_To_Excel();
+    if (chosen == Opt4AB) {
+        WorkSql = Gstr4Workbook::b2bQuery(CompState, from, to);
+        return Export_Gstr4_To_Excel();
+    }
+    if (chosen == Opt4Summ) {
+        WorkSql = Gstr4Workbook::annualQuery(from, to);
+        return Export_Gstr4_Summary_To_Excel();
+    }
+    if (chosen == HSNSale)
+        return Export_Hsn_Sale_To_Excel();
+    // Table 4C is written with 4A&B's workbook; the other reports have none.
+    busy_.reset();
+    msgBox(QStringLiteral("Only GST B2B Report Generate....."));
+    return false;
+}
+
+bool FrmReport::exportFormwiseRegister()
+{
+    if (!OptDetail->value()) {
+        busy_.reset();
+        msgBox(QStringLiteral("Only Detail Report Generate....."));
+        return false;
+    }
+    // The operator ticks the tax forms; there is no way to take them all unasked.
+    if (!chooseRows(QStringLiteral("VatHelp"), taxFormQuery()))
+        return false;
+    using FormwiseRegisterWorkbook::BillKind;
+    const BillKind kind = OptAll->value()       ? BillKind::All
+                          : OptRetail->value()  ? BillKind::Retail
+                          : OptTaxable->value() ? BillKind::Taxable
+                                                : BillKind::All;
+    const FormwiseRegisterWorkbook::Query q = FormwiseRegisterWorkbook::query(
+        ReportPurpose == QLatin1String("Purchase201ARegister"), kind, DTPicker3->value(), DTPicker4->value());
+    WorkSql2 = q.workSql2;
+    RepPeriod = q.repPeriod;
+    WorkSql = q.workSql;
+    return Export_Formwise_Register_To_Excel();
+}
+
+bool FrmReport::exportForm201C()
+{
+    if (OptItemGrpSel->value()) {
+        if (!chooseRows(QStringLiteral("ItemMaster")))
+            return false;
+    } else {
+        markEveryRow(year_, QStringLiteral("ItemMaster"), SelectionMark);
+    }
+    // The summary stays this workstation's from its refill until the register has read it.
+    WorkTableLock lock(year_, year_.databaseName(), {QStringLiteral("ItemSummary")});
+    if (!lock.held())
+        return false;
+    if (!jItemSummary())
+        return false;
+    return Export_Form201C_To_Excel();
+}
+
+bool FrmReport::Export_Formwise_Register_To_Excel()
+{
+    busy_.reset();
+    workbookNotBuilt(lblCaption->text());
+    return false;
+}
+
+bool FrmReport::Export_Form201C_To_Excel()
+{
+    busy_.reset();
+    workbookNotBuilt(lblCaption->text());
+    return false;
+}
+
+bool FrmReport::Export_Gstr4_To_Excel()
+{
+    busy_.reset();
+    workbookNotBuilt(Opt4AB->text());
+    return false;
+}
+
+bool FrmReport::Export_Gstr4_Summary_To_Excel()
+{
+    busy_.reset();
+    workbookNotBuilt(Opt4Summ->text());
+    return false;
 }
 
 void FrmReport::workbookNotBuilt(const QString &caption)
@@ -620,6 +699,14 @@ bool FrmReport::Export_Gstr1_To_Excel()
     WorkSql = Gstr1Workbook::b2bQuery(from, to);
     return Excel_Export_Frame(year_, Gstr1Workbook::layout(CompName, CompGstin, CompState, from, to, WorkSql),
                               exportSite());
+}
+
+bool FrmReport::Export_Gstr2_To_Excel()
+{
+    const QDate from = DTPicker51->value();
+    const QDate to = DTPicker52->value();
+    WorkSql = Gstr2Workbook::b2bQuery(from, to);
+    return Excel_Export_Frame(year_, Gstr2Workbook::layout(CompName, CompGstin, from, to, WorkSql), exportSite());
 }
 
 bool FrmReport::Export_Hsn_Sale_To_Excel()

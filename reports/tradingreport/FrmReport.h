@@ -90,10 +90,21 @@ private:
     bool viewDepreciation();
     bool viewPurSale();
     bool viewGst();
+    // EXCEL's branches: each marks or asks for its rows, prepares WorkSql (the
+    // form-wise registers also WorkSql2 and RepPeriod) and calls its workbook.
+    bool exportGst();
     bool exportRegister();
-    // The GSTR-1 workbook and the HSN sale workbook of the GST frame's period.
+    bool exportFormwiseRegister();
+    bool exportForm201C();
+    // The GSTR-1, GSTR-2 and HSN sale workbooks of the GST frame's period.
     bool Export_Gstr1_To_Excel();
+    bool Export_Gstr2_To_Excel();
     bool Export_Hsn_Sale_To_Excel();
+    // The workbooks of a later version, each with its query or work table prepared.
+    bool Export_Gstr4_To_Excel();
+    bool Export_Gstr4_Summary_To_Excel();
+    bool Export_Formwise_Register_To_Excel();
+    bool Export_Form201C_To_Excel();
     ExportSite exportSite();
     // A workbook of a later version: the operator is told so.
     void workbookNotBuilt(const QString &caption);

@@ -329,6 +329,65 @@ TEST_F(GstBindingsTest, B2BAndGstr3bPrinted)
         EXPECT_TRUE(t31.contains(QString::fromLatin1(t))) << t << "\n" << t31.toStdString();
 }
 
+// GSTR-2 and the supply registers: the registered suppliers' GST bills alone on
+// GSTR-2; every GST bill with its return negative on the registers, so their totals
+// are net of returns; the two company lines' GSTIN texts; GSTR-2 printed.
+TEST_F(GstBindingsTest, TheGstr2AndSupplyRegisters)
+{
+    MainConn.execute(QStringLiteral("update Pur_Mast set PartyBillNo = concat('SB-', BillNo)"));
+    MainConn.execute(QStringLiteral("update Master set F_State = '24-GUJARAT' where AutoTrNo = 3"));
+    MainConn.execute(QStringLiteral("update Db_Sub set NetAmount = 31.5"));
+    MainConn.execute(QStringLiteral("update Cr_Sub set NetAmount = 105"));
+    // Bill type 3, an unregistered supplier, a VAT-period bill, one on the last day.
+    MainConn.execute(QStringLiteral(
+        "insert into Pur_Mast (Autotrno, BillNo, PartyBillNo, BillDate, BillType, TranMode, EntryMode, PartyAuto, AcAuto, "
+        "NetAmount) values (33, 'P3', 'SB-P3', '2024-06-01', 3, 1, 1, 3, 1, 118), "
+        "(34, 'P4', 'SB-P4', '2024-06-02', 1, 0, 1, 7, 1, 118), (35, 'P5', 'SB-P5', '2024-06-03', 1, 1, 0, 3, 1, 118), "
+        "(36, 'P6', 'SB-P6', '2025-03-31', 2, 1, 1, 5, 1, 118)"));
+    MainConn.execute(QStringLiteral(
+        "insert into Pur_Sub (MainAuto, ItemAuto, Qty, TaxableAmt, TaxPer, TaxAmt1, TaxAmt2, TaxAmt3, TaxAmt4, TaxAmt5, "
+        "NetAmount) values (33, 1, 1, 100, 18, 9, 9, 0, 0, 0, 118), (34, 1, 1, 100, 18, 9, 9, 0, 0, 0, 118), "
+        "(35, 1, 1, 100, 18, 9, 9, 0, 0, 0, 118), (36, 1, 1, 100, 18, 0, 0, 18, 0, 0, 118)"));
+
+    EXPECT_EQ(rows(QStringLiteral("GSTR2B2B"), {"GSTNO", "PartyBillNo", "BillDate", "NetAmount", "F_State", "taxper",
+                                                "TaxableAmt", "CGST", "SGST", "IGST", "CessAmount"}),
+              (QStringList{"24AAAPM1234A1Z1|SB-P1|2024-05-10 00:00:00|105.00|24-GUJARAT|5.000|100.00|2.50|2.50|0.00|0.00",
+                           "27AAAPP1234A1Z1|SB-P6|2025-03-31 00:00:00|118.00|-|18.000|100.00|0.00|0.00|18.00|0.00"}));
+    const QStringList supply{"EntryType", "BillNo", "BILLDATE", "PARTYNAME", "AC_NAME", "NetAmount", "TaxAmt1", "TaxPer",
+                             "TaxableAmt"};
+    QStringList inward = rows(QStringLiteral("InwardPurchase"), supply);
+    inward.sort();
+    EXPECT_EQ(inward, (QStringList{"DN|D1|2024-10-01 00:00:00|Mehta Stores|LOCAL SALE|-31.50|-0.75|5.000|-30.00",
+                                   "PB|SB-P1|2024-05-10 00:00:00|Mehta Stores|LOCAL SALE|105.00|2.50|5.000|100.00",
+                                   "PB|SB-P4|2024-06-02 00:00:00|Rao Farms|LOCAL SALE|118.00|9.00|18.000|100.00",
+                                   "PB|SB-P6|2025-03-31 00:00:00|Patel Depot|LOCAL SALE|118.00|0.00|18.000|100.00"}));
+    // The outward register's totals by kind: the sales of the year, the credit note taken off.
+    const ResultData outward = MainConn.fetch(
+        QStringLiteral("select EntryType, count(*), sum(TaxableAmt), sum(NetAmount) from (")
+        + GstReportBindings::query(QStringLiteral("OutwardSales"), YearFrom, YearTo)
+        + QStringLiteral(") r group by EntryType order by EntryType"));
+    QStringList kinds;
+    for (const auto &r : outward.rows)
+        kinds << QStringList{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString()}.join(u'|');
+    EXPECT_EQ(kinds, (QStringList{"CN|1|-100.00|-105.00", "SB|9|2740.00|3112.40"}));
+
+    const QString composedInward = composed(QStringLiteral("InwardPurchase"));
+    EXPECT_EQ(registry().designer(QStringLiteral("OtwrdTxSupply")).formulaField(3).text(),
+              QStringLiteral("'GSTNO : 24ABCDE1234F1Z5'"));
+    EXPECT_TRUE(composedInward.contains(QStringLiteral("-31.50"))) << composedInward.toStdString();
+    composed(QStringLiteral("OutwardSales"));
+    EXPECT_EQ(registry().designer(QStringLiteral("OtwrdTxSupply")).formulaField(3).text(),
+              QStringLiteral("'GSTNO : 24ABCDE1234F1Z5'"));
+
+    const QString gstr2 = printed(QStringLiteral("GSTR2B2B"), QStringLiteral("gst-gstr2"));
+    EXPECT_EQ(registry().designer(QStringLiteral("GSTR2B2B")).formulaField(3).text(),
+              QStringLiteral("'GSTIN: 24ABCDE1234F1Z5'"));
+    for (const char *t : {"Shree Ganesh Traders", "GSTIN: 24ABCDE1234F1Z5", "GSTR-2 B2B Invoices", "From Date : 01/04/2024",
+                          "To Date : 31/03/2025", "24AAAPM1234A1Z1 SB-P1 10/05/2024 105.00 24-GUJARAT 5.00 100.00 0.00 2.50 2.50 0.00",
+                          "Total 200.00 18.00 2.50 2.50 0.00"})
+        EXPECT_TRUE(gstr2.contains(QString::fromLatin1(t))) << t << "\n" << gstr2.toStdString();
+}
+
 // The party-wise and item-wise reports: every line of the side's bills, VAT and GST,
 // reaches the designer; the dialog's formula limits them; both kinds of key bind
 // the same rows.

@@ -564,6 +564,35 @@ TEST_F(TradingReportDialogTest, TheGstReportsViewedAtOnce)
     EXPECT_EQ(d.formulaField(3).text(), QStringLiteral("'GSTIN: ") + CompGstin + u'\'');
 }
 
+// GST2, Tax Purchase and Tax Sale: View binds each key's report, the two registers
+// on one designer told apart by the heading View writes.
+TEST_F(TradingReportDialogTest, TheGstr2AndSupplyRegistersViewed)
+{
+    bindReports = true;
+    auto w = open("GSTReports");
+    w->show();
+    click(w->OptGSTR2);
+    click(w->CmdView);
+    ReportDesigner &gstr2 = registry().designer(QStringLiteral("GSTR2B2B"));
+    EXPECT_EQ(gstr2.formulaField(4).text(), QStringLiteral("Date(2024,4,1)"));
+    EXPECT_EQ(gstr2.formulaField(3).text(), QStringLiteral("'GSTIN: ") + CompGstin + u'\'');
+    const struct {
+        OptionButton *option;
+        const char *key, *heading;
+    } registers[] = {{w->OptPurchase1, "InwardPurchase", "Inward Supplies Details"},
+                     {w->OptSale1, "OutwardSales", "Outward Supplies Details"}};
+    for (const auto &r : registers) {
+        click(r.option);
+        click(w->CmdView);
+        ReportDesigner &d = registry().designer(QStringLiteral("OtwrdTxSupply"));
+        EXPECT_EQ(keys.last(), QString::fromLatin1(r.key));
+        EXPECT_EQ(d.objectText(QStringLiteral("Heading")), QString::fromLatin1(r.heading));
+        EXPECT_EQ(d.formulaField(5).text(), QStringLiteral("Date(2025,3,31)"));
+        EXPECT_EQ(d.formulaField(3).text(), QStringLiteral("'GSTNO : ") + CompGstin + u'\'');
+    }
+    EXPECT_EQ(keys, (QStringList{"GSTR2B2B", "InwardPurchase", "OutwardSales"}));
+}
+
 // The choices that share a designer write its heading; the key tells the viewer which
 // data to select. The GSTR-4 designer is one of a later version: a layout of the
 // test's own stands in for it.

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "WorkbookLayout.h"
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+// The pieces the GST workbooks' layouts are made of: their columns by kind, a sheet
+// with the GSTIN row, and the period of their queries.
+namespace LayoutParts {
+
+ColumnLayout text(const char *header, double width, const char *field);
+ColumnLayout date(const char *header, double width, const char *field);
+ColumnLayout number(const char *header, double width, const char *field);
+ColumnLayout constant(const char *header, double width, const char *value);
+
+// The first seven columns of a return's invoice table (b2b): the party's GSTIN,
+// the invoice's number, date and value, the place of supply, the reverse charge
+// and the invoice type, from the fields named.
+std::vector<ColumnLayout> invoiceColumns(const char *numberField, const char *placeField);
+
+// The columns of a return's HSN summary: code, description, unit, quantity, value,
+// the rate where the summary has one, taxable value, the three taxes and the cess.
+std::vector<ColumnLayout> hsnColumns(bool withRate);
+
+// A sheet of a GST return: title band, "GSTNO: " row, header in row 4.
+SheetLayout sheet(const char *name, const char *lastColumn, const char *title, const char *dataFontColumn);
+
+// "billdate >= '2024-04-01' and billdate <= '2025-03-31'", both days included.
+QString period(const QString &column, const QDate &from, const QDate &to);
+
+}  // namespace LayoutParts
