@@ -80,9 +80,10 @@ void fill(Connection &year)
     bills(year, QStringLiteral("Db_Mast"), QStringLiteral("Db_Sub"), 3000, QStringLiteral("D"), 4, 4001, false);
     bills(year, QStringLiteral("Cr_Mast"), QStringLiteral("Cr_Sub"), 3000, QStringLiteral("C"), 3, 3001, false);
 
-    // Unregistered dealers' purchases under reverse charge.
+    // Unregistered dealers' purchases under reverse charge, numbered from
+    // 5,000,001 as a year numbers them.
     year.execute(QStringLiteral("INSERT INTO PurMast (Autotrno, BillNo, BillDate, AcAuto, PartyAuto, Consignee, Amount, "
-                                "NetAmount, EntryMode, BillMode) SELECT seq, CONCAT('U', seq), %1, 9, %2, "
+                                "NetAmount, EntryMode, BillMode) SELECT 5000000 + seq, CONCAT('U', seq), %1, 9, %2, "
                                 "IF(seq % 3 = 0, '', CONCAT('SITE ', seq % 40)), 500 + seq % 1000, 500 + seq % 1000, 1, 1 "
                                 "FROM seq_1_to_3000")
                      .arg(dateOf(QStringLiteral("seq")), partyOf(QStringLiteral("seq"), 2003)));

@@ -395,5 +395,18 @@ QStringList documentTotalDifferences(Connection &year)
                                 + QString::fromLatin1(d.where) + QStringLiteral(" AND (")
                                 + differs.join(QStringLiteral(" OR ")) + u')'));
     }
+    // An unregistered dealer's voucher carries its GST on the header: the amount
+    // is its lines', the tax its three components, the net the two together and
+    // TotQty the lines' CMT.
+    out << differenceLines(year.fetch(QStringLiteral(
+        "SELECT h.Autotrno AS document, h.AMOUNT AS stored_AMOUNT, IFNULL(l.AMOUNT, 0) AS lines_AMOUNT, h.TaxAmt AS "
+        "stored_TAXAMT, h.TaxAmt1 AS stored_TAXAMT1, h.TaxAmt2 AS stored_TAXAMT2, h.TaxAmt3 AS stored_TAXAMT3, "
+        "h.NetAmount AS stored_net, h.TotQty AS stored_TotQty, IFNULL(l.TotQty, 0) AS lines_TotQty FROM PurMast h "
+        "LEFT JOIN (SELECT s.MainAuto, ROUND(SUM(IFNULL(s.Amount, 0)), 2) AS AMOUNT, SUM(IFNULL(s.CFT, 0)) AS TotQty "
+        "FROM PurSub s GROUP BY s.MainAuto) l ON l.MainAuto = h.Autotrno WHERE h.EntryMode = 2 AND h.BillMode = 3 AND ("
+        "NOT (ROUND(IFNULL(h.AMOUNT, 0), 2) <=> IFNULL(l.AMOUNT, 0)) OR "
+        "NOT (ROUND(IFNULL(h.TaxAmt, 0), 2) <=> ROUND(IFNULL(h.TaxAmt1, 0) + IFNULL(h.TaxAmt2, 0) + IFNULL(h.TaxAmt3, 0), 2)) OR "
+        "NOT (ROUND(IFNULL(h.NetAmount, 0), 2) <=> ROUND(IFNULL(h.AMOUNT, 0) + IFNULL(h.TaxAmt, 0), 2)) OR "
+        "NOT (ROUND(IFNULL(h.TotQty, 0), 4) <=> ROUND(IFNULL(l.TotQty, 0), 4)))")));
     return out;
 }

@@ -73,7 +73,9 @@ QString settledQuery(const QString &keyColumn, const QString &condition = QStrin
 QStringList billDifferences(Connection &year);
 // The header totals of the GST trading documents, sales, purchases and notes,
 // and of the VAT-period sales (AMOUNT, TAXAMT, TAXAMT1 and on, GrossAmount,
-// OtherAmount, NetAmount), against their lines and other-tax slots.
+// OtherAmount, NetAmount), against their lines and other-tax slots; and of the
+// unregistered dealers' vouchers (Amount, TaxAmt, NetAmount, TotQty) against
+// their lines and their GST's components.
 QStringList documentTotalDifferences(Connection &year);
 
 // The rows of a check's query as its readable lines, "column=value, ..." each,

@@ -453,7 +453,8 @@ const std::vector<ItemGrid> &itemGrids()
             vat("frmCredit", "Cr_Sub", itemPlain + clQty),
             vat("frmDebit", "Db_Sub", itemPlain + clQty),
             ItemGrid{QStringLiteral("frmPurchaseGST2"), QStringLiteral("PurSub"), QStringLiteral("2,3,6"),
-                     {{2, itemPlain + s + QStringLiteral("HSNNo"), true}, {3, itemDesc, false}, {6, unit, true}}},
+                     // Column 6 is the line's CMT (CFT), a plain figure the list passes over.
+                     {{2, itemPlain + s + QStringLiteral("HSNNo"), true}, {3, itemDesc, false}}},
         };
     }();
     return grids;

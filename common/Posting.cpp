@@ -187,6 +187,22 @@ void addBillPostings(std::vector<Posting> &postings, Row &header, const ResultDa
     postings.push_back({otherSign, accountShare, account});
 }
 
+// An unregistered dealer's voucher: the dealer and the account by its amount
+// before tax; the GST the buyer owes under reverse charge posts nothing here.
+template <typename Row>
+void addUrdPostings(std::vector<Posting> &postings, Row &header, int direction, const QString &partyColumn,
+                    const QString &accountColumn, const QString &keyColumn)
+{
+    const QChar partySign = direction == 0 ? u'+' : u'-';
+    const QChar otherSign = direction == 0 ? u'-' : u'+';
+    const long long party = requiredLedger(header, partyColumn, keyColumn, "party");
+    const long long account = requiredLedger(header, accountColumn, keyColumn, "account");
+    const Decimal amount =
+        requiredAmount(header, QStringLiteral("AMOUNT"), keyColumn, "amount").rounded(2, RoundingFor::Posting);
+    postings.push_back({partySign, amount, party});
+    postings.push_back({otherSign, amount, account});
+}
+
 std::vector<size_t> allRows(const ResultData &r)
 {
     std::vector<size_t> rows(r.rows.size());
@@ -266,16 +282,9 @@ void Update_Urd_Balance(const QString &headerTable, int direction, const QString
     refusePeriodInsideSave(connection, documentId);
     Transaction t(connection);
     Recordset headers = selectHeaders(connection, headerTable, keyColumn, documentId, period);
-    const QChar partySign = direction == 0 ? u'+' : u'-';
-    const QChar otherSign = direction == 0 ? u'-' : u'+';
     std::vector<Posting> postings;
-    for (headers.moveFirst(); !headers.eof(); headers.moveNext()) {
-        const long long party = requiredLedger(headers, partyColumn, keyColumn, "party");
-        const long long account = requiredLedger(headers, accountColumn, keyColumn, "account");
-        const Decimal amount = requiredAmount(headers, QStringLiteral("AMOUNT"), keyColumn, "amount").rounded(2, RoundingFor::Posting);
-        postings.push_back({partySign, amount, party});
-        postings.push_back({otherSign, amount, account});
-    }
+    for (headers.moveFirst(); !headers.eof(); headers.moveNext())
+        addUrdPostings(postings, headers, direction, partyColumn, accountColumn, keyColumn);
     send(connection, postings, billPosting);
     t.commit();
 }
@@ -457,17 +466,37 @@ const QLatin1String LineColumns("l.*, f.Autotrno as RateFound, f.Party_Autotrno 
                                 "f.TPer1 as SlabRate1, f.TPer2 as SlabRate2, f.TPer3 as SlabRate3, f.TPer4 as SlabRate4");
 const QLatin1String RateJoin(" left join FormMast f on f.Autotrno = l.TaxAuto");
 
+// An unregistered dealer's voucher (PurMast) carries its one GST rate on the
+// header and no other-tax slots; its lines (PurSub) carry no rate.
+bool ratedOnHeader(const QString &linesTable)
+{
+    return linesTable.compare(QLatin1String("PurSub"), Qt::CaseInsensitive) == 0;
+}
+bool withoutSlots(const QString &headerTable)
+{
+    return headerTable.compare(QLatin1String("PurMast"), Qt::CaseInsensitive) == 0;
+}
+QString rateJoin(const QString &linesTable)
+{
+    return ratedOnHeader(linesTable) ? QStringLiteral(" left join FormMast f on f.Autotrno = h.TaxAuto")
+                                     : QString(RateJoin);
+}
+
 }  // namespace
 
 QString headerQuery(const QString &headerTable, long id)
 {
-    const SlotParts taxSlots = slotParts();
+    const SlotParts taxSlots = withoutSlots(headerTable) ? SlotParts{} : slotParts();
     return QStringLiteral("select h.*") + taxSlots.columns + QStringLiteral(" from ") + headerTable + QStringLiteral(" h")
            + taxSlots.joins + QStringLiteral(" where h.Autotrno = ") + QString::number(id);
 }
 
 QString linesQuery(const QString &linesTable, long id)
 {
+    if (ratedOnHeader(linesTable))
+        return QStringLiteral("select ") + LineColumns + QStringLiteral(" from ") + linesTable
+               + QStringLiteral(" l join PurMast h on h.Autotrno = l.MainAuto") + rateJoin(linesTable)
+               + QStringLiteral(" where l.MainAuto = ") + QString::number(id) + QStringLiteral(" order by l.Autotrno");
     return QStringLiteral("select ") + LineColumns + QStringLiteral(" from ") + linesTable + QStringLiteral(" l") + RateJoin
            + QStringLiteral(" where l.MainAuto = ") + QString::number(id) + QStringLiteral(" order by l.Autotrno");
 }
@@ -479,10 +508,10 @@ namespace {
 // document without lines, no row for no document.
 QString documentQuery(const QString &headerTable, const QString &linesTable, long id)
 {
-    const SlotParts taxSlots = slotParts();
+    const SlotParts taxSlots = withoutSlots(headerTable) ? SlotParts{} : slotParts();
     return QStringLiteral("select h.*") + taxSlots.columns + QStringLiteral(", 1 as LinesFrom, ") + LineColumns
            + QStringLiteral(" from ") + headerTable + QStringLiteral(" h") + taxSlots.joins + QStringLiteral(" left join ")
-           + linesTable + QStringLiteral(" l on l.MainAuto = h.Autotrno") + RateJoin + QStringLiteral(" where h.Autotrno = ")
+           + linesTable + QStringLiteral(" l on l.MainAuto = h.Autotrno") + rateJoin(linesTable) + QStringLiteral(" where h.Autotrno = ")
            + QString::number(id) + QStringLiteral(" order by l.Autotrno");
 }
 
@@ -534,6 +563,19 @@ void Changes::addBill(const Document &document, int direction, const QString &pa
     std::vector<Posting> postings;
     addBillPostings(postings, header, document.lines, allRows(document.lines), direction, partyColumn, accountColumn,
                     QStringLiteral("Autotrno"), taxes);
+    ledgersTouched_ = true;
+    for (const Posting &p : postings)
+        ledgers_.push_back({p.ledger, p.sign == u'-' ? -p.amount : p.amount});
+}
+
+void Changes::addAmountBeforeTax(const Document &document, int direction, const QString &partyColumn,
+                                 const QString &accountColumn)
+{
+    if (!document.exists())
+        return;
+    HeaderRow header{document.headerFields, document.header};
+    std::vector<Posting> postings;
+    addUrdPostings(postings, header, direction, partyColumn, accountColumn, QStringLiteral("Autotrno"));
     ledgersTouched_ = true;
     for (const Posting &p : postings)
         ledgers_.push_back({p.ledger, p.sign == u'-' ? -p.amount : p.amount});

@@ -135,6 +135,11 @@ public:
     // direction given, its tax ledgers as read with it. Throws DocumentRefused, before anything is sent, for a
     // document without party, account or net amount.
     void addBill(const Document &document, int direction, const QString &partyColumn, const QString &accountColumn);
+    // An unregistered dealer's voucher's ledger posting (Update_Urd_Balance): the
+    // dealer and the account by its amount before tax. Throws DocumentRefused for
+    // a voucher without dealer, account or amount.
+    void addAmountBeforeTax(const Document &document, int direction, const QString &partyColumn,
+                            const QString &accountColumn);
     // Its stock (Update_Item_Stock): 1 puts its lines' Qty and Amount in, 0 takes them out.
     void addStock(const Document &document, int direction);
     // The statements, ";"-separated, that apply every change: empty when nothing

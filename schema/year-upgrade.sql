@@ -56,3 +56,9 @@ INSERT IGNORE INTO SaveTurn (Id) VALUES (1);
 
 -- The ledger and item merge's process lock, which the entry log's gate tests.
 INSERT IGNORE INTO locktable (FormName, fd_lock, Muser, Ldate) VALUES ('Merge', 0, '', NULL);
+
+-- Unregistered dealers' vouchers number from 5,000,001, so their bill codes
+-- ("P" and the id) never meet a purchase bill's. The server keeps a counter
+-- already past that where vouchers stand above it; those already made keep
+-- their ids and codes.
+ALTER TABLE PurMast AUTO_INCREMENT = 5000001;

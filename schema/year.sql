@@ -716,6 +716,9 @@ CREATE TABLE IF NOT EXISTS Db_Sub (
 
 -- Purchases and expenses from unregistered dealers under reverse charge
 -- (EntryMode 2, BillMode 3). The tax rate is the bill's own, not the lines'.
+-- Its bill codes carry the letter "P" as the purchase bills' (Pur_Mast) do, so
+-- its ids start at 5,000,001: a voucher and a purchase bill never build the same
+-- code and share one outstanding bill (no year reaches five million purchases).
 CREATE TABLE IF NOT EXISTS PurMast (
   Autotrno INT NOT NULL AUTO_INCREMENT,
   ACAutotrno VARCHAR(60) NULL,
@@ -756,7 +759,7 @@ CREATE TABLE IF NOT EXISTS PurMast (
   KEY ix_purmast_number (BillNo, PartyAuto),
   KEY ix_purmast_party (PartyAuto),
   KEY ix_purmast_account (AcAuto)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB AUTO_INCREMENT=5000001 DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE IF NOT EXISTS PurSub (
   Autotrno INT NOT NULL AUTO_INCREMENT,

@@ -130,6 +130,7 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("FrmPurchaseEntry"), [] { showTrading(QStringLiteral("FrmPurchaseEntry")); }},
         {QStringLiteral("frmCredit"), [] { showTrading(QStringLiteral("frmCredit")); }},
         {QStringLiteral("frmDebit"), [] { showTrading(QStringLiteral("frmDebit")); }},
+        {QStringLiteral("frmPurchaseGST2"), [] { showTrading(QStringLiteral("frmPurchaseGST2")); }},
         // The trial balances, the trading account and the balance sheet; the profit and loss account comes later.
         {QStringLiteral("FinalRep"), [] { WindowOpeners::showModal<FinalRep>(Conn, MainConn); }},
     };

@@ -39,6 +39,8 @@ int scaleOfRole(const TradingKind &kind, LineRole role)
     case LineRole::KeyedRate:
     case LineRole::WorkedRate:
         return kind.rateScale;
+    case LineRole::Measure:
+        return 4;
     default:
         return 2;
     }
@@ -81,6 +83,24 @@ QString zeroQuantityMessage()
 bool quantityRefused(const TradingKind &kind, int column, const QString &qtyText)
 {
     return column == kind.column(LineRole::Qty) && leadingNumber(qtyText).isZero();
+}
+
+std::optional<MissingFigure> missingFigure(const TradingKind &kind, int rows,
+                                           const std::function<DbValue(int row, int column)> &cell)
+{
+    if (!kind.linesNeedQtyAndRate)
+        return std::nullopt;
+    const auto empty = [&](int row, LineRole role) {
+        const DbValue v = cell(row, kind.column(role));
+        return v.isNull() || v.toString().trimmed().isEmpty();
+    };
+    for (int row = 0; row < rows; ++row) {
+        if (empty(row, LineRole::Qty))
+            return MissingFigure{row, kind.column(LineRole::Qty), QStringLiteral("Please Insert Qty. . .")};
+        if (empty(row, LineRole::KeyedRate))
+            return MissingFigure{row, kind.column(LineRole::KeyedRate), QStringLiteral("Please Insert Rate. . .")};
+    }
+    return std::nullopt;
 }
 
 bool taxesAt(const TradingKind &kind, int column)

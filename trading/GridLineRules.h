@@ -44,6 +44,16 @@ bool acceptsCharacter(const TradingKind &kind, int column, int keyAscii);
 QString zeroQuantityMessage();
 bool quantityRefused(const TradingKind &kind, int column, const QString &qtyText);
 
+// The first line whose quantity or rate cell is empty (0 passes), for a kind
+// whose save needs both: its row, the column to put the cursor in and the message.
+struct MissingFigure {
+    int row;
+    int column;
+    QString message;
+};
+std::optional<MissingFigure> missingFigure(const TradingKind &kind, int rows,
+                                           const std::function<DbValue(int row, int column)> &cell);
+
 // Whether a change of (or leaving) the column works the line's tax out again.
 bool taxesAt(const TradingKind &kind, int column);
 

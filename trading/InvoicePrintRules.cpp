@@ -41,7 +41,8 @@ PrintSetup setupFor(const TradingKind &kind, const QString &button, const QStrin
     PrintSetup s;
     s.reportKey = kind.printLayoutFor(button, gstTypeText);
     s.wordsFormula = wordsFormula(storedNetAmount);
-    const int lines = otherTaxLines(s.reportKey);
+    // A voucher taxed as a whole has no other-tax slots to print.
+    const int lines = kind.voucherTax() ? 0 : otherTaxLines(s.reportKey);
     for (int line = 1; line <= lines; ++line) {
         const bool hidden = readsAsZero(otherTaxTexts.value(line - 1));
         for (const QString &object : otherTaxObjects(line))

@@ -29,7 +29,8 @@ void print(TradingWindow &window, const QString &button)
     QString net;
     try {
         // The words come from the invoice as stored, not from the screen.
-        const DbValue stored = window.yearConnection().scalar(QStringLiteral("select NetAmount from ") + kind.headerTable
+        const DbValue stored = window.yearConnection().scalar(QStringLiteral("select ") + kind.wordsColumn
+                                                              + QStringLiteral(" from ") + kind.headerTable
                                                + QStringLiteral(" where Autotrno = ")
                                                + QString::number(window.CurAutotrno));
         if (stored.isNull()

@@ -67,7 +67,7 @@ QList<CellWrite> changes(const TradingKind &kind, TradingLine before, TradingLin
         if (column == kind.column(LineRole::Column11))
             text = now->toString();
         else if (r == LineRole::KeyedRate)
-            text = now->toString(3);
+            text = now->toString(kind.keyedRateShown);
         else if (r == LineRole::WorkedRate)
             text = now->toString(kind.workedRateScale);
         else

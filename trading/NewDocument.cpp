@@ -95,8 +95,8 @@ void startNewDocument(TradingWindow &w)
         w.txt(0)->setText(TradingStore(k, w.yearConnection()).proposeNumber(SelBillSr));
         const bool keepShown = k.addDateFromShown && !shownDate.isEmpty();
         w.MSK(0)->setText(keepShown ? shownDate : DateCheckingObject::text(QDate::currentDate()));
-        const int qty = k.column(LineRole::Qty);
-        w.LineArray.setValue(w.LineArray.rowCount() - 1, qty, DbValue(1));
+        if (k.newLineQtyOne)
+            w.LineArray.setValue(w.LineArray.rowCount() - 1, k.column(LineRole::Qty), DbValue(1));
         w.TDB1->refresh();
         w.MSK(0)->setFocus();
         if (!k.entryTypeSrNo.isEmpty()) {
@@ -119,6 +119,8 @@ void startNewDocument(TradingWindow &w)
             selectFirst(w, "Combo1");
         if (Label *mode = w.label(QStringLiteral("EntryMode")); mode && k.entryMode)
             mode->setText(QString::number(*k.entryMode));
+        if (Label *mode = w.label(QStringLiteral("BillMode")); mode && k.billMode)
+            mode->setText(QString::number(*k.billMode));
         if (k.placeOfSupplyFromCompany)
             w.txt(5)->setText(CompState);
     } catch (const DbError &e) {

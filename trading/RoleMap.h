@@ -40,6 +40,7 @@ enum class LineRole {
     WorkedRate,
     WorkedAmount,
     RatePer,  // the quantity a rate is for, where the lines keep one (always 1 once worked)
+    Measure,  // a second quantity carried with the line (the URD lines' CMT, CFT)
     Count
 };
 

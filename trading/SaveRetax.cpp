@@ -141,33 +141,92 @@ int apply(const TradingKind &kind, long documentId, const StoredCodes &before, C
     return r.retaxed;
 }
 
+namespace {
+
+// A written figure, as its column keeps it, in the document read; a column that
+// cannot be brought along (no decimal) leaves the document to be read again.
+void bringAlong(Rework &out, const std::vector<FieldInfo> &fields, std::vector<DbValue> &row, const QString &column,
+                const Decimal &value)
+{
+    const int i = fieldIndex(fields, column);
+    if (i < 0 || size_t(i) >= row.size() || fields[size_t(i)].type != FieldTypes::Numeric) {
+        out.current = false;
+        return;
+    }
+    const int places = fields[size_t(i)].numericScale;
+    row[size_t(i)] = DbValue(value.rounded(places, RoundingFor::Stored).toString(places));
+}
+
+// Each grid column's field among the lines read: the lines-table column it stands for.
+std::vector<int> fieldsOfColumns(const TradingKind &kind, const ResultData &stored)
+{
+    std::vector<int> fieldOfColumn(size_t(kind.columns.size()), -1);
+    for (int c = 0; c < int(kind.columns.size()); ++c)
+        if (const QString name = tableColumn(kind, c); !name.isEmpty())
+            fieldOfColumn[size_t(c)] = fieldIndex(stored.fields, name);
+    return fieldOfColumn;
+}
+
+DbValue cellOf(const std::vector<int> &fieldOfColumn, const std::vector<DbValue> &row, int c)
+{
+    const int f = c >= 0 && size_t(c) < fieldOfColumn.size() ? fieldOfColumn[size_t(c)] : -1;
+    return f >= 0 && size_t(f) < row.size() ? row[size_t(f)] : DbValue();
+}
+
+// A voucher taxed as a whole: its amount the sum of its lines', its GST worked
+// on that amount at the header's rate and type, and its measure the sum of the
+// lines' CMT; the lines themselves carry no tax.
+Rework reworkVoucher(const TradingKind &kind, SetPosting::Document &document, Connection &year)
+{
+    Rework out;
+    const std::vector<int> fieldOfColumn = fieldsOfColumns(kind, document.lines);
+    QList<TradingLine> lines;
+    Decimal measure;
+    for (const auto &row : document.lines.rows) {
+        const TradingLine line = GridLineRules::lineOf(
+            kind, [&](int c) { return cellOf(fieldOfColumn, row, c).toString(); });
+        measure += line.measure;
+        lines << line;
+    }
+    const Decimal amount = footerTotals(kind, lines, {}).taxable;
+    const TaxRates rates = GridLineRules::ratesOf(kind, year, whole(document.value(QStringLiteral("TaxAuto"))), 0);
+    const TradingLine v =
+        voucherTax(kind, amount, rates, gstTypeText(kind, int(whole(document.value(QStringLiteral("BillType"))))));
+    const QPair<QString, Decimal> sets[] = {
+        {QStringLiteral("AMOUNT"), amount},    {QStringLiteral("TaxPer"), v.taxPer},
+        {QStringLiteral("TaxPer1"), v.taxPer1}, {QStringLiteral("TaxAmt1"), v.taxAmt1},
+        {QStringLiteral("TaxPer2"), v.taxPer2}, {QStringLiteral("TaxAmt2"), v.taxAmt2},
+        {QStringLiteral("TaxPer3"), v.taxPer3}, {QStringLiteral("TaxAmt3"), v.taxAmt3},
+        {QStringLiteral("TaxAmt"), v.taxAmt},   {QStringLiteral("NetAmount"), v.net},
+        {QStringLiteral("TotQty"), measure},
+    };
+    QStringList assignments;
+    for (const auto &[column, value] : sets) {
+        assignments << column + QStringLiteral(" = ") + value.toString();
+        bringAlong(out, document.headerFields, document.header, column, value);
+    }
+    out.writes << QStringLiteral("Update ") + kind.headerTable + QStringLiteral(" set ")
+                      + assignments.join(QStringLiteral(", ")) + QStringLiteral(" where Autotrno = ")
+                      + document.value(QStringLiteral("Autotrno")).toString();
+    return out;
+}
+
+}  // namespace
+
 Rework rework(const TradingKind &kind, SetPosting::Document &document, const StoredCodes &before, Connection &year)
 {
     Rework out;
     if (!document.exists())
         return out;
+    if (kind.voucherTax())
+        return reworkVoucher(kind, document, year);
     std::vector<DbValue> &h = document.header;
     const std::vector<FieldInfo> &headerFields = document.headerFields;
-    // A written figure, as its column keeps it, in the document read.
-    auto bringAlong = [&out](const std::vector<FieldInfo> &fields, std::vector<DbValue> &row, const QString &column,
-                             const Decimal &value) {
-        const int i = fieldIndex(fields, column);
-        if (i < 0 || size_t(i) >= row.size() || fields[size_t(i)].type != FieldTypes::Numeric) {
-            out.current = false;
-            return;
-        }
-        const int places = fields[size_t(i)].numericScale;
-        row[size_t(i)] = DbValue(value.rounded(places, RoundingFor::Stored).toString(places));
-    };
     const QString key = document.value(QStringLiteral("Autotrno")).toString();
     const QString gstType = gstTypeText(kind, int(whole(document.value(QStringLiteral("BillType")))));
 
-    // Each grid column's field among the lines read: the lines-table column it stands for.
     ResultData &stored = document.lines;
-    std::vector<int> fieldOfColumn(size_t(kind.columns.size()), -1);
-    for (int c = 0; c < int(kind.columns.size()); ++c)
-        if (const QString name = tableColumn(kind, c); !name.isEmpty())
-            fieldOfColumn[size_t(c)] = fieldIndex(stored.fields, name);
+    const std::vector<int> fieldOfColumn = fieldsOfColumns(kind, stored);
     const int rowId = kind.column(LineRole::RowId);
     const int item = kind.column(LineRole::Item);
     const int code = kind.column(LineRole::TaxCode);
@@ -181,10 +240,7 @@ Rework rework(const TradingKind &kind, SetPosting::Document &document, const Sto
     // A code's rates are read once.
     QHash<QPair<long long, long long>, TaxRates> ratesRead;
     for (auto &row : stored.rows) {
-        auto cell = [&](int c) {
-            const int f = c >= 0 && size_t(c) < fieldOfColumn.size() ? fieldOfColumn[size_t(c)] : -1;
-            return f >= 0 && size_t(f) < row.size() ? row[size_t(f)] : DbValue();
-        };
+        auto cell = [&](int c) { return cellOf(fieldOfColumn, row, c); };
         TradingLine line = GridLineRules::lineOf(kind, [&cell](int c) { return cell(c).toString(); });
         const long id = long(whole(cell(rowId)));
         const long long taxAuto = whole(cell(code));
@@ -210,7 +266,7 @@ Rework rework(const TradingKind &kind, SetPosting::Document &document, const Sto
                 const QString name = tableColumn(kind, column);
                 if (!name.isEmpty() && column != rowId) {
                     sets << name + QStringLiteral(" = ") + value.toDecimal().toString();
-                    bringAlong(stored.fields, row, name, value.toDecimal());
+                    bringAlong(out, stored.fields, row, name, value.toDecimal());
                 }
             }
             if (!sets.isEmpty())
@@ -258,7 +314,7 @@ Rework rework(const TradingKind &kind, SetPosting::Document &document, const Sto
     QStringList assignments;
     for (const auto &[column, value] : std::as_const(sets)) {
         assignments << column + QStringLiteral(" = ") + value.toString();
-        bringAlong(headerFields, h, column, value);
+        bringAlong(out, headerFields, h, column, value);
     }
     out.writes << QStringLiteral("Update ") + kind.headerTable + QStringLiteral(" set ")
                       + assignments.join(QStringLiteral(", ")) + QStringLiteral(" where Autotrno = ") + key;

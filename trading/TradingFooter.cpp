@@ -35,3 +35,12 @@ std::optional<Decimal> otherTaxAmount(const Decimal &grossShown, const Decimal &
         return std::nullopt;
     return percentOf(grossShown, percent);
 }
+
+TradingLine voucherTax(const TradingKind &kind, const Decimal &amount, const TaxRates &rates, const QString &gstType)
+{
+    TradingLine voucher;
+    voucher.taxable = amount;
+    voucher.amount = amount;
+    taxLine(kind, voucher, rates, gstType);
+    return voucher;
+}

@@ -26,6 +26,11 @@ struct FooterTotals {
 
 FooterTotals footerTotals(const TradingKind &kind, const QList<TradingLine> &lines, const QList<Decimal> &slotAmounts);
 
+// A voucher's GST where the kind taxes the voucher, not its lines: the kind's
+// tax worked on the amount before tax (taxable), giving the percents, the
+// components, the tax and the net as the voucher's header keeps them.
+TradingLine voucherTax(const TradingKind &kind, const Decimal &amount, const TaxRates &rates, const QString &gstType);
+
 // An other-tax slot's amount from its percentage: R2(gross as shown x percent /
 // 100); none for a percentage of 0, which leaves the slot's amount as it stands.
 std::optional<Decimal> otherTaxAmount(const Decimal &grossShown, const Decimal &percent);

@@ -63,7 +63,7 @@ TradingHeader::TradingHeader(TradingWindow &window) : QObject(&window), w_(windo
     connect(frameSaleDtl, &FrameSaleDtl::created, this, &TradingHeader::quickCreated);
     connect(frameSaleDtl, &FrameSaleDtl::cancelled, this, &TradingHeader::quickCancelled);
 
-    for (int index = 0; index <= 29; ++index) {
+    for (int index = 0; index <= 35; ++index) {
         TextBox *box = window.txt(index);
         if (!box)
             continue;

@@ -58,6 +58,18 @@ enum class ItemRateFill { Always, OnlyWithoutAmount, Never };
 // leaves the one the line had, or empties it.
 enum class ItemWithoutCode { KeepsLines, EmptiesLines };
 
+// Where a document's GST stands: on each line, at the line's rate (the other-tax
+// slots below the lines), or once on the voucher: one rate chosen in the footer
+// applied to the sum of the lines, which carry no tax (an unregistered dealer's
+// voucher under reverse charge).
+enum class TaxPlace { Lines, Voucher };
+
+// What a document posts to the ledgers: the party by the net amount, the tax
+// ledgers by the lines' tax and the account by the rest; or the party and the
+// account by the amount before tax alone (the tax the buyer owes under reverse
+// charge is no part of the dealer's bill posting).
+enum class LedgerPosting { NetWithTaxes, AmountBeforeTax };
+
 // How a document is numbered: from a bill series (the series code and lastno + 1,
 // four digits at least), or from a fixed prefix and width over the stored numbers.
 struct TradingNumbering {
@@ -224,6 +236,7 @@ struct TradingKind {
     QString linesTable;
     QString gridTag;  // the line grid's Tag as the window writes it; the lines table when empty
     std::optional<int> entryMode;  // written at Add; filters open, count, paging, view
+    std::optional<int> billMode;   // likewise, where the table tells its documents by BillMode too
 
     // The header frame Frame4, in tab order.
     QList<HeaderControl> header;
@@ -241,6 +254,8 @@ struct TradingKind {
     CessSource cessSource = CessSource::Slab;
     CessPlacement cessPlacement = CessPlacement::InsideTaxAmt;
     int workedRateScale = 3;
+    // The places a keyed rate worked back from the amount is written into its cell with.
+    int keyedRateShown = 3;
     LineTaxing lineTaxing = LineTaxing::EveryChange;
     // The places the lines table keeps a rate (Rate, Rate1) at: a typed rate is
     // held at them, so a line is worked out from the rate it stores.
@@ -258,6 +273,9 @@ struct TradingKind {
 
     // Saving and posting.
     int saveDirection = 0;  // 0 sale side, 1 purchase side; a document is taken off by the other
+    TaxPlace taxPlace = TaxPlace::Lines;
+    LedgerPosting ledgerPosting = LedgerPosting::NetWithTaxes;
+    bool movesStock = true;
     QString partyColumn = QStringLiteral("PartyAuto");
     QString accountColumn = QStringLiteral("AcAuto");
     TradingOutstanding outstanding;
@@ -284,6 +302,10 @@ struct TradingKind {
     QString printButtonCaption = QStringLiteral("F&ull Print ");  // CmdPrint's; a button without a layout is not shown
     QString viewQuery;
     QString viewHeading;
+    // The stored amount a print puts into words (field 7).
+    QString wordsColumn = QStringLiteral("NetAmount");
+    // Save refuses a line without a quantity or a rate (0 passes), pointing at its cell.
+    bool linesNeedQtyAndRate = false;
     // The other-tax total shown as the plain number ("0", "12.5"), not with two decimals.
     bool otherTaxPlain = false;
 
@@ -299,6 +321,7 @@ struct TradingKind {
 
     int column(LineRole role) const { return roles.column(role); }
     bool inclusive() const { return priceBasis == PriceBasis::Inclusive; }
+    bool voucherTax() const { return taxPlace == TaxPlace::Voucher; }
     QString lineGridTag() const { return gridTag.isEmpty() ? linesTable : gridTag; }
     // The report key of a print button for the GST type as shown (any case).
     QString printLayoutFor(const QString &button, const QString &gstTypeText) const;

@@ -59,6 +59,7 @@ Decimal *TradingLine::figure(const TradingKind &kind, LineRole role)
     case LineRole::WorkedRate: return &workedRate;
     case LineRole::WorkedAmount: return &workedAmount;
     case LineRole::RatePer: return &ratePer;
+    case LineRole::Measure: return &measure;
     default: return nullptr;
     }
 }

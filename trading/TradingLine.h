@@ -28,6 +28,7 @@ struct TradingLine {
     Decimal workedRate;
     Decimal workedAmount;
     Decimal ratePer;
+    Decimal measure;
 
     // The cell right of the discount: taxable value before tax, net amount with it.
     Decimal &column11(const TradingKind &kind) { return kind.inclusive() ? net : taxable; }

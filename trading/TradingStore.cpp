@@ -138,6 +138,10 @@ bool TradingStore::refusedBeforeWriting(const YearContext &context, const Tradin
         msgBox(QStringLiteral("Please Select Account"), Msg::Information);
         return true;
     }
+    if (kind_.voucherTax() && d.voucherRate <= 0) {
+        msgBox(QStringLiteral("Please Select GST Code..."), Msg::Information);
+        return true;
+    }
     if (const std::optional<QString> refused = TextLimits::refusal(year_, kind_.headerTable, kind_.numbering.numberColumn,
                                                                    d.billNo.trimmed(), QStringLiteral("The bill number"))) {
         msgBox(*refused, Msg::Information);
@@ -163,6 +167,16 @@ bool TradingStore::refusedBeforeWriting(const YearContext &context, const Tradin
             return true;
     }
     return false;
+}
+
+void TradingStore::addPosting(SetPosting::Changes &changes, const SetPosting::Document &document, int direction) const
+{
+    if (kind_.ledgerPosting == LedgerPosting::AmountBeforeTax)
+        changes.addAmountBeforeTax(document, direction, kind_.partyColumn, kind_.accountColumn);
+    else
+        changes.addBill(document, direction, kind_.partyColumn, kind_.accountColumn);
+    if (kind_.movesStock)
+        changes.addStock(document, direction);
 }
 
 void TradingStore::post(long id, int direction) const
@@ -255,12 +269,9 @@ TradingStore::Saved TradingStore::save(const YearContext &context, const Trading
                     saved = SetPosting::readDocument(year_, kind_.headerTable, kind_.linesTable, id);
                 }
                 SetPosting::Changes changes;
-                if (stored.exists()) {
-                    changes.addBill(stored, reverse(), kind_.partyColumn, kind_.accountColumn);
-                    changes.addStock(stored, reverse());
-                }
-                changes.addBill(saved, kind_.saveDirection, kind_.partyColumn, kind_.accountColumn);
-                changes.addStock(saved, kind_.saveDirection);
+                if (stored.exists())
+                    addPosting(changes, stored, reverse());
+                addPosting(changes, saved, kind_.saveDirection);
                 if (const QString sql = changes.statements(); !sql.isEmpty())
                     last << sql;
                 if (kind_.outstanding.kept)
@@ -369,8 +380,7 @@ bool TradingStore::remove(const YearContext::Lock &lock, long id) const
                 const SetPosting::Document stored =
                     SetPosting::readDocument(year_, kind_.headerTable, kind_.linesTable, id);
                 SetPosting::Changes changes;
-                changes.addBill(stored, reverse(), kind_.partyColumn, kind_.accountColumn);
-                changes.addStock(stored, reverse());
+                addPosting(changes, stored, reverse());
                 if (const QString sql = changes.statements(); !sql.isEmpty())
                     last << sql;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Posting.h"
 #include "common/YearContext.h"
 #include "trading/TradingKind.h"
 
@@ -24,6 +25,8 @@ struct TradingDocument {
     // The party's bill date as typed (kinds with one): blank or a real date.
     QString partyBillDate;
     QList<long> removedLineIds;
+    // The GST rate (FormMast id) of a voucher taxed as a whole.
+    long voucherRate = 0;
 };
 
 // The window's writers: the header (Save_Record over its controls, writing the
@@ -95,6 +98,8 @@ private:
     // The kind's own posting (postingHook), for kinds that have one.
     void post(long id, int direction) const;
     int reverse() const { return kind_.saveDirection == 0 ? 1 : 0; }
+    // A document's ledger and stock postings, as its kind posts them, into the changes.
+    void addPosting(SetPosting::Changes &changes, const SetPosting::Document &document, int direction) const;
 
     const TradingKind &kind_;
     Connection &year_;

@@ -11,6 +11,7 @@
 #include "lookup/BillSrHelp.h"
 #include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
+#include "platform/NumberFormat.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Frame.h"
@@ -21,8 +22,10 @@
 #include "platform/controls/TextBox.h"
 #include "platform/db/DbError.h"
 #include "trading/AddDefaults.h"
+#include "trading/GridLineRules.h"
 #include "trading/PurchaseKinds.h"
 #include "trading/SalesKinds.h"
+#include "trading/UrdKinds.h"
 #include "trading/VatPurchaseKinds.h"
 #include "trading/VatSalesKinds.h"
 #include "trading/TradingFooter.h"
@@ -67,7 +70,7 @@ const TradingKind *TradingWindow::kindOf(const QString &window)
                                  &PurchaseKinds::purchaseGst(), &PurchaseKinds::purchaseGstCess(),
                                  &NoteKinds::debitGst(), &NoteKinds::creditGst(), &VatSalesKinds::invoice(),
                                  &VatSalesKinds::invoiceWithTax(), &VatPurchaseKinds::purchase(),
-                                 &VatPurchaseKinds::credit(), &VatPurchaseKinds::debit()})
+                                 &VatPurchaseKinds::credit(), &VatPurchaseKinds::debit(), &UrdKinds::purchase()})
         if (k->windowName == window)
             return k;
     return nullptr;
@@ -105,7 +108,12 @@ TradingWindow::TradingWindow(const TradingKind &kind, Connection &year, Connecti
 
 QString TradingWindow::filter() const
 {
-    return kind_.entryMode ? QStringLiteral(" Where EntryMode=") + QString::number(*kind_.entryMode) : QString();
+    if (!kind_.entryMode)
+        return QString();
+    QString where = QStringLiteral(" Where EntryMode=") + QString::number(*kind_.entryMode);
+    if (kind_.billMode)
+        where += QStringLiteral(" And BillMode=") + QString::number(*kind_.billMode);
+    return where;
 }
 
 void TradingWindow::buildControls()
@@ -247,6 +255,10 @@ void TradingWindow::buildFooter()
 {
     femTax = add<Frame>(QStringLiteral("femTax"));
     femTax->setGeometryTwips(1650, 6400, 13500, 2500);
+    if (kind_.voucherTax()) {
+        buildVoucherTaxFooter();
+        return;
+    }
     int tab = 200;
     // Six other-tax slots, three a column: code, rate and amount boxes.
     for (int n = 1; n <= 6; ++n) {
@@ -301,6 +313,64 @@ void TradingWindow::buildFooter()
         total->setVisible(kind_.footerComponents >= 5 && n >= 4);
         labels_.insert(name, total);
     }
+}
+
+// The footer of a voucher taxed as a whole: its amount, the GST rate chosen (its
+// name in txt(5), its id hidden beside it), the total percent, the tax, the
+// three components hidden, and the net amount.
+void TradingWindow::buildVoucherTaxFooter()
+{
+    auto caption = [this](const char *text, int left, int top, int width) {
+        auto *l = add<Label>(QStringLiteral("cap") + QString::fromLatin1(text).remove(u' ').remove(u':'), femTax);
+        l->setText(QString::fromLatin1(text));
+        l->setGeometryTwips(left, top, width, 330);
+    };
+    auto total = [this](const char *name, const char *tag, int left, int top, bool shown) {
+        auto *l = add<Label>(QString::fromLatin1(name), femTax);
+        l->setTag(QString::fromLatin1(tag));
+        l->setLinkItem(Dec2);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setGeometryTwips(left, top, 2000, 330);
+        l->setVisible(shown);
+        labels_.insert(l->objectName(), l);
+        return l;
+    };
+    auto box = [this](int index, const char *tag, const QString &link, int left, int width, int tab) {
+        auto *b = add<TextBox>(QStringLiteral("txt"), femTax, index);
+        b->setTag(QString::fromLatin1(tag));
+        b->setLinkItem(link);
+        b->setGeometryTwips(left, 350, width, 360);
+        b->setTabIndex(tab);
+        txt_.insert(index, b);
+        return b;
+    };
+    caption("GST Rate", 100, 380, 1100);
+    box(5, "TaxAuto", QStringLiteral("FormMast\u00BBName"), 1250, 2400, 200);
+    auto *rate = add<Label>(QStringLiteral("lblTaxAuto"), femTax);
+    rate->setTag(QStringLiteral("TaxAuto"));
+    rate->setLinkItem(QStringLiteral("num"));
+    rate->setText(QStringLiteral("0"));
+    rate->setVisible(false);
+    labels_.insert(rate->objectName(), rate);
+    // The percent and the tax follow the rate, the type and the lines.
+    for (TextBox *worked : {box(6, "TaxPer", Dec2, 3700, 900, 201), box(7, "TaxAmt", Dec2, 4650, 1300, 202)}) {
+        worked->setAlignment(Qt::AlignRight);
+        worked->setLocked(true);
+    }
+    for (int n = 1; n <= 3; ++n) {
+        const QByteArray per = QStringLiteral("lblTaxPer%1").arg(n).toLatin1();
+        const QByteArray perTag = QStringLiteral("TaxPer%1").arg(n).toLatin1();
+        const QByteArray amount = QStringLiteral("lblTAXAMT%1").arg(n).toLatin1();
+        const QByteArray amountTag = QStringLiteral("TaxAmt%1").arg(n).toLatin1();
+        total(per.constData(), perTag.constData(), 100, 1200, false);
+        total(amount.constData(), amountTag.constData(), 100, 1200, false);
+    }
+    caption("Amount", 8800, 150, 1800);
+    total("lblAmount", "AMOUNT", 10700, 150, true);
+    caption("Tax Amount", 8800, 570, 1800);
+    total("lblTaxAmt", "TaxAmt", 10700, 570, true);
+    caption("Net Amount :", 8800, 990, 1800);
+    total("lblNetAmount", "NetAmount", 10700, 990, true);
 }
 
 void TradingWindow::Init_Item_Grid()
@@ -472,7 +542,7 @@ void TradingWindow::footer()
 
 // The three steps share one working-out of the footer from the lines: each
 // writes its own labels from it.
-void TradingWindow::Calc_Gross_Total()
+QList<TradingLine> TradingWindow::linesShown() const
 {
     QList<TradingLine> lines;
     for (int r = 0; r < LineArray.rowCount(); ++r) {
@@ -486,6 +556,46 @@ void TradingWindow::Calc_Gross_Total()
         }
         lines << line;
     }
+    return lines;
+}
+
+// A voucher taxed as a whole: its amount from the lines; while it is entered and
+// has a rate, its GST from the rate, the type and that amount, so a new type or
+// line shows its tax at once. A voucher only shown keeps its tax as stored.
+void TradingWindow::voucherTaxFooter()
+{
+    const Decimal amount = footerTotals(kind_, linesShown(), {}).taxable;
+    label(QStringLiteral("lblAmount"))->setText(amount.toString(2));
+    const long long rate = decimalOf(label(QStringLiteral("lblTaxAuto"))->text()).toLongLong(RoundingFor::Truncation);
+    if (!(AddMode || EditMode) || rate <= 0)
+        return;
+    TaxRates rates;
+    try {
+        rates = GridLineRules::ratesOf(kind_, year_, rate, 0);
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::Critical);
+        return;
+    }
+    ComboBox *type = combo(QStringLiteral("cbobilltype"));
+    const TradingLine v = voucherTax(kind_, amount, rates, type ? type->currentText() : QString());
+    txt(6)->setText(v.taxPer.toString(2));
+    txt(7)->setText(v.taxAmt.toString(2));
+    const std::pair<const char *, const Decimal *> shown[] = {
+        {"lblTaxAmt", &v.taxAmt},     {"lblTaxPer1", &v.taxPer1}, {"lblTAXAMT1", &v.taxAmt1},
+        {"lblTaxPer2", &v.taxPer2},   {"lblTAXAMT2", &v.taxAmt2}, {"lblTaxPer3", &v.taxPer3},
+        {"lblTAXAMT3", &v.taxAmt3},   {"lblNetAmount", &v.net},
+    };
+    for (const auto &[name, value] : shown)
+        label(QString::fromLatin1(name))->setText(value->toString(2));
+}
+
+void TradingWindow::Calc_Gross_Total()
+{
+    if (kind_.voucherTax()) {
+        voucherTaxFooter();
+        return;
+    }
+    const QList<TradingLine> lines = linesShown();
     QList<Decimal> slots;
     for (int n = 0; n < 6; ++n)
         slots << decimalOf(txt(14 + n * 3)->text());
@@ -529,7 +639,19 @@ bool TradingWindow::Chk_Bill_Type()
         box->setFocus();
         return false;
     }
+    // A voucher taxed as a whole needs its rate.
+    if (kind_.voucherTax() && voucherRate() <= 0) {
+        msgBox(QStringLiteral("Please Select GST Code..."), Msg::Information);
+        txt(5)->setFocus();
+        return false;
+    }
     return true;
+}
+
+long TradingWindow::voucherRate() const
+{
+    const Label *rate = label(QStringLiteral("lblTaxAuto"));
+    return rate ? long(decimalOf(rate->text()).toLongLong(RoundingFor::Truncation)) : 0;
 }
 
 void TradingWindow::refreshCount()
@@ -772,6 +894,15 @@ void TradingWindow::saveClick()
     if (!Chk_Bill_Type())
         return;
     TDB1->commitPendingEdit();
+    const auto gap = GridLineRules::missingFigure(kind_, LineArray.rowCount(), [this](int row, int column) {
+        return column >= 0 && column < LineArray.columnCount() ? LineArray.value(row, column) : DbValue();
+    });
+    if (gap) {
+        msgBox(gap->message, Msg::Information, QStringLiteral("Velmor Technology"));
+        TDB1->setCurrentCell(gap->row, gap->column);
+        TDB1->setFocus();
+        return;
+    }
     // The stored totals are the lines' own, whatever the labels showed.
     footer();
     TradingDocument d;
@@ -785,6 +916,8 @@ void TradingWindow::saveClick()
         d.billType = type->ItemData(type->currentIndex());
     d.partyAuto = label(QStringLiteral("lblPartyAuto"))->text().toLong();
     d.acAuto = label(QStringLiteral("lblAcAuto"))->text().toLong();
+    if (kind_.voucherTax())
+        d.voucherRate = voucherRate();
     if (MaskedDateBox *partyDate = MSK(kind_.headerKeys.partyBillDateBox); partyDate && kind_.headerKeys.partyBillDateBox >= 0)
         d.partyBillDate = partyDate->text();
     for (int id : std::as_const(DeletedLineIds))

@@ -6,6 +6,7 @@
 #include "platform/controls/CellArray.h"
 #include "platform/controls/Form.h"
 #include "trading/TradingKind.h"
+#include "trading/TradingLine.h"
 
 #include <QHash>
 #include <functional>
@@ -107,6 +108,11 @@ private:
     void buildControls();
     void buildHeader();
     void buildFooter();
+    void buildVoucherTaxFooter();
+    QList<TradingLine> linesShown() const;
+    void voucherTaxFooter();
+    // The GST rate (FormMast id) of a voucher taxed as a whole; 0 when none is chosen.
+    long voucherRate() const;
     void wireEvents();
     void formLoad();
     QString filter() const;

@@ -383,6 +383,44 @@ TEST_F(SchemaTest, TheUpdateBringsDatabasesOfTheFirstScriptsToTodays)
     }
 }
 
+// Unregistered dealers' vouchers number from 5,000,001 in a new year and, after
+// the database update, in a year made before it; a year already past that keeps
+// its count, and the vouchers already made keep their ids.
+TEST_F(SchemaTest, UrdVouchersNumberFromFiveMillionAndOne)
+{
+    const TestServer &ts = TestServer::get();
+    QFile first(QStringLiteral(VELMOR_SOURCE_DIR "/tests/schema/first-schema-year.sql"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QString earlyScript = QString::fromUtf8(first.readAll());
+    struct Case {
+        const char *stem;
+        bool made;            // made by today's script rather than the first
+        const char *already;  // the ids of the vouchers the year holds
+        long long next;
+    };
+    const Case cases[] = {
+        {"urd_new", true, nullptr, 5000001},
+        {"urd_old", false, "(3), (4)", 5000001},
+        {"urd_past", false, "(5000010)", 5000011},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stem);
+        const QString name = dbs().scratchName(QString::fromLatin1(c.stem));
+        ASSERT_NO_THROW(SchemaInstaller::installDatabase(dbs().server(), ts.connectionString(), name,
+                                                         c.made ? SchemaInstaller::yearScript() : earlyScript));
+        Connection db;
+        db.open(ts.connectionString(name));
+        if (c.already)
+            db.execute(QStringLiteral("INSERT INTO PurMast (Autotrno) VALUES ") + QString::fromLatin1(c.already));
+        if (!c.made)
+            SchemaInstaller::runScript(db, SchemaInstaller::yearUpgradeScript());
+        db.execute(QStringLiteral("INSERT INTO PurMast (Autotrno) VALUES (NULL)"));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT MAX(Autotrno) FROM PurMast")).toLongLong(), c.next);
+        if (c.already)
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM PurMast")).toInt(), QString::fromLatin1(c.already).count(u'(') + 1);
+    }
+}
+
 TEST_F(SchemaTest, EveryPlaceTheDeleteGuardSearchesExists)
 {
     const ResultData places = yearConn().fetch(QStringLiteral("Select MAINTABLE,TABLENAME,AUTOFIELD from AUTONOSUB"));

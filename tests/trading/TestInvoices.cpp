@@ -88,6 +88,20 @@ TradingHeaderWriter headerWriterFor(const TestInvoice &invoice, const YearContex
                          + QStringLiteral(", AddDateTime = ") + now() + QStringLiteral(" where autotrno = ")
                          + QString::number(id));
         }
+        // A voucher taxed as a whole keeps its rate and modes; its totals are the save's.
+        if (kind->voucherTax()) {
+            year.execute(QStringLiteral(" Update ") + table + QStringLiteral(" set BillNo = ") + SqlText::quote(billNo)
+                         + QStringLiteral(", BillDate = ") + SqlText::date(DateCheckingObject::parse(d.billDate))
+                         + QStringLiteral(", BillType = ") + QString::number(d.billType.value_or(0))
+                         + QStringLiteral(", PartyAuto = ") + QString::number(d.partyAuto) + QStringLiteral(", AcAuto = ")
+                         + QString::number(d.acAuto) + QStringLiteral(", EntryMode = ")
+                         + QString::number(kind->entryMode.value_or(0)) + QStringLiteral(", BillMode = ")
+                         + QString::number(kind->billMode.value_or(0)) + QStringLiteral(", TaxAuto = ")
+                         + QString::number(d.voucherRate) + QStringLiteral(", EditUser = ") + QString::number(userId)
+                         + QStringLiteral(", EditDateTime = ") + now() + QStringLiteral(" where autotrno = ")
+                         + QString::number(id));
+            return id;
+        }
         year.execute(QStringLiteral(" Update ") + table + QStringLiteral(" set BillNo = ") + SqlText::quote(billNo)
                      + QStringLiteral(", BillDate = ") + SqlText::date(DateCheckingObject::parse(d.billDate))
                      + QStringLiteral(", BillType = ") + QString::number(d.billType.value_or(0))
@@ -128,14 +142,15 @@ TradingLinesWriter linesWriterFor(const TestInvoice &invoice)
             LineRole::Discount, LineRole::Taxable, LineRole::Net,      LineRole::TaxPer,      LineRole::TaxAmt,
             LineRole::TaxPer1, LineRole::TaxAmt1, LineRole::TaxPer2,   LineRole::TaxAmt2,     LineRole::TaxPer3,
             LineRole::TaxAmt3, LineRole::TaxPer4, LineRole::TaxAmt4,   LineRole::TaxAmt5,     LineRole::WorkedRate,
-            LineRole::WorkedAmount,
+            LineRole::WorkedAmount, LineRole::Measure,
         };
         for (TestLine line : lines) {
             year.execute(QStringLiteral("Insert into ") + kind->linesTable + QStringLiteral(" (autotrno) values (null)"));
             const long lineId = long(year.lastInsertId());
             QString sql = QStringLiteral(" Update ") + kind->linesTable + QStringLiteral(" set MainAuto = ")
-                          + QString::number(id) + QStringLiteral(", ItemAuto = ") + QString::number(line.item)
-                          + QStringLiteral(", TaxAuto = ") + QString::number(line.slab);
+                          + QString::number(id) + QStringLiteral(", ItemAuto = ") + QString::number(line.item);
+            if (!kind->voucherTax())
+                sql += QStringLiteral(", TaxAuto = ") + QString::number(line.slab);
             for (LineRole role : roles) {
                 const int column = kind->column(role);
                 if (column < 0)

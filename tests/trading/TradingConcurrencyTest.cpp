@@ -190,3 +190,23 @@ TEST_F(TradingConcurrencyTest, WorkstationsOnSharedPurchasesKeepEveryFigureExact
                   .toInt(),
               0);
 }
+
+// Unregistered dealers' vouchers saved, edited, cancelled and deleted at once on
+// one series: every check empty, no number given twice, no voucher left marked
+// as edited, no line without its voucher, no stock moved.
+TEST_F(TradingConcurrencyTest, WorkstationsOnUrdVouchersKeepEveryFigureExact)
+{
+    seed();
+    runWorkers("tst_trading_worker", 4, 40, QStringLiteral("urd"));
+    EXPECT_GT(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM PurMast")).toInt(), 0);
+    const QStringList checks = ledgerBalanceDifferences(MainConn, YearContext::current()) + itemStockDifferences(MainConn)
+                               + billDifferences(MainConn) + documentTotalDifferences(MainConn);
+    EXPECT_TRUE(checks.isEmpty()) << checks.join(u'\n').toStdString();
+    EXPECT_TRUE(MainConn.fetch(QStringLiteral("SELECT BillNo FROM PurMast GROUP BY BillNo HAVING COUNT(*) > 1")).rows.empty());
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM PurMast WHERE InEdit <> 0")).toInt(), 0);
+    EXPECT_EQ(MainConn
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM PurSub WHERE MainAuto NOT IN (SELECT Autotrno FROM PurMast)"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT SUM(ClQty) FROM ItemMaster")).toDecimal(), Decimal(250));
+}

@@ -142,7 +142,8 @@ TEST(TradingKindGrids, EveryKindShowsItsWindowsItemGrid)
                                     QStringLiteral("FrmPurchaseEntryGSTCess"), QStringLiteral("frmDebitGST"),
                                     QStringLiteral("frmCreditGST"), QStringLiteral("frmInvoice"),
                                     QStringLiteral("frmRevInvoiceEntry"), QStringLiteral("FrmPurchaseEntry"),
-                                    QStringLiteral("frmCredit"), QStringLiteral("frmDebit")}));
+                                    QStringLiteral("frmCredit"), QStringLiteral("frmDebit"),
+                                    QStringLiteral("frmPurchaseGST2")}));
 }
 
 // Keys 3, 5, 9, 12: each button and where it leads; Next on the last reads it again.

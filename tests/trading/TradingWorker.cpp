@@ -17,6 +17,7 @@
 #include "trading/NoteKinds.h"
 #include "trading/PurchaseKinds.h"
 #include "trading/SalesKinds.h"
+#include "trading/UrdKinds.h"
 #include "trading/TradingStore.h"
 #include "trading/VatSalesKinds.h"
 
@@ -345,6 +346,76 @@ void adjustPurchase(QRandomGenerator &rng)
     });
 }
 
+// Unregistered dealers' vouchers on series A: dealers 10 to 19, account 3,
+// items 1 to 5 in whole rupees (a CMT now and then), the GST at rate 2 as GST
+// or IGST; no stock moves.
+TestInvoice randomUrd(QRandomGenerator &rng, long id, const QString &billNo)
+{
+    TestInvoice inv;
+    inv.kind = &UrdKinds::purchase();
+    inv.document.id = id;
+    inv.document.billNo = billNo;
+    inv.document.series = id == 0 ? QStringLiteral("A") : QString();
+    inv.document.billDate = QStringLiteral("02/06/2024");
+    inv.document.billType = 1 + int(rng.bounded(2));
+    inv.document.partyAuto = 10 + long(rng.bounded(10));
+    inv.document.acAuto = 3;
+    inv.document.voucherRate = 2;
+    const int count = 1 + int(rng.bounded(6));
+    for (int i = 0; i < count; ++i) {
+        TestLine line;
+        line.item = 1 + long(rng.bounded(5));
+        line.figures.qty = Decimal(1 + int(rng.bounded(9)));
+        line.figures.rate = Decimal::fromText(QStringLiteral("%1.33").arg(10 + rng.bounded(90)));
+        if (rng.bounded(3) == 0)
+            line.figures.measure = Decimal::fromText(QStringLiteral("0.%1").arg(1 + rng.bounded(9)));
+        workLine(*inv.kind, line.figures, LineRole::Qty);
+        inv.lines << line;
+    }
+    return inv;
+}
+
+void runUrd(QRandomGenerator &rng, int operations)
+{
+    const TradingKind &kind = UrdKinds::purchase();
+    for (int i = 0; i < operations; ++i) {
+        const int op = int(rng.bounded(5));
+        if (op <= 1) {
+            if (saveInvoice(MainConn, context, randomUrd(rng, 0, TradingStore(kind, MainConn).proposeNumber(QStringLiteral("A"))))
+                    .saved)
+                ++tally.saved;
+            continue;
+        }
+        const long id = pickNote(rng, kind);
+        if (id == 0)
+            continue;
+        if (op == 4) {
+            if (TradingStore(kind, MainConn).remove(context.lock, id))
+                ++tally.deleted;
+            continue;
+        }
+        const QString billNo =
+            MainConn.scalar(QStringLiteral("select BillNo from PurMast where Autotrno = %1").arg(id)).toString();
+        TestInvoice inv = randomUrd(rng, id, billNo);
+        TradingStore store(kind, MainConn);
+        if (store.takeForEdit(context.lock, id) != TradingStore::Take::Taken) {
+            ++tally.notTaken;
+            continue;
+        }
+        if (op == 3) {
+            store.releaseEdit(id);
+            ++tally.cancelled;
+            continue;
+        }
+        for (const auto &row : MainConn.fetch(QStringLiteral("select Autotrno from PurSub where MainAuto = %1").arg(id)).rows)
+            inv.document.removedLineIds << long(row[0].toLongLong());
+        if (store.save(context, inv.document, headerWriterFor(inv, context.user), linesWriterFor(inv)).saved)
+            ++tally.edited;
+        else
+            store.releaseEdit(id);
+    }
+}
+
 void runPurchases(QRandomGenerator &rng, int operations)
 {
     for (int i = 0; i < operations; ++i) {
@@ -365,7 +436,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: tst_trading_worker <year database> <operations> <seed> [purchase|notes]\n");
+        std::fprintf(stderr, "usage: tst_trading_worker <year database> <operations> <seed> [purchase|notes|vat|urd]\n");
         return 2;
     }
     auto messages = std::make_shared<ScriptedMessages>();
@@ -378,9 +449,12 @@ int main(int argc, char **argv)
     withNotes = argc > 4 && QString::fromLocal8Bit(argv[4]) == QLatin1String("notes");
     withVat = argc > 4 && QByteArray(argv[4]) == "vat";
     const bool purchases = argc > 4 && QByteArray(argv[4]) == "purchase";
+    const bool urd = argc > 4 && QByteArray(argv[4]) == "urd";
     if (purchases)
         runPurchases(rng, operations);
-    for (int i = 0; !purchases && i < operations; ++i) {
+    if (urd)
+        runUrd(rng, operations);
+    for (int i = 0; !purchases && !urd && i < operations; ++i) {
         if (const TradingKind *note = noteFor(rng)) {
             switch (rng.bounded(5)) {
             case 0:
