@@ -150,7 +150,8 @@ void YearEnd::Command2_Click()
                                           repaint();
                                       });
         } catch (const DbError &e) {
-            outcome = {YearEndRun::Outcome::Kind::Failed, e.description()};
+            outcome.kind = YearEndRun::Outcome::Kind::Failed;
+            outcome.message = e.description();
         }
     }
     Command2->setEnabled(true);

@@ -117,6 +117,15 @@ LockTaken takeOwnLock(Connection &year, const QString &user)
                        + QStringLiteral(" Exists in the Same Entry !!!")};
 }
 
+// The run's end before its last step: what it did so far, and why it ended.
+Outcome ended(Outcome::Kind kind, const QString &message, const Outcome &soFar = {})
+{
+    Outcome o = soFar;
+    o.kind = kind;
+    o.message = message;
+    return o;
+}
+
 void releaseOwnLock(Connection &year, const QString &user)
 {
     try {
@@ -277,15 +286,15 @@ Outcome run(Connection &master, Connection &server, Connection &closing, Connect
             progress(bar, caption);
     };
     if (!settings.options.any())
-        return {Outcome::Kind::Refused, noSelectionMessage()};
+        return ended(Outcome::Kind::Refused, noSelectionMessage());
     if (!settings.context.user.isAdmin)
-        return {Outcome::Kind::Refused, QStringLiteral("Sorry.......You Have No Rights .........")};
+        return ended(Outcome::Kind::Refused, QStringLiteral("Sorry.......You Have No Rights ........."));
     const std::optional<NewYearNames> names = namesOf(closing.databaseName(), settings.suffix);
     if (!names)
-        return {Outcome::Kind::Refused,
-                QStringLiteral("The open year's database %1 is not named as a company year's: the year end cannot "
-                               "name the next year.")
-                    .arg(closing.databaseName())};
+        return ended(Outcome::Kind::Refused,
+                     QStringLiteral("The open year's database %1 is not named as a company year's: the year end cannot "
+                                    "name the next year.")
+                         .arg(closing.databaseName()));
     const QString user = settings.context.user.name;
     Outcome outcome;
     QString step = QStringLiteral("the closing year's checks");
@@ -293,7 +302,7 @@ Outcome run(Connection &master, Connection &server, Connection &closing, Connect
     try {
         closingLock = takeOwnLock(closing, user);
         if (!closingLock.refusal.isEmpty())
-            return {Outcome::Kind::Refused, closingLock.refusal};
+            return ended(Outcome::Kind::Refused, closingLock.refusal);
         struct Release {
             std::function<void()> f;
             ~Release() { f(); }
@@ -304,7 +313,7 @@ Outcome run(Connection &master, Connection &server, Connection &closing, Connect
                 releaseOwnLock(newYear, user);
         }};
         if (const QString refused = refusalIn(closing); !refused.isEmpty())
-            return {Outcome::Kind::Refused, refused};
+            return ended(Outcome::Kind::Refused, refused);
 
         step = QStringLiteral("the making of ") + names->newDb;
         report(-1, QStringLiteral("Creating Tables..."));
@@ -321,9 +330,9 @@ Outcome run(Connection &master, Connection &server, Connection &closing, Connect
         newYear.open(Connection_String(names->newDb));
         newLock = takeOwnLock(newYear, user);
         if (!newLock.refusal.isEmpty())
-            return {Outcome::Kind::Refused, newLock.refusal, outcome.registered};
+            return ended(Outcome::Kind::Refused, newLock.refusal, outcome);
         if (const QString refused = refusalIn(newYear); !refused.isEmpty())
-            return {Outcome::Kind::Refused, refused, outcome.registered};
+            return ended(Outcome::Kind::Refused, refused, outcome);
         // What an abandoned voucher edit took out of the ledgers and bills goes
         // back first, in both years, as the data post puts it back.
         step = QStringLiteral("the abandoned voucher edits");
@@ -348,13 +357,12 @@ Outcome run(Connection &master, Connection &server, Connection &closing, Connect
         report(55, QString());
         report(75, QString());
     } catch (const DocumentRefused &e) {
-        return {Outcome::Kind::Refused, QStringLiteral("The year end stopped at %1: %2").arg(step, e.message()),
-                outcome.registered, outcome.overAdjusted};
+        return ended(Outcome::Kind::Refused, QStringLiteral("The year end stopped at %1: %2").arg(step, e.message()), outcome);
     } catch (const DbError &e) {
-        return {dynamic_cast<const TurnRefused *>(&e) ? Outcome::Kind::Refused : Outcome::Kind::Failed,
-                QStringLiteral("The year end stopped at %1, which carried nothing; the steps before it stay: %2")
-                    .arg(step, toldFailure(e).value_or(e.description())),
-                outcome.registered, outcome.overAdjusted};
+        return ended(dynamic_cast<const TurnRefused *>(&e) ? Outcome::Kind::Refused : Outcome::Kind::Failed,
+                     QStringLiteral("The year end stopped at %1, which carried nothing; the steps before it stay: %2")
+                         .arg(step, toldFailure(e).value_or(e.description())),
+                     outcome);
     }
     return outcome;
 }
