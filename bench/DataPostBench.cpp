@@ -1,9 +1,10 @@
 // The data post over the generated year of 100,000 documents and 50,000 ledgers:
 // the whole run, from OK to its commit (the checks, the flags, the bills, the
-// balances, the stock, the received amounts and the advances), beside the floor
-// of one set-based recomputation of the same figures, and beside the plain-text
-// accounting tool `ledger` fed the same postings as a journal and asked for its
-// balance report (skipped when the tool is not installed).
+// balances, the stock, the received amounts, the advances and the automatic kasar
+// and TDS journals), beside the floor of one set-based recomputation of the same
+// figures, and beside the plain-text accounting tool `ledger` fed the same
+// postings as a journal and asked for its balance report (skipped when the tool
+// is not installed).
 
 #include "bench/BenchDb.h"
 #include "bench/GeneratedYear.h"
@@ -30,6 +31,11 @@ struct Books : BenchDb::GeneratedBooks {
         MasterDbName = masterName;
         YearDb = yearName;
         master.execute(QStringLiteral("INSERT INTO myyear (cauto, myear) VALUES (1, 2024)"));
+        // Kasar journals per bill and TDS journals per month, raised again by every run.
+        GeneratedYear::addKasarAndTds(year);
+        settings.context.autoVouchers.kapatStyle = QStringLiteral("B");
+        settings.context.autoVouchers.tdsStyle = QStringLiteral("M");
+        settings.context.autoVouchers.yearEndDate = QStringLiteral("31/03/2025");
         settings.context.yearStartDate = QStringLiteral("01/04/2024");
         settings.context.yearEndDate = QStringLiteral("31/03/2025");
         settings.context.yearShort = QStringLiteral("24");
@@ -59,8 +65,38 @@ void DataPostRun(benchmark::State &state)
 }
 BENCHMARK(DataPostRun)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
-// The floor: the same balances, bills, received amounts, advances and stock,
-// each one statement over its whole table, in one transaction.
+// The kasar journals per bill and the TDS journals per month, each a header, a
+// line per party and the ledger's line, written by an INSERT ... SELECT apiece.
+void floorOfTheAutomaticJournals(Connection &y)
+{
+    y.execute(QStringLiteral("DELETE FROM mast_trm WHERE LEFT(autotrno, 1) IN ('K','T');"
+                             "DELETE FROM mast_tra WHERE LEFT(autotrno, 1) IN ('K','T')"));
+    const struct {
+        const char *letter, *column, *key, *date;
+    } kinds[] = {{"K", "kapatamt", "CONCAT('K', bill_no, party)", "tr_date"},
+                 {"T", "tdsamt", "CONCAT('T', DATE_FORMAT(tr_date, '%m'), party)", "LAST_DAY(tr_date)"}};
+    for (const auto &k : kinds) {
+        const QString rows = QStringLiteral("SELECT %1 AS k, party, %2 AS d, %3 AS amount, EntryType AS side, id FROM B_Mast "
+                                            "WHERE %3 > 0 AND EntryType IN ('C','D')")
+                                 .arg(QLatin1String(k.key), QLatin1String(k.date), QLatin1String(k.column));
+        y.execute(QStringLiteral("INSERT INTO mast_tra (autotrno, db_acc, typetra, entry_code, tr_no, tr_des, tr_date, amount) "
+                                 "SELECT k, 2, 'MJ', '%1', MIN(id), 'Auto Entry', MAX(d), SUM(amount) FROM (%2) r GROUP BY k")
+                      .arg(QLatin1String(k.letter), rows));
+        y.execute(QStringLiteral("INSERT INTO mast_trm (mauto, autotrno, code, amount, crdb, db_acc, typetra, entry_code, tr_date, "
+                                 "tr_no, mtr_no, tr_des) SELECT CONCAT(k, LPAD(party % 1000, 3, '0')), k, party, SUM(amount), "
+                                 "MIN(side), 2, 'MJ', '%1', MIN(d), MIN(id), MIN(id), 'Auto Entry' FROM (%2) r GROUP BY k, party "
+                                 "ON DUPLICATE KEY UPDATE amount = mast_trm.amount + VALUES(amount)")
+                      .arg(QLatin1String(k.letter), rows));
+        y.execute(QStringLiteral("INSERT INTO mast_trm (mauto, autotrno, code, amount, crdb, db_acc, typetra, entry_code, tr_date, "
+                                 "tr_no, mtr_no, tr_des) SELECT CONCAT(k, 'L02'), k, 0, SUM(amount), IF(MIN(side) = 'C', 'D', 'C'), 2, "
+                                 "'MJ', '%1', MIN(d), MIN(id), MIN(id), 'Auto Entry' FROM (%2) r GROUP BY k")
+                      .arg(QLatin1String(k.letter), rows));
+    }
+}
+
+// The floor: the same balances, bills, received amounts, advances, stock and
+// automatic journals, each one statement over its whole table, in one
+// transaction.
 void SetBasedFloorDataPost(benchmark::State &state)
 {
     Books &b = books();
@@ -84,6 +120,7 @@ void SetBasedFloorDataPost(benchmark::State &state)
         y.execute(QStringLiteral("UPDATE ItemMaster i LEFT JOIN (") + stockMovesQuery()
                   + QStringLiteral(") s ON s.item = i.Autotrno SET i.ClQty = IFNULL(i.OpQty, 0) + IFNULL(s.qty, 0), "
                                    "i.ClValue = IFNULL(i.OpValue, 0) + IFNULL(s.value, 0)"));
+        floorOfTheAutomaticJournals(y);
         y.commitTrans();
     }
 }

@@ -135,6 +135,12 @@ void fill(Connection &year)
         "SUM(IF(crdb = 'C', amount, IF(typetra = 'MJ', 0, -amount))), 0 FROM mast_trm GROUP BY autotrno"));
 }
 
+void addKasarAndTds(Connection &year)
+{
+    year.execute(QStringLiteral("UPDATE B_Mast b JOIN mast_trm m ON m.mauto = b.trsubtrno SET b.EntryType = IF(m.crdb = 'C', 'C', 'D'), "
+                                "b.kapatamt = IF(b.id % 4 = 0, 1 + b.id % 7, 0), b.tdsamt = IF(b.id % 6 = 0, 2, 0)"));
+}
+
 void closeBalances(Connection &year)
 {
     year.execute(QStringLiteral("UPDATE Master m LEFT JOIN (SELECT ledger, SUM(amount) AS total FROM (")

@@ -30,6 +30,10 @@ constexpr int Parties = 50000;
 // Fills an empty year database on its connection; the ledgers' closing balances
 // are left as they were made (0).
 void fill(Connection &year);
+// Gives kasar to every fourth adjustment and TDS to every sixth, each of the
+// kind of its line (a receipt's "C", a payment's "D"), for the automatic
+// journals; the closing balances are left as they were.
+void addKasarAndTds(Connection &year);
 // Gives every ledger the closing balance the saves of the year's documents
 // leave it: its opening and what the documents post to it.
 void closeBalances(Connection &year);

@@ -281,12 +281,12 @@ QStringList itemStockDifferences(Connection &year)
                          "OR i.ClValue <> IFNULL(i.OpValue, 0) + IFNULL(s.value, 0)")));
 }
 
-QString settledQuery(const QString &keyColumn)
+QString settledQuery(const QString &keyColumn, const QString &condition)
 {
     return QStringLiteral("SELECT %1, SUM(CASE WHEN BINARY plflag = 'P' THEN 1 ELSE -1 END * "
-                          "(IFNULL(rec_amt, 0) + IFNULL(tdsamt, 0) + IFNULL(kapatamt, 0))) AS received FROM B_Mast "
+                          "(IFNULL(rec_amt, 0) + IFNULL(tdsamt, 0) + IFNULL(kapatamt, 0))) AS received FROM B_Mast %2"
                           "GROUP BY %1")
-        .arg(keyColumn);
+        .arg(keyColumn, condition.isEmpty() ? QString() : condition + u' ');
 }
 
 QStringList billDifferences(Connection &year)

@@ -62,8 +62,9 @@ QString stockMovesQuery();
 QStringList itemStockDifferences(Connection &year);
 // What the bill adjustments settle, summed by `keyColumn` (bautotrno: per bill,
 // trsubtrno: per voucher line) as `received`: a "P" adjustment adds its amount,
-// kasar and TDS, any other mark takes them off.
-QString settledQuery(const QString &keyColumn);
+// kasar and TDS, any other mark takes them off. `condition` (with its WHERE)
+// narrows the adjustments summed.
+QString settledQuery(const QString &keyColumn, const QString &condition = QString());
 // Bill amounts of the trading documents' outstanding rows (and a purchase's bill
 // number, party, date and side), a document bill code no document holds or two
 // hold, every bill's received amount against its adjustments, every bill raised

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
+#include "vouchers/AutoVouchers.h"
 #include "vouchers/VoucherStore.h"
 
 #include <QStringList>
@@ -158,10 +159,10 @@ public:
         if (!s_.selection.transaction)
             return;
         step_ = QStringLiteral("Transaction_Main_Update");
-        // A header without either account goes with its lines (an automatic
-        // kasar or TDS journal of a year without the JV ledger has none and
-        // stays: the adjustments keep it); the final accounts' journals go until
-        // the profit and loss run makes them again.
+        // A header without either account goes with its lines (the automatic
+        // kasar and TDS journals are left to the run's last step, which raises
+        // them again); the final accounts' journals go until the profit and loss
+        // run makes them again.
         const QString empty = QStringLiteral("h.db_acc IS NULL AND h.cr_acc IS NULL AND (h.autotrno IS NULL OR "
                                              "LEFT(h.autotrno, 1) NOT IN ('K','T'))");
         c_.execute(QStringLiteral("DELETE l FROM mast_trm l JOIN mast_tra h ON h.autotrno = l.autotrno WHERE ") + empty
@@ -229,6 +230,15 @@ public:
                                     "WHERE NOT (m.advamt <=> IFNULL(b.received, 0))"));
     }
 
+    void Kapat_Entry_Save()
+    {
+        // Last, whatever the tick boxes and dates: the journals follow the
+        // adjustments as they now stand, and the ledgers already carry their
+        // amounts through the adjustments.
+        step_ = QStringLiteral("Kapat_Entry_Save");
+        raiseAutoVouchersAgain(c_, s_.context.autoVouchers);
+    }
+
     void releaseLocks()
     {
         step_ = QStringLiteral("locktable");
@@ -294,6 +304,7 @@ Outcome run(Connection &connection, const Settings &settings, const Progress &pr
             r.Update_Bill_Outstanding();
             r.ItemMaster_Updation();
             r.Bfile_Updation();
+            r.Kapat_Entry_Save();
             r.releaseLocks();
         });
     } catch (const DocumentRefused &e) {

@@ -17,7 +17,8 @@ class Connection;
 // bill adjustment; the outstanding bills become the opening bills and the bills
 // of the year's documents, each received amount the sum of its adjustments and
 // each voucher line's advance the sum of its own; every item's stock its opening
-// plus every trading line of the year. Edit flags are cleared, the locks of
+// plus every trading line of the year; the automatic kasar and TDS journals (K
+// and T) deleted and raised again from the adjustments. Edit flags are cleared, the locks of
 // stopped workstations released and the day recorded in the company's year row.
 //
 // The run holds the year's save turn from its checks to its commit, so no

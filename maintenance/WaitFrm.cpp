@@ -7,6 +7,7 @@
 #include "common/Globals.h"
 #include "common/YearContext.h"
 #include "lookup/Hourglass.h"
+#include "maintenance/AdjustmentCleanup.h"
 #include "maintenance/DataPost.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
@@ -128,6 +129,10 @@ void WaitFrm::Command2_Click()
         }
         return;
     }
+    if (mode_ == QLatin1String("TranDel")) {
+        tidyAdjustments(context);
+        return;
+    }
     if (mode_ != QLatin1String("All"))
         return;
     if (!administratorOnly(context.user))
@@ -203,4 +208,26 @@ void WaitFrm::Command2_Click()
     ProgressBar1->setValue(100);
     Label1->setText(QStringLiteral("Recreate Completed.."));
     msgBox(QStringLiteral(" Posting Completed.."), Msg::OkOnly | Msg::Information, Title);
+}
+
+void WaitFrm::tidyAdjustments(const YearContext &context)
+{
+    try {
+        if (!entryLogIsEmpty(year_)) {
+            msgBox(QStringLiteral("Other Users Exists in Entry....Let them Finish !!!!"), Msg::OkOnly | Msg::Information, Title);
+            return;
+        }
+    } catch (const DbError &e) {
+        msgBox(e.description(), Msg::OkOnly | Msg::Critical, Title);
+        return;
+    }
+    AdjustmentCleanup::Outcome outcome;
+    {
+        Hourglass busy;
+        outcome = AdjustmentCleanup::run(year_, context.user, [this](const QString &status) {
+            stlable->setText(status);
+            repaint();
+        });
+    }
+    msgBox(outcome.message, Msg::OkOnly | (outcome.done ? Msg::Information : Msg::Critical), Title);
 }

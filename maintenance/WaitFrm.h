@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/YearContext.h"
 #include "platform/controls/Form.h"
 
 class CheckBox;
@@ -12,7 +13,8 @@ class ProgressBar;
 
 // The data post's window: its dates and tick boxes, OK to run, Close to leave.
 // The mode is PostMode as the entry that opened it set it: "All" runs the data
-// post; "error" only tidies the entry log. The run works on a connection of its
+// post; "error" only tidies the entry log; "TranDel" (set by no entry) takes out
+// the adjustments whose voucher line or note is gone. The run works on a connection of its
 // own to the open year (DataPost::run).
 class WaitFrm : public Form {
     Q_OBJECT
@@ -33,6 +35,7 @@ public:
 
 private:
     void runPost();
+    void tidyAdjustments(const YearContext &context);
     Connection &year_;
     QString mode_;
 };

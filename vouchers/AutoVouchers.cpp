@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <algorithm>
 #include <optional>
@@ -62,9 +63,10 @@ QString storedDateAsShown(const DbValue &value)
     return d.isValid() ? DateCheckingObject::text(d) : QString();
 }
 
+// The rows of b_mast, the condition (with its "where") appended.
 std::vector<BillAdjustment> readAdjustments(Connection &year, const QString &condition)
 {
-    const ResultData r = year.fetch(QStringLiteral("select bill_no, tr_date, party, kapatamt, tdsamt, EntryType from b_mast where ")
+    const ResultData r = year.fetch(QStringLiteral("select bill_no, tr_date, party, kapatamt, tdsamt, EntryType from b_mast")
                                     + condition);
     std::vector<BillAdjustment> rows;
     rows.reserve(r.rows.size());
@@ -93,7 +95,7 @@ QString feedsJournals(const Kind &kind)
 // reads them by.
 std::vector<BillAdjustment> voucherRows(Connection &year, const QString &voucherKey, const Kind &kind)
 {
-    return readAdjustments(year, QStringLiteral("Autotrno = ") + text(voucherKey) + QStringLiteral(" and ") + feedsJournals(kind)
+    return readAdjustments(year, QStringLiteral(" where Autotrno = ") + text(voucherKey) + QStringLiteral(" and ") + feedsJournals(kind)
                                      + QStringLiteral(" order by id"));
 }
 
@@ -377,11 +379,126 @@ QStringList differences(Connection &year, const AutoVoucherSettings &settings, c
     return differenceLines(year.fetch(sql + QStringLiteral(" ORDER BY k.k"))) + differenceLines(year.fetch(parties));
 }
 
+// One automatic journal as the data post raises it again: the sum of its group
+// on the header and on the kasar (TDS) ledger's line, each party on a line of
+// its own.
+struct RaisedJournal {
+    struct PartyLine {
+        long party = 0;
+        Decimal amount;
+        QString date;  // the party's first adjustment's, as the live save dates a new line
+        QString side;
+    };
+    const Kind *kind = nullptr;
+    QString key;
+    QString headerDate;  // the last adjustment's, as each live raise redates the header
+    Decimal amount;
+    std::vector<PartyLine> parties;  // in the order they first occur; the first is line 001
+};
+
+// The journals of the adjustments in the order they are read, each row's kasar
+// before its TDS, numbered later in the order their keys first occur: the order
+// in which the adjustments, saved one after another, would have made them.
+std::vector<RaisedJournal> groupJournals(const std::vector<BillAdjustment> &rows, const AutoVoucherSettings &settings)
+{
+    std::vector<RaisedJournal> journals;
+    QHash<QString, size_t> byKey;
+    QString autoVoucherDate;
+    for (const BillAdjustment &row : rows) {
+        // Read as the balance check reads it, so the journals and the check agree.
+        const QString entryType = row.entryType.toUpper();
+        if (!postsKasarAndTds(entryType))
+            continue;
+        for (const Kind *kind : {&Kasar, &Tds}) {
+            const Decimal &amount = row.*kind->amount;
+            if (!(amount > Decimal()))
+                continue;
+            const QString key = autoNo(*kind, row.billNo, row.date, row.party, settings, autoVoucherDate);
+            if (key.isEmpty())
+                continue;
+            auto found = byKey.constFind(key);
+            if (found == byKey.constEnd()) {
+                found = byKey.insert(key, journals.size());
+                journals.push_back(RaisedJournal{kind, key, {}, {}, {}});
+            }
+            RaisedJournal &j = journals[*found];
+            j.headerDate = autoVoucherDate;
+            j.amount += amount;
+            auto line = std::find_if(j.parties.begin(), j.parties.end(),
+                                     [&](const RaisedJournal::PartyLine &p) { return p.party == row.party; });
+            if (line == j.parties.end())
+                j.parties.push_back({row.party, amount, autoVoucherDate, entryType});
+            else
+                line->amount += amount;
+        }
+    }
+    return journals;
+}
+
+// Rows written a few thousand to a statement.
+void insertRows(Connection &year, const QString &head, const QStringList &rows)
+{
+    constexpr qsizetype PerStatement = 2000;
+    for (qsizetype at = 0; at < rows.size(); at += PerStatement)
+        year.execute(head + rows.mid(at, PerStatement).join(u','));
+}
+
 }  // namespace
+
+int raiseAutoVouchersAgain(Connection &year, const AutoVoucherSettings &settings)
+{
+    // Every K and T journal goes, whatever made it: what stays is exactly what
+    // the adjustments raise.
+    year.execute(QStringLiteral("Delete from mast_trm where mid(autotrno,1,1) IN ('K','T');"
+                                "Delete from mast_tra where mid(autotrno,1,1) IN ('K','T')"));
+    // The table read once, in the order the server gives it plainly.
+    const std::vector<RaisedJournal> journals = groupJournals(readAdjustments(year, QString()), settings);
+    if (journals.empty())
+        return 0;
+    const long first = Get_Trno(year, int(journals.size()));
+    const QString jv = Sql_Value(DbValue(jvLedger(year)), IntegerType);
+    const QString nullAccount = Sql_Value(DbValue(), IntegerType);
+    QStringList headers, lines;
+    for (size_t i = 0; i < journals.size(); ++i) {
+        const RaisedJournal &j = journals[i];
+        const QString number = text(QString::number(first + long(i)));
+        const QString letter = text(QString(j.kind->letter));
+        const QString description = text(QString::fromLatin1(j.kind->description));
+        const QString key = text(j.key);
+        headers << u'(' + QStringList{key, jv, nullAccount, text(QStringLiteral("MJ")), letter, number, description,
+                                      Sql_Value(DbValue(j.headerDate), DateType),
+                                      Sql_Value(DbValue(j.amount.toString(2)), DecimalType)}
+                              .join(u',')
+                       + u')';
+        auto line = [&](const QString &lineNo, long code, const Decimal &amount, const QString &date, const QString &side) {
+            lines << u'(' + QStringList{text(j.key + lineNo), key, Sql_Value(DbValue(QString::number(code)), IntegerType),
+                                        Sql_Value(DbValue(amount.toString(2)), DecimalType), text(side), nullAccount, jv,
+                                        text(QStringLiteral("MJ")), letter, Sql_Value(DbValue(date), DateType), number,
+                                        number, description}
+                                 .join(u',')
+                         + u')';
+        };
+        const RaisedJournal::PartyLine &opening = j.parties.front();
+        line(QStringLiteral("001"), opening.party, opening.amount, opening.date, opening.side);
+        const int ledger = settings.*j.kind->ledger;
+        if (!j.kind->ledgerLineOptional || ledger != 0)
+            line(QStringLiteral("002"), ledger, j.amount, opening.date,
+                 opening.side == QLatin1String("C") ? QStringLiteral("D") : QStringLiteral("C"));
+        for (size_t p = 1; p < j.parties.size(); ++p)
+            line(QString::number(p + 2).rightJustified(3, u'0'), j.parties[p].party, j.parties[p].amount, j.parties[p].date,
+                 j.parties[p].side);
+    }
+    insertRows(year, QStringLiteral("insert into mast_tra (autotrno,db_acc,cr_acc,typetra,entry_code,tr_no,tr_des,tr_date,amount) values "),
+               headers);
+    insertRows(year, QStringLiteral("insert into mast_trm (mauto,autotrno,code,amount,crdb,cr_acc,db_acc,typetra,entry_code,"
+                                    "tr_date,mtr_no,tr_no,tr_des) values "),
+               lines);
+    return int(journals.size());
+}
 
 std::vector<BillAdjustment> lineAdjustments(Connection &year, const QString &lineKey)
 {
-    return readAdjustments(year, QStringLiteral("trsubtrno = ") + text(lineKey));
+    return readAdjustments(year, QStringLiteral(" where trsubtrno = ") + text(lineKey));
 }
 
 void Kapat_Post(const std::vector<BillAdjustment> &rows, const QString &act, const AutoVoucherSettings &settings,

@@ -100,6 +100,19 @@ void Tds_Entry_Update(const QString &voucherKey, const AutoVoucherSettings &sett
 void Kapat_Dtl_Update(const QString &key, const BillAdjustment &row, const AutoVoucherSettings &settings, Connection &year);
 void TDS_Dtl_Update(const QString &key, const BillAdjustment &row, const AutoVoucherSettings &settings, Connection &year);
 
+// The data post's last step: every K and T journal deleted and made again from
+// the adjustments, in the caller's transaction. B_Mast is read once; its rows of
+// a receipt or payment ("C" or "D" in any case) with kasar (TDS) above 0 are
+// grouped by Kapat_AutoNo (TDS_AutoNo), a style other than B, Y, M keying none.
+// A journal's header and its kasar (TDS) ledger's line 002 carry the group's sum,
+// the header dated as its last row's journal date, line 002 as its first's and
+// on the side opposite to it; each party has a line of its own (the first 001,
+// others 003 on) with its sum, dated and sided by its first row, as the saves
+// leave them. Numbered by one draw on the journal counter in the order the keys
+// first occur (each row's kasar before its TDS), written a few statements in
+// all. Answers the number of journals raised.
+int raiseAutoVouchersAgain(Connection &year, const AutoVoucherSettings &settings);
+
 // An SQL condition, true when the voucher whose key is the SQL expression given
 // has a row that Kapat_Entry_Save or TDS_Entry_Save would post (and the
 // Entry_Update routines take out): kasar (TDS) above 0 of a receipt or a payment,

@@ -91,6 +91,10 @@ DataPost::Settings settings()
     s.context = YearContext::current();
     s.context.autoVouchers.kapatAuto = Kasar;
     s.context.autoVouchers.tdsAuto = Tds;
+    // Kasar journals per bill, TDS journals per month.
+    s.context.autoVouchers.kapatStyle = QStringLiteral("B");
+    s.context.autoVouchers.tdsStyle = QStringLiteral("M");
+    s.context.autoVouchers.yearEndDate = QStringLiteral("31/03/2025");
     s.selection.from = QDate(2024, 4, 1);
     s.selection.to = QDate(2025, 3, 31);
     s.masterDb = MasterDbName;

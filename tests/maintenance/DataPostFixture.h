@@ -14,7 +14,7 @@ constexpr int PartyA = 21, PartyB = 22, PartyC = 23, PartyD = 24, NullOpening = 
 
 void fill(Connection &year);
 // The whole year, every box ticked, the workstation's administrator, the
-// fixture's kasar and TDS ledgers.
+// fixture's kasar and TDS ledgers, kasar journals per bill and TDS per month.
 DataPost::Settings settings();
 
 }  // namespace DataPostFixture

@@ -1,9 +1,11 @@
 #include "DataPostOracle.h"
 
+#include "common/JournalNumbering.h"
 #include "common/Posting.h"
 #include "platform/Decimal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
+#include "vouchers/AutoVouchers.h"
 
 #include <QSet>
 
@@ -28,6 +30,94 @@ DbValue cell(const ResultData &r, size_t row, const char *column)
 {
     const int i = fieldIndex(r.fields, QLatin1String(column));
     return r.rows[row][size_t(i)];
+}
+
+// Kapat_Entry_Save and TDS_Entry_Save for every adjustment in the table's order,
+// each row's kasar before its TDS, one statement a header or line: the journal
+// of the row's key found or made (numbered then), raised by the row's amount,
+// and so are the party's line (a line of its own for another party of the same
+// key) and line 002. Every K and T journal deleted first, ticked or not.
+void raiseAutomaticJournals(Connection &y, const AutoVoucherSettings &settings)
+{
+    y.execute(QStringLiteral("Delete from mast_tra where mid(autotrno,1,1) = 'K'"));
+    y.execute(QStringLiteral("Delete from mast_trm where mid(autotrno,1,1) = 'K'"));
+    y.execute(QStringLiteral("Delete from mast_tra where mid(autotrno,1,1) = 'T'"));
+    y.execute(QStringLiteral("Delete from mast_trm where mid(autotrno,1,1) = 'T'"));
+    const DbValue jvId = y.scalar(QStringLiteral("select AutoTrNo from Master where AC_CODE = 'JV A/C' order by AutoTrNo limit 1"));
+    const QString jv = jvId.isNull() ? QStringLiteral("NULL") : jvId.toString();
+    const ResultData adjustments = y.fetch(QStringLiteral("select * from B_Mast"));
+    QString autoVoucherDate;
+    for (size_t a = 0; a < adjustments.rows.size(); ++a) {
+        const QString kind = cell(adjustments, a, "EntryType").toString().toUpper();
+        if (kind != QLatin1String("C") && kind != QLatin1String("D"))
+            continue;
+        const QString billNo = cell(adjustments, a, "bill_no").toString();
+        const QString date = cell(adjustments, a, "tr_date").toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        const long party = long(cell(adjustments, a, "party").toLongLong());
+        const struct {
+            const char *column, *letter, *description;
+            bool kasar;
+            int ledger;
+        } journals[] = {{"kapatamt", "K", "Kapat Auto Entry", true, settings.kapatAuto},
+                        {"tdsamt", "T", "TDS Auto Entry", false, settings.tdsAuto}};
+        for (const auto &j : journals) {
+            const Decimal amount = cell(adjustments, a, j.column).toDecimal();
+            if (!(amount > Decimal()))
+                continue;
+            const QString key = j.kasar ? Kapat_AutoNo(billNo, date, party, settings, autoVoucherDate)
+                                        : TDS_AutoNo(billNo, date, party, settings, autoVoucherDate);
+            if (key.isEmpty())
+                continue;
+            const QString day = SqlText::date(QDate::fromString(autoVoucherDate, QStringLiteral("dd/MM/yyyy")));
+            const ResultData header = y.fetch(QStringLiteral("select tr_no from mast_tra where autotrno = ") + SqlText::quote(key));
+            QString number;
+            if (header.rows.empty()) {
+                number = QString::number(Get_Trno(y));
+                y.execute(QStringLiteral("insert into mast_tra (autotrno, db_acc, cr_acc, typetra, entry_code, tr_no, tr_des, "
+                                         "tr_date, amount) values (%1, %2, NULL, 'MJ', '%3', '%4', '%5', %6, %7)")
+                              .arg(SqlText::quote(key), jv, QLatin1String(j.letter), number, QLatin1String(j.description), day,
+                                   amount.toString(2)));
+            } else {
+                number = header.rows[0][0].toString();
+                y.execute(QStringLiteral("update mast_tra set tr_date = %1, amount = amount + %2 where autotrno = %3")
+                              .arg(day, amount.toString(2), SqlText::quote(key)));
+            }
+            const bool ledgerLine = j.kasar || j.ledger != 0;
+            auto insertLine = [&](const QString &lineNo, long code, const QString &side) {
+                y.execute(QStringLiteral("insert into mast_trm (mauto, autotrno, code, amount, crdb, cr_acc, db_acc, typetra, "
+                                         "entry_code, tr_date, mtr_no, tr_no, tr_des) values "
+                                         "(%1, %2, %3, %4, '%5', NULL, %6, 'MJ', '%7', %8, '%9', '%9', '%10')")
+                              .arg(SqlText::quote(key + lineNo), SqlText::quote(key))
+                              .arg(code)
+                              .arg(amount.toString(2), side, jv, QLatin1String(j.letter), day, number, QLatin1String(j.description)));
+            };
+            const QString other = kind == QLatin1String("C") ? QStringLiteral("D") : QStringLiteral("C");
+            const ResultData lines = y.fetch(QStringLiteral("select mauto, code from mast_trm where autotrno = ") + SqlText::quote(key)
+                                             + QStringLiteral(" order by mauto"));
+            if (lines.rows.empty()) {
+                insertLine(QStringLiteral("001"), party, kind);
+                if (ledgerLine)
+                    insertLine(QStringLiteral("002"), j.ledger, other);
+                continue;
+            }
+            QString partyLine;
+            int last = 2;
+            for (const auto &l : lines.rows) {
+                const QString mauto = l[0].toString();
+                last = std::max(last, mauto.mid(key.size()).toInt());
+                if (partyLine.isEmpty() && mauto != key + QStringLiteral("002") && l[1].toLongLong() == party)
+                    partyLine = mauto;
+            }
+            if (partyLine.isEmpty())
+                insertLine(QString::number(last + 1).rightJustified(3, u'0'), party, kind);
+            else
+                y.execute(QStringLiteral("update mast_trm set amount = amount + %1 where mauto = %2")
+                              .arg(amount.toString(2), SqlText::quote(partyLine)));
+            if (ledgerLine)
+                y.execute(QStringLiteral("update mast_trm set amount = amount + %1 where mauto = %2")
+                              .arg(amount.toString(2), SqlText::quote(key + QStringLiteral("002"))));
+        }
+    }
 }
 
 }  // namespace
@@ -197,6 +287,7 @@ void run(Connection &y, const DataPost::Settings &settings)
             }
         }
     }
+    raiseAutomaticJournals(y, settings.context.autoVouchers);
     y.execute(QStringLiteral("update locktable set fd_lock = 0 where formname <> 'DataPost'"));
 }
 

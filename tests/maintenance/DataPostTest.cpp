@@ -30,7 +30,8 @@ QStringList rebuiltRows(Connection &year)
     QStringList out;
     for (const char *sql : {"SELECT * FROM Master ORDER BY AutoTrNo", "SELECT * FROM A_Mast ORDER BY autotrno",
                             "SELECT * FROM ItemMaster ORDER BY Autotrno",
-                            "SELECT autotrno, db_acc, cr_acc, typetra, tr_date, amount, InEdit FROM mast_tra ORDER BY autotrno",
+                            "SELECT autotrno, db_acc, cr_acc, typetra, entry_code, tr_no, tr_des, tr_date, amount, InEdit FROM mast_tra "
+                            "ORDER BY autotrno",
                             "SELECT * FROM mast_trm ORDER BY mauto"}) {
         out << QString::fromLatin1(sql);
         out << rowTexts(year, QString::fromLatin1(sql));
@@ -140,7 +141,12 @@ TEST_F(DataPostTest, EachRuleOfTheRunGivesItsFigure)
         {"a line's advance", "SELECT advamt FROM mast_trm WHERE mauto = '24B0000001001'", "2030.00"},
         {"a header without accounts goes with its lines", "SELECT COUNT(*) FROM mast_trm WHERE autotrno = '24B0000004'", "0"},
         {"the final accounts' journal goes", "SELECT COUNT(*) FROM mast_tra WHERE autotrno = '24P&L0001'", "0"},
-        {"the kasar journal stays", "SELECT COUNT(*) FROM mast_trm WHERE autotrno = 'K1017'", "2"},
+        {"a kasar journal the adjustments do not raise goes", "SELECT COUNT(*) FROM mast_trm WHERE autotrno = 'K1017'", "0"},
+        {"the receipt's kasar, per bill", "SELECT GROUP_CONCAT(CONCAT(mauto, '/', code, '/', crdb, '/', amount) ORDER BY mauto) "
+         "FROM mast_trm WHERE autotrno = 'KO121'", "KO121001/21/C/10.00,KO121002/8/D/10.00"},
+        {"the advance's kasar too", "SELECT amount FROM mast_tra WHERE autotrno = 'KO222'", "5.00"},
+        {"the receipt's TDS, per month", "SELECT CONCAT(tr_date, '/', amount) FROM mast_tra WHERE autotrno = 'T0521'",
+         "2024-05-31/20.00"},
         {"edit flags", "SELECT SUM(Editing) FROM A_Mast", "0"},
         {"bill series", "SELECT SUM(InEdit) FROM BILLSRNO", "0"},
     };
@@ -148,6 +154,27 @@ TEST_F(DataPostTest, EachRuleOfTheRunGivesItsFigure)
         EXPECT_EQ(one(year(), QString::fromLatin1(e.sql)), QString::fromLatin1(e.value)) << e.what;
     EXPECT_EQ(one(Conn, QStringLiteral("SELECT post_dt FROM myyear WHERE myear = 2024 AND cauto = %1").arg(CompNo)),
               QStringLiteral("2024-12-01"));
+}
+
+// With "Transaction" unticked, and with dates that hold no voucher, the
+// journals are still deleted and raised again: nothing doubled, nothing missing.
+TEST_F(DataPostTest, TheJournalsAreRaisedOnceWhateverTheBoxesAndDates)
+{
+    fill(year());
+    const QString journals = QStringLiteral("SELECT GROUP_CONCAT(CONCAT(h.autotrno, '=', h.amount, '/', l.amount) ORDER BY l.mauto) "
+                                            "FROM mast_tra h JOIN mast_trm l ON l.autotrno = h.autotrno "
+                                            "WHERE LEFT(h.autotrno, 1) IN ('K','T')");
+    const QString expected = QStringLiteral("KO121=10.00/10.00,KO121=10.00/10.00,KO222=5.00/5.00,KO222=5.00/5.00,"
+                                            "T0521=20.00/20.00,T0521=20.00/20.00");
+    DataPost::Settings unticked = settings();
+    unticked.selection.transaction = false;
+    DataPost::Settings noVoucher = settings();
+    noVoucher.selection.from = noVoucher.selection.to = QDate(2024, 4, 2);
+    for (const DataPost::Settings &s : {unticked, unticked, noVoucher, settings()}) {
+        ASSERT_TRUE(run(s).done());
+        EXPECT_EQ(one(year(), journals), expected);
+        EXPECT_TRUE(autoVoucherDifferences(year(), s.context.autoVouchers).isEmpty());
+    }
 }
 
 TEST_F(DataPostTest, AVoucherOutsideTheDatesIsNeitherPostedNorBilled)
@@ -160,13 +187,24 @@ TEST_F(DataPostTest, AVoucherOutsideTheDatesIsNeitherPostedNorBilled)
     EXPECT_EQ(one(year(), QStringLiteral("SELECT cl_bal FROM Master WHERE AutoTrNo = 22")), QStringLiteral("1150.00"));
 }
 
+// The same rows again, the automatic journals under new numbers, none given twice.
 TEST_F(DataPostTest, TwoRunsLeaveWhatOneLeaves)
 {
     fill(year());
+    const QString numbers = QStringLiteral("SELECT GROUP_CONCAT(tr_no ORDER BY CAST(tr_no AS UNSIGNED)) FROM mast_tra "
+                                           "WHERE LEFT(autotrno, 1) IN ('K','T')");
+    // The rows, the journals' numbers set aside.
+    const auto rowsApartFromNumbers = [&] {
+        year().execute(QStringLiteral("UPDATE mast_tra SET tr_no = NULL WHERE LEFT(autotrno, 1) IN ('K','T');"
+                                      "UPDATE mast_trm SET tr_no = NULL, mtr_no = NULL WHERE LEFT(autotrno, 1) IN ('K','T')"));
+        return rebuiltRows(year());
+    };
     ASSERT_TRUE(run().done());
-    const QStringList once = rebuiltRows(year());
+    EXPECT_EQ(one(year(), numbers), QStringLiteral("1,2,3"));
+    const QStringList once = rowsApartFromNumbers();
     ASSERT_TRUE(run().done());
-    EXPECT_EQ(rebuiltRows(year()), once);
+    EXPECT_EQ(one(year(), numbers), QStringLiteral("4,5,6"));
+    EXPECT_EQ(rowsApartFromNumbers(), once);
 }
 
 TEST_F(DataPostTest, TheRunRefusesWhatItMustAndChangesNothing)
@@ -226,6 +264,7 @@ TEST_F(DataPostTest, ALiveEntryRefusesAndAStoppedOnesEditIsPutBack)
                                   "DELETE FROM B_Mast WHERE Autotrno <> '24B0000001'"));
     year().execute(QStringLiteral("UPDATE mast_tra SET AddDateTime = '2024-05-15 10:00:00' WHERE autotrno = '24B0000001'"));
     Kapat_Entry_Save(QStringLiteral("24B0000001"), s.context.autoVouchers, year());
+    TDS_Entry_Save(QStringLiteral("24B0000001"), s.context.autoVouchers, year());
     ASSERT_TRUE(autoVoucherDifferences(year(), s.context.autoVouchers).isEmpty());
     const long long id = year().scalar(QStringLiteral("SELECT id FROM mast_tra WHERE autotrno = '24B0000001'")).toLongLong();
     VoucherStore::takeForEdit(year(), s.context, id);
@@ -311,13 +350,15 @@ TEST_F(DataPostTest, WorkstationsSavingDuringTheRunsLeaveEveryCheckEmpty)
     EXPECT_EQ(one(year(), QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE")), QStringLiteral("0"));
 }
 
-// The whole generated year of 100,000 documents, its balances left at zero:
-// after the default run no check finds anything.
+// The whole generated year of 100,000 documents, its balances left at zero and
+// kasar and TDS on some of its adjustments: after the default run no check finds
+// anything, the kasar and TDS journals' included.
 TEST_F(DataPostTest, AfterTheRunOnTheGeneratedYearEveryCheckIsEmpty)
 {
     Connection generated;
     generated.open(TestServer::get().connectionString(dbs().freshYear(QStringLiteral("post_generated"))));
     GeneratedYear::fill(generated);
+    GeneratedYear::addKasarAndTds(generated);
     ASSERT_FALSE(ledgerBalanceDifferences(generated, AdjustmentLedgers{}).isEmpty());
     DataPost::Settings s = settings();
     s.context.autoVouchers.kapatAuto = 0;
@@ -325,6 +366,9 @@ TEST_F(DataPostTest, AfterTheRunOnTheGeneratedYearEveryCheckIsEmpty)
     const DataPost::Outcome o = runOn(generated, s);
     ASSERT_TRUE(o.done()) << o.message.toStdString();
     for (const QStringList &differences :
-         {ledgerBalanceDifferences(generated, AdjustmentLedgers{}), itemStockDifferences(generated), billDifferences(generated)})
+         {ledgerBalanceDifferences(generated, AdjustmentLedgers{}), itemStockDifferences(generated), billDifferences(generated),
+          autoVoucherDifferences(generated, s.context.autoVouchers)})
         EXPECT_TRUE(differences.isEmpty()) << differences.mid(0, 20).join(u'\n').toStdString();
+    EXPECT_GT(generated.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_tra WHERE autotrno LIKE 'K%'")).toInt(), 1000);
+    EXPECT_GT(generated.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_tra WHERE autotrno LIKE 'T%'")).toInt(), 100);
 }

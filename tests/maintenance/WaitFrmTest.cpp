@@ -93,3 +93,21 @@ TEST_F(WaitFrmTest, ModeErrorOnlyChecksTheEntryLog)
     EXPECT_EQ(sale(), QStringLiteral("1.00"));
     EXPECT_TRUE(messages->prompts().isEmpty());
 }
+
+// The hidden cleanup mode: an adjustment whose voucher is gone leaves its bill,
+// and the operator is told to post the bills again.
+TEST_F(WaitFrmTest, ModeTranDelTakesOutTheAdjustmentsOfGoneVouchers)
+{
+    PostMode = QStringLiteral("TranDel");
+    MainConn.execute(QStringLiteral("INSERT INTO B_Mast (Autotrno, party, bautotrno, plflag, trsubtrno, rec_amt, kapatamt, tdsamt, "
+                                    "EntryType) VALUES ('24B0000099', 21, '24S0000001', 'P', '24B0000099001', 5, 1, 0, 'C')"));
+    WaitFrm w(MainConn);
+    w.show();
+    ok(w);
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("PLEASE RUN BILL POSTING..")});
+    EXPECT_EQ(w.stlable->text(), QStringLiteral("Completed..."));
+    // 1.00 as the fixture stores it, less the 5 and its kasar of 1.
+    EXPECT_EQ(sale(), QStringLiteral("-5.00"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM b_mastdel WHERE Autotrno = '24B0000099'")).toInt(), 1);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Mast")).toInt(), 4);
+}
