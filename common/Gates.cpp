@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QSet>
+#include <QStringList>
 
 Recordset AdRights;
 
@@ -221,4 +222,26 @@ bool entryLogIsEmpty(Connection &year, long exceptEntryId)
     return year.scalar(QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE WHERE Id <> ") + QString::number(exceptEntryId))
                .toString()
            == QLatin1String("0");
+}
+
+QString longRunRefusal(Connection &year, const QString &ownLock)
+{
+    const ResultData held = year.fetch(
+        QStringLiteral("SELECT FormName, Muser FROM locktable WHERE fd_lock = 1 AND FormName IN "
+                       "('YearEnd','DataPost','Restore','Backup','Merge') AND FormName <> ")
+        + SqlText::quote(ownLock) + QStringLiteral(" ORDER BY FormName"));
+    if (!held.rows.empty()) {
+        QStringList who;
+        for (const auto &row : held.rows)
+            who << row[1].toString() + QStringLiteral(": ") + row[0].toString();
+        return QStringLiteral("Data Post/Year-End /Ledger Merge /Backup /Restore In Process....Please, Wait\n")
+               + who.join(u'\n');
+    }
+    if (entryLogIsEmpty(year))
+        return QString();
+    const ResultData open = year.fetch(QStringLiteral("SELECT MUSER, form FROM ENTRYTABLE ORDER BY Id"));
+    QStringList who;
+    for (const auto &row : open.rows)
+        who << row[0].toString() + QStringLiteral(": ") + row[1].toString();
+    return QStringLiteral("Other Users Exists in Entry....Let them Finish !!!!\n") + who.join(u'\n');
 }

@@ -91,3 +91,10 @@ QString entryServerLockName(Connection &year, long entryId);
 bool entryLogIsEmpty(Connection &year);
 // The same, not counting the caller's own entry (a merge run from its menu entry).
 bool entryLogIsEmpty(Connection &year, long exceptEntryId);
+
+// For a long run that holds its own process lock (`ownLock`): the refusal the
+// operator is told while another long run (year end, data post, restore, backup,
+// merge) holds its lock in the year, or an entry is open on a live workstation,
+// each holder named; the rows of stopped workstations are removed first. Empty
+// when the run may go on.
+QString longRunRefusal(Connection &year, const QString &ownLock);

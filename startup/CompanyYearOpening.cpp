@@ -27,22 +27,6 @@ QString asStored(const DbValue &v)
 
 }  // namespace
 
-std::optional<QString> companyCode(const QString &companyNumber)
-{
-    const QString n = companyNumber.trimmed();
-    if (n.isEmpty() || n.size() > 3)
-        return std::nullopt;
-    return QString(3 - n.size(), u'0') + n;
-}
-
-QString yearDatabaseName(int company, int year, const QString &suffix)
-{
-    const std::optional<QString> code = companyCode(QString::number(company));
-    if (!code)
-        return QString();
-    return u'D' + *code + QString::number(year) + suffix;
-}
-
 QString finYearOf(int year)
 {
     return QString::number(year) + u'/' + QString::number(year + 1).right(2);

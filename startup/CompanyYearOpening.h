@@ -1,5 +1,6 @@
 #pragma once
 
+#include "startup/DatabaseNames.h"
 #include "startup/SpecialLedgers.h"
 
 #include <QString>
@@ -43,11 +44,6 @@ struct CompanyYearContext {
     std::optional<QString> lockDate;  // none: the year has no lock row and LockDate stays
 };
 
-// The company code of a year database's name: "7" gives "007", "45" "045", "123"
-// "123"; an empty number or one of four or more characters has none.
-std::optional<QString> companyCode(const QString &companyNumber);
-// "D", the company code, the year and the suffix word. Empty when the company has no code.
-QString yearDatabaseName(int company, int year, const QString &suffix);
 // "2023/24" for 2023; "2099/00" for 2099.
 QString finYearOf(int year);
 // "ABC TRADERS -  F.Y.[2023-2024]": the name trimmed.

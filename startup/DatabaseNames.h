@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // The names of the system's databases on the server.
 namespace DatabaseNames {
@@ -13,3 +14,21 @@ inline QString master() { return QStringLiteral("Ac_Comp_Mast_TAVRELON"); }
 inline QString yearTemplate() { return QStringLiteral("DYEAR") + suffix(); }
 
 }  // namespace DatabaseNames
+
+// The company code of a year database's name: "7" gives "007", "45" "045", "123"
+// "123"; an empty number or one of four or more characters has none.
+inline std::optional<QString> companyCode(const QString &companyNumber)
+{
+    const QString n = companyNumber.trimmed();
+    if (n.isEmpty() || n.size() > 3)
+        return std::nullopt;
+    return QString(3 - n.size(), u'0') + n;
+}
+// "D", the company code, the year and the suffix word. Empty when the company has no code.
+inline QString yearDatabaseName(int company, int year, const QString &suffix)
+{
+    const std::optional<QString> code = companyCode(QString::number(company));
+    if (!code)
+        return QString();
+    return u'D' + *code + QString::number(year) + suffix;
+}

@@ -5,6 +5,7 @@
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "maintenance/WaitFrm.h"
+#include "maintenance/YearEnd.h"
 #include "masters/FrmComMas.h"
 #include "masters/FrmBillSr.h"
 #include "masters/FrmDoc.h"
@@ -112,6 +113,8 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("FrmTrAdj"), [] { WindowOpeners::showModal<FrmTrAdj>(MainConn); }},
         // The data post, on a connection of its own to the open year.
         {QStringLiteral("WaitFrm"), [] { WindowOpeners::showModal<WaitFrm>(MainConn); }},
+        // The year end: the next year's database made and the balances and bills carried.
+        {QStringLiteral("YearEnd"), [] { WindowOpeners::showModal<YearEnd>(Conn, SrvConn, MainConn); }},
         {QStringLiteral("frmCashRecEnt"), [] { showSingleLine(QStringLiteral("frmCashRecEnt")); }},
         {QStringLiteral("frmCPEntry"), [] { showSingleLine(QStringLiteral("frmCPEntry")); }},
         {QStringLiteral("frmBR"), [] { showSingleLine(QStringLiteral("frmBR")); }},

@@ -1,0 +1,370 @@
+#include "YearEndRun.h"
+
+#include "common/BalanceCheck.h"
+#include "common/ConnectionStrings.h"
+#include "common/DocumentSave.h"
+#include "common/Gates.h"
+#include "platform/Decimal.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
+#include "schema/SchemaInstaller.h"
+#include "startup/YearDatabase.h"
+#include "vouchers/VoucherStore.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace YearEndRun {
+
+namespace {
+
+const QString OwnLock = QStringLiteral("YearEnd");
+
+// The ledger columns a ledger added to the new year takes from the closing year,
+// beside its row id and balances.
+const char *const LedgerColumns[] = {
+    "RegistrationType", "GSTNo", "AaDharNo", "StateCode", "AC_Code", "AC_NAME", "F_ADD1", "F_ADD2", "F_ADD3",
+    "F_ADD4", "F_CITY", "F_STATE", "PHONE1", "PHONE2", "FaxNo", "Mobile", "EMail", "OP_DATE", "Firm_Status",
+    "CT_CODE", "FLGTYPE", "VAT_NO", "CstNo", "PAccNo", "TANNO", "Hide_Change", "DeprecitionRate", "DeprecitionReq",
+    "ADVAMT", "CDays", "AddUser", "AddDateTime", "EditUser", "EditDateTime"};
+// What a ledger the new year has already takes: its tax registration.
+const char *const RefreshedColumns[] = {"RegistrationType", "GSTNo", "AaDharNo"};
+// The bill columns a carried bill keeps, beside its key, party and amounts.
+const char *const BillColumns[] = {"bill_no", "bill_date", "cdays", "purcflag", "entflag"};
+
+QString table(const QString &db, const char *name)
+{
+    return SqlText::identifier(db) + u'.' + QString::fromLatin1(name);
+}
+
+// Of the wanted columns of a table, those both years have, in the wanted order:
+// a closing year made before a change of layout lacks the newer ones, and the
+// new year may lack columns the closing year was given since.
+template <size_t N>
+QStringList sharedColumns(Connection &c, const QString &closingDb, const QString &newDb, const char *tableName,
+                          const char *const (&wanted)[N])
+{
+    const ResultData r = c.fetch(
+        QStringLiteral("SELECT LOWER(column_name) FROM information_schema.columns WHERE LOWER(table_schema) IN (LOWER(%1), "
+                       "LOWER(%2)) AND LOWER(table_name) = LOWER(%3) GROUP BY LOWER(column_name) "
+                       "HAVING COUNT(DISTINCT LOWER(table_schema)) = 2")
+            .arg(SqlText::quote(closingDb), SqlText::quote(newDb), SqlText::quote(QString::fromLatin1(tableName))));
+    QSet<QString> both;
+    for (const auto &row : r.rows)
+        both.insert(row.front().toString());
+    QStringList out;
+    for (const char *w : wanted)
+        if (both.contains(QString::fromLatin1(w).toLower()))
+            out << QString::fromLatin1(w);
+    return out;
+}
+
+QString prefixed(const QStringList &columns, const QString &alias)
+{
+    QStringList out;
+    for (const QString &c : columns)
+        out << alias + u'.' + c;
+    return out.join(QStringLiteral(", "));
+}
+
+// A step's unit of work: the closing year's turn, then the new year's, so that no
+// save of either year interleaves with the step's reads and writes; the new
+// year's statements committed or rolled back whole.
+void inBothTurns(Connection &closing, Connection &newYear, const std::function<void()> &body)
+{
+    DocumentSave closingTurn(closing);
+    runDocumentSave(newYear, [&](DocumentSave &) { body(); });
+    closingTurn.commit();
+}
+
+int count(Connection &c, const QString &sql)
+{
+    return c.scalar(sql).toInt();
+}
+
+// The new year's view of a run's own connection to the closing year: its dates,
+// key prefix and database, the same special ledgers (carried with their ids).
+YearContext newYearContext(const YearContext &closing, const NewYearNames &names)
+{
+    YearContext c = closing;
+    c.yearStartDate = QStringLiteral("01/04/") + names.newYearText;
+    c.yearEndDate = QStringLiteral("31/03/") + QString::number(names.newYear + 1);
+    c.yearShort = names.yearShort();
+    c.finYear = names.newYearText + u'/' + QString::number(names.newYear + 1).right(2);
+    c.yearDb = names.newDb;
+    c.autoVouchers.yearEndDate = c.yearEndDate;
+    c.lock = {};
+    return c;
+}
+
+// Takes the year's "YearEnd" lock for the operator unless the operator holds it
+// already (the menu entry took it). Answers whether this call took it, or the
+// refusal naming the holder.
+struct LockTaken {
+    bool tookIt = false;
+    QString refusal;
+};
+LockTaken takeOwnLock(Connection &year, const QString &user)
+{
+    if (takeNamedLock(year, OwnLock, user))
+        return {true, QString()};
+    const ResultData holder = year.fetch(QStringLiteral("SELECT Muser FROM locktable WHERE FormName = ")
+                                         + SqlText::quote(OwnLock) + QStringLiteral(" AND fd_lock = 1"));
+    if (holder.rows.empty() || holder.rows.front().front().toString() == user)
+        return {false, QString()};
+    return {false, QStringLiteral("Sorry.... ") + holder.rows.front().front().toString()
+                       + QStringLiteral(" Exists in the Same Entry !!!")};
+}
+
+// The run's end before its last step: what it did so far, and why it ended.
+Outcome ended(Outcome::Kind kind, const QString &message, const Outcome &soFar = {})
+{
+    Outcome o = soFar;
+    o.kind = kind;
+    o.message = message;
+    return o;
+}
+
+void releaseOwnLock(Connection &year, const QString &user)
+{
+    try {
+        year.execute(QStringLiteral("Update locktable set Muser = '', Ldate = Null, fd_lock = 0 Where FormName = ")
+                     + SqlText::quote(OwnLock) + QStringLiteral(" And Muser = ") + SqlText::quote(user));
+    } catch (const DbError &) {
+        // A lock this run cannot free stays for the lock reset.
+    }
+}
+
+}  // namespace
+
+std::optional<NewYearNames> namesOf(const QString &closingDb, const QString &suffix)
+{
+    static const QRegularExpression form(QStringLiteral("^D(\\d{3})(\\d{4})(.*)$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(closingDb);
+    if (!m.hasMatch() || m.captured(3).compare(suffix, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    NewYearNames n;
+    n.newYear = m.captured(2).toInt() + 1;
+    n.newYearText = QString::number(n.newYear);
+    n.newDb = closingDb.left(4) + n.newYearText + suffix;
+    if (!SqlText::isPlainName(n.newDb))
+        return std::nullopt;
+    return n;
+}
+
+QString refusalIn(Connection &year)
+{
+    return longRunRefusal(year, OwnLock);
+}
+
+QString noSelectionMessage()
+{
+    return QStringLiteral("No Selection ...Please Select Option...");
+}
+
+QString createdMessage(int year)
+{
+    return yearCreatedMessage(year);
+}
+
+QString completedMessage(const Outcome &outcome)
+{
+    QString text = QStringLiteral("Year-End Completed...");
+    if (!outcome.overAdjusted.isEmpty())
+        text += QStringLiteral("\n\nBills the new year's adjustments settle beyond what the closing year left of "
+                               "them (kept whole):\n")
+                + outcome.overAdjusted.join(u'\n');
+    return text;
+}
+
+int Closing_Bal_Transfer(Connection &closing, Connection &newYear, const QString &masterDb, const NewYearNames &names)
+{
+    const QString closingDb = closing.databaseName();
+    const QString closingMaster = table(closingDb, "Master");
+    const QString groups = table(masterDb, "Category");
+    int carried = 0;
+    inBothTurns(closing, newYear, [&] {
+        const QStringList columns = sharedColumns(newYear, closingDb, names.newDb, "Master", LedgerColumns);
+        if (!columns.contains(QStringLiteral("AC_Code")))
+            throw DocumentRefused(QStringLiteral("The ledgers of the two years have no AC_Code to match them by."));
+        // The year's result: what stands in the ledgers that open at 0. Without
+        // partners' capital lines no closing journal moved it into a balance-sheet
+        // ledger; "PLA/C" takes it, so the openings sum to zero.
+        const DbValue result = newYear.scalar(
+            QStringLiteral("SELECT IFNULL(SUM(IFNULL(m.cl_bal, 0)), 0) FROM ") + closingMaster + QStringLiteral(" m JOIN ")
+            + groups + QStringLiteral(" c ON c.AutoTrNo = m.CT_CODE WHERE c.BalFlag <> 5 AND c.BalFlag <> 6"));
+        const QString opening =
+            QStringLiteral("ROUND(IF(c.BalFlag <> 5 AND c.BalFlag <> 6, 0, IFNULL(m.cl_bal, 0)) + IF(m.AC_Code = %1, %2, "
+                           "0), 2)")
+                .arg(SqlText::quote(QStringLiteral("PLA/C")), Decimal::fromText(result.toString()).toString());
+        const QString closingLedgers = QStringLiteral(" FROM ") + closingMaster + QStringLiteral(" m LEFT JOIN ") + groups
+                                       + QStringLiteral(" c ON c.AutoTrNo = m.CT_CODE");
+        // The ledgers the new year has: what it posted to them stays on top of
+        // the new opening.
+        newYear.execute(QStringLiteral("UPDATE Master x JOIN ") + closingMaster
+                        + QStringLiteral(" m ON m.AC_Code <=> x.AC_Code SET x.cl_bal = IFNULL(x.cl_bal, 0) - IFNULL(x.op_bal, 0)"));
+        QStringList refreshed;
+        for (const char *column : RefreshedColumns)
+            if (columns.contains(QString::fromLatin1(column)))
+                refreshed << QStringLiteral("x.%1 = m.%1").arg(QLatin1String(column));
+        refreshed << QStringLiteral("x.op_bal = ") + opening << QStringLiteral("x.cl_bal = ROUND(x.cl_bal + ") + opening + u')';
+        newYear.execute(QStringLiteral("UPDATE Master x JOIN ") + closingMaster
+                        + QStringLiteral(" m ON m.AC_Code <=> x.AC_Code LEFT JOIN ") + groups
+                        + QStringLiteral(" c ON c.AutoTrNo = m.CT_CODE SET ") + refreshed.join(QStringLiteral(", ")));
+        // The ledgers it lacks: their own row id where the new year has it free,
+        // so the documents and bills that name it need nothing; else a new one.
+        const QString missing = QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM Master x WHERE x.AC_Code <=> m.AC_Code)");
+        newYear.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, ") + columns.join(QStringLiteral(", "))
+                        + QStringLiteral(", OP_BAL, CL_BAL) SELECT m.AutoTrNo, ") + prefixed(columns, QStringLiteral("m"))
+                        + u',' + opening + u',' + opening + closingLedgers + missing
+                        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Master y WHERE y.AutoTrNo = m.AutoTrNo) ORDER BY m.AutoTrNo"));
+        newYear.execute(QStringLiteral("INSERT INTO Master (") + columns.join(QStringLiteral(", "))
+                        + QStringLiteral(", OP_BAL, CL_BAL) SELECT ") + prefixed(columns, QStringLiteral("m")) + u','
+                        + opening + u',' + opening + closingLedgers + missing + QStringLiteral(" ORDER BY m.AutoTrNo"));
+        carried = count(newYear, QStringLiteral("SELECT COUNT(*) FROM ") + closingMaster);
+    });
+    return carried;
+}
+
+int Bill_Transfer(Connection &closing, Connection &newYear, const NewYearNames &names, QStringList *overAdjusted)
+{
+    const QString closingDb = closing.databaseName();
+    const QString yy = SqlText::quote(names.yearShort());
+    // An opening bill whose key begins with other digits than the new year's is
+    // one an earlier run carried.
+    const QString carriedBill = QStringLiteral("a.op_flag = 1 AND LEFT(a.autotrno, 2) <> ") + yy;
+    const QString adjustedHere = QStringLiteral("SELECT b.bautotrno FROM B_Mast b WHERE LEFT(b.bautotrno, 2) <> ") + yy;
+    int carried = 0;
+    QStringList listed;
+    inBothTurns(closing, newYear, [&] {
+        listed.clear();
+        const QStringList columns = sharedColumns(newYear, closingDb, names.newDb, "A_Mast", BillColumns);
+        if (count(newYear, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM A_Mast LIMIT 1) t")) > 0)
+            newYear.execute(QStringLiteral("DELETE FROM A_Mast WHERE LEFT(autotrno, 2) <> ") + yy
+                            + QStringLiteral(" AND (op_flag = 1 OR op_flag = -1)"));
+        // A bill settled in the closing year comes too while the new year adjusts
+        // it: no adjustment an operator entered is dropped or cut.
+        const QString outstanding = QStringLiteral("ROUND(IFNULL(a.bill_amt, 0) - IFNULL(a.rec_amt, 0), 2)");
+        carried = int(newYear.execute(
+            QStringLiteral("INSERT INTO A_Mast (autotrno, ") + columns.join(QStringLiteral(", "))
+            + QStringLiteral(", party, bill_amt, rec_amt, op_flag) SELECT a.autotrno, ") + prefixed(columns, QStringLiteral("a"))
+            + QStringLiteral(", IFNULL(p.newId, a.party), ") + outstanding + QStringLiteral(", 0, 1 FROM ")
+            + table(closingDb, "A_Mast")
+            + QStringLiteral(" a LEFT JOIN (SELECT cm.AutoTrNo AS closingId, MIN(x.AutoTrNo) AS newId FROM ")
+            + table(closingDb, "Master")
+            + QStringLiteral(" cm JOIN Master x ON x.AC_Code <=> cm.AC_Code GROUP BY cm.AutoTrNo) p ON p.closingId = a.party WHERE ")
+            + outstanding + QStringLiteral(" <> 0 OR a.autotrno IN (") + adjustedHere + u')'));
+        newYear.execute(QStringLiteral("UPDATE A_Mast a JOIN (SELECT s.bautotrno, s.received FROM (")
+                        + settledQuery(QStringLiteral("bautotrno")) + QStringLiteral(") s WHERE LEFT(s.bautotrno, 2) <> ")
+                        + yy + QStringLiteral(") b ON b.bautotrno = a.autotrno SET a.rec_amt = ROUND(b.received, 2) WHERE ")
+                        + carriedBill);
+        const ResultData over = newYear.fetch(
+            QStringLiteral("SELECT a.autotrno, a.bill_no, x.AC_Code, a.bill_amt, a.rec_amt FROM A_Mast a LEFT JOIN Master x "
+                           "ON x.AutoTrNo = a.party WHERE ")
+            + carriedBill + QStringLiteral(" AND a.rec_amt > 0 AND a.rec_amt > a.bill_amt ORDER BY a.autotrno"));
+        for (const auto &row : over.rows)
+            listed << QStringLiteral("%1 (bill %2, %3): left %4, adjusted %5")
+                          .arg(row[0].toString(), row[1].toString(), row[2].toString(),
+                               Decimal::fromText(row[3].toString()).toString(2), Decimal::fromText(row[4].toString()).toString(2));
+        const ResultData orphans = newYear.fetch(QStringLiteral("SELECT DISTINCT b.bautotrno FROM B_Mast b LEFT JOIN A_Mast a "
+                                                                "ON a.autotrno = b.bautotrno WHERE LEFT(b.bautotrno, 2) <> ")
+                                                 + yy + QStringLiteral(" AND a.autotrno IS NULL ORDER BY b.bautotrno"));
+        for (const auto &row : orphans.rows)
+            listed << row[0].toString() + QStringLiteral(": not a bill of the closing year");
+    });
+    if (overAdjusted)
+        *overAdjusted << listed;
+    return carried;
+}
+
+Outcome run(Connection &master, Connection &server, Connection &closing, Connection &newYear, const Settings &settings,
+            const Progress &progress)
+{
+    auto report = [&](int bar, const QString &caption) {
+        if (progress)
+            progress(bar, caption);
+    };
+    if (!settings.options.any())
+        return ended(Outcome::Kind::Refused, noSelectionMessage());
+    if (!settings.context.user.isAdmin)
+        return ended(Outcome::Kind::Refused, QStringLiteral("Sorry.......You Have No Rights ........."));
+    const std::optional<NewYearNames> names = namesOf(closing.databaseName(), settings.suffix);
+    if (!names)
+        return ended(Outcome::Kind::Refused,
+                     QStringLiteral("The open year's database %1 is not named as a company year's: the year end cannot "
+                                    "name the next year.")
+                         .arg(closing.databaseName()));
+    const QString user = settings.context.user.name;
+    Outcome outcome;
+    QString step = QStringLiteral("the closing year's checks");
+    LockTaken closingLock, newLock;
+    try {
+        closingLock = takeOwnLock(closing, user);
+        if (!closingLock.refusal.isEmpty())
+            return ended(Outcome::Kind::Refused, closingLock.refusal);
+        struct Release {
+            std::function<void()> f;
+            ~Release() { f(); }
+        } release{[&] {
+            if (closingLock.tookIt)
+                releaseOwnLock(closing, user);
+            if (newLock.tookIt)
+                releaseOwnLock(newYear, user);
+        }};
+        if (const QString refused = refusalIn(closing); !refused.isEmpty())
+            return ended(Outcome::Kind::Refused, refused);
+
+        step = QStringLiteral("the making of ") + names->newDb;
+        report(-1, QStringLiteral("Creating Tables..."));
+        const QString yearRow = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE cauto = %2 AND myear = %3")
+                                    .arg(table(settings.masterDb, "myyear"))
+                                    .arg(settings.companyNo)
+                                    .arg(names->newYear);
+        const bool registeredBefore = count(master, yearRow) > 0;
+        Create_Year_Database(master, server, settings.companyNo, names->newYear, settings.templateDb, settings.suffix);
+        outcome.registered = !registeredBefore;
+
+        step = QStringLiteral("the new year's checks");
+        newYear.close();
+        newYear.open(Connection_String(names->newDb));
+        newLock = takeOwnLock(newYear, user);
+        if (!newLock.refusal.isEmpty())
+            return ended(Outcome::Kind::Refused, newLock.refusal, outcome);
+        if (const QString refused = refusalIn(newYear); !refused.isEmpty())
+            return ended(Outcome::Kind::Refused, refused, outcome);
+        // What an abandoned voucher edit took out of the ledgers and bills goes
+        // back first, in both years, as the data post puts it back.
+        step = QStringLiteral("the abandoned voucher edits");
+        VoucherStore::putBackAbandonedEdits(closing, settings.context);
+        VoucherStore::putBackAbandonedEdits(newYear, newYearContext(settings.context, *names));
+
+        report(20, QString());
+        if (settings.options.closingBalance) {
+            step = QStringLiteral("Closing Balance");
+            const int n = Closing_Bal_Transfer(closing, newYear, settings.masterDb, *names);
+            report(-1, QStringLiteral("Transferring Last Year Closing as Opening to %1...\n%2 / %2").arg(names->newYear).arg(n));
+        }
+        report(35, QString());
+        if (settings.options.pendingBill) {
+            step = QStringLiteral("Pending Bill");
+            const int n = Bill_Transfer(closing, newYear, *names, &outcome.overAdjusted);
+            report(-1, QStringLiteral("Transferring Last Year's Pending Bills... \n%1 / %1").arg(n));
+        }
+        // The parameters, uncleared bank items, small masters and items have no
+        // step in this version; the bar passes their places.
+        report(45, QString());
+        report(55, QString());
+        report(75, QString());
+    } catch (const DocumentRefused &e) {
+        return ended(Outcome::Kind::Refused, QStringLiteral("The year end stopped at %1: %2").arg(step, e.message()), outcome);
+    } catch (const DbError &e) {
+        return ended(dynamic_cast<const TurnRefused *>(&e) ? Outcome::Kind::Refused : Outcome::Kind::Failed,
+                     QStringLiteral("The year end stopped at %1, which carried nothing; the steps before it stay: %2")
+                         .arg(step, toldFailure(e).value_or(e.description())),
+                     outcome);
+    }
+    return outcome;
+}
+
+}  // namespace YearEndRun

@@ -1,0 +1,322 @@
+// The year end's run: the next year made and registered, the ledgers and the
+// pending bills carried, run after run, each step whole or not at all, and its gate.
+#include "common/Gates.h"
+#include "common/Globals.h"
+#include "maintenance/YearEndRun.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
+#include "schema/SchemaInstaller.h"
+#include "startup/DatabaseNames.h"
+#include "startup/YearDatabase.h"
+#include "tests/maintenance/YearEndFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString one(Connection &c, const QString &sql)
+{
+    const DbValue v = c.scalar(sql);
+    return v.isNull() ? QStringLiteral("Null") : v.toString();
+}
+
+}  // namespace
+
+class YearEndRunTest : public YearEndFixture {
+protected:
+    YearEndRun::Settings settings(bool balances, bool bills)
+    {
+        YearEndRun::Settings s;
+        s.options.closingBalance = balances;
+        s.options.pendingBill = bills;
+        s.context = YearContext::current();
+        s.context.yearDb = closingDb;
+        s.masterDb = dbs().masterName();
+        s.companyNo = 7;
+        s.templateDb = dbs().yearName();
+        s.suffix = DbSuffix;
+        return s;
+    }
+    YearEndRun::Outcome run(bool balances = true, bool bills = true, std::vector<int> *bars = nullptr)
+    {
+        return YearEndRun::run(Conn, SrvConn, closing, newYear, settings(balances, bills),
+                               [bars](int bar, const QString &) {
+                                   if (bars && bar >= 0)
+                                       bars->push_back(bar);
+                               });
+    }
+    // The new year's ledger: "op_bal/cl_bal".
+    QString balances(int id)
+    {
+        return one(newYear, QStringLiteral("SELECT CONCAT(OP_BAL, '/', CL_BAL) FROM Master WHERE AutoTrNo = %1").arg(id));
+    }
+    QString carriedBill(const char *key)
+    {
+        return one(newYear, QStringLiteral("SELECT CONCAT(party, ' ', bill_amt, '/', rec_amt, ' ', op_flag) FROM A_Mast "
+                                           "WHERE autotrno = '%1'")
+                                .arg(QLatin1String(key)));
+    }
+};
+
+TEST_F(YearEndRunTest, TheNextYearIsMadeFromTheTemplateAndRegisteredOnce)
+{
+    // Nothing ticked: the message, nothing made.
+    YearEndRun::Outcome o = run(false, false);
+    EXPECT_EQ(o.message, QStringLiteral("No Selection ...Please Select Option..."));
+    EXPECT_FALSE(SchemaInstaller::databaseExists(SrvConn, newDb));
+    EXPECT_EQ(one(Conn, QStringLiteral("SELECT COUNT(*) FROM myyear WHERE cauto = 7 AND myear = 2024")), QStringLiteral("0"));
+
+    // The template's counter of unregistered-dealer bills comes with its table.
+    dbs().year().execute(QStringLiteral("ALTER TABLE PurMast AUTO_INCREMENT = 5000001"));
+    std::vector<int> bars;
+    o = run(true, false, &bars);
+    ASSERT_TRUE(o.done()) << o.message.toStdString();
+    EXPECT_TRUE(o.registered);
+    EXPECT_EQ(YearEndRun::createdMessage(2024), QStringLiteral("Company For Year 2024 is Crated"));
+    EXPECT_EQ(bars, (std::vector<int>{20, 35, 45, 55, 75}));
+    EXPECT_EQ(newYear.databaseName(), newDb);
+    EXPECT_EQ(SchemaInstaller::tablesOf(SrvConn, newDb), SchemaInstaller::tablesOf(SrvConn, dbs().yearName()));
+    for (const char *t : {"locktable", "AUTONOSUB", "SaveTurn"})
+        EXPECT_EQ(one(newYear, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))),
+                  one(dbs().year(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))))
+            << t;
+    EXPECT_EQ(one(newYear, QStringLiteral("SELECT COUNT(*) FROM locktable WHERE fd_lock = 1")), QStringLiteral("0"));
+    newYear.execute(QStringLiteral("INSERT INTO PurMast (BillNo) VALUES ('U1')"));
+    EXPECT_EQ(newYear.lastInsertId(), 5000001);
+    EXPECT_EQ(one(Conn, QStringLiteral("SELECT COUNT(*) FROM myyear WHERE cauto = 7 AND myear = 2024")), QStringLiteral("1"));
+    EXPECT_EQ(one(Conn, QStringLiteral("SELECT CONCAT(fd_Lock, ' ', DATE(UptoDate)) FROM yearlock WHERE comp_code = 7 "
+                                       "AND myear = 2024")),
+              QStringLiteral("0 2025-03-31"));
+
+    // Again, after a table of the new year was dropped: it is made again, the
+    // others keep their rows, nothing is registered twice.
+    newYear.execute(QStringLiteral("DROP TABLE R_Mast"));
+    o = run(true, false);
+    ASSERT_TRUE(o.done()) << o.message.toStdString();
+    EXPECT_FALSE(o.registered);
+    EXPECT_EQ(one(newYear, QStringLiteral("SELECT COUNT(*) FROM R_Mast")), QStringLiteral("0"));
+    EXPECT_EQ(one(newYear, QStringLiteral("SELECT COUNT(*) FROM PurMast")), QStringLiteral("1"));
+    EXPECT_EQ(one(Conn, QStringLiteral("SELECT COUNT(*) FROM myyear WHERE cauto = 7 AND myear = 2024")), QStringLiteral("1"));
+    EXPECT_EQ(one(Conn, QStringLiteral("SELECT COUNT(*) FROM yearlock WHERE comp_code = 7 AND myear = 2024")),
+              QStringLiteral("1"));
+    EXPECT_EQ(one(SrvConn, QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata WHERE LOWER(schema_name) = "
+                                          "LOWER(%1)")
+                               .arg(SqlText::quote(newDb))),
+              QStringLiteral("1"));
+}
+
+TEST_F(YearEndRunTest, TheRunIsRefusedWhileAnyoneWorksInEitherYear)
+{
+    const YearContext::User clerk{2, QStringLiteral("CLERK"), false};
+    // A non-administrator.
+    YearEndRun::Settings s = settings(true, false);
+    s.context.user = clerk;
+    EXPECT_EQ(YearEndRun::run(Conn, SrvConn, closing, newYear, s).kind, YearEndRun::Outcome::Kind::Refused);
+    EXPECT_FALSE(SchemaInstaller::databaseExists(SrvConn, newDb));
+
+    // An entry open in the closing year on a live workstation.
+    other.open(TestServer::get().connectionString(closingDb));
+    FormEntry entry = Enter_Form(other, clerk, QStringLiteral("Ledger Master"));
+    ASSERT_TRUE(entry.admitted());
+    YearEndRun::Outcome o = run();
+    EXPECT_EQ(o.kind, YearEndRun::Outcome::Kind::Refused);
+    EXPECT_TRUE(o.message.startsWith(QStringLiteral("Other Users Exists in Entry....Let them Finish !!!!"))) << o.message.toStdString();
+    EXPECT_TRUE(o.message.contains(QStringLiteral("CLERK: Ledger Master")));
+    EXPECT_FALSE(SchemaInstaller::databaseExists(SrvConn, newDb));
+    // A workstation that stopped leaves a row that no longer refuses.
+    other.close();
+    ASSERT_TRUE(run(true, false).done());
+
+    // The new year's: an entry, then a data post holding its lock.
+    otherNew.open(TestServer::get().connectionString(newDb));
+    entry = Enter_Form(otherNew, clerk, QStringLiteral("Sales Entry"));
+    ASSERT_TRUE(entry.admitted());
+    ledger(closing, 1, QStringLiteral("CASH"), g(bank), "0", "500");
+    o = run();
+    EXPECT_EQ(o.kind, YearEndRun::Outcome::Kind::Refused);
+    EXPECT_TRUE(o.message.contains(QStringLiteral("CLERK: Sales Entry")));
+    Exit_Form(otherNew, entry);
+    otherNew.execute(QStringLiteral("UPDATE locktable SET fd_lock = 1, Muser = 'CLERK' WHERE FormName = 'DataPost'"));
+    o = run();
+    EXPECT_TRUE(o.message.startsWith(QStringLiteral("Data Post/Year-End /Ledger Merge /Backup /Restore In Process"))) << o.message.toStdString();
+    EXPECT_EQ(one(newYear, QStringLiteral("SELECT COUNT(*) FROM Master")), QStringLiteral("0"));
+    // Both years' YearEnd locks are free again after every run.
+    EXPECT_EQ(one(closing, QStringLiteral("SELECT fd_lock FROM locktable WHERE FormName = 'YearEnd'")), QStringLiteral("0"));
+    EXPECT_EQ(one(newYear, QStringLiteral("SELECT fd_lock FROM locktable WHERE FormName = 'YearEnd'")), QStringLiteral("0"));
+}
+
+TEST_F(YearEndRunTest, AStepThatFailsIsRolledBackWholeAndTheStepsBeforeItStay)
+{
+    ledger(closing, 1, QStringLiteral("CAP"), g(capital), "0", "-1000");
+    ledger(closing, 2, QStringLiteral("C001"), g(bank), "0", "1000");
+    bill(closing, "23S0000001", 2, "1000", "0");
+    bill(closing, "23S0000002", 2, "500", "100");
+    newYear.setBeforeStatementHook([](const QString &sql) {
+        if (sql.contains(QStringLiteral("INSERT INTO A_Mast")))
+            throw DbError(DbError::CommandError, QStringLiteral("refused by the test"));
+    });
+    const YearEndRun::Outcome o = run();
+    newYear.setBeforeStatementHook({});
+    EXPECT_EQ(o.kind, YearEndRun::Outcome::Kind::Failed);
+    EXPECT_TRUE(o.message.contains(QStringLiteral("Pending Bill"))) << o.message.toStdString();
+    EXPECT_TRUE(o.message.contains(QStringLiteral("refused by the test")));
+    EXPECT_EQ(balances(1), QStringLiteral("-1000.00/-1000.00"));
+    EXPECT_EQ(one(newYear, QStringLiteral("SELECT COUNT(*) FROM A_Mast")), QStringLiteral("0"));
+    // The run repeats: the next one carries the bills.
+    ASSERT_TRUE(run().done());
+    EXPECT_EQ(one(newYear, QStringLiteral("SELECT COUNT(*) FROM A_Mast")), QStringLiteral("2"));
+}
+
+// Into an empty new year: every ledger with its own id; a balance-sheet ledger or
+// one of no known group opens at its closing balance, the others at 0, and the
+// year's result stands in "PLA/C", so that the openings sum to zero for a company
+// and for a firm whose closing journal moved the result to its partners.
+TEST_F(YearEndRunTest, TheFirstRunCarriesEveryLedgerWithItsId)
+{
+    struct Case {
+        const char *name;
+        bool firm;
+        const char *capitalClosing, *plClosing, *plOpening;
+    };
+    for (const Case &c : {Case{"company", false, "-50000", "0", "-1000.00"},
+                          Case{"firm", true, "-51000", "1000", "0.00"}}) {
+        SCOPED_TRACE(c.name);
+        closing.execute(QStringLiteral("DELETE FROM Master"));
+        SrvConn.execute(QStringLiteral("Drop Database IF EXISTS ") + SqlText::identifier(newDb));
+        ledger(closing, 11, QStringLiteral("CAPITAL"), g(capital), "-50000", c.capitalClosing);
+        ledger(closing, 12, QStringLiteral("SBI"), g(bank), "0", "49800");
+        ledger(closing, 13, QStringLiteral("SALES"), g(sales), "0", "-30000");
+        ledger(closing, 14, QStringLiteral("RENT"), g(expense), "0", "29000");
+        ledger(closing, 15, QStringLiteral("PLA/C"), QStringLiteral("NULL"), "0", c.plClosing);
+        ledger(closing, 16, QStringLiteral("NOGROUP"), QStringLiteral("NULL"), "0", "700");
+        ledger(closing, 17, QStringLiteral("ZERO"), QStringLiteral("0"), "0", "300");
+        ledger(closing, 18, QStringLiteral("GONE"), QStringLiteral("9999"), "0", "200");
+        ASSERT_EQ(one(closing, QStringLiteral("SELECT SUM(CL_BAL) FROM Master")), QStringLiteral("0.00"));
+        ASSERT_TRUE(run(true, false).done());
+        EXPECT_EQ(balances(11), QString::fromLatin1(c.capitalClosing) + QStringLiteral(".00/")
+                                    + QString::fromLatin1(c.capitalClosing) + QStringLiteral(".00"));
+        EXPECT_EQ(balances(12), QStringLiteral("49800.00/49800.00"));
+        EXPECT_EQ(balances(13), QStringLiteral("0.00/0.00"));
+        EXPECT_EQ(balances(14), QStringLiteral("0.00/0.00"));
+        EXPECT_EQ(balances(15), QString::fromLatin1(c.plOpening) + u'/' + QString::fromLatin1(c.plOpening));
+        EXPECT_EQ(balances(16), QStringLiteral("700.00/700.00"));
+        EXPECT_EQ(balances(17), QStringLiteral("300.00/300.00"));
+        EXPECT_EQ(balances(18), QStringLiteral("200.00/200.00"));
+        EXPECT_EQ(one(newYear, QStringLiteral("SELECT SUM(OP_BAL) FROM Master")), QStringLiteral("0.00"));
+        EXPECT_EQ(one(newYear, QStringLiteral("SELECT GROUP_CONCAT(AC_CODE ORDER BY AutoTrNo) FROM Master")),
+                  QStringLiteral("CAPITAL,SBI,SALES,RENT,PLA/C,NOGROUP,ZERO,GONE"));
+    }
+}
+
+// A later run into a new year that has worked: what the new year posted stays on
+// every ledger, a ledger added since keeps its id or, when another has it, takes
+// a new one that its carried bills follow, and only the tax registration and the
+// balances of a ledger the new year has change.
+TEST_F(YearEndRunTest, ALaterRunKeepsTheNewYearsPostings)
+{
+    ledger(closing, 1, QStringLiteral("SBI"), g(bank), "0", "10000", "24AAAAA0000A1Z5");
+    ledger(closing, 2, QStringLiteral("RENT"), g(expense), "0", "900");
+    ledger(closing, 3, QStringLiteral("PLA/C"), QStringLiteral("NULL"), "0", "-10900");
+    ASSERT_TRUE(run(true, false).done());
+    // The new year's work: postings, a renamed ledger, a ledger of its own on id 5.
+    newYear.execute(QStringLiteral("UPDATE Master SET OP_BAL = 8000, CL_BAL = 9500, AC_NAME = 'STATE BANK', GSTNo = '' "
+                                   "WHERE AutoTrNo = 1"));
+    newYear.execute(QStringLiteral("UPDATE Master SET CL_BAL = 700 WHERE AutoTrNo = 2"));
+    ledger(newYear, 5, QStringLiteral("NEWONLY"), g(bank), "100", "150");
+    // The closing year's: ledgers added since, one whose id is free, one whose is
+    // not, each with a pending bill.
+    ledger(closing, 4, QStringLiteral("C004"), g(bank), "0", "400");
+    ledger(closing, 5, QStringLiteral("C005"), g(bank), "0", "500");
+    closing.execute(QStringLiteral("UPDATE Master SET CL_BAL = -11800 WHERE AutoTrNo = 3"));
+    bill(closing, "23S0000004", 4, "400", "0");
+    bill(closing, "23S0000005", 5, "500", "0");
+    const QString before = one(newYear, QStringLiteral("SELECT CONCAT_WS('|', AC_NAME, CT_CODE, F_CITY, FLGTYPE) FROM Master "
+                                                       "WHERE AutoTrNo = 1"));
+    ASSERT_TRUE(run().done());
+    EXPECT_EQ(balances(1), QStringLiteral("10000.00/11500.00"));
+    EXPECT_EQ(balances(2), QStringLiteral("0.00/700.00"));
+    EXPECT_EQ(balances(5), QStringLiteral("100.00/150.00"));
+    EXPECT_EQ(one(newYear, QStringLiteral("SELECT AC_CODE FROM Master WHERE AutoTrNo = 5")), QStringLiteral("NEWONLY"));
+    EXPECT_EQ(one(newYear, QStringLiteral("SELECT CONCAT_WS('|', AC_NAME, CT_CODE, F_CITY, FLGTYPE) FROM Master "
+                                          "WHERE AutoTrNo = 1")),
+              before);
+    EXPECT_EQ(one(newYear, QStringLiteral("SELECT GSTNo FROM Master WHERE AutoTrNo = 1")), QStringLiteral("24AAAAA0000A1Z5"));
+    EXPECT_EQ(balances(4), QStringLiteral("400.00/400.00"));
+    const QString moved = one(newYear, QStringLiteral("SELECT AutoTrNo FROM Master WHERE AC_CODE = 'C005'"));
+    EXPECT_NE(moved, QStringLiteral("5"));
+    EXPECT_EQ(carriedBill("23S0000004"), QStringLiteral("4 400.00/0.00 1"));
+    EXPECT_EQ(carriedBill("23S0000005"), moved + QStringLiteral(" 500.00/0.00 1"));
+    EXPECT_EQ(one(newYear, QStringLiteral("SELECT COUNT(*) FROM Master")), QStringLiteral("6"));
+    // And once more: nothing doubles.
+    ASSERT_TRUE(run().done());
+    EXPECT_EQ(one(newYear, QStringLiteral("SELECT COUNT(*) FROM Master")), QStringLiteral("6"));
+    EXPECT_EQ(balances(1), QStringLiteral("10000.00/11500.00"));
+}
+
+// The pending bills: carried at their outstanding under their keys; on a later
+// run the new year's adjustments against them give their received amounts, kept
+// whole, and those beyond what was left are named.
+TEST_F(YearEndRunTest, PendingBillsCarryTheirOutstandingAndTheNewYearsAdjustments)
+{
+    ledger(closing, 30, QStringLiteral("C030"), g(bank), "0", "0");
+    bill(closing, "23S0000001", 30, "1000", "400");
+    bill(closing, "23S0000002", 30, "800", "800");
+    bill(closing, "23S0000003", 30, "1000", "1200");
+    bill(closing, "22S0000009", 30, "600", "0", 1);
+    bill(closing, "23S0000004", 30, "600", "0");
+    bill(closing, "23S0000005", 30, "600", "0");
+    bill(closing, "23S0000006", 30, "600", "0");
+    bill(closing, "23S0000007", 30, "300", "300");
+    closing.setStatementLogging(true);
+    newYear.setStatementLogging(true);
+    ASSERT_TRUE(run(true, true).done());
+    // The new year's bills were empty: nothing to take back.
+    for (const QString &sql : newYear.statementLog())
+        EXPECT_FALSE(sql.startsWith(QStringLiteral("DELETE FROM A_Mast"), Qt::CaseInsensitive)) << sql.toStdString();
+    newYear.setStatementLogging(false);
+    EXPECT_EQ(carriedBill("23S0000001"), QStringLiteral("30 600.00/0.00 1"));
+    EXPECT_EQ(carriedBill("23S0000002"), QStringLiteral("Null"));
+    EXPECT_EQ(carriedBill("23S0000003"), QStringLiteral("30 -200.00/0.00 1"));
+    EXPECT_EQ(carriedBill("22S0000009"), QStringLiteral("30 600.00/0.00 1"));
+    EXPECT_EQ(one(newYear, QStringLiteral("SELECT CONCAT(bill_no, ' ', DATE(bill_date), ' ', cdays) FROM A_Mast WHERE "
+                                          "autotrno = '23S0000001'")),
+              QStringLiteral("B-23S0000001 2024-01-10 30"));
+
+    // The new year's work: adjustments and an opening bill of its own.
+    adjustment("24A0000001", "23S0000001", "P", "250");
+    adjustment("24A0000002", "23S0000004", "P", "650", "50");
+    adjustment("24A0000003", "23S0000005", "P", "400");
+    adjustment("24A0000004", "23S0000005", "P", "400");
+    adjustment("24A0000005", "23S0000006", "L", "100");
+    adjustment("24A0000006", "23S0000007", "P", "300");
+    bill(newYear, "24OP000001", 30, "900", "0", 1);
+    bill(newYear, "24S0000001", 30, "700", "0");
+    YearEndRun::Outcome o = run(false, true);
+    ASSERT_TRUE(o.done()) << o.message.toStdString();
+    EXPECT_EQ(carriedBill("23S0000001"), QStringLiteral("30 600.00/250.00 1"));
+    EXPECT_EQ(carriedBill("23S0000004"), QStringLiteral("30 600.00/700.00 1"));
+    EXPECT_EQ(carriedBill("23S0000005"), QStringLiteral("30 600.00/800.00 1"));
+    EXPECT_EQ(carriedBill("23S0000006"), QStringLiteral("30 600.00/-100.00 1"));
+    // Settled in the closing year, adjusted in the new: carried at 0.
+    EXPECT_EQ(carriedBill("23S0000007"), QStringLiteral("30 0.00/300.00 1"));
+    EXPECT_EQ(carriedBill("24OP000001"), QStringLiteral("30 900.00/0.00 1"));
+    EXPECT_EQ(carriedBill("24S0000001"), QStringLiteral("30 700.00/0.00 0"));
+    EXPECT_EQ(one(newYear, QStringLiteral("SELECT GROUP_CONCAT(CONCAT(REC_AMT, '+', KAPATAMT) ORDER BY id) FROM B_Mast")),
+              QStringLiteral("250.00+0.00,650.00+50.00,400.00+0.00,400.00+0.00,100.00+0.00,300.00+0.00"));
+    EXPECT_EQ(o.overAdjusted, (QStringList{QStringLiteral("23S0000004 (bill B-23S0000004, C030): left 600.00, adjusted 700.00"),
+                                           QStringLiteral("23S0000005 (bill B-23S0000005, C030): left 600.00, adjusted 800.00"),
+                                           QStringLiteral("23S0000007 (bill B-23S0000007, C030): left 0.00, adjusted 300.00")}));
+    EXPECT_TRUE(YearEndRun::completedMessage(o).startsWith(QStringLiteral("Year-End Completed...\n\n")));
+    EXPECT_TRUE(YearEndRun::completedMessage(o).contains(o.overAdjusted.front()));
+
+    // A receipt in the closing year meanwhile: the next run carries what is left.
+    closing.execute(QStringLiteral("UPDATE A_Mast SET rec_amt = 1000 WHERE autotrno = '23S0000001'"));
+    closing.execute(QStringLiteral("UPDATE A_Mast SET rec_amt = 100 WHERE autotrno = '23S0000004'"));
+    o = run(false, true);
+    ASSERT_TRUE(o.done());
+    EXPECT_EQ(carriedBill("23S0000001"), QStringLiteral("30 0.00/250.00 1"));
+    EXPECT_EQ(carriedBill("23S0000004"), QStringLiteral("30 500.00/700.00 1"));
+    EXPECT_EQ(carriedBill("24OP000001"), QStringLiteral("30 900.00/0.00 1"));
+    EXPECT_EQ(o.overAdjusted.size(), 4);
+}
