@@ -237,8 +237,7 @@ void BillPosting::Post_Tax_Ledgers(const Table &t)
                               + QStringLiteral(" > 0 AND ps.TaxAuto > 0") + ofForms + QStringLiteral(" GROUP BY ps.MainAuto, i.") + account
                               + QStringLiteral(") d INNER JOIN ") + main
                               + QStringLiteral(" p ON p.Autotrno = d.bill INNER JOIN Master m1 ON m1.AutoTrNo = d.acct ");
-        const QString period = QStringLiteral(" p.BillDate >= ") + SqlText::date(in_->fromDate)
-                               + QStringLiteral(" AND p.BillDate < ") + SqlText::date(in_->toDate.addDays(1));
+        const QString period = u' ' + periodCondition(QStringLiteral("p.BillDate"));
         const QString columns = debitColumn ? positive + u',' + negative : negative + u',' + positive;
         // Read with the run's other reads and written through the row writer, in
         // the order read: a statement that wrote the rows from the documents
