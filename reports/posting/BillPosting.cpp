@@ -569,18 +569,22 @@ void BillPosting::Post_Audit_Tax_Ledgers(const Table &t)
     for (int k = 1; k <= 4; ++k) {
         const QString account = formColumn(k);
         // One row per bill and tax ledger: two forms of one bill that send the
-        // component to different ledgers give each ledger its own part.
+        // component to different ledgers give each ledger its own part. The
+        // account amount has every component with a ledger id taken off, so a
+        // form whose ledger is no longer in Master still gets its row, without a
+        // code and name, as an other tax does: the bill's rows still balance.
+        const QString ledger = QStringLiteral("i.") + account;
         const ResultData taxRows = year_->fetch(
             QStringLiteral("SELECT p.Autotrno, p.AcAuto, p.BillDate, p.BillNo, CONCAT(' [ ', m.AC_CODE, ' ] ', ' - ', m.AC_NAME), "
                            "SUM(ps.")
-            + lineColumn(k) + QStringLiteral("), CONCAT(") + company
-            + QStringLiteral(", p.Autotrno), m1.AutoTrNo, m1.AC_CODE, m1.AC_NAME FROM ") + SqlText::identifier(t.mainTable)
+            + lineColumn(k) + QStringLiteral("), CONCAT(") + company + QStringLiteral(", p.Autotrno), ") + ledger
+            + QStringLiteral(", m1.AC_CODE, m1.AC_NAME FROM ") + SqlText::identifier(t.mainTable)
             + QStringLiteral(" p INNER JOIN ") + SqlText::identifier(t.subTable)
             + QStringLiteral(" ps ON p.Autotrno = ps.MainAuto INNER JOIN FormMast i ON i.AutoTrNo = ps.TaxAuto "
-                             "INNER JOIN Master m1 ON m1.AutoTrNo = i.")
-            + account + QStringLiteral(" INNER JOIN Master m ON m.AutoTrNo = p.PartyAuto WHERE i.") + account
+                             "LEFT JOIN Master m1 ON m1.AutoTrNo = ")
+            + ledger + QStringLiteral(" INNER JOIN Master m ON m.AutoTrNo = p.PartyAuto WHERE ") + ledger
             + QStringLiteral(" > 0 AND ps.TaxAuto > 0 AND ") + periodCondition(QStringLiteral("p.BillDate"))
-            + QStringLiteral(" GROUP BY p.Autotrno, m1.AutoTrNo ORDER BY p.BillDate, p.Autotrno, m1.AutoTrNo"));
+            + QStringLiteral(" GROUP BY p.Autotrno, ") + ledger + QStringLiteral(" ORDER BY p.BillDate, p.Autotrno, ") + ledger);
         for (const auto &r : taxRows.rows) {
             LedgerRow l;
             l.compAuto = DbValue(accounts_->RunCompNo);

@@ -174,6 +174,33 @@ TEST_F(AuditPostingTest, ABillOfAMissingPartyOrAccountKeepsWhatItCan)
                            "998|45||10.00|-"}));
 }
 
+// A tax form whose component 1 names a ledger no longer in Master: the account
+// amount has the tax taken off all the same, so the tax keeps its row (no code or
+// name, as an other tax of a missing ledger) and the bill balances, both ways.
+TEST_F(AuditPostingTest, ATaxLedgerGoneFromMasterStillHasItsRowAndTheBillBalances)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO FormMast (AutoTrNo, Code, Party_Autotrno, Party_Autotrno1, Party_Autotrno2, "
+                                    "Party_Autotrno3) VALUES (5, 'GX', 997, %1, 0, 0)")
+                         .arg(Sgst));
+    for (bool purchase : {true, false}) {
+        SCOPED_TRACE(purchase);
+        MainConn.execute(QStringLiteral("DELETE FROM ") + header(purchase));
+        bill(header(purchase), 6, QStringLiteral("2024-06-10"), Party, Account, QStringLiteral("1180"));
+        line(lines(purchase), 6, 5, QStringLiteral("90"), QStringLiteral("90"));
+        ASSERT_TRUE(audit(purchase));
+        EXPECT_EQ(rowTexts(Conn, QStringLiteral("SELECT agns_ac, IFNULL(debit, credit) FROM Ledger WHERE LetterRec = 3 "
+                                                "ORDER BY ID")),
+                  (QStringList{"997|90.00", "51|90.00"}));
+        EXPECT_EQ(rowTexts(Conn, QStringLiteral("SELECT IFNULL(debit, credit) FROM Ledger WHERE agns_ac = 41")),
+                  QStringList{"1000.00"});
+        EXPECT_EQ(shown(QStringLiteral("agns_ac = 997")).size(), 1);
+        EXPECT_EQ(rowTexts(Conn, QStringLiteral("SELECT CONCAT(IFNULL(agns_code, '-'), '/', IFNULL(agns_name, '-')) FROM Ledger "
+                                                "WHERE agns_ac = 997")),
+                  QStringList{"-/-"});
+        EXPECT_EQ(imbalance(), QStringLiteral("0.00"));
+    }
+}
+
 // The cess has its row like the other components, so a cess bill balances; two
 // forms that send component 1 to two ledgers give each its own row; a negative
 // net amount or account amount goes to the other side, as its absolute value.
