@@ -13,8 +13,7 @@
 #include "platform/db/SqlText.h"
 #include "reports/tradingreport/FrmReport.h"
 #include "reports/tradingreport/StockWorkTables.h"
-#include "tests/exports/ExportTest.h"
-#include "tests/reports/OperatorPicks.h"
+#include "tests/reports/DialogExportTest.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/WorkbookDump.h"
 
@@ -71,11 +70,11 @@ public:
 
 }  // namespace
 
-class FormRegisterExportTest : public ExportTest {
+class FormRegisterExportTest : public DialogExportTest {
 protected:
     void SetUp() override
     {
-        ExportTest::SetUp();
+        DialogExportTest::SetUp();
         atDialog = std::make_shared<OperatorAtTheSaveDialog>();
         dialogs = atDialog;
         messages = atDialog;
@@ -85,11 +84,6 @@ protected:
         YearStartDate = QStringLiteral("01/04/2017");
         YearEndDate = QStringLiteral("31/03/2018");
         WorkTableLock::setWaitSeconds(20);
-        setLookupOpener([this](const LookupRequest &r, QWidget *) {
-            requests.push_back(r);
-            MainConn.execute(LookupKinds::clearMarksStatement(r.kind, SelectionMark));
-            answerMultiSelect(r, pick, false);
-        });
         for (const char *t : {"Master", "Inv_Mast", "Inv_Sub", "Pur_Mast", "Pur_Sub", "Cr_Mast", "Cr_Sub", "Db_Mast",
                               "Db_Sub", "ItemMaster", "FormMast", "ItemSummary", "ItemDetail"})
             MainConn.execute(QStringLiteral("delete from ") + QString::fromLatin1(t));
@@ -103,9 +97,8 @@ protected:
     }
     void TearDown() override
     {
-        setLookupOpener({});
         CompName = savedName;
-        ExportTest::TearDown();
+        DialogExportTest::TearDown();
     }
 
     std::unique_ptr<FrmReport> open(const char *purpose)
@@ -120,8 +113,7 @@ protected:
     // EXCEL pressed on the dialog, the file saved under the name given, read back.
     WorkbookDump exportOf(FrmReport &w, const char *file)
     {
-        const QString path = answerSaveAs(QString::fromLatin1(file));
-        QTest::mouseClick(w.cmdEXCEL, Qt::LeftButton);
+        const QString path = exportTo(w, file);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         return WorkbookDump(path);
     }
@@ -159,8 +151,6 @@ protected:
     }
 
     std::shared_ptr<OperatorAtTheSaveDialog> atDialog;
-    std::vector<LookupRequest> requests;
-    QStringList pick;
     QString savedName;
     int documents = 0;
 };
