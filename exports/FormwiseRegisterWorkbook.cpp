@@ -2,6 +2,8 @@
 
 #include "platform/db/SqlText.h"
 
+#include <QRegularExpression>
+
 namespace FormwiseRegisterWorkbook {
 
 Query query(bool purchase, BillKind kind, const QDate &from, const QDate &to)
@@ -20,7 +22,7 @@ Query query(bool purchase, BillKind kind, const QDate &from, const QDate &to)
     q.workSql = QStringLiteral(" SELECT p.autotrno,if(m2.ac_name is null,m.ac_name,m2.ac_name) as PartyName,"
                                "if(m2.ac_name is null,m.f_city,m2.f_city) as f_city,")
                 + number
-                + QStringLiteral(",ps.mainauto,p.netamount,p.taxamt,Sum(ps.amount) as Amount,f.code,f.name,billtype,"
+                + QStringLiteral(",ps.mainauto,p.netamount,p.taxamt,Sum(ps.amount) as Amount,f.code,f.name,f.autotrno as FormAuto,billtype,"
                                  "m.vat_no as Rcno,f.branchstr,0 AS otheramount,sum(ps.taxamt1) as taxamt1,"
                                  "Sum(ps.taxamt2) as taxamt2 from ")
                 + bills + QStringLiteral(" p inner join ") + lines
@@ -29,6 +31,62 @@ Query query(bool purchase, BillKind kind, const QDate &from, const QDate &to)
                                  "m2.autotrno=p.ConsigneeAuto where BillDate >=")
                 + SqlText::date(from) + QStringLiteral(" And BillDate <=") + SqlText::date(to) + q.repPeriod;
     return q;
+}
+
+QString formQuery(const QString &mark)
+{
+    return QStringLiteral("Select Autotrno,Code,Name From FormMast Where FormMast.Branchstr like ")
+           + SqlText::like(u"%", mark, u"%");
+}
+
+QString registerQuery(const QString &workSql, const QString &workSql2, const QString &mark)
+{
+    // The forms come as the form query gives them, by their key; within a form the
+    // bills keep the order of its own statement.
+    QString tail = workSql2;
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\s+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = orderBy.match(tail);
+    if (m.hasMatch())
+        tail.insert(m.capturedEnd(), QStringLiteral("F.Autotrno,"));
+    else
+        tail += QStringLiteral(" order by F.Autotrno");
+    return workSql + QStringLiteral(" And f.Branchstr like ") + SqlText::like(u"%", mark, u"%") + tail;
+}
+
+WorkbookLayout layout(bool purchase, const QString &company, const QDate &from, const QDate &to,
+                      const QString &formQuery, const QString &registerQuery)
+{
+    WorkbookLayout book = WorkbookLayout::forPeriod(company, QString(), from, to,
+                                                    QStringLiteral("FormWise") + from.toString(QStringLiteral("dd-MM-yy")));
+    SheetLayout s;
+    s.name = QStringLiteral("FormWise Register");
+    s.lastColumn = QStringLiteral("J");
+    s.title = purchase ? QStringLiteral("FORM 201B (Purchase) From ") : QStringLiteral("FORM 201A (Sale) From ");
+    s.gstinRow = false;
+    // The bill date a date cell in the short-date form; the amounts as the server
+    // sends them, the net amount their exact sum.
+    s.columns = {
+        {QStringLiteral("Bill No"), 12, ColumnKind::Text, QStringLiteral("BillNo")},
+        {QStringLiteral("Bill Date"), 12, ColumnKind::Date, QStringLiteral("BillDate"), QString(), QStringLiteral("dd/mm/yyyy")},
+        {QStringLiteral("Party Name"), 45, ColumnKind::Text, QStringLiteral("PartyName")},
+        {QStringLiteral("R.C.No (Tin No.)"), 24, ColumnKind::Text, QStringLiteral("RCNo")},
+        {QStringLiteral("HSN NO"), 10, ColumnKind::Constant},
+        {QStringLiteral("Value Of Goods"), 12, ColumnKind::Text, QStringLiteral("Amount")},
+        {QStringLiteral("Tax"), 12, ColumnKind::Text, QStringLiteral("TaxAmt1")},
+        {QStringLiteral("Add. Tax"), 12, ColumnKind::Text, QStringLiteral("TaxAmt2")},
+        {QStringLiteral("Other"), 12, ColumnKind::Constant, QString(), QStringLiteral("0")},
+        {QStringLiteral("Net Amount"), 13, ColumnKind::Exact, QStringLiteral("Amount+TaxAmt1+TaxAmt2")},
+    };
+    s.dataFontColumn = QStringLiteral("J");
+    s.numberFormats = {{QStringLiteral("F"), QStringLiteral("J"), 4}};
+    s.totalColumns = {"f", "g", "h", "i", "j"};
+    s.header.color = CellStyle::rgb(192, 0, 0);
+    s.header.fill.reset();
+    s.blocks = BlockSource{formQuery, QStringLiteral("Name"), QStringLiteral("FormAuto"), QString(), QString(),
+                           registerQuery};
+    book.sheets.push_back(s);
+    return book;
 }
 
 }  // namespace FormwiseRegisterWorkbook

@@ -1,6 +1,7 @@
 #include "SheetWriter.h"
 
 #include "platform/DateCheckingObject.h"
+#include "platform/Decimal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbValue.h"
@@ -58,6 +59,56 @@ double leadingNumber(const CellBytes &cell)
     return v;
 }
 
+// An Exact column's arithmetic: fields added or taken away, the sum perhaps
+// multiplied by one more field; each field by its index in the query.
+struct ExactSum {
+    struct Term {
+        int field;
+        bool minus;
+    };
+    std::vector<Term> terms;
+    int factor = -1;
+};
+
+// "(a+b-c)*d" or "a+b-c" over the query's fields; the first field the query lacks
+// is named in `missing`.
+ExactSum exactSum(const QString &text, const std::vector<FieldInfo> &fields, QString &missing)
+{
+    ExactSum e;
+    QString sum = text.trimmed();
+    const int times = sum.lastIndexOf(u'*');
+    auto indexOf = [&](const QString &name) {
+        const int i = fieldIndex(fields, name.trimmed());
+        if (i < 0 && missing.isEmpty())
+            missing = name.trimmed();
+        return i;
+    };
+    if (times >= 0) {
+        e.factor = indexOf(sum.mid(times + 1));
+        sum = sum.left(times).trimmed();
+        if (sum.startsWith(u'(') && sum.endsWith(u')'))
+            sum = sum.mid(1, sum.size() - 2);
+    }
+    bool minus = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= sum.size(); ++i) {
+        if (i < sum.size() && sum[i] != u'+' && sum[i] != u'-')
+            continue;
+        e.terms.push_back({indexOf(sum.mid(start, i - start)), minus});
+        if (i < sum.size())
+            minus = sum[i] == u'-';
+        start = i + 1;
+    }
+    return e;
+}
+
+// A field as an exact number: the server's text of a DECIMAL ("1234.500"); a text
+// that is no plain number counts 0.
+Decimal exactOf(const CellBytes &cell)
+{
+    return Decimal::parseLatin1(cell.data, cell.size).value_or(Decimal());
+}
+
 // Fills the data rows of one query, a record a row from the given row on. A Null
 // where a number must be stops the filling: it is kept and thrown once the read
 // is over, so the connection is left between statements.
@@ -66,23 +117,55 @@ public:
     RowsIntoSheet(Worksheet &sheet, const SheetLayout &layout, int firstRow)
         : sheet_(sheet), layout_(layout), firstRow_(firstRow), row_(firstRow) {}
 
+    // A heading row in column A before each run of rows of one key (the rows come
+    // ordered by it).
+    void headEachKey(const QString &keyField, const QString &headingField)
+    {
+        keyField_ = keyField;
+        headingField_ = headingField;
+    }
+
     void begin(const std::vector<FieldInfo> &fields, size_t expectedRows) override
     {
         // A read that starts over writes its rows again from the first.
         row_ = firstRow_;
+        serial_ = 0;
         failure_.clear();
         index_.clear();
+        exact_.clear();
+        lastKey_.reset();
+        auto lacks = [&](const QString &field) {
+            if (failure_.isEmpty())
+                failure_ = QStringLiteral("Item cannot be found in the collection corresponding to the requested "
+                                          "name or ordinal: the query of sheet \"")
+                           + layout_.name + QStringLiteral("\" has no field ") + field + u'.';
+        };
         for (const ColumnLayout &c : layout_.columns) {
-            if (c.kind == ColumnKind::Constant || c.kind == ColumnKind::RowSum) {
+            exact_.emplace_back();
+            if (c.kind == ColumnKind::Exact) {
+                QString missing;
+                exact_.back() = exactSum(c.field, fields, missing);
+                if (!missing.isEmpty())
+                    lacks(missing);
+            }
+            if (c.kind == ColumnKind::Constant || c.kind == ColumnKind::RowSum || c.kind == ColumnKind::Exact
+                || c.kind == ColumnKind::Serial) {
                 index_.push_back(-1);
                 continue;
             }
             const int i = fieldIndex(fields, c.field);
-            if (i < 0 && failure_.isEmpty())
-                failure_ = QStringLiteral("Item cannot be found in the collection corresponding to the requested "
-                                          "name or ordinal: the query of sheet \"")
-                           + layout_.name + QStringLiteral("\" has no field ") + c.field + u'.';
+            if (i < 0)
+                lacks(c.field);
             index_.push_back(i);
+        }
+        keyIndex_ = headingIndex_ = -1;
+        if (!keyField_.isEmpty()) {
+            keyIndex_ = fieldIndex(fields, keyField_);
+            headingIndex_ = fieldIndex(fields, headingField_);
+            if (keyIndex_ < 0)
+                lacks(keyField_);
+            if (headingIndex_ < 0)
+                lacks(headingField_);
         }
         fieldNames_.clear();
         for (const FieldInfo &f : fields)
@@ -94,6 +177,17 @@ public:
     {
         if (!failure_.isEmpty())
             return;
+        if (keyIndex_ >= 0) {
+            const CellBytes &k = cells[keyIndex_];
+            const QByteArray key = k.null ? QByteArray() : QByteArray(k.data, k.size);
+            if (!lastKey_ || *lastKey_ != key) {
+                const CellBytes &h = cells[headingIndex_];
+                if (!h.null)
+                    sheet_.enter(row_, 1, QString::fromUtf8(h.data, h.size).trimmed());
+                ++row_;
+                lastKey_ = key;
+            }
+        }
         for (size_t i = 0; i < layout_.columns.size(); ++i) {
             const ColumnLayout &c = layout_.columns[i];
             const int col = int(i) + 1;
@@ -104,6 +198,15 @@ public:
             }
             if (c.kind == ColumnKind::Constant) {
                 sheet_.enter(row_, col, c.constant);
+                continue;
+            }
+            if (c.kind == ColumnKind::Serial) {
+                sheet_.setNumber(row_, col, double(++serial_));
+                continue;
+            }
+            if (c.kind == ColumnKind::Exact) {
+                if (const std::optional<Decimal> v = exactValue(exact_[i], cells))
+                    sheet_.setNumber(row_, col, v->toString().toDouble());
                 continue;
             }
             if (c.kind == ColumnKind::RowSum) {
@@ -146,6 +249,8 @@ public:
                 break;
             case ColumnKind::Constant:
             case ColumnKind::RowSum:
+            case ColumnKind::Exact:
+            case ColumnKind::Serial:
                 break;
             }
         }
@@ -156,19 +261,49 @@ public:
     const QString &failure() const { return failure_; }
 
 private:
+    // The sum (and product) in full, never through a double; none when a field is Null.
+    static std::optional<Decimal> exactValue(const ExactSum &e, const CellBytes *cells)
+    {
+        Decimal sum;
+        for (const ExactSum::Term &t : e.terms) {
+            const CellBytes &v = cells[t.field];
+            if (v.null)
+                return std::nullopt;
+            if (t.minus)
+                sum -= exactOf(v);
+            else
+                sum += exactOf(v);
+        }
+        if (e.factor >= 0) {
+            if (cells[e.factor].null)
+                return std::nullopt;
+            sum *= exactOf(cells[e.factor]);
+        }
+        return sum;
+    }
+
     Worksheet &sheet_;
     const SheetLayout &layout_;
     int firstRow_;
     int row_;
     std::vector<int> index_;
+    std::vector<ExactSum> exact_;
     QStringList fieldNames_;
     QString failure_;
+    int serial_ = 0;
+    QString keyField_, headingField_;
+    int keyIndex_ = -1, headingIndex_ = -1;
+    std::optional<QByteArray> lastKey_;
 };
 
 // The rows of one query from the given row; the row after the last one written.
-int writeRows(Worksheet &sheet, const RowSource &rows, const SheetLayout &layout, const QString &sql, int firstRow)
+// With a key field, a heading row opens each run of rows of one key.
+int writeRows(Worksheet &sheet, const RowSource &rows, const SheetLayout &layout, const QString &sql, int firstRow,
+              const QString &keyField = QString(), const QString &headingField = QString())
 {
     RowsIntoSheet into(sheet, layout, firstRow);
+    if (!keyField.isEmpty())
+        into.headEachKey(keyField, headingField);
     rows(sql, into);
     if (!into.failure().isEmpty())
         throw ExportError(into.failure());
@@ -202,6 +337,8 @@ std::optional<int> writeBlocks(Worksheet &sheet, const RowSource &rows, const Sh
     rows(b.query, heads);
     if (heads.rows.empty())
         return std::nullopt;
+    if (!b.allRows.isEmpty())
+        return writeRows(sheet, rows, layout, b.allRows, firstRow, b.keyField, b.headingField);
     const int heading = fieldIndex(heads.fields, b.headingField);
     const int key = fieldIndex(heads.fields, b.keyField);
     if (heading < 0 || key < 0)

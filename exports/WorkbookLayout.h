@@ -23,6 +23,12 @@ enum class ColumnKind {
     NumberNullAsZero,// the same, Null taken as 0
     Constant,        // the column's constant, entered as typed, in every row
     RowSum,          // "=SUM(e4:f4)": the row's cells of the columns in `field` ("e:f"), letters as given
+    // Worked out in exact decimals from the fields in `field`, joined by "+" and
+    // "-", the whole in brackets times one more field where one follows
+    // ("(OpQty+PurQty-SaleQty)*OpRate"), and entered unrounded as a number; a Null
+    // among them leaves the cell empty.
+    Exact,
+    Serial,          // 1, 2, 3 ... down the query's rows
 };
 
 struct ColumnLayout {
@@ -60,11 +66,15 @@ struct HeaderStyle {
 // Rows in blocks: one block per record of the block query that has rows, a row
 // with the record's heading in column A, then the records of the rows' query built
 // for it: rowsHead, the record's key as an SQL literal, rowsTail.
+// Or, with allRows, every block's rows from that one query, ordered by their key:
+// a heading row opens each run of one key, the key and heading read from those
+// rows; the block query then only says whether there are blocks at all.
 struct BlockSource {
     QString query;
     QString headingField;
     QString keyField;
     QString rowsHead, rowsTail;
+    QString allRows;
 };
 
 // The fills of the title band: the company's row and the rows under it.

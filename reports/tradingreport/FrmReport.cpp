@@ -9,6 +9,7 @@
 #include "common/WorkTableLock.h"
 #include "common/YearContext.h"
 #include "exports/ExcelExportFrame.h"
+#include "exports/Form201cWorkbook.h"
 #include "exports/FormwiseRegisterWorkbook.h"
 #include "exports/Gstr1Workbook.h"
 #include "exports/Gstr2Workbook.h"
@@ -625,21 +626,36 @@ bool FrmReport::exportForm201C()
         return false;
     if (!jItemSummary())
         return false;
-    return Export_Form201C_To_Excel();
+    return Export_Form201C_To_Excel(lock);
 }
 
 bool FrmReport::Export_Formwise_Register_To_Excel()
 {
-    busy_.reset();
-    workbookNotBuilt(lblCaption->text());
-    return false;
+    // The blocks of every marked form from one statement, each as its own would list it.
+    const QDate from = DTPicker3->value();
+    const QDate to = DTPicker4->value();
+    const WorkbookLayout layout = FormwiseRegisterWorkbook::layout(
+        ReportPurpose == QLatin1String("Purchase201ARegister"), CompName, from, to,
+        FormwiseRegisterWorkbook::formQuery(SelectionMark),
+        FormwiseRegisterWorkbook::registerQuery(WorkSql, WorkSql2, SelectionMark));
+    // The register reads its statements without building them in WorkSql: the bill
+    // query stays there as the button prepared it.
+    ExportSite site = exportSite();
+    site.queryRuns = {};
+    return Excel_Export_Frame(year_, layout, site);
 }
 
-bool FrmReport::Export_Form201C_To_Excel()
+bool FrmReport::Export_Form201C_To_Excel(WorkTableLock &summary)
 {
-    busy_.reset();
-    workbookNotBuilt(lblCaption->text());
-    return false;
+    // The rows are read before the save dialog: the summary is free for the other
+    // workstations while the operator picks the file.
+    ExportSite site = exportSite();
+    site.queryRuns = {};
+    site.pointerBack = [this, &summary] {
+        busy_.reset();
+        summary.release();
+    };
+    return Excel_Export_Frame(year_, Form201cWorkbook::layout(CompName, DTPicker5->value(), DTPicker6->value()), site);
 }
 
 bool FrmReport::Export_Gstr4_To_Excel()

@@ -100,11 +100,14 @@ private:
     bool Export_Gstr1_To_Excel();
     bool Export_Gstr2_To_Excel();
     bool Export_Hsn_Sale_To_Excel();
+    // Form 201 A or B of the marked tax forms (WorkSql and WorkSql2 prepared), and
+    // Form 201 C of the summary just refilled under the lock, which it frees once
+    // the rows are read.
+    bool Export_Formwise_Register_To_Excel();
+    bool Export_Form201C_To_Excel(WorkTableLock &summary);
     // The workbooks of a later version, each with its query or work table prepared.
     bool Export_Gstr4_To_Excel();
     bool Export_Gstr4_Summary_To_Excel();
-    bool Export_Formwise_Register_To_Excel();
-    bool Export_Form201C_To_Excel();
     ExportSite exportSite();
     // A workbook of a later version: the operator is told so.
     void workbookNotBuilt(const QString &caption);

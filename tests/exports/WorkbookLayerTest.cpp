@@ -340,3 +340,53 @@ TEST_F(WorkbookLayerTest, HeaderInRowThreeAndBlocks)
     EXPECT_EQ(empty.value(f, "B4"), "");
     EXPECT_FALSE(empty.border(f, "A1"));
 }
+
+// Columns worked out in exact decimals (a sum that doubles would miss, a product,
+// a Null leaving the cell empty), serial numbers, and blocks read from one query
+// ordered by their key, a heading each time the key changes.
+TEST_F(WorkbookLayerTest, ExactColumnsSerialsAndBlocksFromOneQuery)
+{
+    SheetLayout s;
+    s.name = QStringLiteral("Register");
+    s.lastColumn = QStringLiteral("D");
+    s.title = QStringLiteral("Register From ");
+    s.gstinRow = false;
+    s.columns = {{QStringLiteral("Sr."), 6, ColumnKind::Serial},
+                 {QStringLiteral("Bill No"), 12, ColumnKind::Text, QStringLiteral("BillNo")},
+                 {QStringLiteral("Net"), 12, ColumnKind::Exact, QStringLiteral("a + b-c")},
+                 {QStringLiteral("Value"), 12, ColumnKind::Exact, QStringLiteral("(a-c)*Rate")}};
+    s.dataFontColumn = QStringLiteral("D");
+    s.totalColumns = {"c", "d"};
+    s.blocks = BlockSource{QStringLiteral("forms"), QStringLiteral("Name"), QStringLiteral("FormAuto"), QString(),
+                           QString(), QStringLiteral("bills")};
+    MemoryRows rows;
+    rows.add(QStringLiteral("forms"), {"Autotrno", "Name"}, {{"1", "x"}});
+    const QStringList bills{"FormAuto", "Name", "BillNo", "a", "b", "c", "Rate"};
+    rows.add(QStringLiteral("bills"), bills,
+             {{"1", " VAT 4% ", "B1", "0.10", "0.20", "0.00", "3"},
+              {"1", " VAT 4% ", "B2", "2.125", "0", "0", "2.000"},
+              {"2", "VAT 5%", "B3", "1", std::nullopt, "4", "1.5"},
+              {"7", std::nullopt, "B4", "10", "0", "4", std::nullopt}});
+    WorkbookLayout book = yearBook(s);
+    const WorkbookDump d = saved(SheetWriter::build(rows.source(), book));
+    const QString f = QStringLiteral("Register");
+    const QStringList expected = {"VAT 4%|||", "1|B1|0.3|0.3", "2|B2|2.125|4.25", "VAT 5%|||", "3|B3||-4.5",
+                                  "|||", "4|B4|6|", "|Grand Total : ||"};
+    for (int r = 4; r <= 11; ++r) {
+        QStringList cells;
+        for (const char *c : {"A", "B", "C", "D"})
+            cells << (r == 11 && c[0] >= 'C' ? QString() : d.value(f, QString::fromLatin1(c) + QString::number(r)));
+        EXPECT_EQ(cells.join(u'|'), expected[r - 4]) << r;
+    }
+    EXPECT_EQ(d.type(f, "C8"), "empty") << "a Null among the fields leaves the cell empty";
+    EXPECT_EQ(d.formula(f, "C11"), "=SUM(c4:c10)");
+
+    // A field the query lacks is named.
+    s.columns[2].field = QStringLiteral("a+Other");
+    try {
+        SheetWriter::build(rows.source(), yearBook(s));
+        ADD_FAILURE() << "no error";
+    } catch (const ExportError &e) {
+        EXPECT_TRUE(e.description().endsWith(QStringLiteral("has no field Other."))) << e.description().toStdString();
+    }
+}

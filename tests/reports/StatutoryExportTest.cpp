@@ -407,10 +407,11 @@ TEST_F(StatutoryExportTest, TheFormWiseRegistersPreparation)
         messages->clear();
         auto w = open(c.purpose);
         click(w->findChild<OptionButton *>(QString::fromLatin1(c.billType)));
+        const QString path = answerSaveAs(QStringLiteral("formwise.xlsx"));
         QTest::mouseClick(w->cmdEXCEL, Qt::LeftButton);
         EXPECT_EQ(requests.back().kind, "VatHelp");
-        EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("The \"%1\" workbook is not in this version of Velmor.")
-                                                       .arg(w->lblCaption->text())});
+        EXPECT_EQ(messages->prompts(),
+                  (QStringList{QStringLiteral("File Created On Path :") + path, "Do You Want to Open File Here?"}));
         EXPECT_EQ(RepPeriod, QString::fromLatin1(c.repPeriod));
         EXPECT_EQ(WorkSql2, QString::fromLatin1(c.tail));
         EXPECT_TRUE(WorkSql.endsWith(QStringLiteral("BillDate <='2018-03-31'") + RepPeriod)) << WorkSql.toStdString();
@@ -432,13 +433,15 @@ TEST_F(StatutoryExportTest, Form201cMarksEveryItemThenRefillsTheSummary)
     MainConn.execute(QStringLiteral("insert into ItemSummary (Autotrno, ItemCode, ItemDesc) values (99, 'OLD', 'Last run')"));
     auto w = open("FORM201C");
     ASSERT_TRUE(w->OptItemGrpAll->value());
+    const QString path = answerSaveAs(QStringLiteral("form201c.xlsx"));
     QTest::mouseClick(w->cmdEXCEL, Qt::LeftButton);
     EXPECT_TRUE(requests.empty());
     EXPECT_EQ(serverRows(QStringLiteral("select branchstr from ItemMaster order by Autotrno")),
               (QStringList{"A", "BA", "A", "A", "A"}));
     EXPECT_EQ(serverRows(QStringLiteral("select ItemCode from ItemSummary order by ItemCode")),
               (QStringList{"MILK", "MILKP", "MISC", "OIL"}));
-    EXPECT_EQ(messages->prompts(), QStringList{"The \"Form 201 C\" workbook is not in this version of Velmor."});
+    EXPECT_EQ(messages->prompts(),
+              (QStringList{QStringLiteral("File Created On Path :") + path, "Do You Want to Open File Here?"}));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
