@@ -9,28 +9,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QString one(Connection &c, const QString &sql)
-{
-    const DbValue v = c.scalar(sql);
-    return v.isNull() ? QStringLiteral("Null") : v.toString();
-}
-
-}  // namespace
-
 class YearEndCarryTest : public YearEndFixture {
 protected:
     YearEndRun::Outcome run(const YearEndRun::Options &options, bool transferItemBalance = true)
     {
-        YearEndRun::Settings s;
-        s.options = options;
-        s.context = YearContext::current();
-        s.context.yearDb = closingDb;
-        s.masterDb = dbs().masterName();
-        s.companyNo = 7;
-        s.templateDb = dbs().yearName();
-        s.suffix = DbSuffix;
+        YearEndRun::Settings s = settingsWith(options);
         s.transferItemBalance = [this, transferItemBalance] {
             ++questions;
             return transferItemBalance;
