@@ -1,10 +1,13 @@
-// The year end's two carrying steps over the generated year of 50,000 ledgers
-// and its bills: a first run into an empty new year, and a later run into a new
-// year that holds the carried rows and adjustments of its own, each beside the
-// floor of the same rows moved by bare INSERT ... SELECT statements.
+// The year end's carrying steps over the generated year of 50,000 ledgers, its
+// bills, its uncleared bank items, its 5,000 items with their lines, its
+// parameters and small masters: a first run into an empty new year, and a later
+// run into a new year that holds the carried rows and adjustments of its own,
+// each beside the floor of the same rows moved by bare INSERT ... SELECT
+// statements.
 
 #include "bench/BenchDb.h"
 #include "bench/GeneratedYear.h"
+#include "common/BalanceCheck.h"
 #include "maintenance/YearEndRun.h"
 #include "platform/db/SqlText.h"
 #include "schema/SchemaInstaller.h"
@@ -41,11 +44,21 @@ struct Books : BenchDb::GeneratedBooks {
         newYear.close();
         BenchDb::dropScratch(server, newDb);
     }
-    void emptyNewYear() { newYear.execute(QStringLiteral("DELETE FROM A_Mast; DELETE FROM B_Mast; DELETE FROM Master")); }
+    void emptyNewYear()
+    {
+        newYear.execute(QStringLiteral("DELETE FROM A_Mast; DELETE FROM B_Mast; DELETE FROM Master; DELETE FROM PARA; "
+                                       "DELETE FROM R_Mast; DELETE FROM UnitMast; DELETE FROM FormMast; DELETE FROM INVTAX; "
+                                       "DELETE FROM EntryType; DELETE FROM billsrno; DELETE FROM ItemMaster"));
+    }
     void carry()
     {
         YearEndRun::Closing_Bal_Transfer(closing, newYear, masterName, names);
         YearEndRun::Bill_Transfer(closing, newYear, names, nullptr);
+        YearEndRun::Para_Closing(closing, newYear, names);
+        YearEndRun::UnClear_Bank_Transfer(closing, newYear, names);
+        YearEndRun::MasterTransfer(closing, newYear, names);
+        YearEndRun::Item_Master_Transfer(closing, newYear, names);
+        YearEndRun::Item_Balance_Transfer(closing, newYear, names);
     }
     // The same rows moved bare: every ledger at its closing balance, every
     // pending bill at its outstanding, in one transaction.
@@ -64,6 +77,26 @@ struct Books : BenchDb::GeneratedBooks {
                                        "rec_amt, op_flag) SELECT autotrno, bill_no, bill_date, party, cdays, purcflag, "
                                        "bill_amt - rec_amt, 0, 1 FROM ")
                         + c + QStringLiteral(".A_Mast WHERE bill_amt - rec_amt <> 0"));
+        newYear.execute(QStringLiteral("DELETE FROM PARA"));
+        newYear.execute(QStringLiteral("INSERT INTO PARA (fd_Type, Name, Cap_per, Db_Acc, Amount) SELECT fd_Type, Name, "
+                                       "Cap_per, Db_Acc, Amount FROM ")
+                        + c + QStringLiteral(".PARA"));
+        newYear.execute(QStringLiteral("DELETE FROM R_Mast WHERE LEFT(autotrno, 2) <> '25'"));
+        newYear.execute(QStringLiteral("INSERT INTO R_Mast (autotrno, code, tr_date, tr_no, amount, typetra, remark, bank_flg, "
+                                       "op_flag) SELECT autotrno, db_acc, tr_date, tr_no, ABS(amount), 'BR', tr_des, 0, -1 FROM ")
+                        + c + QStringLiteral(".mast_tra WHERE bank_flg = 0 AND typetra = 'BR'"));
+        newYear.execute(QStringLiteral("INSERT INTO R_Mast (autotrno, code, ac_code, tr_date, tr_no, amount, typetra, remark, "
+                                       "bank_flg, op_flag, bankto_bank, bankto_flg) SELECT mauto, cr_acc, code, tr_date, tr_no, "
+                                       "ABS(amount), 'BP', tr_des, bank_flg, -1, bankto_bank, bankto_flg FROM ")
+                        + c + QStringLiteral(".mast_trm WHERE typetra = 'BP' AND (bank_flg = 0 OR IF(bankto_flg, bankto_flg <> 1, 0))"));
+        for (const char *t : {"UnitMast", "FormMast", "INVTAX", "EntryType", "billsrno", "ItemMaster"}) {
+            newYear.execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+            newYear.execute(QStringLiteral("INSERT INTO %1 SELECT * FROM %2.%1").arg(QLatin1String(t), c));
+        }
+        newYear.execute(QStringLiteral("UPDATE ItemMaster i LEFT JOIN (") + stockMovesQuery(yearName)
+                        + QStringLiteral(") s ON s.item = i.Autotrno SET i.OpQty = IFNULL(i.OpQty, 0) + IFNULL(s.qty, 0), "
+                                         "i.ClQty = i.OpQty, i.OpValue = IFNULL(i.OpValue, 0) + IFNULL(s.value, 0), "
+                                         "i.ClValue = i.OpValue"));
         newYear.commitTrans();
     }
 };

@@ -258,13 +258,14 @@ QStringList ledgerBalanceDifferences(Connection &year, const AdjustmentLedgers &
     return out + missing;
 }
 
-QString stockMovesQuery()
+QString stockMovesQuery(const QString &database)
 {
+    const QString prefix = database.isEmpty() ? QString() : SqlText::identifier(database) + u'.';
     QStringList moves;
     for (const TradingTable &t : tradingTables)
         moves << QStringLiteral("SELECT ItemAuto AS item, %1 * SUM(IFNULL(Qty, 0)) AS qty, %1 * SUM(IFNULL(Amount, 0)) "
                                 "AS value FROM %2 WHERE ItemAuto > 0 AND MainAuto <> 0 GROUP BY ItemAuto")
-                     .arg(n(t.stockSign), QString::fromLatin1(t.lines));
+                     .arg(n(t.stockSign), prefix + QString::fromLatin1(t.lines));
     return QStringLiteral("SELECT item, SUM(qty) AS qty, SUM(value) AS value FROM (")
            + moves.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") AS moves GROUP BY item");
 }

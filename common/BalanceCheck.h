@@ -57,8 +57,9 @@ QStringList ledgerBalanceDifferences(Connection &year, const YearContext &contex
 QStringList ledgerBalanceDifferences(Connection &year, const AdjustmentLedgers &special);
 // The stock the trading lines move, one row per item (item, qty, value):
 // purchases and credit notes in, sales and debit notes out; a line of no
-// document (MainAuto 0) moves none.
-QString stockMovesQuery();
+// document (MainAuto 0) moves none. With `database`, the lines of that year
+// database are read by name (another year's, from this year's connection).
+QString stockMovesQuery(const QString &database = QString());
 QStringList itemStockDifferences(Connection &year);
 // What the bill adjustments settle, summed by `keyColumn` (bautotrno: per bill,
 // trsubtrno: per voucher line) as `received`: a "P" adjustment adds its amount,

@@ -77,13 +77,6 @@ YearEnd::YearEnd(Connection &master, Connection &server, Connection &year, QWidg
     option("Label8", "Para Entry", "ParaChk", "Label7", Label8, ParaChk, Label7);
     option("Label10", "Unclear Bank Entry", "UnBankChk", "Label9", Label10, UnBankChk, Label9);
     option("Label13", "All Master Entry", "ChkMaster", "Label14", Label13, ChkMaster, Label14);
-    // Their steps are not in this version.
-    for (QWidget *w : {static_cast<QWidget *>(ItemChk), static_cast<QWidget *>(Label6),
-                       static_cast<QWidget *>(ParaChk), static_cast<QWidget *>(Label8),
-                       static_cast<QWidget *>(UnBankChk), static_cast<QWidget *>(Label10),
-                       static_cast<QWidget *>(ChkMaster), static_cast<QWidget *>(Label13)})
-        w->setEnabled(false);
-
     LblCap = placed(add<Label>(QStringLiteral("LblCap"), Frame1), "Transfer Closing Balance ", 120, 2700, 4920, 600);
     LblCap->setWordWrap(true);
     ProgressBar2 = add<ProgressBar>(QStringLiteral("ProgressBar2"), Frame1);
@@ -96,7 +89,11 @@ YearEnd::YearEnd(Connection &master, Connection &server, Connection &year, QWidg
     connect(Command2, &CommandButton::clicked, this, [this] { Command2_Click(); });
     connect(Command1, &CommandButton::clicked, this, [this] { close(); });
     setTabOrder(BalChk, BillChk);
-    setTabOrder(BillChk, Command2);
+    setTabOrder(BillChk, ItemChk);
+    setTabOrder(ItemChk, ParaChk);
+    setTabOrder(ParaChk, UnBankChk);
+    setTabOrder(UnBankChk, ChkMaster);
+    setTabOrder(ChkMaster, Command2);
     setTabOrder(Command2, Command1);
 
     Center_Form(this);
@@ -108,6 +105,13 @@ void YearEnd::Command2_Click()
     YearEndRun::Settings settings;
     settings.options.closingBalance = BalChk->value() == 1;
     settings.options.pendingBill = BillChk->value() == 1;
+    settings.options.parameters = ParaChk->value() == 1;
+    settings.options.unclearedBank = UnBankChk->value() == 1;
+    settings.options.masters = ChkMaster->value() == 1;
+    settings.options.items = ItemChk->value() == 1;
+    settings.transferItemBalance = [] {
+        return msgBox(YearEndRun::itemBalanceQuestion(), Msg::YesNo | Msg::Question, Msg::applicationTitle()) == Msg::Yes;
+    };
     if (!settings.options.any()) {
         msgBox(YearEndRun::noSelectionMessage(), Msg::Information, Title);
         return;

@@ -12,6 +12,7 @@
 #include "startup/YearDatabase.h"
 #include "vouchers/VoucherStore.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -66,6 +67,124 @@ QString prefixed(const QStringList &columns, const QString &alias)
     for (const QString &c : columns)
         out << alias + u'.' + c;
     return out.join(QStringLiteral(", "));
+}
+
+// Every column a table has in both years (generated ones left out), named and
+// ordered as the new year has them: the rows a step carries whole.
+QStringList commonColumns(Connection &c, const QString &closingDb, const QString &newDb, const char *tableName)
+{
+    const ResultData r = c.fetch(
+        QStringLiteral("SELECT MAX(IF(LOWER(table_schema) = LOWER(%2), column_name, NULL)) AS name, "
+                       "MAX(IF(LOWER(table_schema) = LOWER(%2), ordinal_position, NULL)) AS position "
+                       "FROM information_schema.columns WHERE LOWER(table_schema) IN (LOWER(%1), LOWER(%2)) "
+                       "AND LOWER(table_name) = LOWER(%3) AND is_generated = 'NEVER' GROUP BY LOWER(column_name) "
+                       "HAVING COUNT(DISTINCT LOWER(table_schema)) = 2 ORDER BY position")
+            .arg(SqlText::quote(closingDb), SqlText::quote(newDb), SqlText::quote(QString::fromLatin1(tableName))));
+    QStringList out;
+    for (const auto &row : r.rows)
+        out << row.front().toString();
+    return out;
+}
+
+// A master whose rows other rows name by id, and the code by which the two
+// years' rows are the same.
+struct MasterTable {
+    const char *table;
+    const char *key;
+    const char *code;
+};
+const MasterTable Ledgers{"Master", "AutoTrNo", "AC_Code"};
+const MasterTable Units{"UnitMast", "Autotrno", "Code"};
+const MasterTable TaxForms{"FormMast", "AutoTrNo", "Code"};
+
+// A column of carried rows that names a row of a master by its id.
+struct Reference {
+    const char *column;
+    const MasterTable *master;
+};
+
+// Each closing-year row id of a master beside the new year's row of the same
+// code (the lowest id where the new year holds the code twice).
+QString sameCodeRows(const QString &closingDb, const MasterTable &m)
+{
+    return QStringLiteral("(SELECT o.%2 AS closingId, MIN(x.%2) AS newId FROM %1 o JOIN %4 x ON x.%3 <=> o.%3 GROUP BY o.%2)")
+        .arg(table(closingDb, m.table), QLatin1String(m.key), QLatin1String(m.code), QLatin1String(m.table));
+}
+
+// The joins and value expressions that turn the references of closing rows
+// (alias `o`) into the new year's ids; an id the new year has no row of the same
+// code for stays as it was.
+struct References {
+    QString joins;
+    QHash<QString, QString> values;  // lower-case column -> expression
+    References(const QString &closingDb, const std::vector<Reference> &references)
+    {
+        int n = 0;
+        for (const Reference &r : references) {
+            const QString alias = QStringLiteral("r%1").arg(++n);
+            joins += QStringLiteral(" LEFT JOIN ") + sameCodeRows(closingDb, *r.master) + u' ' + alias
+                     + QStringLiteral(" ON ") + alias + QStringLiteral(".closingId = o.") + QLatin1String(r.column);
+            values.insert(QString::fromLatin1(r.column).toLower(),
+                          QStringLiteral("IFNULL(%1.newId, o.%2)").arg(alias, QLatin1String(r.column)));
+        }
+    }
+    QString value(const QString &column) const
+    {
+        return values.value(column.toLower(), QStringLiteral("o.") + column);
+    }
+};
+
+// A table that the year end merges on a code: the rows the new year lacks
+// arrive whole, those it has take the `refreshed` columns.
+struct MergedTable {
+    const char *table;
+    const char *key;
+    const char *match;
+    bool autoKey;  // an AUTO_INCREMENT key; else the next free number is given
+    std::vector<Reference> references;
+    std::vector<const char *> refreshed;
+    QHash<QString, QString> inserted = {};  // lower-case column -> its value in an arriving row
+};
+
+// The merge, in two parts for the order it must keep: the rows both years have
+// first (so that only what the new year had before is refreshed), then the rows
+// it lacks, under their own key where the new year has it free, else under a new
+// one (the rows that name them by code follow). Answers how many arrived.
+int mergeByCode(Connection &newYear, const QString &closingDb, const QString &newDb, const MergedTable &t)
+{
+    const References refs(closingDb, t.references);
+    const QString name = QString::fromLatin1(t.table);
+    const QString key = QString::fromLatin1(t.key);
+    const QString closingRows = QStringLiteral(" FROM ") + table(closingDb, t.table) + QStringLiteral(" o") + refs.joins;
+    if (!t.refreshed.empty()) {
+        QStringList set;
+        for (const char *column : t.refreshed)
+            set << QStringLiteral("x.%1 = ").arg(QLatin1String(column)) + refs.value(QString::fromLatin1(column));
+        newYear.execute(QStringLiteral("UPDATE ") + name + QStringLiteral(" x JOIN ") + table(closingDb, t.table)
+                        + QStringLiteral(" o ON o.%1 <=> x.%1").arg(QLatin1String(t.match)) + refs.joins
+                        + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")));
+    }
+    QStringList columns = commonColumns(newYear, closingDb, newDb, t.table);
+    columns.removeIf([&](const QString &c) { return c.compare(key, Qt::CaseInsensitive) == 0; });
+    QStringList values;
+    for (const QString &c : columns)
+        values << t.inserted.value(c.toLower(), refs.value(c));
+    const QString missing = closingRows + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM %1 x WHERE x.%2 <=> o.%2)")
+                                              .arg(name, QLatin1String(t.match));
+    const QString list = columns.join(QStringLiteral(", "));
+    long long arrived = newYear.execute(
+        QStringLiteral("INSERT INTO %1 (%2, %3) SELECT o.%2, ").arg(name, key, list) + values.join(QStringLiteral(", "))
+        + missing + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 y WHERE y.%2 = o.%2) ORDER BY o.%2").arg(name, key));
+    if (t.autoKey) {
+        arrived += newYear.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT ").arg(name, list)
+                                   + values.join(QStringLiteral(", ")) + missing + QStringLiteral(" ORDER BY o.") + key);
+    } else {
+        const QString last = newYear.scalar(QStringLiteral("SELECT IFNULL(MAX(%1), 0) FROM %2").arg(key, name)).toString();
+        arrived += newYear.execute(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %4 + ROW_NUMBER() OVER (ORDER BY o.%2), ")
+                                       .arg(name, key, list, QString::number(last.toLongLong()))
+                                   + values.join(QStringLiteral(", ")) + missing + QStringLiteral(" ORDER BY o.") + key);
+    }
+    return int(arrived);
 }
 
 // A step's unit of work: the closing year's turn, then the new year's, so that no
@@ -168,6 +287,11 @@ QString createdMessage(int year)
     return yearCreatedMessage(year);
 }
 
+QString itemBalanceQuestion()
+{
+    return QStringLiteral("Do you Want to Transfer Item Balance???");
+}
+
 QString completedMessage(const Outcome &outcome)
 {
     QString text = QStringLiteral("Year-End Completed...");
@@ -251,9 +375,7 @@ int Bill_Transfer(Connection &closing, Connection &newYear, const NewYearNames &
             + QStringLiteral(", party, bill_amt, rec_amt, op_flag) SELECT a.autotrno, ") + prefixed(columns, QStringLiteral("a"))
             + QStringLiteral(", IFNULL(p.newId, a.party), ") + outstanding + QStringLiteral(", 0, 1 FROM ")
             + table(closingDb, "A_Mast")
-            + QStringLiteral(" a LEFT JOIN (SELECT cm.AutoTrNo AS closingId, MIN(x.AutoTrNo) AS newId FROM ")
-            + table(closingDb, "Master")
-            + QStringLiteral(" cm JOIN Master x ON x.AC_Code <=> cm.AC_Code GROUP BY cm.AutoTrNo) p ON p.closingId = a.party WHERE ")
+            + QStringLiteral(" a LEFT JOIN ") + sameCodeRows(closingDb, Ledgers) + QStringLiteral(" p ON p.closingId = a.party WHERE ")
             + outstanding + QStringLiteral(" <> 0 OR a.autotrno IN (") + adjustedHere + u')'));
         newYear.execute(QStringLiteral("UPDATE A_Mast a JOIN (SELECT s.bautotrno, s.received FROM (")
                         + settledQuery(QStringLiteral("bautotrno")) + QStringLiteral(") s WHERE LEFT(s.bautotrno, 2) <> ")
@@ -275,6 +397,148 @@ int Bill_Transfer(Connection &closing, Connection &newYear, const NewYearNames &
     });
     if (overAdjusted)
         *overAdjusted << listed;
+    return carried;
+}
+
+int Para_Closing(Connection &closing, Connection &newYear, const NewYearNames &)
+{
+    const QString closingDb = closing.databaseName();
+    const QString closingPara = table(closingDb, "PARA");
+    int carried = 0;
+    inBothTurns(closing, newYear, [&] {
+        // The closing stock: the closing year's "B" row (the first, should there
+        // be two), 0 without one or without an amount.
+        const Decimal stock = Decimal::fromText(
+            newYear
+                .scalar(QStringLiteral("SELECT IFNULL((SELECT Amount FROM ") + closingPara
+                        + QStringLiteral(" WHERE fd_Type = 'B' ORDER BY AUTONO LIMIT 1), 0)"))
+                .toString());
+        const QString x = stock.toString();
+        const References ledger(closingDb, {{"Db_Acc", &Ledgers}});
+        // The rows go by their type code, not their place: a row of a code that
+        // sorts before "A" would otherwise take the opening stock's part.
+        newYear.execute(QStringLiteral("DELETE FROM PARA"));
+        carried = int(newYear.execute(
+            QStringLiteral("INSERT INTO PARA (fd_Type, Name, Cap_per, Db_Acc, Amount) SELECT o.fd_Type, o.Name, o.Cap_per, ")
+            + ledger.value(QStringLiteral("Db_Acc")) + QStringLiteral(", CASE WHEN o.fd_Type = 'A' THEN 0 WHEN o.fd_Type = 'B' THEN ")
+            + x + QStringLiteral(" WHEN o.fd_Type IN ('C', 'D') THEN o.Amount END FROM ") + closingPara
+            + QStringLiteral(" o") + ledger.joins + QStringLiteral(" ORDER BY o.fd_Type, o.AUTONO")));
+        // The stock ledger opens at the closing stock and keeps what the new year
+        // has posted to it (one table: the closing balance is worked out from the
+        // opening before the opening changes).
+        newYear.execute(QStringLiteral("UPDATE Master SET CL_BAL = ROUND(%1 + IFNULL(CL_BAL, 0) - IFNULL(OP_BAL, 0), 2), "
+                                       "OP_BAL = %1 WHERE AutoTrNo IN (SELECT Db_Acc FROM PARA WHERE fd_Type = 'A')")
+                            .arg(x));
+    });
+    return carried;
+}
+
+int UnClear_Bank_Transfer(Connection &closing, Connection &newYear, const NewYearNames &names)
+{
+    const QString closingDb = closing.databaseName();
+    const QString yy = SqlText::quote(names.yearShort());
+    // Not cleared by the bank of `code`, or by a receiving bank that it has.
+    const auto uncleared = [](const char *alias) {
+        return QStringLiteral("(%1.bank_flg = 0 OR IF(%1.bankto_flg, %1.bankto_flg <> 1, 0))").arg(QLatin1String(alias));
+    };
+    const QString columns = QStringLiteral("INSERT INTO R_Mast (autotrno, code, ac_code, tr_date, tr_no, amount, typetra, "
+                                           "remark, bank_date, bank_flg, op_flag, bankto_bank, bankto_flg, bankto_date) SELECT ");
+    int carried = 0;
+    inBothTurns(closing, newYear, [&] {
+        const References items(closingDb, {{"code", &Ledgers}, {"ac_code", &Ledgers}});
+        newYear.execute(QStringLiteral("DELETE FROM temp_rmast"));
+        // The items an earlier run carried go, the new year's own openings stay;
+        // what the new year's reconciliation cleared of them is kept aside for
+        // the items that come again.
+        newYear.execute(QStringLiteral("INSERT INTO temp_rmast (autotrno, bank_Date, BANK_FLG, BANKTO_FLG, BANKTO_BANK, "
+                                       "BANKTO_DATE) SELECT autotrno, bank_date, bank_flg, bankto_flg, bankto_bank, "
+                                       "bankto_date FROM R_Mast WHERE LEFT(autotrno, 2) <> ")
+                        + yy);
+        newYear.execute(QStringLiteral("DELETE FROM R_Mast WHERE LEFT(autotrno, 2) <> ") + yy);
+        long long n = newYear.execute(
+            columns + QStringLiteral("o.autotrno, ") + items.value(QStringLiteral("code")) + QStringLiteral(", ")
+            + items.value(QStringLiteral("ac_code"))
+            + QStringLiteral(", o.tr_date, o.tr_no, o.amount, o.typetra, o.remark, o.bank_date, o.bank_flg, -1, o.bankto_bank, "
+                             "o.bankto_flg, o.bankto_date FROM ")
+            + table(closingDb, "R_Mast") + QStringLiteral(" o") + items.joins + QStringLiteral(" WHERE ") + uncleared("o"));
+        const References receipt(closingDb, {{"db_acc", &Ledgers}});
+        n += newYear.execute(columns + QStringLiteral("o.autotrno, ") + receipt.value(QStringLiteral("db_acc"))
+                             + QStringLiteral(", NULL, o.tr_date, o.tr_no, ABS(o.amount), 'BR', o.tr_des, o.bank_date, 0, -1, 0, "
+                                              "-1, NULL FROM ")
+                             + table(closingDb, "mast_tra") + QStringLiteral(" o") + receipt.joins
+                             + QStringLiteral(" WHERE o.bank_flg = 0 AND o.typetra = 'BR'"));
+        const References payment(closingDb, {{"cr_acc", &Ledgers}, {"code", &Ledgers}});
+        n += newYear.execute(columns + QStringLiteral("o.mauto, ") + payment.value(QStringLiteral("cr_acc")) + QStringLiteral(", ")
+                             + payment.value(QStringLiteral("code"))
+                             + QStringLiteral(", o.tr_date, o.tr_no, ABS(o.amount), 'BP', o.tr_des, o.bank_date, o.bank_flg, -1, "
+                                              "o.bankto_bank, o.bankto_flg, o.bankto_date FROM ")
+                             + table(closingDb, "mast_trm") + QStringLiteral(" o") + payment.joins
+                             + QStringLiteral(" WHERE o.typetra = 'BP' AND ") + uncleared("o"));
+        // A side the new year's reconciliation cleared stays cleared on the item
+        // carried again; a side the closing year cleared since is not undone.
+        newYear.execute(QStringLiteral(
+            "UPDATE R_Mast r JOIN temp_rmast t ON t.autotrno = r.autotrno SET "
+            "r.bank_date = IF(t.BANK_FLG = 1, t.bank_Date, r.bank_date), r.bank_flg = IF(t.BANK_FLG = 1, 1, r.bank_flg), "
+            "r.bankto_date = IF(t.BANKTO_FLG = 1, t.BANKTO_DATE, r.bankto_date), "
+            "r.bankto_bank = IF(t.BANKTO_FLG = 1, t.BANKTO_BANK, r.bankto_bank), "
+            "r.bankto_flg = IF(t.BANKTO_FLG = 1, 1, r.bankto_flg)"));
+        newYear.execute(QStringLiteral("DELETE FROM temp_rmast"));
+        carried = int(n);
+    });
+    return carried;
+}
+
+int MasterTransfer(Connection &closing, Connection &newYear, const NewYearNames &names)
+{
+    const QString closingDb = closing.databaseName();
+    // In this order: the tax forms' ledgers, the series' ledgers and the items'
+    // units and forms are looked up by code among what is already there.
+    const MergedTable tables[] = {
+        {"UnitMast", "Autotrno", "Code", true, {}, {"Name"}},
+        {"FormMast", "AutoTrNo", "Code", true,
+         {{"Party_Autotrno", &Ledgers}, {"Party_Autotrno1", &Ledgers}, {"Party_Autotrno2", &Ledgers}, {"Party_Autotrno3", &Ledgers}},
+         {"Name"}},
+        {"INVTAX", "Autotrno", "TAXNAME", true, {{"party_autotrno", &Ledgers}}, {}},
+        {"EntryType", "Autotrno", "Srno", true, {{"PartyAuto", &Ledgers}, {"AcAuto", &Ledgers}}, {"Name"}},
+        // A series that arrives starts again from its first number.
+        {"billsrno", "id", "Srno", false, {{"ac_code", &Ledgers}}, {"ac_code"}, {{QStringLiteral("lastno"), QStringLiteral("0")}}},
+    };
+    int carried = 0;
+    inBothTurns(closing, newYear, [&] {
+        carried = 0;
+        for (const MergedTable &t : tables)
+            carried += mergeByCode(newYear, closingDb, names.newDb, t);
+    });
+    return carried;
+}
+
+int Item_Master_Transfer(Connection &closing, Connection &newYear, const NewYearNames &names)
+{
+    const QString closingDb = closing.databaseName();
+    const MergedTable items{"ItemMaster", "Autotrno", "ItemCode", true,
+                            {{"UnitAuto", &Units}, {"TaxAuto", &TaxForms}, {"GSTAuto", &TaxForms}},
+                            {"ItemDesc", "UnitAuto", "TaxAuto", "OpRate"}};
+    int carried = 0;
+    inBothTurns(closing, newYear, [&] { carried = mergeByCode(newYear, closingDb, names.newDb, items); });
+    return carried;
+}
+
+int Item_Balance_Transfer(Connection &closing, Connection &newYear, const NewYearNames &)
+{
+    const QString closingDb = closing.databaseName();
+    int carried = 0;
+    inBothTurns(closing, newYear, [&] {
+        // The closing stock of each code by the stock rule, the lines counted as
+        // the data post counts them; the new year's own lines stay on top of it.
+        carried = int(newYear.execute(
+            QStringLiteral("UPDATE ItemMaster x JOIN (SELECT o.ItemCode AS code, SUM(IFNULL(o.OpQty, 0) + IFNULL(s.qty, 0)) AS qty, "
+                           "SUM(IFNULL(o.OpValue, 0) + IFNULL(s.value, 0)) AS value FROM ")
+            + table(closingDb, "ItemMaster") + QStringLiteral(" o LEFT JOIN (") + stockMovesQuery(closingDb)
+            + QStringLiteral(") s ON s.item = o.Autotrno GROUP BY o.ItemCode) c ON c.code <=> x.ItemCode LEFT JOIN (")
+            + stockMovesQuery()
+            + QStringLiteral(") n ON n.item = x.Autotrno SET x.OpQty = c.qty, x.OpValue = c.value, "
+                             "x.ClQty = c.qty + IFNULL(n.qty, 0), x.ClValue = c.value + IFNULL(n.value, 0)")));
+    });
     return carried;
 }
 
@@ -351,11 +615,33 @@ Outcome run(Connection &master, Connection &server, Connection &closing, Connect
             const int n = Bill_Transfer(closing, newYear, *names, &outcome.overAdjusted);
             report(-1, QStringLiteral("Transferring Last Year's Pending Bills... \n%1 / %1").arg(n));
         }
-        // The parameters, uncleared bank items, small masters and items have no
-        // step in this version; the bar passes their places.
         report(45, QString());
+        if (settings.options.parameters) {
+            step = QStringLiteral("Para Entry");
+            Para_Closing(closing, newYear, *names);
+        }
+        if (settings.options.unclearedBank) {
+            step = QStringLiteral("Unclear Bank Entry");
+            const int n = UnClear_Bank_Transfer(closing, newYear, *names);
+            report(-1, QStringLiteral("Transfer Balance Of UnClear Bank \n%1 / %1").arg(n));
+        }
         report(55, QString());
+        if (settings.options.masters) {
+            step = QStringLiteral("All Master Entry");
+            MasterTransfer(closing, newYear, *names);
+        }
         report(75, QString());
+        if (settings.options.items) {
+            step = QStringLiteral("Item Master With Stock");
+            report(-1, QStringLiteral("Transferring Item Closing..."));
+            Item_Master_Transfer(closing, newYear, *names);
+            // The merge stays whatever the answer; no turn is held while asked.
+            if (!settings.transferItemBalance || settings.transferItemBalance()) {
+                step = QStringLiteral("the item balances");
+                const int n = Item_Balance_Transfer(closing, newYear, *names);
+                report(100, QStringLiteral("Transferring Item Closing...\n%1 / %1").arg(n));
+            }
+        }
     } catch (const DocumentRefused &e) {
         return ended(Outcome::Kind::Refused, QStringLiteral("The year end stopped at %1: %2").arg(step, e.message()), outcome);
     } catch (const DbError &e) {

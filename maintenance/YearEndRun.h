@@ -22,11 +22,15 @@ class Connection;
 // repeat: each step first takes back what an earlier run carried.
 namespace YearEndRun {
 
-// The window's options that have a step in this version.
+// The window's options.
 struct Options {
     bool closingBalance = false;  // BalChk
     bool pendingBill = false;     // BillChk
-    bool any() const { return closingBalance || pendingBill; }
+    bool parameters = false;      // ParaChk
+    bool unclearedBank = false;   // UnBankChk
+    bool masters = false;         // ChkMaster
+    bool items = false;           // ItemChk
+    bool any() const { return closingBalance || pendingBill || parameters || unclearedBank || masters || items; }
 };
 
 struct Settings {
@@ -36,6 +40,9 @@ struct Settings {
     int companyNo = 0;
     QString templateDb;   // the year databases' template
     QString suffix;       // DbSuffix
+    // Asked between the items' merge and their balances (itemBalanceQuestion()):
+    // whether the balances go too. Without it they go.
+    std::function<bool()> transferItemBalance;
 };
 
 // NewYear, NewYearText and NewDb of a closing year database.
@@ -73,6 +80,8 @@ struct Outcome {
 QString noSelectionMessage();
 // "Company For Year 2024 is Crated"
 QString createdMessage(int year);
+// "Do you Want to Transfer Item Balance???"
+QString itemBalanceQuestion();
 // "Year-End Completed...", with the bills of Outcome::overAdjusted.
 QString completedMessage(const Outcome &outcome);
 
@@ -100,5 +109,35 @@ int Closing_Bal_Transfer(Connection &closing, Connection &newYear, const QString
 // code; its received amount is the new year's adjustments against it. Fills
 // `overAdjusted`.
 int Bill_Transfer(Connection &closing, Connection &newYear, const NewYearNames &names, QStringList *overAdjusted);
+
+// Every row that a carrying step below brings and that names a ledger, unit or
+// tax form names the new year's row of the same code (an id the new year has no
+// such row for stays). A row whose key the new year has given another row
+// arrives under a new key.
+//
+// Para_Closing: the new year's PARA becomes the closing year's rows (new keys),
+// by type code: "A" at 0, "B" at the closing stock (the closing "B" row's
+// amount, 0 without one), "C" and "D" as they were, every other row empty. The
+// ledgers of the "A" rows open at the closing stock and keep what the new year
+// posted to them.
+int Para_Closing(Connection &closing, Connection &newYear, const NewYearNames &names);
+// UnClear_Bank_Transfer: the register items an earlier run carried go (the new
+// year's own stay); the closing year's uncleared register items, bank receipts
+// and bank payment lines come under their keys. A side of an item that the new
+// year's reconciliation cleared stays cleared when the item comes again.
+int UnClear_Bank_Transfer(Connection &closing, Connection &newYear, const NewYearNames &names);
+// MasterTransfer: units, tax forms, other taxes, entry types and bill series,
+// merged on their codes: the rows the new year lacks arrive whole (a series at
+// LastNo 0), those it has take the closing name (a series its ledger; other
+// taxes nothing); the new year's own rows stay.
+int MasterTransfer(Connection &closing, Connection &newYear, const NewYearNames &names);
+// Item_Closing_Transfer in its two units of work, with the question between:
+// the items merged on their codes (the missing arrive whole, the others take
+// description, unit, tax form and opening rate), then each closing item's
+// closing stock (opening and lines, counted as the data post counts them)
+// written by code as the new year's opening, its closing that opening and the
+// new year's own lines.
+int Item_Master_Transfer(Connection &closing, Connection &newYear, const NewYearNames &names);
+int Item_Balance_Transfer(Connection &closing, Connection &newYear, const NewYearNames &names);
 
 }  // namespace YearEndRun

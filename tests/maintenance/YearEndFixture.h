@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Globals.h"
+#include "maintenance/YearEndRun.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 #include "startup/DatabaseNames.h"
@@ -78,6 +79,24 @@ protected:
                                  QLatin1String(kasar)));
     }
     QString g(int id) { return QString::number(id); }
+    static QString one(Connection &c, const QString &sql)
+    {
+        const DbValue v = c.scalar(sql);
+        return v.isNull() ? QStringLiteral("Null") : v.toString();
+    }
+    // A run of the closing year by this workstation's administrator.
+    YearEndRun::Settings settingsWith(const YearEndRun::Options &options)
+    {
+        YearEndRun::Settings s;
+        s.options = options;
+        s.context = YearContext::current();
+        s.context.yearDb = closingDb;
+        s.masterDb = dbs().masterName();
+        s.companyNo = 7;
+        s.templateDb = dbs().yearName();
+        s.suffix = DbSuffix;
+        return s;
+    }
 
     QString savedSuffix, closingDb, newDb;
     QStringList made;  // further databases of the test, dropped at its end

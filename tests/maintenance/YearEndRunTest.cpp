@@ -13,30 +13,14 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QString one(Connection &c, const QString &sql)
-{
-    const DbValue v = c.scalar(sql);
-    return v.isNull() ? QStringLiteral("Null") : v.toString();
-}
-
-}  // namespace
-
 class YearEndRunTest : public YearEndFixture {
 protected:
     YearEndRun::Settings settings(bool balances, bool bills)
     {
-        YearEndRun::Settings s;
-        s.options.closingBalance = balances;
-        s.options.pendingBill = bills;
-        s.context = YearContext::current();
-        s.context.yearDb = closingDb;
-        s.masterDb = dbs().masterName();
-        s.companyNo = 7;
-        s.templateDb = dbs().yearName();
-        s.suffix = DbSuffix;
-        return s;
+        YearEndRun::Options o;
+        o.closingBalance = balances;
+        o.pendingBill = bills;
+        return settingsWith(o);
     }
     YearEndRun::Outcome run(bool balances = true, bool bills = true, std::vector<int> *bars = nullptr)
     {

@@ -47,11 +47,14 @@ TEST_F(YearEndTest, ACaptionTogglesItsOptionAndTheLabelsFollow)
     EXPECT_EQ(w.Label2->text(), QStringLiteral("No"));
     click(w.BillChk);
     EXPECT_EQ(w.Label3->text(), QStringLiteral("Yes"));
-    // The options whose steps are not in this version stay off.
     click(w.Label13);
-    click(w.ChkMaster);
+    EXPECT_EQ(w.ChkMaster->value(), 1);
+    EXPECT_EQ(w.Label14->text(), QStringLiteral("Yes"));
+    click(w.Label13);
     EXPECT_EQ(w.ChkMaster->value(), 0);
     EXPECT_EQ(w.Label14->text(), QStringLiteral("No"));
+    for (CheckBox *box : {w.ItemChk, w.ParaChk, w.UnBankChk, w.ChkMaster})
+        EXPECT_TRUE(box->isEnabled());
 }
 
 TEST_F(YearEndTest, OkMakesTheNextYearAndCarriesTheTickedSteps)
@@ -85,6 +88,30 @@ TEST_F(YearEndTest, OkMakesTheNextYearAndCarriesTheTickedSteps)
     click(w.Command2);
     EXPECT_EQ(messages->prompts(), (QStringList{QStringLiteral("Are you Sure To Run Year-End Procedure.???"),
                                                 QStringLiteral("Year-End Completed...")}));
+    // The items: the question between their merge and their balances; No keeps
+    // the merge only.
+    closing.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, OpQty, OpValue, ClQty, ClValue) "
+                                   "VALUES (1, 'A1', 'One', 10, 100, 4, 40)"));
+    closing.execute(QStringLiteral("INSERT INTO Inv_Sub (MainAuto, ItemAuto, Qty, Amount) VALUES (1, 1, 6, 60)"));
+    click(w.Label6);
+    EXPECT_EQ(w.Label5->text(), QStringLiteral("Yes"));
+    const QString item = QStringLiteral("SELECT CONCAT(OpQty, '/', ClQty) FROM ItemMaster WHERE ItemCode = 'A1'");
+    messages->clear();
+    messages->queueAnswer(Msg::Yes);
+    messages->queueAnswer(Msg::No);
+    click(w.Command2);
+    EXPECT_EQ(messages->prompts(), (QStringList{QStringLiteral("Are you Sure To Run Year-End Procedure.???"),
+                                                QStringLiteral("Do you Want to Transfer Item Balance???"),
+                                                QStringLiteral("Year-End Completed...")}));
+    EXPECT_EQ(w.newYearConnection().scalar(item).toString(), QStringLiteral("10.000/4.000"));
+    messages->clear();
+    messages->queueAnswer(Msg::Yes);
+    messages->queueAnswer(Msg::Yes);
+    click(w.Command2);
+    EXPECT_EQ(messages->prompts().size(), 3);
+    EXPECT_EQ(w.newYearConnection().scalar(item).toString(), QStringLiteral("4.000/4.000"));
+    EXPECT_EQ(w.ProgressBar2->value(), 100);
+    EXPECT_TRUE(w.LblCap->text().startsWith(QStringLiteral("Transferring Item Closing..."))) << w.LblCap->text().toStdString();
     // An entry open in the closing year: refused before the question.
     other.open(TestServer::get().connectionString(closingDb));
     ASSERT_TRUE(Enter_Form(other, {2, QStringLiteral("CLERK"), false}, QStringLiteral("Ledger Master")).admitted());
