@@ -2,6 +2,7 @@
 
 #include "common/BalanceCheck.h"
 #include "common/DocumentSave.h"
+#include "common/Gates.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
@@ -108,6 +109,12 @@ Outcome run(Connection &year, const YearContext::User &user, const Status &statu
         return {false, QStringLiteral("Sorry.......You Have No Rights .........")};
     try {
         runDocumentSave(year, [&](DocumentSave &) {
+            // Asked in the year's save turn, with the purges: an entry open on a
+            // live workstation may hold adjustments whose line its voucher has not
+            // stored yet, and they are not gone. A year end, restore, backup or
+            // merge is rewriting the documents the purges look for.
+            if (const QString refused = longRunRefusal(year, QStringLiteral("DataPost")); !refused.isEmpty())
+                throw DocumentRefused(refused);
             Purge_Voucher_Adjustments(year, status);
             Purge_Note_Adjustments(year, status);
         });

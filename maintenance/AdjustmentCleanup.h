@@ -32,7 +32,9 @@ struct Outcome {
 };
 
 // Both purges as one unit of work in the year's save turn: administrators only,
-// and a failure anywhere leaves every adjustment and bill as it was.
+// refused while an entry is open on a live workstation or a year end, restore,
+// backup or merge holds its lock, and a failure anywhere leaves every adjustment
+// and bill as it was.
 Outcome run(Connection &year, const YearContext::User &user, const Status &status = {});
 
 }  // namespace AdjustmentCleanup

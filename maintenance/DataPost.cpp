@@ -16,10 +16,6 @@ namespace DataPost {
 
 namespace {
 
-// The locks of the runs that rewrite the year's documents; while one is held
-// the data post waits for it.
-const char *const processLocks = "'YearEnd','Restore','Backup','Merge'";
-
 // The voucher headers the run posts: those of its dates, the automatic kasar and
 // TDS journals apart (their amounts reach the ledgers through the adjustments).
 QString postedHeaders(const Selection &s)
@@ -94,26 +90,12 @@ public:
 
     void checks()
     {
+        // The posting lock is the run's own (its menu entry holds it); a year end,
+        // restore, backup or merge holding its lock, or an entry open on a live
+        // workstation, refuses the run. The rows of stopped workstations go.
         step_ = QStringLiteral("the entry log");
-        const ResultData held = c_.fetch(QStringLiteral("SELECT FormName, Muser FROM locktable WHERE fd_lock = 1 AND "
-                                                        "FormName IN (%1) ORDER BY FormName")
-                                             .arg(QLatin1String(processLocks)));
-        if (!held.rows.empty()) {
-            QStringList who;
-            for (const auto &row : held.rows)
-                who << row[1].toString() + QStringLiteral(": ") + row[0].toString();
-            throw DocumentRefused(
-                QStringLiteral("Data Post/Year-End /Ledger Merge /Backup /Restore In Process....Please, Wait\n")
-                + who.join(u'\n'));
-        }
-        // The rows of stopped workstations go; a live one refuses the run.
-        if (!entryLogIsEmpty(c_)) {
-            const ResultData open = c_.fetch(QStringLiteral("SELECT MUSER, form FROM ENTRYTABLE ORDER BY Id"));
-            QStringList who;
-            for (const auto &row : open.rows)
-                who << row[0].toString() + QStringLiteral(": ") + row[1].toString();
-            throw DocumentRefused(QStringLiteral("Other Users Exists in Entry....Let them Finish !!!!\n") + who.join(u'\n'));
-        }
+        if (const QString refused = longRunRefusal(c_, QStringLiteral("DataPost")); !refused.isEmpty())
+            throw DocumentRefused(refused);
     }
 
     void putBackAbandonedEdits()

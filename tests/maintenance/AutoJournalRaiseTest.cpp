@@ -1,5 +1,6 @@
 // The data post's automatic kasar and TDS journals raised again from the
 // adjustments, the adjustment cleanup and the advance transfer's rules.
+#include "common/Gates.h"
 #include "common/Globals.h"
 #include "maintenance/AdjustmentCleanup.h"
 #include "maintenance/AdvanceTransfer.h"
@@ -229,6 +230,47 @@ TEST_F(AutoJournalRaiseTest, TheCleanupTakesOutTheAdjustmentsOfGoneLinesAndNotes
     EXPECT_EQ(failed.message, QStringLiteral("The adjustment cleanup stopped and changed nothing: Lock wait timeout exceeded"));
     EXPECT_EQ(rows(year(), QStringLiteral("SELECT id FROM B_Mast ORDER BY id")), (QStringList{"1", "2", "5", "7", "9"}));
     EXPECT_EQ(year().scalar(QStringLiteral("SELECT COUNT(*) FROM b_mastdel")).toString(), QStringLiteral("4"));
+}
+
+// The cleanup asks in its own unit of work whether anyone works in the year: an
+// entry open on a live workstation (whose voucher may not have stored the line
+// its adjustment names yet) or a year end holding its lock refuses it, and no
+// adjustment or bill moves.
+TEST_F(AutoJournalRaiseTest, TheCleanupIsRefusedWhileAnEntryIsOpenOrALongRunHoldsItsLock)
+{
+    year().execute(QStringLiteral(
+        "INSERT INTO A_Mast (autotrno, bill_no, party, bill_amt, rec_amt, op_flag) VALUES ('S3', 'A3', 9, 1000, 200, 0);"
+        "INSERT INTO B_Mast (id, Autotrno, party, bautotrno, plflag, trsubtrno, rec_amt, kapatamt, tdsamt, EntryType) VALUES "
+        "(3, '24B0000003', 9, 'S3', 'P', '24B0000003001', 200, 0, 0, 'C')"));
+    const YearContext::User admin{1, QStringLiteral("Admin"), true};
+    auto untouched = [&] {
+        EXPECT_EQ(rows(year(), QStringLiteral("SELECT id FROM B_Mast ORDER BY id")), QStringList{"3"});
+        EXPECT_EQ(year().scalar(QStringLiteral("SELECT COUNT(*) FROM b_mastdel")).toString(), QStringLiteral("0"));
+        EXPECT_EQ(year().scalar(QStringLiteral("SELECT rec_amt FROM A_Mast WHERE autotrno = 'S3'")).toString(),
+                  QStringLiteral("200.00"));
+    };
+
+    Connection other;
+    other.open(dbs().yearConnectionString());
+    const FormEntry live = Enter_Form(other, YearContext::User{7, QStringLiteral("meena"), false}, QStringLiteral("Bank Receipt"));
+    ASSERT_TRUE(live.admitted());
+    const AdjustmentCleanup::Outcome open = AdjustmentCleanup::run(year(), admin);
+    EXPECT_FALSE(open.done);
+    EXPECT_EQ(open.message, QStringLiteral("Other Users Exists in Entry....Let them Finish !!!!\nmeena: Bank Receipt"));
+    untouched();
+    other.close();  // the workstation stops: its entry's server lock goes with it
+
+    year().execute(QStringLiteral("UPDATE locktable SET fd_lock = 1, Muser = 'ravi' WHERE FormName = 'YearEnd'"));
+    const AdjustmentCleanup::Outcome held = AdjustmentCleanup::run(year(), admin);
+    EXPECT_FALSE(held.done);
+    EXPECT_TRUE(held.message.endsWith(QStringLiteral("ravi: YearEnd"))) << held.message.toStdString();
+    untouched();
+
+    // The lock freed, the stopped workstation's entry row goes and the cleanup runs.
+    year().execute(QStringLiteral("UPDATE locktable SET fd_lock = 0 WHERE FormName = 'YearEnd'"));
+    EXPECT_TRUE(AdjustmentCleanup::run(year(), admin).done);
+    EXPECT_TRUE(rows(year(), QStringLiteral("SELECT id FROM B_Mast")).isEmpty());
+    EXPECT_EQ(year().scalar(QStringLiteral("SELECT rec_amt FROM A_Mast WHERE autotrno = 'S3'")).toString(), QStringLiteral("0.00"));
 }
 
 class AdvanceTransferTest : public WorkstationTest {
