@@ -112,9 +112,25 @@ TradingKind makePurchase()
     TradingHeaderKeys keys;
     keys.consigneeBox = -1;
     keys.placeOfSupplyBox = 10;
-    keys.quickFrame.typeCaption = QStringLiteral("(P)ayabale");
+    keys.partyEmptyEnterClearsId = true;
+    // The same voucher number booked twice for one dealer: refused when the party
+    // is left, the number emptied. Other dealers may hold it.
+    keys.partyBill = {QStringLiteral("PurMast"), QStringLiteral("billno"), 0, true, 0};
+    keys.gstRateBox = 5;
+    keys.focusColour = {255, 192, 192};
+    // The ledger made from the frame: the focus back on the box that asked.
+    keys.quickAccountFocusBox = 1;
+    keys.quickPartyFocusBox = 2;
+    QuickLedgerFrame &f = keys.quickFrame;
+    f.typeCaption = QStringLiteral("(R)eceivable/(P)ayabal/C(O)mmon");
+    f.gstCaption = QStringLiteral("GST No");
+    f.numberColumn = QStringLiteral("GSTNo");
+    f.mobile = false;
+    f.cityIsAddress = false;
+    f.companyState = false;
     k.headerKeys = keys;
-    k.quickPartyLetter = QStringLiteral("P");
+    k.quickAccountLetter = QStringLiteral("O");
+    k.quickPartyLetter = QStringLiteral("R");
     k.printLayouts = {{QStringLiteral("CmdPrint"), QString(), QStringLiteral("PurchasePrint")}};
     k.printButtonCaption = QStringLiteral("P&rint");
     // The words of the amount before tax: the dealer is paid that.
