@@ -13,6 +13,13 @@ class Form;
 class Label;
 class TextBox;
 
+// How a box of the trading windows' quick frames looks and types: the focus
+// colour, and whether quotes typed are kept.
+struct FrameBoxLook {
+    QColor focusColour = QColor(217, 214, 254);
+    bool quotesTyped = false;
+};
+
 // The quick ledger frame of the trading windows' headers: laid over the window
 // when a code typed in the account or party box names no ledger, it makes the
 // ledger on the spot (code locked as typed, name, city, type letter, group, GST
@@ -53,10 +60,7 @@ public:
     // the frame's row: the focus colour, the whole text selected on entry, the
     // quotes kept out of typing unless `quotesTyped`, at most `limit` characters
     // (0: the box's own).
-    struct BoxLook {
-        QColor focusColour = QColor(217, 214, 254);
-        bool quotesTyped = false;
-    };
+    using BoxLook = FrameBoxLook;
     static TextBox *frameBox(Form &form, Frame *frame, int index, const QString &caption, int row, int limit, int width,
                              const BoxLook &look = BoxLook());
 

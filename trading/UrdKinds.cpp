@@ -64,7 +64,9 @@ TradingKind makePurchase()
     k.entryMode = 2;
     k.billMode = 3;
     k.header = {
-        text(0, "Voucher No", "BillNo", 10),
+        // The box holds what the column holds: a series number longer than ten
+        // characters is refused by name on Enter, never cut short in the box.
+        text(0, "Voucher No", "BillNo", 30),
         date(0, "Voucher Date", "BillDate"),
         choice("cbobilltype", "GST Type", "BillType",
                {{QStringLiteral("GST"), 1}, {QStringLiteral("IGST"), 2}, {QStringLiteral("NIL GST"), 3}}),

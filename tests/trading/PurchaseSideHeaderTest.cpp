@@ -182,8 +182,9 @@ TEST_F(PurchaseSideHeaderTest, ThePartyAndTheConsignee)
         focusOn(w.txt(8));
         keyIn(w.txt(8), Qt::Key_F10);
         ASSERT_EQ(seen.size(), c.listed ? 1u : 0u);
-        if (c.listed)
+        if (c.listed) {
             EXPECT_EQ(seen[0].title, PartyHelp);
+        }
         keyed(w.txt(8), QString());
         EXPECT_EQ(label("lblConsigneeAuto"), QString::fromLatin1(c.id));
         EXPECT_EQ(label("lblConsigneeName"), QString());
@@ -260,8 +261,9 @@ TEST_F(PurchaseSideHeaderTest, TheNoteNumberOfTheParty)
                                                                + QStringLiteral(" Already Exists...")}
                                                  : QStringList{});
         EXPECT_EQ(w.txt(0)->text(), c.refused ? QString() : QString::fromLatin1(c.number));
-        if (c.refused)
+        if (c.refused) {
             EXPECT_TRUE(hasFocus(w.txt(0)));
+        }
     }
     // The notes' other-tax list has no second id column.
     seen.clear();
@@ -382,7 +384,7 @@ TEST_F(PurchaseSideHeaderTest, TheNewLedgerFrameByWindow)
     int made = 0;
     for (const Case &c : cases) {
         const QString code = QStringLiteral("NEW%1").arg(++made);
-        SCOPED_TRACE((c.kind->windowName + u' ' + code).toStdString());
+        SCOPED_TRACE(QString(c.kind->windowName + u' ' + code).toStdString());
         TradingWindow &w = added(*c.kind);
         keyed(w.txt(c.box), code, Qt::Key_Return, Msg::Yes);
         ASSERT_FALSE(frame().isHidden());
