@@ -33,7 +33,10 @@ FrameItem::FrameItem(Form &form, const QuickItemFrame &data, Connection &year)
                  {9, "Tax Code (F10)", 0, 1500}};
     int row = 0;
     for (const auto &b : boxes) {
-        TextBox *box = FrameSaleDtl::frameBox(form, this, b.index, QString::fromLatin1(b.caption), row++, b.limit, b.width);
+        FrameSaleDtl::BoxLook look;
+        look.quotesTyped = data.quotesTyped;
+        TextBox *box =
+            FrameSaleDtl::frameBox(form, this, b.index, QString::fromLatin1(b.caption), row++, b.limit, b.width, look);
         boxes_.insert(b.index, box);
         const int index = b.index;
         connect(box, &TextBox::keyDown, this, [this, index](int &key, int) { Text1_KeyDown(index, key); });

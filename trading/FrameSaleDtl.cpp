@@ -20,14 +20,14 @@
 
 namespace {
 
-const QColor FocusBack(217, 214, 254);
 const QColor White(255, 255, 255);
 const QString Title = QStringLiteral("Velmor Technology");
 
 }  // namespace
 
-FrameSaleDtl::FrameSaleDtl(Form &form, const QuickLedgerFrame &data, Connection &year, Connection &master)
-    : Frame(&form), form_(form), data_(data), year_(year), master_(master)
+FrameSaleDtl::FrameSaleDtl(Form &form, const QuickLedgerFrame &data, Connection &year, Connection &master,
+                           const QColor &focusColour)
+    : Frame(&form), form_(form), data_(data), focusColour_(focusColour), year_(year), master_(master)
 {
     setObjectName(QStringLiteral("FrameSaleDtl"));
     setGeometryTwips(0, 0, 6200, 3500);
@@ -67,7 +67,7 @@ FrameSaleDtl::FrameSaleDtl(Form &form, const QuickLedgerFrame &data, Connection 
 }
 
 TextBox *FrameSaleDtl::frameBox(Form &form, Frame *frame, int index, const QString &caption, int row, int limit,
-                                int width)
+                                int width, const BoxLook &look)
 {
     auto *label = form.add<Label>(QStringLiteral("lblText1"), frame, index);
     label->setText(caption);
@@ -77,9 +77,13 @@ TextBox *FrameSaleDtl::frameBox(Form &form, Frame *frame, int index, const QStri
     if (limit > 0)
         box->setMaxLength(limit);
     Form *window = &form;
-    connect(box, &TextBox::keyPress, frame, [window](int &ascii) { ascii = Chk_Key_Input(window, QStringLiteral("KEYDOWN"), ascii); });
-    connect(box, &TextBox::gotFocus, frame, [box] {
-        box->setBackColor(FocusBack);
+    // Where quotes are kept, the frame's texts reach the ledger as literals all the same.
+    if (!look.quotesTyped)
+        connect(box, &TextBox::keyPress, frame,
+                [window](int &ascii) { ascii = Chk_Key_Input(window, QStringLiteral("KEYDOWN"), ascii); });
+    const QColor focus = look.focusColour;
+    connect(box, &TextBox::gotFocus, frame, [box, focus] {
+        box->setBackColor(focus);
         QTimer::singleShot(0, box, [box] {
             if (box->hasFocus())
                 box->selectAll();
@@ -94,7 +98,8 @@ TextBox *FrameSaleDtl::frameBox(Form &form, Frame *frame, int index, const QStri
 
 TextBox *FrameSaleDtl::addBox(int index, const QString &caption, int row, int limit)
 {
-    TextBox *box = frameBox(form_, this, index, caption, row, limit, index == 3 ? 2000 : 4300);
+    TextBox *box = frameBox(form_, this, index, caption, row, limit, index == 3 ? 2000 : 4300,
+                            BoxLook{focusColour_, data_.quotesTyped});
     boxes_.insert(index, box);
     connect(box, &TextBox::keyDown, this, [this, index](int &key, int) { Text1_KeyDown(index, key); });
     return box;
@@ -111,7 +116,7 @@ void FrameSaleDtl::open(bool forAccount, const QString &code, const QString &typ
     LblGrpDesc->setText(QString());
     Text1(0)->setText(code);
     Text1(2)->setText(typeLetter);
-    Text1(0)->setLocked(true);
+    Text1(0)->setLocked(!data_.codeEditable);
     (data_.focusOnCode ? Text1(0) : Text1(1))->setFocus();
 }
 
@@ -122,8 +127,14 @@ LedgerGroupBox::Box FrameSaleDtl::groupBox() const
 
 void FrameSaleDtl::Pick_Party_Group()
 {
-    if (!LedgerGroupBox::pick(groupBox(), &form_))
+    if (!LedgerGroupBox::pick(groupBox(), &form_)) {
         Text1(5)->setFocus();
+        return;
+    }
+    if (data_.groupPickEmptiesCityAndNumber) {
+        Text1(4)->setText(QString());
+        Text1(5)->setText(QString());
+    }
 }
 
 void FrameSaleDtl::Text1_KeyDown(int index, int &key)
@@ -140,10 +151,12 @@ void FrameSaleDtl::Text1_KeyDown(int index, int &key)
     if (key != KeyCode::Return)
         return;
     key = 0;
-    if (index == 3) {
+    if (index == 3 && Text1(3)->text().isEmpty()) {
+        LblGrpAuto->setText(QStringLiteral("0"));
+        Pick_Party_Group();
+    } else if (index == 3) {
         try {
-            if (!LedgerGroupBox::enter(master_, groupBox(), &form_))
-                Text1(5)->setFocus();
+            LedgerGroupBox::enter(master_, groupBox(), &form_);
         } catch (const DbError &e) {
             msgBox(toldFailure(e).value_or(e.description()), Msg::Critical);
             return;

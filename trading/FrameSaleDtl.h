@@ -4,6 +4,7 @@
 #include "platform/controls/Frame.h"
 #include "trading/TradingKind.h"
 
+#include <QColor>
 #include <QHash>
 
 class CommandButton;
@@ -11,6 +12,13 @@ class Connection;
 class Form;
 class Label;
 class TextBox;
+
+// How a box of the trading windows' quick frames looks and types: the focus
+// colour, and whether quotes typed are kept.
+struct FrameBoxLook {
+    QColor focusColour = QColor(217, 214, 254);
+    bool quotesTyped = false;
+};
 
 // The quick ledger frame of the trading windows' headers: laid over the window
 // when a code typed in the account or party box names no ledger, it makes the
@@ -25,7 +33,8 @@ class TextBox;
 class FrameSaleDtl : public Frame {
     Q_OBJECT
 public:
-    FrameSaleDtl(Form &form, const QuickLedgerFrame &data, Connection &year, Connection &master);
+    FrameSaleDtl(Form &form, const QuickLedgerFrame &data, Connection &year, Connection &master,
+                 const QColor &focusColour = QColor(217, 214, 254));
 
     // True while the frame serves the account box, false for the party box.
     bool QuickPartyForAccount = false;
@@ -37,8 +46,9 @@ public:
     CommandButton *Cmd_Cancel = nullptr;
 
     // Shows the frame for a code: every box and the group labels emptied, the code
-    // in the locked code box, the type letter proposed, the focus on the name (or,
-    // where the kind says so, on the code).
+    // in the code box (locked unless the kind lets it be changed), the type letter
+    // proposed (none for an empty letter), the focus on the name (or, where the
+    // kind says so, on the code).
     void open(bool forAccount, const QString &code, const QString &typeLetter);
     // The group lookup of the group box over the master database's groups.
     void Pick_Party_Group();
@@ -48,8 +58,11 @@ public:
 
     // A box Text1(index) of a frame over the trading window, with its caption on
     // the frame's row: the focus colour, the whole text selected on entry, the
-    // quotes kept out of typing, at most `limit` characters (0: the box's own).
-    static TextBox *frameBox(Form &form, Frame *frame, int index, const QString &caption, int row, int limit, int width);
+    // quotes kept out of typing unless `quotesTyped`, at most `limit` characters
+    // (0: the box's own).
+    using BoxLook = FrameBoxLook;
+    static TextBox *frameBox(Form &form, Frame *frame, int index, const QString &caption, int row, int limit, int width,
+                             const BoxLook &look = BoxLook());
 
 Q_SIGNALS:
     // OK wrote the ledger (the frame is hidden).
@@ -63,6 +76,7 @@ private:
 
     Form &form_;
     QuickLedgerFrame data_;
+    QColor focusColour_;
     Connection &year_;
     Connection &master_;
     QHash<int, TextBox *> boxes_;

@@ -103,6 +103,16 @@ std::optional<QString> partyBillHolder(Connection &year, const PartyBillCheck &c
     return found.rows.front()[0].toString();
 }
 
+std::optional<GstRate> gstRateOfName(Connection &year, const QString &name)
+{
+    const ResultData found = year.fetch(QStringLiteral("select Autotrno, TPer3 from FormMast where Name=")
+                                        + SqlText::quote(name)
+                                        + QStringLiteral(" and ExciseFlg=0 order by Autotrno limit 1"));
+    if (found.rows.empty())
+        return std::nullopt;
+    return GstRate{long(found.rows.front()[0].toLongLong()), found.rows.front()[1].toString()};
+}
+
 std::optional<QString> otherTaxAmount(const QString &grossText, const QString &percentText)
 {
     // The footer's own rule, so the slot shows what the save's re-tax writes.

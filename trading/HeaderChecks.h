@@ -54,6 +54,16 @@ PartyShown partyShown(Connection &year, const TradingKind &kind, long partyId, l
 std::optional<QString> partyBillHolder(Connection &year, const PartyBillCheck &check, const QString &number,
                                        long partyId, long documentId);
 
+// The GST rate of a voucher taxed as a whole named `name` (a FormMast row of
+// ExciseFlg 0, as the rate's list shows them): its id and total percent (TPer3).
+// None when no GST rate has the name; a VAT-era tax form of that name is none,
+// its percentages meaning other things.
+struct GstRate {
+    long id = 0;
+    QString totalPercent;
+};
+std::optional<GstRate> gstRateOfName(Connection &year, const QString &name);
+
 // The amount of an other-tax slot from the texts of the gross total and the
 // percentage, by the footer's otherTaxAmount, formatted "0.00"; none when the
 // percentage reads 0 (a typed amount then stays).

@@ -61,9 +61,10 @@ QList<HeaderControl> purchaseHeader(bool thirdAddressLine)
     return h;
 }
 
-// The purchase header's keys and checks: the voucher number that no other
-// purchase of the year holds, the party's bill number required and at most
-// `partyBillLimit` characters, told when the party has it on another bill.
+}  // namespace
+
+namespace PurchaseKinds {
+
 TradingHeaderKeys purchaseHeaderKeys(int partyBillLimit, const char *gstCaption)
 {
     TradingHeaderKeys h;
@@ -93,6 +94,12 @@ TradingHeaderKeys purchaseHeaderKeys(int partyBillLimit, const char *gstCaption)
     h.quickFrame.mobile = false;
     return h;
 }
+
+}  // namespace PurchaseKinds
+
+namespace {
+
+using PurchaseKinds::purchaseHeaderKeys;
 
 TradingKind purchaseKind()
 {

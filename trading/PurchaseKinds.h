@@ -11,4 +11,11 @@
 namespace PurchaseKinds {
 const TradingKind &purchaseGst();
 const TradingKind &purchaseGstCess();
+
+// The purchase header's keys and checks: the voucher number that no other
+// purchase of the year holds (of either period), the party's bill number
+// required and at most `partyBillLimit` characters on Enter, Alt and leaving,
+// told when the party has it on another bill; the quick frame's payable ledger
+// with its tax number captioned `gstCaption`.
+TradingHeaderKeys purchaseHeaderKeys(int partyBillLimit, const char *gstCaption);
 }  // namespace PurchaseKinds

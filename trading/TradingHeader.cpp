@@ -27,7 +27,6 @@
 
 namespace {
 
-const QColor FocusBack(217, 214, 254);
 const QColor White(255, 255, 255);
 
 QString idText(long id)
@@ -58,8 +57,8 @@ TradingHeader::TradingHeader(TradingWindow &window) : QObject(&window), w_(windo
             PartyCLBal->setGeometry(g.x(), g.y() + g.height() + 2, g.width(), g.height());
         }
     }
-    frameSaleDtl = new FrameSaleDtl(window, window.kind().headerKeys.quickFrame, window.yearConnection(),
-                                    window.masterConnection());
+    frameSaleDtl = new FrameSaleDtl(window, k.quickFrame, window.yearConnection(), window.masterConnection(),
+                                    focusColour(k));
     connect(frameSaleDtl, &FrameSaleDtl::created, this, &TradingHeader::quickCreated);
     connect(frameSaleDtl, &FrameSaleDtl::cancelled, this, &TradingHeader::quickCancelled);
 
@@ -149,6 +148,12 @@ void TradingHeader::txt_KeyDown(int index, int &key, int)
         box->selectAll();
         return;
     }
+    if (index == k.gstRateBox && (key == KeyCode::F10 || key == KeyCode::Return)) {
+        const bool enter = key == KeyCode::Return;
+        key = 0;
+        reporting([&] { gstRate(enter); });
+        return;
+    }
     if (key == KeyCode::F10) {
         if (index == k.accountBox || index == k.partyBox) {
             key = 0;
@@ -195,7 +200,7 @@ void TradingHeader::txt_Change(int)
 void TradingHeader::txt_GotFocus(int index)
 {
     TextBox *box = w_.txt(index);
-    box->setBackColor(FocusBack);
+    box->setBackColor(focusColour(keys()));
     QTimer::singleShot(0, box, [box] {
         if (box->hasFocus())
             box->selectAll();
@@ -282,6 +287,50 @@ void TradingHeader::otherTaxLookup(int index)
     box->setFocus();
 }
 
+QColor TradingHeader::focusColour(const TradingHeaderKeys &keys)
+{
+    return QColor(keys.focusColour.red, keys.focusColour.green, keys.focusColour.blue);
+}
+
+void TradingHeader::gstRate(bool enter)
+{
+    const TradingHeaderKeys &k = keys();
+    TextBox *box = w_.txt(k.gstRateBox);
+    Label *id = label("lblTaxAuto");
+    TextBox *percent = w_.txt(k.gstRateBox + 1);
+    if (enter && !box->text().isEmpty()) {
+        box->setText(box->text().trimmed());
+        const std::optional<HeaderChecks::GstRate> rate = HeaderChecks::gstRateOfName(w_.yearConnection(), box->text());
+        id->setText(rate ? QString::number(rate->id) : QString());
+        if (rate) {
+            if (percent)
+                percent->setText(rate->totalPercent);
+            w_.Calc_Gross_Total();
+            moveOn();
+            return;
+        }
+    }
+    LookupRequest request;
+    request.connection = QStringLiteral("MainConn");
+    request.query = k.gstRateQuery;
+    request.keyColumn = QStringLiteral("Autotrno");
+    request.title = k.gstRateTitle;
+    request.secondColumn = QStringLiteral("Name");
+    request.thirdColumn = QStringLiteral("Total GST");
+    request.mode = 1;
+    const std::optional<LookupPick> pick = openLookup(request, &w_);
+    const QString picked = pick ? pick->result.trimmed() : QString();
+    if (!picked.isEmpty()) {
+        id->setText(Leading_Number(picked));
+        box->setText(pick->secondValue);
+        if (percent)
+            percent->setText(pick->thirdValue);
+        // The rate's percent, split by the GST type, on the voucher's amount.
+        w_.Calc_Gross_Total();
+    }
+    box->setFocus();
+}
+
 void TradingHeader::resolveAccount()
 {
     TextBox *box = w_.txt(keys().accountBox);
@@ -326,6 +375,10 @@ void TradingHeader::resolveParty()
             place->setText(shown.state);
     } else {
         label("lblPartyName")->setText(HeaderChecks::ledgerField(w_.yearConnection(), id, QStringLiteral("Ac_Name")));
+        // The place of supply is the party's state, whatever was typed there; a
+        // code naming no ledger leaves it empty.
+        if (TextBox *place = w_.txt(k.placeOfSupplyBox))
+            place->setText(HeaderChecks::ledgerField(w_.yearConnection(), id, QStringLiteral("F_State")));
     }
     if (id != 0) {
         moveOn();
@@ -371,7 +424,10 @@ void TradingHeader::quickCreated(bool forAccount, long id, const QString &name)
     setPartsEnabled(true);
     label(forAccount ? "lblAcAuto" : "lblPartyAuto")->setText(QString::number(id));
     label(forAccount ? "lblAcName" : "lblPartyName")->setText(name);
-    if (forAccount)
+    const int focusBox = forAccount ? k.quickAccountFocusBox : k.quickPartyFocusBox;
+    if (TextBox *box = w_.txt(focusBox))
+        box->setFocus();
+    else if (forAccount)
         w_.txt(k.partyBox)->setFocus();
     else if (TextBox *consignee = w_.txt(k.consigneeBox))
         consignee->setFocus();

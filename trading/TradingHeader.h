@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 
@@ -55,6 +56,10 @@ private:
     bool cashSale() const;
     void resolveConsignee();
     void otherTaxLookup(int index);
+    // F10 in the GST rate box, or Enter: the rate found by its name (moving on),
+    // else the rates' list; a rate found or picked works the voucher's GST out.
+    void gstRate(bool enter);
+    static QColor focusColour(const TradingHeaderKeys &keys);
     void resolveAccount();
     void resolveParty();
     void askNewLedger(bool forAccount);

@@ -172,6 +172,22 @@ struct QuickLedgerFrame {
     // The focus on opening: the name box, or the locked code box, from which Enter
     // moves on to the name.
     bool focusOnCode = false;
+    // The code box open for typing (the notes let the operator change the code
+    // asked for), or locked with the code as the header box had it.
+    bool codeEditable = false;
+    // Quotes typed into the boxes kept (the VAT purchase and note windows), or
+    // dropped as the header's boxes drop them.
+    bool quotesTyped = false;
+    // A group picked from the group list empties the city and the tax number (the
+    // notes: a group of another kind of ledger rarely shares them).
+    bool groupPickEmptiesCityAndNumber = false;
+};
+
+// The background a box of the header or of its frames takes while it has the focus.
+struct FocusColour {
+    int red = 217;
+    int green = 214;
+    int blue = 254;
 };
 
 // The quick item frame FrameItem as a kind offers it from its item code column:
@@ -181,6 +197,7 @@ struct QuickLedgerFrame {
 struct QuickItemFrame {
     bool offered = false;
     bool gstSlabs = false;
+    bool quotesTyped = false;  // quotes typed into its boxes kept, as the kind's ledger frame keeps them
 };
 
 // How the header's boxes answer their keys and are checked when left: which boxes
@@ -222,6 +239,19 @@ struct TradingHeaderKeys {
     // when that is left while it is empty; -1: none.
     int partyBillDateBox = -1;
     QuickLedgerFrame quickFrame;
+    // Where the focus goes once the quick frame made the ledger: from the account
+    // box (-1: the party box), from the party box (-1: the consignee box, else the
+    // business mode).
+    int quickAccountFocusBox = -1;
+    int quickPartyFocusBox = -1;
+    FocusColour focusColour;
+
+    // The GST rate box of a voucher taxed as a whole (-1: none): F10 lists the GST
+    // rates, Enter finds the rate by its name; either works the voucher's GST out.
+    int gstRateBox = -1;
+    QString gstRateQuery = QStringLiteral(
+        "Select Autotrno,Code,Name,TPEr3 as `Total GST` From FormMast Where ExciseFlg=0");
+    QString gstRateTitle = QStringLiteral("    F O R M   M A S T E R   H E L P     ");
 };
 
 // One trading window's configuration: everything that makes its document differ

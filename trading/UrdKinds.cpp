@@ -64,7 +64,9 @@ TradingKind makePurchase()
     k.entryMode = 2;
     k.billMode = 3;
     k.header = {
-        text(0, "Voucher No", "BillNo", 10),
+        // The box holds what the column holds: a series number longer than ten
+        // characters is refused by name on Enter, never cut short in the box.
+        text(0, "Voucher No", "BillNo", 30),
         date(0, "Voucher Date", "BillDate"),
         choice("cbobilltype", "GST Type", "BillType",
                {{QStringLiteral("GST"), 1}, {QStringLiteral("IGST"), 2}, {QStringLiteral("NIL GST"), 3}}),
@@ -112,9 +114,25 @@ TradingKind makePurchase()
     TradingHeaderKeys keys;
     keys.consigneeBox = -1;
     keys.placeOfSupplyBox = 10;
-    keys.quickFrame.typeCaption = QStringLiteral("(P)ayabale");
+    keys.partyEmptyEnterClearsId = true;
+    // The same voucher number booked twice for one dealer: refused when the party
+    // is left, the number emptied. Other dealers may hold it.
+    keys.partyBill = {QStringLiteral("PurMast"), QStringLiteral("billno"), 0, true, 0};
+    keys.gstRateBox = 5;
+    keys.focusColour = {255, 192, 192};
+    // The ledger made from the frame: the focus back on the box that asked.
+    keys.quickAccountFocusBox = 1;
+    keys.quickPartyFocusBox = 2;
+    QuickLedgerFrame &f = keys.quickFrame;
+    f.typeCaption = QStringLiteral("(R)eceivable/(P)ayabal/C(O)mmon");
+    f.gstCaption = QStringLiteral("GST No");
+    f.numberColumn = QStringLiteral("GSTNo");
+    f.mobile = false;
+    f.cityIsAddress = false;
+    f.companyState = false;
     k.headerKeys = keys;
-    k.quickPartyLetter = QStringLiteral("P");
+    k.quickAccountLetter = QStringLiteral("O");
+    k.quickPartyLetter = QStringLiteral("R");
     k.printLayouts = {{QStringLiteral("CmdPrint"), QString(), QStringLiteral("PurchasePrint")}};
     k.printButtonCaption = QStringLiteral("P&rint");
     // The words of the amount before tax: the dealer is paid that.

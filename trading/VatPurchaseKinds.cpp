@@ -41,6 +41,18 @@ QList<ItemColumn> lineColumns(Document document)
     return c;
 }
 
+// The quick ledger frame of the VAT period: a Tin number into Vat_NO, no address
+// or state; the quotes typed into its boxes kept (the texts reach the ledger as
+// literals).
+void vatFrame(QuickLedgerFrame &f)
+{
+    f.gstCaption = QStringLiteral("Tin NO");
+    f.numberColumn = QStringLiteral("Vat_NO");
+    f.cityIsAddress = false;
+    f.companyState = false;
+    f.quotesTyped = true;
+}
+
 // What every VAT-era purchase-side kind shares over the kind it starts from:
 // the VAT line arithmetic and tax, its tables at EntryMode 0, and the VAT
 // period's quick ledger frame.
@@ -68,11 +80,7 @@ void makeVat(TradingKind &k, Document document, const QString &master, const QSt
     k.carriedRates = VatLines::carriedRates;
     // A rate worked back at quantity 0 would be a division by nothing: it stays.
     k.zeroQtyRates = ZeroQtyRates::Kept;
-    QuickLedgerFrame &f = k.headerKeys.quickFrame;
-    f.gstCaption = QStringLiteral("Tin NO");
-    f.numberColumn = QStringLiteral("Vat_NO");
-    f.cityIsAddress = false;
-    f.companyState = false;
+    vatFrame(k.headerKeys.quickFrame);
 }
 
 TradingKind makePurchase()
@@ -96,10 +104,17 @@ TradingKind makePurchase()
         idLabel("lblConsigneeAuto", "ConsigneeAuto"),
         idLabel("EntryMode", "EntryMode"),
     };
-    k.headerKeys.consigneeLedger = true;
+    // The supplier's bill number has one limit, 20 characters, on Enter, Alt and
+    // leaving; the consignee is a ledger, named only for a cash purchase.
+    TradingHeaderKeys &h = k.headerKeys;
+    h = PurchaseKinds::purchaseHeaderKeys(20, "Tin NO");
+    vatFrame(h.quickFrame);
+    h.consigneeLedger = true;
+    h.partyEmptyEnterClearsId = true;
     k.rateScale = 4;
     // The bill's tax form comes from FormMast, so the quick item takes a form.
     k.quickItem.gstSlabs = false;
+    k.quickItem.quotesTyped = true;
     // Add keeps the type and the date of the bill shown ("Taxable" when none).
     k.addGstType = -1;
     k.addGstTypeWhenNone = 1;
@@ -137,8 +152,25 @@ TradingKind makeNote(Document document)
     keys.consigneeBox = -1;
     keys.placeOfSupplyBox = -1;
     keys.enterNumberBox = -1;
+    keys.partyEmptyEnterClearsId = true;
+    // The note number is tested only against the party's other notes of the
+    // table (of either period), when the party box is left; a number held is
+    // emptied.
+    keys.partyBill = {master, QStringLiteral("billno"), 0, true, 0};
+    // The frame: the code may be changed, no type proposed, the focus on the code;
+    // a group picked empties the city and the Tin number. The ledger made moves
+    // the focus on to the party (from the account) or to the remark.
     keys.quickFrame = k.headerKeys.quickFrame;
+    QuickLedgerFrame &f = keys.quickFrame;
+    f.typeCaption = QStringLiteral("(R)eceivable/(P)ayabal/C(O)mmon");
+    f.codeEditable = true;
+    f.focusOnCode = true;
+    f.groupPickEmptiesCityAndNumber = true;
+    keys.quickAccountFocusBox = 2;
+    keys.quickPartyFocusBox = 7;
     k.headerKeys = keys;
+    k.quickAccountLetter.clear();
+    k.quickPartyLetter.clear();
     k.rateScale = 3;
     k.quickItem = QuickItemFrame{};
     k.outstanding = TradingOutstanding{};

@@ -12,6 +12,7 @@
 #include "trading/PurchaseKinds.h"
 #include "trading/TradingGridEvents.h"
 #include "trading/TradingHeader.h"
+#include "trading/VatPurchaseKinds.h"
 #include "trading/VatSalesKinds.h"
 
 #include <deque>
@@ -259,4 +260,38 @@ TEST_F(FrameItemTest, TheGstPurchaseWindowsFrame)
                   .toString(),
               QStringLiteral("4/0"));
     w.CmdCancel->click();
+}
+
+// The VAT purchase bill's frame: the code alone (a quote typed into the
+// description kept) makes an item with unit and tax form 0 and STKREQ 1; the line
+// shows it, and the bill's Save stores the line with the new item.
+TEST_F(FrameItemTest, TheVatPurchaseBillsFrame)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO EntryType (Srno, Name, AcAuto, PartyAuto) VALUES ('1', 'Purchase', 3, 10)"));
+    TradingWindow &w = added(VatPurchaseKinds::purchase());
+    ASSERT_TRUE(w.AddMode);
+    w.txt(3)->setText(QStringLiteral("SB/8"));
+    askForNewItem(0, QStringLiteral("VNEW"));
+    ASSERT_FALSE(frame().isHidden());
+    EXPECT_TRUE(frame().Text1(6)->isReadOnly());
+    frame().Text1(7)->setFocus();
+    ASSERT_TRUE(WidgetDriver::waitUntil([&] { return frame().Text1(7)->hasFocus(); }));
+    typeInto(frame().Text1(7), QStringLiteral("Bolt's"));
+    frame().Command1->click();
+    ASSERT_TRUE(frame().isHidden());
+    const ResultData row = MainConn.fetch(
+        QStringLiteral("select Autotrno, ItemDesc, UnitAuto, TaxAuto, STKREQ from ItemMaster where ItemCode = 'VNEW'"));
+    ASSERT_EQ(row.rows.size(), 1u);
+    const auto &r = row.rows.front();
+    EXPECT_EQ(r[1].toString(), QStringLiteral("Bolt's"));
+    EXPECT_EQ(r[2].toInt(), 0);
+    EXPECT_EQ(r[3].toInt(), 0);
+    EXPECT_EQ(r[4].toInt(), 1);
+    EXPECT_EQ(w.TDB1->cellText(0, 2), QStringLiteral("VNEW"));
+    EXPECT_EQ(w.TDB1->cellText(0, 3), QStringLiteral("Bolt's"));
+    enter(0, 5, QStringLiteral("2"));
+    enter(0, 7, QStringLiteral("10"));
+    w.CmdSave->click();
+    ASSERT_FALSE(w.AddMode) << messages->prompts().join(u'\n').toStdString();
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select ItemAuto from Pur_Sub")).toLongLong(), r[0].toLongLong());
 }

@@ -118,6 +118,19 @@ protected:
             },
             1000);
     }
+    // Puts the focus in the box, as a click would, and types into it key by key.
+    void typeInto(QWidget *box, const QString &text)
+    {
+        box->setFocus();
+        ASSERT_TRUE(WidgetDriver::waitUntil([&] { return box->hasFocus(); }));
+        for (QChar c : text)
+            QTest::keyClick(box, c.toLatin1());
+    }
+    void keyIn(QWidget *box, Qt::Key key)
+    {
+        QTest::keyClick(box, key);
+        QCoreApplication::processEvents();
+    }
     FrameSaleDtl &frame() { return *window->header()->frameSaleDtl; }
     long ledgers() { return MainConn.scalar(QStringLiteral("select count(*) from Master")).toLongLong(); }
 

@@ -44,19 +44,6 @@ protected:
         w.MSK(0)->setText(QStringLiteral("01/06/2024"));
         return w;
     }
-    // Puts the focus in the box, as a click would, and types into it key by key.
-    void typeInto(QWidget *box, const QString &text)
-    {
-        box->setFocus();
-        ASSERT_TRUE(WidgetDriver::waitUntil([&] { return box->hasFocus(); }));
-        for (QChar c : text)
-            QTest::keyClick(box, c.toLatin1());
-    }
-    void keyIn(QWidget *box, Qt::Key key)
-    {
-        QTest::keyClick(box, key);
-        QCoreApplication::processEvents();
-    }
     int savedCash = 0;
 };
 
