@@ -33,35 +33,9 @@ namespace {
 
 const QDate From(2017, 4, 1), To(2018, 3, 31);
 
-// The cells of a row, "value|value|...", for the columns given by their letters.
-QString rowOf(const WorkbookDump &d, const QString &sheet, int row, const char *letters)
-{
-    QStringList cells;
-    for (const char *l = letters; *l; ++l)
-        cells << d.value(sheet, QString(QChar(*l)) + QString::number(row));
-    return cells.join(u'|');
-}
-
-QStringList rowList(const WorkbookDump &d, const QString &sheet, int first, int last, const char *letters)
-{
-    QStringList rows;
-    for (int r = first; r <= last; ++r)
-        rows << rowOf(d, sheet, r, letters);
-    return rows;
-}
-
-// The rows of a query, "value|value|...", in the server's order.
-QStringList serverRows(const QString &sql)
-{
-    QStringList out;
-    for (const auto &row : MainConn.fetch(sql).rows) {
-        QStringList values;
-        for (const DbValue &v : row)
-            values << v.toString();
-        out << values.join(u'|');
-    }
-    return out;
-}
+using SheetRows::rowList;
+using SheetRows::rowOf;
+using SheetRows::serverRows;
 
 }  // namespace
 

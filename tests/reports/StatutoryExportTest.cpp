@@ -26,23 +26,11 @@
 
 namespace {
 
+using SheetRows::rowList;
+using SheetRows::rowOf;
+using SheetRows::serverRows;
+
 const QDate From(2017, 4, 1), To(2018, 3, 31);
-
-QString rowOf(const WorkbookDump &d, const QString &sheet, int row, const char *letters)
-{
-    QStringList cells;
-    for (const char *l = letters; *l; ++l)
-        cells << d.value(sheet, QString(QChar(*l)) + QString::number(row));
-    return cells.join(u'|');
-}
-
-QStringList rowList(const WorkbookDump &d, const QString &sheet, int first, int last, const char *letters)
-{
-    QStringList rows;
-    for (int r = first; r <= last; ++r)
-        rows << rowOf(d, sheet, r, letters);
-    return rows;
-}
 
 // The header row of a sheet, from column A: each caption in row 4 and its column's width.
 struct Header {
@@ -57,19 +45,6 @@ void expectHeader(const WorkbookDump &d, const QString &sheet, const std::vector
         EXPECT_EQ(d.width(sheet, l), columns[c].width) << columns[c].caption;
     }
     EXPECT_EQ(d.value(sheet, QString(QChar(u'A' + int(columns.size()))) + "4"), QString()) << sheet.toStdString();
-}
-
-// The rows of a query, each "value|value|...", Null as "-".
-QStringList serverRows(const QString &sql)
-{
-    QStringList out;
-    for (const auto &row : MainConn.fetch(sql).rows) {
-        QStringList values;
-        for (const DbValue &v : row)
-            values << (v.isNull() ? QStringLiteral("-") : v.toString());
-        out << values.join(u'|');
-    }
-    return out;
 }
 
 }  // namespace
