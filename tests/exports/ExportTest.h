@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <optional>
+
 // The rows a workbook and the server hold, as text the tests compare.
 namespace SheetRows {
 
@@ -44,6 +46,31 @@ inline QStringList serverRows(const QString &sql)
 }
 
 }  // namespace SheetRows
+
+// The company of the GST return exports (ABC Traders of state 24, its year
+// 2017-18) while it lives; the workstation's company again after.
+class ReturnsCompany {
+public:
+    ReturnsCompany() : saved_{CompName, CompState, CompGstin}
+    {
+        CompName = QStringLiteral("ABC Traders");
+        CompState = QStringLiteral("24-GUJARAT");
+        CompGstin = QStringLiteral("24AAACS0001A1Z1");
+        YearStartDate = QStringLiteral("01/04/2017");
+        YearEndDate = QStringLiteral("31/03/2018");
+    }
+    ~ReturnsCompany()
+    {
+        CompName = saved_[0];
+        CompState = saved_[1];
+        CompGstin = saved_[2];
+    }
+    ReturnsCompany(const ReturnsCompany &) = delete;
+    ReturnsCompany &operator=(const ReturnsCompany &) = delete;
+
+private:
+    QString saved_[3];
+};
 
 // A workbook of one sheet for the test company, over the period given.
 inline WorkbookLayout bookOf(const SheetLayout &sheet, const QDate &from, const QDate &to)

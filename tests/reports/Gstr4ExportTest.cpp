@@ -45,12 +45,7 @@ protected:
     {
         ExportTest::SetUp();
         ProgramReports::registry().clear();
-        saved = {CompName, CompState, CompGstin};
-        CompName = QStringLiteral("ABC Traders");
-        CompState = QStringLiteral("24-GUJARAT");
-        CompGstin = QStringLiteral("24AAACS0001A1Z1");
-        YearStartDate = QStringLiteral("01/04/2017");
-        YearEndDate = QStringLiteral("31/03/2018");
+        company.emplace();
         for (const char *t : {"Master", "Pur_Mast", "Pur_Sub"})
             MainConn.execute(QStringLiteral("delete from ") + QString::fromLatin1(t));
         // 2 a registered supplier of the home state; 5 and 6 two ledgers of one
@@ -88,9 +83,7 @@ protected:
     }
     void TearDown() override
     {
-        CompName = saved[0];
-        CompState = saved[1];
-        CompGstin = saved[2];
+        company.reset();
         ExportTest::TearDown();
     }
 
@@ -122,7 +115,7 @@ protected:
         return ReportKeys::bind(key, ProgramReports::registry(), opener);
     }
 
-    std::array<QString, 3> saved;
+    std::optional<ReturnsCompany> company;
 };
 
 // The workbook as a whole and its 4A&B table: the tabs and the open one, the

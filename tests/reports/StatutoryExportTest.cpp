@@ -54,12 +54,7 @@ protected:
     void SetUp() override
     {
         ExportTest::SetUp();
-        saved = {CompName, CompState, CompGstin};
-        CompName = QStringLiteral("ABC Traders");
-        CompState = QStringLiteral("24-GUJARAT");
-        CompGstin = QStringLiteral("24AAACS0001A1Z1");
-        YearStartDate = QStringLiteral("01/04/2017");
-        YearEndDate = QStringLiteral("31/03/2018");
+        company.emplace();
         setLookupOpener([this](const LookupRequest &r, QWidget *) {
             requests.push_back(r);
             MainConn.execute(LookupKinds::clearMarksStatement(r.kind, SelectionMark));
@@ -89,9 +84,7 @@ protected:
     void TearDown() override
     {
         setLookupOpener({});
-        CompName = saved[0];
-        CompState = saved[1];
-        CompGstin = saved[2];
+        company.reset();
         ExportTest::TearDown();
     }
 
@@ -146,7 +139,7 @@ protected:
     std::vector<LookupRequest> requests;
     QStringList pick;
     bool cancelLookup = false;
-    std::array<QString, 3> saved;
+    std::optional<ReturnsCompany> company;
 };
 
 // The workbook as a whole and its b2b sheet: the tabs, the proposed name, each
