@@ -4,13 +4,15 @@
 // once, the offer to open it declined), beside one set-based pass of the same
 // query reading the same rows. The GSTR-1, GSTR-2 and HSN sale workbooks likewise,
 // from the click to the file closed, beside one pass of their sheets' queries
-// (GSTR-2: its b2b and hsn queries alone).
+// (GSTR-2: its b2b and hsn queries alone; GSTR-4: its 4A&B and 4C queries; the
+// GSTR-4 annual summary: its one query).
 
 #include "bench/BenchDb.h"
 #include "common/Globals.h"
 #include "exports/ExcelExportFrame.h"
 #include "exports/Gstr1Workbook.h"
 #include "exports/Gstr2Workbook.h"
+#include "exports/Gstr4Workbook.h"
 #include "exports/HsnSaleWorkbook.h"
 #include "exports/RegisterWorkbook.h"
 #include "platform/controls/OptionButton.h"
@@ -134,6 +136,34 @@ void Gstr2WorkbookBesideQueries(benchmark::State &state)
                           {Gstr2Workbook::b2bQuery(from, to), Gstr2Workbook::hsnQuery(from, to)});
 }
 BENCHMARK(Gstr2WorkbookBesideQueries)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void Gstr4WorkbookBesideQueries(benchmark::State &state)
+{
+    gstBooks();
+    // Two purchase bills in three from registered suppliers.
+    MainConn.execute(QStringLiteral("UPDATE Pur_Mast SET TranMode = IF(Autotrno % 3 = 0, 0, 1)"));
+    ReportPurpose = QStringLiteral("GSTReports");
+    FrmReport dialog(Conn, MainConn);
+    dialog.findChild<OptionButton *>(QStringLiteral("Opt4AB"))->setValue(true);
+    const QDate from(2024, 4, 1), to(2025, 3, 31);
+    workbookBesideQueries(state, dialog, QStringLiteral("GSTR4.xlsx"),
+                          {Gstr4Workbook::b2bQuery(CompState, from, to), Gstr4Workbook::fourCQuery(CompState, from, to)});
+}
+BENCHMARK(Gstr4WorkbookBesideQueries)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void Gstr4SummaryWorkbookBesideQuery(benchmark::State &state)
+{
+    gstBooks();
+    // Suppliers with a GSTIN of the home state or another, one in seven without.
+    MainConn.execute(QStringLiteral("UPDATE Master SET GSTNo = IF(AutoTrNo % 7 = 0, '', CONCAT(IF(AutoTrNo % 5 = 0, "
+                                    "'27', '24'), 'AAAC', LPAD(AutoTrNo, 9, '0')))"));
+    ReportPurpose = QStringLiteral("GSTReports");
+    FrmReport dialog(Conn, MainConn);
+    dialog.findChild<OptionButton *>(QStringLiteral("Opt4Summ"))->setValue(true);
+    workbookBesideQueries(state, dialog, QStringLiteral("GSTR4Summary.xlsx"),
+                          {Gstr4Workbook::annualQuery(CompState, CompGstin, QDate(2024, 4, 1), QDate(2025, 3, 31))});
+}
+BENCHMARK(Gstr4SummaryWorkbookBesideQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void HsnSaleWorkbookBesideQuery(benchmark::State &state)
 {

@@ -235,15 +235,29 @@ public:
                         sheet_.enter(row_, col, text);
                 }
                 break;
+            case ColumnKind::DateText:
+                if (!v.null) {
+                    const QString text = QString::fromUtf8(v.data, v.size).trimmed();
+                    const QDate d = DbValue(text).toDate();
+                    sheet_.enter(row_, col, d.isValid() ? d.toString(c.dateFormat) : text);
+                }
+                break;
             case ColumnKind::Number:
                 if (v.null) {
-                    failure_ = QStringLiteral("Invalid use of Null: sheet \"") + layout_.name + QStringLiteral("\", row ")
-                               + QString::number(row_) + QStringLiteral(", field ") + fieldNames_[index_[i]]
-                               + QStringLiteral(". Nothing was written.");
+                    nullNumber(int(i));
                     return;
                 }
                 sheet_.setNumber(row_, col, leadingNumber(v));
                 break;
+            case ColumnKind::AboveZero: {
+                if (v.null) {
+                    nullNumber(int(i));
+                    return;
+                }
+                const QStringList texts = c.constant.split(u'|');
+                sheet_.enter(row_, col, leadingNumber(v) > 0 ? texts.value(0) : texts.value(1));
+                break;
+            }
             case ColumnKind::NumberNullAsZero:
                 sheet_.setNumber(row_, col, v.null ? 0.0 : leadingNumber(v));
                 break;
@@ -280,6 +294,14 @@ private:
             sum *= exactOf(cells[e.factor]);
         }
         return sum;
+    }
+
+    // A Null where a number must be read: Excel's "Invalid use of Null".
+    void nullNumber(int column)
+    {
+        failure_ = QStringLiteral("Invalid use of Null: sheet \"") + layout_.name + QStringLiteral("\", row ")
+                   + QString::number(row_) + QStringLiteral(", field ") + fieldNames_[index_[size_t(column)]]
+                   + QStringLiteral(". Nothing was written.");
     }
 
     Worksheet &sheet_;

@@ -19,6 +19,7 @@
 enum class ColumnKind {
     Text,            // trimmed, entered as typed (a plain number becomes a number); Null leaves it empty
     Date,            // a date cell shown in the column's date format; Null leaves it empty
+    DateText,        // the date as text in the column's date format, Qt's letters ("dd-MM-yyyy"); Null leaves it empty
     Number,          // the leading number of the field's text; Null ends the export
     NumberNullAsZero,// the same, Null taken as 0
     Constant,        // the column's constant, entered as typed, in every row
@@ -29,6 +30,8 @@ enum class ColumnKind {
     // among them leaves the cell empty.
     Exact,
     Serial,          // 1, 2, 3 ... down the query's rows
+    AboveZero,       // the first of the constant's texts ("Inter State|Intra State") when the field, read as a
+                     // number, is above 0, else the second; Null ends the export
 };
 
 struct ColumnLayout {

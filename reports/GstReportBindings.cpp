@@ -1,8 +1,10 @@
 #include "GstReportBindings.h"
 
 #include "common/Globals.h"
+#include "exports/Gstr4Workbook.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportRegistry.h"
@@ -226,15 +228,16 @@ QString supplies(bool inward, const QDate &from, const QDate &to)
     return bills + QStringLiteral("union All ") + returns;
 }
 
-// The GST-frame binding: the designer logged on, its first table fed with the key's
-// rows over the period of the dialog's pickers, the company lines with the GSTIN.
-ReportDesigner &bindGst(ReportRegistry &registry, const ReportOpener &opener, const QString &key, const QString &designer,
-                        const QString &gstinLine = QStringLiteral("GSTIN: "))
+QDate fromDate(const ReportOpener &opener) { return opener.controlDate(QStringLiteral("DTPicker51")); }
+QDate toDate(const ReportOpener &opener) { return opener.controlDate(QStringLiteral("DTPicker52")); }
+
+// The GST-frame binding: the designer logged on, its first table fed with the rows
+// of the query, the company lines with the GSTIN.
+ReportDesigner &bindRows(ReportRegistry &registry, const ReportOpener &opener, const QString &designer,
+                         const QString &sql, const QString &gstinLine = QStringLiteral("GSTIN: "))
 {
     ReportDesigner &d = registry.designer(designer);
     ReportBinding::logOn(d);
-    const QString sql = query(key, opener.controlDate(QStringLiteral("DTPicker51")),
-                              opener.controlDate(QStringLiteral("DTPicker52")));
     d.table(1).setDataSource(opener.yearConnection().openRecordset(sql));
     ReportBinding::setFormula(d, 1, FormulaTexts::quoted(CompName));
     ReportBinding::setFormula(d, 2, FormulaTexts::quoted(CompAddress1));
@@ -243,7 +246,29 @@ ReportDesigner &bindGst(ReportRegistry &registry, const ReportOpener &opener, co
     return d;
 }
 
+// The key's rows over the period of the dialog's pickers.
+ReportDesigner &bindGst(ReportRegistry &registry, const ReportOpener &opener, const QString &key, const QString &designer,
+                        const QString &gstinLine = QStringLiteral("GSTIN: "))
+{
+    return bindRows(registry, opener, designer, query(key, fromDate(opener), toDate(opener)), gstinLine);
+}
+
 }  // namespace
+
+QString gstr4Query(bool registered, const QString &compState, const QDate &from, const QDate &to)
+{
+    // The home state is the company master's text: a literal like any other.
+    return QStringLiteral(" SELECT MASTER.GSTNO,PartyBILLNO,BILLDATE,Pur_MAST.NETAMOUNT,ifnull(F_State,")
+           + SqlText::quote(compState)
+           + QStringLiteral(") as F_State,'N' as ReverseCharge,'Regular' as InvoiceType,taxper,Sum(TaxableAmt) as "
+                            "TaxableAmt,Sum(Pur_Sub.TaxAmt4 + Pur_Sub.TaxAmt5 ) AS CessAmount,Sum(Pur_Sub.TaxAmt1) as CGST,"
+                            "Sum(Pur_Sub.TaxAmt2) as SGST,Sum(Pur_Sub.TaxAmt3) as IGST     FROM pur_MAST INNER JOIN "
+                            "pur_SUB ON pur_SUB.MAINAUTO=pur_MAST.AUTOTRNO INNER JOIN MASTER ON "
+                            "MASTER.AUTOTRNO=pur_MAST.PARTYAUTO  Where EntryMode=1 And TranMode=")
+           + (registered ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral(" and Billdate >= '")
+           + sqlDate(from) + QStringLiteral("' and billdate <= '") + sqlDate(to)
+           + QStringLiteral("' group by Pur_Mast.Autotrno,TaxPer   order by BillDate,PartyBillNo");
+}
 
 QString query(const QString &key, const QDate &from, const QDate &to)
 {
@@ -296,6 +321,17 @@ ReportDesigner &bindGSTR3b3_2(ReportRegistry &r, const ReportOpener &o)
 ReportDesigner &bindGSTR2B2B(ReportRegistry &r, const ReportOpener &o)
 {
     return bindGst(r, o, QStringLiteral("GSTR2B2B"), QStringLiteral("GSTR2B2B"));
+}
+ReportDesigner &bindGSTR4AB(ReportRegistry &r, const ReportOpener &o)
+{
+    // The dialog sets the key with 4A&B or 4C chosen; 4A&B is asked first.
+    const bool registered = o.controlText(QStringLiteral("Opt4AB")) == QLatin1String("True");
+    return bindRows(r, o, QStringLiteral("GSTR4AB"), gstr4Query(registered, CompState, fromDate(o), toDate(o)));
+}
+ReportDesigner &bindGSTR4Summary(ReportRegistry &r, const ReportOpener &o)
+{
+    return bindRows(r, o, QStringLiteral("GSTR4Summary"),
+                    Gstr4Workbook::annualQuery(CompState, CompGstin, fromDate(o), toDate(o)));
 }
 ReportDesigner &bindInwardPurchase(ReportRegistry &r, const ReportOpener &o)
 {

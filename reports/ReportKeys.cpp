@@ -125,8 +125,8 @@ constexpr KeyEntry Index[] = {
     {"GSTR3b3_2", 3, "GSTR3b3_2", true, GstReportBindings::bindGSTR3b3_2},
     // GSTR-2, GSTR-4 and supply registers.
     {"GSTR2B2B", 3, "GSTR2B2B", true, GstReportBindings::bindGSTR2B2B},
-    {"GSTR4AB", 3, "GSTR4AB", true, nullptr},
-    {"GSTR4Summary", 3, "GSTR4Summary", true, nullptr},
+    {"GSTR4AB", 3, "GSTR4AB", true, GstReportBindings::bindGSTR4AB},
+    {"GSTR4Summary", 3, "GSTR4Summary", true, GstReportBindings::bindGSTR4Summary},
     {"InwardPurchase", 3, "OtwrdTxSupply", true, GstReportBindings::bindInwardPurchase},
     {"OutwardSales", 3, "OtwrdTxSupply", true, GstReportBindings::bindOutwardSales},
     // Stock reports.

@@ -578,7 +578,7 @@ bool FrmReport::exportGst()
         return Export_Gstr4_To_Excel();
     }
     if (chosen == Opt4Summ) {
-        WorkSql = Gstr4Workbook::annualQuery(from, to);
+        WorkSql = Gstr4Workbook::annualQuery(CompState, CompGstin, from, to);
         return Export_Gstr4_Summary_To_Excel();
     }
     if (chosen == HSNSale)
@@ -660,16 +660,18 @@ bool FrmReport::Export_Form201C_To_Excel(WorkTableLock &summary)
 
 bool FrmReport::Export_Gstr4_To_Excel()
 {
-    busy_.reset();
-    workbookNotBuilt(Opt4AB->text());
-    return false;
+    // WorkSql holds the 4A&B query; the 4C table's query is left there after.
+    const QDate from = DTPicker51->value();
+    const QDate to = DTPicker52->value();
+    return Excel_Export_Frame(year_, Gstr4Workbook::layout(CompName, CompGstin, CompState, from, to, WorkSql),
+                              exportSite());
 }
 
 bool FrmReport::Export_Gstr4_Summary_To_Excel()
 {
-    busy_.reset();
-    workbookNotBuilt(Opt4Summ->text());
-    return false;
+    return Excel_Export_Frame(
+        year_, Gstr4Workbook::summaryLayout(CompName, CompGstin, DTPicker51->value(), DTPicker52->value(), WorkSql),
+        exportSite());
 }
 
 void FrmReport::workbookNotBuilt(const QString &caption)
@@ -735,6 +737,9 @@ bool FrmReport::Export_Hsn_Sale_To_Excel()
 
 QString FrmReport::controlText(const QString &name) const
 {
+    // An option answers as its Value reads: "True" or "False".
+    if (const OptionButton *o = find<OptionButton>(name))
+        return o->value() ? QStringLiteral("True") : QStringLiteral("False");
     const QDate d = controlDate(name);
     return d.isValid() ? DateCheckingObject::text(d) : QString();
 }

@@ -20,27 +20,13 @@
 
 namespace {
 
-// The cells of a row, its columns given by their letters, joined by "|".
-QString rowOf(const WorkbookDump &d, const QString &sheet, int row, const char *letters)
-{
-    QStringList cells;
-    for (const char *l = letters; *l; ++l)
-        cells << d.value(sheet, QString(QChar(*l)) + QString::number(row));
-    return cells.join(u'|');
-}
+using SheetRows::rowList;
+using SheetRows::rowOf;
 
 // Rows first to last as a set: the sheets whose query sets no order within a group.
 QSet<QString> rowsOf(const WorkbookDump &d, const QString &sheet, int first, int last, const char *letters)
 {
     QSet<QString> rows;
-    for (int r = first; r <= last; ++r)
-        rows << rowOf(d, sheet, r, letters);
-    return rows;
-}
-
-QStringList rowList(const WorkbookDump &d, const QString &sheet, int first, int last, const char *letters)
-{
-    QStringList rows;
     for (int r = first; r <= last; ++r)
         rows << rowOf(d, sheet, r, letters);
     return rows;

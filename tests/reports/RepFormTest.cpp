@@ -91,7 +91,7 @@ protected:
 
 TEST_F(RepFormTest, KeyNoBindingKnowsIsToldNotShownEmpty)
 {
-    for (const char *key : {"Company", "voucher", "IssFormIss", "GSTR4Summary"}) {
+    for (const char *key : {"Company", "voucher", "IssFormIss", "gstr4summary"}) {
         messages->clear();
         ReportName = QString::fromLatin1(key);
         RepForm form(cashRange, ProgramReports::registry());

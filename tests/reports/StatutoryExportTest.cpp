@@ -26,23 +26,11 @@
 
 namespace {
 
+using SheetRows::rowList;
+using SheetRows::rowOf;
+using SheetRows::serverRows;
+
 const QDate From(2017, 4, 1), To(2018, 3, 31);
-
-QString rowOf(const WorkbookDump &d, const QString &sheet, int row, const char *letters)
-{
-    QStringList cells;
-    for (const char *l = letters; *l; ++l)
-        cells << d.value(sheet, QString(QChar(*l)) + QString::number(row));
-    return cells.join(u'|');
-}
-
-QStringList rowList(const WorkbookDump &d, const QString &sheet, int first, int last, const char *letters)
-{
-    QStringList rows;
-    for (int r = first; r <= last; ++r)
-        rows << rowOf(d, sheet, r, letters);
-    return rows;
-}
 
 // The header row of a sheet, from column A: each caption in row 4 and its column's width.
 struct Header {
@@ -59,19 +47,6 @@ void expectHeader(const WorkbookDump &d, const QString &sheet, const std::vector
     EXPECT_EQ(d.value(sheet, QString(QChar(u'A' + int(columns.size()))) + "4"), QString()) << sheet.toStdString();
 }
 
-// The rows of a query, each "value|value|...", Null as "-".
-QStringList serverRows(const QString &sql)
-{
-    QStringList out;
-    for (const auto &row : MainConn.fetch(sql).rows) {
-        QStringList values;
-        for (const DbValue &v : row)
-            values << (v.isNull() ? QStringLiteral("-") : v.toString());
-        out << values.join(u'|');
-    }
-    return out;
-}
-
 }  // namespace
 
 class StatutoryExportTest : public ExportTest {
@@ -79,12 +54,7 @@ protected:
     void SetUp() override
     {
         ExportTest::SetUp();
-        saved = {CompName, CompState, CompGstin};
-        CompName = QStringLiteral("ABC Traders");
-        CompState = QStringLiteral("24-GUJARAT");
-        CompGstin = QStringLiteral("24AAACS0001A1Z1");
-        YearStartDate = QStringLiteral("01/04/2017");
-        YearEndDate = QStringLiteral("31/03/2018");
+        company.emplace();
         setLookupOpener([this](const LookupRequest &r, QWidget *) {
             requests.push_back(r);
             MainConn.execute(LookupKinds::clearMarksStatement(r.kind, SelectionMark));
@@ -114,9 +84,7 @@ protected:
     void TearDown() override
     {
         setLookupOpener({});
-        CompName = saved[0];
-        CompState = saved[1];
-        CompGstin = saved[2];
+        company.reset();
         ExportTest::TearDown();
     }
 
@@ -171,7 +139,7 @@ protected:
     std::vector<LookupRequest> requests;
     QStringList pick;
     bool cancelLookup = false;
-    std::array<QString, 3> saved;
+    std::optional<ReturnsCompany> company;
 };
 
 // The workbook as a whole and its b2b sheet: the tabs, the proposed name, each
@@ -445,23 +413,23 @@ TEST_F(StatutoryExportTest, Form201cMarksEveryItemThenRefillsTheSummary)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// The GSTR-4 branches: each hands its query to its workbook, which says it is not
-// in this version yet; the queries over the year's bills.
+// The GSTR-4 branches: each hands its query to its workbook; the GSTR-4 workbook
+// leaves its 4C table's query in WorkSql, the annual summary its own.
 TEST_F(StatutoryExportTest, TheGstr4BranchesHandTheirQueries)
 {
     purchases();
     CompState = QStringLiteral("Jammu's");
     auto w = open("GSTReports");
     click(w->Opt4AB);
+    answerSaveAs(QStringLiteral("gstr4.xlsx"));
     QTest::mouseClick(w->cmdEXCEL, Qt::LeftButton);
-    EXPECT_EQ(messages->prompts(), QStringList{"The \"4-A&B(B2B)\" workbook is not in this version of Velmor."});
-    EXPECT_EQ(WorkSql, Gstr4Workbook::b2bQuery(CompState, From, To));
-    messages->clear();
+    EXPECT_EQ(WorkSql, Gstr4Workbook::fourCQuery(CompState, From, To));
     click(w->Opt4Summ);
+    answerSaveAs(QStringLiteral("summary.xlsx"));
     QTest::mouseClick(w->cmdEXCEL, Qt::LeftButton);
-    EXPECT_EQ(messages->prompts(), QStringList{"The \"GSTR 4 Annual\" workbook is not in this version of Velmor."});
-    EXPECT_EQ(WorkSql, Gstr4Workbook::annualQuery(From, To));
-    EXPECT_TRUE(dialogs->saveStarts.isEmpty());
+    EXPECT_EQ(WorkSql, Gstr4Workbook::annualQuery(CompState, CompGstin, From, To));
+    EXPECT_EQ(dialogs->saveStarts.size(), 2);
+    EXPECT_EQ(messages->prompts().filter(QStringLiteral("File Created On Path :")).size(), 2);
 }
 
 // The builders' texts over 01/04/2017 to 31/03/2018, and their rows on the server:
@@ -507,13 +475,13 @@ TEST_F(StatutoryExportTest, TheBuildersTextsAndRows)
         "billdate <= '2018-03-31'  group by Pur_Mast.Autotrno,TaxPer  order by BillDate,BillNo");
     EXPECT_EQ(Gstr4Workbook::b2bQuery(QStringLiteral("Jammu's"), From, To), gstr4);
     const QString annual = QStringLiteral(
-        " SELECT if(left(MASTER.GSTNO,2)=24,'Intra - State','Inter-State') as SupplyType, MASTER.GSTNO,master.ac_Name "
+        " SELECT if(left(MASTER.GSTNO,2)='24','Intra - State','Inter-State') as SupplyType, MASTER.GSTNO,master.ac_Name "
         "as PartyName,ifnull(F_State,'24-GUJARAT') as F_State,taxper,Sum(TaxableAmt) as TaxableAmt,Sum(Pur_Sub.TaxAmt4 "
         "+Pur_Sub.TaxAmt5 )  AS CessAmount,Sum(Pur_Sub.TaxAmt1) as CGST,Sum(Pur_Sub.TaxAmt2) as SGST,Sum(Pur_Sub.TaxAmt3) "
         "as IGST   FROM pur_MAST INNER JOIN pur_SUB ON pur_SUB.MAINAUTO=pur_MAST.AUTOTRNO INNER JOIN MASTER ON "
         "MASTER.AUTOTRNO=pur_MAST.PARTYAUTO Where MASTER.GSTNO > '' and billdate >= '2017-04-01' and billdate <= "
         "'2018-03-31'  group by pur_Mast.PartyAuto,TaxPer Order  by MASTER.GSTNO, taxper");
-    EXPECT_EQ(Gstr4Workbook::annualQuery(From, To), annual);
+    EXPECT_EQ(Gstr4Workbook::annualQuery(QStringLiteral("24-GUJARAT"), QStringLiteral("24AAACS0001A1Z1"), From, To), annual);
 
     // On the server: 4A&B takes every rate and bill type of the registered
     // suppliers; a supplier without a state shows the home state as stored.

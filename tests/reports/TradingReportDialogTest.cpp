@@ -594,8 +594,7 @@ TEST_F(TradingReportDialogTest, TheGstr2AndSupplyRegistersViewed)
 }
 
 // The choices that share a designer write its heading; the key tells the viewer which
-// data to select. The GSTR-4 designer is one of a later version: a layout of the
-// test's own stands in for it.
+// data to select: 4A&B and 4C both the GSTR-4 list, its heading saying which table.
 TEST_F(TradingReportDialogTest, TheGstChoicesThatShareADesigner)
 {
     auto w = open("GSTReports");
@@ -609,28 +608,24 @@ TEST_F(TradingReportDialogTest, TheGstChoicesThatShareADesigner)
     EXPECT_EQ(hsn.objectText(QStringLiteral("ReportKind")), QStringLiteral("Sales"));
     EXPECT_EQ(keys, (QStringList{"HSNPur", "HSNSale"}));
 
-    // Without its designer, the key still reaches the viewer, which says it has no report.
-    click(w->Opt4C);
+    const struct {
+        OptionButton *option;
+        const char *heading;
+    } tables[] = {{w->Opt4C, "4. A & B. Inward Supplies Received From unRegister Suppliers"},
+                  {w->Opt4AB, "4. A & B. Inward Supplies Received From Register Suppliers"}};
+    for (const auto &t : tables) {
+        click(t.option);
+        click(w->CmdView);
+        EXPECT_EQ(keys.last(), QStringLiteral("GSTR4AB"));
+        ReportDesigner &gstr4 = registry().designer(QStringLiteral("GSTR4AB"));
+        EXPECT_EQ(gstr4.objectText(QStringLiteral("Heading")), QString::fromLatin1(t.heading));
+        EXPECT_EQ(gstr4.formulaField(4).text(), QStringLiteral("Date(2024,4,1)"));
+        EXPECT_EQ(gstr4.formulaField(5).text(), QStringLiteral("Date(2025,3,31)"));
+    }
+    EXPECT_TRUE(ReportKeys::hasBinding(QStringLiteral("GSTR4AB")));
+    // The annual summary has no heading of its own.
+    click(w->Opt4Summ);
     click(w->CmdView);
-    EXPECT_EQ(keys.last(), QStringLiteral("GSTR4AB"));
-    EXPECT_FALSE(ReportKeys::hasBinding(QStringLiteral("GSTR4AB")));
-
-    QTemporaryDir folder;
-    QFile layout(folder.filePath(QStringLiteral("GSTR4AB.json")));
-    ASSERT_TRUE(layout.open(QIODevice::WriteOnly));
-    layout.write(R"({"name": "GSTR4AB", "tables": [{"name": "Command"}],
-        "formulas": [{"name": "a", "text": "''"}, {"name": "b", "text": "''"}, {"name": "c", "text": "''"},
-                     {"name": "d", "text": "''"}, {"name": "e", "text": "''"}],
-        "sections": [{"name": "PageHeaderSection1", "kind": "pageHeader", "height": 6,
-                      "objects": [{"kind": "text", "name": "Heading", "text": "", "rect": [0, 0, 180, 5]}]}]})");
-    layout.close();
-    const QString builtIn = registry().layoutFolder();
-    registry().setLayoutFolder(folder.path());
-    click(w->CmdView);
-    registry().setLayoutFolder(builtIn);
-    ReportDesigner &gstr4 = registry().designer(QStringLiteral("GSTR4AB"));
-    EXPECT_EQ(gstr4.objectText(QStringLiteral("Heading")),
-              QStringLiteral("4. A & B. Inward Supplies Received From unRegister Suppliers"));
-    EXPECT_EQ(gstr4.formulaField(5).text(), QStringLiteral("Date(2025,3,31)"));
-    EXPECT_EQ(keys.last(), QStringLiteral("GSTR4AB"));
+    EXPECT_EQ(keys.last(), QStringLiteral("GSTR4Summary"));
+    EXPECT_EQ(registry().designer(QStringLiteral("GSTR4Summary")).formulaField(4).text(), QStringLiteral("Date(2024,4,1)"));
 }
