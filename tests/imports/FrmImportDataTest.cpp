@@ -53,8 +53,10 @@ protected:
     {
         const int open = w.Dir1->currentRow();
         for (int i = open + 1; i < w.Dir1->count(); ++i)
-            if (w.Dir1->item(i)->text().trimmed() == QLatin1String("sheets"))
+            if (w.Dir1->item(i)->text().trimmed() == QLatin1String("sheets")) {
                 QTest::mouseDClick(w.Dir1->viewport(), Qt::LeftButton, {}, w.Dir1->visualItemRect(w.Dir1->item(i)).center());
+                break;
+            }
         ASSERT_EQ(w.Dir1->path(), sheets);
         ASSERT_EQ(w.Text1->text(), sheets);
         const QList<QListWidgetItem *> found = w.File1->findItems(file, Qt::MatchExactly);

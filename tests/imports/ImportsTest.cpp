@@ -3,6 +3,7 @@
 #include "imports/ItemMasterUpload.h"
 #include "imports/LedgerMasterImport.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "tests/imports/SheetWriter.h"
 #include "tests/support/TestDb.h"
 
@@ -36,7 +37,7 @@ protected:
 };
 
 const QVariant LedgerHeadings[] = {"Code", "Name", "Add1", "Add2", "City", "EMail", "Mobile", "Phone", "GSTNo"};
-std::vector<QVariant> ledgerHeadings() { return {std::begin(LedgerHeadings), std::end(LedgerHeadings)}; }
+std::vector<QVariant> ledgerHeadings() { return std::vector<QVariant>(std::begin(LedgerHeadings), std::end(LedgerHeadings)); }
 
 const char *const LedgerColumns =
     "SELECT AC_CODE, AC_NAME, F_ADD1, F_ADD2, F_CITY, EMAIL, MOBILE, PHONE1, GSTNo, CT_CODE, FLGTYPE, "
