@@ -51,9 +51,9 @@ FrmImportData::FrmImportData(Connection &year, QWidget *parent) : Form(parent), 
     File1->setGeometryTwips(4990, 900, 4700, 2400);
     File1->setPattern(ImportModes::OtherPattern);
 
-    label("Label4", QStringLiteral("Restore From Directory"), QRect(120, 3400, 2400, 300));
+    label("Label4", QStringLiteral("Restore From Directory"), QRect(120, 3400, 2700, 300));
     Text1 = add<TextBox>(QStringLiteral("Text1"), nullptr, 1);
-    Text1->setGeometryTwips(2550, 3380, 7140, 330);
+    Text1->setGeometryTwips(2850, 3380, 6840, 330);
     colourBoxOnFocus(Text1, QColor(193, 255, 255));
 
     Label *bottom = label("Label6", QString(), QRect(0, 3850, 9810, 700));
