@@ -4,7 +4,7 @@
 #include "bank/OpeningBill.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
-#include "imports/FrmImportData.h"
+#include "exports/imports/FrmImportData.h"
 #include "maintenance/WaitFrm.h"
 #include "maintenance/YearEnd.h"
 #include "masters/FrmComMas.h"

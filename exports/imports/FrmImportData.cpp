@@ -4,7 +4,7 @@
 #include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
-#include "imports/ImportModes.h"
+#include "exports/imports/ImportModes.h"
 #include "lookup/Hourglass.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"

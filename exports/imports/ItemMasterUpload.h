@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imports/SheetImport.h"
+#include "exports/imports/SheetImport.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 // The import window, worked as the operator works it: the folder and file lists,
 // the file box, "&Restore" in each mode.
 #include "common/Globals.h"
-#include "imports/FrmImportData.h"
+#include "exports/imports/FrmImportData.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/FileList.h"
 #include "platform/controls/FolderList.h"
@@ -9,7 +9,7 @@
 #include "platform/controls/ProgressBar.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/Connection.h"
-#include "tests/imports/SheetWriter.h"
+#include "tests/exports/imports/SheetWriter.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"

@@ -1,10 +1,10 @@
 // The ledger master import and the item master upload, run on the year database
 // as the import window runs them: every row checked, then the sheet in one unit.
-#include "imports/ItemMasterUpload.h"
-#include "imports/LedgerMasterImport.h"
+#include "exports/imports/ItemMasterUpload.h"
+#include "exports/imports/LedgerMasterImport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "tests/imports/SheetWriter.h"
+#include "tests/exports/imports/SheetWriter.h"
 #include "tests/support/TestDb.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "ImportModes.h"
 
-#include "imports/ItemMasterUpload.h"
-#include "imports/LedgerMasterImport.h"
+#include "exports/imports/ItemMasterUpload.h"
+#include "exports/imports/LedgerMasterImport.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imports/SheetImport.h"
+#include "exports/imports/SheetImport.h"
 
 // "Import Master": a list of ledgers, one row each (code, name, address lines 1
 // and 2, city, e-mail, mobile, phone, GST number), into the year's Master. A
