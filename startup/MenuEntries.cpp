@@ -346,8 +346,10 @@ std::vector<MenuEntry> buildEntries()
         {.parent = "Utilmnu", .name = "mnucolorset", .caption = "Colour Set", .window = "FrmColorSet"},
         {.parent = "Utilmnu", .name = "mnuyearlock", .caption = "Year &Lock", .window = "YearLock"},
         {.parent = "Utilmnu", .name = "mnuletterformat", .caption = "&Letter Format", .window = "Util"},
-        report("Utilmnu", "mnuItemMasterforUpload", "Uplaod Itemmaster", "", "Upload Item", "frmImportData"),
-        report("Utilmnu", "mnuImportMAster", "Import Master", "", "Master Data", "frmImportData"),
+        // The imports write the year's items and ledgers: logged, so that they wait
+        // for a data post, year end or restore, and those wait for them.
+        report("Utilmnu", "mnuItemMasterforUpload", "Uplaod Itemmaster", "E Upload Item", "Upload Item", "frmImportData"),
+        report("Utilmnu", "mnuImportMAster", "Import Master", "E Import Master", "Master Data", "frmImportData"),
 
         // ---- Exit System: a menu title that ends the program ----
         {.parent = nullptr, .name = "MnuExit", .caption = "E&xit System", .command = without(exitSystem)},

@@ -4,6 +4,7 @@
 #include "bank/OpeningBill.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "exports/imports/FrmImportData.h"
 #include "maintenance/WaitFrm.h"
 #include "maintenance/YearEnd.h"
 #include "masters/FrmComMas.h"
@@ -115,6 +116,8 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("WaitFrm"), [] { WindowOpeners::showModal<WaitFrm>(MainConn); }},
         // The year end: the next year's database made and the balances and bills carried.
         {QStringLiteral("YearEnd"), [] { WindowOpeners::showModal<YearEnd>(Conn, SrvConn, MainConn); }},
+        // The Excel imports: ledgers, items (and the sales register after its ledger pick).
+        {QStringLiteral("frmImportData"), [] { WindowOpeners::showModal<FrmImportData>(MainConn); }},
         {QStringLiteral("frmCashRecEnt"), [] { showSingleLine(QStringLiteral("frmCashRecEnt")); }},
         {QStringLiteral("frmCPEntry"), [] { showSingleLine(QStringLiteral("frmCPEntry")); }},
         {QStringLiteral("frmBR"), [] { showSingleLine(QStringLiteral("frmBR")); }},

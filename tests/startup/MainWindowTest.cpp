@@ -168,8 +168,8 @@ const Row rows[] = {
     {"mnucolorset", "Colour Set", "FrmColorSet", "R 6", ""},
     {"mnuyearlock", "Year &Lock", "YearLock", "R 6", ""},
     {"mnuletterformat", "&Letter Format", "Util", "R 6", ""},
-    {"mnuItemMasterforUpload", "Uplaod Itemmaster", "frmImportData", "R 6", "ReportPurpose=Upload Item"},
-    {"mnuImportMAster", "Import Master", "frmImportData", "R 6", "ReportPurpose=Master Data"},
+    {"mnuItemMasterforUpload", "Uplaod Itemmaster", "frmImportData", "R 6; E Upload Item", "ReportPurpose=Upload Item"},
+    {"mnuImportMAster", "Import Master", "frmImportData", "R 6; E Import Master", "ReportPurpose=Master Data"},
 };
 
 QStringList stepsOf(const Row &row, QChar kind)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/controls/Form.h"
+
+class CommandButton;
+class Connection;
+class FileList;
+class FolderList;
+class Label;
+class ProgressBar;
+class TextBox;
+
+// The Excel import window. The mode (ReportPurpose as the entry that opened it
+// set it) chooses the import: "Master Data" the ledgers, "Upload Item" the items.
+// The operator picks a workbook in the folder and file lists, or types its path,
+// and "&Restore" reads its first sheet into the open year; the window stays open
+// for another run until "&Close".
+class FrmImportData : public Form {
+    Q_OBJECT
+public:
+    explicit FrmImportData(Connection &year, QWidget *parent = nullptr);
+
+    Label *Label10, *Label1, *Label5;
+    FolderList *Dir1;
+    FileList *File1;
+    TextBox *Text1;
+    CommandButton *CmdView, *BtnExit;
+    ProgressBar *ProgressBar1;
+
+    void CmdView_Click();
+
+private:
+    void runImport(const QString &mode);
+    Connection &year_;
+};

@@ -1,0 +1,84 @@
+#include "ItemMasterUpload.h"
+
+#include "platform/Decimal.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
+
+#include <QDateTime>
+
+namespace {
+
+// The sheet's columns: A code, B description, C opening rate, D not read, E HSN
+// number, F GST rate.
+constexpr int CodeColumn = 0, DescriptionColumn = 1, RateColumn = 2, HsnColumn = 4, GstColumn = 5;
+
+// The rates the upload gives an item a GST rate for.
+bool isSlabRate(const Decimal &rate)
+{
+    for (int slab : {0, 5, 12, 18, 28})
+        if (rate == Decimal(slab))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+QString ItemMasterUpload::sheetRefusal(const ReadSheet &sheet) const
+{
+    return sheet.columnCount() < GstColumn + 1 ? ArrangeDataFieldText : QString();
+}
+
+void ItemMasterUpload::check(RowCheck &check, int index)
+{
+    using Trim = RowCheck::Trim;
+    const QString table = QStringLiteral("ItemMaster");
+    Item item;
+    item.code = check.text(CodeColumn, table, QStringLiteral("ItemCode"), QStringLiteral("Item Code"), Trim::Yes);
+    if (item.code.isEmpty())
+        check.refuse(QStringLiteral("the item code is only blanks"));
+    item.description = check.text(DescriptionColumn, table, QStringLiteral("ItemDesc"), QStringLiteral("Item Name"), Trim::Yes);
+    item.openingRate = check.number(RateColumn, QStringLiteral("Opening Rate"));
+    item.hsnNo = check.text(HsnColumn, table, QStringLiteral("HSNNo"), QStringLiteral("HSN No"), Trim::Yes);
+    const QString gst = check.number(GstColumn, QStringLiteral("GST Rate"));
+    if (const std::optional<Decimal> rate = Decimal::parse(gst); rate && isSlabRate(*rate)) {
+        // The year's own GST rate of that total, whatever its id.
+        const DbValue id = check.year().scalar(
+            QStringLiteral("SELECT AutoTrNo FROM FormMast WHERE ExciseFlg = 0 AND Tot_Per = ") + rate->toString()
+            + QStringLiteral(" ORDER BY AutoTrNo LIMIT 1"));
+        if (id.isNull())
+            check.refuse(QStringLiteral("the year has no GST rate of %1 %").arg(rate->toString()));
+        else
+            item.gstRate = id.toString().toLongLong();
+    }
+    if (size_t(index) >= rows_.size())
+        rows_.resize(size_t(index) + 1);
+    rows_[size_t(index)] = item;
+}
+
+void ItemMasterUpload::write(Connection &year, int index)
+{
+    const Item &item = rows_.at(size_t(index));
+    const QString code = SqlText::quote(item.code);
+    if (!year.scalar(QStringLiteral("SELECT Autotrno FROM ItemMaster WHERE ItemCode = ") + code + QStringLiteral(" LIMIT 1"))
+             .isNull()) {
+        ++leftAsTheyAre_;
+        return;
+    }
+    const QString now = SqlText::quote(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    const QString user = QString::number(userId_);
+    year.execute(QStringLiteral("INSERT INTO ItemMaster (ItemCode, ItemDesc, OpRate, HSNNo, GSTAuto, UnitAuto, AddUser, "
+                                "AddDateTime, EditUser, EditDateTime) VALUES (")
+                 + code + u',' + SqlText::quote(item.description) + u','
+                 + (item.openingRate.isEmpty() ? QStringLiteral("NULL") : item.openingRate) + u','
+                 + SqlText::quote(item.hsnNo) + u','
+                 + (item.gstRate ? QString::number(*item.gstRate) : QStringLiteral("NULL"))
+                 + QStringLiteral(", 1, ") + user + u',' + now + u',' + user + u',' + now + u')');
+}
+
+QString ItemMasterUpload::closingNote() const
+{
+    if (leftAsTheyAre_ == 0)
+        return QString();
+    return QStringLiteral("%1 item code(s) of the sheet were already in the item master and were left as they are.")
+        .arg(leftAsTheyAre_);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "exports/imports/SheetImport.h"
+
+#include <optional>
+
+// "Uplaod Itemmaster": a list of items (code, description, opening rate, a column
+// not read, HSN number, GST rate in per cent) into the year's ItemMaster. A code
+// not yet there becomes a new item of unit 1 under the operator's name; a code
+// already there is left as it is (and counted in the closing message). The GST
+// rates 0, 5, 12, 18 and 28 take the year's GST rate of that total; other values
+// leave the item without one.
+class ItemMasterUpload : public SheetImport {
+public:
+    explicit ItemMasterUpload(long userId) : userId_(userId) {}
+
+    QString sheetRefusal(const ReadSheet &sheet) const override;
+    void check(RowCheck &check, int index) override;
+    void startWriting() override { leftAsTheyAre_ = 0; }
+    void write(Connection &year, int index) override;
+    QString closingNote() const override;
+
+    struct Item {
+        QString code, description, openingRate, hsnNo;
+        std::optional<long long> gstRate;  // FormMast.AutoTrNo of the item's GST rate
+    };
+
+private:
+    long userId_;
+    std::vector<Item> rows_;
+    int leftAsTheyAre_ = 0;
+};
+
+inline const QString ArrangeDataFieldText = QStringLiteral("Please Arrange Data Field");

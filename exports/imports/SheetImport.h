@@ -1,0 +1,127 @@
+#pragma once
+
+#include "platform/workbook/WorkbookReader.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
+
+class Connection;
+
+// The steps every Excel import shares: the workbook picked is opened and its first
+// sheet read; headings stand in row 1 and the rows below are handled in order,
+// a row whose first cell is empty passed over. Every handled row is checked
+// before anything is written: when any is bad, the bad rows are listed together,
+// each with its row number on the sheet, and nothing is written; otherwise the
+// whole sheet is written as one unit of work, and a failure on the way leaves the
+// year as it was. Each import supplies its row's check and its row's writes.
+
+// The first sheet of the workbook at the path, or the message that tells the
+// operator why it cannot be read: a path that names no readable .xlsx file ("File
+// Selection Is Invalid .."; an .xls file is asked to be saved as .xlsx), or a
+// workbook that cannot be read.
+struct SheetOpening {
+    std::optional<ReadSheet> sheet;
+    QString refusal;
+    bool invalidSelection = false;  // the path itself names no readable .xlsx file
+};
+SheetOpening openImportSheet(const QString &path);
+
+inline const QString InvalidSelectionText = QStringLiteral("File Selection Is Invalid ..");
+
+// One handled row of the sheet.
+class ImportRow {
+public:
+    ImportRow(const ReadSheet &sheet, int sheetRow) : sheet_(&sheet), sheetRow_(sheetRow) {}
+    int sheetRow() const { return sheetRow_; }
+    // The cell at that position (from 0); null past the row's end.
+    const SheetValue &cell(int position) const { return sheet_->cell(sheetRow_, position); }
+
+private:
+    const ReadSheet *sheet_;
+    int sheetRow_;
+};
+
+// The check of one row: reads its cells as the import's columns take them and
+// gathers what is wrong with them.
+class RowCheck {
+public:
+    RowCheck(Connection &year, const ImportRow &row) : year_(year), row_(row) {}
+
+    enum class Trim { No, Yes };
+    // The cell's text (empty for an empty cell, `whenEmpty` if given), trimmed
+    // when asked; a text longer than the table's column holds is a reason.
+    QString text(int position, const QString &table, const QString &column, const QString &field,
+                 Trim trim = Trim::No, const QString &whenEmpty = QString());
+    // The cell as a number's plain text, empty for an empty cell; a cell that holds
+    // no number (a text that reads as none, a date, a Boolean) is a reason.
+    QString number(int position, const QString &field);
+    // The cell as a date; none for an empty cell, and a cell that is no date (a
+    // text that reads as none in dd/mm/yyyy, a Boolean) is a reason.
+    std::optional<QDate> date(int position, const QString &field);
+    void refuse(const QString &reason) { reasons_.append(reason); }
+
+    const QStringList &reasons() const { return reasons_; }
+    Connection &year() { return year_; }
+    const ImportRow &row() const { return row_; }
+
+private:
+    Connection &year_;
+    const ImportRow &row_;
+    QStringList reasons_;
+};
+
+// One import: what it asks of the sheet, its check of a row and its writes.
+class SheetImport {
+public:
+    virtual ~SheetImport() = default;
+    // A refusal of the whole sheet (too few columns), shown instead of the rows'
+    // check; empty when the sheet may be read.
+    virtual QString sheetRefusal(const ReadSheet &sheet) const { return QString(); }
+    // Checks the handled row number `index` (from 0, in sheet order) and keeps what
+    // it will write; the reasons it is bad go to the check.
+    virtual void check(RowCheck &check, int index) = 0;
+    // Writes the handled row `index`, inside the sheet's unit of work, after every
+    // row has passed. The rows are written in sheet order.
+    virtual void write(Connection &year, int index) = 0;
+    // Called before the writes begin, and again when they are tried afresh.
+    virtual void startWriting() {}
+    // A line added to the closing message (rows left as they were); empty for none.
+    virtual QString closingNote() const { return QString(); }
+};
+
+struct BadRow {
+    int sheetRow = 0;
+    QStringList reasons;
+};
+
+struct ImportOutcome {
+    enum class Kind {
+        Written,        // every handled row written
+        NothingToRead,  // a single column, or headings without rows: nothing written
+        SheetRefused,   // the import refused the sheet (message)
+        BadRows,        // nothing written: the bad rows (message lists them)
+        Failed,         // the writes failed and were undone (message)
+    };
+    Kind kind = Kind::NothingToRead;
+    int written = 0;
+    QString message;
+    std::vector<BadRow> badRows;
+};
+
+// How a run shows its progress: the number of data rows before the walk, then a
+// step per handled row written.
+struct ImportProgress {
+    std::function<void(int rows)> start;
+    std::function<void()> step;
+};
+
+// Checks every row and then writes the sheet in one unit of work on the year.
+ImportOutcome runSheetImport(Connection &year, const ReadSheet &sheet, SheetImport &import,
+                             const ImportProgress &progress = {});
+
+// The list of bad rows as the operator reads it.
+QString badRowsMessage(const std::vector<BadRow> &rows);

@@ -1,0 +1,484 @@
+#include "WorkbookReader.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include <expat.h>
+#include <zip.h>
+
+QString SheetValue::toText() const
+{
+    switch (type) {
+    case Type::Null:
+        return QString();
+    case Type::Text:
+        return text;
+    case Type::Number: {
+        static const QRegularExpression plain(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+        if (plain.match(text).hasMatch())
+            return text;
+        return QLocale::c().toString(number, 'f', QLocale::FloatingPointShortest);
+    }
+    case Type::Date:
+        return date.time() == QTime(0, 0) ? date.toString(QStringLiteral("dd/MM/yyyy"))
+                                          : date.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    case Type::Boolean:
+        return number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    }
+    return QString();
+}
+
+int ReadSheet::columnCount() const
+{
+    size_t widest = 0;
+    for (const std::vector<SheetValue> &row : rows)
+        widest = std::max(widest, row.size());
+    return int(widest);
+}
+
+const SheetValue &ReadSheet::cell(int row, int column) const
+{
+    static const SheetValue null;
+    if (row < 1 || row > rowCount() || column < 0)
+        return null;
+    const std::vector<SheetValue> &r = rows[size_t(row - 1)];
+    return size_t(column) < r.size() ? r[size_t(column)] : null;
+}
+
+namespace {
+
+// An element's name without its namespace: expat hands "uri|name".
+QString localName(const XML_Char *name)
+{
+    const char *bar = std::strrchr(name, '|');
+    return QString::fromUtf8(bar ? bar + 1 : name);
+}
+
+using Attributes = QHash<QString, QString>;
+
+// Walks one XML part with the handlers given; a part that is no well-formed XML
+// throws.
+struct XmlWalk {
+    std::function<void(const QString &, const Attributes &)> start;
+    std::function<void(const QString &)> end;
+    std::function<void(const char *, int)> text;
+
+    void run(const QByteArray &xml, const QString &part)
+    {
+        std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreateNS("UTF-8", '|'),
+                                                                        XML_ParserFree);
+        XML_SetUserData(parser.get(), this);
+        XML_SetElementHandler(
+            parser.get(),
+            [](void *self, const XML_Char *name, const XML_Char **atts) {
+                auto *walk = static_cast<XmlWalk *>(self);
+                if (!walk->start)
+                    return;
+                Attributes a;
+                for (int i = 0; atts[i]; i += 2)
+                    a.insert(localName(atts[i]), QString::fromUtf8(atts[i + 1]));
+                walk->start(localName(name), a);
+            },
+            [](void *self, const XML_Char *name) {
+                auto *walk = static_cast<XmlWalk *>(self);
+                if (walk->end)
+                    walk->end(localName(name));
+            });
+        XML_SetCharacterDataHandler(parser.get(), [](void *self, const XML_Char *s, int len) {
+            auto *walk = static_cast<XmlWalk *>(self);
+            if (walk->text)
+                walk->text(s, len);
+        });
+        if (XML_Parse(parser.get(), xml.constData(), int(xml.size()), 1) == XML_STATUS_ERROR)
+            throw WorkbookError(QStringLiteral("its part %1 is damaged (%2 at line %3)")
+                                    .arg(part, QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser.get()))))
+                                    .arg(XML_GetCurrentLineNumber(parser.get())));
+    }
+};
+
+// The workbook file: its parts by name.
+class Package {
+public:
+    explicit Package(const QString &path)
+    {
+        int error = 0;
+        zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+        if (!zip_) {
+            zip_error_t e;
+            zip_error_init_with_code(&e, error);
+            const QString why = QString::fromUtf8(zip_error_strerror(&e));
+            zip_error_fini(&e);
+            throw WorkbookError(QStringLiteral("it is no Excel workbook (.xlsx) or it is damaged (%1)").arg(why));
+        }
+    }
+    ~Package() { zip_discard(zip_); }
+    Package(const Package &) = delete;
+    Package &operator=(const Package &) = delete;
+
+    bool has(const QString &part) const { return zip_name_locate(zip_, part.toUtf8().constData(), ZIP_FL_NOCASE) >= 0; }
+
+    QByteArray read(const QString &part) const
+    {
+        const zip_int64_t index = zip_name_locate(zip_, part.toUtf8().constData(), ZIP_FL_NOCASE);
+        if (index < 0)
+            throw WorkbookError(QStringLiteral("its part %1 is missing").arg(part));
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip_, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            throw WorkbookError(QStringLiteral("its part %1 is damaged").arg(part));
+        std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> file(zip_fopen_index(zip_, zip_uint64_t(index), 0),
+                                                                zip_fclose);
+        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+        if (!file || zip_fread(file.get(), bytes.data(), st.size) != zip_int64_t(st.size))
+            throw WorkbookError(QStringLiteral("its part %1 is damaged").arg(part));
+        return bytes;
+    }
+
+private:
+    zip_t *zip_ = nullptr;
+};
+
+// A relationship's target as a part name: absolute targets ("/xl/worksheets/sheet1.xml")
+// from the package's root, others from the folder of the part that names them.
+QString resolve(const QString &fromPart, const QString &target)
+{
+    QStringList parts;
+    if (!target.startsWith(u'/')) {
+        parts = fromPart.split(u'/');
+        parts.removeLast();
+    }
+    for (const QString &piece : target.split(u'/', Qt::SkipEmptyParts)) {
+        if (piece == QLatin1String("..")) {
+            if (!parts.isEmpty())
+                parts.removeLast();
+        } else if (piece != QLatin1String("."))
+            parts.append(piece);
+    }
+    return parts.join(u'/');
+}
+
+struct Relationship {
+    QString type;  // the last piece of its type ("worksheet", "sharedStrings")
+    QString part;
+};
+
+// The relationships of a part, by id.
+QHash<QString, Relationship> relationshipsOf(const Package &package, const QString &part)
+{
+    QStringList pieces = part.split(u'/');
+    const QString name = pieces.takeLast();
+    pieces.append(QStringLiteral("_rels"));
+    pieces.append(name + QStringLiteral(".rels"));
+    const QString relsPart = pieces.join(u'/');
+    QHash<QString, Relationship> found;
+    if (!package.has(relsPart))
+        return found;
+    XmlWalk walk;
+    walk.start = [&](const QString &element, const Attributes &a) {
+        if (element != QLatin1String("Relationship") || a.value(QStringLiteral("TargetMode")) == QLatin1String("External"))
+            return;
+        found.insert(a.value(QStringLiteral("Id")),
+                     {a.value(QStringLiteral("Type")).section(u'/', -1), resolve(part, a.value(QStringLiteral("Target")))});
+    };
+    walk.run(package.read(relsPart), relsPart);
+    return found;
+}
+
+// Whether a number format shows a date or time: the built-in date formats, or a
+// format of the workbook's own that holds day, month, year, hour or second
+// outside quoted text, escapes and [colour] sections.
+bool isDateFormat(int id, const QString &code)
+{
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58))
+        return true;
+    if (code.isEmpty())
+        return false;
+    QString bare;
+    bool quoted = false;
+    bool bracket = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (quoted) {
+            quoted = c != u'"';
+        } else if (bracket) {
+            bracket = c != u']';
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u'[') {
+            bracket = true;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else {
+            bare.append(c.toLower());
+        }
+    }
+    if (bare.contains(QLatin1String("general")))
+        return false;
+    for (const QChar c : bare)
+        if (c == u'd' || c == u'm' || c == u'y' || c == u'h' || c == u's')
+            return true;
+    return false;
+}
+
+// For each cell style (the index a cell's s attribute gives): whether it shows a date.
+std::vector<bool> dateStyles(const Package &package, const QString &part)
+{
+    QHash<int, QString> codes;
+    std::vector<bool> dates;
+    bool inCellXfs = false;
+    XmlWalk walk;
+    walk.start = [&](const QString &element, const Attributes &a) {
+        if (element == QLatin1String("numFmt"))
+            codes.insert(a.value(QStringLiteral("numFmtId")).toInt(), a.value(QStringLiteral("formatCode")));
+        else if (element == QLatin1String("cellXfs"))
+            inCellXfs = true;
+        else if (inCellXfs && element == QLatin1String("xf")) {
+            const int id = a.value(QStringLiteral("numFmtId")).toInt();
+            dates.push_back(isDateFormat(id, codes.value(id)));
+        }
+    };
+    walk.end = [&](const QString &element) {
+        if (element == QLatin1String("cellXfs"))
+            inCellXfs = false;
+    };
+    walk.run(package.read(part), part);
+    return dates;
+}
+
+// The text of every shared string, in order; phonetic runs left out.
+QStringList sharedStrings(const Package &package, const QString &part)
+{
+    QStringList strings;
+    QByteArray current;
+    bool inText = false;
+    bool inPhonetic = false;
+    XmlWalk walk;
+    walk.start = [&](const QString &element, const Attributes &) {
+        if (element == QLatin1String("si"))
+            current.clear();
+        else if (element == QLatin1String("rPh"))
+            inPhonetic = true;
+        else if (element == QLatin1String("t"))
+            inText = !inPhonetic;
+    };
+    walk.end = [&](const QString &element) {
+        if (element == QLatin1String("si"))
+            strings.append(QString::fromUtf8(current));
+        else if (element == QLatin1String("rPh"))
+            inPhonetic = false;
+        else if (element == QLatin1String("t"))
+            inText = false;
+    };
+    walk.text = [&](const char *s, int len) {
+        if (inText)
+            current.append(s, len);
+    };
+    walk.run(package.read(part), part);
+    return strings;
+}
+
+// A day number of the workbook as a date and time, to the second.
+QDateTime fromDayNumber(double serial, bool date1904)
+{
+    QDate base = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+    // Day 60 of the 1900 system is 29 February 1900, which never was: the days
+    // before it count from one day later.
+    if (!date1904 && serial < 60)
+        base = QDate(1899, 12, 31);
+    const double days = std::floor(serial);
+    const qint64 seconds = qint64(std::llround((serial - days) * 86400.0));
+    return QDateTime(base.addDays(qint64(days)), QTime(0, 0)).addSecs(seconds);
+}
+
+// "BC12" as its column position (54) and row (12); -1 for a column that is not there.
+std::pair<int, int> cellAddress(const QString &ref)
+{
+    int column = 0;
+    qsizetype i = 0;
+    for (; i < ref.size() && ref[i].isLetter(); ++i)
+        column = column * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+    return {column - 1, ref.mid(i).toInt()};
+}
+
+struct Book {
+    QStringList names;
+    QStringList parts;  // each sheet's part, in the names' order
+    QString sharedStringsPart;
+    QString stylesPart;
+    bool date1904 = false;
+};
+
+Book readBook(const Package &package)
+{
+    QString workbookPart = QStringLiteral("xl/workbook.xml");
+    for (const Relationship &r : relationshipsOf(package, QString()))
+        if (r.type == QLatin1String("officeDocument"))
+            workbookPart = r.part;
+    const QHash<QString, Relationship> rels = relationshipsOf(package, workbookPart);
+    Book book;
+    for (const Relationship &r : rels) {
+        if (r.type == QLatin1String("sharedStrings"))
+            book.sharedStringsPart = r.part;
+        else if (r.type == QLatin1String("styles"))
+            book.stylesPart = r.part;
+    }
+    XmlWalk walk;
+    walk.start = [&](const QString &element, const Attributes &a) {
+        if (element == QLatin1String("workbookPr")) {
+            const QString v = a.value(QStringLiteral("date1904"));
+            book.date1904 = v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        } else if (element == QLatin1String("sheet")) {
+            const auto found = rels.constFind(a.value(QStringLiteral("id")));
+            if (found == rels.constEnd() || found->type != QLatin1String("worksheet"))
+                return;  // a chart sheet or a dialog sheet holds no cells
+            book.names.append(a.value(QStringLiteral("name")));
+            book.parts.append(found->part);
+        }
+    };
+    walk.run(package.read(workbookPart), workbookPart);
+    return book;
+}
+
+// Runs a step of reading, turning a failure into one that names the file.
+template <class Step>
+auto reading(const QString &path, Step step)
+{
+    if (!QFileInfo(path).isFile())
+        throw WorkbookError(QStringLiteral("The workbook %1 is not there.").arg(path));
+    try {
+        return step();
+    } catch (const WorkbookError &e) {
+        throw WorkbookError(QStringLiteral("The workbook %1 cannot be read: %2.").arg(path, e.description()));
+    }
+}
+
+}  // namespace
+
+QStringList WorkbookReader::sheetNames(const QString &path)
+{
+    return reading(path, [&] {
+        Package package(path);
+        return readBook(package).names;
+    });
+}
+
+ReadSheet WorkbookReader::sheet(const QString &path, int index)
+{
+    return reading(path, [&] {
+        Package package(path);
+        const Book book = readBook(package);
+        if (index < 0 || index >= book.parts.size())
+            throw WorkbookError(QStringLiteral("it has no worksheet"));
+        const QStringList strings =
+            book.sharedStringsPart.isEmpty() ? QStringList() : sharedStrings(package, book.sharedStringsPart);
+        const std::vector<bool> dates = book.stylesPart.isEmpty() ? std::vector<bool>() : dateStyles(package, book.stylesPart);
+
+        ReadSheet sheet;
+        sheet.name = book.names[index];
+        int row = 0;
+        int column = -1;
+        QString type;
+        int style = 0;
+        QByteArray value;
+        QByteArray inline_;
+        bool inValue = false;
+        bool inInlineText = false;
+        bool inPhonetic = false;
+
+        auto store = [&] {
+            SheetValue v;
+            const QString raw = QString::fromUtf8(value);
+            if (type == QLatin1String("s")) {
+                bool ok = false;
+                const int at = raw.trimmed().toInt(&ok);
+                if (!ok || at < 0 || at >= strings.size())
+                    throw WorkbookError(QStringLiteral("a cell of sheet %1 names a text the workbook does not hold")
+                                            .arg(sheet.name));
+                v.type = SheetValue::Type::Text;
+                v.text = strings[at];
+            } else if (type == QLatin1String("inlineStr")) {
+                v.type = SheetValue::Type::Text;
+                v.text = QString::fromUtf8(inline_);
+            } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+                v.type = SheetValue::Type::Text;
+                v.text = raw;
+            } else if (type == QLatin1String("b")) {
+                v.type = SheetValue::Type::Boolean;
+                v.number = raw.trimmed() == QLatin1String("1") || raw.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+            } else if (type == QLatin1String("d")) {
+                v.date = QDateTime::fromString(raw.trimmed(), Qt::ISODate);
+                v.type = v.date.isValid() ? SheetValue::Type::Date : SheetValue::Type::Text;
+                v.text = raw;
+            } else if (!raw.trimmed().isEmpty()) {
+                bool ok = false;
+                v.number = raw.trimmed().toDouble(&ok);
+                if (!ok)
+                    throw WorkbookError(QStringLiteral("a number cell of sheet %1 holds \"%2\"").arg(sheet.name, raw));
+                v.text = raw.trimmed();
+                if (style >= 0 && size_t(style) < dates.size() && dates[size_t(style)]) {
+                    v.type = SheetValue::Type::Date;
+                    v.date = fromDayNumber(v.number, book.date1904);
+                } else {
+                    v.type = SheetValue::Type::Number;
+                }
+            }
+            if (v.type == SheetValue::Type::Text && v.text.isEmpty())
+                v.type = SheetValue::Type::Null;
+            if (v.isNull() || column < 0 || row < 1)
+                return;
+            if (size_t(row) > sheet.rows.size())
+                sheet.rows.resize(size_t(row));
+            std::vector<SheetValue> &cells = sheet.rows[size_t(row - 1)];
+            if (size_t(column) >= cells.size())
+                cells.resize(size_t(column) + 1);
+            cells[size_t(column)] = std::move(v);
+        };
+
+        XmlWalk walk;
+        walk.start = [&](const QString &element, const Attributes &a) {
+            if (element == QLatin1String("row")) {
+                const QString r = a.value(QStringLiteral("r"));
+                row = r.isEmpty() ? row + 1 : r.toInt();
+                column = -1;
+            } else if (element == QLatin1String("c")) {
+                const QString r = a.value(QStringLiteral("r"));
+                column = r.isEmpty() ? column + 1 : cellAddress(r).first;
+                type = a.value(QStringLiteral("t"));
+                style = a.value(QStringLiteral("s")).toInt();
+                value.clear();
+                inline_.clear();
+            } else if (element == QLatin1String("v")) {
+                inValue = true;
+            } else if (element == QLatin1String("rPh")) {
+                inPhonetic = true;
+            } else if (element == QLatin1String("t")) {
+                inInlineText = !inPhonetic;
+            }
+        };
+        walk.end = [&](const QString &element) {
+            if (element == QLatin1String("c"))
+                store();
+            else if (element == QLatin1String("v"))
+                inValue = false;
+            else if (element == QLatin1String("rPh"))
+                inPhonetic = false;
+            else if (element == QLatin1String("t"))
+                inInlineText = false;
+        };
+        walk.text = [&](const char *s, int len) {
+            if (inValue)
+                value.append(s, len);
+            else if (inInlineText)
+                inline_.append(s, len);
+        };
+        walk.run(package.read(book.parts[index]), book.parts[index]);
+        return sheet;
+    });
+}

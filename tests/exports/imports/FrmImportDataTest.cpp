@@ -1,0 +1,246 @@
+// The import window, worked as the operator works it: the folder and file lists,
+// the file box, "&Restore" in each mode.
+#include "common/Globals.h"
+#include "exports/imports/FrmImportData.h"
+#include "platform/controls/CommandButton.h"
+#include "platform/controls/FileList.h"
+#include "platform/controls/FolderList.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/ProgressBar.h"
+#include "platform/controls/TextBox.h"
+#include "platform/db/Connection.h"
+#include "tests/exports/imports/SheetWriter.h"
+#include "tests/support/LayoutCheck.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/Workstation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QVariant Empty;
+const QString Done = QStringLiteral("Data Transfer Is Completed..");
+const QString DailyDone = QStringLiteral("Transfer Of Data From Daily Sheet XLS File To Database Is Completed ....");
+
+class FrmImportDataTest : public WorkstationTest {
+protected:
+    void SetUp() override
+    {
+        WorkstationTest::SetUp();
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("sheets")));
+        sheets = folder.filePath(QStringLiteral("sheets"));
+        BkupTemp = folder.path();
+    }
+    void TearDown() override
+    {
+        ReportPurpose.clear();
+        BkupTemp.clear();
+        WorkstationTest::TearDown();
+    }
+    QString sheet(const char *name, const std::vector<std::vector<QVariant>> &rows)
+    {
+        const QString path = QDir(sheets).filePath(QString::fromLatin1(name));
+        writeSheet(path, rows);
+        return path;
+    }
+    // Opens the sheets folder in the folder list and clicks the file in the file list.
+    void pick(FrmImportData &w, const QString &file)
+    {
+        const int open = w.Dir1->currentRow();
+        for (int i = open + 1; i < w.Dir1->count(); ++i)
+            if (w.Dir1->item(i)->text().trimmed() == QLatin1String("sheets")) {
+                QTest::mouseDClick(w.Dir1->viewport(), Qt::LeftButton, {}, w.Dir1->visualItemRect(w.Dir1->item(i)).center());
+                break;
+            }
+        ASSERT_EQ(w.Dir1->path(), sheets);
+        ASSERT_EQ(w.Text1->text(), sheets);
+        const QList<QListWidgetItem *> found = w.File1->findItems(file, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QTest::mouseClick(w.File1->viewport(), Qt::LeftButton, {}, w.File1->visualItemRect(found.front()).center());
+        ASSERT_EQ(w.Text1->text(), QDir(sheets).filePath(file));
+    }
+    void restore(FrmImportData &w) { QTest::mouseClick(w.CmdView, Qt::LeftButton); }
+    QStringList rows(const QString &sql) { return rowTexts(MainConn, sql); }
+    QTemporaryDir folder;
+    QString sheets;
+};
+
+TEST_F(FrmImportDataTest, EachModesTitleAndPattern)
+{
+    struct Case {
+        const char *mode, *title, *pattern;
+    } cases[] = {
+        {"SaleRegister", "Import Sale Register Data....", "*.xlsx"},
+        {"Master Data", "Import Master Data....", "*.xlsx"},
+        {"Upload Item", "Import Grant Data....", "*.xlsx"},
+        {"RestoreSheetData", "Restore MemberShip Sheet Data", "*.xlsx"},
+        {"RestoreMonthlySheetData", "Restore Monthly Sheet Data", "*.xlsx"},
+        {"", "XLS Import Data", "*.txt"},
+        {"Ledger", "XLS Import Data", "*.txt"},
+    };
+    for (const Case &c : cases) {
+        ReportPurpose = QString::fromLatin1(c.mode);
+        FrmImportData w(MainConn);
+        EXPECT_EQ(w.Label10->text(), QString::fromLatin1(c.title)) << c.mode;
+        EXPECT_EQ(w.File1->pattern(), QString::fromLatin1(c.pattern)) << c.mode;
+        // The start folder is the backups' work folder.
+        EXPECT_EQ(w.Dir1->path(), folder.path()) << c.mode;
+        EXPECT_EQ(w.Text1->text(), folder.path()) << c.mode;
+        EXPECT_EQ(ReportPurpose, QString::fromLatin1(c.mode));
+    }
+}
+
+TEST_F(FrmImportDataTest, AnUnknownModeOnlyHidesTheBarAndTheSaleRegisterSaysItIsNotBuilt)
+{
+    const QString path = sheet("ledgers.xlsx", {{"Code", "Name"}, {"C001", "Mehta"}});
+    ReportPurpose = QStringLiteral("Something");
+    {
+        FrmImportData w(MainConn);
+        w.show();
+        w.Text1->setText(path);
+        w.ProgressBar1->show();
+        restore(w);
+        EXPECT_TRUE(messages->prompts().isEmpty());
+        EXPECT_FALSE(w.ProgressBar1->isVisible());
+        EXPECT_FALSE(w.Label1->isVisible());
+    }
+    ReportPurpose = QStringLiteral("SaleRegister");
+    FrmImportData w(MainConn);
+    w.show();
+    w.Text1->setText(path);
+    restore(w);
+    EXPECT_EQ(messages->prompts(),
+              QStringList{QStringLiteral("\"Import Sale Register Data\" is not in this version of Velmor.")});
+    EXPECT_TRUE(rows(QStringLiteral("SELECT AC_CODE FROM Master WHERE AC_CODE = 'C001'")).isEmpty());
+}
+
+TEST_F(FrmImportDataTest, LedgersPickedAndRestored)
+{
+    sheet("ledgers.xlsx", {
+        {"Code", "Name", "Add1", "Add2", "City", "EMail", "Mobile", "Phone", "GSTNo"},
+        {"C001", "Mehta Stores", "12 Main Road", Empty, "Surat"},
+        {Empty, "no code: passed over"},
+        {"C002", "O'Brien & Co", Empty, Empty, Empty, Empty, 9876543210.0},
+    });
+    ReportPurpose = QStringLiteral("Master Data");
+    FrmImportData w(MainConn);
+    w.show();
+    EXPECT_TRUE(LayoutCheck::faults(&w).isEmpty()) << LayoutCheck::faults(&w).join(u'\n').toStdString();
+    pick(w, QStringLiteral("ledgers.xlsx"));
+    restore(w);
+    ASSERT_EQ(messages->prompts(), QStringList{Done});
+    EXPECT_EQ(messages->shown().front().title, QStringLiteral("Velmor Technology..."));
+    EXPECT_EQ(w.Label1->text(), DailyDone);
+    EXPECT_TRUE(w.Label1->isVisible());
+    EXPECT_FALSE(w.ProgressBar1->isVisible());
+    EXPECT_EQ(w.ProgressBar1->value(), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT AC_CODE, AC_NAME, F_ADD1, F_CITY, MOBILE, PHONE1, GSTNo, CT_CODE FROM Master "
+                                  "WHERE AC_CODE IN ('C001', 'C002') ORDER BY AC_CODE")),
+              (QStringList{QStringLiteral("C001|Mehta Stores|12 Main Road|Surat|0|0||4"),
+                           QStringLiteral("C002|O'Brien & Co|||9876543210|0||4")}));
+}
+
+TEST_F(FrmImportDataTest, ABadRowIsShownWithItsRowNumberAndNothingIsWritten)
+{
+    const QString path = sheet("bad.xlsx", {{"Code", "Name"}, {"G1", "Good"}, {Empty}, {"G2", QString(101, u'n')}});
+    ReportPurpose = QStringLiteral("Master Data");
+    FrmImportData w(MainConn);
+    w.show();
+    w.Text1->setFocus();
+    w.Text1->setText(path);
+    restore(w);
+    ASSERT_EQ(messages->shown().size(), 1u);
+    EXPECT_TRUE(messages->prompts().front().contains(QStringLiteral("\nRow 4: "))) << messages->prompts().front().toStdString();
+    EXPECT_EQ(messages->shown().front().icon(), int(Msg::Critical));
+    EXPECT_EQ(w.Label1->text(), DailyDone);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT AC_CODE FROM Master WHERE AC_CODE LIKE 'G%'")).isEmpty());
+}
+
+TEST_F(FrmImportDataTest, PathsThatNameNoWorkbook)
+{
+    ReportPurpose = QStringLiteral("Master Data");
+    QFile old(QDir(sheets).filePath(QStringLiteral("old.xls")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("not read");
+    old.close();
+    const QString oneColumn = sheet("one.xlsx", {{"Code"}, {"C001"}});
+    const QString headings = sheet("headings.xlsx", {{"Code", "Name"}});
+    QFile damaged(QDir(sheets).filePath(QStringLiteral("damaged.xlsx")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("PK\x03\x04 this is no zip");
+    damaged.close();
+    struct Case {
+        QString path, says;
+        int icon;
+    } cases[] = {
+        {sheets, QStringLiteral("File Selection Is Invalid .."), Msg::Critical},
+        {QDir(sheets).filePath(QStringLiteral("missing.xlsx")), QStringLiteral("File Selection Is Invalid .."), Msg::Critical},
+        {old.fileName(), QStringLiteral("old.xls is a workbook of the older Excel format (.xls)"), Msg::Critical},
+        {damaged.fileName(), QStringLiteral("cannot be read"), Msg::Critical},
+        {oneColumn, Done, Msg::Information},
+        {headings, Done, Msg::Information},
+    };
+    FrmImportData w(MainConn);
+    w.show();
+    for (const Case &c : cases) {
+        messages->clear();
+        w.Text1->setText(c.path);
+        restore(w);
+        ASSERT_EQ(messages->shown().size(), 1u) << c.path.toStdString();
+        EXPECT_TRUE(messages->prompts().front().contains(c.says)) << messages->prompts().front().toStdString();
+        EXPECT_EQ(messages->shown().front().icon(), c.icon) << c.path.toStdString();
+    }
+    EXPECT_TRUE(rows(QStringLiteral("SELECT AC_CODE FROM Master WHERE AC_CODE = 'C001'")).isEmpty());
+}
+
+TEST_F(FrmImportDataTest, AFileInTheRootTakesOneSeparator)
+{
+    QTemporaryFile inRoot(QStringLiteral("/velmor-import-XXXXXX.xlsx"));
+    ASSERT_TRUE(inRoot.open());
+    const QString name = QFileInfo(inRoot.fileName()).fileName();
+    ReportPurpose = QStringLiteral("Upload Item");
+    FrmImportData w(MainConn);
+    w.show();
+    ASSERT_TRUE(w.Dir1->setPath(QStringLiteral("/")));
+    EXPECT_EQ(w.Text1->text(), QStringLiteral("/"));
+    const QList<QListWidgetItem *> found = w.File1->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    QTest::mouseClick(w.File1->viewport(), Qt::LeftButton, {}, w.File1->visualItemRect(found.front()).center());
+    EXPECT_EQ(w.Text1->text(), QStringLiteral("/") + name);
+}
+
+TEST_F(FrmImportDataTest, ItemsUploadedUnderTheOperatorAndFiveColumnsRefused)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO FormMast (AutoTrNo, Code, Name, Tot_Per) VALUES (3, 'G5', 'GST 5', 5)"));
+    MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (ItemCode, ItemDesc) VALUES ('OLD', 'Kept')"));
+    ReportPurpose = QStringLiteral("Upload Item");
+    FrmImportData w(MainConn);
+    w.show();
+    w.Text1->setText(sheet("five.xlsx", {{"Code", "Name", "Rate", "D", "HSN"}, {"N1", "New", 1, Empty, "1"}}));
+    restore(w);
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Please Arrange Data Field")});
+    EXPECT_EQ(messages->shown().front().icon(), int(Msg::Information));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT ItemCode FROM ItemMaster WHERE ItemCode = 'N1'")).isEmpty());
+
+    messages->clear();
+    w.Text1->setText(sheet("six.xlsx", {{"Code", "Name", "Rate", "D", "HSN", "GST"},
+                                        {"N1", "New", 1, Empty, "1", 5},
+                                        {"OLD", "Changed", 2, Empty, "2", 5}}));
+    restore(w);
+    EXPECT_EQ(messages->prompts(),
+              QStringList{Done + QStringLiteral("\n1 item code(s) of the sheet were already in the item master and "
+                                                "were left as they are.")});
+    EXPECT_EQ(w.Label1->text(),
+              QStringLiteral("Transfer Of Data From GrantMaster File XLS File To Database Is Completed ...."));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ItemCode, ItemDesc, GSTAuto, UnitAuto, AddUser = %1, EditUser = %1 FROM ItemMaster "
+                                  "ORDER BY Autotrno")
+                       .arg(UserId)),
+              (QStringList{QStringLiteral("OLD|Kept|-|-|-|-"), QStringLiteral("N1|New|3|1|1|1")}));
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// The ledger master import and the item master upload, run on the year database
+// as the import window runs them: every row checked, then the sheet in one unit.
+#include "exports/imports/ItemMasterUpload.h"
+#include "exports/imports/LedgerMasterImport.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "tests/exports/imports/SheetWriter.h"
+#include "tests/support/TestDb.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = ImportOutcome::Kind;
+const QVariant Empty;
+
+class ImportsTest : public DbTest {
+protected:
+    // The sheet as the import window reads it, run through the import.
+    ImportOutcome run(SheetImport &import, const std::vector<std::vector<QVariant>> &rows)
+    {
+        const QString path = folder.filePath(QStringLiteral("sheet%1.xlsx").arg(++made));
+        writeSheet(path, rows);
+        const SheetOpening opening = openImportSheet(path);
+        EXPECT_TRUE(opening.sheet) << opening.refusal.toStdString();
+        if (!opening.sheet)
+            return {};
+        steps = 0;
+        return runSheetImport(yearConn(), *opening.sheet, import, {[this](int rows) { maximum = rows; }, [this] { ++steps; }});
+    }
+    QStringList rows(const QString &sql) { return rowTexts(yearConn(), sql); }
+    QTemporaryDir folder;
+    int made = 0;
+    int maximum = 0;
+    int steps = 0;
+};
+
+const QVariant LedgerHeadings[] = {"Code", "Name", "Add1", "Add2", "City", "EMail", "Mobile", "Phone", "GSTNo"};
+std::vector<QVariant> ledgerHeadings() { return std::vector<QVariant>(std::begin(LedgerHeadings), std::end(LedgerHeadings)); }
+
+const char *const LedgerColumns =
+    "SELECT AC_CODE, AC_NAME, F_ADD1, F_ADD2, F_CITY, EMAIL, MOBILE, PHONE1, GSTNo, CT_CODE, FLGTYPE, "
+    "CAST(OP_DATE AS CHAR), Firm_Status, Hide_Change, OP_BAL, CL_BAL FROM Master ";
+
+TEST_F(ImportsTest, LedgersNewAndExisting)
+{
+    // A bank ledger already in the year: its group, type, dates and balances stay.
+    yearConn().execute(QStringLiteral(
+        "INSERT INTO Master (AC_CODE, AC_NAME, CT_CODE, FLGTYPE, OP_DATE, Firm_Status, Hide_Change, OP_BAL, CL_BAL, MOBILE) "
+        "VALUES ('SBI', 'Old name', 6, 'B', '2024-04-01', 'Bank', 0, 1500.00, 2500.50, '111')"));
+    LedgerMasterImport import;
+    const ImportOutcome outcome = run(import, {
+        ledgerHeadings(),
+        {"C001", " Mehta Stores ", "12 Main Road", "Near Temple", "Surat", "m@x.in", 9876543210.0, "0261-22", "24ABCDE1234F1Z5"},
+        {"SBI", "State Bank", Empty, Empty, "Mumbai"},  // cells past the row's end
+        {Empty, "no code: passed over without a step"},
+        {"OB", "O'Brien & Co", "C:\\path"},
+        {"C001", "Mehta Stores Second"},                // the second row of a code wins
+    });
+    ASSERT_EQ(int(outcome.kind), int(Kind::Written)) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.written, 4);
+    EXPECT_EQ(maximum, 5);
+    EXPECT_EQ(steps, 4);
+    EXPECT_EQ(rows(QString::fromLatin1(LedgerColumns) + QStringLiteral("ORDER BY AutoTrNo")),
+              (QStringList{
+                  QStringLiteral("SBI|State Bank|||Mumbai||0|0||6|B|2024-04-01 00:00:00|Bank|0|1500.00|2500.50"),
+                  QStringLiteral("C001|Mehta Stores Second|||||0|0||4|R|0000-00-00 00:00:00|Company|2|0.00|0.00"),
+                  QStringLiteral("OB|O'Brien & Co|C:\\path||||0|0||4|R|0000-00-00 00:00:00|Company|2|0.00|0.00"),
+              }));
+}
+
+TEST_F(ImportsTest, LedgerFieldsOfANewCode)
+{
+    LedgerMasterImport import;
+    const ImportOutcome outcome = run(import, {
+        ledgerHeadings(),
+        {"C001", " Mehta Stores ", " 12 Main Road", "Near Temple", "Surat", "m@x.in", 9876543210.0, "0261-22", "24ABCDE1234F1Z5"},
+    });
+    ASSERT_EQ(int(outcome.kind), int(Kind::Written)) << outcome.message.toStdString();
+    EXPECT_EQ(rows(QString::fromLatin1(LedgerColumns)),
+              QStringList{QStringLiteral("C001|Mehta Stores| 12 Main Road|Near Temple|Surat|m@x.in|9876543210|0261-22|"
+                                         "24ABCDE1234F1Z5|4|R|0000-00-00 00:00:00|Company|2|0.00|0.00")});
+}
+
+TEST_F(ImportsTest, ABadRowAmongGoodOnesWritesNothing)
+{
+    yearConn().execute(QStringLiteral("INSERT INTO Master (AC_CODE, AC_NAME) VALUES ('KEEP', 'Kept as it was')"));
+    LedgerMasterImport import;
+    const ImportOutcome outcome = run(import, {
+        ledgerHeadings(),
+        {"KEEP", "Changed"},
+        {Empty, "passed over"},
+        {"   ", "only blanks"},
+        {"C2", QString(120, u'x')},
+        {"C3", "Good", Empty, Empty, Empty, Empty, Empty, Empty, "24ABCDE1234F1Z5XX"},
+    });
+    EXPECT_EQ(int(outcome.kind), int(Kind::BadRows));
+    ASSERT_EQ(outcome.badRows.size(), 3u);
+    EXPECT_EQ(outcome.badRows[0].sheetRow, 4);
+    EXPECT_EQ(outcome.badRows[1].sheetRow, 5);
+    EXPECT_EQ(outcome.badRows[2].sheetRow, 6);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("Row 4: the ledger code is only blanks.")))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("Row 5: "))) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("Row 6: "))) << outcome.message.toStdString();
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT AC_CODE, AC_NAME FROM Master")), QStringList{QStringLiteral("KEEP|Kept as it was")});
+}
+
+TEST_F(ImportsTest, AFailedWriteLeavesTheYearAsItWas)
+{
+    LedgerMasterImport import;
+    int statements = 0;
+    yearConn().setBeforeStatementHook([&](const QString &sql) {
+        if (sql.startsWith(QLatin1String("INSERT INTO Master")) && ++statements == 2)
+            throw DbError(DbError::CommandError, QStringLiteral("the server went away"));
+    });
+    const ImportOutcome outcome = run(import, {ledgerHeadings(), {"A", "First"}, {"B", "Second"}});
+    yearConn().setBeforeStatementHook({});
+    EXPECT_EQ(int(outcome.kind), int(Kind::Failed));
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("the server went away"))) << outcome.message.toStdString();
+    EXPECT_TRUE(rows(QStringLiteral("SELECT AC_CODE FROM Master")).isEmpty());
+}
+
+TEST_F(ImportsTest, NothingToReadInOneColumnOrHeadingsAlone)
+{
+    LedgerMasterImport import;
+    EXPECT_EQ(int(run(import, {{"Code"}, {"C001"}, {"C002"}}).kind), int(Kind::NothingToRead));
+    EXPECT_EQ(int(run(import, {ledgerHeadings()}).kind), int(Kind::NothingToRead));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT AC_CODE FROM Master")).isEmpty());
+}
+
+class ItemUploadTest : public ImportsTest {
+protected:
+    void SetUp() override
+    {
+        ImportsTest::SetUp();
+        // A year whose GST rates stand under the ids 2 to 6, and two rates the
+        // upload must not take: a VAT form of 5 % and a second 18 % rate.
+        yearConn().execute(QStringLiteral(
+            "INSERT INTO FormMast (AutoTrNo, Code, Name, Tot_Per, ExciseFlg) VALUES "
+            "(1, 'V5', 'VAT 5', 5, 1), (2, 'G0', 'GST 0', 0, 0), (3, 'G5', 'GST 5', 5, 0), (4, 'G12', 'GST 12', 12, 0), "
+            "(5, 'G18', 'GST 18', 18, 0), (6, 'G28', 'GST 28', 28, 0), (9, 'G18B', 'GST 18 B', 18, 0)"));
+    }
+    static std::vector<QVariant> headings() { return {"Code", "Name", "Rate", "Anything", "HSN", "GST"}; }
+};
+
+TEST_F(ItemUploadTest, RatesCodesAndTheFixedValues)
+{
+    yearConn().execute(QStringLiteral("INSERT INTO ItemMaster (ItemCode, ItemDesc, OpRate, UnitAuto) VALUES ('OLD', 'Kept', 7, 3)"));
+    ItemMasterUpload upload(42);
+    const ImportOutcome outcome = run(upload, {
+        headings(),
+        {"I0", "Zero", 10.5, "ignored", "1001", 0},
+        {" I5 ", " Five ", "12.25", 3.5, " 1002 ", 5},
+        {"I12", "Twelve", Empty, Empty, Empty, 12},
+        {"I18", "Eighteen", 1, "x", "1004", "18"},
+        {"I28", "TwentyEight", 2, Empty, Empty, 28},
+        {"I3", "Three", 3, Empty, Empty, 3},
+        {"IQ", "Quarter", 4, Empty, Empty, 0.25},
+        {"IE", "No rate"},
+        {" OLD", "Changed", 99, Empty, "9", 18},
+        {"I5", "Again"},
+    });
+    ASSERT_EQ(int(outcome.kind), int(Kind::Written)) << outcome.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT ItemCode, ItemDesc, OpRate, HSNNo, GSTAuto, UnitAuto, AddUser, EditUser, "
+                                  "AddDateTime IS NOT NULL, EditDateTime = AddDateTime FROM ItemMaster ORDER BY Autotrno")),
+              (QStringList{
+                  QStringLiteral("OLD|Kept|7.000|-|-|3|-|-|0|-"),
+                  QStringLiteral("I0|Zero|10.500|1001|2|1|42|42|1|1"),
+                  QStringLiteral("I5|Five|12.250|1002|3|1|42|42|1|1"),
+                  QStringLiteral("I12|Twelve|-||4|1|42|42|1|1"),
+                  QStringLiteral("I18|Eighteen|1.000|1004|5|1|42|42|1|1"),
+                  QStringLiteral("I28|TwentyEight|2.000||6|1|42|42|1|1"),
+                  QStringLiteral("I3|Three|3.000||-|1|42|42|1|1"),
+                  QStringLiteral("IQ|Quarter|4.000||-|1|42|42|1|1"),
+                  QStringLiteral("IE|No rate|-||-|1|42|42|1|1"),
+              }));
+    EXPECT_EQ(upload.closingNote(),
+              QStringLiteral("2 item code(s) of the sheet were already in the item master and were left as they are."));
+}
+
+TEST_F(ItemUploadTest, TheSlabIsTheYearsRateOfThatTotalWhateverItsId)
+{
+    yearConn().execute(QStringLiteral("DELETE FROM FormMast WHERE AutoTrNo IN (4, 5, 9)"));
+    yearConn().execute(QStringLiteral("INSERT INTO FormMast (AutoTrNo, Code, Name, Tot_Per) VALUES (40, 'G12', 'GST 12', 12)"));
+    ItemMasterUpload upload(1);
+    ImportOutcome outcome = run(upload, {headings(), {"A", "A", 1, Empty, Empty, 12}, {"B", "B", 1, Empty, Empty, 18},
+                                         {"C", "C", "one", Empty, Empty, 5}, {"D", "D", 1, Empty, Empty, "five"}});
+    EXPECT_EQ(int(outcome.kind), int(Kind::BadRows));
+    ASSERT_EQ(outcome.badRows.size(), 3u);
+    EXPECT_EQ(outcome.badRows[0].sheetRow, 3);
+    EXPECT_EQ(outcome.badRows[0].reasons, QStringList{QStringLiteral("the year has no GST rate of 18 %")});
+    EXPECT_EQ(outcome.badRows[1].sheetRow, 4);
+    EXPECT_EQ(outcome.badRows[1].reasons, QStringList{QStringLiteral("Opening Rate \"one\" is no number")});
+    EXPECT_EQ(outcome.badRows[2].reasons, QStringList{QStringLiteral("GST Rate \"five\" is no number")});
+    EXPECT_TRUE(rows(QStringLiteral("SELECT ItemCode FROM ItemMaster")).isEmpty());
+
+    ItemMasterUpload again(1);
+    outcome = run(again, {headings(), {"A", "A", 1, Empty, Empty, 12}});
+    ASSERT_EQ(int(outcome.kind), int(Kind::Written)) << outcome.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT ItemCode, GSTAuto FROM ItemMaster")), QStringList{QStringLiteral("A|40")});
+}
+
+TEST_F(ItemUploadTest, FiveColumnsAreRefusedWhole)
+{
+    ItemMasterUpload upload(1);
+    const ImportOutcome outcome = run(upload, {{"Code", "Name", "Rate", "D", "HSN"}, {"A", "A", 1, Empty, "1"}});
+    EXPECT_EQ(int(outcome.kind), int(Kind::SheetRefused));
+    EXPECT_EQ(outcome.message, QStringLiteral("Please Arrange Data Field"));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT ItemCode FROM ItemMaster")).isEmpty());
+}
+
+}  // namespace
