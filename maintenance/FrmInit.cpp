@@ -1,6 +1,8 @@
 #include "FrmInit.h"
 
 #include "common/FormColors.h"
+#include "common/Gates.h"
+#include "common/YearContext.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "lookup/Hourglass.h"
@@ -24,6 +26,14 @@ FrmInit::FrmInit(Connection &year, QWidget *parent) : Form(parent), year_(year)
     connect(Command1, &CommandButton::clicked, this, [this] { Command1_Click(); });
     Center_Form(this);
     Set_Form_Colors(this, true, false, false, nullptr, true);
+}
+
+void FrmInit::open(Connection &year, QWidget *parent)
+{
+    if (!administratorOnly(YearContext::current().user))
+        return;
+    FrmInit window(year, parent);
+    window.exec();
 }
 
 void FrmInit::Command1_Click()

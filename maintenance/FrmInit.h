@@ -14,6 +14,8 @@ public:
     // `year`: the open year's connection. The access code's hash is read from the
     // settings file (IniFile).
     FrmInit(Connection &year, QWidget *parent = nullptr);
+    // Shows the window modally, to administrators only.
+    static void open(Connection &year, QWidget *parent);
 
     CommandButton *Command1;
     void Command1_Click();

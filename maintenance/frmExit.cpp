@@ -1,6 +1,8 @@
 #include "frmExit.h"
 
 #include "common/FormColors.h"
+#include "common/Gates.h"
+#include "common/YearContext.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "lookup/Hourglass.h"
@@ -60,6 +62,14 @@ frmExit::frmExit(Connection &server, QWidget *parent) : Form(parent), server_(se
 
     Center_Form(this);
     Set_Form_Colors(this, true, false, false, nullptr, true);
+}
+
+void frmExit::open(Connection &server, QWidget *parent)
+{
+    if (CallMode == 32 && !administratorOnly(YearContext::current().user))
+        return;
+    frmExit window(server, parent);
+    window.exec();
 }
 
 void frmExit::btnView_Click()

@@ -19,6 +19,10 @@ class frmExit : public Form {
 public:
     // `server`: a connection that lists the installation's databases (Conn).
     explicit frmExit(Connection &server, QWidget *parent = nullptr);
+    // Shows the window modally for the entry of CallMode: "&BackUp Data" (32)
+    // backs up every database, the users' passwords included, and is refused to
+    // anyone but an administrator; the exit's backup is for everyone.
+    static void open(Connection &server, QWidget *parent);
 
     Label *LblTitle, *Label2, *Label1;
     TextBox *Text1;

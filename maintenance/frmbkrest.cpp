@@ -1,6 +1,8 @@
 #include "frmbkrest.h"
 
 #include "common/FormColors.h"
+#include "common/Gates.h"
+#include "common/YearContext.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "lookup/Hourglass.h"
@@ -118,6 +120,14 @@ frmbkrest::frmbkrest(Connection &year, TableBackup::Connecting connecting, QWidg
     Connect();
 }
 
+void frmbkrest::open(Connection &year, TableBackup::Connecting connecting, QWidget *parent)
+{
+    if (!administratorOnly(YearContext::current().user))
+        return;
+    frmbkrest window(year, std::move(connecting), parent);
+    window.exec();
+}
+
 void frmbkrest::Connect()
 {
     dbcombo->clear();
@@ -157,14 +167,21 @@ QString frmbkrest::described(const QString &database) const
     return database;
 }
 
-bool frmbkrest::runBackup()
+QStringList frmbkrest::chosenDatabases() const
 {
+    // "ALL DATABASES": every entry after it.
     QStringList databases;
     if (dbcombo->currentIndex() <= 0)
         for (int i = 1; i < dbcombo->count(); ++i)
             databases << dbcombo->itemText(i).trimmed();
     else
         databases << dbcombo->currentText().trimmed();
+    return databases;
+}
+
+bool frmbkrest::runBackup()
+{
+    const QStringList databases = chosenDatabases();
     QStringList tables;
     if (dbcombo->currentIndex() > 0 && tabcombo->currentIndex() > 0)
         tables << tabcombo->currentText().trimmed();
@@ -186,13 +203,7 @@ bool frmbkrest::runRestore()
     const bool all = dbcombo->currentIndex() <= 0 || tabcombo->currentIndex() <= 0;
     try {
         if (all) {
-            QStringList databases;
-            if (dbcombo->currentIndex() <= 0)
-                for (int i = 1; i < dbcombo->count(); ++i)
-                    databases << dbcombo->itemText(i).trimmed();
-            else
-                databases << dbcombo->currentText().trimmed();
-            loads = TableBackup::loadsFromFolder(MainConn1, databases, QString(), Text1->text());
+            loads = TableBackup::loadsFromFolder(MainConn1, chosenDatabases(), QString(), Text1->text());
         } else {
             loads.push_back({dbcombo->currentText().trimmed(), {tabcombo->currentText().trimmed()}, {Text1->text()}});
         }

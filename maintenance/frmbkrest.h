@@ -24,6 +24,8 @@ public:
     // `year`: the open year, whose "Restore" lock the opener holds; `connecting`:
     // the connection string of a database of the server (empty: the bare server).
     frmbkrest(Connection &year, TableBackup::Connecting connecting, QWidget *parent = nullptr);
+    // Shows the window modally, to administrators only.
+    static void open(Connection &year, TableBackup::Connecting connecting, QWidget *parent);
 
     Label *Label53, *lblDatabase, *Label3, *Label7, *Label4, *Label2, *Label19;
     ComboBox *dbcombo, *tabcombo;
@@ -40,6 +42,7 @@ public:
     void CmdView_Click();
 
 private:
+    QStringList chosenDatabases() const;
     bool runBackup();
     bool runRestore();
     // The company and year a database holds, as the confirmation names them.

@@ -10,7 +10,6 @@
 #include "maintenance/frmExit.h"
 #include "maintenance/frmbkrest.h"
 #include "common/ConnectionStrings.h"
-#include "common/YearContext.h"
 #include "masters/FrmComMas.h"
 #include "masters/FrmBillSr.h"
 #include "masters/FrmDoc.h"
@@ -120,30 +119,12 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("WaitFrm"), [] { WindowOpeners::showModal<WaitFrm>(MainConn); }},
         // The year end: the next year's database made and the balances and bills carried.
         {QStringLiteral("YearEnd"), [] { WindowOpeners::showModal<YearEnd>(Conn, SrvConn, MainConn); }},
-        // The exit's backup of the open year, for everyone; "&BackUp Data" backs up
-        // every database of the installation, the users' passwords included:
-        // administrators only.
-        {QStringLiteral("frmExit"),
-         [] {
-             if (CallMode == 32 && !administratorOnly(YearContext::current().user))
-                 return;
-             WindowOpeners::showModal<frmExit>(Conn);
-         }},
+        // The exit's backup of the open year; "&BackUp Data"'s of every database.
+        {QStringLiteral("frmExit"), [] { frmExit::open(Conn, TheMainWindow); }},
         // The table-wise backup and restore, on connections of its own.
         {QStringLiteral("frmbkrest"),
-         [] {
-             if (!administratorOnly(YearContext::current().user))
-                 return;
-             frmbkrest window(MainConn, [](const QString &database) { return Connection_String(database); },
-                              TheMainWindow);
-             window.exec();
-         }},
-        {QStringLiteral("FrmInit"),
-         [] {
-             if (!administratorOnly(YearContext::current().user))
-                 return;
-             WindowOpeners::showModal<FrmInit>(MainConn);
-         }},
+         [] { frmbkrest::open(MainConn, [](const QString &database) { return Connection_String(database); }, TheMainWindow); }},
+        {QStringLiteral("FrmInit"), [] { FrmInit::open(MainConn, TheMainWindow); }},
         {QStringLiteral("frmCashRecEnt"), [] { showSingleLine(QStringLiteral("frmCashRecEnt")); }},
         {QStringLiteral("frmCPEntry"), [] { showSingleLine(QStringLiteral("frmCPEntry")); }},
         {QStringLiteral("frmBR"), [] { showSingleLine(QStringLiteral("frmBR")); }},

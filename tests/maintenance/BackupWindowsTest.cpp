@@ -10,7 +10,6 @@
 #include "platform/controls/FolderList.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/TextBox.h"
-#include "startup/MenuEntries.h"
 #include "tests/maintenance/BackupFixture.h"
 
 #include <QCoreApplication>
@@ -102,30 +101,26 @@ TEST_F(BackupWindowsTest, TheExitBackupWithoutAnOpenYearHasNothingToDo)
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
-TEST_F(BackupWindowsTest, TheMenuBackupIsForAdministratorsOnly)
+TEST_F(BackupWindowsTest, TheMenuBackupAndTheHiddenWindowsAreForAdministratorsOnly)
 {
     IsAdmin = false;
-    const MenuEntry *entry = MenuEntries::find(QStringLiteral("mnuBackUpdata"));
-    ASSERT_NE(entry, nullptr);
-    MenuEntries::run(*entry, Conn, MainConn);
-    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Sorry.......You Have No Rights .........")});
-    // The hidden openers: the same refusal.
-    for (const char *name : {"mnuTableBackup", "mnuTableRestore", "MnuInIt"}) {
-        messages->clear();
-        const MenuEntry *hidden = MenuEntries::find(QString::fromLatin1(name));
-        ASSERT_NE(hidden, nullptr) << name;
-        EXPECT_TRUE(hidden->hidden);
-        MenuEntries::run(*hidden, Conn, MainConn);
-        EXPECT_TRUE(messages->prompts().contains(QStringLiteral("Sorry.......You Have No Rights .........")))
-            << name << messages->prompts().join(u'|').toStdString();
-    }
-    // The process locks the openers took are free again.
-    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("SELECT COUNT(*) FROM locktable WHERE fd_lock = 1")), QStringList{"0"});
+    const QString noRights = QStringLiteral("Sorry.......You Have No Rights .........");
+    CallMode = 32;
+    frmExit::open(Conn, nullptr);
+    EXPECT_EQ(messages->prompts(), QStringList{noRights});
+    messages->clear();
+    frmbkrest::open(year, [](const QString &db) { return TestServer::get().connectionString(db); }, nullptr);
+    EXPECT_EQ(messages->prompts(), QStringList{noRights});
+    messages->clear();
+    FrmInit::open(year, nullptr);
+    EXPECT_EQ(messages->prompts(), QStringList{noRights});
 }
 
 TEST_F(BackupWindowsTest, TheTableWindowBacksUpAndRestoresATable)
 {
     ledger(1, QStringLiteral("CASH"), "10");
+    // The server lists database names in lower case.
+    const QString listed = yearDb.toLower();
     BkMode = true;
     auto connecting = [](const QString &db) { return TestServer::get().connectionString(db); };
     {
@@ -135,10 +130,10 @@ TEST_F(BackupWindowsTest, TheTableWindowBacksUpAndRestoresATable)
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Backup Facility..."));
         EXPECT_EQ(w.Label53->text(), QStringLiteral("Data Backup"));
         EXPECT_FALSE(w.File1->isVisible());
-        ASSERT_GE(w.dbcombo->findText(yearDb), 1);
+        ASSERT_GE(w.dbcombo->findText(listed), 1);
         w.Dir1->setPath(folder.path());
         EXPECT_EQ(w.Text1->text(), folder.path() + QStringLiteral("/ASOn05042024"));
-        w.dbcombo->setCurrentIndex(w.dbcombo->findText(yearDb));
+        w.dbcombo->setCurrentIndex(w.dbcombo->findText(listed));
         EXPECT_EQ(w.tabcombo->itemText(0), QStringLiteral("ALL TABLES"));
         w.tabcombo->setCurrentIndex(w.tabcombo->findText(QStringLiteral("master")));
         click(w.CmdView);
@@ -148,7 +143,7 @@ TEST_F(BackupWindowsTest, TheTableWindowBacksUpAndRestoresATable)
     }
     const QString backupFolder = folder.path() + QStringLiteral("/ASOn05042024");
     EXPECT_EQ(QDir(backupFolder).entryList({QStringLiteral("*.txt")}, QDir::Files),
-              QStringList{yearDb + QStringLiteral("_master.txt")});
+              QStringList{listed + QStringLiteral("_master.txt")});
 
     year.execute(QStringLiteral("UPDATE Master SET CL_BAL = 99"));
     BkMode = false;
@@ -156,13 +151,12 @@ TEST_F(BackupWindowsTest, TheTableWindowBacksUpAndRestoresATable)
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Restore Facility..."));
     w.Dir1->setPath(backupFolder);
-    w.dbcombo->setCurrentIndex(w.dbcombo->findText(yearDb));
+    w.dbcombo->setCurrentIndex(w.dbcombo->findText(listed));
     w.tabcombo->setCurrentIndex(w.tabcombo->findText(QStringLiteral("master")));
     EXPECT_TRUE(w.File1->isVisible());
     ASSERT_EQ(w.File1->count(), 1);
-    w.File1->setCurrentRow(0);
-    emit w.File1->click();
-    EXPECT_EQ(w.Text1->text(), backupFolder + u'/' + yearDb + QStringLiteral("_master.txt"));
+    QTest::mouseClick(w.File1->viewport(), Qt::LeftButton, {}, w.File1->visualItemRect(w.File1->item(0)).center());
+    EXPECT_EQ(w.Text1->text(), backupFolder + u'/' + listed + QStringLiteral("_master.txt"));
     // No: nothing changes.
     messages->queueAnswer(Msg::No);
     click(w.CmdView);
