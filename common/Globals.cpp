@@ -93,6 +93,7 @@ QString YearRangeText;
 QString LedgerMode;
 QString RightsMode;
 QString PostMode;
+bool BkMode = true;
 long ImportParty = 0;
 
 QString FormMode;

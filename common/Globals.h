@@ -108,6 +108,7 @@ extern QString YearRangeText;
 extern QString LedgerMode;  // "Main": the ledger master opened from the menu
 extern QString RightsMode;  // "Pass" or "Rights": which task the rights window opens on
 extern QString PostMode;    // "All": the data post of the whole year
+extern bool BkMode;         // the table backup window: true backs up, false restores
 extern long ImportParty;    // the ledger the sales-register import writes its bills for; 0 when none was picked
 
 extern QString FormMode;  // "ADD" or "EDIT" while an entry form edits; "Cancel" back from a multi-select lookup

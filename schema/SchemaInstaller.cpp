@@ -6,6 +6,7 @@
 #include "platform/db/SqlText.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -86,6 +87,28 @@ const QStringList &installationTables()
 {
     static const QStringList tables{QStringLiteral("locktable"), QStringLiteral("autonosub"), QStringLiteral("saveturn")};
     return tables;
+}
+
+QStringList installationRowStatements()
+{
+    static const QRegularExpression seed(QStringLiteral("^INSERT\\s+IGNORE\\s+INTO\\s+(\\w+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression counter(QStringLiteral("^ALTER\\s+TABLE\\s+\\w+\\s+AUTO_INCREMENT\\s*="),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList statements;
+    for (const QString &script : {yearScript(), yearUpgradeScript()}) {
+        for (const QString &statement : SqlText::splitStatements(script)) {
+            // The statement without the comment lines in front of it.
+            QStringList lines = statement.split(u'\n');
+            while (!lines.isEmpty() && (lines.front().trimmed().isEmpty() || lines.front().trimmed().startsWith(QStringLiteral("--"))))
+                lines.removeFirst();
+            const QString body = lines.join(u'\n').trimmed();
+            const QRegularExpressionMatch m = seed.match(body);
+            if ((m.hasMatch() && installationTables().contains(m.captured(1).toLower())) || counter.match(body).hasMatch())
+                statements << body;
+        }
+    }
+    return statements;
 }
 
 void copyStructure(Connection &server, const QString &source, const QString &target)

@@ -32,6 +32,10 @@ QStringList tablesOf(Connection &server, const QString &database);
 // without them would take no lock, guard no delete and serve its saves in no
 // particular order.
 const QStringList &installationTables();
+// The statements that give an emptied year database its installation rows back:
+// the rows of installationTables() as the year scripts write them, and the
+// counters the scripts start (the URD vouchers' first id). Safe to run again.
+QStringList installationRowStatements();
 
 // Makes `target` (created when missing) hold every table of `source` that it lacks,
 // by each table's "Show Create Table" statement. The new tables start empty, except

@@ -101,6 +101,7 @@ void MDIForm1::buildMenus()
         case MenuEntry::Kind::Entry: {
             QAction *action = parent ? parent->addAction(caption) : menuBar()->addAction(caption);
             action->setObjectName(QString::fromLatin1(entry.name));
+            action->setVisible(!entry.hidden);
             if (entry.shortcut) {
                 action->setShortcut(QKeySequence::fromString(QString::fromLatin1(entry.shortcut)));
             }

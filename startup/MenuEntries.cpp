@@ -318,6 +318,14 @@ std::vector<MenuEntry> buildEntries()
          .handOver = [] { PostMode = QStringLiteral("All"); }, .window = "WaitFrm"},
         {.parent = "Utilmnu", .name = "mnuBackUpdata", .caption = "&BackUp Data", .handOver = [] { CallMode = 32; },
          .window = "frmExit"},
+        // The table-wise backup and restore and the emptying of the year: no menu
+        // shows them. The two openers hold their process lock while the window is
+        // open (an entry log row of their own would be refused by that very lock).
+        {.parent = "Utilmnu", .name = "mnuTableBackup", .caption = "Table Backup", .hidden = true,
+         .gate = "L Backup", .handOver = [] { BkMode = true; }, .window = "frmbkrest"},
+        {.parent = "Utilmnu", .name = "mnuTableRestore", .caption = "Table Restore", .hidden = true,
+         .gate = "R 6.3; L Restore", .handOver = [] { BkMode = false; }, .window = "frmbkrest"},
+        {.parent = "Utilmnu", .name = "MnuInIt", .caption = "&Initialize", .hidden = true, .window = "FrmInit"},
         // The merges rewrite the vouchers and bills of the codes they merge: logged.
         report("Utilmnu", "mnumergecode", "Merge Code", "E Merge Code", "Merge Code", "FrmReport1"),
         report("Utilmnu", "mnuItemDataMerge", "Merge Item Data", "E Merge ItemData", "Merge ItemData", "FrmReport1"),

@@ -24,6 +24,8 @@ struct MenuEntry {
     const char *right = nullptr;
     // An entry that is left out of its menus' rights (the exit).
     bool withoutMenuRights = false;
+    // An entry the menu never shows: it runs only when called by name.
+    bool hidden = false;
     const char *gate = "";
     MenuGate::Refusal refusal = MenuGate::Refusal::Standard;
     std::function<void()> handOver = {};  // runs after the gate, just before the window

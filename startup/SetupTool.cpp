@@ -1,7 +1,7 @@
 // velmor-setup: prepares a database server and a settings file for Velmor.
 //
 //   velmor-setup --server HOST --port PORT --user USER [--password-file FILE]
-//                [--ca FILE] --ini PATH [--data-folder DIR]
+//                [--ca FILE] --ini PATH [--data-folder DIR] [--init-code-file FILE]
 //
 // Connects to the server (over TLS, its certificate checked against the CA file,
 // when --ca names one), creates the master database and the template year
@@ -9,6 +9,10 @@
 // file (readable by its owner only): all of it when there is none, else only the
 // connection's settings. Without --password-file it asks for the program's
 // database password once. Run by scripts/run; safe to run again.
+//
+// --init-code-file sets the access code that the emptying of a year asks for: the
+// file's first line, exactly as it stands, kept in the settings file as a salted
+// hash only. Without it an installation has no code and no year can be emptied.
 
 #include "common/ConnectionStrings.h"
 #include "common/Settings.h"
@@ -119,6 +123,26 @@ bool ensureAdministrator(const QString &serverString)
     return true;
 }
 
+// The access code of the year's emptying, from the first line of the file, kept
+// as a salted hash (the key the emptying window reads).
+bool writeInitCode(const QString &ini, const QString &file, QString *why)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("cannot read the access code file ") + file;
+        return false;
+    }
+    QString code = QString::fromUtf8(f.readAll());
+    code = code.left(code.indexOf(u'\n') < 0 ? code.size() : code.indexOf(u'\n'));
+    if (code.endsWith(u'\r'))
+        code.chop(1);
+    if (code.isEmpty()) {
+        *why = QStringLiteral("the access code file ") + file + QStringLiteral(" holds no code");
+        return false;
+    }
+    return writeSetting(ini, DatabaseNames::suffix(), QStringLiteral("InitCode"), Passwords::hash(code), why);
+}
+
 }  // namespace
 
 // The settings a connection is made from: the server, its port, the account and
@@ -151,9 +175,10 @@ int main(int argc, char **argv)
     const QString ini = argument(args, QStringLiteral("--ini"));
     const QString dataFolder = argument(args, QStringLiteral("--data-folder"));
     const QString caArgument = argument(args, QStringLiteral("--ca"));
+    const QString initCodeFile = argument(args, QStringLiteral("--init-code-file"));
     if (server.isEmpty() || port.isEmpty() || user.isEmpty() || ini.isEmpty())
         return fail(QStringLiteral("usage: velmor-setup --server HOST --port PORT --user USER [--password-file FILE] [--ca FILE] "
-                                   "--ini PATH [--data-folder DIR]"));
+                                   "--ini PATH [--data-folder DIR] [--init-code-file FILE]"));
     QString password;
     if (!passwordFile.isEmpty()) {
         QFile pw(passwordFile);
@@ -229,6 +254,8 @@ int main(int argc, char **argv)
             return fail(why);
         }
         QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!initCodeFile.isEmpty() && !writeInitCode(ini, initCodeFile, &why))
+            return fail(why);
         std::printf("wrote the settings file %s\n", qPrintable(ini));
         return 0;
     }
@@ -237,6 +264,8 @@ int main(int argc, char **argv)
     QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QString why;
     if (!writeConnectionSettings(ini, server, port, user, password, ca, &why))
+        return fail(why);
+    if (!initCodeFile.isEmpty() && !writeInitCode(ini, initCodeFile, &why))
         return fail(why);
     return 0;
 }

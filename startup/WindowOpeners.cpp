@@ -7,6 +7,10 @@
 #include "exports/imports/FrmImportData.h"
 #include "maintenance/WaitFrm.h"
 #include "maintenance/YearEnd.h"
+#include "maintenance/FrmInit.h"
+#include "maintenance/frmExit.h"
+#include "maintenance/frmbkrest.h"
+#include "common/ConnectionStrings.h"
 #include "masters/FrmComMas.h"
 #include "masters/FrmBillSr.h"
 #include "masters/FrmDoc.h"
@@ -118,6 +122,12 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("YearEnd"), [] { WindowOpeners::showModal<YearEnd>(Conn, SrvConn, MainConn); }},
         // The Excel imports: ledgers, items (and the sales register after its ledger pick).
         {QStringLiteral("frmImportData"), [] { WindowOpeners::showModal<FrmImportData>(MainConn); }},
+        // The exit's backup of the open year; "&BackUp Data"'s of every database.
+        {QStringLiteral("frmExit"), [] { frmExit::open(Conn, TheMainWindow); }},
+        // The table-wise backup and restore, on connections of its own.
+        {QStringLiteral("frmbkrest"),
+         [] { frmbkrest::open(MainConn, [](const QString &database) { return Connection_String(database); }, TheMainWindow); }},
+        {QStringLiteral("FrmInit"), [] { FrmInit::open(MainConn, TheMainWindow); }},
         {QStringLiteral("frmCashRecEnt"), [] { showSingleLine(QStringLiteral("frmCashRecEnt")); }},
         {QStringLiteral("frmCPEntry"), [] { showSingleLine(QStringLiteral("frmCPEntry")); }},
         {QStringLiteral("frmBR"), [] { showSingleLine(QStringLiteral("frmBR")); }},

@@ -404,9 +404,13 @@ TEST_F(MainWindowTest, TheMenusInTheirOrder)
     auto items = [&](const char *menu) {
         QStringList names;
         for (QAction *a : main->menu(QString::fromLatin1(menu))->actions())
-            names << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->objectName());
+            if (a->isVisible())
+                names << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->objectName());
         return names.join(u' ');
     };
+    // The entries no menu shows.
+    for (const char *hidden : {"mnuTableBackup", "mnuTableRestore", "MnuInIt"})
+        EXPECT_FALSE(action(hidden)->isVisible()) << hidden;
     EXPECT_EQ(items("Master"), QStringLiteral("mnucompanymasters MnuCompanySet ledgermast mnuAccountMaster mnuTradingMaster "
                                               "mnuOpeningMaster - exitmnu"));
     EXPECT_EQ(items("mnuAccountMaster"), QStringLiteral("mnuCityMaster groupmast narrmnu DocMenu mnuLedgerMaster"));
