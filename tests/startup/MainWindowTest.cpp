@@ -546,7 +546,7 @@ TEST_F(MainWindowTest, AProcessLockRefusesEveryLoggedEntry)
         other.execute(QStringLiteral("UPDATE locktable SET fd_lock = 0 WHERE FormName = ") + SqlText::quote(process));
         ++refused;
     }
-    EXPECT_EQ(refused, 38);  // with the profit and loss account, which writes journals
+    EXPECT_EQ(refused, 40);  // with the profit and loss account, which writes journals, and the two master imports
     // Entries without a log step still open during a data post; once it ends the logged ones open again.
     other.execute(QStringLiteral("UPDATE locktable SET fd_lock = 1 WHERE FormName = 'DataPost'"));
     trigger("mnuGSTReports");

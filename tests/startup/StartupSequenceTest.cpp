@@ -140,5 +140,19 @@ TEST_F(StartupSequenceTest, ACorrectLoginOpensTheMainWindow)
     EXPECT_TRUE(Conn.isOpen() && SrvConn.isOpen());
     EXPECT_EQ(MasterDbName, QStringLiteral("Ac_Comp_Mast_TAVRELON"));
     EXPECT_TRUE(messages->shown().empty());
+    // Closing the main window offers the exit backup; the operator leaves every
+    // window that comes up (the company choice at start among them) with its close box.
+    QStringList leftWindows;
+    QTimer operatorAtExit;
+    operatorAtExit.setInterval(20);
+    QObject::connect(&operatorAtExit, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            leftWindows << modal->objectName();
+            modal->close();
+        }
+    });
+    operatorAtExit.start();
     main->close();
+    operatorAtExit.stop();
+    EXPECT_TRUE(leftWindows.contains(QStringLiteral("frmExit"))) << leftWindows.join(u',').toStdString();
 }
