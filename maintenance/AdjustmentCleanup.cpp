@@ -81,25 +81,21 @@ int remove(Connection &year, const QStringList &ids)
 int Purge_Voucher_Adjustments(Connection &year, const Status &status)
 {
     tell(status, "Delete From Transaction ");
-    Transaction t(year);
     const int removed = remove(
         year, orphans(year,
                       QStringLiteral("NOT EXISTS (SELECT 1 FROM mast_trm m WHERE m.mauto = b.trsubtrno) AND "
                                      "NOT EXISTS (SELECT 1 FROM mast_trm m WHERE m.autotrno = b.Autotrno AND m.code = b.party)"),
                       ofBankOrCashVoucher));
-    t.commit();
     return removed;
 }
 
 int Purge_Note_Adjustments(Connection &year, const Status &status)
 {
-    Transaction t(year);
     tell(status, "Delete From Debit Note");
     int removed = remove(year, orphans(year, noteIsGone(QStringLiteral("DB_MAST")), ofDebitNote));
     tell(status, "Delete From Credit Note");
     removed += remove(year, orphans(year, noteIsGone(QStringLiteral("cr_MAST")), ofCreditNote));
     tell(status, "Completed...");
-    t.commit();
     return removed;
 }
 

@@ -72,7 +72,9 @@ void FrmInit::Command1_Click()
             Hourglass busy;
             outcome = YearInitialisation::run(year_);
         }
-        if (!outcome.done())
+        if (!outcome.refused.isEmpty())
+            msgBox(outcome.refused, Msg::Information, QStringLiteral("Velmor Technology"));
+        else if (!outcome.done())
             msgBox(QStringLiteral("These tables keep their rows (run it again to empty them):\n") + outcome.left.join(u'\n')
                        + QStringLiteral("\n\n") + outcome.failure,
                    Msg::Critical);

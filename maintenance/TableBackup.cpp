@@ -1,5 +1,6 @@
 #include "TableBackup.h"
 
+#include "common/DocumentSave.h"
 #include "common/Gates.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace TableBackup {
 
@@ -490,10 +492,14 @@ Outcome restore(const Connecting &connecting, Connection &server, const std::vec
                 continue;
             }
             const bool year = isYearDatabase(load.database, restorer.suffix);
-            Transaction t(connection);
-            // The year's save turn: saves that come meanwhile wait for the commit.
+            // A year's rows are replaced in the year's save turn, as a save takes it:
+            // saves that come meanwhile wait for the commit.
+            std::optional<DocumentSave> save;
+            std::optional<Transaction> t;
             if (year)
-                connection.execute(QStringLiteral("UPDATE SaveTurn SET Id = Id WHERE Id = 1"));
+                save.emplace(connection);
+            else
+                t.emplace(connection);
             for (int i = 0; i < load.tables.size(); ++i) {
                 const bool locks = load.tables[i].compare(QStringLiteral("locktable"), Qt::CaseInsensitive) == 0;
                 ResultData running;
@@ -511,11 +517,15 @@ Outcome restore(const Connecting &connecting, Connection &server, const std::vec
                                                 row[3].isNull() ? QStringLiteral("NULL") : SqlText::quote(row[3].toString()),
                                                 SqlText::quote(row[0].toString())));
             }
-            t.commit();
+            if (save)
+                save->commit();
+            else
+                t->commit();
             for (const QString &table : load.tables)
                 outcome.done << load.database + u'.' + table;
         } catch (const DbError &e) {
-            outcome.failures << load.database + QStringLiteral(": ") + e.description();
+            // The save turn not had and a lost connection in their own words.
+            outcome.failures << load.database + QStringLiteral(": ") + toldFailure(e).value_or(e.description());
         }
         releaseLocks();
     }

@@ -212,15 +212,7 @@ void WaitFrm::Command2_Click()
 
 void WaitFrm::tidyAdjustments(const YearContext &context)
 {
-    try {
-        if (!entryLogIsEmpty(year_)) {
-            msgBox(QStringLiteral("Other Users Exists in Entry....Let them Finish !!!!"), Msg::OkOnly | Msg::Information, Title);
-            return;
-        }
-    } catch (const DbError &e) {
-        msgBox(e.description(), Msg::OkOnly | Msg::Critical, Title);
-        return;
-    }
+    // The cleanup asks who is working itself, inside its unit of work.
     AdjustmentCleanup::Outcome outcome;
     {
         Hourglass busy;

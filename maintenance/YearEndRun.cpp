@@ -39,36 +39,6 @@ QString table(const QString &db, const char *name)
     return SqlText::identifier(db) + u'.' + QString::fromLatin1(name);
 }
 
-// Of the wanted columns of a table, those both years have, in the wanted order:
-// a closing year made before a change of layout lacks the newer ones, and the
-// new year may lack columns the closing year was given since.
-template <size_t N>
-QStringList sharedColumns(Connection &c, const QString &closingDb, const QString &newDb, const char *tableName,
-                          const char *const (&wanted)[N])
-{
-    const ResultData r = c.fetch(
-        QStringLiteral("SELECT LOWER(column_name) FROM information_schema.columns WHERE LOWER(table_schema) IN (LOWER(%1), "
-                       "LOWER(%2)) AND LOWER(table_name) = LOWER(%3) GROUP BY LOWER(column_name) "
-                       "HAVING COUNT(DISTINCT LOWER(table_schema)) = 2")
-            .arg(SqlText::quote(closingDb), SqlText::quote(newDb), SqlText::quote(QString::fromLatin1(tableName))));
-    QSet<QString> both;
-    for (const auto &row : r.rows)
-        both.insert(row.front().toString());
-    QStringList out;
-    for (const char *w : wanted)
-        if (both.contains(QString::fromLatin1(w).toLower()))
-            out << QString::fromLatin1(w);
-    return out;
-}
-
-QString prefixed(const QStringList &columns, const QString &alias)
-{
-    QStringList out;
-    for (const QString &c : columns)
-        out << alias + u'.' + c;
-    return out.join(QStringLiteral(", "));
-}
-
 // Every column a table has in both years (generated ones left out), named and
 // ordered as the new year has them: the rows a step carries whole.
 QStringList commonColumns(Connection &c, const QString &closingDb, const QString &newDb, const char *tableName)
@@ -84,6 +54,31 @@ QStringList commonColumns(Connection &c, const QString &closingDb, const QString
     for (const auto &row : r.rows)
         out << row.front().toString();
     return out;
+}
+
+// Of the wanted columns of a table, those both years have, in the wanted order:
+// a closing year made before a change of layout lacks the newer ones, and the
+// new year may lack columns the closing year was given since.
+template <size_t N>
+QStringList sharedColumns(Connection &c, const QString &closingDb, const QString &newDb, const char *tableName,
+                          const char *const (&wanted)[N])
+{
+    QSet<QString> both;
+    for (const QString &column : commonColumns(c, closingDb, newDb, tableName))
+        both.insert(column.toLower());
+    QStringList out;
+    for (const char *w : wanted)
+        if (both.contains(QString::fromLatin1(w).toLower()))
+            out << QString::fromLatin1(w);
+    return out;
+}
+
+QString prefixed(const QStringList &columns, const QString &alias)
+{
+    QStringList out;
+    for (const QString &c : columns)
+        out << alias + u'.' + c;
+    return out.join(QStringLiteral(", "));
 }
 
 // A master whose rows other rows name by id, and the code by which the two

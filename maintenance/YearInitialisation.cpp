@@ -37,6 +37,9 @@ QString refusal(Connection &year)
 Outcome run(Connection &year)
 {
     Outcome outcome;
+    outcome.refused = refusal(year);
+    if (!outcome.refused.isEmpty())
+        return outcome;
     const ResultData tables = year.fetch(QStringLiteral("Show Tables"));
     for (const auto &row : tables.rows) {
         const QString table = row[0].toString().trimmed();

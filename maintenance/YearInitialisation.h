@@ -32,12 +32,15 @@ struct Outcome {
     QStringList emptied;  // in the order the server listed them
     QStringList left;     // tables that kept their rows (the server refused)
     QString failure;      // the first refusal's description; empty when done
-    bool done() const { return left.isEmpty() && failure.isEmpty(); }
+    QString refused;      // why nothing was emptied: someone works in the year
+    bool done() const { return left.isEmpty() && failure.isEmpty() && refused.isEmpty(); }
 };
 
 // Empties every table the server lists for the year connection's database, then
 // writes the installation rows back. A table the server refuses is named in `left`
-// and the others are still emptied; running again empties what is left.
+// and the others are still emptied; running again empties what is left. Refused,
+// emptying nothing, while anyone works in the year (asked again here: an entry may
+// have opened while the operator read the question).
 Outcome run(Connection &year);
 
 }  // namespace YearInitialisation
