@@ -1,5 +1,6 @@
 #include "ItemMasterUpload.h"
 
+#include "common/ItemRules.h"
 #include "platform/Decimal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
@@ -42,9 +43,13 @@ void ItemMasterUpload::check(RowCheck &check, int index)
     const QString gst = check.number(GstColumn, QStringLiteral("GST Rate"));
     if (const std::optional<Decimal> rate = Decimal::parse(gst); rate && isSlabRate(*rate)) {
         // The year's own GST rate of that total, whatever its id.
-        const DbValue id = check.year().scalar(
-            QStringLiteral("SELECT AutoTrNo FROM FormMast WHERE ExciseFlg = 0 AND Tot_Per = ") + rate->toString()
-            + QStringLiteral(" ORDER BY AutoTrNo LIMIT 1"));
+        auto known = rateIds_.constFind(rate->toString());
+        if (known == rateIds_.constEnd())
+            known = rateIds_.insert(rate->toString(),
+                                    check.year().scalar(QStringLiteral("SELECT AutoTrNo FROM FormMast WHERE ExciseFlg = 0 "
+                                                                       "AND Tot_Per = ")
+                                                        + rate->toString() + QStringLiteral(" ORDER BY AutoTrNo LIMIT 1")));
+        const DbValue &id = *known;
         if (id.isNull())
             check.refuse(QStringLiteral("the year has no GST rate of %1 %").arg(rate->toString()));
         else
@@ -55,12 +60,19 @@ void ItemMasterUpload::check(RowCheck &check, int index)
     rows_[size_t(index)] = item;
 }
 
+void ItemMasterUpload::startWriting(DocumentSave &save)
+{
+    leftAsTheyAre_ = 0;
+    // Item codes are checked and written under the lock every writer of an item
+    // code takes, so an item window saving the same code meanwhile waits.
+    ItemRules::lockItems(save);
+}
+
 void ItemMasterUpload::write(Connection &year, int index)
 {
     const Item &item = rows_.at(size_t(index));
     const QString code = SqlText::quote(item.code);
-    if (!year.scalar(QStringLiteral("SELECT Autotrno FROM ItemMaster WHERE ItemCode = ") + code + QStringLiteral(" LIMIT 1"))
-             .isNull()) {
+    if (ItemRules::clash(year, item.code, QString(), 0) == ItemRules::Clash::Code) {
         ++leftAsTheyAre_;
         return;
     }

@@ -2,6 +2,10 @@
 
 #include "exports/imports/SheetImport.h"
 
+#include "platform/db/DbValue.h"
+
+#include <QHash>
+
 #include <optional>
 
 // "Uplaod Itemmaster": a list of items (code, description, opening rate, a column
@@ -16,7 +20,7 @@ public:
 
     QString sheetRefusal(const ReadSheet &sheet) const override;
     void check(RowCheck &check, int index) override;
-    void startWriting() override { leftAsTheyAre_ = 0; }
+    void startWriting(DocumentSave &save) override;
     void write(Connection &year, int index) override;
     QString closingNote() const override;
 
@@ -28,6 +32,8 @@ public:
 private:
     long userId_;
     std::vector<Item> rows_;
+    // The year's GST rate of each slab total, read once per import.
+    QHash<QString, DbValue> rateIds_;
     int leftAsTheyAre_ = 0;
 };
 

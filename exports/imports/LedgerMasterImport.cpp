@@ -1,5 +1,6 @@
 #include "LedgerMasterImport.h"
 
+#include "common/LedgerRules.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 
@@ -31,6 +32,13 @@ void LedgerMasterImport::check(RowCheck &check, int index)
     if (size_t(index) >= rows_.size())
         rows_.resize(size_t(index) + 1);
     rows_[size_t(index)] = l;
+}
+
+void LedgerMasterImport::startWriting(DocumentSave &save)
+{
+    // Ledger codes are looked up and written under the lock every writer of a
+    // ledger code takes, so a ledger window saving the same code meanwhile waits.
+    LedgerRules::lockLedgerCodes(save);
 }
 
 void LedgerMasterImport::write(Connection &year, int index)

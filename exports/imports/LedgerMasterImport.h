@@ -11,6 +11,7 @@
 class LedgerMasterImport : public SheetImport {
 public:
     void check(RowCheck &check, int index) override;
+    void startWriting(DocumentSave &save) override;
     void write(Connection &year, int index) override;
 
     struct Ledger {

@@ -95,27 +95,29 @@ ImportOutcome runSheetImport(Connection &year, const ReadSheet &sheet, SheetImpo
 
     // Every row is checked before the first is written, so a sheet with a bad row
     // leaves the year exactly as it was and the operator mends them all at once.
+    // The checks read the server too (column widths, GST rates): a failure there
+    // is told as one of the writes is.
     std::vector<ImportRow> handled;
-    for (int r = 2; r <= sheet.rowCount(); ++r) {
-        if (sheet.cell(r, 0).isNull())
-            continue;
-        handled.emplace_back(sheet, r);
-        RowCheck check(year, handled.back());
-        import.check(check, int(handled.size()) - 1);
-        if (!check.reasons().isEmpty())
-            outcome.badRows.push_back({r, check.reasons()});
-    }
-    if (!outcome.badRows.empty()) {
-        outcome.kind = ImportOutcome::Kind::BadRows;
-        outcome.message = badRowsMessage(outcome.badRows);
-        return outcome;
-    }
-
     try {
-        runDocumentSave(year, [&](DocumentSave &) {
+        for (int r = 2; r <= sheet.rowCount(); ++r) {
+            if (sheet.cell(r, 0).isNull())
+                continue;
+            handled.emplace_back(sheet, r);
+            RowCheck check(year, handled.back());
+            import.check(check, int(handled.size()) - 1);
+            if (!check.reasons().isEmpty())
+                outcome.badRows.push_back({r, check.reasons()});
+        }
+        if (!outcome.badRows.empty()) {
+            outcome.kind = ImportOutcome::Kind::BadRows;
+            outcome.message = badRowsMessage(outcome.badRows);
+            return outcome;
+        }
+
+        runDocumentSave(year, [&](DocumentSave &save) {
             if (progress.start)
                 progress.start(dataRows);
-            import.startWriting();
+            import.startWriting(save);
             for (int i = 0; i < int(handled.size()); ++i) {
                 import.write(year, i);
                 if (progress.step)

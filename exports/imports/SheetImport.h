@@ -75,6 +75,8 @@ private:
 };
 
 // One import: what it asks of the sheet, its check of a row and its writes.
+class DocumentSave;
+
 class SheetImport {
 public:
     virtual ~SheetImport() = default;
@@ -87,8 +89,9 @@ public:
     // Writes the handled row `index`, inside the sheet's unit of work, after every
     // row has passed. The rows are written in sheet order.
     virtual void write(Connection &year, int index) = 0;
-    // Called before the writes begin, and again when they are tried afresh.
-    virtual void startWriting() {}
+    // Called in the sheet's unit of work before the writes begin, and again when
+    // they are tried afresh: where an import takes the locks its writes need.
+    virtual void startWriting(DocumentSave &save) {}
     // A line added to the closing message (rows left as they were); empty for none.
     virtual QString closingNote() const { return QString(); }
 };
