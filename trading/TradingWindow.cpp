@@ -566,16 +566,20 @@ void TradingWindow::voucherTaxFooter()
 {
     const Decimal amount = footerTotals(kind_, linesShown(), {}).taxable;
     label(QStringLiteral("lblAmount"))->setText(amount.toString(2));
-    const long long rate = decimalOf(label(QStringLiteral("lblTaxAuto"))->text()).toLongLong(RoundingFor::Truncation);
+    const long rate = voucherRate();
     if (!(AddMode || EditMode) || rate <= 0)
         return;
-    TaxRates rates;
-    try {
-        rates = GridLineRules::ratesOf(kind_, year_, rate, 0);
-    } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
-        return;
+    // The footer is worked out at every key of the header: the rate is read when
+    // it changes, not each time (the save reads it afresh).
+    if (!voucherRates_ || voucherRates_->first != rate) {
+        try {
+            voucherRates_.emplace(rate, GridLineRules::ratesOf(kind_, year_, rate, 0));
+        } catch (const DbError &e) {
+            msgBox(e.description(), Msg::Critical);
+            return;
+        }
     }
+    const TaxRates &rates = voucherRates_->second;
     ComboBox *type = combo(QStringLiteral("cbobilltype"));
     const TradingLine v = voucherTax(kind_, amount, rates, type ? type->currentText() : QString());
     txt(6)->setText(v.taxPer.toString(2));

@@ -10,6 +10,8 @@
 
 #include <QHash>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class ComboBox;
 class Connection;
@@ -144,4 +146,6 @@ private:
     Frame *FrameNavigation = nullptr;
     TradingHeader *header_ = nullptr;
     RecordCount recordCount_;
+    // The GST rate last read for a voucher's footer, with its FormMast id.
+    std::optional<std::pair<long, TaxRates>> voucherRates_;
 };
