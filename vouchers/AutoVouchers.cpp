@@ -451,8 +451,9 @@ int raiseAutoVouchersAgain(Connection &year, const AutoVoucherSettings &settings
     // the adjustments raise.
     year.execute(QStringLiteral("Delete from mast_trm where mid(autotrno,1,1) IN ('K','T');"
                                 "Delete from mast_tra where mid(autotrno,1,1) IN ('K','T')"));
-    // The table read once, in the order the server gives it plainly.
-    const std::vector<RaisedJournal> journals = groupJournals(readAdjustments(year, QString()), settings);
+    // The table read once, in the order the adjustments were saved: the order
+    // decides the journals' numbers, their first lines and their dates.
+    const std::vector<RaisedJournal> journals = groupJournals(readAdjustments(year, QStringLiteral(" order by id")), settings);
     if (journals.empty())
         return 0;
     const long first = Get_Trno(year, int(journals.size()));
