@@ -674,14 +674,6 @@ bool FrmReport::Export_Gstr4_Summary_To_Excel()
         exportSite());
 }
 
-void FrmReport::workbookNotBuilt(const QString &caption)
-{
-    QString name = caption.trimmed();
-    name.replace(QLatin1String("&&"), QLatin1String("&"));
-    msgBox(QStringLiteral("The \"") + name + QStringLiteral("\" workbook is not in this version of Velmor."),
-           Msg::Information);
-}
-
 bool FrmReport::exportRegister()
 {
     // The register lists the bills whose account ledger carries the mark.

@@ -105,12 +105,10 @@ private:
     // the rows are read.
     bool Export_Formwise_Register_To_Excel();
     bool Export_Form201C_To_Excel(WorkTableLock &summary);
-    // The workbooks of a later version, each with its query or work table prepared.
+    // The GSTR-4 workbook and its annual summary, from the queries in WorkSql.
     bool Export_Gstr4_To_Excel();
     bool Export_Gstr4_Summary_To_Excel();
     ExportSite exportSite();
-    // A workbook of a later version: the operator is told so.
-    void workbookNotBuilt(const QString &caption);
     // Asks for the rows of a multi-select kind: false when the operator cancelled.
     bool chooseRows(const QString &kind, const QString &query = QString());
     // The end of every View: the arrow back, the key to the viewer.
