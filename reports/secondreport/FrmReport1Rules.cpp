@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 #include "reports/FormulaTexts.h"
+#include "reports/posting/BillPosting.h"
 #include "reports/posting/SelectedAccounts.h"
 #include "reports/secondreport/FormRegister.h"
 #include "reports/tradingreport/FrmReportRules.h"
@@ -54,8 +55,7 @@ std::optional<ModeLayout> layoutOf(const QString &p, int repSub)
              order({"DTPicker9", "DTPicker10", "OptAll", "OptSel", "txt(4)"})};
     } else if (p == QLatin1String("PartywiseLedger")) {
         l = {{}, {}, QStringLiteral("Partywise Ledger Statement"), false, {}, order({})};
-    } else if (p == QLatin1String("PurAuditReg") || p == QLatin1String("PurAuditRegSumm") || p == QLatin1String("SaleAuditReg")
-               || p == QLatin1String("SaleAuditRegSumm")) {
+    } else if (isAuditRegister(p)) {
         const bool purchase = p.startsWith(QLatin1String("Pur"));
         const bool summary = p.endsWith(QLatin1String("Summ"));
         l = {QStringLiteral("FramePurAudit"), {},
@@ -197,8 +197,8 @@ long idOf(const QString &labelText)
 
 bool isAuditRegister(const QString &p)
 {
-    return p == QLatin1String("PurAuditReg") || p == QLatin1String("PurAuditRegSumm") || p == QLatin1String("SaleAuditReg")
-           || p == QLatin1String("SaleAuditRegSumm");
+    // The four audit registers are the purposes the audit posting has a table for.
+    return BillPosting::auditTable(p).has_value();
 }
 
 AuditLook auditLookOf(const QString &p, const QDate &from, const QDate &to)
