@@ -7,6 +7,7 @@
 #include <QSet>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -64,39 +65,65 @@ QString localName(const XML_Char *name)
 using Attributes = QHash<QString, QString>;
 
 // Walks one XML part with the handlers given; a part that is no well-formed XML
-// throws.
+// throws, and so does a handler. A handler's exception never unwinds through the
+// parser (C code): it is kept, the parse stopped, and thrown once the parser is back.
 struct XmlWalk {
     std::function<void(const QString &, const Attributes &)> start;
     std::function<void(const QString &)> end;
     std::function<void(const char *, int)> text;
 
+    XML_Parser parser_ = nullptr;
+    std::exception_ptr failure_;
+
+    template <typename Handler>
+    static void guarded(void *self, Handler handler)
+    {
+        auto *walk = static_cast<XmlWalk *>(self);
+        if (walk->failure_)
+            return;
+        try {
+            handler(*walk);
+        } catch (...) {
+            walk->failure_ = std::current_exception();
+            XML_StopParser(walk->parser_, XML_FALSE);
+        }
+    }
+
     void run(const QByteArray &xml, const QString &part)
     {
         std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreateNS("UTF-8", '|'),
                                                                         XML_ParserFree);
+        parser_ = parser.get();
+        failure_ = nullptr;
         XML_SetUserData(parser.get(), this);
         XML_SetElementHandler(
             parser.get(),
             [](void *self, const XML_Char *name, const XML_Char **atts) {
-                auto *walk = static_cast<XmlWalk *>(self);
-                if (!walk->start)
-                    return;
-                Attributes a;
-                for (int i = 0; atts[i]; i += 2)
-                    a.insert(localName(atts[i]), QString::fromUtf8(atts[i + 1]));
-                walk->start(localName(name), a);
+                guarded(self, [&](XmlWalk &walk) {
+                    if (!walk.start)
+                        return;
+                    Attributes a;
+                    for (int i = 0; atts[i]; i += 2)
+                        a.insert(localName(atts[i]), QString::fromUtf8(atts[i + 1]));
+                    walk.start(localName(name), a);
+                });
             },
             [](void *self, const XML_Char *name) {
-                auto *walk = static_cast<XmlWalk *>(self);
-                if (walk->end)
-                    walk->end(localName(name));
+                guarded(self, [&](XmlWalk &walk) {
+                    if (walk.end)
+                        walk.end(localName(name));
+                });
             });
         XML_SetCharacterDataHandler(parser.get(), [](void *self, const XML_Char *s, int len) {
-            auto *walk = static_cast<XmlWalk *>(self);
-            if (walk->text)
-                walk->text(s, len);
+            guarded(self, [&](XmlWalk &walk) {
+                if (walk.text)
+                    walk.text(s, len);
+            });
         });
-        if (XML_Parse(parser.get(), xml.constData(), int(xml.size()), 1) == XML_STATUS_ERROR)
+        const XML_Status status = XML_Parse(parser.get(), xml.constData(), int(xml.size()), 1);
+        if (failure_)
+            std::rethrow_exception(failure_);
+        if (status == XML_STATUS_ERROR)
             throw WorkbookError(QStringLiteral("its part %1 is damaged (%2 at line %3)")
                                     .arg(part, QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser.get()))))
                                     .arg(XML_GetCurrentLineNumber(parser.get())));
@@ -433,6 +460,11 @@ ReadSheet WorkbookReader::sheet(const QString &path, int index)
                 v.type = SheetValue::Type::Null;
             if (v.isNull() || column < 0 || row < 1)
                 return;
+            // Excel's own bounds: a cell reference past them is a damaged sheet, not
+            // a reason to make room for a billion rows.
+            if (row > 1048576 || column > 16383)
+                throw WorkbookError(QStringLiteral("a cell of sheet %1 lies outside a worksheet's rows and columns")
+                                        .arg(sheet.name));
             if (size_t(row) > sheet.rows.size())
                 sheet.rows.resize(size_t(row));
             std::vector<SheetValue> &cells = sheet.rows[size_t(row - 1)];

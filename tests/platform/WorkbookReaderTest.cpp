@@ -134,6 +134,9 @@ TEST_F(WorkbookReaderTest, DamagedOrMissingFilesAreRefusedWithAMessage)
         {"plain.xlsx", "no Excel workbook"},
         {"brokenxml.xlsx", "xl/worksheets/sheet2.xml is damaged"},
         {"missing.xlsx", "is not there"},
+        // A handler's refusal comes back through the XML parser as itself.
+        {"badnumber.xlsx", "a number cell of sheet Ledgers holds \"abc\""},
+        {"farcell.xlsx", "outside a worksheet's rows and columns"},
     };
     for (const Case &c : cases) {
         try {

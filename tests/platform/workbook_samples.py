@@ -76,3 +76,16 @@ with open(os.path.join(out, "openpyxl.xlsx"), "rb") as f:
     whole = f.read()
 with open(os.path.join(out, "truncated.xlsx"), "wb") as f:
     f.write(whole[: len(whole) // 2])
+
+# A number cell that holds no number, and a cell past the last row a worksheet has.
+for name, cell in (("badnumber.xlsx", '<x:c r="A2"><x:v>abc</x:v></x:c>'),
+                   ("farcell.xlsx", '<x:c r="A2000000" t="inlineStr"><x:is><x:t>far</x:t></x:is></x:c>')):
+    row = 2 if name == "badnumber.xlsx" else 2000000
+    sheet = SHEET2.replace('<x:row r="3">', '<x:row r="%d">%s</x:row><x:row r="3">' % (row, cell), 1)
+    with zipfile.ZipFile(os.path.join(out, name), "w") as z:
+        z.writestr("[Content_Types].xml", CT)
+        z.writestr("_rels/.rels", RELS)
+        z.writestr("xl/workbook.xml", WORKBOOK)
+        z.writestr("xl/_rels/workbook.xml.rels", WORKBOOK_RELS)
+        z.writestr("xl/worksheets/sheet1.xml", SHEET1)
+        z.writestr("xl/worksheets/sheet2.xml", sheet)
