@@ -4,6 +4,7 @@
 #include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "common/YearContext.h"
 #include "exports/imports/ImportModes.h"
 #include "lookup/Hourglass.h"
 #include "platform/MessageLayer.h"
@@ -115,32 +116,38 @@ void FrmImportData::runImport(const QString &modeName)
     const std::optional<ImportMode> mode = ImportModes::find(modeName);
     if (!mode)
         return;
-    if (mode->notBuilt) {
-        msgBox(QStringLiteral("\"") + mode->title.section(u'.', 0, 0)
-                   + QStringLiteral("\" is not in this version of Velmor."),
-               Msg::Information, Title);
-        return;
-    }
     if (!mode->makeImport)
         return;
 
-    const SheetOpening opening = openImportSheet(Text1->text());
-    if (opening.invalidSelection) {
-        msgBox(opening.refusal, Msg::Critical, Title);
+    if (isInvalidSelection(Text1->text())) {
+        msgBox(InvalidSelectionText, Msg::Critical, Title);
         return;
     }
     Label1->show();
     ProgressBar1->show();
     ProgressBar1->setValue(0);
+    // The mode changes after its run, whatever the run's outcome.
+    const auto finish = [&] {
+        Label1->setText(mode->doneStatus);
+        if (!mode->modeAfterRun.isEmpty())
+            ReportPurpose = mode->modeAfterRun;
+    };
+    const std::unique_ptr<SheetImport> import =
+        mode->makeImport(ImportInputs{UserId, ImportParty, YearContext::current()});
+    if (const QString refused = import->refusalBeforeOpening(year_); !refused.isEmpty()) {
+        msgBox(refused, Msg::Information);
+        finish();
+        return;
+    }
+    const SheetOpening opening = openImportSheet(Text1->text());
     if (!opening.sheet) {
         msgBox(opening.refusal, Msg::Critical, Title);
-        Label1->setText(mode->doneStatus);
+        finish();
         return;
     }
     Label1->setText(QStringLiteral("Transfer Of Xls Daily Sheet Data In Progress ...."));
     repaint();
 
-    const std::unique_ptr<SheetImport> import = mode->makeImport(UserId);
     ImportOutcome outcome;
     {
         Hourglass busy;
@@ -169,5 +176,5 @@ void FrmImportData::runImport(const QString &modeName)
         msgBox(outcome.message, Msg::Critical, Title);
         break;
     }
-    Label1->setText(mode->doneStatus);
+    finish();
 }

@@ -2,6 +2,8 @@
 
 #include "exports/imports/ItemMasterUpload.h"
 #include "exports/imports/LedgerMasterImport.h"
+#include "exports/imports/MembershipSheetImport.h"
+#include "exports/imports/SaleRegisterImport.h"
 
 #include <vector>
 
@@ -13,14 +15,19 @@ const QString DailySheetDone =
 const std::vector<ImportMode> &modes()
 {
     static const std::vector<ImportMode> all = {
-        {QStringLiteral("SaleRegister"), QStringLiteral("Import Sale Register Data...."), DailySheetDone, {}, true},
+        {QStringLiteral("SaleRegister"), QStringLiteral("Import Sale Register Data...."), DailySheetDone,
+         [](const ImportInputs &in) { return std::make_unique<SaleRegisterImport>(in.context, in.importParty); }, QString()},
         {QStringLiteral("Master Data"), QStringLiteral("Import Master Data...."), DailySheetDone,
-         [](long) { return std::make_unique<LedgerMasterImport>(); }},
+         [](const ImportInputs &) { return std::make_unique<LedgerMasterImport>(); }, QString()},
         {QStringLiteral("Upload Item"), QStringLiteral("Import Grant Data...."),
          QStringLiteral("Transfer Of Data From GrantMaster File XLS File To Database Is Completed ...."),
-         [](long userId) { return std::make_unique<ItemMasterUpload>(userId); }},
-        {QStringLiteral("RestoreSheetData"), QStringLiteral("Restore MemberShip Sheet Data"), DailySheetDone, {}, true},
-        {QStringLiteral("RestoreMonthlySheetData"), QStringLiteral("Restore Monthly Sheet Data"), QString(), {}},
+         [](const ImportInputs &in) { return std::make_unique<ItemMasterUpload>(in.userId); }, QString()},
+        // No entry of the system opens this mode; after a run the window's
+        // "&Restore" runs nothing more.
+        {QStringLiteral("RestoreSheetData"), QStringLiteral("Restore MemberShip Sheet Data"), DailySheetDone,
+         [](const ImportInputs &) { return std::make_unique<MembershipSheetImport>(); },
+         QStringLiteral("RestoreMonthlySheetData")},
+        {QStringLiteral("RestoreMonthlySheetData"), QStringLiteral("Restore Monthly Sheet Data"), QString(), {}, QString()},
     };
     return all;
 }

@@ -1,10 +1,19 @@
 #pragma once
 
+#include "common/YearContext.h"
 #include "exports/imports/SheetImport.h"
 
 #include <QString>
 #include <memory>
 #include <optional>
+
+// What an import is made with: the operator, the ledger picked at "Import Sale
+// Data" and the company year the window works in, read at the window's edge.
+struct ImportInputs {
+    long userId = 0;
+    long importParty = 0;
+    YearContext context;
+};
 
 // The import window's modes, as the entry that opens it sets ReportPurpose.
 struct ImportMode {
@@ -12,9 +21,10 @@ struct ImportMode {
     QString title;       // the window's title band
     QString doneStatus;  // the status line after a run; empty: the run leaves it alone
     // The import "&Restore" runs; none for a mode whose "&Restore" runs nothing.
-    std::function<std::unique_ptr<SheetImport>(long userId)> makeImport;
-    // A mode whose import is not in this version: "&Restore" says so.
-    bool notBuilt = false;
+    std::function<std::unique_ptr<SheetImport>(const ImportInputs &)> makeImport;
+    // The mode the window takes after a run ("RestoreSheetData" becomes
+    // "RestoreMonthlySheetData"); empty: it keeps its mode.
+    QString modeAfterRun;
 };
 
 namespace ImportModes {

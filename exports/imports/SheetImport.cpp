@@ -8,19 +8,26 @@
 
 #include <QFileInfo>
 
+bool isInvalidSelection(const QString &path)
+{
+    const QFileInfo file(path.trimmed());
+    const QString suffix = file.suffix().toLower();
+    return !file.isFile() || !file.isReadable() || (suffix != QLatin1String("xlsx") && suffix != QLatin1String("xls"));
+}
+
 SheetOpening openImportSheet(const QString &path)
 {
     SheetOpening opening;
     const QFileInfo file(path.trimmed());
     const QString suffix = file.suffix().toLower();
-    if (file.isFile() && file.isReadable() && suffix == QLatin1String("xls")) {
+    if (!isInvalidSelection(path) && suffix == QLatin1String("xls")) {
         opening.refusal = QStringLiteral("%1 is a workbook of the older Excel format (.xls), which Velmor does not read.\n"
                                          "Open it in Excel or LibreOffice, save it as an Excel workbook (.xlsx) and "
                                          "pick that file.")
                               .arg(file.fileName());
         return opening;
     }
-    if (!file.isFile() || !file.isReadable() || suffix != QLatin1String("xlsx")) {
+    if (isInvalidSelection(path)) {
         opening.refusal = InvalidSelectionText;
         opening.invalidSelection = true;
         return opening;
@@ -31,6 +38,14 @@ SheetOpening openImportSheet(const QString &path)
         opening.refusal = e.description();
     }
     return opening;
+}
+
+int headingPosition(const ReadSheet &sheet, const QString &heading)
+{
+    for (int c = 0; c < sheet.columnCount(); ++c)
+        if (sheet.cell(1, c).toText().simplified().compare(heading.simplified(), Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
 }
 
 QString RowCheck::text(int position, const QString &table, const QString &column, const QString &field, Trim trim,

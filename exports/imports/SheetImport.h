@@ -29,6 +29,13 @@ struct SheetOpening {
     bool invalidSelection = false;  // the path itself names no readable .xlsx file
 };
 SheetOpening openImportSheet(const QString &path);
+// True when the path names no readable workbook file (.xlsx, or .xls to be refused).
+bool isInvalidSelection(const QString &path);
+
+// The position (from 0) of the column whose heading in the sheet's first row is
+// that text, letter case and the number of blanks between words aside; -1 when
+// none is.
+int headingPosition(const ReadSheet &sheet, const QString &heading);
 
 inline const QString InvalidSelectionText = QStringLiteral("File Selection Is Invalid ..");
 
@@ -37,6 +44,7 @@ class ImportRow {
 public:
     ImportRow(const ReadSheet &sheet, int sheetRow) : sheet_(&sheet), sheetRow_(sheetRow) {}
     int sheetRow() const { return sheetRow_; }
+    const ReadSheet &sheet() const { return *sheet_; }
     // The cell at that position (from 0); null past the row's end.
     const SheetValue &cell(int position) const { return sheet_->cell(sheetRow_, position); }
 
@@ -80,6 +88,9 @@ class DocumentSave;
 class SheetImport {
 public:
     virtual ~SheetImport() = default;
+    // A refusal of the run before the workbook is opened (the year lacks what the
+    // import needs), shown instead of reading the sheet; empty when it may run.
+    virtual QString refusalBeforeOpening(Connection &year) const { return QString(); }
     // A refusal of the whole sheet (too few columns), shown instead of the rows'
     // check; empty when the sheet may be read.
     virtual QString sheetRefusal(const ReadSheet &sheet) const { return QString(); }

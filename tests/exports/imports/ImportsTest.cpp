@@ -4,37 +4,14 @@
 #include "exports/imports/LedgerMasterImport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "tests/exports/imports/SheetWriter.h"
-#include "tests/support/TestDb.h"
+#include "tests/exports/imports/ImportsFixture.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 using Kind = ImportOutcome::Kind;
 const QVariant Empty;
-
-class ImportsTest : public DbTest {
-protected:
-    // The sheet as the import window reads it, run through the import.
-    ImportOutcome run(SheetImport &import, const std::vector<std::vector<QVariant>> &rows)
-    {
-        const QString path = folder.filePath(QStringLiteral("sheet%1.xlsx").arg(++made));
-        writeSheet(path, rows);
-        const SheetOpening opening = openImportSheet(path);
-        EXPECT_TRUE(opening.sheet) << opening.refusal.toStdString();
-        if (!opening.sheet)
-            return {};
-        steps = 0;
-        return runSheetImport(yearConn(), *opening.sheet, import, {[this](int rows) { maximum = rows; }, [this] { ++steps; }});
-    }
-    QStringList rows(const QString &sql) { return rowTexts(yearConn(), sql); }
-    QTemporaryDir folder;
-    int made = 0;
-    int maximum = 0;
-    int steps = 0;
-};
 
 const QVariant LedgerHeadings[] = {"Code", "Name", "Add1", "Add2", "City", "EMail", "Mobile", "Phone", "GSTNo"};
 std::vector<QVariant> ledgerHeadings() { return std::vector<QVariant>(std::begin(LedgerHeadings), std::end(LedgerHeadings)); }

@@ -1,0 +1,303 @@
+#include "SaleRegisterImport.h"
+
+#include "common/DocumentSave.h"
+#include "common/Gates.h"
+#include "platform/DateCheckingObject.h"
+#include "platform/NumberFormat.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
+#include "trading/TradingLine.h"
+#include "trading/TradingStore.h"
+#include "trading/VatSalesKinds.h"
+
+namespace {
+
+// The sheet's columns: bill number, bill date, item code, amount with tax.
+constexpr int BillNoColumn = 0, DateColumn = 1, ItemCodeColumn = 2, AmountColumn = 3;
+// The bill type every imported bill carries: the VAT period's "Taxable".
+constexpr int ImportedBillType = 2;
+
+Decimal r2(const Decimal &x)
+{
+    return x.rounded(2, RoundingFor::Working);
+}
+
+QString figure(const Decimal &x)
+{
+    return x.toString();
+}
+
+// The bill number as the server compares it: letter case and trailing blanks do
+// not count.
+QString billKey(const QString &billNo)
+{
+    QString key = billNo.toUpper();
+    while (key.endsWith(u' '))
+        key.chop(1);
+    return key;
+}
+
+long long whole(const DbValue &v)
+{
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+// An imported line is taxed by the import's own split: the form's total rate out
+// of the amount with tax, the first part at the form's first rate, the second
+// what remains. So a bill the import made is never taxed again by the form's
+// chained components when it is saved.
+void taxImportedLine(const TradingKind &, TradingLine &line, const TaxRates &rates, const QString &)
+{
+    const SaleRegisterImport::Split s = SaleRegisterImport::split(line.net, rates.totPer, rates.tper1);
+    line.taxPer = rates.totPer;
+    line.taxPer1 = rates.tper1;
+    line.taxPer2 = rates.tper2;
+    line.taxPer3 = Decimal();
+    line.taxAmt = s.taxAmt;
+    line.taxAmt1 = s.taxAmt1;
+    line.taxAmt2 = s.taxAmt2;
+    line.taxAmt3 = Decimal();
+    line.taxable = s.amount;
+}
+
+TradingKind makeKind()
+{
+    TradingKind k = VatSalesKinds::invoiceWithTax();
+    k.taxHook = taxImportedLine;
+    k.carriedRates = [](const TradingLine &line) {
+        TaxRates own;
+        own.totPer = line.taxPer;
+        own.tper1 = line.taxPer1;
+        own.tper2 = line.taxPer2;
+        return QList<TaxRates>{own};
+    };
+    return k;
+}
+
+}  // namespace
+
+const TradingKind &SaleRegisterImport::kind()
+{
+    static const TradingKind k = makeKind();
+    return k;
+}
+
+SaleRegisterImport::Split SaleRegisterImport::split(const Decimal &withTax, const Decimal &totPer, const Decimal &tper1)
+{
+    Split s;
+    const Decimal divisor = totPer + Decimal(100);
+    s.taxAmt = divisor.isZero() ? Decimal() : (totPer * withTax).dividedBy(divisor, 2, RoundingFor::Working);
+    s.amount = withTax - s.taxAmt;
+    s.rate = r2(withTax);
+    s.taxAmt1 = (tper1 * s.amount).dividedBy(Decimal(100), 2, RoundingFor::Working);
+    s.taxAmt2 = r2(s.taxAmt - s.taxAmt1);
+    return s;
+}
+
+QString SaleRegisterImport::refusalBeforeOpening(Connection &year) const
+{
+    if (year.scalar(QStringLiteral("Select count(*) from FormMast")).toLongLong() == 0)
+        return QStringLiteral("There is No Tax Code in Form Master, Please Fill Form Master");
+    if (context_.cashAuto <= 0)
+        return QStringLiteral("The year has no cash ledger: the sale register's bills are cash sales and cannot be "
+                              "made without one.");
+    if (importParty_ <= 0)
+        return QStringLiteral("No ledger was picked for the sale register's bills.");
+    return QString();
+}
+
+QString SaleRegisterImport::sheetRefusal(const ReadSheet &sheet) const
+{
+    if (sheet.columnCount() < AmountColumn + 1)
+        return QStringLiteral("The sale register needs four columns: bill number, bill date, item code and amount "
+                              "with tax.");
+    return QString();
+}
+
+bool SaleRegisterImport::madeByImport(const DbValue &billType, const DbValue &account, const DbValue &party,
+                                      long long lines) const
+{
+    return whole(billType) == ImportedBillType && whole(account) == importParty_ && whole(party) == context_.cashAuto
+           && lines <= 1;
+}
+
+std::optional<SaleRegisterImport::StoredBill> SaleRegisterImport::storedBill(Connection &year, const QString &billNo,
+                                                                             bool forUpdate) const
+{
+    const ResultData found = year.fetch(
+        QStringLiteral("Select h.Autotrno, h.BillType, h.AcAuto, h.PartyAuto, h.InEdit, h.BillDate, "
+                       "(Select count(*) from Inv_Sub s where s.MainAuto = h.Autotrno), "
+                       "(Select min(s.Autotrno) from Inv_Sub s where s.MainAuto = h.Autotrno) "
+                       "from Inv_Mast h where h.BillNo = ")
+        + SqlText::quote(billNo) + QStringLiteral(" order by h.Autotrno")
+        + (forUpdate ? QStringLiteral(" for update") : QString()));
+    if (found.rows.empty())
+        return std::nullopt;
+    const auto &r = found.rows.front();
+    StoredBill bill;
+    bill.id = whole(r[0]);
+    bill.inEdit = whole(r[4]) != 0;
+    bill.date = r[5].toDate();
+    bill.lineId = whole(r[7]);
+    // Two bills of one number are no bill the import made: it never makes a second.
+    bill.madeByImport = found.rows.size() == 1 && madeByImport(r[1], r[2], r[3], whole(r[6]));
+    return bill;
+}
+
+void SaleRegisterImport::check(RowCheck &check, int index)
+{
+    using Trim = RowCheck::Trim;
+    Row row;
+    row.billNo = check.text(BillNoColumn, QStringLiteral("Inv_Mast"), QStringLiteral("BillNo"),
+                            QStringLiteral("Bill No"), Trim::Yes);
+    if (row.billNo.isEmpty())
+        check.refuse(QStringLiteral("the bill number is only blanks"));
+
+    // One row a bill: a second row of a number would overwrite the first's line.
+    const QString key = billKey(row.billNo);
+    if (!row.billNo.isEmpty()) {
+        const auto first = firstRowOfBill_.constFind(key);
+        if (first != firstRowOfBill_.constEnd())
+            check.refuse(QStringLiteral("bill number %1 is on row %2 already").arg(row.billNo).arg(*first));
+        else
+            firstRowOfBill_.insert(key, check.row().sheetRow());
+    }
+
+    if (const std::optional<QDate> date = check.date(DateColumn, QStringLiteral("Bill Date"))) {
+        row.billDate = *date;
+        const QDate start = DateCheckingObject::parse(context_.yearStartDate);
+        const QDate end = DateCheckingObject::parse(context_.yearEndDate);
+        const QString shown = date->toString(QStringLiteral("dd/MM/yyyy"));
+        if (start.isValid() && end.isValid() && (*date < start || *date > end))
+            check.refuse(QStringLiteral("the bill date %1 is outside the year %2 to %3")
+                             .arg(shown, context_.yearStartDate, context_.yearEndDate));
+        else if (isDataLocked(context_.lock, *date))
+            check.refuse(QStringLiteral("the bill date %1 lies within the year lock (up to %2)")
+                             .arg(shown, context_.lock.upTo));
+    } else if (check.row().cell(DateColumn).isNull()) {
+        check.refuse(QStringLiteral("the bill date is empty"));
+    }
+
+    // An amount of more places than the bill's columns keep is taken at two.
+    const QString amount = check.number(AmountColumn, QStringLiteral("Amount"));
+    row.withTax = amount.isEmpty() ? Decimal() : r2(Decimal::fromText(amount));
+
+    row.itemCode = check.row().cell(ItemCodeColumn).toText().trimmed();
+    if (!row.itemCode.isEmpty()) {
+        auto known = items_.constFind(row.itemCode);
+        if (known == items_.constEnd()) {
+            const ResultData found = check.year().fetch(
+                QStringLiteral("Select i.Autotrno, i.UnitAuto, i.TaxAuto, f.Autotrno, f.Tot_Per, f.TPer1, f.TPer2 "
+                               "from ItemMaster i left join FormMast f on f.Autotrno = i.TaxAuto where i.ItemCode = ")
+                + SqlText::quote(row.itemCode) + QStringLiteral(" order by i.Autotrno limit 1"));
+            std::optional<ItemFound> item;
+            if (!found.rows.empty() && whole(found.rows[0][0]) > 0) {
+                const auto &r = found.rows[0];
+                item = ItemFound{whole(r[0]), whole(r[1]), whole(r[2]), std::nullopt};
+                if (!r[3].isNull())
+                    item->form = Form{whole(r[3]), r[4].toDecimal(), r[5].toDecimal(), r[6].toDecimal()};
+            }
+            known = items_.insert(row.itemCode, item);
+        }
+        if (!*known) {
+            check.refuse(QStringLiteral("no item has the code %1").arg(row.itemCode));
+        } else if ((*known)->taxAuto <= 0) {
+            check.refuse(QStringLiteral("item %1 has no tax form").arg(row.itemCode));
+        } else if (!(*known)->form) {
+            check.refuse(QStringLiteral("the tax form of item %1 is not in the tax forms").arg(row.itemCode));
+        } else {
+            row.itemAuto = (*known)->id;
+            row.unitAuto = (*known)->unitAuto;
+            row.form = *(*known)->form;
+        }
+    }
+
+    if (!row.billNo.isEmpty()) {
+        if (const std::optional<StoredBill> stored = storedBill(check.year(), row.billNo, false)) {
+            if (!stored->madeByImport)
+                check.refuse(QStringLiteral("bill number %1 is already a bill of the year that the import did not "
+                                            "make")
+                                 .arg(row.billNo));
+            else if (stored->inEdit)
+                check.refuse(QStringLiteral("bill %1 is being edited on another workstation").arg(row.billNo));
+            else if (stored->date.isValid() && isDataLocked(context_.lock, stored->date))
+                check.refuse(QStringLiteral("bill %1 is dated within the year lock (up to %2)")
+                                 .arg(row.billNo, context_.lock.upTo));
+        }
+    }
+
+    if (size_t(index) >= rows_.size())
+        rows_.resize(size_t(index) + 1);
+    rows_[size_t(index)] = row;
+}
+
+void SaleRegisterImport::write(Connection &year, int index)
+{
+    const Row &row = rows_.at(size_t(index));
+    // Read again under a row lock: another workstation may have saved a bill of
+    // this number, or opened the imported one, since the sheet was checked.
+    const std::optional<StoredBill> stored = storedBill(year, row.billNo, true);
+    if (stored && !stored->madeByImport)
+        throw DocumentRefused(
+            QStringLiteral("Bill number %1 was saved on another workstation while the sheet was read.").arg(row.billNo));
+    if (stored
+        && year.execute(QStringLiteral("Update Inv_Mast set InEdit = 1 where Autotrno = ") + QString::number(stored->id)
+                        + QStringLiteral(" and (InEdit = 0 or InEdit is null)"))
+               == 0)
+        throw DocumentRefused(QStringLiteral("Bill %1 is being edited on another workstation.").arg(row.billNo));
+
+    const bool hasLine = row.itemAuto > 0;
+    const Split s = hasLine ? split(row.withTax, row.form.totPer, row.form.tper1) : Split();
+    const Decimal gross = hasLine ? row.withTax : Decimal();
+
+    TradingDocument d;
+    d.id = stored ? long(stored->id) : 0;
+    d.billNo = row.billNo;
+    d.billDate = row.billDate.toString(QStringLiteral("dd/MM/yyyy"));
+    d.billType = ImportedBillType;
+    d.partyAuto = context_.cashAuto;
+    d.acAuto = importParty_;
+    // A row without an item leaves the bill without its line.
+    if (stored && stored->lineId > 0 && !hasLine)
+        d.removedLineIds << long(stored->lineId);
+
+    const auto writeHeader = [&](Connection &c, long id, const QString &number) -> long {
+        long key = id;
+        if (key <= 0) {
+            c.execute(QStringLiteral("Insert into Inv_Mast(BillNo) values(") + SqlText::quote(number) + u')');
+            key = long(c.lastInsertId());
+        }
+        c.execute(QStringLiteral("Update Inv_Mast set BillDate=") + SqlText::date(row.billDate)
+                  + QStringLiteral(",BillType=") + QString::number(ImportedBillType) + QStringLiteral(", AcAuto=")
+                  + QString::number(importParty_) + QStringLiteral(", PartyAuto=") + QString::number(context_.cashAuto)
+                  + QStringLiteral(", Amount=") + figure(s.amount) + QStringLiteral(", TaxAmt=") + figure(s.taxAmt)
+                  + QStringLiteral(", TaxAmt1=") + figure(s.taxAmt1) + QStringLiteral(", TaxAmt2=") + figure(s.taxAmt2)
+                  + QStringLiteral(", GrossAmount=") + figure(gross) + QStringLiteral(", NetAmount=") + figure(gross)
+                  + QStringLiteral(" Where Autotrno=") + QString::number(key));
+        return key;
+    };
+    const auto writeLines = [&](Connection &c, long id) {
+        if (!hasLine)
+            return;
+        long long line = stored ? stored->lineId : 0;
+        if (line <= 0) {
+            c.execute(QStringLiteral("Insert into Inv_Sub(MainAuto) values(") + QString::number(id) + u')');
+            line = c.lastInsertId();
+        }
+        // Quantity 1 at the amount with tax: quantity times rate is the amount.
+        c.execute(QStringLiteral("Update Inv_Sub Set ItemAuto=") + QString::number(row.itemAuto)
+                  + QStringLiteral(", UnitAuto=") + QString::number(row.unitAuto)
+                  + QStringLiteral(", Qty=1, RatePer=1, Rate=") + figure(s.rate) + QStringLiteral(", Amount=")
+                  + figure(s.amount) + QStringLiteral(", TaxAuto=") + QString::number(row.form.id)
+                  + QStringLiteral(", TaxPer=") + figure(row.form.totPer) + QStringLiteral(", TaxPer1=")
+                  + figure(row.form.tper1) + QStringLiteral(", TaxPer2=") + figure(row.form.tper2)
+                  + QStringLiteral(", TaxAmt=") + figure(s.taxAmt) + QStringLiteral(", TaxAmt1=") + figure(s.taxAmt1)
+                  + QStringLiteral(", TaxAmt2=") + figure(s.taxAmt2) + QStringLiteral(", NetAmount=")
+                  + figure(row.withTax) + QStringLiteral(" Where Autotrno=") + QString::number(line));
+    };
+
+    const TradingStore store(kind(), year);
+    const TradingStore::Saved saved = store.save(context_, d, writeHeader, writeLines);
+    if (!saved.saved)
+        throw DocumentRefused(QStringLiteral("Bill %1 could not be saved.").arg(row.billNo));
+}
