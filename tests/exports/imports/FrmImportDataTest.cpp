@@ -9,6 +9,7 @@
 #include "platform/controls/ProgressBar.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/Connection.h"
+#include "tests/exports/imports/MembershipSheet.h"
 #include "tests/exports/imports/SheetWriter.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/WidgetDriver.h"
@@ -95,28 +96,110 @@ TEST_F(FrmImportDataTest, EachModesTitleAndPattern)
     }
 }
 
-TEST_F(FrmImportDataTest, AnUnknownModeOnlyHidesTheBarAndTheSaleRegisterSaysItIsNotBuilt)
+TEST_F(FrmImportDataTest, AnUnknownModeOnlyHidesTheBar)
 {
     const QString path = sheet("ledgers.xlsx", {{"Code", "Name"}, {"C001", "Mehta"}});
     ReportPurpose = QStringLiteral("Something");
-    {
-        FrmImportData w(MainConn);
-        w.show();
-        w.Text1->setText(path);
-        w.ProgressBar1->show();
-        restore(w);
-        EXPECT_TRUE(messages->prompts().isEmpty());
-        EXPECT_FALSE(w.ProgressBar1->isVisible());
-        EXPECT_FALSE(w.Label1->isVisible());
-    }
-    ReportPurpose = QStringLiteral("SaleRegister");
     FrmImportData w(MainConn);
     w.show();
     w.Text1->setText(path);
+    w.ProgressBar1->show();
     restore(w);
-    EXPECT_EQ(messages->prompts(),
-              QStringList{QStringLiteral("\"Import Sale Register Data\" is not in this version of Velmor.")});
+    EXPECT_TRUE(messages->prompts().isEmpty());
+    EXPECT_FALSE(w.ProgressBar1->isVisible());
+    EXPECT_FALSE(w.Label1->isVisible());
     EXPECT_TRUE(rows(QStringLiteral("SELECT AC_CODE FROM Master WHERE AC_CODE = 'C001'")).isEmpty());
+}
+
+class SaleRegisterWindowTest : public FrmImportDataTest {
+protected:
+    void SetUp() override
+    {
+        FrmImportDataTest::SetUp();
+        MainConn.execute(QStringLiteral(
+            "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, OP_BAL, CL_BAL) VALUES (2, 'CASH', 'Cash', 0, 0), "
+            "(3, 'SALE', 'Counter Sales', 0, 0), (5, 'T1', 'Tax part 1', 0, 0), (6, 'T2', 'Tax part 2', 0, 0)"));
+        MainConn.execute(QStringLiteral(
+            "INSERT INTO FormMast (AutoTrNo, Code, Name, Tot_Per, TPer1, TPer2, Party_Autotrno, Party_Autotrno1) "
+            "VALUES (1, 'V18', 'VAT 18', 18, 9, 9, 5, 6)"));
+        MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, UnitAuto, TaxAuto) VALUES (1, 'I18', 1, 1)"));
+        savedCash = CashAuto;
+        CashAuto = 2;
+        ImportParty = 3;
+        ReportPurpose = QStringLiteral("SaleRegister");
+    }
+    void TearDown() override
+    {
+        CashAuto = savedCash;
+        ImportParty = 0;
+        FrmImportDataTest::TearDown();
+    }
+    int savedCash = 0;
+};
+
+TEST_F(SaleRegisterWindowTest, TheRegisterBecomesCashSalesOfTheLedgerPicked)
+{
+    sheet("register.xlsx", {{"Bill No", "BillDate", "Item", "Amount"},
+                            {"S1", "05/06/2024", "I18", 118},
+                            {"S2", "06/06/2024", Empty, 50}});
+    FrmImportData w(MainConn);
+    w.show();
+    EXPECT_EQ(w.Label10->text(), QStringLiteral("Import Sale Register Data...."));
+    pick(w, QStringLiteral("register.xlsx"));
+    restore(w);
+    ASSERT_EQ(messages->prompts(), QStringList{Done});
+    EXPECT_EQ(w.Label1->text(), DailyDone);
+    EXPECT_FALSE(w.ProgressBar1->isVisible());
+    EXPECT_EQ(rows(QStringLiteral("SELECT BillNo, BillType, AcAuto, PartyAuto, Amount, TaxAmt1, TaxAmt2, NetAmount "
+                                  "FROM Inv_Mast ORDER BY Autotrno")),
+              (QStringList{QStringLiteral("S1|2|3|2|100.00|9.00|9.00|118.00"),
+                           QStringLiteral("S2|2|3|2|0.00|0.00|0.00|0.00")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT AutoTrNo, CL_BAL FROM Master ORDER BY AutoTrNo")),
+              (QStringList{QStringLiteral("2|118.00"), QStringLiteral("3|-100.00"), QStringLiteral("5|-9.00"),
+                           QStringLiteral("6|-9.00")}));
+
+    // "&Restore" again: the same bills, nothing posted twice.
+    messages->clear();
+    restore(w);
+    EXPECT_EQ(messages->prompts(), QStringList{Done});
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*), sum(NetAmount) FROM Inv_Mast")), QStringList{QStringLiteral("2|118.00")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT CL_BAL FROM Master WHERE AutoTrNo = 2")), QStringList{QStringLiteral("118.00")});
+}
+
+TEST_F(SaleRegisterWindowTest, NoTaxFormInTheYearOnlySaysSo)
+{
+    MainConn.execute(QStringLiteral("DELETE FROM FormMast"));
+    FrmImportData w(MainConn);
+    w.show();
+    w.Text1->setText(sheet("register.xlsx", {{"Bill No", "BillDate", "Item", "Amount"}, {"S1", "05/06/2024", Empty, 1}}));
+    restore(w);
+    ASSERT_EQ(messages->prompts(), QStringList{QStringLiteral("There is No Tax Code in Form Master, Please Fill Form Master")});
+    EXPECT_EQ(messages->shown().front().icon(), int(Msg::Information));
+    EXPECT_EQ(messages->shown().front().title, Msg::applicationTitle());
+    EXPECT_EQ(w.Label1->text(), DailyDone);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT BillNo FROM Inv_Mast")).isEmpty());
+}
+
+TEST_F(FrmImportDataTest, TheMembershipModeRunsOnceAndBecomesTheMonthlyMode)
+{
+    const QString path = sheet("members.xlsx", {memberHeadings(), member({{"Membership No", "AB-1234"}, {"First Name", "Ravi"}})});
+    ReportPurpose = QStringLiteral("RestoreSheetData");
+    FrmImportData w(MainConn);
+    w.show();
+    EXPECT_EQ(w.Label10->text(), QStringLiteral("Restore MemberShip Sheet Data"));
+    w.Text1->setText(path);
+    restore(w);
+    EXPECT_EQ(messages->prompts(), QStringList{Done});
+    EXPECT_EQ(w.Label1->text(), DailyDone);
+    EXPECT_EQ(ReportPurpose, QStringLiteral("RestoreMonthlySheetData"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT MembershipNo, Name FROM membershipentry")), QStringList{QStringLiteral("1234|Ravi")});
+
+    // In the monthly mode "&Restore" runs nothing.
+    messages->clear();
+    MainConn.execute(QStringLiteral("DELETE FROM membershipentry"));
+    restore(w);
+    EXPECT_TRUE(messages->prompts().isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("SELECT MembershipNo FROM membershipentry")).isEmpty());
 }
 
 TEST_F(FrmImportDataTest, LedgersPickedAndRestored)
