@@ -197,6 +197,9 @@ TradingStore::Saved TradingStore::save(const YearContext &context, const Trading
     // Kinds with a posting of their own post one statement at a time.
     const bool setBased = !kind_.postingHook;
     QString number = d.billNo.trimmed();
+    // Saved inside a caller's unit of work (an import saving a sheet of bills), a
+    // failure goes to the caller, which undoes its whole unit and tells it once.
+    const bool insideAnother = DocumentSave::current(year_) != nullptr;
     try {
         runDocumentSave(year_, [&](DocumentSave &) {
             number = d.billNo.trimmed();
@@ -303,6 +306,8 @@ TradingStore::Saved TradingStore::save(const YearContext &context, const Trading
             result.id = id;
         });
     } catch (const std::exception &e) {
+        if (insideAnother)
+            throw;
         tellFailure(e, SeriousError);
         return Saved{};
     }

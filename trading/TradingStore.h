@@ -77,7 +77,8 @@ public:
     // anything is posted. A writer's refusal (a figure that is no number, a text
     // too long), the year's turn not had and a lost connection are told in their
     // own words; any other failure shows "Cannot Save Record !!! " once. Whatever
-    // fails rolls everything back.
+    // fails rolls everything back. Inside a caller's DocumentSave the failure is
+    // thrown to the caller instead of told.
     Saved save(const YearContext &context, const TradingDocument &document, const TradingHeaderWriter &writeHeader,
                const TradingLinesWriter &writeLines) const;
 

@@ -6,6 +6,7 @@
 #include "exports/imports/SaleRegisterImport.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "tests/exports/imports/ImportsFixture.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,28 @@ TEST_F(SaleRegisterImportTest, BadRowsAreListedAndNothingIsWritten)
         EXPECT_TRUE(says.contains(QString::fromLatin1(reason))) << reason << "\n" << says.toStdString();
     EXPECT_EQ(figures(), before);
     EXPECT_TRUE(messages->prompts().isEmpty());
+}
+
+TEST_F(SaleRegisterImportTest, AFailedBillUndoesTheWholeSheetAndIsToldOnce)
+{
+    ASSERT_EQ(int(import({{"S1", "05/06/2024", "I18", 118}}).kind), int(Kind::Written));
+    const QString before = figures();
+    int lines = 0;
+    yearConn().setBeforeStatementHook([&](const QString &sql) {
+        if (sql.startsWith(QLatin1String("Insert into Inv_Sub")) && ++lines == 2)
+            throw DbError(DbError::CommandError, QStringLiteral("the server went away"));
+    });
+    const ImportOutcome outcome = import({
+        {"S1", "05/06/2024", "I5", 100},
+        {"S2", "06/06/2024", "I18", 118},
+        {"S3", "07/06/2024", "I12", 250},
+    });
+    yearConn().setBeforeStatementHook({});
+    EXPECT_EQ(int(outcome.kind), int(Kind::Failed));
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("the server went away"))) << outcome.message.toStdString();
+    EXPECT_EQ(figures(), before);
+    EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'\n').toStdString();
+    EXPECT_EQ(balanceChecks(), QStringList());
 }
 
 TEST_F(SaleRegisterImportTest, NoTaxFormInTheYear)
