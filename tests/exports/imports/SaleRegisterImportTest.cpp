@@ -107,7 +107,7 @@ TEST_F(SaleRegisterImportTest, NewBillsAreCashSalesPostedAsTheSalesWindowPostsTh
     const ImportOutcome outcome = import({
         {"S1", "05/06/2024", " I18 ", 118},
         {"S2", "06/06/2024", "I5", "100"},
-        {"S3", "07/06/2024", "I12", 250},
+        {"S3", QDate(2024, 6, 7), "I12", 250},  // a date cell
         {"S4", "08/06/2024", Empty, 75},
         {Empty, "passed over"},
         {"A'1", "09/06/2024", "I18", 59},

@@ -2,12 +2,14 @@
 
 #include "platform/workbook/Workbook.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <vector>
 
 // A one-sheet workbook for an import's test, written by our own writer: each row
-// a list of cells, a text or a number; an invalid QVariant leaves the cell empty.
+// a list of cells, a text, a date or a number; an invalid QVariant leaves the
+// cell empty.
 inline void writeSheet(const QString &path, const std::vector<std::vector<QVariant>> &rows)
 {
     Workbook book;
@@ -19,6 +21,8 @@ inline void writeSheet(const QString &path, const std::vector<std::vector<QVaria
                 continue;
             if (v.typeId() == QMetaType::QString)
                 sheet.setText(int(r) + 1, int(c) + 1, v.toString());
+            else if (v.typeId() == QMetaType::QDate)
+                sheet.setDate(int(r) + 1, int(c) + 1, v.toDate());
             else
                 sheet.setNumber(int(r) + 1, int(c) + 1, v.toDouble());
         }
