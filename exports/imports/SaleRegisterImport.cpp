@@ -98,11 +98,15 @@ QString SaleRegisterImport::refusalBeforeOpening(Connection &year) const
 {
     if (year.scalar(QStringLiteral("Select count(*) from FormMast")).toLongLong() == 0)
         return QStringLiteral("There is No Tax Code in Form Master, Please Fill Form Master");
-    if (context_.cashAuto <= 0)
+    const auto ledgerThere = [&year](long id) {
+        return id > 0
+               && !year.fetch(QStringLiteral("Select 1 from Master where AutoTrNo = ") + QString::number(id)).rows.empty();
+    };
+    if (!ledgerThere(context_.cashAuto))
         return QStringLiteral("The year has no cash ledger: the sale register's bills are cash sales and cannot be "
                               "made without one.");
-    if (importParty_ <= 0)
-        return QStringLiteral("No ledger was picked for the sale register's bills.");
+    if (!ledgerThere(importParty_))
+        return QStringLiteral("The ledger picked for the sale register's bills is not in the year's ledgers.");
     return QString();
 }
 

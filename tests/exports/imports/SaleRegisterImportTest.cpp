@@ -261,10 +261,13 @@ TEST_F(SaleRegisterImportTest, AFailedBillUndoesTheWholeSheetAndIsToldOnce)
     EXPECT_EQ(balanceChecks(), QStringList());
 }
 
-TEST_F(SaleRegisterImportTest, NoTaxFormInTheYear)
+TEST_F(SaleRegisterImportTest, NoTaxFormOrLedgerInTheYear)
 {
     SaleRegisterImport register_(context, Account);
     EXPECT_EQ(register_.refusalBeforeOpening(yearConn()), QString());
+    SaleRegisterImport noLedger(context, 77);
+    EXPECT_EQ(noLedger.refusalBeforeOpening(yearConn()),
+              QStringLiteral("The ledger picked for the sale register's bills is not in the year's ledgers."));
     yearConn().execute(QStringLiteral("DELETE FROM FormMast"));
     EXPECT_EQ(register_.refusalBeforeOpening(yearConn()),
               QStringLiteral("There is No Tax Code in Form Master, Please Fill Form Master"));
