@@ -11,7 +11,9 @@ class ProgressBar;
 class TextBox;
 
 // The Excel import window. The mode (ReportPurpose as the entry that opened it
-// set it) chooses the import: "Master Data" the ledgers, "Upload Item" the items.
+// set it) chooses the import: "SaleRegister" the sale register (as cash sales to
+// the ledger picked at the entry, ImportParty), "Master Data" the ledgers,
+// "Upload Item" the items, "RestoreSheetData" the membership register.
 // The operator picks a workbook in the folder and file lists, or types its path,
 // and "&Restore" reads its first sheet into the open year; the window stays open
 // for another run until "&Close".

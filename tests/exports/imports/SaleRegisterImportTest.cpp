@@ -261,6 +261,32 @@ TEST_F(SaleRegisterImportTest, AFailedBillUndoesTheWholeSheetAndIsToldOnce)
     EXPECT_EQ(balanceChecks(), QStringList());
 }
 
+TEST_F(SaleRegisterImportTest, ABillNumberTakenElsewhereWhileTheSheetIsWritten)
+{
+    // Another workstation saves a bill under a number of the sheet after the rows
+    // were checked: the sheet is written not at all.
+    Connection other;
+    other.open(dbs().yearConnectionString());
+    other.execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 5"));
+    bool saved = false;
+    yearConn().setBeforeStatementHook([&](const QString &sql) {
+        if (!saved && sql.startsWith(QLatin1String("Insert into Inv_Mast"))) {
+            saved = true;
+            other.execute(QStringLiteral("INSERT INTO Inv_Mast (BillNo, BillDate, BillType, AcAuto, PartyAuto, NetAmount) "
+                                         "VALUES ('S2', '2024-06-01', 1, 3, 10, 0)"));
+        }
+    });
+    const ImportOutcome outcome = import({{"S1", "05/06/2024", "I18", 118}, {"S2", "06/06/2024", "I18", 118}});
+    yearConn().setBeforeStatementHook({});
+    EXPECT_EQ(int(outcome.kind), int(Kind::Failed));
+    EXPECT_TRUE(outcome.message.contains(
+        QStringLiteral("Bill number S2 was saved on another workstation while the sheet was read.")))
+        << outcome.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT BillNo, BillType FROM Inv_Mast")), QStringList{QStringLiteral("S2|1")});
+    EXPECT_EQ(yearConn().scalar(QStringLiteral("SELECT count(*) FROM Inv_Sub")).toLongLong(), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT CL_BAL FROM Master WHERE AutoTrNo = 2")), QStringList{QStringLiteral("0.00")});
+}
+
 TEST_F(SaleRegisterImportTest, NoTaxFormOrLedgerInTheYear)
 {
     SaleRegisterImport register_(context, Account);
