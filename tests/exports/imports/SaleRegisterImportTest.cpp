@@ -294,6 +294,10 @@ TEST_F(SaleRegisterImportTest, NoTaxFormOrLedgerInTheYear)
     SaleRegisterImport noLedger(context, 77);
     EXPECT_EQ(noLedger.refusalBeforeOpening(yearConn()),
               QStringLiteral("The ledger picked for the sale register's bills is not in the year's ledgers."));
+    // A sheet of three columns has no amounts.
+    const ImportOutcome three = run(register_, {{"Bill No", "BillDate", "Item"}, {"S1", "05/06/2024", "I18"}});
+    EXPECT_EQ(int(three.kind), int(Kind::SheetRefused));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT BillNo FROM Inv_Mast")).isEmpty());
     yearConn().execute(QStringLiteral("DELETE FROM FormMast"));
     EXPECT_EQ(register_.refusalBeforeOpening(yearConn()),
               QStringLiteral("There is No Tax Code in Form Master, Please Fill Form Master"));
