@@ -110,7 +110,6 @@ protected:
         return out;
     }
     // Near the left edge, where a check box has its box and caption.
-    void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2)); }
 
     QStringList lookups;
     bool cancelLookup = false;
@@ -149,13 +148,13 @@ TEST_F(DtAskRepoTest, EachEntryLaysTheDialogOut)
 TEST_F(DtAskRepoTest, TheRegisterBoxesShowAndHideEachOther)
 {
     auto d = open("D");
-    click(d->Check1);
+    WidgetDriver::clickBox(d->Check1);
     EXPECT_TRUE(d->Check2->isVisible());
-    click(d->Check2);
+    WidgetDriver::clickBox(d->Check2);
     EXPECT_FALSE(d->Sum->isVisible());
     EXPECT_FALSE(d->Check3->isVisible());
-    click(d->Check2);
-    click(d->Check1);
+    WidgetDriver::clickBox(d->Check2);
+    WidgetDriver::clickBox(d->Check1);
     EXPECT_FALSE(d->Check2->isVisible());
     // "Summary" hides "Monthly Summary" when the operator moves on from it.
     d->Sum->setFocus();
@@ -175,7 +174,7 @@ TEST_F(DtAskRepoTest, EnterThroughTheSlabBoxes)
     EXPECT_EQ(a->controlText(QStringLiteral("Fs4")), QStringLiteral("46"));
     EXPECT_EQ(a->controlText(QStringLiteral("Ts4")), QStringLiteral("60"));
     messages->queueAnswer(Msg::Yes);
-    click(a->Command1);
+    WidgetDriver::clickBox(a->Command1);
     ASSERT_TRUE(a->Frame13->isVisible());
     EXPECT_EQ(a->Label30->text(), QStringLiteral("60"));
     ASSERT_TRUE(WidgetDriver::waitUntil([&] { return a->focusWidget() == a->Text1(0); }));
@@ -218,7 +217,7 @@ TEST_F(DtAskRepoTest, ExitSetsTheFlagAndEscDoesNot)
     EXPECT_TRUE(WidgetDriver::waitUntil([&] { return !d->isVisible(); }));
     EXPECT_EQ(DtAskRepo::flgExit, 0);
     auto e = open("D");
-    click(e->CmdExit);
+    WidgetDriver::clickBox(e->CmdExit);
     EXPECT_FALSE(e->isVisible());
     EXPECT_EQ(DtAskRepo::flgExit, 1);
     DtAskRepo::flgExit = 0;
@@ -230,7 +229,7 @@ TEST_F(DtAskRepoTest, DebtorsOfAllMarkExactlyTheReceivableLedgers)
                                     "('24S0000001', 'A0001', '2024-01-01', 11, 1000, 0, 0)"));
     auto d = open("D");
     d->DTPicker3->setValue(QDate(2024, 1, 5));
-    click(d->CmdView);
+    WidgetDriver::clickBox(d->CmdView);
     ASSERT_EQ(shown.size(), 1u) << messages->prompts().join(u'|').toStdString();
     // Another workstation's "B" stays; the bank loses this one's mark.
     EXPECT_EQ(marks(), (QStringList{"D1=A", "D2=BA", "C1=", "BANK=B"}));
@@ -255,14 +254,14 @@ TEST_F(DtAskRepoTest, TheKeysOfTheRegisterBoxes)
     auto d = open("D");
     d->DTPicker3->setValue(QDate(2024, 1, 31));
     // Summary first, then the letter: the letter wins.
-    click(d->Sum);
-    click(d->Check1);
-    click(d->Check2);
-    click(d->CmdView);
+    WidgetDriver::clickBox(d->Sum);
+    WidgetDriver::clickBox(d->Check1);
+    WidgetDriver::clickBox(d->Check2);
+    WidgetDriver::clickBox(d->CmdView);
     // Summary with the monthly summary: the summary's key over monthly rows.
-    click(d->Check2);
-    click(d->Check3);
-    click(d->CmdView);
+    WidgetDriver::clickBox(d->Check2);
+    WidgetDriver::clickBox(d->Check3);
+    WidgetDriver::clickBox(d->CmdView);
     ASSERT_EQ(shown.size(), 2u) << messages->prompts().join(u'|').toStdString();
     EXPECT_EQ(shown[0].key, QStringLiteral("OutStandPend"));
     EXPECT_EQ(shown[0].selection, QStringLiteral(" {Ledger.AdvPay} <> 1 And  'A' in {Master.BranchStr}"));
@@ -280,9 +279,9 @@ TEST_F(DtAskRepoTest, ACancelledLookupShowsNothingAndKeepsLedger)
 {
     Conn.execute(QStringLiteral("INSERT INTO Ledger (party, debit) VALUES (99, 1)"));
     auto c = open("C");
-    click(c->Option7);
+    WidgetDriver::clickBox(c->Option7);
     cancelLookup = true;
-    click(c->CmdView);
+    WidgetDriver::clickBox(c->CmdView);
     EXPECT_EQ(lookups, QStringList{QStringLiteral("MASTER")});
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Ledger WHERE party = 99")).toInt(), 1);
@@ -292,7 +291,7 @@ TEST_F(DtAskRepoTest, ACancelledLookupShowsNothingAndKeepsLedger)
     cancelLookup = false;
     MainConn.execute(QStringLiteral("INSERT INTO A_Mast (autotrno, bill_no, bill_date, party, bill_amt, rec_amt, purcflag) VALUES "
                                     "('24P0000001', 'P1', '2024-01-01', 21, 500, 0, 1), ('24S0000001', 'S1', '2024-01-01', 21, 700, 0, 0)"));
-    click(c->CmdView);
+    WidgetDriver::clickBox(c->CmdView);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT GROUP_CONCAT(autotrno) FROM Ledger")).toString(), QStringLiteral("24P0000001"));
 }
@@ -308,7 +307,7 @@ TEST_F(DtAskRepoTest, AFailedBuildShowsAMessageAndFreesTheLock)
         if (sql.startsWith(QLatin1String("INSERT INTO")) && ++inserts == 2)
             throw DbError(DbError::GeneralFailure, QStringLiteral("connection lost"));
     });
-    click(d->CmdView);
+    WidgetDriver::clickBox(d->CmdView);
     MainConn.setBeforeStatementHook({});
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Ledger")).toInt(), 0) << "no half-built register";
@@ -321,7 +320,7 @@ TEST_F(DtAskRepoTest, TheAgeingBindingHandsTheSlabsAndTheDate)
 {
     auto a = open("Aging");
     a->DTPicker3->setValue(QDate(2024, 3, 31));
-    click(a->CmdView);
+    WidgetDriver::clickBox(a->CmdView);
     ASSERT_EQ(shown.size(), 1u) << messages->prompts().join(u'|').toStdString();
     const Shown &s = shown[0];
     EXPECT_EQ(s.key, QStringLiteral("AgingRpt"));
@@ -350,7 +349,7 @@ TEST_F(DtAskRepoTest, TheAgeingReportAsPrinted)
     auto a = open("Aging");
     for (const QDate &asOn : {QDate(2024, 1, 31), QDate(2024, 1, 15)}) {
         a->DTPicker3->setValue(asOn);
-        click(a->CmdView);
+        WidgetDriver::clickBox(a->CmdView);
     }
     ASSERT_EQ(shown.size(), 2u) << messages->prompts().join(u'|').toStdString();
     // The amount stands under the heading of its slab.
@@ -387,13 +386,13 @@ TEST_F(DtAskRepoTest, TheRegistersAsPrinted)
     Conn.execute(QStringLiteral("INSERT INTO PendLetter (Header, Footer) VALUES ('Kindly pay the bills below', 'Thanking you')"));
     auto d = open("D");
     d->DTPicker3->setValue(QDate(2024, 1, 31));
-    click(d->CmdView);
-    click(d->Check3);
-    click(d->CmdView);
-    click(d->Check3);
-    click(d->Check1);
-    click(d->Check2);
-    click(d->CmdView);
+    WidgetDriver::clickBox(d->CmdView);
+    WidgetDriver::clickBox(d->Check3);
+    WidgetDriver::clickBox(d->CmdView);
+    WidgetDriver::clickBox(d->Check3);
+    WidgetDriver::clickBox(d->Check1);
+    WidgetDriver::clickBox(d->Check2);
+    WidgetDriver::clickBox(d->CmdView);
     ASSERT_EQ(shown.size(), 3u) << messages->prompts().join(u'|').toStdString();
     const QString &reg = shown[0].text;
     // As on 31/01: the January bill less 600 and 50, the February bill not yet.

@@ -16,6 +16,7 @@
 #include "tests/reports/DialogExportTest.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/WorkbookDump.h"
+#include "tests/support/WidgetDriver.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -108,7 +109,6 @@ protected:
         w->show();
         return w;
     }
-    static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2)); }
 
     // EXCEL pressed on the dialog, the file saved under the name given, read back.
     WorkbookDump exportOf(FrmReport &w, const char *file)
@@ -146,7 +146,7 @@ protected:
         auto w = open("FORM201C");
         w->DTPicker5->setValue(QDate(2017, 6, 1));
         w->DTPicker6->setValue(QDate(2017, 9, 30));
-        click(w->optOpRate);
+        WidgetDriver::clickBox(w->optOpRate);
         return w;
     }
 
@@ -257,7 +257,7 @@ TEST_F(FormRegisterExportTest, Form201bOrderAndBillType)
         SCOPED_TRACE(c.option);
         messages->clear();
         auto w = open("Purchase201ARegister");
-        click(w->findChild<OptionButton *>(QString::fromLatin1(c.option)));
+        WidgetDriver::clickBox(w->findChild<OptionButton *>(QString::fromLatin1(c.option)));
         const WorkbookDump d = exportOf(*w, "201b.xlsx");
         ASSERT_TRUE(d.ok()) << d.error().toStdString() << messages->prompts().join(u'|').toStdString();
         EXPECT_EQ(d.value(Register, "A2"), "FORM 201B (Purchase) From 01/04/2017 To 31/03/2018");
@@ -412,7 +412,7 @@ TEST_F(FormRegisterExportTest, TwoWorkstationsEachWriteTheirOwnRegister)
         otherRun(seenLater);
     };
     auto w = stockDialog();
-    click(w->OptItemGrpSel);
+    WidgetDriver::clickBox(w->OptItemGrpSel);
     pick = {QStringLiteral("1")};
     const WorkbookDump d = exportOf(*w, "mine.xlsx");
     first.join();

@@ -105,7 +105,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
         return w;
     }
-    static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2)); }
     // Types the code into the box and presses Enter, as the operator does.
     static void typeCode(TextBox *box, const QString &code)
     {
@@ -226,11 +225,11 @@ TEST_F(FrmReport1Test, ExitClearsTheModeEscKeepsItAndTheModesOfLaterVersionsSayS
     }
     {
         const auto w = open("FormIssue");
-        click(w->CmdView);
+        WidgetDriver::clickBox(w->CmdView);
         EXPECT_EQ(messages->prompts(), QStringList{"\"VELMOR TECHNOLOGY\" is not in this version of Velmor."});
         EXPECT_TRUE(keys.isEmpty());
         EXPECT_TRUE(w->isVisible());
-        click(w->BtnExit);
+        WidgetDriver::clickBox(w->BtnExit);
         EXPECT_FALSE(w->isVisible());
         EXPECT_TRUE(ReportPurpose.isEmpty());
     }
@@ -317,13 +316,13 @@ TEST_F(FrmReport1Test, FormRegisterViewAsksForItsTaxFormThenItsPartiesThenShowsO
     const auto w = open("RecFormPen");
     // A code of blanks is no code.
     w->txt(3)->setText(QStringLiteral("   "));
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->CmdView);
     EXPECT_EQ(messages->prompts(), QStringList{"Plz Fill Tax Code..."});
     EXPECT_TRUE(w->txt(3)->hasFocus());
     // A code of no form is refused, not listed as the lines without a form.
     messages->clear();
     w->txt(3)->setText(QStringLiteral("ZZ"));
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->CmdView);
     ASSERT_EQ(messages->prompts().size(), 1);
     EXPECT_TRUE(messages->prompts()[0].contains(QStringLiteral("is not in the Form Master")));
     EXPECT_TRUE(requests.empty());
@@ -335,7 +334,7 @@ TEST_F(FrmReport1Test, FormRegisterViewAsksForItsTaxFormThenItsPartiesThenShowsO
     messages->clear();
     w->txt(3)->setText(QStringLiteral("C"));
     cancelLookup = true;
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->CmdView);
     EXPECT_TRUE(keys.isEmpty());
     EXPECT_EQ(RepSub, 6);
     EXPECT_EQ(rowTexts(Conn, QStringLiteral("select trno from Ledger")), QStringList{"other run"});
@@ -344,7 +343,7 @@ TEST_F(FrmReport1Test, FormRegisterViewAsksForItsTaxFormThenItsPartiesThenShowsO
     cancelLookup = false;
     pick = QStringList{"12"};
     bindReports = true;
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->CmdView);
     EXPECT_EQ(keys, QStringList{"RecFormPen"});
     EXPECT_EQ(RepSub, 6);
     EXPECT_EQ(rowTexts(Conn, QStringLiteral("select trno, LetterRec, bill_amt from Ledger")), QStringList{"S1|2|1000.00"});
@@ -356,7 +355,7 @@ TEST_F(FrmReport1Test, FormRegisterViewAsksForItsTaxFormThenItsPartiesThenShowsO
     // The issue registers ask for the parties of purchase bills.
     const auto issue = open("IssFormIss");
     issue->txt(3)->setText(QStringLiteral("C"));
-    click(issue->CmdView);
+    WidgetDriver::clickBox(issue->CmdView);
     EXPECT_EQ(RepSub, 5);
 }
 
@@ -364,15 +363,15 @@ TEST_F(FrmReport1Test, GroupwiseViewTellsOfAMissingInventoryGroupAndShowsTheShee
 {
     Conn.execute(QStringLiteral("update Category set Ct_Name = 'STOCK IN HAND' where Ct_Name = 'INVENTORY'"));
     const auto w = open("GroupwiseBal");
-    click(w->Check1);
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->Check1);
+    WidgetDriver::clickBox(w->CmdView);
     EXPECT_EQ(messages->prompts(), QStringList{"Please Insert INVENTORY Group In Group Master"});
     EXPECT_EQ(keys, QStringList{"GroupwiseBal"});
     // A failure is told, and no report shown.
     messages->clear();
     keys.clear();
     Conn.execute(QStringLiteral("rename table FinalRepo to FinalRepoAway"));
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->CmdView);
     Conn.execute(QStringLiteral("rename table FinalRepoAway to FinalRepo"));
     EXPECT_TRUE(keys.isEmpty());
     ASSERT_EQ(messages->prompts().size(), 1);
@@ -386,15 +385,15 @@ TEST_F(FrmReport1Test, MergeThroughTheWindow)
     // The same ledger twice.
     typeCode(w->txt(6), QStringLiteral("MS"));
     typeCode(w->txt(7), QStringLiteral("MS"));
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->CmdView);
     EXPECT_EQ(messages->prompts(), QStringList{"Please Select proper ledger code...."});
     EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select count(*) from Master")), QStringList{"3"});
 
     messages->clear();
     typeCode(w->txt(7), QStringLiteral("MSONS"));
-    click(w->chkDelete);
+    WidgetDriver::clickBox(w->chkDelete);
     messages->queueAnswer(Msg::Yes);
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->CmdView);
     EXPECT_EQ(messages->prompts(), (QStringList{"Are you Sure..... ? ", "Code Merging Successfuly...."}));
     EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select AutoTrNo from Master order by 1")), (QStringList{"30", "31"}));
     for (TextBox *b : {w->txt(6), w->txt(7)})
@@ -406,7 +405,7 @@ TEST_F(FrmReport1Test, MergeThroughTheWindow)
 
     // An empty box is asked for.
     messages->clear();
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->CmdView);
     EXPECT_EQ(messages->prompts(), QStringList{"Please Select Ledger Code...."});
     EXPECT_TRUE(w->txt(6)->hasFocus());
 
@@ -415,7 +414,7 @@ TEST_F(FrmReport1Test, MergeThroughTheWindow)
     messages->clear();
     typeCode(items->txt(9), QStringLiteral("RICE"));
     typeCode(items->txt(8), QStringLiteral("RICEP"));
-    click(items->CmdView);
+    WidgetDriver::clickBox(items->CmdView);
     EXPECT_EQ(messages->prompts(), QStringList{"Item Code Merging Successfuly...."});
     EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select count(*) from ItemMaster")), QStringList{"2"});
 }
@@ -457,7 +456,7 @@ protected:
 TEST_F(FrmReport1LedgerRunTest, TheTrialBalanceOfEveryGroupLeavesOutTheLedgersWithoutOne)
 {
     const auto w = open("DateWiseTrialBal");
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->CmdView);
     ASSERT_EQ(keys, QStringList{"DateWiseTrialBal"}) << messages->prompts().join(u'\n').toStdString();
     EXPECT_EQ(formula("DateWiseTrialBal", 6), QStringLiteral("Date(2024,4,1)"));
     EXPECT_EQ(formula("DateWiseTrialBal", 7), QStringLiteral("Date(2025,3,31)"));
@@ -483,7 +482,7 @@ TEST_F(FrmReport1LedgerRunTest, TheTrialBalanceOfPickedGroupsAndACancelledPick)
     const auto w = open("DateWiseTrialBal");
     w->OptCatSel->setValue(true);
     cancelLookup = true;
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->CmdView);
     EXPECT_TRUE(keys.isEmpty());
     EXPECT_EQ(marked(), QStringList{});
     EXPECT_EQ(messages->prompts(), QStringList{});
@@ -491,7 +490,7 @@ TEST_F(FrmReport1LedgerRunTest, TheTrialBalanceOfPickedGroupsAndACancelledPick)
     cancelLookup = false;
     pick = {QStringLiteral("1"), QStringLiteral("2")};
     w->DTPicker3->setValue(QDate(2024, 4, 11));
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->CmdView);
     ASSERT_EQ(keys, QStringList{"DateWiseTrialBal"});
     EXPECT_EQ(formula("DateWiseTrialBal", 6), QStringLiteral("Date(2024,4,11)"));
     EXPECT_EQ(marked(), (QStringList{"40", "41"}));
@@ -505,13 +504,13 @@ TEST_F(FrmReport1LedgerRunTest, TheNegativeCashRegisterMarksTheCashAndHandsItsFi
 {
     const auto w = open("LedgerNeg");
     typeCode(w->txt(5), QStringLiteral("-500"));
-    click(w->OptCash);
-    click(w->OptOnlyNeg);
+    WidgetDriver::clickBox(w->OptCash);
+    WidgetDriver::clickBox(w->OptOnlyNeg);
     // Each pair of options is its own set.
     EXPECT_FALSE(w->OptAllEntry->value());
     EXPECT_FALSE(w->OptBank->value());
     EXPECT_TRUE(w->OptCash->value());
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->CmdView);
     ASSERT_EQ(keys, QStringList{"LedgerNeg"}) << messages->prompts().join(u'\n').toStdString();
     EXPECT_EQ(marked(), QStringList{"40"});
     EXPECT_EQ(column(Conn, QStringLiteral("select party from TempMast")), QStringList{"40"});
@@ -523,9 +522,9 @@ TEST_F(FrmReport1LedgerRunTest, TheNegativeCashRegisterMarksTheCashAndHandsItsFi
     EXPECT_NO_THROW(bound->compose());
 
     // The bank, every entry.
-    click(w->OptBank);
-    click(w->OptAllEntry);
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->OptBank);
+    WidgetDriver::clickBox(w->OptAllEntry);
+    WidgetDriver::clickBox(w->CmdView);
     EXPECT_EQ(marked(), QStringList{"41"});
     EXPECT_EQ(designer("LedgerNeg").objectText(QStringLiteral("Heading")), QStringLiteral("Negative Bank Register"));
     EXPECT_EQ(formula("LedgerNeg", 18), QStringLiteral("2"));
@@ -539,7 +538,7 @@ TEST_F(FrmReport1LedgerRunTest, ABalanceThatIsNoNumberIsRefused)
     for (const char *typed : {"abc", "0) or (1", "", "1e3"}) {
         messages->clear();
         typeCode(w->txt(5), QString::fromLatin1(typed));
-        click(w->CmdView);
+        WidgetDriver::clickBox(w->CmdView);
         EXPECT_TRUE(keys.isEmpty()) << typed;
         EXPECT_EQ(messages->prompts(), QStringList{FrmReport1Rules::belowFigureRefused()}) << typed;
         EXPECT_EQ(w->txt(5)->text(), QString::fromLatin1(typed));
@@ -593,7 +592,7 @@ TEST_F(FrmReport1AuditTest, TheDetailRegistersShareADesignerThatEachViewSetsAgai
         const bool purchase = QByteArray(purpose).startsWith("Pur");
         keys.clear();
         const auto w = openFor(purpose, 0, from, to);
-        click(w->CmdView);
+        WidgetDriver::clickBox(w->CmdView);
         EXPECT_EQ(keys, QStringList{"PurAuditReg"});
         ASSERT_NE(bound, nullptr);
         EXPECT_EQ(bound->objectText(QStringLiteral("Title")),
@@ -620,7 +619,7 @@ TEST_F(FrmReport1AuditTest, TheSummariesTotalTheirSidesColumn)
         const bool purchase = QByteArray(purpose).startsWith("Pur");
         keys.clear();
         const auto w = openFor(purpose, 0, from, to);
-        click(w->CmdView);
+        WidgetDriver::clickBox(w->CmdView);
         EXPECT_EQ(keys, QStringList{"PurAuditRegSum"});
         ASSERT_NE(bound, nullptr);
         EXPECT_EQ(bound->objectText(QStringLiteral("Title")),
@@ -655,7 +654,7 @@ TEST_F(FrmReport1AuditTest, TheCheckListSelectsByPeriodAmountAndPickedAccounts)
 {
     const auto w = openFor("PurSaleCheckList", 1, from, to);
     w->txt(4)->setText(QStringLiteral("2500.50"));
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->CmdView);
     ASSERT_EQ(keys, QStringList{"PurSaleCheckList"});
     ASSERT_NE(bound, nullptr);
     EXPECT_EQ(bound->formulaField(4).text(), QStringLiteral("Date(2023,4,1)"));
@@ -672,11 +671,11 @@ TEST_F(FrmReport1AuditTest, TheCheckListSelectsByPeriodAmountAndPickedAccounts)
         EXPECT_FALSE(printed.contains(QString::fromLatin1(left))) << left;
 
     // Account 61 picked: its bill of another party, not account 60's bill of party 12.
-    click(w->OptSel);
+    WidgetDriver::clickBox(w->OptSel);
     ASSERT_TRUE(w->OptSel->value());
     pick = QStringList{"61"};
     keys.clear();
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->CmdView);
     ASSERT_EQ(keys, QStringList{"PurSaleCheckList"});
     EXPECT_EQ(requests.back().kind, QStringLiteral("PartyHelp"));
     EXPECT_EQ(RepSub, 1);
@@ -688,13 +687,13 @@ TEST_F(FrmReport1AuditTest, TheCheckListSelectsByPeriodAmountAndPickedAccounts)
 
     cancelLookup = true;
     keys.clear();
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->CmdView);
     EXPECT_TRUE(keys.isEmpty());
 
     // The sale list: sale bills under its own title.
     cancelLookup = false;
     const auto sale = openFor("PurSaleCheckList", 2, from, to);
-    click(sale->CmdView);
+    WidgetDriver::clickBox(sale->CmdView);
     EXPECT_EQ(bound->objectText(QStringLiteral("Title")), QStringLiteral("Sale Entry List"));
     printed = printedReport("CheckListSale");
     EXPECT_TRUE(printed.contains(QStringLiteral("S1"))) << printed.toStdString();

@@ -87,7 +87,6 @@ protected:
         ExportTest::TearDown();
     }
 
-    static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2)); }
 
     // EXCEL pressed with the option chosen over the period, the file saved under the
     // name given and read back.
@@ -98,7 +97,7 @@ protected:
         w.show();
         w.findChild<DatePicker *>(QStringLiteral("DTPicker51"))->setValue(from);
         w.findChild<DatePicker *>(QStringLiteral("DTPicker52"))->setValue(to);
-        click(w.findChild<OptionButton *>(QString::fromLatin1(option)));
+        WidgetDriver::clickBox(w.findChild<OptionButton *>(QString::fromLatin1(option)));
         const QString path = answerSaveAs(QString::fromLatin1(file));
         QTest::mouseClick(w.cmdEXCEL, Qt::LeftButton);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -345,7 +344,7 @@ TEST_F(Gstr4ExportTest, ANullAmountWritesNoFile)
     ReportPurpose = QStringLiteral("GSTReports");
     FrmReport w(Conn, MainConn);
     w.show();
-    click(w.Opt4AB);
+    WidgetDriver::clickBox(w.Opt4AB);
     QTest::mouseClick(w.cmdEXCEL, Qt::LeftButton);
     ASSERT_EQ(messages->prompts().size(), 1);
     EXPECT_TRUE(messages->prompts()[0].startsWith(QStringLiteral("Invalid use of Null: sheet \"4c\", row 5")))

@@ -16,6 +16,7 @@
 #include "tests/exports/ExportTest.h"
 #include "tests/reports/OperatorPicks.h"
 #include "tests/support/WorkbookDump.h"
+#include "tests/support/WidgetDriver.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -124,13 +125,12 @@ protected:
         w->show();
         return w;
     }
-    static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2)); }
     // The year's purchases exported with GST2 as the operator does it, read back.
     WorkbookDump gstr2Workbook(const char *file)
     {
         purchases();
         auto w = open("GSTReports");
-        click(w->OptGSTR2);
+        WidgetDriver::clickBox(w->OptGSTR2);
         const QString path = answerSaveAs(QString::fromLatin1(file));
         QTest::mouseClick(w->cmdEXCEL, Qt::LeftButton);
         return WorkbookDump(path);
@@ -149,7 +149,7 @@ TEST_F(StatutoryExportTest, TheGstr2WorkbookAndItsB2bSheet)
 {
     purchases();
     auto w = open("GSTReports");
-    click(w->OptGSTR2);
+    WidgetDriver::clickBox(w->OptGSTR2);
     ASSERT_TRUE(w->OptGSTR2->value());
     const QString path = answerSaveAs(QStringLiteral("gstr2.xlsx"));
     QTest::mouseClick(w->cmdEXCEL, Qt::LeftButton);
@@ -285,7 +285,7 @@ TEST_F(StatutoryExportTest, TheHsnSheet)
 TEST_F(StatutoryExportTest, AYearWithoutPurchases)
 {
     auto w = open("GSTReports");
-    click(w->OptGSTR2);
+    WidgetDriver::clickBox(w->OptGSTR2);
     const QString path = answerSaveAs(QStringLiteral("none.xlsx"));
     EXPECT_TRUE(w->cmdEXCEL_Click());
     const WorkbookDump d(path);
@@ -306,7 +306,7 @@ TEST_F(StatutoryExportTest, ClicksThatEndEarly)
         SCOPED_TRACE(purpose);
         messages->clear();
         auto w = open(purpose);
-        click(w->OptSummary);
+        WidgetDriver::clickBox(w->OptSummary);
         ASSERT_TRUE(w->OptSummary->value());
         QTest::mouseClick(w->cmdEXCEL, Qt::LeftButton);
         EXPECT_EQ(messages->prompts(), QStringList{"Only Detail Report Generate....."});
@@ -328,7 +328,7 @@ TEST_F(StatutoryExportTest, ClicksThatEndEarly)
     }
     {
         auto w = open("FORM201C");
-        click(w->OptItemGrpSel);
+        WidgetDriver::clickBox(w->OptItemGrpSel);
         QTest::mouseClick(w->cmdEXCEL, Qt::LeftButton);
         ASSERT_EQ(requests.size(), 2u);
         EXPECT_EQ(requests[1].kind, "ItemMaster");
@@ -374,7 +374,7 @@ TEST_F(StatutoryExportTest, TheFormWiseRegistersPreparation)
         SCOPED_TRACE(std::string(c.purpose) + " " + c.billType);
         messages->clear();
         auto w = open(c.purpose);
-        click(w->findChild<OptionButton *>(QString::fromLatin1(c.billType)));
+        WidgetDriver::clickBox(w->findChild<OptionButton *>(QString::fromLatin1(c.billType)));
         const QString path = answerSaveAs(QStringLiteral("formwise.xlsx"));
         QTest::mouseClick(w->cmdEXCEL, Qt::LeftButton);
         EXPECT_EQ(requests.back().kind, "VatHelp");
@@ -420,11 +420,11 @@ TEST_F(StatutoryExportTest, TheGstr4BranchesHandTheirQueries)
     purchases();
     CompState = QStringLiteral("Jammu's");
     auto w = open("GSTReports");
-    click(w->Opt4AB);
+    WidgetDriver::clickBox(w->Opt4AB);
     answerSaveAs(QStringLiteral("gstr4.xlsx"));
     QTest::mouseClick(w->cmdEXCEL, Qt::LeftButton);
     EXPECT_EQ(WorkSql, Gstr4Workbook::fourCQuery(CompState, From, To));
-    click(w->Opt4Summ);
+    WidgetDriver::clickBox(w->Opt4Summ);
     answerSaveAs(QStringLiteral("summary.xlsx"));
     QTest::mouseClick(w->cmdEXCEL, Qt::LeftButton);
     EXPECT_EQ(WorkSql, Gstr4Workbook::annualQuery(CompState, CompGstin, From, To));

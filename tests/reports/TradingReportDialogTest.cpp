@@ -20,6 +20,7 @@
 #include "reports/tradingreport/FrmReportRules.h"
 #include "tests/reports/OperatorPicks.h"
 #include "tests/support/Workstation.h"
+#include "tests/support/WidgetDriver.h"
 
 #include <QApplication>
 #include <QDir>
@@ -107,7 +108,6 @@ protected:
     bool cancelLookup = false;
 
     // As the operator does it: a click on the control.
-    static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2)); }
     // Items 1 to 3, and bills whose lines name them: purchases from Mehta Stores,
     // sales to the sale ledger's party.
     void itemsAndBills()
@@ -447,7 +447,7 @@ TEST_F(TradingReportDialogTest, AnItemWiseDetailWithAll)
     itemsAndBills();
     auto w = open("SaleItemDet");
     w->show();
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->CmdView);
     EXPECT_EQ(keys, QStringList{QStringLiteral("SaleItemDet")});
     EXPECT_TRUE(requests.empty());
     EXPECT_EQ(marks("ItemMaster"), (QStringList{"A", "BA", "A"}));
@@ -469,10 +469,10 @@ TEST_F(TradingReportDialogTest, APartyWiseSummaryWithSelected)
     itemsAndBills();
     auto w = open("PurPartySumm");
     w->show();
-    click(w->OptPurSel);
+    WidgetDriver::clickBox(w->OptPurSel);
     ASSERT_TRUE(w->OptPurSel->value());
     pick = {QStringLiteral("3")};
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->CmdView);
     EXPECT_EQ(RepSub, 5);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].kind, QStringLiteral("PartyHelp"));
@@ -489,7 +489,7 @@ TEST_F(TradingReportDialogTest, APartyWiseSummaryWithSelected)
     // the report composes over the bills of the party it marked.
     SelectionMark = QStringLiteral("'");
     bindReports = true;
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->CmdView);
     EXPECT_TRUE(d.recordSelectionFormula().endsWith(QStringLiteral(" and '''' in {Command.Partybranchstr}")))
         << d.recordSelectionFormula().toStdString();
     const QString text = d.compose().pageTexts(0).join(u'|');
@@ -505,7 +505,7 @@ TEST_F(TradingReportDialogTest, AnItemWiseThenAPartyWiseDetail)
     {
         auto w = open("PurItemDet");
         w->show();
-        click(w->CmdView);
+        WidgetDriver::clickBox(w->CmdView);
     }
     ReportDesigner &d = registry().designer(QStringLiteral("ItemDetail"));
     for (const QString &s : itemSections)
@@ -513,7 +513,7 @@ TEST_F(TradingReportDialogTest, AnItemWiseThenAPartyWiseDetail)
     {
         auto w = open("PurPartyDet");
         w->show();
-        click(w->CmdView);
+        WidgetDriver::clickBox(w->CmdView);
     }
     for (const QString &s : itemSections)
         EXPECT_TRUE(d.sectionSuppressed(s)) << s.toStdString();
@@ -527,7 +527,7 @@ TEST_F(TradingReportDialogTest, AnItemWiseThenAPartyWiseDetail)
     w->DTPicker9->setValue(QDate(2017, 4, 1));
     w->DTPicker10->setValue(QDate(2018, 3, 31));
     w->show();
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->CmdView);
     EXPECT_EQ(d.objectText(QStringLiteral("Title")),
               QStringLiteral("Partywise Sales Detail Report : From Date 01/04/2017 To Date : 31/03/2018"));
     EXPECT_EQ(d.formulaField(6).text(), QStringLiteral("Date(2017,4,1)"));
@@ -539,7 +539,7 @@ TEST_F(TradingReportDialogTest, ACancelledItemLookupShowsNoReport)
     itemsAndBills();
     auto w = open("SaleItemDet");
     w->show();
-    click(w->OptPurSel);
+    WidgetDriver::clickBox(w->OptPurSel);
     cancelLookup = true;
     EXPECT_FALSE(w->CmdView_Click());
     ASSERT_EQ(requests.size(), 1u);
@@ -556,7 +556,7 @@ TEST_F(TradingReportDialogTest, TheGstReportsViewedAtOnce)
     bindReports = true;
     auto w = open("GSTReports");
     w->show();
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->CmdView);
     EXPECT_EQ(keys, QStringList{QStringLiteral("B2B")});
     ReportDesigner &d = registry().designer(QStringLiteral("B2B"));
     EXPECT_EQ(d.formulaField(4).text(), QStringLiteral("Date(2024,4,1)"));
@@ -571,8 +571,8 @@ TEST_F(TradingReportDialogTest, TheGstr2AndSupplyRegistersViewed)
     bindReports = true;
     auto w = open("GSTReports");
     w->show();
-    click(w->OptGSTR2);
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->OptGSTR2);
+    WidgetDriver::clickBox(w->CmdView);
     ReportDesigner &gstr2 = registry().designer(QStringLiteral("GSTR2B2B"));
     EXPECT_EQ(gstr2.formulaField(4).text(), QStringLiteral("Date(2024,4,1)"));
     EXPECT_EQ(gstr2.formulaField(3).text(), QStringLiteral("'GSTIN: ") + CompGstin + u'\'');
@@ -582,8 +582,8 @@ TEST_F(TradingReportDialogTest, TheGstr2AndSupplyRegistersViewed)
     } registers[] = {{w->OptPurchase1, "InwardPurchase", "Inward Supplies Details"},
                      {w->OptSale1, "OutwardSales", "Outward Supplies Details"}};
     for (const auto &r : registers) {
-        click(r.option);
-        click(w->CmdView);
+        WidgetDriver::clickBox(r.option);
+        WidgetDriver::clickBox(w->CmdView);
         ReportDesigner &d = registry().designer(QStringLiteral("OtwrdTxSupply"));
         EXPECT_EQ(keys.last(), QString::fromLatin1(r.key));
         EXPECT_EQ(d.objectText(QStringLiteral("Heading")), QString::fromLatin1(r.heading));
@@ -599,12 +599,12 @@ TEST_F(TradingReportDialogTest, TheGstChoicesThatShareADesigner)
 {
     auto w = open("GSTReports");
     w->show();
-    click(w->HSNPur);
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->HSNPur);
+    WidgetDriver::clickBox(w->CmdView);
     ReportDesigner &hsn = registry().designer(QStringLiteral("HSNSale1"));
     EXPECT_EQ(hsn.objectText(QStringLiteral("ReportKind")), QStringLiteral("Purchase"));
-    click(w->HSNSale);
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->HSNSale);
+    WidgetDriver::clickBox(w->CmdView);
     EXPECT_EQ(hsn.objectText(QStringLiteral("ReportKind")), QStringLiteral("Sales"));
     EXPECT_EQ(keys, (QStringList{"HSNPur", "HSNSale"}));
 
@@ -614,8 +614,8 @@ TEST_F(TradingReportDialogTest, TheGstChoicesThatShareADesigner)
     } tables[] = {{w->Opt4C, "4. A & B. Inward Supplies Received From unRegister Suppliers"},
                   {w->Opt4AB, "4. A & B. Inward Supplies Received From Register Suppliers"}};
     for (const auto &t : tables) {
-        click(t.option);
-        click(w->CmdView);
+        WidgetDriver::clickBox(t.option);
+        WidgetDriver::clickBox(w->CmdView);
         EXPECT_EQ(keys.last(), QStringLiteral("GSTR4AB"));
         ReportDesigner &gstr4 = registry().designer(QStringLiteral("GSTR4AB"));
         EXPECT_EQ(gstr4.objectText(QStringLiteral("Heading")), QString::fromLatin1(t.heading));
@@ -624,8 +624,8 @@ TEST_F(TradingReportDialogTest, TheGstChoicesThatShareADesigner)
     }
     EXPECT_TRUE(ReportKeys::hasBinding(QStringLiteral("GSTR4AB")));
     // The annual summary has no heading of its own.
-    click(w->Opt4Summ);
-    click(w->CmdView);
+    WidgetDriver::clickBox(w->Opt4Summ);
+    WidgetDriver::clickBox(w->CmdView);
     EXPECT_EQ(keys.last(), QStringLiteral("GSTR4Summary"));
     EXPECT_EQ(registry().designer(QStringLiteral("GSTR4Summary")).formulaField(4).text(), QStringLiteral("Date(2024,4,1)"));
 }

@@ -30,6 +30,11 @@ void typeText(QWidget *widget, const QString &text)
     QTest::keyClicks(widget, text);
 }
 
+void clickBox(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(8, widget->height() / 2));
+}
+
 void pressInNextModal(int key)
 {
     inNextModal([key](QWidget *modal) {

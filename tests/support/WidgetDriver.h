@@ -12,6 +12,9 @@ namespace WidgetDriver {
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 3000);
 // Types the text into the widget, key by key.
 void typeText(QWidget *widget, const QString &text);
+// Clicks the widget near its left edge, half way down: on an option button's or
+// check box's box, or on a button's face.
+void clickBox(QWidget *widget);
 // Presses the key in the next modal window that shows (Enter on a message box),
 // from inside the event loop that window runs, as the operator would once it is
 // up; gives up after a few seconds.
