@@ -1,5 +1,6 @@
 #include "ItemMasterUpload.h"
 
+#include "common/DocumentSave.h"
 #include "common/ItemRules.h"
 #include "platform/Decimal.h"
 #include "platform/db/Connection.h"
@@ -38,6 +39,19 @@ void ItemMasterUpload::check(RowCheck &check, int index)
     if (item.code.isEmpty())
         check.refuse(QStringLiteral("the item code is only blanks"));
     item.description = check.text(DescriptionColumn, table, QStringLiteral("ItemDesc"), QStringLiteral("Item Name"), Trim::Yes);
+    // A new item may not take the name another item carries, as in the item window;
+    // a code already in the year is left as it is, whatever its row's name.
+    if (!item.code.isEmpty() && !item.description.isEmpty()
+        && ItemRules::clash(check.year(), item.code, QString(), 0) != ItemRules::Clash::Code) {
+        const QString codeKey = item.code.toUpper(), nameKey = item.description.toUpper();
+        const auto earlier = newNames_.constFind(nameKey);
+        if (ItemRules::clash(check.year(), QString(), item.description, 0) == ItemRules::Clash::Name)
+            check.refuse(QStringLiteral("the item name %1 is another item's already").arg(item.description));
+        else if (earlier != newNames_.constEnd() && *earlier != codeKey)
+            check.refuse(QStringLiteral("the item name %1 is given to another new code of the sheet").arg(item.description));
+        else
+            newNames_.insert(nameKey, codeKey);
+    }
     item.openingRate = check.number(RateColumn, QStringLiteral("Opening Rate"));
     item.hsnNo = check.text(HsnColumn, table, QStringLiteral("HSNNo"), QStringLiteral("HSN No"), Trim::Yes);
     const QString gst = check.number(GstColumn, QStringLiteral("GST Rate"));
@@ -72,9 +86,15 @@ void ItemMasterUpload::write(Connection &year, int index)
 {
     const Item &item = rows_.at(size_t(index));
     const QString code = SqlText::quote(item.code);
-    if (ItemRules::clash(year, item.code, QString(), 0) == ItemRules::Clash::Code) {
+    switch (ItemRules::clash(year, item.code, item.description, 0)) {
+    case ItemRules::Clash::Code:
         ++leftAsTheyAre_;
         return;
+    case ItemRules::Clash::Name:
+        // Saved by another workstation since the sheet was checked.
+        throw DocumentRefused(QStringLiteral("Duplicate Item Desc Not Allowed..Enter Again......."));
+    case ItemRules::Clash::None:
+        break;
     }
     const QString now = SqlText::quote(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     const QString user = QString::number(userId_);

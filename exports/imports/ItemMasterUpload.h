@@ -35,6 +35,8 @@ private:
     // The year's GST rate of each slab total, read once per import.
     QHash<QString, DbValue> rateIds_;
     int leftAsTheyAre_ = 0;
+    // The names of the sheet's new codes (in capitals), each with its code.
+    QHash<QString, QString> newNames_;
 };
 
 inline const QString ArrangeDataFieldText = QStringLiteral("Please Arrange Data Field");

@@ -180,6 +180,34 @@ TEST_F(ItemUploadTest, TheSlabIsTheYearsRateOfThatTotalWhateverItsId)
     EXPECT_EQ(rows(QStringLiteral("SELECT ItemCode, GSTAuto FROM ItemMaster")), QStringList{QStringLiteral("A|40")});
 }
 
+TEST_F(ItemUploadTest, ANewCodeMayNotTakeAnotherItemsName)
+{
+    yearConn().execute(QStringLiteral("INSERT INTO ItemMaster (ItemCode, ItemDesc, UnitAuto) VALUES ('OLD', 'Soap', 1)"));
+    ItemMasterUpload upload(1);
+    ImportOutcome outcome = run(upload, {
+        headings(),
+        {"OLD", "soap"},   // its own code: left as it is
+        {"N1", " SOAP "},  // the name of an item in the year, in other letters
+        {"N2", "Oil"},
+        {"N2", "Oil"},     // one new code twice: added once
+        {"N3", "oil"},     // the name of another new code of the sheet
+    });
+    EXPECT_EQ(int(outcome.kind), int(Kind::BadRows));
+    ASSERT_EQ(outcome.badRows.size(), 2u);
+    EXPECT_EQ(outcome.badRows[0].sheetRow, 3);
+    EXPECT_EQ(outcome.badRows[0].reasons, QStringList{QStringLiteral("the item name SOAP is another item's already")});
+    EXPECT_EQ(outcome.badRows[1].sheetRow, 6);
+    EXPECT_EQ(outcome.badRows[1].reasons,
+              QStringList{QStringLiteral("the item name oil is given to another new code of the sheet")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT ItemCode FROM ItemMaster")), QStringList{QStringLiteral("OLD")});
+
+    ItemMasterUpload again(1);
+    outcome = run(again, {headings(), {"OLD", "soap"}, {"N2", "Oil"}, {"N2", "Oil"}});
+    ASSERT_EQ(int(outcome.kind), int(Kind::Written)) << outcome.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT ItemCode, ItemDesc FROM ItemMaster ORDER BY Autotrno")),
+              (QStringList{QStringLiteral("OLD|Soap"), QStringLiteral("N2|Oil")}));
+}
+
 TEST_F(ItemUploadTest, FiveColumnsAreRefusedWhole)
 {
     ItemMasterUpload upload(1);
