@@ -118,10 +118,12 @@ QString SaleRegisterImport::sheetRefusal(const ReadSheet &sheet) const
     return QString();
 }
 
-bool SaleRegisterImport::madeByImport(const DbValue &billType, const DbValue &account, const DbValue &party,
+bool SaleRegisterImport::importedCashBill(const DbValue &entryMode, const DbValue &billType, const DbValue &party,
                                       long long lines) const
 {
-    return whole(billType) == ImportedBillType && whole(account) == importParty_ && whole(party) == context_.cashAuto
+    // The import's bills keep entry mode 0 (the VAT period's), where bill type 2
+    // is "Taxable"; a GST bill of type 2 is an IGST sale of a window's.
+    return whole(entryMode) == 0 && whole(billType) == ImportedBillType && whole(party) == context_.cashAuto
            && lines <= 1;
 }
 
@@ -131,7 +133,7 @@ std::optional<SaleRegisterImport::StoredBill> SaleRegisterImport::storedBill(Con
     const ResultData found = year.fetch(
         QStringLiteral("Select h.Autotrno, h.BillType, h.AcAuto, h.PartyAuto, h.InEdit, h.BillDate, "
                        "(Select count(*) from Inv_Sub s where s.MainAuto = h.Autotrno), "
-                       "(Select min(s.Autotrno) from Inv_Sub s where s.MainAuto = h.Autotrno) "
+                       "(Select min(s.Autotrno) from Inv_Sub s where s.MainAuto = h.Autotrno), h.EntryMode "
                        "from Inv_Mast h where h.BillNo = ")
         + SqlText::quote(billNo) + QStringLiteral(" order by h.Autotrno")
         + (forUpdate ? QStringLiteral(" for update") : QString()));
@@ -144,7 +146,9 @@ std::optional<SaleRegisterImport::StoredBill> SaleRegisterImport::storedBill(Con
     bill.date = r[5].toDate();
     bill.lineId = whole(r[7]);
     // Two bills of one number are no bill the import made: it never makes a second.
-    bill.madeByImport = found.rows.size() == 1 && madeByImport(r[1], r[2], r[3], whole(r[6]));
+    const bool cashBillOfTheImport = found.rows.size() == 1 && importedCashBill(r[8], r[1], r[3], whole(r[6]));
+    bill.madeByImport = cashBillOfTheImport && whole(r[2]) == importParty_;
+    bill.toAnotherLedger = cashBillOfTheImport && !bill.madeByImport;
     return bill;
 }
 
@@ -218,7 +222,10 @@ void SaleRegisterImport::check(RowCheck &check, int index)
 
     if (!row.billNo.isEmpty()) {
         if (const std::optional<StoredBill> stored = storedBill(check.year(), row.billNo, false)) {
-            if (!stored->madeByImport)
+            if (stored->toAnotherLedger)
+                check.refuse(QStringLiteral("bill number %1 was imported to another ledger than the one picked")
+                                 .arg(row.billNo));
+            else if (!stored->madeByImport)
                 check.refuse(QStringLiteral("bill number %1 is already a bill of the year that the import did not "
                                             "make")
                                  .arg(row.billNo));

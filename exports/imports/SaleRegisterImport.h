@@ -63,11 +63,12 @@ private:
         long long id = 0;
         long long lineId = 0;
         bool madeByImport = false;
+        bool toAnotherLedger = false;  // an imported bill, to a ledger other than the one picked
         bool inEdit = false;
         QDate date;
     };
     std::optional<StoredBill> storedBill(Connection &year, const QString &billNo, bool forUpdate) const;
-    bool madeByImport(const DbValue &billType, const DbValue &account, const DbValue &party, long long lines) const;
+    bool importedCashBill(const DbValue &entryMode, const DbValue &billType, const DbValue &party, long long lines) const;
 
     YearContext context_;
     long importParty_;

@@ -199,6 +199,12 @@ TEST_F(SaleRegisterImportTest, BadRowsAreListedAndNothingIsWritten)
     yearConn().execute(QStringLiteral(
         "INSERT INTO Inv_Sub (MainAuto, ItemAuto) SELECT Autotrno, 1 FROM Inv_Mast WHERE BillNo = 'W2' UNION ALL "
         "SELECT Autotrno, 2 FROM Inv_Mast WHERE BillNo = 'W2'"));
+    // A GST window's IGST cash sale (bill type 2 of entry mode 1) of one line, a
+    // bill the import made to another ledger, and one it made before the lock.
+    yearConn().execute(QStringLiteral(
+        "INSERT INTO Inv_Mast (BillNo, BillDate, BillType, AcAuto, PartyAuto, NetAmount, EntryMode) VALUES "
+        "('G1', '2024-07-01', 2, 3, 2, 0, 1), ('L1', '2024-07-01', 2, 10, 2, 0, 0), ('K1', '2024-05-01', 2, 3, 2, 0, 0)"));
+    yearConn().execute(QStringLiteral("INSERT INTO Inv_Sub (MainAuto, ItemAuto) SELECT Autotrno, 1 FROM Inv_Mast WHERE BillNo = 'G1'"));
     context.lock = {true, QStringLiteral("31/05/2024")};
     const QString before = figures();
 
@@ -217,12 +223,15 @@ TEST_F(SaleRegisterImportTest, BadRowsAreListedAndNothingIsWritten)
         {"N9", "05/06/2024", "I18", "ten"},
         {"S8", "05/06/2024", "I18", 118},   // edited elsewhere
         {QString(31, u'B'), "05/06/2024", "I18", 1},
+        {"G1", "05/07/2024", "I18", 118},
+        {"L1", "05/07/2024", "I18", 118},
+        {"K1", "05/07/2024", "I18", 118},
     });
     ASSERT_EQ(int(outcome.kind), int(Kind::BadRows));
     std::vector<int> bad;
     for (const BadRow &row : outcome.badRows)
         bad.push_back(row.sheetRow);
-    EXPECT_EQ(bad, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(bad, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
     const QString &says = outcome.message;
     for (const char *reason : {"Row 3: bill number W1 is already a bill of the year that the import did not make.",
                                "Row 4: bill number W2 is already a bill of the year",
@@ -233,7 +242,10 @@ TEST_F(SaleRegisterImportTest, BadRowsAreListedAndNothingIsWritten)
                                "Row 10: the bill date 01/04/2025 is outside the year 01/04/2024 to 31/03/2025.",
                                "Row 11: Bill Date \"31/02/2024\" is no date.", "Row 12: the bill date is empty.",
                                "Row 13: Amount \"ten\" is no number.",
-                               "Row 14: bill S8 is being edited on another workstation."})
+                               "Row 14: bill S8 is being edited on another workstation.",
+                               "Row 16: bill number G1 is already a bill of the year that the import did not make.",
+                               "Row 17: bill number L1 was imported to another ledger than the one picked.",
+                               "Row 18: bill K1 is dated within the year lock (up to 31/05/2024)."})
         EXPECT_TRUE(says.contains(QString::fromLatin1(reason))) << reason << "\n" << says.toStdString();
     EXPECT_EQ(figures(), before);
     EXPECT_TRUE(messages->prompts().isEmpty());
