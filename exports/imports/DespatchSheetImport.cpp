@@ -43,6 +43,13 @@ void DespatchSheetImport::check(RowCheck &check, int index)
     d.shipment = check.text(headingPosition(sheet, Shipment), table, QStringLiteral("ShipmentNo"), Shipment, Trim::Yes);
     d.challan = check.text(headingPosition(sheet, ServiceEntry), table, QStringLiteral("ChallanNo"), ServiceEntry, Trim::Yes);
     d.shipTo = check.text(headingPosition(sheet, ShipTo), table, QStringLiteral("ShipToParty"), ShipTo, Trim::Yes);
+    // A row that completes a despatch row names its item: an empty description
+    // would add an item without a name.
+    if (!d.doNo.isEmpty() && d.description.isEmpty()
+        && !check.year().scalar(QStringLiteral("Select Autotrno from DespatchEntry where DoNo = ") + SqlText::quote(d.doNo)
+                                + QStringLiteral(" limit 1"))
+                .isNull())
+        check.refuse(QStringLiteral("the item description of delivery order %1 is empty").arg(d.doNo));
     if (size_t(index) >= rows_.size())
         rows_.resize(size_t(index) + 1);
     rows_[size_t(index)] = d;
@@ -57,6 +64,10 @@ void DespatchSheetImport::startWriting(DocumentSave &save)
 void DespatchSheetImport::write(Connection &year, int index)
 {
     const Despatch &d = rows_.at(size_t(index));
+    // A row without an order number completes no despatch row, not one whose
+    // number was left empty.
+    if (d.doNo.isEmpty())
+        return;
     // Of several despatch rows of one number, the first is completed.
     const DbValue despatch = year.scalar(QStringLiteral("Select Autotrno from DespatchEntry where DoNo = ")
                                          + SqlText::quote(d.doNo) + QStringLiteral(" order by Autotrno limit 1"));

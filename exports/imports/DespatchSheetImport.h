@@ -6,11 +6,13 @@
 // delivery order number (column 12) a sheet row carries, the first such row of
 // each number, with its shipment, service entry (the challan), ship-to party and
 // item; an item is found by its description (column 3) and added with that
-// description alone when none has it. A number no despatch row carries changes
-// nothing.
+// description alone when none has it. A number no despatch row carries, and an
+// empty one, change nothing.
 class DespatchSheetImport : public SheetImport {
 public:
     QString sheetRefusal(const ReadSheet &sheet) const override;
+    // Its first column is no key: every row with something in it is handled.
+    bool passesOverEmptyFirstCell() const override { return false; }
     void check(RowCheck &check, int index) override;
     void startWriting(DocumentSave &save) override;
     void write(Connection &year, int index) override;

@@ -14,6 +14,8 @@
 class MembershipSheetImport : public SheetImport {
 public:
     QString sheetRefusal(const ReadSheet &sheet) const override;
+    // Its first column is no key: every row with something in it is handled.
+    bool passesOverEmptyFirstCell() const override { return false; }
     void check(RowCheck &check, int index) override;
     void write(Connection &year, int index) override;
 

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 bool isInvalidSelection(const QString &path)
 {
     const QFileInfo file(path.trimmed());
@@ -96,6 +98,15 @@ std::optional<QDate> RowCheck::date(int position, const QString &field)
     return std::nullopt;
 }
 
+bool isEmptyRow(const ReadSheet &sheet, int row)
+{
+    if (row < 1 || row > sheet.rowCount())
+        return true;
+    const std::vector<SheetValue> &cells = sheet.rows[size_t(row - 1)];
+    return std::all_of(cells.begin(), cells.end(),
+                       [](const SheetValue &cell) { return cell.isNull() || cell.toText().trimmed().isEmpty(); });
+}
+
 ImportOutcome runSheetImport(Connection &year, const ReadSheet &sheet, SheetImport &import, const ImportProgress &progress)
 {
     ImportOutcome outcome;
@@ -115,7 +126,7 @@ ImportOutcome runSheetImport(Connection &year, const ReadSheet &sheet, SheetImpo
     std::vector<ImportRow> handled;
     try {
         for (int r = 2; r <= sheet.rowCount(); ++r) {
-            if (sheet.cell(r, 0).isNull())
+            if (import.passesOverEmptyFirstCell() ? sheet.cell(r, 0).isNull() : isEmptyRow(sheet, r))
                 continue;
             handled.emplace_back(sheet, r);
             RowCheck check(year, handled.back());

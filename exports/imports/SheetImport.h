@@ -39,6 +39,9 @@ int headingPosition(const ReadSheet &sheet, const QString &heading);
 
 inline const QString InvalidSelectionText = QStringLiteral("File Selection Is Invalid ..");
 
+// Whether the row (from 1) holds nothing but empty cells and blanks.
+bool isEmptyRow(const ReadSheet &sheet, int row);
+
 // One handled row of the sheet.
 class ImportRow {
 public:
@@ -94,6 +97,9 @@ public:
     // A refusal of the whole sheet (too few columns), shown instead of the rows'
     // check; empty when the sheet may be read.
     virtual QString sheetRefusal(const ReadSheet &sheet) const { return QString(); }
+    // Whether a row whose first cell is empty is passed over, as for imports keyed
+    // by their first column; otherwise only a row with nothing in it is.
+    virtual bool passesOverEmptyFirstCell() const { return true; }
     // Checks the handled row number `index` (from 0, in sheet order) and keeps what
     // it will write; the reasons it is bad go to the check.
     virtual void check(RowCheck &check, int index) = 0;

@@ -90,17 +90,18 @@ TEST_F(ImportsTest, AMembershipSheetWithoutItsHeadingsIsRefused)
 }
 
 // The despatch sheet: the description in column 3, the delivery order number in
-// column 12, the rest by heading.
+// column 12, the rest by heading; the first column, which the import does not
+// read, left empty.
 std::vector<QVariant> despatch(const QVariant &doNo, const QVariant &description, const QVariant &shipment,
                                const QVariant &serviceEntry, const QVariant &shipTo)
 {
-    return {"x", "x", description, "x", shipment, serviceEntry, shipTo, "x", "x", "x", "x", doNo};
+    return {Empty, "x", description, "x", shipment, serviceEntry, shipTo, "x", "x", "x", "x", doNo};
 }
 
 TEST_F(ImportsTest, DespatchRowsCompletedAndTheirItemsFoundOrAdded)
 {
     yearConn().execute(QStringLiteral(
-        "INSERT INTO DespatchEntry (Autotrno, DoNo) VALUES (1, 'DO1'), (2, 'DO2'), (3, 'DO2'), (4, 'DO5')"));
+        "INSERT INTO DespatchEntry (Autotrno, DoNo) VALUES (1, 'DO1'), (2, 'DO2'), (3, 'DO2'), (4, 'DO5'), (5, '')"));
     yearConn().execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc) VALUES (1, 'W', 'Washer')"));
     DespatchSheetImport import;
     const ImportOutcome outcome = run(import, {
@@ -109,17 +110,37 @@ TEST_F(ImportsTest, DespatchRowsCompletedAndTheirItemsFoundOrAdded)
         despatch("DO2", "Bolt", "SH2", "SE2", "O'Brien"),
         despatch("DO9", "Nut", "SH3", "SE3", "Nobody"),
         despatch(" DO5 ", " Washer ", "SH4", "SE4", "Shah"),
+        {},  // a row with nothing in it: passed over
+        despatch(Empty, "Gear", "SH6", "SE6", "No order"),  // completes no despatch row, even one without a number
         despatch("DO1", "Pin", 5005, "SE5", "Mehta Two"),
     });
     ASSERT_EQ(int(outcome.kind), int(Kind::Written)) << outcome.message.toStdString();
-    EXPECT_EQ(steps, 5);
+    EXPECT_EQ(steps, 6);
     EXPECT_EQ(rows(QStringLiteral("SELECT Autotrno, DoNo, ShipmentNo, ChallanNo, ShipToParty, ItemAuto FROM DespatchEntry "
                                   "ORDER BY Autotrno")),
               (QStringList{QStringLiteral("1|DO1|5005|SE5|Mehta Two|3"), QStringLiteral("2|DO2|SH2|SE2|O'Brien|2"),
-                           QStringLiteral("3|DO2|-|-|-|-"), QStringLiteral("4|DO5|SH4|SE4|Shah|1")}));
+                           QStringLiteral("3|DO2|-|-|-|-"), QStringLiteral("4|DO5|SH4|SE4|Shah|1"),
+                           QStringLiteral("5||-|-|-|-")}));
     // The unknown order's item is not added; a new description is added once.
     EXPECT_EQ(rows(QStringLiteral("SELECT Autotrno, ItemCode, ItemDesc FROM ItemMaster ORDER BY Autotrno")),
               (QStringList{QStringLiteral("1|W|Washer"), QStringLiteral("2|-|Bolt"), QStringLiteral("3|-|Pin")}));
+}
+
+TEST_F(ImportsTest, ADespatchRowWithoutItsItemsDescriptionIsBad)
+{
+    yearConn().execute(QStringLiteral("INSERT INTO DespatchEntry (Autotrno, DoNo) VALUES (1, 'DO1')"));
+    DespatchSheetImport import;
+    const ImportOutcome outcome = run(import, {
+        despatch("DO No", "Material", "SHIPMENT", "SERVICE ENTRY", "SHIP TO PARTY"),
+        despatch("DO9", Empty, "SH1", "SE1", "Nobody"),  // no despatch row: nothing to name
+        despatch("DO1", " ", "SH2", "SE2", "Mehta"),
+    });
+    EXPECT_EQ(int(outcome.kind), int(Kind::BadRows));
+    ASSERT_EQ(outcome.badRows.size(), 1u);
+    EXPECT_EQ(outcome.badRows[0].sheetRow, 3);
+    EXPECT_EQ(outcome.badRows[0].reasons, QStringList{QStringLiteral("the item description of delivery order DO1 is empty")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT ShipmentNo FROM DespatchEntry")), QStringList{QStringLiteral("-")});
+    EXPECT_TRUE(rows(QStringLiteral("SELECT Autotrno FROM ItemMaster")).isEmpty());
 }
 
 TEST_F(ImportsTest, ADespatchSheetWithoutItsHeadingsIsRefused)
