@@ -2,6 +2,7 @@
 
 #include "common/DeleteGuard.h"
 #include "common/DocumentSave.h"
+#include "common/ItemRules.h"
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
 #include "masters/ComMasBalance.h"
@@ -97,6 +98,7 @@ ComMasSaveResult saveComMasRows(Connection &write, const ComMasSaveInput &in, Ce
 {
     ComMasSaveResult result;
     const bool balance = in.comTable == QLatin1String("master");
+    const bool items = in.comTable.compare(QLatin1String("ItemMaster"), Qt::CaseInsensitive) == 0;
 
     // A cell of a number column reaches the statement only as a number.
     const auto [badRow, badColumn] = firstNonNumberCell(in, cells);
@@ -171,7 +173,13 @@ ComMasSaveResult saveComMasRows(Connection &write, const ComMasSaveInput &in, Ce
                                   + QString::number(in.userId) + QStringLiteral(",  adddatetime =  ") + stamp
                                   + QStringLiteral("  where Autotrno = ") + keyLiteral(*key));
             }
+            // An item's closing stock follows what its row did to the opening stock,
+            // as the item window's save moves it.
+            const ItemRules::OpeningStock before =
+                items ? ItemRules::lockOpeningStock(write, long(*key)) : ItemRules::OpeningStock{};
             write.execute(comMasUpdateStatement(in, work, r, *key));
+            if (items)
+                ItemRules::followOpeningStock(write, long(*key), before);
         }
 
         if (in.comTable == QLatin1String("EntryType")) {

@@ -242,3 +242,23 @@ TEST_F(ComMasSave, BalanceUpdateKeepsAPostingMadeMeanwhileElsewhere)
               QStringLiteral("150.00:1301.00"));
     other.close();
 }
+
+TEST_F(ComMasSave, AnItemsClosingStockFollowsItsOpeningStock)
+{
+    // Item 1 holds 10 at 100 in its opening and 25 at 260 in stock; item 2 is left as it is.
+    MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, OpRate, OpQty, OpValue, ClQty, ClValue) "
+                                    "VALUES (1, 'A', 'Alpha', 10, 10, 100, 25, 260), (2, 'B', 'Beta', 5, 4, 20, 1, 5)"));
+    CellArray cells;
+    ComMasSaveInput in = load(MainConn, QStringLiteral("ItemMaster"),
+                              QStringLiteral("Select Autotrno,ItemCode,ItemDesc,OpRate,OpQty,OpValue from ItemMaster order by Autotrno"),
+                              1, cells);
+    cells.setValue(0, 4, QStringLiteral("15"));
+    cells.setValue(0, 5, QStringLiteral("150"));
+    ASSERT_TRUE(saveComMasRows(MainConn, in, cells, deleted).saved);
+    const QString stock = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(Autotrno,':',OpQty+0,'/',OpValue+0,':',ClQty+0,'/',ClValue+0) ORDER BY Autotrno) FROM ItemMaster");
+    EXPECT_EQ(names(MainConn, stock), QStringLiteral("1:15.000/150.00:30.000/310.00,2:4.000/20.00:1.000/5.00"));
+    // Saved again unchanged: the stock stays.
+    ASSERT_TRUE(saveComMasRows(MainConn, in, cells, deleted).saved);
+    EXPECT_EQ(names(MainConn, stock), QStringLiteral("1:15.000/150.00:30.000/310.00,2:4.000/20.00:1.000/5.00"));
+}
