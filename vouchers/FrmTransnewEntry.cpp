@@ -8,7 +8,9 @@
 #include "common/FormState.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
+#include "common/LedgerRules.h"
 #include "common/SqlLiterals.h"
+#include "common/TextLimits.h"
 #include "common/YearContext.h"
 #include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
@@ -785,11 +787,31 @@ void FrmTransnew::partyOkClick()
         Text1(11)->setFocus();
         return;
     }
-    year_.execute(QStringLiteral("INSERT INTO MASTER (AC_CODE,AC_NAME,FLGTYPE,CT_CODE,Firm_Status,f_City) VALUES(")
-                     + Sql_Value(DbValue(Text1(13)->text()), 200) + u',' + Sql_Value(DbValue(Text1(14)->text()), 200) + u','
-                     + Sql_Value(DbValue(Text1(15)->text()), 200) + u','
-                     + QString::number(group)
-                     + QStringLiteral(",'Company',") + Sql_Value(DbValue(Text1(12)->text()), 200) + u')');
+    // Saved as every writer of a ledger saves it: under the ledger-code lock, the
+    // code looked up again (it may have been changed in the box, or taken on another
+    // workstation since Enter), each text within its column.
+    try {
+        LedgerRules::saveLedger(year_, Text1(13)->text(), 0, Decimal(), [this, group](Connection &year) -> long {
+            const std::pair<const char *, int> texts[] = {{"AC_CODE", 13}, {"AC_NAME", 14}, {"FLGTYPE", 15}, {"f_City", 12}};
+            for (const auto &[column, box] : texts)
+                if (const auto why = TextLimits::refusal(year, QStringLiteral("Master"), QString::fromLatin1(column),
+                                                         Text1(box)->text()))
+                    throw DocumentRefused(*why);
+            year.execute(QStringLiteral("INSERT INTO MASTER (AC_CODE,AC_NAME,FLGTYPE,CT_CODE,Firm_Status,f_City) VALUES(")
+                         + Sql_Value(DbValue(Text1(13)->text()), 200) + u',' + Sql_Value(DbValue(Text1(14)->text()), 200)
+                         + u',' + Sql_Value(DbValue(Text1(15)->text()), 200) + u',' + QString::number(group)
+                         + QStringLiteral(",'Company',") + Sql_Value(DbValue(Text1(12)->text()), 200) + u')');
+            return long(year.lastInsertId());
+        });
+    } catch (const DocumentRefused &refused) {
+        const bool taken = LedgerRules::isDuplicateCodeRefusal(refused.message());
+        msgBox(refused.message(), Msg::Critical, taken ? LedgerRules::DuplicateCodeTitle : Title);
+        Text1(taken ? 13 : 14)->setFocus();
+        return;
+    } catch (const DbError &e) {
+        msgBox(toldFailure(e).value_or(e.description()), Msg::Critical, Title);
+        return;
+    }
     const int row = TDB1->currentRow();
     if (row >= 0 && row < LineArray.rowCount()) {
         LineArray.setValue(row, LedgerCode, DbValue(Text1(13)->text()));

@@ -1,6 +1,7 @@
 #include "common/BalanceCheck.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "common/LedgerRules.h"
 #include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
@@ -383,6 +384,45 @@ TEST_F(FrmTransnewEntryTest, ANewLedgerFromTheGrid)
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select ac_name from master where ac_code = 'NEWP'")).toString(),
               QStringLiteral("New Party's Name"));
     EXPECT_EQ(w.LineArray.value(0, LedgerName).toString(), QStringLiteral("New Party's Name"));
+    w.cancelClick();
+}
+
+// The new party is saved as every ledger writer saves it: a code another
+// workstation took while the frame was open, or a text too long for its column,
+// is told with the frame kept open and nothing written.
+TEST_F(FrmTransnewEntryTest, ANewLedgerWhoseCodeIsTakenMeanwhileIsRefused)
+{
+    FrmTransnew &w = open();
+    w.show();
+    newPartyFromTheGrid(w, QStringLiteral("RACE"));
+    ASSERT_FALSE(w.frameTransaction->isHidden());
+    Connection other;
+    other.open(dbs().yearConnectionString());
+    other.execute(QStringLiteral("INSERT INTO Master (AC_CODE, AC_NAME) VALUES ('race', 'Taken Elsewhere')"));
+    other.close();
+    messages->clear();
+    w.Text1(14)->setText(QStringLiteral("Mine"));
+    w.LblGrpAuto->setText(QStringLiteral("4"));
+    QTest::mouseClick(w.Cmd_OK, Qt::LeftButton);
+    EXPECT_EQ(messages->prompts(), QStringList{LedgerRules::duplicateCodeMessage(QStringLiteral("RACE"), QStringLiteral("Taken Elsewhere"))});
+    EXPECT_FALSE(w.frameTransaction->isHidden());
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select group_concat(ac_name) from master where ac_code = 'RACE'")).toString(),
+              QStringLiteral("Taken Elsewhere"));
+
+    messages->clear();
+    w.Text1(13)->setText(QStringLiteral("RACE2"));
+    w.Text1(14)->setText(QString(400, u'N'));
+    QTest::mouseClick(w.Cmd_OK, Qt::LeftButton);
+    ASSERT_EQ(messages->prompts().size(), 1);
+    EXPECT_FALSE(w.frameTransaction->isHidden());
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from master where ac_code = 'RACE2'")).toLongLong(), 0);
+
+    messages->clear();
+    w.Text1(14)->setText(QStringLiteral("Mine"));
+    QTest::mouseClick(w.Cmd_OK, Qt::LeftButton);
+    EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'|').toStdString();
+    EXPECT_TRUE(w.frameTransaction->isHidden());
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select ac_name from master where ac_code = 'RACE2'")).toString(), QStringLiteral("Mine"));
     w.cancelClick();
 }
 
