@@ -55,6 +55,10 @@ TradingHeader::TradingHeader(TradingWindow &window) : QObject(&window), w_(windo
             PartyCLBal = window.add<Label>(k.partyBalanceLabel, window.Frame4);
             const QRect g = name->geometry();
             PartyCLBal->setGeometry(g.x(), g.y() + g.height() + 2, g.width(), g.height());
+            // Bound as the party's name is: a shown invoice fills it with its party's
+            // running balance, and a new one starts with it empty.
+            PartyCLBal->setTag(name->Tag());
+            PartyCLBal->setLinkItem(QStringLiteral("Master\u00BBCl_Bal"));
         }
     }
     frameSaleDtl = new FrameSaleDtl(window, k.quickFrame, window.yearConnection(), window.masterConnection(),

@@ -152,6 +152,28 @@ TEST_F(TradingHeaderTest, ThePartyBalanceDuringAnEdit)
     EXPECT_EQ(w.header()->PartyCLBal->text(), QStringLiteral("200.00"));
 }
 
+// A shown invoice shows its own party's balance, whatever the last Enter showed;
+// a new invoice starts without one.
+TEST_F(TradingHeaderTest, AShownInvoiceShowsItsPartysBalance)
+{
+    invoice(1, "A0001", 10);
+    invoice(2, "A0002", 11);
+    TradingWindow &w = open();
+    w.firstClick();
+    EXPECT_EQ(w.txt(2)->text(), QStringLiteral("P"));
+    EXPECT_EQ(w.header()->PartyCLBal->text(), QStringLiteral("1500.00"));
+    w.nextClick();
+    EXPECT_EQ(w.txt(2)->text(), QStringLiteral("Q"));
+    EXPECT_EQ(w.header()->PartyCLBal->text(), QStringLiteral("200.00"));
+    // Add, the invoice series picked: the balance goes with the shown invoice.
+    const auto savedPick = TradingWindow::seriesPick();
+    TradingWindow::seriesPick() = [](Connection &, QWidget *) { SelBillSr = QStringLiteral("A"); };
+    w.CmdAdd->click();
+    TradingWindow::seriesPick() = savedPick;
+    ASSERT_TRUE(w.AddMode) << messages->prompts().join(u'|').toStdString();
+    EXPECT_EQ(w.header()->PartyCLBal->text(), QString());
+}
+
 // An unknown sales account: the window with rates before tax opens the lookup at
 // once; the others ask, and Yes opens the frame with the code locked and "O".
 TEST_F(TradingHeaderTest, AnUnknownAccountCode)
