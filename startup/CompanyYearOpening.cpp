@@ -1,8 +1,10 @@
 #include "CompanyYearOpening.h"
 
 #include "common/ConnectionStrings.h"
+#include "common/DocumentSave.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "common/LedgerRules.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -70,7 +72,15 @@ void fillCompanyYear(Connection &master, Connection &year, CompanyYearContext &c
     const auto &r = company.rows.front();
     c.kapatStyle = asStored(r[18]);
     c.tdsStyle = asStored(r[19]);
-    c.ledgers = Ensure_Special_Ledgers(master, year, c.compNo);
+    // Two workstations opening a new year at once would each find the special
+    // ledgers and the PARA rows missing and add their own: both are made under the
+    // ledger-code lock every writer of a ledger takes, so the second opening waits
+    // for the first's and finds them.
+    runDocumentSave(year, [&](DocumentSave &save) {
+        LedgerRules::lockLedgerCodes(save);
+        c.ledgers = Ensure_Special_Ledgers(master, year, c.compNo);
+        Ensure_Para_Rows(year, c.ledgers.plAuto);
+    });
     c.compName = asStored(r[0]);
     c.compAddress1 = trimmed(r[1]) + u' ' + trimmed(r[2]);
     c.compAddress2 = trimmed(r[3]) + u' ' + trimmed(r[4]);
@@ -102,7 +112,6 @@ void fillCompanyYear(Connection &master, Connection &year, CompanyYearContext &c
         c.lockFlag = !l[0].isNull() && l[0].toLongLong() != 0;
         c.lockDate = l[1].isNull() ? QString() : DateCheckingObject::text(l[1].toDate());
     }
-    Ensure_Para_Rows(year, c.ledgers.plAuto);
 }
 
 void applyCompanyYear(const CompanyYearContext &c)

@@ -26,6 +26,10 @@
 #include <QTimer>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -218,6 +222,54 @@ TEST_F(CompanyYearTest, ASecondOpeningAddsNothingAndLeavesTheSameContext)
     // No lock row: unlocked, and the date of the year opened before stays.
     EXPECT_FALSE(LockFlag);
     EXPECT_EQ(LockDate, QStringLiteral("01/01/2020"));
+}
+
+// Two workstations opening a new year at the same moment: the second waits for
+// the first's special ledgers and PARA rows and adds none of its own.
+TEST_F(CompanyYearTest, TwoWorkstationsOpeningANewYearAtOnceAddItsLedgersOnce)
+{
+    company(7, QStringLiteral("ABC TRADERS"));
+    year(7, 2023);
+    const QString db = yearDatabaseName(7, 2023, DbSuffix);
+    Connection masterA, yearA, masterB, yearB;
+    for (Connection *master : {&masterA, &masterB})
+        master->open(dbs().masterConnectionString());
+    for (Connection *y : {&yearA, &yearB})
+        y->open(TestServer::get().connectionString(db));
+    // The first workstation is held just before it adds its first ledger, long
+    // enough for the second to open the year meanwhile.
+    std::atomic<bool> firstHeld{false}, secondDone{false};
+    bool held = false;
+    yearA.setBeforeStatementHook([&](const QString &sql) {
+        if (held || !sql.startsWith(QLatin1String("insert into Master")))
+            return;
+        held = true;
+        firstHeld = true;
+        for (int i = 0; i < 150 && !secondDone; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    CompanyYearContext first = companyYearNames(QStringLiteral("7"), 2023, DbSuffix);
+    CompanyYearContext second = first;
+    std::exception_ptr failed;
+    std::thread firstWorkstation([&] {
+        try {
+            fillCompanyYear(masterA, yearA, first);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    });
+    for (int i = 0; i < 500 && !firstHeld; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(firstHeld);
+    fillCompanyYear(masterB, yearB, second);
+    secondDone = true;
+    firstWorkstation.join();
+    yearA.setBeforeStatementHook({});
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(count(db, QStringLiteral("select count(*) from Master")), 12);
+    EXPECT_EQ(count(db, QStringLiteral("select count(*) from PARA")), 5);
+    EXPECT_EQ(second.ledgers.tdsAuto, first.ledgers.tdsAuto);
+    EXPECT_EQ(second.ledgers.cashAuto, first.ledgers.cashAuto);
 }
 
 TEST_F(CompanyYearTest, ALaterYearMadeEmptyGetsTheLedgersTheCompanyRowNames)
