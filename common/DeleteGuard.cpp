@@ -21,10 +21,15 @@ bool Chk_Can_Delete(const QString &mainTable, Connection &connection, const QStr
                                                   + QStringLiteral(" WHERE ") + column + QStringLiteral(" = ")
                                                   + SqlText::quote(value.toUpper()) + QStringLiteral(" LIMIT 1"));
         if (!found.rows.empty()) {
-            msgBox(QStringLiteral("You Can Not Delete This Record . This Record Have Further Entry "), Msg::Critical,
-                   QStringLiteral("No Delete "));
+            Tell_Cannot_Delete();
             return false;
         }
     }
     return true;
+}
+
+void Tell_Cannot_Delete()
+{
+    msgBox(QStringLiteral("You Can Not Delete This Record . This Record Have Further Entry "), Msg::Critical,
+           QStringLiteral("No Delete "));
 }

@@ -74,6 +74,19 @@ void setOpeningBalance(Connection &year, long ledgerId, const Decimal &signedOpe
                  + QString::number(ledgerId));
 }
 
+Decimal lockOpeningBalance(Connection &year, long ledgerId)
+{
+    const DbValue op = year.scalar(QStringLiteral("select IFNULL(OP_BAL,0) from Master where Autotrno = ")
+                                   + QString::number(ledgerId) + QStringLiteral(" for update"));
+    return op.isNull() ? Decimal() : op.toDecimal();
+}
+
+void followOpeningBalance(Connection &year, long ledgerId, const Decimal &before)
+{
+    year.execute(QStringLiteral("Update Master Set CL_BAL = ROUND(IFNULL(CL_BAL,0) + (IFNULL(OP_BAL,0) - (")
+                 + before.toString() + QStringLiteral(")),2) Where Autotrno = ") + QString::number(ledgerId));
+}
+
 long saveLedger(Connection &year, const QString &code, long ledgerId, const Decimal &signedOpening,
                 const std::function<long(Connection &)> &writeRow)
 {

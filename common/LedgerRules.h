@@ -48,6 +48,11 @@ inline const QString DuplicateCodeTitle = QStringLiteral("Dublicate Code");
 // other workstations stay in CL_BAL. A new row (balances 0) thus gets both
 // balances equal to the opening balance.
 void setOpeningBalance(Connection &year, long ledgerId, const Decimal &signedOpening);
+// For a writer that writes OP_BAL itself (the ledger grid): the stored opening
+// balance, its row locked for the rest of the save, read before the row is
+// written; then the closing balance moved by what the write changed, relatively.
+Decimal lockOpeningBalance(Connection &year, long ledgerId);
+void followOpeningBalance(Connection &year, long ledgerId, const Decimal &before);
 
 // A ledger's save as one unit of work on the year connection: the ledger-code
 // lock, the code checked again (a code another ledger holds is refused with

@@ -67,10 +67,13 @@ QString updateStatement(const CellArray &cells, int row)
     const DbValue &id = cells.value(row, Id);
     if (id.toString().trimmed().isEmpty() || (opening == saved && !cells.value(row, SavedOpening).isNull()))
         return QString();
-    const Decimal change = opening - saved;
-    return QStringLiteral("Update master Set  op_bal=") + Sql_Value(DbValue(opening), 131)
-           + QStringLiteral(" ,    cl_bal=ifnull(cl_bal,0) + (") + Sql_Value(DbValue(change), 131)
-           + QStringLiteral(")  where autotrno = ") + Sql_Value(DbValue(id.toString().trimmed()), 3);
+    // The closing balance moves by the change against the opening stored now (the
+    // ledger window may have changed it since the grid was read), before op_bal
+    // takes the new figure: the server assigns left to right.
+    const QString typed = Sql_Value(DbValue(opening), 131);
+    return QStringLiteral("Update master Set  cl_bal=ROUND(ifnull(cl_bal,0) + (") + typed
+           + QStringLiteral(" - ifnull(op_bal,0)),2) ,    op_bal=") + typed + QStringLiteral("  where autotrno = ")
+           + Sql_Value(DbValue(id.toString().trimmed()), 3);
 }
 
 void markSaved(CellArray &cells, int row)

@@ -3,6 +3,7 @@
 #include "common/DeleteGuard.h"
 #include "common/DocumentSave.h"
 #include "common/ItemRules.h"
+#include "common/LedgerRules.h"
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
 #include "masters/ComMasBalance.h"
@@ -53,6 +54,17 @@ bool stampsNewRows(const QString &table)
     return table == QLatin1String("INVTAX") || table == QLatin1String("dispatch") || table == QLatin1String("station");
 }
 
+// Whether a bill still names the other tax in one of its six slots.
+bool otherTaxInUse(Connection &write, long long id)
+{
+    const QString key = keyLiteral(id);
+    QStringList parts;
+    for (const char *table : {"Inv_Mast", "Pur_Mast", "Cr_Mast", "Db_Mast"})
+        parts << QStringLiteral("(SELECT 1 FROM ") + QString::fromLatin1(table) + QStringLiteral(" WHERE ") + key
+                     + QStringLiteral(" IN (T1Auto, T2Auto, T3Auto, T4Auto, T5Auto, T6Auto) LIMIT 1)");
+    return !write.fetch(parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" LIMIT 1")).rows.empty();
+}
+
 }  // namespace
 
 std::pair<int, int> firstNonNumberCell(const ComMasSaveInput &in, const CellArray &cells)
@@ -99,6 +111,7 @@ ComMasSaveResult saveComMasRows(Connection &write, const ComMasSaveInput &in, Ce
     ComMasSaveResult result;
     const bool balance = in.comTable == QLatin1String("master");
     const bool items = in.comTable.compare(QLatin1String("ItemMaster"), Qt::CaseInsensitive) == 0;
+    const bool ledgers = in.comTable == QLatin1String("Master");
 
     // A cell of a number column reaches the statement only as a number.
     const auto [badRow, badColumn] = firstNonNumberCell(in, cells);
@@ -130,9 +143,23 @@ ComMasSaveResult saveComMasRows(Connection &write, const ComMasSaveInput &in, Ce
     {
         DocumentSave save(write);
         for (long long key : deletedIds) {
-            // A ledger still named by a voucher, a bill or an item stays.
-            if (in.comTable == QLatin1String("Master") && !Chk_Can_Delete(QStringLiteral("Master"), write, keyLiteral(key)))
+            // A ledger still named by a voucher, a bill or an item stays, and so does
+            // one the company row names as a special ledger (TDS, kasar, cash ...),
+            // as the ledger window refuses them.
+            if (in.comTable == QLatin1String("Master")) {
+                if (!Chk_Can_Delete(QStringLiteral("Master"), write, keyLiteral(key)))
+                    return result;
+                if (LedgerRules::ledgerInUse(write, in.masterDb, in.company, long(key))) {
+                    Tell_Cannot_Delete();
+                    return result;
+                }
+            }
+            // An other tax still on a bill stays: an edit or delete of the bill takes
+            // the tax back off its ledger through it.
+            if (in.comTable == QLatin1String("INVTAX") && otherTaxInUse(write, key)) {
+                Tell_Cannot_Delete();
                 return result;
+            }
             write.execute(QStringLiteral("delete from ") + in.comTable + QStringLiteral(" where autotrno = ") + keyLiteral(key));
         }
 
@@ -173,13 +200,16 @@ ComMasSaveResult saveComMasRows(Connection &write, const ComMasSaveInput &in, Ce
                                   + QString::number(in.userId) + QStringLiteral(",  adddatetime =  ") + stamp
                                   + QStringLiteral("  where Autotrno = ") + keyLiteral(*key));
             }
-            // An item's closing stock follows what its row did to the opening stock,
-            // as the item window's save moves it.
+            // An item's closing stock, and a ledger's closing balance, follow what the
+            // row did to its opening, as the item and ledger windows' saves move them.
             const ItemRules::OpeningStock before =
                 items ? ItemRules::lockOpeningStock(write, long(*key)) : ItemRules::OpeningStock{};
+            const Decimal opening = ledgers ? LedgerRules::lockOpeningBalance(write, long(*key)) : Decimal();
             write.execute(comMasUpdateStatement(in, work, r, *key));
             if (items)
                 ItemRules::followOpeningStock(write, long(*key), before);
+            if (ledgers)
+                LedgerRules::followOpeningBalance(write, long(*key), opening);
         }
 
         if (in.comTable == QLatin1String("EntryType")) {

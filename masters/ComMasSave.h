@@ -21,6 +21,8 @@ struct ComMasSaveInput {
     std::vector<FieldInfo> fields;  // of GridSql, in column order
     QStringList captions;           // the grid's captions, by column
     std::vector<bool> checkBoxes;   // the grid's tick-box columns
+    QString masterDb;               // the master database and the company, for the
+    int company = 0;                // ledgers the company row names
 };
 
 struct ComMasSaveResult {

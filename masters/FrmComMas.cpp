@@ -367,6 +367,8 @@ bool FrmComMas::CmdSave_Click()
     save.comTable = in_.comTable;
     save.comCheckCol = in_.comCheckCol;
     save.userId = UserId;
+    save.masterDb = MasterDbName;
+    save.company = CompNo;
     save.now = QDateTime::currentDateTime();
     save.fields = fields_;
     for (int i = 0; i < grid_->columnCount(); ++i) {

@@ -330,12 +330,13 @@ TEST(ComMasBalanceArithmetic, ClosingMovesByEachChange)
                 << c.crDr << " " << s.typed;
             EXPECT_EQ(cells.value(0, ComMasBalance::PreviousOpening).toDecimal(), *kept);
         }
-        // The save moves the stored closing balance by the whole change, not to the grid's figure.
-        const Decimal change = cells.value(0, ComMasBalance::Opening).toDecimal() - Decimal::fromText(QString::fromLatin1(c.opening));
+        // The save moves the stored closing balance by the change against the stored
+        // opening, not to the grid's figure.
+        const QString opening = cells.value(0, ComMasBalance::Opening).toString();
         EXPECT_EQ(ComMasBalance::updateStatement(cells, 0),
-                  QStringLiteral("Update master Set  op_bal=") + cells.value(0, ComMasBalance::Opening).toString()
-                      + QStringLiteral(" ,    cl_bal=ifnull(cl_bal,0) + (") + change.toString()
-                      + QStringLiteral(")  where autotrno = 7"));
+                  QStringLiteral("Update master Set  cl_bal=ROUND(ifnull(cl_bal,0) + (") + opening
+                      + QStringLiteral(" - ifnull(op_bal,0)),2) ,    op_bal=") + opening
+                      + QStringLiteral("  where autotrno = 7"));
     }
 }
 

@@ -240,6 +240,14 @@ TEST_F(ComMasSave, BalanceUpdateKeepsAPostingMadeMeanwhileElsewhere)
     ASSERT_TRUE(saveComMasRows(MainConn, in, cells, deleted).saved);
     EXPECT_EQ(names(MainConn, QStringLiteral("SELECT CONCAT(OP_BAL+0,':',CL_BAL+0) FROM Master WHERE AutoTrNo = 41")),
               QStringLiteral("150.00:1301.00"));
+
+    // The ledger window changes D1's opening meanwhile (150 to 200, the closing with
+    // it); the grid, which read 150, saves 300: the closing moves from the stored 200.
+    other.execute(QStringLiteral("UPDATE Master SET CL_BAL = CL_BAL + 50, OP_BAL = 200 WHERE AutoTrNo = 41"));
+    ComMasBalance::applyOpening(cells, 0, *ComMasBalance::typedOpening(QStringLiteral("300"), QStringLiteral("Dr")));
+    ASSERT_TRUE(saveComMasRows(MainConn, in, cells, deleted).saved);
+    EXPECT_EQ(names(MainConn, QStringLiteral("SELECT CONCAT(OP_BAL+0,':',CL_BAL+0) FROM Master WHERE AutoTrNo = 41")),
+              QStringLiteral("300.00:1451.00"));
     other.close();
 }
 
@@ -261,4 +269,60 @@ TEST_F(ComMasSave, AnItemsClosingStockFollowsItsOpeningStock)
     // Saved again unchanged: the stock stays.
     ASSERT_TRUE(saveComMasRows(MainConn, in, cells, deleted).saved);
     EXPECT_EQ(names(MainConn, stock), QStringLiteral("1:15.000/150.00:30.000/310.00,2:4.000/20.00:1.000/5.00"));
+}
+
+TEST_F(ComMasSave, ALedgersClosingBalanceFollowsItsOpeningInTheLedgerGrid)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, CT_CODE, OP_BAL, CL_BAL) VALUES "
+                                    "(31, 'L31', 'Posted To', 1, 100, 350), (32, 'L32', 'Left', 1, 10, 10)"));
+    const QString sql = QStringLiteral("Select Autotrno,Ac_Code,Ac_Name,F_City,Ct_Code,Vat_No,CstNo,Op_Bal from Master Where ct_Code > 0 order by Autotrno");
+    CellArray cells;
+    ComMasSaveInput in = load(MainConn, QStringLiteral("Master"), sql, 1, cells);
+    cells.setValue(0, 7, QStringLiteral("-50"));
+    const int r = blankRow(cells);
+    cells.setValue(r, 1, QStringLiteral("L33"));
+    cells.setValue(r, 2, QStringLiteral("New One"));
+    cells.setValue(r, 4, QStringLiteral("1"));
+    cells.setValue(r, 7, QStringLiteral("500"));
+    ASSERT_TRUE(saveComMasRows(MainConn, in, cells, deleted).saved);
+    const QString balances = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(AC_CODE,':',OP_BAL+0,'/',CL_BAL+0) ORDER BY AutoTrNo) FROM Master WHERE AC_CODE LIKE 'L3%'");
+    EXPECT_EQ(names(MainConn, balances), QStringLiteral("L31:-50.00/200.00,L32:10.00/10.00,L33:500.00/500.00"));
+    // Saved again unchanged: the balances stay.
+    ASSERT_TRUE(saveComMasRows(MainConn, in, cells, deleted).saved);
+    EXPECT_EQ(names(MainConn, balances), QStringLiteral("L31:-50.00/200.00,L32:10.00/10.00,L33:500.00/500.00"));
+}
+
+TEST_F(ComMasSave, TheCompanysSpecialLedgersAndAnOtherTaxOnABillAreNotDeleted)
+{
+    // Ledger 27 is the company's TDS ledger; tax 4 stands in a bill's fourth slot.
+    MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, CT_CODE) VALUES (27, 'TDS A/C', 'TDS', 1)"));
+    Conn.execute(QStringLiteral("INSERT INTO mycomp (AutoTrNo, Ac_Name, tdsauto) VALUES (77, 'Special Co', 27)"));
+    CellArray ledgers;
+    ComMasSaveInput in = load(MainConn, QStringLiteral("Master"),
+                              QStringLiteral("Select Autotrno,Ac_Code,Ac_Name,F_City,Ct_Code,Vat_No,CstNo,Op_Bal from Master "
+                                             "Where AutoTrNo = 27"),
+                              1, ledgers);
+    in.masterDb = dbs().masterName();
+    in.company = 77;
+    ledgers.removeRows(0, 1);
+    deleted = {27};
+    EXPECT_FALSE(saveComMasRows(MainConn, in, ledgers, deleted).saved);
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("You Can Not Delete This Record . This Record Have Further Entry ")});
+    EXPECT_EQ(names(MainConn, QStringLiteral("SELECT COUNT(*) FROM Master WHERE AutoTrNo = 27")), QStringLiteral("1"));
+
+    messages->clear();
+    MainConn.execute(QStringLiteral("INSERT INTO INVTAX (Autotrno, TAXNAME) VALUES (4, 'Freight'), (5, 'Packing')"));
+    MainConn.execute(QStringLiteral("INSERT INTO Pur_Mast (Autotrno, T4Auto) VALUES (1, 4)"));
+    CellArray taxes;
+    ComMasSaveInput other = load(MainConn, QStringLiteral("INVTAX"),
+                                 QStringLiteral("SELECT Autotrno,TAXNAME ,party_autotrno FROM INVTAX"), 1, taxes);
+    taxes.removeRows(0, 2);
+    deleted = {5, 4};
+    EXPECT_FALSE(saveComMasRows(MainConn, other, taxes, deleted).saved);
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("You Can Not Delete This Record . This Record Have Further Entry ")});
+    EXPECT_EQ(names(MainConn, QStringLiteral("SELECT GROUP_CONCAT(Autotrno ORDER BY Autotrno) FROM INVTAX")), QStringLiteral("4,5"));
+    deleted = {5};
+    EXPECT_TRUE(saveComMasRows(MainConn, other, taxes, deleted).saved);
+    EXPECT_EQ(names(MainConn, QStringLiteral("SELECT GROUP_CONCAT(Autotrno ORDER BY Autotrno) FROM INVTAX")), QStringLiteral("4"));
 }
