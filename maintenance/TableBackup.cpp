@@ -40,8 +40,13 @@ std::vector<Column> columnsOf(Connection &database, const QString &table)
         QRegularExpression::CaseInsensitiveOption);
     std::vector<Column> columns;
     const ResultData shown = database.fetch(QStringLiteral("SHOW COLUMNS FROM ") + SqlText::identifier(table));
-    for (const auto &row : shown.rows)
+    for (const auto &row : shown.rows) {
+        // A column the server computes (mast_tra's tr_no_plain) takes no value in
+        // an insert: it is neither written to the file nor loaded from it.
+        if (row.size() > 5 && row[5].toString().contains(QLatin1String("GENERATED"), Qt::CaseInsensitive))
+            continue;
         columns.push_back({row[0].toString(), !bare.match(row[1].toString()).hasMatch()});
+    }
     return columns;
 }
 

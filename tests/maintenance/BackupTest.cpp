@@ -291,6 +291,22 @@ TEST_F(TableBackupTest, ARestoreGivesTheRowsBackInOneTransaction)
               (QStringList{QStringLiteral("1.00"), QStringLiteral("2.00")}));
 }
 
+// The voucher headers carry a column the server computes from the number: the
+// backup leaves it out, so the restore can give the headers back.
+TEST_F(TableBackupTest, VoucherHeadersWithTheirComputedColumnAreRestored)
+{
+    year.execute(QStringLiteral("INSERT INTO mast_tra (id, autotrno, tr_no, typetra, amount) VALUES (1, '24BR1', '5', 'BR', 10), "
+                                "(2, '24BR2', 'A7', 'BR', 20)"));
+    const QString sql = QStringLiteral("SELECT id, tr_no, amount, tr_no_plain FROM mast_tra ORDER BY id");
+    const QStringList before = rowTexts(year, sql);
+    ASSERT_TRUE(TableBackup::backup(connector(), {yearDb}, {QStringLiteral("mast_tra")}, folder.path()).ok());
+    EXPECT_FALSE(readAll(folder.path() + u'/' + yearDb + QStringLiteral(".manifest")).contains("tr_no_plain"));
+    year.execute(QStringLiteral("UPDATE mast_tra SET amount = 0"));
+    const TableBackup::Outcome outcome = restoreFromFolder();
+    ASSERT_TRUE(outcome.ok()) << outcome.failures.join(u'\n').toStdString();
+    EXPECT_EQ(rowTexts(year, sql), before);
+}
+
 TEST_F(TableBackupTest, OnlyAnUnchangedFileThisSystemWroteForThatTableIsLoaded)
 {
     ledger(1, QStringLiteral("CASH"), "1");
