@@ -269,6 +269,12 @@ void FrmTransnew::editClick()
     Reload_Current_Voucher();
     if (HeaderRs.recordCount() == 0)
         return;
+    // A voucher of the locked days stays as it is, as Delete keeps it.
+    if (DateChecker.isValidDate(date_->text())
+        && !Chk_Data_Lock(YearContext::current().lock, DateCheckingObject::parse(date_->text()))) {
+        BtnEdit->setFocus();
+        return;
+    }
     const VoucherStore::EditTaken taken = VoucherStore::takeForEdit(year_, YearContext::current(), CurrentId);
     switch (taken.outcome) {
     case VoucherStore::EditOutcome::Held:

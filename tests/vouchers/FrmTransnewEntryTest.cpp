@@ -387,6 +387,33 @@ TEST_F(FrmTransnewEntryTest, ANewLedgerFromTheGrid)
     w.cancelClick();
 }
 
+// A voucher of the locked days is not taken for edit: nothing comes out of the
+// ledgers, and the voucher is not held.
+TEST_F(FrmTransnewEntryTest, AVoucherOfTheLockedDaysIsNotEdited)
+{
+    FrmTransnew &w = open();
+    startVoucher(w, QStringLiteral("BR"), QStringLiteral("01"));
+    keyLine(w, 0, QStringLiteral("A"), QStringLiteral("1000"), QStringLiteral("C"));
+    w.saveClick();
+    ASSERT_TRUE(FormMode.isEmpty()) << messages->prompts().join('|').toStdString();
+    const QString before = balance(1);
+    messages->clear();
+    LockFlag = true;
+    LockDate = QStringLiteral("30/04/2024");
+    w.editClick();
+    LockFlag = false;
+    EXPECT_EQ(messages->prompts(), QStringList{"Sorry....Data Has Already Locked !!!!"});
+    EXPECT_TRUE(FormMode.isEmpty());
+    EXPECT_EQ(balance(1), before);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select IFNULL(InEdit,0) from mast_tra where id = ") + QString::number(w.CurrentId))
+                  .toLongLong(),
+              0);
+    // Unlocked, the same voucher is edited.
+    w.editClick();
+    EXPECT_EQ(FormMode, QStringLiteral("EDIT"));
+    w.cancelClick();
+}
+
 // The new party is saved as every ledger writer saves it: a code another
 // workstation took while the frame was open, or a text too long for its column,
 // is told with the frame kept open and nothing written.
