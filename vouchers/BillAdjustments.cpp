@@ -46,20 +46,6 @@ QString amountText(const Decimal &d)
     return d.fixed(2);
 }
 
-// The line's stored rows' kasar and TDS taken back by their own kind, a
-// receipt's or a payment's, whatever the voucher's type is now (an Add may have
-// changed it since the page saved them).
-void takeBackKasarAndTds(Connection &year, const QString &lineKey, const AutoVoucherSettings &settings)
-{
-    std::vector<BillAdjustment> receipts, payments;
-    for (const BillAdjustment &a : lineAdjustments(year, lineKey))
-        (a.entryType == QLatin1String("C") ? receipts : payments).push_back(a);
-    for (const auto &[rowsOfKind, type] : {std::pair{&receipts, QStringLiteral("CR")}, std::pair{&payments, QStringLiteral("CP")}}) {
-        Kapat_Post(*rowsOfKind, BillAdjustments::takeBackDirection(type), settings, year);
-        TDS_Post(*rowsOfKind, BillAdjustments::takeBackDirection(type), settings, year);
-    }
-}
-
 // The stored rows of a line, their kasar and TDS taken back from their ledgers
 // and given back to their party, as (ledger, amount) rows: a receipt's row ("C")
 // lowers the kasar and TDS ledgers, a payment's ("D") raises them; a row of
@@ -441,6 +427,17 @@ QString lineNotStored(const QString &adjustment)
     const QString line = adjustment + QStringLiteral(".trsubtrno");
     return line + QStringLiteral(" is not null and ") + line
            + QStringLiteral(" <> '' and not exists (select 1 from mast_trm l where l.mauto = ") + line + u')';
+}
+
+void takeBackKasarAndTds(Connection &year, const QString &lineKey, const AutoVoucherSettings &settings)
+{
+    std::vector<BillAdjustment> receipts, payments;
+    for (const BillAdjustment &a : lineAdjustments(year, lineKey))
+        (a.entryType == QLatin1String("C") ? receipts : payments).push_back(a);
+    for (const auto &[rowsOfKind, type] : {std::pair{&receipts, QStringLiteral("CR")}, std::pair{&payments, QStringLiteral("CP")}}) {
+        Kapat_Post(*rowsOfKind, takeBackDirection(type), settings, year);
+        TDS_Post(*rowsOfKind, takeBackDirection(type), settings, year);
+    }
 }
 
 QStringList unsavedLines(Connection &year, const QString &voucherKey)

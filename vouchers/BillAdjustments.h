@@ -161,6 +161,11 @@ int putBackOpenLines(Connection &year, const QString &voucherKey);
 // Add's lines, an edit's new ones). An SQL condition on an adjustment row (named
 // by its alias of B_Mast): it belongs to a voucher line that no voucher stores.
 QString lineNotStored(const QString &adjustment);
+// The line's stored rows' kasar and TDS taken back by their own kind, a receipt's
+// ("C") or a payment's ("D"), whatever the voucher's type is now (an Add may have
+// changed it since the page saved them); a row of neither kind (a journal's) was
+// never posted and moves nothing. Joins the caller's unit of work.
+void takeBackKasarAndTds(Connection &year, const QString &lineKey, const AutoVoucherSettings &settings);
 // The keys of the voucher's lines that have adjustments and are no stored line of it.
 QStringList unsavedLines(Connection &year, const QString &voucherKey);
 // Such a line's adjustments taken back whole, as if the page had never saved

@@ -32,18 +32,11 @@ std::optional<long long> ledgerIdOf(const QString &code, Connection &year)
 }
 
 // The adjustments of the line go back out of their bills, their kasar and TDS are
-// taken back, and the rows are deleted.
-void takeBackLine(const QString &voucherType, const QString &lineKey, const AutoVoucherSettings &settings,
-                  Connection &year)
+// taken back by the kind each row was saved under (the voucher's type may have
+// changed since), and the rows are deleted.
+void takeBackLine(const QString &lineKey, const AutoVoucherSettings &settings, Connection &year)
 {
-    const QString act = BillAdjustments::takeBackDirection(voucherType);
-    if (!act.isEmpty()) {
-        const std::vector<BillAdjustment> rows = lineAdjustments(year, lineKey);
-        if (!rows.empty()) {
-            Kapat_Post(rows, act, settings, year);
-            TDS_Post(rows, act, settings, year);
-        }
-    }
+    BillAdjustments::takeBackKasarAndTds(year, lineKey, settings);
     BillAdjustments::moveStoredRows(year, lineKey, -1);
     year.execute(QStringLiteral("Delete from b_mast where trsubtrno = ") + text(lineKey));
 }
@@ -85,7 +78,7 @@ void Remove_BMaster_Rec(const QString &voucherType, const QString &lineKey, cons
                         Connection &year)
 {
     runDocumentSave(year, [&](DocumentSave &) {
-        takeBackLine(voucherType, lineKey, settings, year);
+        takeBackLine(lineKey, settings, year);
         deleteRaisedBills({lineKey}, year);
     });
 }
@@ -106,7 +99,7 @@ void Bmaster_deletion(const QString &voucherType, const QString &voucherKey, con
                 adjusted << row[0].toString();
         }
         for (const QString &k : adjusted)
-            takeBackLine(voucherType, k, settings, year);
+            takeBackLine(k, settings, year);
         deleteRaisedBills(keys, year);
     });
 }

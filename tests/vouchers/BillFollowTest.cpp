@@ -216,18 +216,23 @@ TEST_P(BillFollowKasarTest, TakingBackALineReturnsItsKasarAndTdsPostings)
     EXPECT_TRUE(ledgers.isEmpty()) << ledgers.join(u'\n').toStdString();
 }
 
-// A journal's rows are never posted; were its take-back to post, the balances
-// would move off 0 (the kasar row's mark says receipt on purpose).
+// The rows are taken back by the kind the page saved them under, whatever the
+// voucher's type became since (an Add's type box stays open after the page).
 INSTANTIATE_TEST_SUITE_P(
     Types, BillFollowKasarTest,
     ::testing::Values(KasarCase{"Receipt", "BR", "C", "PLUS", "0.00", "0.00"},
-                      KasarCase{"CashPayment", "CP", "D", "MINUS", "0.00", "0.00"}),
+                      KasarCase{"CashPayment", "CP", "D", "MINUS", "0.00", "0.00"},
+                      KasarCase{"ReceiptOfAVoucherNowAPayment", "BP", "C", "PLUS", "0.00", "0.00"},
+                      KasarCase{"ReceiptOfAVoucherNowAJournal", "MJ", "C", "PLUS", "0.00", "0.00"},
+                      KasarCase{"PaymentOfAVoucherNowAReceipt", "CR", "D", "MINUS", "0.00", "0.00"}),
     [](const ::testing::TestParamInfo<KasarCase> &info) { return std::string(info.param.name); });
 
+// A journal's rows carry no kind: the page never posted their kasar and TDS, and
+// their take-back posts none.
 TEST_F(BillFollowTest, AJournalLinesTakeBackPostsNoKasar)
 {
     bill("24S0000001", "S1", PartyA, "5000");
-    adjust("24I0000010", "24I0000010001", PartyA, "24S0000001", "P", "1000", "20", "10", "C");
+    adjust("24I0000010", "24I0000010001", PartyA, "24S0000001", "P", "1000", "20", "10", QString());
     Remove_BMaster_Rec("MJ", "24I0000010001", postingsOnly(), MainConn);
     EXPECT_EQ(balance(Kasar), QStringLiteral("0.00"));
     EXPECT_EQ(balance(Tds), QStringLiteral("0.00"));
