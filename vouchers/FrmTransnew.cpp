@@ -27,6 +27,7 @@
 #include "reports/ProgramReports.h"
 #include "reports/RepForm.h"
 #include "common/DocumentSave.h"
+#include "vouchers/BillAdjustments.h"
 #include "vouchers/FrmTransLocate.h"
 #include "vouchers/SingleLineRules.h"
 #include "vouchers/VoucherCallPoints.h"
@@ -972,16 +973,12 @@ void FrmTransnew::showBrowsing(long long id)
     SSTab1->setTabEnabled(1, false);
 }
 
-void FrmTransnew::cancelClick()
+void FrmTransnew::takeBackAddedLines()
 {
-    if (FormMode == QLatin1String("EDIT")) {
-        cancelEditClick();
-        return;
-    }
-    if (FormMode != QLatin1String("ADD"))
-        return;
     // The adjustments of the lines as the operator left them go before the grid
-    // is emptied.
+    // is emptied; then those of lines taken off the grid after the bill page
+    // saved them, which no grid row names any more: once the reservation is gone
+    // nothing would find them.
     const VoucherLines::Rows left = gridRows();
     const AutoVoucherSettings journals = YearContext::current().autoVouchers;
     runDocumentSave(year_, [&](DocumentSave &) {
@@ -991,7 +988,21 @@ void FrmTransnew::cancelClick()
             VoucherCallPoints::calls().removeLineAdjustments(year_, journals, Text1(0)->text(),
                                                              row[VoucherLines::LineKey].toString());
         }
+        if (!CurrentKey.isEmpty())
+            for (const QString &line : BillAdjustments::unsavedLines(year_, CurrentKey))
+                BillAdjustments::takeBackUnsavedLine(year_, line, journals);
     });
+}
+
+void FrmTransnew::cancelClick()
+{
+    if (FormMode == QLatin1String("EDIT")) {
+        cancelEditClick();
+        return;
+    }
+    if (FormMode != QLatin1String("ADD"))
+        return;
+    takeBackAddedLines();
     Initialize_Grid1();
     dropReservation();
     // Back to the voucher shown before Add, or the last one when that is gone.
@@ -1255,6 +1266,7 @@ void FrmTransnew::dateBoxLeft(QWidget *to)
     // One voucher per type, book and day: the operator goes on with the day's voucher.
     if (const std::optional<long long> existing =
             VoucherHeader::dayVoucher(year_, date, Text1(1)->text(), Text1(0)->text(), CurrentId)) {
+        takeBackAddedLines();
         Initialize_Grid1();
         dropReservation();
         showBrowsing(*existing);

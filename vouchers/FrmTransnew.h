@@ -215,6 +215,8 @@ private:
     void showBrowsing(long long id);
     // Ends the Add: the reserved row and its lock go, the number goes back.
     void dropReservation();
+    // An abandoned Add's bill adjustments taken back, before its reservation goes.
+    void takeBackAddedLines();
     // The ledger's name and its balance to be, for the code in the ledger box.
     void showLedgerBalance();
 

@@ -207,6 +207,28 @@ TEST_F(FrmTransnewBillsTest, CancelAndLeavingTheWindowPutTheBillsBack)
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from B_MastOpen")).toInt(), 0);
 }
 
+// A line whose bills the page saved, then taken off the grid: Cancel of the Add
+// gives the bill back and leaves no adjustment row, though no grid row names the
+// line any more.
+TEST_F(FrmTransnewBillsTest, CancelOfAnAddPutsBackTheBillsOfALineTakenOffTheGrid)
+{
+    FrmTransnew &w = receiptOnTheBillPage();
+    pick(w, 0, QStringLiteral("24S0000001"));
+    w.BillArray.setValue(0, Bills::Amount, DbValue(QStringLiteral("1000")));
+    w.Command1->click();
+    ASSERT_FALSE(w.billLineOpen());
+    ASSERT_EQ(received(QStringLiteral("24S0000001")), QStringLiteral("1000.00"));
+    w.TDB1->setCurrentCell(0, VoucherLines::LedgerCode);
+    int k = KeyCode::Delete;
+    w.gridKeyDown(k, 0);
+    w.BtnCancel->click();
+    EXPECT_TRUE(FormMode.isEmpty());
+    EXPECT_EQ(received(QStringLiteral("24S0000001")), QStringLiteral("0.00"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from b_mast")).toInt(), 0);
+    const QStringList left = BillAdjustments::adjustmentsWithoutLine(MainConn) + billDifferences(MainConn);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
+}
+
 TEST_F(FrmTransnewBillsTest, TheGridsKeys)
 {
     FrmTransnew &w = receiptOnTheBillPage();
