@@ -531,6 +531,27 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
             }
         }
 
+        // A stored line written again keeps the bank marks it has now, not those
+        // the grid read at Edit: another workstation's reconciliation may have
+        // cleared it meanwhile. A line moved to another ledger takes the grid's.
+        if (!h.adding) {
+            QHash<QString, std::vector<DbValue>> marks;
+            for (auto &row : year.fetch(QStringLiteral("select mauto, code, bank_date, bank_flg, bankto_date, bankto_flg "
+                                                       "from mast_trm where autotrno = ")
+                                        + Sql_Value(DbValue(read.header->key), 200))
+                                 .rows)
+                marks.insert(row[0].toString(), row);
+            for (LineToWrite &l : lines) {
+                const auto stored = marks.constFind(l.row[LineKey].toString());
+                if (stored == marks.constEnd() || (*stored)[1].isNull() || (*stored)[1].toLongLong() != l.ledgerId)
+                    continue;
+                l.row[BankDate] = (*stored)[2];
+                l.row[BankFlag] = (*stored)[3];
+                l.row[BanktoDate] = (*stored)[4];
+                l.row[BanktoFlag] = (*stored)[5];
+            }
+        }
+
         // The writes go in one call: the stored lines' removal, the header, the
         // lines and, unless a journal's bills come first, the balances.
         QStringList writes;

@@ -437,12 +437,15 @@ TEST_F(VoucherStoreTest, AnEditKeepsSerialsAndClearingMarks)
     rows[1][SerialNo] = DbValue(QStringLiteral("15"));
     rows[1][Amount] = DbValue(QStringLiteral("250"));
     rows[2][BanktoFlag] = DbValue(QStringLiteral("-1"));
+    // While the voucher is in edit, another workstation's reconciliation clears
+    // the third line, which the grid read uncleared.
+    MainConn.execute(QStringLiteral("update mast_trm set bank_flg = 1, bank_date = '2024-05-03' where mauto = '24D0000050003'"));
     VoucherStore::save(MainConn, context, headerOf(50, "CP", "CASH", "-650", false), rows);
     EXPECT_EQ(lineRows("24D0000050", "mauto, amount, bank_flg, IFNULL(bank_date,'-'), bankto_flg, IFNULL(bankto_date,'-'), "
                                      "srno, IFNULL(AddUser,'-')"),
               QStringList({"24D0000050001|100.00|1|2024-05-01|1|2024-05-02|0|-",
                            "24D0000050002|250.00|0|-|-1|-|15|77",
-                           "24D0000050003|300.00|0|-|-1|-|0|-"}));
+                           "24D0000050003|300.00|1|2024-05-03|-1|-|0|-"}));
     EXPECT_EQ(balance(4), QStringLiteral("250.00"));
     EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
         << ledgerBalanceDifferences(MainConn, context).join('\n').toStdString();
