@@ -133,6 +133,23 @@ TEST_F(VoucherPrints, VoucherPrintsTheVouchersOfTheRangeTypeAndBook)
     EXPECT_TRUE(one.pageTexts(0).contains(QStringLiteral("CB   Petty Cash")));
 }
 
+// A journal's header names the journal ledger with the credits' total, as the
+// voucher store saves it; its lines are the whole journal, so the print shows no
+// line for the header and both sides total alike.
+TEST_F(VoucherPrints, AJournalPrintsItsLinesOnly)
+{
+    yearConn().execute(QStringLiteral("UPDATE mast_tra SET db_acc = 101 WHERE id = 9"));
+    ReportDesigner *d = ReportKeys::bind(QStringLiteral("Voucher"), registry(),
+                                         OpenerValues(Conn, MainConn, {{"Text1(0)", "MJ"}, {"Text1(1)", ""}, {"MyTrno", "1"}}));
+    ASSERT_NE(d, nullptr);
+    const ReportDocument doc = d->compose();
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QStringList page = doc.pageTexts(0);
+    EXPECT_TRUE(page.contains(QStringLiteral("Opening day entry")));
+    EXPECT_TRUE(page.contains(QStringLiteral("40.00")));
+    EXPECT_FALSE(page.contains(QStringLiteral("80.00"))) << page.join(u'|').toStdString();
+}
+
 TEST_F(VoucherPrints, BankReceiptIsChosenByTheOpenersSelectionFormula)
 {
     // What the voucher window does before it shows the viewer.
