@@ -1065,8 +1065,9 @@ void FrmTransnew::typeBoxLeft(QWidget *to)
     }
     SSTab1->setTabEnabled(1, voucherType(type).has_value());
     if (!type.isEmpty()) {
+        const QString previousKey = CurrentKey;
         CurrentKey = voucherKey(YearShort, EntryLetter, CurrentId);
-        VoucherHeader::writeVoucherKey(year_, CurrentId, CurrentKey);
+        VoucherHeader::writeVoucherKey(year_, CurrentId, CurrentKey, previousKey);
         Reload_Current_Voucher();
     }
     if (type == QLatin1String("MJ") && date_->isEnabled())

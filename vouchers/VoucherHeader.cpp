@@ -1,5 +1,6 @@
 #include "VoucherHeader.h"
 
+#include "common/DocumentSave.h"
 #include "common/SqlLiterals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
@@ -27,10 +28,22 @@ bool typeRefusedOnLeave(const QString &type)
     return !type.trimmed().isEmpty() && !isVoucherType(type);
 }
 
-void writeVoucherKey(Connection &year, long long headerId, const QString &key)
+void writeVoucherKey(Connection &year, long long headerId, const QString &key, const QString &previousKey)
 {
-    year.execute(QStringLiteral("update mast_tra set autotrno=") + Sql_Value(DbValue(key), 200)
-                 + QStringLiteral(" where id=") + QString::number(headerId));
+    runDocumentSave(year, [&](DocumentSave &) {
+        year.execute(QStringLiteral("update mast_tra set autotrno=") + Sql_Value(DbValue(key), 200)
+                     + QStringLiteral(" where id=") + QString::number(headerId));
+        // The adjustments the bill page saved under the key the Add had before its
+        // type changed follow the voucher, so that its save finds them for the
+        // kasar and TDS journals and the clean-ups find their voucher. The old key
+        // was made from this reservation's id: no other voucher has it.
+        if (previousKey.isEmpty() || previousKey == key)
+            return;
+        for (const char *table : {"b_mast", "B_MastOpen"})
+            year.execute(QStringLiteral("update ") + QString::fromLatin1(table) + QStringLiteral(" set Autotrno=")
+                         + Sql_Value(DbValue(key), 200) + QStringLiteral(" where Autotrno=")
+                         + Sql_Value(DbValue(previousKey), 200));
+    });
 }
 
 std::optional<long long> dayVoucher(Connection &year, const QDate &date, const QString &book, const QString &type,

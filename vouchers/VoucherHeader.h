@@ -24,8 +24,9 @@ inline const char *const JournalLedger = "JV A/C";
 // The date box's refusal of a text that is no date.
 inline const char *const InvalidDate = "Invalid Date";
 
-// Writes the voucher key onto the header row being added.
-void writeVoucherKey(Connection &year, long long headerId, const QString &key);
+// Writes the voucher key onto the header row being added; when an Add's type
+// changed its key, the bill adjustments saved under the key it had go with it.
+void writeVoucherKey(Connection &year, long long headerId, const QString &key, const QString &previousKey = QString());
 
 // The voucher of that type and book already entered on that day, other than the
 // row being added; none when there is none.

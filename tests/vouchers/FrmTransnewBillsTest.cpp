@@ -229,6 +229,27 @@ TEST_F(FrmTransnewBillsTest, CancelOfAnAddPutsBackTheBillsOfALineTakenOffTheGrid
     EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
 }
 
+// The type changed after the bill page saved a line's bills: the voucher's key
+// changes with its letter, and the adjustments go with it, where the save's
+// journals and the clean-ups look for them.
+TEST_F(FrmTransnewBillsTest, AnAddsAdjustmentsFollowItsKeyWhenTheTypeChanges)
+{
+    FrmTransnew &w = receiptOnTheBillPage();
+    pick(w, 0, QStringLiteral("24S0000001"));
+    w.BillArray.setValue(0, Bills::Amount, DbValue(QStringLiteral("1000")));
+    w.Command1->click();
+    ASSERT_FALSE(w.billLineOpen());
+    const QString before = w.CurrentKey;
+    ASSERT_EQ(MainConn.scalar(QStringLiteral("select group_concat(distinct Autotrno) from b_mast")).toString(), before);
+    w.Text1(0)->setText(QStringLiteral("CR"));
+    w.typeBoxLeft(w.Text1(1));
+    ASSERT_NE(w.CurrentKey, before);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select group_concat(distinct Autotrno) from b_mast")).toString(), w.CurrentKey);
+    w.BtnCancel->click();
+    EXPECT_EQ(received(QStringLiteral("24S0000001")), QStringLiteral("0.00"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from b_mast")).toInt(), 0);
+}
+
 TEST_F(FrmTransnewBillsTest, TheGridsKeys)
 {
     FrmTransnew &w = receiptOnTheBillPage();
