@@ -681,6 +681,14 @@ void SingleLineVoucher::editClick()
             break;
         }
         edited_ = SingleLineStore::storedVoucher(CurAutotrno, year_);
+        // Another workstation may have saved the voucher since it was shown: the
+        // edit starts from the row as it stands, so that its save does not write
+        // the older figures back over that; its date is asked of the lock again.
+        if (!showVoucher() || dateLocked()) {
+            edited_.reset();
+            SingleLineStore::releaseEditLock(CurAutotrno, year_);
+            return;
+        }
     } catch (const DbError &e) {
         // Stopped with nothing changed: a lock that was taken is freed again.
         msgBox(e.description(), Msg::Critical);

@@ -1101,6 +1101,23 @@ TEST_F(SingleLineEntryTest, AVoucherInAnotherWorkstationsEdit)
     EXPECT_EQ(row(11, "Amount"), QStringLiteral("200.00"));
 }
 
+// A voucher another workstation saved after it was shown here: Edit starts from
+// the row as it stands, and a save of a changed narration keeps that workstation's
+// amount.
+TEST_F(SingleLineEntryTest, AnEditStartsFromTheVoucherAsSavedElsewhere)
+{
+    voucher(11, "JP", 2, "2024-04-03", 2, 3, "200");
+    SingleLineVoucher &w = open("frmBPJV");
+    ASSERT_EQ(w.CurAutotrno, 11);
+    ASSERT_EQ(w.txt(4)->text(), QStringLiteral("200"));
+    MainConn.execute(QStringLiteral("update TranEntry set Amount = 250 where Autotrno = 11"));
+    w.editClick();
+    ASSERT_TRUE(w.EditMode);
+    EXPECT_EQ(w.txt(4)->text(), QStringLiteral("250"));
+    w.saveClick();
+    EXPECT_EQ(row(11, "InEdit, Amount"), QStringLiteral("0|250.00"));
+}
+
 TEST_F(SingleLineEntryTest, DeletingAnOlderVoucherShowsTheNewest)
 {
     voucher(10, "CR", 1, "2024-04-02", 1, 3, "100");
