@@ -59,6 +59,13 @@ void startNewDocument(TradingWindow &w)
     w.AddMode = true;
     w.EditMode = false;
     Set_Form_Colors(&w, false, true, true, &w.LineArray, true);
+    // The kind's modes at once, before anything is read: an Add the server
+    // interrupts below stays open, and its save must still file the document
+    // under its own kind.
+    if (Label *mode = w.label(QStringLiteral("EntryMode")); mode && k.entryMode)
+        mode->setText(QString::number(*k.entryMode));
+    if (Label *mode = w.label(QStringLiteral("BillMode")); mode && k.billMode)
+        mode->setText(QString::number(*k.billMode));
     w.DeletedLineIds.clear();
     w.LineArray.resize(1, int(k.columns.size()));
     w.TDB1->setAllowUpdate(true);
@@ -117,10 +124,6 @@ void startNewDocument(TradingWindow &w)
         }
         if (!k.businessModeBeforePick)
             selectFirst(w, "Combo1");
-        if (Label *mode = w.label(QStringLiteral("EntryMode")); mode && k.entryMode)
-            mode->setText(QString::number(*k.entryMode));
-        if (Label *mode = w.label(QStringLiteral("BillMode")); mode && k.billMode)
-            mode->setText(QString::number(*k.billMode));
         if (k.placeOfSupplyFromCompany)
             w.txt(5)->setText(CompState);
     } catch (const DbError &e) {

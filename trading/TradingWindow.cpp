@@ -810,7 +810,14 @@ void TradingWindow::editClick()
         break;
     }
     // The stored invoice is shown afresh: what is edited is what is stored now.
-    showInvoice();
+    // Unread (the reason was told), it is not edited from what was shown before.
+    if (!showInvoice()) {
+        try {
+            TradingStore(kind_, year_).releaseEdit(CurAutotrno);
+        } catch (const DbError &) {
+        }
+        return;
+    }
     PrevAutotrno = CurAutotrno;
     AddMode = false;
     EditMode = true;

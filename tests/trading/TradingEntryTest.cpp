@@ -8,6 +8,7 @@
 #include "platform/controls/LineGrid.h"
 #include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/TextBox.h"
+#include "platform/db/DbError.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 #include "tests/trading/TradingEntryFixture.h"
@@ -149,6 +150,45 @@ TEST_F(TradingEntryTest, AnAbandonedSeriesPick)
 }
 
 // An entry type without an account: id 0, no code, no name.
+// The server fails while Add proposes the number: the Add stays open, told so,
+// and its document is still filed under the window's own entry mode.
+TEST_F(TradingEntryTest, AnAddTheServerInterruptsKeepsItsEntryMode)
+{
+    TradingWindow &w = open();
+    TradingWindow::seriesPick() = [](Connection &year, QWidget *) {
+        SelBillSr = QStringLiteral("A");
+        year.execute(QStringLiteral("RENAME TABLE billsrno TO billsrno_away"));
+    };
+    w.CmdAdd->click();
+    MainConn.execute(QStringLiteral("RENAME TABLE billsrno_away TO billsrno"));
+    ASSERT_TRUE(w.AddMode);
+    EXPECT_EQ(messages->prompts().size(), 1);
+    EXPECT_EQ(w.label(QStringLiteral("EntryMode"))->text(), QStringLiteral("1"));
+    w.CmdCancel->click();
+}
+
+// Edit takes the invoice, then its fresh read fails: the invoice is not edited
+// from what was shown before, and it is free again.
+TEST_F(TradingEntryTest, AnEditWhoseFreshReadFailsIsNotStarted)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO Inv_Mast (Autotrno, BillNo, BillDate, BillType, AcAuto, PartyAuto, "
+                                    "EntryMode, NetAmount, InEdit) VALUES (8, 'A0044', '2024-06-01', 1, 3, 10, 1, 0, 0)"));
+    TradingWindow &w = open();
+    ASSERT_EQ(w.CurAutotrno, 8);
+    bool taken = false;
+    MainConn.setBeforeStatementHook([&](const QString &sql) {
+        if (sql.contains(QLatin1String("InEdit = 1"), Qt::CaseInsensitive))
+            taken = true;
+        else if (taken && sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+            throw DbError(DbError::CommandError, QStringLiteral("the server went away"));
+    });
+    w.CmdEdit->click();
+    MainConn.setBeforeStatementHook({});
+    ASSERT_TRUE(taken);
+    EXPECT_FALSE(w.EditMode);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select InEdit from Inv_Mast where Autotrno = 8")).toInt(), 0);
+}
+
 TEST_F(TradingEntryTest, AnEntryTypeWithoutAccount)
 {
     MainConn.execute(QStringLiteral("update EntryType set AcAuto = null"));
