@@ -103,6 +103,36 @@ std::optional<MissingFigure> missingFigure(const TradingKind &kind, int rows,
     return std::nullopt;
 }
 
+std::optional<MissingFigure> itemNotTaken(const TradingKind &kind, int rows,
+                                          const std::function<DbValue(int row, int column)> &cell)
+{
+    const int code = kind.column(LineRole::Item);
+    const int description = kind.column(LineRole::ItemDesc);
+    if (code < 0 || description < 0)
+        return std::nullopt;
+    // An item's id as the cell holds it; none for a typed text; empty for no item.
+    const auto idOf = [](const DbValue &v) -> std::optional<QString> {
+        const QString text = v.isNull() ? QString() : v.toString().trimmed();
+        if (text.isEmpty() || text == QLatin1String("0"))
+            return QString();
+        for (const QChar c : text)
+            if (!c.isDigit())
+                return std::nullopt;
+        return text;
+    };
+    for (int row = 0; row < rows; ++row) {
+        const DbValue typed = cell(row, code);
+        const std::optional<QString> byCode = idOf(typed);
+        const std::optional<QString> byDescription = idOf(cell(row, description));
+        if (byCode && byDescription && *byCode == *byDescription)
+            continue;
+        const bool codeShown = !typed.isNull() && !typed.toString().trimmed().isEmpty();
+        return MissingFigure{row, codeShown ? code : description,
+                             QStringLiteral("Line %1: the item is not taken. Pick it with F10, or type its code and press Enter.").arg(row + 1)};
+    }
+    return std::nullopt;
+}
+
 bool taxesAt(const TradingKind &kind, int column)
 {
     if (kind.lineTaxing == LineTaxing::EveryChange)

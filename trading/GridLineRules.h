@@ -54,6 +54,12 @@ struct MissingFigure {
 std::optional<MissingFigure> missingFigure(const TradingKind &kind, int rows,
                                            const std::function<DbValue(int row, int column)> &cell);
 
+// The first line whose item code and item description cells name different items:
+// a code typed and left without Enter (which picks the item and fills both) is not
+// taken, and the line would be saved with the item the description still names.
+std::optional<MissingFigure> itemNotTaken(const TradingKind &kind, int rows,
+                                          const std::function<DbValue(int row, int column)> &cell);
+
 // Whether a change of (or leaving) the column works the line's tax out again.
 bool taxesAt(const TradingKind &kind, int column);
 

@@ -905,9 +905,12 @@ void TradingWindow::saveClick()
     if (!Chk_Bill_Type())
         return;
     TDB1->commitPendingEdit();
-    const auto gap = GridLineRules::missingFigure(kind_, LineArray.rowCount(), [this](int row, int column) {
+    const auto cellAt = [this](int row, int column) {
         return column >= 0 && column < LineArray.columnCount() ? LineArray.value(row, column) : DbValue();
-    });
+    };
+    std::optional<GridLineRules::MissingFigure> gap = GridLineRules::missingFigure(kind_, LineArray.rowCount(), cellAt);
+    if (!gap)
+        gap = GridLineRules::itemNotTaken(kind_, LineArray.rowCount(), cellAt);
     if (gap) {
         msgBox(gap->message, Msg::Information, QStringLiteral("Velmor Technology"));
         TDB1->setCurrentCell(gap->row, gap->column);

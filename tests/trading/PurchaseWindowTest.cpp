@@ -372,6 +372,31 @@ TEST_F(PurchaseWindowTest, ASavedLineTheGuardHoldsStays)
 
 // F10 in the item code: the pick, its description, unit and GST code, and the
 // cursor on position 4; F10 in Item Desc refills the line without a dialog.
+// A code typed over a line's item and left without Enter is not taken: the save
+// says so, instead of storing the item the description still names; F10 then
+// picks the item for both cells and the save stores it.
+TEST_F(PurchaseWindowTest, AnItemCodeLeftUntakenIsRefusedAtSave)
+{
+    bill(3, 1, "2024-06-01");
+    line(3, "1", "100");
+    MainConn.execute(QStringLiteral("update Pur_Sub set ItemAuto = 7"));
+    TradingWindow &w = editing(cessKind());
+    w.LineArray.setValue(0, 2, DbValue(QStringLiteral("SUGAR")));
+    w.saveClick();
+    EXPECT_TRUE(w.EditMode);
+    EXPECT_EQ(messages->prompts(),
+              QStringList{QStringLiteral("Line 1: the item is not taken. Pick it with F10, or type its code and press Enter.")});
+    EXPECT_EQ(w.TDB1->currentColumn(), 2);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select ItemAuto from Pur_Sub")).toInt(), 7);
+
+    messages->clear();
+    gridPick = {QStringLiteral("15"), QStringLiteral("SUGAR")};
+    key(KeyCode::F10);
+    w.saveClick();
+    EXPECT_FALSE(w.EditMode) << messages->prompts().join(u'\n').toStdString();
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select ItemAuto from Pur_Sub")).toInt(), 15);
+}
+
 TEST_F(PurchaseWindowTest, AnItemFillsItsLine)
 {
     bill(3, 1, "2024-06-01");

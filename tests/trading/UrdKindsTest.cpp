@@ -117,6 +117,32 @@ TEST(UrdKinds, TaxesTheVoucherAtItsRate)
 
 // Save's line check: the first line without a quantity, then without a rate;
 // 0 passes; lines of a kind that does not ask pass.
+// The item code cell and the description cell name one item, or none; a code
+// typed and left untaken (text, or an id the description does not share) is found.
+TEST(UrdKinds, FindsTheLineWhoseItemIsNotTaken)
+{
+    struct Case {
+        const char *code, *description;
+        int column;  // -1: the line passes
+    } cases[] = {
+        {"15", "15", -1}, {nullptr, nullptr, -1}, {"0", nullptr, -1}, {" ", "0", -1},
+        {"SUGAR", "7", 2}, {"15", "7", 2}, {"15", nullptr, 2}, {"101A", "101A", 2}, {nullptr, "7", 3},
+    };
+    for (const Case &c : cases) {
+        const auto found = GridLineRules::itemNotTaken(urd(), 2, [&c](int row, int column) {
+            const char *text = row == 0 ? "9" : column == 2 ? c.code : c.description;
+            return text ? DbValue(QString::fromLatin1(text)) : DbValue();
+        });
+        if (c.column < 0) {
+            EXPECT_FALSE(found) << c.code << " " << c.description;
+            continue;
+        }
+        ASSERT_TRUE(found) << c.code << " " << c.description;
+        EXPECT_EQ(found->row, 1);
+        EXPECT_EQ(found->column, c.column);
+    }
+}
+
 TEST(UrdKinds, FindsTheLineWithoutQuantityOrRate)
 {
     using Row = QList<const char *>;
