@@ -73,14 +73,21 @@ void fillCompanyYear(Connection &master, Connection &year, CompanyYearContext &c
     c.kapatStyle = asStored(r[18]);
     c.tdsStyle = asStored(r[19]);
     // Two workstations opening a new year at once would each find the special
-    // ledgers and the PARA rows missing and add their own: both are made under the
-    // ledger-code lock every writer of a ledger takes, so the second opening waits
-    // for the first's and finds them.
-    runDocumentSave(year, [&](DocumentSave &save) {
-        LedgerRules::lockLedgerCodes(save);
+    // ledgers and the PARA rows missing and add their own: a year that lacks any is
+    // completed under the ledger-code lock every writer of a ledger takes, so the
+    // second opening waits for the first's and finds them. A year that has them all
+    // (every opening but the first) is only read, and waits for no save.
+    const auto ensure = [&] {
         c.ledgers = Ensure_Special_Ledgers(master, year, c.compNo);
         Ensure_Para_Rows(year, c.ledgers.plAuto);
-    });
+    };
+    if (Special_Rows_Present(year))
+        ensure();
+    else
+        runDocumentSave(year, [&](DocumentSave &save) {
+            LedgerRules::lockLedgerCodes(save);
+            ensure();
+        });
     c.compName = asStored(r[0]);
     c.compAddress1 = trimmed(r[1]) + u' ' + trimmed(r[2]);
     c.compAddress2 = trimmed(r[3]) + u' ' + trimmed(r[4]);

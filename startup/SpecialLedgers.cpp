@@ -179,6 +179,23 @@ SpecialLedgerIds Ensure_Special_Ledgers(Connection &master, Connection &year, in
     return result;
 }
 
+bool Special_Rows_Present(Connection &year)
+{
+    QStringList codes, grouped;
+    for (const SpecialLedger &l : Ledgers) {
+        codes << text(l.code);
+        if (l.groupWhenMissing)
+            grouped << text(l.code);
+    }
+    const ResultData r = year.fetch(
+        QStringLiteral("select (select count(distinct upper(AC_CODE)) from Master where AC_CODE in (") + codes.join(u',')
+        + QStringLiteral(")), (select count(*) from Master where AC_CODE in (") + grouped.join(u',')
+        + QStringLiteral(") and IFNULL(CT_CODE, 0) = 0), (select count(distinct upper(trim(FD_TYPE))) from PARA where "
+                         "upper(trim(FD_TYPE)) in ('A','B','C','D','E'))"));
+    const auto &row = r.rows.front();
+    return row[0].toLongLong() == codes.size() && row[1].toLongLong() == 0 && row[2].toLongLong() == 5;
+}
+
 void Ensure_Para_Rows(Connection &year, int plAuto)
 {
     const ResultData rows = year.fetch(QStringLiteral("SELECT FD_TYPE FROM PARA"));

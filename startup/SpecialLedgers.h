@@ -27,6 +27,10 @@ struct SpecialLedgerIds {
 // refused statement or a ledger id beyond what the context can hold.
 SpecialLedgerIds Ensure_Special_Ledgers(Connection &master, Connection &year, int companyNo);
 
+// Whether the year holds every special ledger (those that must have a group with
+// one) and the PARA rows A to E, so that opening it writes nothing to the year.
+bool Special_Rows_Present(Connection &year);
+
 // Adds the missing parameter rows A to E of PARA (D names the profit-and-loss
 // ledger, E carries the whole capital); rows already there are not changed.
 void Ensure_Para_Rows(Connection &year, int plAuto);
