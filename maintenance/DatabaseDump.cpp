@@ -129,8 +129,7 @@ QStringList installationDatabases(Connection &server, const QString &suffix)
     QStringList names;
     if (!SqlText::isPlainName(suffix))
         return names;
-    const ResultData listed = server.fetch(QStringLiteral("show databases like ")
-                                           + SqlText::quote(QStringLiteral("%") + suffix));
+    const ResultData listed = server.fetch(QStringLiteral("show databases like ") + SqlText::like(u"%", suffix));
     for (const auto &row : listed.rows)
         names << row[0].toString();
     return names;
