@@ -21,17 +21,15 @@ SheetOpening openImportSheet(const QString &path)
 {
     SheetOpening opening;
     const QFileInfo file(path.trimmed());
-    const QString suffix = file.suffix().toLower();
-    if (!isInvalidSelection(path) && suffix == QLatin1String("xls")) {
+    if (isInvalidSelection(path)) {
+        opening.refusal = InvalidSelectionText;
+        return opening;
+    }
+    if (file.suffix().toLower() == QLatin1String("xls")) {
         opening.refusal = QStringLiteral("%1 is a workbook of the older Excel format (.xls), which Velmor does not read.\n"
                                          "Open it in Excel or LibreOffice, save it as an Excel workbook (.xlsx) and "
                                          "pick that file.")
                               .arg(file.fileName());
-        return opening;
-    }
-    if (isInvalidSelection(path)) {
-        opening.refusal = InvalidSelectionText;
-        opening.invalidSelection = true;
         return opening;
     }
     try {
@@ -44,9 +42,14 @@ SheetOpening openImportSheet(const QString &path)
 
 int headingPosition(const ReadSheet &sheet, const QString &heading)
 {
-    for (int c = 0; c < sheet.columnCount(); ++c)
-        if (sheet.cell(1, c).toText().simplified().compare(heading.simplified(), Qt::CaseInsensitive) == 0)
-            return c;
+    // The headings are row 1's cells: only they are read, not the whole sheet's width.
+    if (sheet.rows.empty())
+        return -1;
+    const QString wanted = heading.simplified();
+    const std::vector<SheetValue> &headings = sheet.rows.front();
+    for (size_t c = 0; c < headings.size(); ++c)
+        if (headings[c].toText().simplified().compare(wanted, Qt::CaseInsensitive) == 0)
+            return int(c);
     return -1;
 }
 

@@ -26,7 +26,6 @@ class Connection;
 struct SheetOpening {
     std::optional<ReadSheet> sheet;
     QString refusal;
-    bool invalidSelection = false;  // the path itself names no readable .xlsx file
 };
 SheetOpening openImportSheet(const QString &path);
 // True when the path names no readable workbook file (.xlsx, or .xls to be refused).
