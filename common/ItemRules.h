@@ -46,6 +46,7 @@ void lockItems(DocumentSave &save);
 
 // Said when a code another item holds is saved.
 inline const QString DuplicateCodeMessage = QStringLiteral("Duplicate Item Code Not Allowed..Enter Again.......");
+inline const QString DuplicateNameMessage = QStringLiteral("Duplicate Item Desc Not Allowed..Enter Again.......");
 
 // Which of the two another item holds (leaving out `exceptId`, 0 none): the
 // code first, then the name. The server's collation decides.

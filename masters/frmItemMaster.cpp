@@ -308,7 +308,7 @@ bool frmItemMaster::duplicateBoxLeft(int index)
     if (!duplicate)
         return true;
     msgBox(index == 0 ? QStringLiteral("Duplicate Item Code Not Allowed..Enter Again.......")
-                      : QStringLiteral("Duplicate Item Desc Not Allowed..Enter Again......."));
+                      : ItemRules::DuplicateNameMessage);
     t->clear();
     return false;
 }
@@ -352,7 +352,7 @@ RecordWindow::Written frmItemMaster::writeRecord(bool adding)
             if (clash == ItemRules::Clash::Code)
                 throw DocumentRefused(ItemRules::DuplicateCodeMessage);
             if (clash == ItemRules::Clash::Name)
-                throw DocumentRefused(QStringLiteral("Duplicate Item Desc Not Allowed..Enter Again......."));
+                throw DocumentRefused(ItemRules::DuplicateNameMessage);
             const ItemRules::OpeningStock before =
                 adding ? ItemRules::OpeningStock{} : ItemRules::lockOpeningStock(records(), shownId());
             saved = RecordWindow::writeRecord(adding).id;

@@ -41,16 +41,23 @@ void ItemMasterUpload::check(RowCheck &check, int index)
     item.description = check.text(DescriptionColumn, table, QStringLiteral("ItemDesc"), QStringLiteral("Item Name"), Trim::Yes);
     // A new item may not take the name another item carries, as in the item window;
     // a code already in the year is left as it is, whatever its row's name.
-    if (!item.code.isEmpty() && !item.description.isEmpty()
-        && ItemRules::clash(check.year(), item.code, QString(), 0) != ItemRules::Clash::Code) {
-        const QString codeKey = item.code.toUpper(), nameKey = item.description.toUpper();
-        const auto earlier = newNames_.constFind(nameKey);
-        if (ItemRules::clash(check.year(), QString(), item.description, 0) == ItemRules::Clash::Name)
+    if (!item.code.isEmpty() && !item.description.isEmpty()) {
+        switch (ItemRules::clash(check.year(), item.code, item.description, 0)) {
+        case ItemRules::Clash::Code:
+            break;
+        case ItemRules::Clash::Name:
             check.refuse(QStringLiteral("the item name %1 is another item's already").arg(item.description));
-        else if (earlier != newNames_.constEnd() && *earlier != codeKey)
-            check.refuse(QStringLiteral("the item name %1 is given to another new code of the sheet").arg(item.description));
-        else
-            newNames_.insert(nameKey, codeKey);
+            break;
+        case ItemRules::Clash::None: {
+            const QString codeKey = item.code.toUpper(), nameKey = item.description.toUpper();
+            const auto earlier = newNames_.constFind(nameKey);
+            if (earlier != newNames_.constEnd() && *earlier != codeKey)
+                check.refuse(QStringLiteral("the item name %1 is given to another new code of the sheet").arg(item.description));
+            else
+                newNames_.insert(nameKey, codeKey);
+            break;
+        }
+        }
     }
     item.openingRate = check.number(RateColumn, QStringLiteral("Opening Rate"));
     item.hsnNo = check.text(HsnColumn, table, QStringLiteral("HSNNo"), QStringLiteral("HSN No"), Trim::Yes);
@@ -92,7 +99,7 @@ void ItemMasterUpload::write(Connection &year, int index)
         return;
     case ItemRules::Clash::Name:
         // Saved by another workstation since the sheet was checked.
-        throw DocumentRefused(QStringLiteral("Duplicate Item Desc Not Allowed..Enter Again......."));
+        throw DocumentRefused(ItemRules::DuplicateNameMessage);
     case ItemRules::Clash::None:
         break;
     }
