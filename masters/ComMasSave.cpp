@@ -147,12 +147,11 @@ ComMasSaveResult saveComMasRows(Connection &write, const ComMasSaveInput &in, Ce
             // one the company row names as a special ledger (TDS, kasar, cash ...),
             // as the ledger window refuses them.
             if (in.comTable == QLatin1String("Master")) {
-                if (!Chk_Can_Delete(QStringLiteral("Master"), write, keyLiteral(key)))
-                    return result;
-                if (LedgerRules::ledgerInUse(write, in.masterDb, in.company, long(key))) {
+                if (!LedgerRules::deleteLedger(write, in.masterDb, in.company, long(key))) {
                     Tell_Cannot_Delete();
                     return result;
                 }
+                continue;
             }
             // An other tax still on a bill stays: an edit or delete of the bill takes
             // the tax back off its ledger through it.
