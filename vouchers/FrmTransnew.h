@@ -217,6 +217,8 @@ private:
     void dropReservation();
     // An abandoned Add's bill adjustments taken back, before its reservation goes.
     void takeBackAddedLines();
+    // Whether the voucher shown is dated within the year lock (told when it is).
+    bool dateLocked();
     // The ledger's name and its balance to be, for the code in the ledger box.
     void showLedgerBalance();
 

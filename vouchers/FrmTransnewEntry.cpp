@@ -262,6 +262,12 @@ void FrmTransnew::saveClick()
 
 // ---- Edit and its Cancel -------------------------------------------------------------
 
+bool FrmTransnew::dateLocked()
+{
+    return DateChecker.isValidDate(date_->text())
+           && !Chk_Data_Lock(YearContext::current().lock, DateCheckingObject::parse(date_->text()));
+}
+
 void FrmTransnew::editClick()
 {
     if (HeaderRs.recordCount() == 0)
@@ -270,8 +276,7 @@ void FrmTransnew::editClick()
     if (HeaderRs.recordCount() == 0)
         return;
     // A voucher of the locked days stays as it is, as Delete keeps it.
-    if (DateChecker.isValidDate(date_->text())
-        && !Chk_Data_Lock(YearContext::current().lock, DateCheckingObject::parse(date_->text()))) {
+    if (dateLocked()) {
         BtnEdit->setFocus();
         return;
     }
@@ -369,8 +374,7 @@ void FrmTransnew::deleteClick()
         BtnDelete->setFocus();
         return;
     }
-    if (DateChecker.isValidDate(date_->text())
-        && !Chk_Data_Lock(context.lock, DateCheckingObject::parse(date_->text()))) {
+    if (dateLocked()) {
         BtnDelete->setFocus();
         return;
     }
