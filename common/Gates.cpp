@@ -94,6 +94,16 @@ bool takeNamedLock(Connection &year, const QString &lockName, const QString &use
            > 0;
 }
 
+void releaseNamedLock(Connection &year, const QString &lockName, const QString &user)
+{
+    try {
+        year.execute(QStringLiteral("Update locktable set Muser = '', Ldate = Null, fd_lock = 0 Where FormName = ")
+                     + SqlText::quote(lockName) + QStringLiteral(" And Muser = ") + SqlText::quote(user));
+    } catch (const DbError &) {
+        // A lock this workstation cannot free stays for the lock reset.
+    }
+}
+
 bool Lock_Form(Connection &year, const YearContext::User &user, const QString &lockName)
 {
     if (!year.isOpen())
@@ -122,12 +132,7 @@ void Unlock_Form(Connection &year, const YearContext::User &user, const QString 
 {
     if (!heldLocks().remove(lockName.toLower()) || !year.isOpen())
         return;
-    try {
-        year.execute(QStringLiteral("Update locktable set Muser = '', Ldate = Null, fd_lock = 0 Where FormName = ")
-                     + SqlText::quote(lockName) + QStringLiteral(" And Muser = ") + SqlText::quote(user.name));
-    } catch (const DbError &) {
-        // A lock this workstation cannot free stays for the lock reset.
-    }
+    releaseNamedLock(year, lockName, user.name);
 }
 
 QString entryServerLockName(Connection &year, long entryId)

@@ -47,6 +47,9 @@ QString dataLockedMessage();
 bool Lock_Form(Connection &year, const YearContext::User &user, const QString &lockName);
 // That conditional update: true when this connection's user took the lock.
 bool takeNamedLock(Connection &year, const QString &lockName, const QString &user);
+// Its release: the lock freed when that user holds it; a failure leaves it for the
+// lock reset.
+void releaseNamedLock(Connection &year, const QString &lockName, const QString &user);
 // Frees a lock this workstation holds for the operator; a lock held elsewhere is
 // left alone.
 void Unlock_Form(Connection &year, const YearContext::User &user, const QString &lockName);

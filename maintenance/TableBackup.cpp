@@ -440,15 +440,8 @@ Outcome restore(const Connecting &connecting, Connection &server, const std::vec
         // Every year the restore waits for holds its "Restore" lock until the end.
         std::vector<std::unique_ptr<Connection>> locked;
         auto releaseLocks = [&] {
-            for (auto &c : locked) {
-                try {
-                    c->execute(QStringLiteral("Update locktable set Muser = '', Ldate = Null, fd_lock = 0 "
-                                              "Where FormName = 'Restore' And Muser = ")
-                               + SqlText::quote(restorer.user));
-                } catch (const DbError &) {
-                    // Left for the lock reset.
-                }
-            }
+            for (auto &c : locked)
+                releaseNamedLock(*c, QStringLiteral("Restore"), restorer.user);
         };
         try {
             Connection connection;

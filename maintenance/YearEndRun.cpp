@@ -242,12 +242,7 @@ Outcome ended(Outcome::Kind kind, const QString &message, const Outcome &soFar =
 
 void releaseOwnLock(Connection &year, const QString &user)
 {
-    try {
-        year.execute(QStringLiteral("Update locktable set Muser = '', Ldate = Null, fd_lock = 0 Where FormName = ")
-                     + SqlText::quote(OwnLock) + QStringLiteral(" And Muser = ") + SqlText::quote(user));
-    } catch (const DbError &) {
-        // A lock this run cannot free stays for the lock reset.
-    }
+    releaseNamedLock(year, OwnLock, user);
 }
 
 }  // namespace
