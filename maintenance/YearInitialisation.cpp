@@ -7,12 +7,13 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 #include "schema/SchemaInstaller.h"
+#include "startup/DatabaseNames.h"
 
 namespace YearInitialisation {
 
 QString storedCode(const QString &iniFile, const QString &section)
 {
-    return Read_Ini(iniFile, section, CodeSetting);
+    return Read_Ini(iniFile, section, DatabaseNames::initCodeSetting());
 }
 
 bool codeAccepted(const QString &storedHash, const QString &typed)
@@ -22,11 +23,6 @@ bool codeAccepted(const QString &storedHash, const QString &typed)
     if (!storedHash.startsWith(QStringLiteral("$argon2")) || typed.isEmpty())
         return false;
     return Passwords::verify(storedHash, typed);
-}
-
-QString hashedCode(const QString &code)
-{
-    return Passwords::hash(code);
 }
 
 QString refusal(Connection &year)

@@ -13,16 +13,11 @@ class Connection;
 // anyone works in the year.
 namespace YearInitialisation {
 
-// The settings key of the access code's hash (in the installation's section).
-inline const QString CodeSetting = QStringLiteral("InitCode");
-
 // The stored hash of the access code; empty when the installation has none.
 QString storedCode(const QString &iniFile, const QString &section);
 // True when the typed text is the access code, character for character (a blank
 // before or after it is a different code). No stored code accepts nothing.
 bool codeAccepted(const QString &storedHash, const QString &typed);
-// The stored form of a code, for the set-up tool.
-QString hashedCode(const QString &code);
 
 // What the operator is told when the year may not be emptied now: another long
 // run holds its lock, or an entry is open on a live workstation. Empty: go on.

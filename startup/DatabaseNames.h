@@ -12,6 +12,9 @@ inline QString suffix() { return QStringLiteral("tavrelon"); }
 inline QString master() { return QStringLiteral("Ac_Comp_Mast_TAVRELON"); }
 // The template from which every year database is made.
 inline QString yearTemplate() { return QStringLiteral("DYEAR") + suffix(); }
+// The settings key (in the installation's section) of the hash of the access code
+// that the emptying of a year asks for; the set-up tool writes it.
+inline QString initCodeSetting() { return QStringLiteral("InitCode"); }
 
 }  // namespace DatabaseNames
 

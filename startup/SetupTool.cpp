@@ -140,7 +140,7 @@ bool writeInitCode(const QString &ini, const QString &file, QString *why)
         *why = QStringLiteral("the access code file ") + file + QStringLiteral(" holds no code");
         return false;
     }
-    return writeSetting(ini, DatabaseNames::suffix(), QStringLiteral("InitCode"), Passwords::hash(code), why);
+    return writeSetting(ini, DatabaseNames::suffix(), DatabaseNames::initCodeSetting(), Passwords::hash(code), why);
 }
 
 }  // namespace

@@ -373,7 +373,7 @@ TEST_F(TableBackupTest, TheListHoldsEveryCompanysYearsAndTheMasterOnce)
 
 TEST(YearInitialisationCode, OnlyTheExactCodeIsAccepted)
 {
-    const QString stored = YearInitialisation::hashedCode(QStringLiteral("4711086420"));
+    const QString stored = Passwords::hash(QStringLiteral("4711086420"));
     EXPECT_TRUE(YearInitialisation::codeAccepted(stored, QStringLiteral("4711086420")));
     for (const char *typed : {" 4711086420", "4711086420 ", "", "471108642", "47110864200"})
         EXPECT_FALSE(YearInitialisation::codeAccepted(stored, QString::fromLatin1(typed))) << typed;

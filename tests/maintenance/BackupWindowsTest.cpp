@@ -1,4 +1,5 @@
 // The backup windows and the emptying of a year, worked as the operator works them.
+#include "common/Passwords.h"
 #include "common/Settings.h"
 #include "maintenance/FrmInit.h"
 #include "maintenance/YearInitialisation.h"
@@ -10,6 +11,7 @@
 #include "platform/controls/FolderList.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/TextBox.h"
+#include "startup/DatabaseNames.h"
 #include "tests/maintenance/BackupFixture.h"
 
 #include <QCoreApplication>
@@ -185,8 +187,8 @@ TEST_F(BackupWindowsTest, InitialiseAsksTheCodeAndTheConfirmation)
         EXPECT_TRUE(messages->prompts()[0].contains(QStringLiteral("No access code")));
         EXPECT_FALSE(w.isVisible());
     }
-    ASSERT_TRUE(writeSetting(IniFile, DatabaseNames::suffix(), YearInitialisation::CodeSetting,
-                             YearInitialisation::hashedCode(QStringLiteral("4711086420"))));
+    ASSERT_TRUE(writeSetting(IniFile, DatabaseNames::suffix(), DatabaseNames::initCodeSetting(),
+                             Passwords::hash(QStringLiteral("4711086420"))));
     struct Case {
         const char *typed;
         int answer;
