@@ -260,14 +260,14 @@ TEST_F(AutoJournalRaiseTest, TheCleanupIsRefusedWhileAnEntryIsOpenOrALongRunHold
     untouched();
     other.close();  // the workstation stops: its entry's server lock goes with it
 
-    year().execute(QStringLiteral("UPDATE locktable SET fd_lock = 1, Muser = 'ravi' WHERE FormName = 'YearEnd'"));
+    ASSERT_TRUE(takeNamedLock(year(), QStringLiteral("YearEnd"), QStringLiteral("ravi")));
     const AdjustmentCleanup::Outcome held = AdjustmentCleanup::run(year(), admin);
     EXPECT_FALSE(held.done);
     EXPECT_TRUE(held.message.endsWith(QStringLiteral("ravi: YearEnd"))) << held.message.toStdString();
     untouched();
 
     // The lock freed, the stopped workstation's entry row goes and the cleanup runs.
-    year().execute(QStringLiteral("UPDATE locktable SET fd_lock = 0 WHERE FormName = 'YearEnd'"));
+    releaseNamedLock(year(), QStringLiteral("YearEnd"), QStringLiteral("ravi"));
     EXPECT_TRUE(AdjustmentCleanup::run(year(), admin).done);
     EXPECT_TRUE(rows(year(), QStringLiteral("SELECT id FROM B_Mast")).isEmpty());
     EXPECT_EQ(year().scalar(QStringLiteral("SELECT rec_amt FROM A_Mast WHERE autotrno = 'S3'")).toString(), QStringLiteral("0.00"));

@@ -121,7 +121,7 @@ TEST_F(YearEndRunTest, TheRunIsRefusedWhileAnyoneWorksInEitherYear)
     EXPECT_EQ(o.kind, YearEndRun::Outcome::Kind::Refused);
     EXPECT_TRUE(o.message.contains(QStringLiteral("CLERK: Sales Entry")));
     Exit_Form(otherNew, entry);
-    otherNew.execute(QStringLiteral("UPDATE locktable SET fd_lock = 1, Muser = 'CLERK' WHERE FormName = 'DataPost'"));
+    ASSERT_TRUE(takeNamedLock(otherNew, QStringLiteral("DataPost"), QStringLiteral("CLERK")));
     o = run();
     EXPECT_TRUE(o.message.startsWith(QStringLiteral("Data Post/Year-End /Ledger Merge /Backup /Restore In Process"))) << o.message.toStdString();
     EXPECT_EQ(one(newYear, QStringLiteral("SELECT COUNT(*) FROM Master")), QStringLiteral("0"));

@@ -509,8 +509,7 @@ TEST_F(MainWindowTest, ALockHeldByAnotherWorkstation)
             EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(fd_lock, Muser) FROM locktable WHERE FormName = ")
                                       + SqlText::quote(lock)).toString(),
                       QStringLiteral("1meena"));
-            other.execute(QStringLiteral("UPDATE locktable SET fd_lock = 0, Muser = '' WHERE FormName = ")
-                          + SqlText::quote(lock));
+            releaseNamedLock(other, lock, QStringLiteral("meena"));
             ++held;
         }
     }
@@ -528,8 +527,7 @@ TEST_F(MainWindowTest, AProcessLockRefusesEveryLoggedEntry)
             continue;
         SCOPED_TRACE(row.name);
         const QString &process = processLocks[refused % 4];
-        other.execute(QStringLiteral("UPDATE locktable SET fd_lock = 1, Muser = 'poster' WHERE FormName = ")
-                      + SqlText::quote(process));
+        ASSERT_TRUE(takeNamedLock(other, process, QStringLiteral("poster")));
         trigger(row.name);
         EXPECT_TRUE(seen.empty());
         ASSERT_EQ(messages->shown().size(), 1u);
@@ -543,17 +541,17 @@ TEST_F(MainWindowTest, AProcessLockRefusesEveryLoggedEntry)
         EXPECT_EQ(heldLocks(), process);
         EXPECT_EQ(loggedEntries(), QString());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        other.execute(QStringLiteral("UPDATE locktable SET fd_lock = 0 WHERE FormName = ") + SqlText::quote(process));
+        releaseNamedLock(other, process, QStringLiteral("poster"));
         ++refused;
     }
     EXPECT_EQ(refused, 40);  // with the profit and loss account, which writes journals, and the two master imports
     // Entries without a log step still open during a data post; once it ends the logged ones open again.
-    other.execute(QStringLiteral("UPDATE locktable SET fd_lock = 1 WHERE FormName = 'DataPost'"));
+    ASSERT_TRUE(takeNamedLock(other, QStringLiteral("DataPost"), QStringLiteral("poster")));
     trigger("mnuGSTReports");
     EXPECT_EQ(seen.size(), 1u);
     trigger("tranmnu");
     EXPECT_TRUE(seen.empty());
-    other.execute(QStringLiteral("UPDATE locktable SET fd_lock = 0 WHERE FormName = 'DataPost'"));
+    releaseNamedLock(other, QStringLiteral("DataPost"), QStringLiteral("poster"));
     trigger("tranmnu");
     EXPECT_EQ(seen.size(), 1u);
 }
@@ -936,7 +934,7 @@ TEST_F(MultipleBalanceUpdateTest, ACancelledPickOpensNoGridAndReleasesTheEntry)
 TEST_F(MultipleBalanceUpdateTest, RefusedDuringABackupWithAPlainBox)
 {
     pickGroups({4});
-    other.execute(QStringLiteral("UPDATE locktable SET fd_lock = 1 WHERE FormName = 'Backup'"));
+    ASSERT_TRUE(takeNamedLock(other, QStringLiteral("Backup"), QStringLiteral("poster")));
     trigger("mnumulbalupdate");
     EXPECT_TRUE(seen.empty());
     ASSERT_EQ(messages->shown().size(), 1u);
@@ -948,7 +946,7 @@ TEST_F(MultipleBalanceUpdateTest, RefusedDuringABackupWithAPlainBox)
     // Nothing cleared either.
     EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT branchstr FROM Category WHERE AutoTrNo = 4")).toString(), QStringLiteral("AB"));
     // Another workstation in the entry: its user is named.
-    other.execute(QStringLiteral("UPDATE locktable SET fd_lock = 0 WHERE FormName = 'Backup'"));
+    releaseNamedLock(other, QStringLiteral("Backup"), QStringLiteral("poster"));
     ASSERT_TRUE(takeNamedLock(other, QStringLiteral("LedMul"), QStringLiteral("meena")));
     trigger("mnumulbalupdate");
     EXPECT_TRUE(seen.empty());
