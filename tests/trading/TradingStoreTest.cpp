@@ -414,6 +414,28 @@ TEST_F(TradingStoreTest, EachRefusalIsToldInItsOwnWords)
     DocumentSave::setTurnWaitSeconds(5);
     EXPECT_EQ(messages->prompts(), QStringList{turn});
     EXPECT_EQ(figures(), stored);
+
+    // The connection lost while the checks before anything is written read the
+    // year (an edit's stored date under a lock, a delete's first read): told in its
+    // own words too, never as a serious error.
+    YearContext locked = context;
+    locked.lock = {true, QStringLiteral("31/03/2024")};
+    TestInvoice edited = firstExample();
+    edited.document.id = saved.id;
+    MainConn.setBeforeStatementHook([](const QString &sql) {
+        if (sql.startsWith(QStringLiteral("Select BillDate"), Qt::CaseInsensitive))
+            throw DbError(DbError::GeneralFailure, QStringLiteral("Lost connection to server during query"),
+                          QStringLiteral("HY000"), 2013);
+    });
+    messages->clear();
+    EXPECT_FALSE(TradingStore(SalesKinds::invoiceGst(), MainConn)
+                     .save(locked, edited.document, headerWriterFor(edited, locked.user), linesWriterFor(edited))
+                     .saved);
+    EXPECT_FALSE(TradingStore(SalesKinds::invoiceGst(), MainConn).remove(locked.lock, saved.id));
+    MainConn.setBeforeStatementHook({});
+    EXPECT_EQ(messages->prompts(), (QStringList{QStringLiteral("Lost connection to server during query"),
+                                                QStringLiteral("Lost connection to server during query")}));
+    EXPECT_EQ(figures(), stored);
 }
 
 TEST_F(TradingStoreTest, AFailureAfterTheLinesLeavesEveryTableAsItWas)
