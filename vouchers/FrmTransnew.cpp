@@ -373,8 +373,10 @@ void FrmTransnew::Db_Load()
     if (year_.scalar(QStringLiteral("SELECT COUNT(*) FROM MASTER WHERE CL_BAL IS NULL")).toLongLong() > 0)
         year_.execute(QStringLiteral("UPDATE MASTER SET CL_BAL=0 WHERE CL_BAL IS NULL"));
     DocsRs.open(QStringLiteral("select * from DocuMast order by code"), year_);
-    VoucherQueries::removeAbandonedReservations(year_);
+    // The adjustments an abandoned Add's bill page saved go back first, while its
+    // keyed row still names them; then the row goes.
     VoucherStore::takeBackAbandonedLines(year_, YearContext::current());
+    VoucherQueries::removeAbandonedReservations(year_);
     CurrentId = VoucherQueries::largestId(year_).value_or(0);
     HeaderRs.open(CurrentId != 0 ? VoucherQueries::headerById(CurrentId) : VoucherQueries::allHeaders(), year_);
     // With no voucher the grid shows one empty line, never lines that no header owns.
