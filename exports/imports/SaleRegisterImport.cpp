@@ -110,9 +110,9 @@ QString SaleRegisterImport::refusalBeforeOpening(Connection &year) const
     return QString();
 }
 
-QString SaleRegisterImport::sheetRefusal(const ReadSheet &sheet) const
+QString SaleRegisterImport::sheetRefusal(const SheetShape &sheet) const
 {
-    if (sheet.columnCount() < AmountColumn + 1)
+    if (sheet.columns < AmountColumn + 1)
         return QStringLiteral("The sale register needs four columns: bill number, bill date, item code and amount "
                               "with tax.");
     return QString();
