@@ -231,7 +231,10 @@ TEST_F(FrmImportDataTest, LedgersPickedAndRestored)
 
 TEST_F(FrmImportDataTest, ABadRowIsShownWithItsRowNumberAndNothingIsWritten)
 {
-    const QString path = sheet("bad.xlsx", {{"Code", "Name"}, {"G1", "Good"}, {Empty}, {"G2", QString(101, u'n')}});
+    const QString path = sheet("bad.xlsx", {{"Code", "Name", "Add1", "Add2", "City", "EMail", "Mobile", "Phone", "GSTNo"},
+                                            {"G1", "Good"},
+                                            {Empty},
+                                            {"G2", QString(101, u'n')}});
     ReportPurpose = QStringLiteral("Master Data");
     FrmImportData w(MainConn);
     w.show();
@@ -243,6 +246,25 @@ TEST_F(FrmImportDataTest, ABadRowIsShownWithItsRowNumberAndNothingIsWritten)
     EXPECT_EQ(messages->shown().front().icon(), int(Msg::Critical));
     EXPECT_EQ(w.Label1->text(), DailyDone);
     EXPECT_TRUE(rows(QStringLiteral("SELECT AC_CODE FROM Master WHERE AC_CODE LIKE 'G%'")).isEmpty());
+}
+
+// "Import Master" given the item list: refused whole, the headings it wants told,
+// no ledger written and no "Data Transfer Is Completed..".
+TEST_F(FrmImportDataTest, AnItemSheetIsNoLedgerSheet)
+{
+    sheet("items.xlsx", {{"Code", "Description", "Rate", "Unused", "HSN", "GST"},
+                         {"10", "Soap", 10, Empty, "9999", 3},
+                         {"11", "Oil", 12, Empty, "1507", 5}});
+    ReportPurpose = QStringLiteral("Master Data");
+    FrmImportData w(MainConn);
+    w.show();
+    pick(w, QStringLiteral("items.xlsx"));
+    restore(w);
+    ASSERT_EQ(messages->shown().size(), 1u);
+    EXPECT_TRUE(messages->prompts().front().startsWith(QStringLiteral("Please Arrange Data Field\n")))
+        << messages->prompts().front().toStdString();
+    EXPECT_EQ(messages->shown().front().icon(), int(Msg::Information));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT AC_CODE FROM Master WHERE AC_CODE IN ('10', '11')")).isEmpty());
 }
 
 // While a run reads and writes, Cancel stands beside the buttons and the others
