@@ -1,5 +1,6 @@
 #include "trading/TradingStore.h"
 
+#include "common/BillSeries.h"
 #include "common/RowEditLock.h"
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
@@ -227,6 +228,12 @@ TradingStore::Saved TradingStore::save(const YearContext &context, const Trading
             }
             if (number.isEmpty())
                 throw DbError(DbError::GeneralFailure, QStringLiteral("no number could be taken"));
+            // The series counts this bill: a number it cannot hold is told by name
+            // before anything is written.
+            if (isNew && series && !d.series.isEmpty())
+                if (const auto code = seriesOf(number, {d.series}))
+                    if (const std::optional<QString> refused = BillSeries::numberRefusal(*code, number))
+                        throw DocumentRefused(*refused);
 
             // The codes the stored lines were taxed at, before the lines are written over.
             const SaveRetax::StoredCodes taxedAt =
