@@ -40,8 +40,6 @@ namespace {
 const QString Title = QStringLiteral("Velmor Technology");
 const QColor FocusBack(217, 214, 254);
 
-QDate yearDate(const QString &text) { return QDate::fromString(text, QStringLiteral("dd/MM/yyyy")); }
-
 }  // namespace
 
 std::function<void(const ReportOpener &, QWidget *, WorkTableLock *)> FrmLedRep::showReport = &FrmLedRep::showReportInViewer;

@@ -51,8 +51,6 @@ namespace {
 const QString Title = QStringLiteral("Velmor Technology");
 const QColor FocusBack(217, 214, 254);
 
-QDate yearDate(const QString &text) { return QDate::fromString(text, QStringLiteral("dd/MM/yyyy")); }
-
 // The groups lie at one place of the window; the load shows the mode's.
 constexpr int FrameLeft = 200, FrameTop = 600, FrameWidth = 7400, FrameHeight = 2700;
 

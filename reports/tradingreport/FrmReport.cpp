@@ -47,8 +47,6 @@ namespace {
 
 const QString Title = QStringLiteral("Velmor Technology");
 
-QDate yearDate(const QString &text) { return QDate::fromString(text, QStringLiteral("dd/MM/yyyy")); }
-
 ReportDesigner &designer(const QString &name) { return ProgramReports::registry().designer(name); }
 
 // The frames lie at one place of the window; Form_Load shows the key's.
