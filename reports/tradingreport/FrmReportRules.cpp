@@ -99,14 +99,6 @@ QString removeMarkStatement(const QString &table, const QString &mark)
     return LookupKinds::clearMarksStatement(kindOfTable(table), mark);
 }
 
-QString appendMarkStatement(const QString &table, const QString &mark)
-{
-    const QString m = SqlText::escape(mark);
-    return QStringLiteral("update ") + table
-           + QStringLiteral(" set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'") + m
-           + QStringLiteral("') ,'") + m + QStringLiteral("')");
-}
-
 QString markEveryRowStatement(const QString &table, const QString &mark, const QString &only)
 {
     // REPLACE takes the mark out as the removal does (letter case counting); the

@@ -60,10 +60,9 @@ QStringList focusOrder(const QString &frame);
 // the end of every row once (a Null branchstr becomes the mark alone); other
 // workstations' marks stay. The table is "Master" or "ItemMaster".
 QString removeMarkStatement(const QString &table, const QString &mark);
-QString appendMarkStatement(const QString &table, const QString &mark);
-// What the two statements leave, in one statement that writes only the rows not
-// already so (the mark once, at the end): a second run over 50,000 ledgers reads
-// them and writes none.
+// What the removal and then the lookup's marking of every row would leave, in one
+// statement that writes only the rows not already so (the mark once, at the end):
+// a second run over 50,000 ledgers reads them and writes none.
 // `only`: a condition on the table's rows, when not every row is to be marked.
 QString markEveryRowStatement(const QString &table, const QString &mark, const QString &only = QString());
 // Every row marked by that statement: another workstation's report never reads the

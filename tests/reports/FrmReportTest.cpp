@@ -52,22 +52,15 @@ TEST(FrmReportRulesTest, TheKeysWhoseViewIsBuilt)
 
 TEST(FrmReportRulesTest, TheMarkStatementsAsTheDialogSendsThem)
 {
-    struct Case { const char *mark, *remove, *append; };
+    struct Case { const char *mark, *remove; };
     const Case cases[] = {
-        {"A", "Update Master set branchstr = replace (branchstr,'A','') where branchstr like '%A%'",
-         "update Master set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'A') ,'A')"},
+        {"A", "Update Master set branchstr = replace (branchstr,'A','') where branchstr like '%A%'"},
         // A mark that would end the literal or widen the pattern goes in escaped.
-        {"'", "Update Master set branchstr = replace (branchstr,'\\'','') where branchstr like '%\\'%'",
-         "update Master set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'\\'') ,'\\'')"},
-        {"%", "Update Master set branchstr = replace (branchstr,'%','') where branchstr like '%\\\\%%'", nullptr},
+        {"'", "Update Master set branchstr = replace (branchstr,'\\'','') where branchstr like '%\\'%'"},
+        {"%", "Update Master set branchstr = replace (branchstr,'%','') where branchstr like '%\\\\%%'"},
     };
-    for (const Case &c : cases) {
+    for (const Case &c : cases)
         EXPECT_EQ(removeMarkStatement(QStringLiteral("Master"), QString::fromLatin1(c.mark)), QString::fromLatin1(c.remove)) << c.mark;
-        if (c.append) {
-            EXPECT_EQ(appendMarkStatement(QStringLiteral("Master"), QString::fromLatin1(c.mark)), QString::fromLatin1(c.append))
-                << c.mark;
-        }
-    }
     const std::vector<Field> f = dayBookFields(QDate(2024, 4, 1), QDate(2025, 3, 31));
     ASSERT_EQ(f.size(), 2u);
     EXPECT_EQ(f[0].designer, QStringLiteral("Rojmel"));
