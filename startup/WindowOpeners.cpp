@@ -35,6 +35,8 @@
 #include "reports/secondreport/FrmReport1.h"
 #include "vouchers/FrmTrAdj.h"
 #include "vouchers/FrmTransnew.h"
+#include "reports/DocumentPrintBindings.h"
+#include "trading/InvoicePrinter.h"
 #include "trading/TradingWindow.h"
 #include "vouchers/SingleLineVoucher.h"
 #include "platform/MessageLayer.h"
@@ -158,6 +160,8 @@ QHash<QString, WindowOpeners::Opener> &openers()
         auto t = builtWindows();
         // The generic master is also shown through Show_Com_Mas by other windows.
         setComMasWindow(t.value(QStringLiteral("FrmComMas")));
+        // The trading windows' print buttons show their documents in the report viewer.
+        InvoicePrinter::showReport() = &DocumentPrintBindings::showTradingPrint;
         return t;
     }();
     return table;

@@ -1,4 +1,5 @@
 #include "common/Gates.h"
+#include "reports/DocumentPrintBindings.h"
 #include "reports/ledger/FrmLedRep.h"
 #include "reports/tradingreport/FrmReport.h"
 #include "common/Globals.h"
@@ -19,6 +20,7 @@
 #include "startup/WindowOpeners.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
+#include "trading/InvoicePrinter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -738,6 +740,17 @@ TEST_F(MainWindowTest, TheReadmeListsTheEntriesNotYetBuilt)
             unbuilt.insert(name);
     }
     EXPECT_EQ(listed, unbuilt);
+}
+
+// The trading windows' print buttons show their documents in the report viewer
+// once the program has wired its windows.
+TEST_F(MainWindowTest, TheTradingWindowsPrintIntoTheReportViewer)
+{
+    ASSERT_TRUE(WindowOpeners::opener(QStringLiteral("frmInvoiceGST")));
+    using Viewer = decltype(&DocumentPrintBindings::showTradingPrint);
+    const Viewer *viewer = InvoicePrinter::showReport().target<Viewer>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(*viewer, &DocumentPrintBindings::showTradingPrint);
 }
 
 TEST_F(MainWindowTest, TheCaptionStatusBarAndTitleBand)
