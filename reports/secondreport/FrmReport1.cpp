@@ -374,7 +374,7 @@ void FrmReport1::openCodeLookup(int index)
         other = idOf(oldAuto->text());
     else if (index == 8)
         other = idOf(OldItemAuto->text());
-    const std::optional<LookupRequest> request = codeLookup(index, ReportPurpose, other);
+    const std::optional<LookupRequest> request = codeLookup(index, other);
     if (!code || !request)
         return;
     const std::optional<LookupPick> pick = openLookup(*request, this);
@@ -387,11 +387,6 @@ void FrmReport1::openCodeLookup(int index)
 
 bool FrmReport1::CmdView_Click()
 {
-    if (!viewBuilt(ReportPurpose)) {
-        msgBox(QStringLiteral("\"") + lblCaption->text() + QStringLiteral("\" is not in this version of Velmor."),
-               Msg::Information, Title);
-        return false;
-    }
     // Whatever fails, the work tables' locks are freed and the arrow comes back
     // before the operator is told; nothing is shown.
     QString failure;
@@ -410,7 +405,7 @@ bool FrmReport1::CmdView_Click()
             shown = viewAuditRegister();
         else if (ReportPurpose == QLatin1String("PurSaleCheckList"))
             shown = viewCheckList();
-        else
+        else if (ReportPurpose == QLatin1String("Merge Code") || ReportPurpose == QLatin1String("Merge ItemData"))
             shown = viewMerge();
         busy_.reset();
         return shown;

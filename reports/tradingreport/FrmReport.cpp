@@ -230,11 +230,6 @@ void FrmReport::load()
     cmdEXCEL->setTabIndex(index++);
 }
 
-bool FrmReport::keyBuilt(const QString &reportPurpose)
-{
-    return FrmReportRules::keyBuilt(reportPurpose);
-}
-
 void FrmReport::showModal(Connection &master, Connection &year)
 {
     FrmReport form(master, year, TheMainWindow);
@@ -249,11 +244,6 @@ void FrmReport::CmdExit_Click()
 
 bool FrmReport::CmdView_Click()
 {
-    if (!FrmReportRules::keyBuilt(ReportPurpose)) {
-        msgBox(QStringLiteral("\"") + lblCaption->text() + QStringLiteral("\" is not in this version of Velmor."),
-               Msg::Information, Title);
-        return false;
-    }
     // Whatever fails, the arrow comes back before the operator is told, and the
     // dialog stays open for another View.
     QString failure;
@@ -522,15 +512,11 @@ bool FrmReport::viewGst()
         return true;
     }
     const QString name = QString::fromLatin1(chosen->designer);
-    // The designers of the reports whose data is not selected in this version are
-    // not there either; the viewer says so by the key.
-    if (ProgramReports::registry().hasLayout(name)) {
-        ReportDesigner &d = designer(name);
-        ReportBinding::setFormula(d, 4, dateFormula(DTPicker51->value()));
-        ReportBinding::setFormula(d, 5, dateFormula(DTPicker52->value()));
-        if (*chosen->heading)
-            d.setText(gstHeadingObject(name), QString::fromLatin1(chosen->heading));
-    }
+    ReportDesigner &d = designer(name);
+    ReportBinding::setFormula(d, 4, dateFormula(DTPicker51->value()));
+    ReportBinding::setFormula(d, 5, dateFormula(DTPicker52->value()));
+    if (*chosen->heading)
+        d.setText(gstHeadingObject(name), QString::fromLatin1(chosen->heading));
     showKey(QString::fromLatin1(chosen->key));
     return true;
 }

@@ -28,7 +28,6 @@ struct ReportKey {
     bool excel;                   // cmdEXCEL shown
     ValuationFrame valuation;     // Frame2
     const char *partyCaption;     // LblPartyCaption; null where the frame has none
-    bool viewBuilt;               // View prepares the report in this version
 };
 
 // The key table, one row per menu entry that opens the dialog.
@@ -43,13 +42,10 @@ struct KeyLayout {
     bool excel = false;
     ValuationFrame valuation = ValuationFrame::None;
     QString partyCaption;  // empty: the design caption stays
-    bool viewBuilt = false;
 };
 KeyLayout layoutOf(const QString &reportPurpose, int repSub = 0);
 // True for a key the dialog opens on (every row of the key table).
 bool keyKnown(const QString &reportPurpose);
-// True where View prepares the key's report in this version.
-bool keyBuilt(const QString &reportPurpose);
 
 // The frame's controls by object name in focus order, first to last, before View and Exit.
 QStringList focusOrder(const QString &frame);

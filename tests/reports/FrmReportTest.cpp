@@ -34,15 +34,8 @@ ReportRegistry &registry() { return ProgramReports::registry(); }
 
 }  // namespace
 
-TEST(FrmReportRulesTest, TheKeysWhoseViewIsBuilt)
+TEST(FrmReportRulesTest, TheKeysAndTheirFrames)
 {
-    for (const char *key : {"Rojmel", "PurchaseRegister", "PartywiseMonthlyReport", "Sale201ARegister",
-                            "Purchase201ARegister", "CreditNoteDetail", "rptDepreciation", "ItemStkDetail",
-                            "ItemStkDetailVal", "ItemStkSumm", "ItemStkSummVal", "FORM201C", "GSTReports",
-                            "PurPartyDet", "SaleItemSumm"})
-        EXPECT_TRUE(keyBuilt(QString::fromLatin1(key))) << key;
-    for (const char *key : {""})
-        EXPECT_FALSE(keyBuilt(QString::fromLatin1(key))) << key;
     const KeyLayout day = layoutOf(QStringLiteral("Rojmel"));
     EXPECT_EQ(day.frame, QStringLiteral("FrameRojmel"));
     EXPECT_EQ(day.heading, QStringLiteral("Daily Account Book"));
