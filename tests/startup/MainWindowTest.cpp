@@ -676,13 +676,48 @@ TEST_F(MainWindowTest, EscLeavesTheWindowsTheMenusOpen)
     }
 }
 
-// Every entry of the menus opens its window or runs its command.
-TEST_F(MainWindowTest, EveryEntryOpensItsWindowOrRunsItsCommand)
+// Every entry of the menus opens its window or runs its command, and the report
+// modes the README says Velmor leaves out are handed over by no entry.
+TEST_F(MainWindowTest, EveryEntryOpensItsWindowAndTheModesLeftOutAreOnNoMenu)
 {
+    std::set<QString> handedOver;
     for (const MenuEntry &e : MenuEntries::all()) {
-        if (e.kind == MenuEntry::Kind::Entry)
-            EXPECT_TRUE(e.command || (e.window && WindowOpeners::opener(QString::fromLatin1(e.window)))) << e.name;
+        if (e.kind != MenuEntry::Kind::Entry)
+            continue;
+        const QString name = QString::fromLatin1(e.name);
+        EXPECT_TRUE(e.command || (e.window && WindowOpeners::opener(QString::fromLatin1(e.window)))) << name.toStdString();
+        static const std::set<QString> reportDialogs = {"FrmLedRep", "FrmReport", "FrmReport1", "DtAskRepo"};
+        if (e.handOver && e.window && reportDialogs.count(QString::fromLatin1(e.window))) {
+            const QString purpose = ReportPurpose;
+            const int sub = RepSub;
+            ReportPurpose.clear();
+            e.handOver();
+            handedOver.insert(ReportPurpose);
+            ReportPurpose = purpose;
+            RepSub = sub;
+        }
     }
+
+    QFile readme(QStringLiteral(VELMOR_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const QString heading = QStringLiteral("## What Velmor does not do");
+    const int at = text.indexOf(heading);
+    ASSERT_GE(at, 0);
+    QString section = text.mid(at + heading.size());
+    if (const qsizetype next = section.indexOf(QLatin1String("\n## ")); next >= 0)
+        section.truncate(next);
+    QStringList modes;
+    for (const QString &line : section.split(QStringLiteral("\n- "))) {
+        if (!line.startsWith(QLatin1String("The report modes ")))
+            continue;
+        const QStringList pieces = line.split(u'"');
+        for (int i = 1; i < pieces.size(); i += 2)
+            modes << pieces[i];
+    }
+    EXPECT_EQ(modes, (QStringList{"FormIssue", "FormReceive", "OutStanLedClBal", "Detailrep", "PurchaseSaleSummary", "IntCal"}));
+    for (const QString &mode : modes)
+        EXPECT_EQ(handedOver.count(mode), 0u) << mode.toStdString();
 }
 
 // The trading windows' print buttons show their documents in the report viewer
