@@ -173,7 +173,7 @@ public:
             postings << voucherPostingsQuery(s_.selection);
         c_.execute(QStringLiteral("UPDATE Master m LEFT JOIN (SELECT ledger, SUM(amount) AS moved FROM (")
                    + postings.join(QStringLiteral(" UNION ALL "))
-                   + QStringLiteral(") AS p WHERE ledger IS NOT NULL GROUP BY ledger) AS s ON s.ledger = m.AutoTrNo "
+                   + QStringLiteral(") AS p WHERE ledger IS NOT NULL GROUP BY ledger ORDER BY NULL) AS s ON s.ledger = m.AutoTrNo "
                                     "SET m.CL_BAL = ROUND(m.OP_BAL + IFNULL(s.moved, 0), 2), m.FlgType = IFNULL(m.FlgType, '')"));
         report(50, QStringLiteral("Master Updation Completed "), QStringLiteral("Invoice File Updation Started"));
         report(50, QStringLiteral("Invoice  File Updation Completed "));
