@@ -18,6 +18,9 @@
 #include "platform/db/SqlText.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -275,5 +278,77 @@ void DataPostBesideSetBasedFloor(benchmark::State &state)
     beside.report(state);
 }
 BENCHMARK(DataPostBesideSetBasedFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
+
+// The rows of the year the run posts from: every trading document's header and
+// lines, the unregistered dealers' bills, the single-line vouchers, the bill
+// adjustments and the multi-line vouchers' headers and lines.
+long long rowsOfTheYear(Connection &year)
+{
+    return year
+        .scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM Inv_Mast) + (SELECT COUNT(*) FROM Inv_Sub) + (SELECT COUNT(*) FROM "
+                               "Pur_Mast) + (SELECT COUNT(*) FROM Pur_Sub) + (SELECT COUNT(*) FROM Db_Mast) + (SELECT COUNT(*) "
+                               "FROM Db_Sub) + (SELECT COUNT(*) FROM Cr_Mast) + (SELECT COUNT(*) FROM Cr_Sub) + (SELECT "
+                               "COUNT(*) FROM PurMast) + (SELECT COUNT(*) FROM TranEntry) + (SELECT COUNT(*) FROM B_Mast) + "
+                               "(SELECT COUNT(*) FROM mast_tra) + (SELECT COUNT(*) FROM mast_trm)"))
+        .toLongLong();
+}
+
+// What ANALYZE FORMAT=JSON tells of each table a statement read: its name, how it
+// was read, how many times and how many rows each time; the rows of every read
+// summed.
+struct TableRead {
+    QString table, access;
+    double loops = 0, rows = 0;
+};
+void tableReads(const QJsonValue &v, std::vector<TableRead> &out)
+{
+    if (v.isArray()) {
+        for (const QJsonValue &e : v.toArray())
+            tableReads(e, out);
+        return;
+    }
+    if (!v.isObject())
+        return;
+    const QJsonObject o = v.toObject();
+    if (o.contains(QStringLiteral("table_name")) && o.contains(QStringLiteral("r_loops")))
+        out.push_back({o.value(QStringLiteral("table_name")).toString(), o.value(QStringLiteral("access_type")).toString(),
+                       o.value(QStringLiteral("r_loops")).toDouble(), o.value(QStringLiteral("r_rows")).toDouble()});
+    for (auto it = o.begin(); it != o.end(); ++it)
+        tableReads(it.value(), out);
+}
+
+// The run's balance statement on the whole year, executed under ANALYZE: the
+// rows it read of every table (each read's loops times its rows), beside the
+// rows of the year it posts from: times_year_rows is the tables' rows read (the
+// ledgers it updates among them, the server's work tables apart) over the year's. The reads are written to the error stream, a
+// line a table.
+void BalanceStatementAnalyzed(benchmark::State &state)
+{
+    Books &b = books(BenchDb::generatedDocuments());
+    const long long yearRows = rowsOfTheYear(b.year);
+    double read = 0;
+    std::vector<TableRead> reads;
+    for (auto _ : state) {
+        const ResultData r =
+            b.year.fetch(QStringLiteral("ANALYZE FORMAT=JSON ") + DataPost::balanceStatement(b.settings));
+        reads.clear();
+        tableReads(QJsonDocument::fromJson(r.rows.at(0).at(0).toString().toUtf8()).object(), reads);
+    }
+    // The tables' own rows (the year's and the ledgers the statement updates),
+    // apart from the rows of the server's work tables read back.
+    double tableRows = 0;
+    for (const TableRead &t : reads) {
+        read += t.loops * t.rows;
+        if (!t.table.startsWith(u'<'))
+            tableRows += t.loops * t.rows;
+        std::fprintf(stderr, "  %-24s %-8s loops %8.0f  rows %10.0f\n", qPrintable(t.table), qPrintable(t.access), t.loops,
+                     t.rows);
+    }
+    state.counters["rows_read"] = read;
+    state.counters["table_rows_read"] = tableRows;
+    state.counters["year_rows"] = double(yearRows);
+    state.counters["times_year_rows"] = yearRows > 0 ? tableRows / double(yearRows) : 0;
+}
+BENCHMARK(BalanceStatementAnalyzed)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<1>);
 
 }  // namespace

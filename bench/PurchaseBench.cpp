@@ -389,6 +389,10 @@ void newDocumentBesideFloor(benchmark::State &state, const TradingKind &kind, in
     for (auto _ : state) {
         w.addClick();
         w.MSK(0)->setText(QStringLiteral("01/06/2024"));
+        // The lines are worked out at CGST and SGST: the document's type is GST
+        // (a debit note opens at IGST, which would leave every line to be taxed again).
+        if (ComboBox *type = w.combo(QStringLiteral("cbobilltype")))
+            type->setCurrentText(QStringLiteral("GST"));
         if (TextBox *supplierBill = w.txt(3))
             supplierBill->setText(QStringLiteral("N/%1").arg(++number));
         w.LineArray.resize(20, int(kind.columns.size()));

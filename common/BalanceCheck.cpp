@@ -184,7 +184,10 @@ QString tradingPostingsQuery(const DocumentSelection &selection)
             postings.push_back({QStringLiteral("IF(%1 > 0, %1, NULL)").arg(ledger), minusS + QStringLiteral(" * ") + amount});
             postings.push_back({QStringLiteral("IF(%1 > 0, g.AcAuto, NULL)").arg(ledger), s + QStringLiteral(" * ") + amount});
         }
-        parts << summedPerKeys(lines, QStringLiteral(" FROM %1 l JOIN %2 h ON h.Autotrno = l.MainAuto").arg(l, h), inPeriod,
+        // The header drives and reaches its lines by their document's key: each
+        // header and each line read once (the server would otherwise go from
+        // the lines and read a line's header again for every line).
+        parts << summedPerKeys(lines, QStringLiteral(" FROM %2 h STRAIGHT_JOIN %1 l ON l.MainAuto = h.Autotrno").arg(l, h), inPeriod,
                                QStringLiteral(" JOIN FormMast f ON f.AutoTrNo = g.TaxAuto"), postings);
     }
     parts << summedPerLedger(QStringLiteral("h.PartyAuto"), QStringLiteral("-h.AMOUNT"), QStringLiteral(" FROM PurMast h"), inPeriod);
