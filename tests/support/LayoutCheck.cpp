@@ -140,7 +140,14 @@ QStringList headingFaults(const QHeaderView *header)
         const QString caption = header->model()->headerData(section, Qt::Horizontal).toString();
         if (caption.trimmed().isEmpty())
             continue;
-        const int needed = textSize(fm, caption).width() + 2 * margin;
+        const QSize text = textSize(fm, caption);
+        if (text.height() > header->height())
+            faults << QStringLiteral("the heading \"%1\" (%2 px high) is cut by the height of the headings of %3 (%4 px)")
+                          .arg(caption)
+                          .arg(text.height())
+                          .arg(nameOf(header->parentWidget()))
+                          .arg(header->height());
+        const int needed = text.width() + 2 * margin;
         if (needed > header->sectionSize(section))
             faults << QStringLiteral("the heading \"%1\" (%2 px) does not fit its column in %3 (%4 px)")
                           .arg(caption)
