@@ -17,6 +17,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -401,4 +403,35 @@ TEST(MenuOpenedWindow, KeysOfAWindowOverAFormStayInThatWindow)
     press(Qt::Key_Escape);
     EXPECT_TRUE(behind.isVisible()) << "Esc in the window on top closed the one behind";
     EXPECT_FALSE(behind.log.contains(QStringLiteral("Form.keyDown 27 0")));
+}
+
+// A window shown over the main window leaves the main window's menu bar in sight
+// where the screen has room for it below the bar (with its title bar, which a
+// desktop draws above it), and stays put where it has none.
+TEST(WindowPlacing, AWindowShownOverTheMainWindowLeavesItsMenuBarInSight)
+{
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    main.menuBar()->addMenu(QStringLiteral("&Master Entry"));
+    main.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    ASSERT_TRUE(showActive(&main));
+    const QMenuBar *bar = main.menuBar();
+    const int barBottom = bar->mapToGlobal(QPoint(0, bar->height())).y();
+    const int screenBottom = main.screen()->availableGeometry().bottom();
+    for (const int height : {200, screenBottom + 50}) {
+        SCOPED_TRACE(height);
+        Form window(&main);
+        window.resize(300, height);
+        window.move(40, 0);  // where a centring over a small screen puts a tall window
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        int titleBar = window.geometry().top() - window.frameGeometry().top();
+        if (titleBar <= 0)
+            titleBar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+        if (height < screenBottom - barBottom - titleBar)
+            EXPECT_GE(window.geometry().top() - titleBar, barBottom);
+        else
+            EXPECT_EQ(window.pos(), QPoint(40, 0)) << "a window taller than the room below the menus stays where it was put";
+        window.close();
+    }
 }
