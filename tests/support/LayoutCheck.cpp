@@ -194,7 +194,15 @@ QStringList faults(QWidget *window)
             found << headingFaults(header);
             continue;
         }
-        if (!isControl(w) || insideAnotherControl(w, window) || w->width() <= 0 || w->height() <= 0)
+        if (insideAnotherControl(w, window) || w->width() <= 0 || w->height() <= 0)
+            continue;
+        // Anything shown lies within its frame and window: a widget past the
+        // window's edge shows as a sliver of its top (or side) there.
+        const QWidget *parent = w->parentWidget();
+        if (!QRect(QPoint(), parent->size()).contains(w->geometry()))
+            found << QStringLiteral("%1 lies outside %2").arg(nameOf(w), parent == window ? QStringLiteral("the window")
+                                                                                          : nameOf(parent));
+        if (!isControl(w))
             continue;
         QString fault;
         if (auto *label = qobject_cast<QLabel *>(w))
@@ -205,10 +213,6 @@ QStringList faults(QWidget *window)
             fault = frameFault(box);
         if (!fault.isEmpty())
             found << fault;
-        const QWidget *parent = w->parentWidget();
-        if (!QRect(QPoint(), parent->size()).contains(w->geometry()))
-            found << QStringLiteral("%1 lies outside %2").arg(nameOf(w), parent == window ? QStringLiteral("the window")
-                                                                                          : nameOf(parent));
     }
     const QString where = nameOf(window) + (title.isEmpty() ? QString() : QStringLiteral(" \"") + title + u'"');
     for (QString &f : found)
