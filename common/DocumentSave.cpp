@@ -305,6 +305,20 @@ void DocumentSave::releaseLocks()
     locks_.clear();
 }
 
+ResultData fetchWaitingInLine(Connection &connection, const QString &lockingRead, const QString &refusal)
+{
+    try {
+        return waitTelling([&](int seconds) {
+            return connection.fetch(lockingRead
+                                    + (seconds <= 0 ? QStringLiteral(" NOWAIT") : QStringLiteral(" WAIT ") + QString::number(seconds)));
+        });
+    } catch (const DbError &e) {
+        if (waitRanOut(e))
+            throw TurnRefused(DbError::GeneralFailure, refusal);
+        throw;
+    }
+}
+
 std::optional<QString> toldFailure(const std::exception &failure)
 {
     if (const auto *refused = dynamic_cast<const DocumentRefused *>(&failure))

@@ -111,6 +111,13 @@ std::optional<QString> toldFailure(const std::exception &failure);
 // serious-error text.
 void tellFailure(const std::exception &failure, const QString &seriousError);
 
+// A locking read of a row that saves hold for their length (a number counter):
+// asked first without waiting; when the row is taken, the operator is told
+// "waiting for another workstation" and the read waits in the server's queue,
+// which grants the row in the order it was asked for, as long as a save waits for
+// the year's turn. Refused (TurnRefused, with `refusal`) when that runs out.
+ResultData fetchWaitingInLine(Connection &connection, const QString &lockingRead, const QString &refusal);
+
 // Runs a whole save as one unit, committed when the body returns, and runs it
 // again when the server chose it as the victim of a deadlock with another
 // workstation's save (up to three times).

@@ -3,7 +3,6 @@
 #include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
-#include "platform/db/RowCriteria.h"
 #include "platform/db/SqlText.h"
 
 #include <QCryptographicHash>
@@ -38,22 +37,25 @@ void noRights()
 
 bool Chk_Rights(Connection &master, const YearContext::User &user, const QString &procedureNo)
 {
-    bool answer = true;
-    if (!user.isAdmin && AdRights.isOpen()) {
-        if (AdRights.activeConnection() == &master)
-            AdRights.requery();
-        else
-            AdRights.open(AdRights.source(), master);
-        if (AdRights.recordCount() > 0) {
-            AdRights.moveFirst();
-            AdRights.find(RowCriteria::equals(QStringLiteral("ProcNo"), procedureNo));
-            if (!AdRights.eof()) {
-                const DbValue flag = AdRights.value(QStringLiteral("ProcFlg"));
-                if (flag.isNull() || flag.toDecimal().isZero())
-                    answer = false;
-            }
-        }
+    if (user.isAdmin)
+        return true;
+    // The rights of the operator the caller names, read afresh: the user's rows
+    // at all, and the procedure's (a Null or zero flag refuses).
+    ResultData r;
+    try {
+        r = master.fetch(QStringLiteral("SELECT COUNT(*), SUM(ProcNo = %2), MIN(IF(ProcNo = %2, "
+                                        "IFNULL(ProcFlg, 0) <> 0, NULL)) FROM ParaRights WHERE UserId = %1")
+                             .arg(user.id)
+                             .arg(SqlText::quote(procedureNo)));
+    } catch (const DbError &e) {
+        // Rights that cannot be read grant nothing.
+        msgBox(QStringLiteral("The rights of %1 could not be read, so this is not allowed:\n").arg(user.name)
+                   + e.description(),
+               Msg::OkOnly | Msg::Exclamation);
+        return false;
     }
+    const auto &row = r.rows.front();
+    const bool answer = row[0].toLongLong() == 0 || row[1].isNull() || row[1].toLongLong() == 0 || row[2].toLongLong() == 1;
     if (!answer)
         noRights();
     return answer;
@@ -85,22 +87,69 @@ bool Chk_Data_Lock(const YearContext::Lock &lock, const QDate &entryDate)
     return true;
 }
 
+// The server lock's name in SQL, for a row of locktable: the same text as
+// namedLockServerName gives, worked out by the server from the row's own name.
+QString namedLockServerNameOf(const QString &formNameColumn)
+{
+    return QStringLiteral("CONCAT('velmor.lock.', SHA1(CONCAT(LOWER(DATABASE()), '/', LOWER(") + formNameColumn
+           + QStringLiteral("))))");
+}
+
+QString namedLockServerName(Connection &year, const QString &lockName)
+{
+    // Server lock names are one namespace for the whole server and at most 64
+    // characters: the year database and the lock are named by their digest.
+    const QByteArray digest = QCryptographicHash::hash((year.databaseName() + u'/' + lockName).toLower().toUtf8(),
+                                                       QCryptographicHash::Sha1)
+                                  .toHex();
+    return QStringLiteral("velmor.lock.") + QString::fromLatin1(digest);
+}
+
+QString namedLockHeld(const QString &alias)
+{
+    const QString prefix = alias.isEmpty() ? QString() : alias + u'.';
+    return QStringLiteral("(") + prefix + QStringLiteral("fd_lock = 1 AND IS_USED_LOCK(")
+           + namedLockServerNameOf(prefix + QStringLiteral("FormName")) + QStringLiteral(") IS NOT NULL)");
+}
+
 bool takeNamedLock(Connection &year, const QString &lockName, const QString &user)
 {
-    return year.execute(QStringLiteral("Update locktable set fd_lock = 1, Muser = ") + SqlText::quote(user)
-                        + QStringLiteral(", Ldate = ") + SqlText::date(QDate::currentDate())
-                        + QStringLiteral(" Where FormName = ") + SqlText::quote(lockName)
-                        + QStringLiteral(" And (fd_lock Is Null Or fd_lock <> 1)"))
-           > 0;
+    const QString serverLock = SqlText::quote(namedLockServerName(year, lockName));
+    const QString take = QStringLiteral("Update locktable set fd_lock = 1, Muser = ") + SqlText::quote(user)
+                         + QStringLiteral(", Ldate = ") + SqlText::date(QDate::currentDate())
+                         + QStringLiteral(" Where FormName = ") + SqlText::quote(lockName);
+    // Held by this very session already (its menu entry took it): not taken twice,
+    // and the row answers as it always has.
+    if (year.scalar(QStringLiteral("SELECT IS_USED_LOCK(") + serverLock + QStringLiteral(") <=> CONNECTION_ID()")).toInt()
+        == 1)
+        return year.execute(take + QStringLiteral(" And (fd_lock Is Null Or fd_lock <> 1)")) > 0;
+    // The server grants its lock to one session: a live holder keeps it. Granted
+    // here, whoever the row names is gone, and the row is taken over.
+    if (year.scalar(QStringLiteral("SELECT GET_LOCK(") + serverLock + QStringLiteral(", 0)")).toInt() != 1)
+        return false;
+    bool taken = false;
+    try {
+        taken = year.execute(take) > 0;
+    } catch (...) {
+        year.execute(QStringLiteral("DO RELEASE_LOCK(") + serverLock + u')');
+        throw;
+    }
+    if (!taken)
+        year.execute(QStringLiteral("DO RELEASE_LOCK(") + serverLock + u')');  // no lock of that name
+    return taken;
 }
 
 void releaseNamedLock(Connection &year, const QString &lockName, const QString &user)
 {
     try {
+        // The row first: a reader never sees it held while its server lock is free
+        // for a live holder.
         year.execute(QStringLiteral("Update locktable set Muser = '', Ldate = Null, fd_lock = 0 Where FormName = ")
                      + SqlText::quote(lockName) + QStringLiteral(" And Muser = ") + SqlText::quote(user));
+        year.execute(QStringLiteral("DO RELEASE_LOCK(") + SqlText::quote(namedLockServerName(year, lockName)) + u')');
     } catch (const DbError &) {
-        // A lock this workstation cannot free stays for the lock reset.
+        // A lock this workstation cannot free stays for the lock reset, and the
+        // server frees its part with the session.
     }
 }
 
@@ -157,7 +206,7 @@ FormEntry Enter_Form(Connection &year, const YearContext::User &user, const QStr
         // after the long run took its lock sees it held.
         const ResultData held = year.fetch(QStringLiteral(
             "select FormName from locktable where fd_lock = 1 and FormName in ('YearEnd','DataPost','Restore','Backup','Merge') "
-            "lock in share mode"));
+            "and ") + namedLockHeld() + QStringLiteral(" lock in share mode"));
         if (!held.rows.empty()) {
             entry.outcome = FormEntry::Outcome::ProcessLocked;
             return entry;
@@ -232,8 +281,8 @@ bool entryLogIsEmpty(Connection &year, long exceptEntryId)
 QString longRunRefusal(Connection &year, const QString &ownLock)
 {
     const ResultData held = year.fetch(
-        QStringLiteral("SELECT FormName, Muser FROM locktable WHERE fd_lock = 1 AND FormName IN "
-                       "('YearEnd','DataPost','Restore','Backup','Merge') AND FormName <> ")
+        QStringLiteral("SELECT FormName, Muser FROM locktable WHERE ") + namedLockHeld()
+        + QStringLiteral(" AND FormName IN ('YearEnd','DataPost','Restore','Backup','Merge') AND FormName <> ")
         + SqlText::quote(ownLock) + QStringLiteral(" ORDER BY FormName"));
     if (!held.rows.empty()) {
         QStringList who;

@@ -17,10 +17,11 @@ class Connection;
 // The logged-in user's rights rows (ParaRights), opened by the login.
 extern Recordset AdRights;
 
-// True when the logged-in user may run the procedure ("1.3.1"). Administrators may
-// run everything; so may a user with no rights rows, and any procedure without a
-// row. Rights are read afresh at every check through the master connection, so a
-// change made on another workstation counts at once. A refusal shows its message.
+// True when the operator may run the procedure ("1.3.1"). Administrators may run
+// everything; so may a user with no rights rows, and any procedure without a row.
+// The operator's rights rows are read afresh at every check through the master
+// connection, so a change made on another workstation counts at once; rights that
+// cannot be read refuse. A refusal shows its message.
 bool Chk_Rights(Connection &master, const YearContext::User &user, const QString &procedureNo);
 
 // True when the operator is an administrator; otherwise false after the same
@@ -40,16 +41,27 @@ QString dataLockedMessage();
 
 // Takes a named lock for the operator; true when the entry must not go on: another
 // holder has the lock (after the message naming the holder), or the server
-// refused the statement (after its description). Two workstations can never both
-// take it: the lock is taken by one conditional update whose count of changed rows
-// decides. False, with nothing taken, when there is no lock of that name or no
-// year is open.
+// refused the statement (after its description). False, with nothing taken, when
+// there is no lock of that name or no year is open.
+//
+// A named lock (a row of locktable) belongs to the workstation session that took
+// it: its row says who, and a server lock of its own name, which the server frees
+// when that session ends, says that the holder is still there. Two workstations
+// can never both take it (the server grants its lock to one); a row whose server
+// lock is free was left by a workstation that stopped (killed, its machine off)
+// and holds nothing: the next taker takes it over, and the gates that read the
+// rows pass it by.
 bool Lock_Form(Connection &year, const YearContext::User &user, const QString &lockName);
-// That conditional update: true when this connection's user took the lock.
+// The taking: true when this connection's user took the lock.
 bool takeNamedLock(Connection &year, const QString &lockName, const QString &user);
 // Its release: the lock freed when that user holds it; a failure leaves it for the
-// lock reset.
+// lock reset (and the server frees its part when the session ends).
 void releaseNamedLock(Connection &year, const QString &lockName, const QString &user);
+// The server lock that marks a named lock of the year as held by a live session.
+QString namedLockServerName(Connection &year, const QString &lockName);
+// An SQL condition on a row of locktable (by its alias, or unqualified): its lock
+// is held by a live workstation.
+QString namedLockHeld(const QString &alias = QString());
 // Frees a lock this workstation holds for the operator; a lock held elsewhere is
 // left alone.
 void Unlock_Form(Connection &year, const YearContext::User &user, const QString &lockName);

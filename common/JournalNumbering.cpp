@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 
 #include <limits>
+#include <optional>
 
 CounterLock::CounterLock(Connection &year, const QString &type, const QString &bookKey) : year_(year)
 {
@@ -17,7 +18,12 @@ CounterLock::CounterLock(Connection &year, const QString &type, const QString &b
                            + bookKey);
     if (year.scalar(QStringLiteral("SELECT GET_LOCK(") + name_ + QStringLiteral(", 10)")).toString()
         != QLatin1String("1"))
-        throw DbError(DbError::GeneralFailure, QStringLiteral("The voucher number counter is busy; try again."));
+        throw TurnRefused(DbError::GeneralFailure, counterBusyMessage());
+}
+
+QString counterBusyMessage()
+{
+    return QStringLiteral("The voucher number counter is busy; try again.");
 }
 
 CounterLock::~CounterLock()
@@ -40,10 +46,18 @@ long Get_Trno(Connection &year, int count)
     // The row lock taken here lasts to the end of the caller's transaction: two
     // saves drawing at once take consecutive numbers, and a save that rolls back
     // leaves the counter as it found it.
-    CounterLock lock(year, QStringLiteral("MJ"), QString());
+    const QString sql =
+        QStringLiteral("select autotrno, trno from NoMast where typetra = 'MJ' order by autotrno limit 1 for update");
     Transaction t(year);
-    const ResultData counter = year.fetch(
-        QStringLiteral("select autotrno, trno from NoMast where typetra = 'MJ' order by autotrno limit 1 for update"));
+    // Saves that number journals hold the counter's row to their commit: the
+    // draw waits in line behind them.
+    ResultData counter = fetchWaitingInLine(year, sql, counterBusyMessage());
+    std::optional<CounterLock> making;
+    if (counter.rows.empty()) {
+        // A counter not there yet is made by one workstation at a time.
+        making.emplace(year, QStringLiteral("MJ"), QString());
+        counter = year.fetch(sql);
+    }
     long long previous = 0;
     long long counterId = 0;
     if (counter.rows.empty()) {

@@ -22,10 +22,15 @@ long Get_Trno(Connection &year);
 // the first of them.
 long Get_Trno(Connection &year, int count);
 
-// The server lock held while a number counter of NoMast is drawn: the row lock
-// alone cannot keep two workstations from both making a counter that is not there
-// yet. Every drawer of a counter takes it under the same name (type, and the book
-// or the empty text for the type's first counter).
+// "The voucher number counter is busy; try again.": a counter's row or the making
+// of a counter waited for longer than a save waits for its turn.
+QString counterBusyMessage();
+
+// The server lock held while a number counter of NoMast that is not there yet is
+// made: the row lock cannot keep two workstations from both making it. Every
+// drawer of a counter takes it under the same name (type, and the book or the
+// empty text for the type's first counter); a counter that exists is drawn under
+// its row's lock alone, which the server grants in the order it was asked for.
 class CounterLock {
 public:
     CounterLock(Connection &year, const QString &type, const QString &bookKey);

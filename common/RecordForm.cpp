@@ -402,7 +402,11 @@ long Save_Record(Form *form, const QString &table, long key, Connection &connect
             return 0;
         t.commit();
         return key;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // A lost connection or the year's turn not had is the caller's to tell in
+        // its own words; any other failure is no save.
+        if (toldFailure(e))
+            throw;
         return 0;
     }
 }

@@ -89,8 +89,6 @@ QString Sql_Value(const DbValue &value, int type)
     const QString text = value.toString();
     if (value.isNull() || text.isEmpty())
         return QStringLiteral(" Null ");
-    if (text == QLatin1String("  /  /    "))
-        return QStringLiteral("Null");
     switch (type) {
     case 202:
     case 200:
@@ -100,6 +98,10 @@ QString Sql_Value(const DbValue &value, int type)
         return SqlText::quote(text);
     case 7:
     case 135: {
+        // A date box with nothing typed shows its empty mask; any other text that
+        // happens to look like it (a narration, a cheque number) is stored as typed.
+        if (text == QLatin1String("  /  /    "))
+            return QStringLiteral("Null");
         QDate d;
         QTime t;
         bool hasTime = false;

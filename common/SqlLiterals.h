@@ -6,7 +6,8 @@
 
 // Turns a value into an SQL literal by its column's field-type number ("200" for a
 // text box, "135" for a date, or the text of a recordset field's type):
-//   - Null or the empty text: " Null "; the empty date mask "  /  /    ": "Null";
+//   - Null or the empty text: " Null "; for a date, the empty date mask
+//     "  /  /    ": "Null";
 //   - texts (129, 200, 201, 202, 203): between apostrophes, exactly as typed, with
 //     apostrophes and backslashes escaped so that the text can never change the
 //     statement;

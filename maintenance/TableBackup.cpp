@@ -120,6 +120,13 @@ struct ManifestEntry {
     QStringList columns;
 };
 
+// The files hold a year's books: readable by their owner only, as the dumps are,
+// from before the first byte is written.
+bool ownerOnly(QSaveFile &file)
+{
+    return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 // The manifest's entries by table (lower case); empty when there is none or it
 // is not one of ours.
 QHash<QString, ManifestEntry> readManifest(const QString &path)
@@ -152,7 +159,7 @@ bool writeManifest(const QString &path, const QHash<QString, ManifestEntry> &ent
                 + '\n';
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !ownerOnly(file) || file.write(text) != text.size() || !file.commit()) {
         *why = file.errorString();
         return false;
     }
@@ -162,7 +169,7 @@ bool writeManifest(const QString &path, const QHash<QString, ManifestEntry> &ent
 bool writeFile(const QString &path, const QByteArray &content, QString *why)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !ownerOnly(file) || file.write(content) != content.size() || !file.commit()) {
         *why = file.errorString();
         return false;
     }
@@ -326,7 +333,11 @@ Outcome backup(const Connecting &connecting, const QStringList &databases, const
 {
     Outcome outcome;
     const QFileInfo info(folder);
-    if (!info.isDir() && !(QFileInfo(info.absolutePath()).isDir() && QDir().mkdir(folder))) {
+    // A folder the backup makes is its owner's alone; one the operator chose is
+    // left as it is.
+    if (!info.isDir()
+        && !(QFileInfo(info.absolutePath()).isDir() && QDir().mkdir(folder)
+             && QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))) {
         outcome.failures << QStringLiteral("The folder ") + folder + QStringLiteral(" cannot be made.");
         return outcome;
     }

@@ -4,12 +4,12 @@
 #include "common/ConnectionStrings.h"
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
+#include "common/YearDatabase.h"
 #include "platform/Decimal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 #include "schema/SchemaInstaller.h"
-#include "startup/YearDatabase.h"
 #include "vouchers/VoucherStore.h"
 
 #include <QHash>
@@ -302,16 +302,28 @@ int Closing_Bal_Transfer(Connection &closing, Connection &newYear, const QString
         const QStringList columns = sharedColumns(newYear, closingDb, names.newDb, "Master", LedgerColumns);
         if (!columns.contains(QStringLiteral("AC_Code")))
             throw DocumentRefused(QStringLiteral("The ledgers of the two years have no AC_Code to match them by."));
-        // The year's result: what stands in the ledgers that open at 0. Without
-        // partners' capital lines no closing journal moved it into a balance-sheet
-        // ledger; "PLA/C" takes it, so the openings sum to zero.
+        // The year's result left in the profit and loss: "PLA/C" takes what every
+        // other ledger does not carry, its closing less its new opening. A ledger
+        // of the profit and loss carries nothing; the stock ledgers of the
+        // opening stock's PARA rows open at the closing stock (the parameters'
+        // step), which the result already counts. So a company's "PLA/C" opens
+        // at the year's result, a firm's at what the closing journal left after
+        // the partners' shares (0 at full shares), and the new year's openings,
+        // the stock ledger's included, sum to what the closing balances sum to:
+        // zero on balanced books.
+        const QString closingPara = table(closingDb, "PARA");
+        const QString carriedOpening = QStringLiteral("IF(c.BalFlag <> 5 AND c.BalFlag <> 6, 0, IFNULL(m.cl_bal, 0))");
+        const QString stockLedgers = QStringLiteral("SELECT Db_Acc FROM ") + closingPara + QStringLiteral(" WHERE fd_Type = 'A'");
+        const QString closingStock = QStringLiteral("IFNULL((SELECT Amount FROM ") + closingPara
+                                     + QStringLiteral(" WHERE fd_Type = 'B' ORDER BY AUTONO LIMIT 1), 0)");
         const DbValue result = newYear.scalar(
-            QStringLiteral("SELECT IFNULL(SUM(IFNULL(m.cl_bal, 0)), 0) FROM ") + closingMaster + QStringLiteral(" m JOIN ")
-            + groups + QStringLiteral(" c ON c.AutoTrNo = m.CT_CODE WHERE c.BalFlag <> 5 AND c.BalFlag <> 6"));
+            QStringLiteral("SELECT IFNULL(SUM(IFNULL(m.cl_bal, 0) - IF(m.AutoTrNo IN (") + stockLedgers
+            + QStringLiteral("), ") + closingStock + QStringLiteral(", ") + carriedOpening + QStringLiteral(")), 0) FROM ")
+            + closingMaster + QStringLiteral(" m LEFT JOIN ") + groups
+            + QStringLiteral(" c ON c.AutoTrNo = m.CT_CODE WHERE NOT (m.AC_Code <=> %1)").arg(SqlText::quote(QStringLiteral("PLA/C"))));
         const QString opening =
-            QStringLiteral("ROUND(IF(c.BalFlag <> 5 AND c.BalFlag <> 6, 0, IFNULL(m.cl_bal, 0)) + IF(m.AC_Code = %1, %2, "
-                           "0), 2)")
-                .arg(SqlText::quote(QStringLiteral("PLA/C")), Decimal::fromText(result.toString()).toString());
+            QStringLiteral("IF(m.AC_Code = %1, IFNULL(m.cl_bal, 0) + %2, %3)")
+                .arg(SqlText::quote(QStringLiteral("PLA/C")), Decimal::fromText(result.toString()).toString(), carriedOpening);
         const QString closingLedgers = QStringLiteral(" FROM ") + closingMaster + QStringLiteral(" m LEFT JOIN ") + groups
                                        + QStringLiteral(" c ON c.AutoTrNo = m.CT_CODE");
         // The ledgers the new year has: what it posted to them stays on top of
@@ -322,7 +334,7 @@ int Closing_Bal_Transfer(Connection &closing, Connection &newYear, const QString
         for (const char *column : RefreshedColumns)
             if (columns.contains(QString::fromLatin1(column)))
                 refreshed << QStringLiteral("x.%1 = m.%1").arg(QLatin1String(column));
-        refreshed << QStringLiteral("x.op_bal = ") + opening << QStringLiteral("x.cl_bal = ROUND(x.cl_bal + ") + opening + u')';
+        refreshed << QStringLiteral("x.op_bal = ") + opening << QStringLiteral("x.cl_bal = x.cl_bal + ") + opening;
         newYear.execute(QStringLiteral("UPDATE Master x JOIN ") + closingMaster
                         + QStringLiteral(" m ON m.AC_Code <=> x.AC_Code LEFT JOIN ") + groups
                         + QStringLiteral(" c ON c.AutoTrNo = m.CT_CODE SET ") + refreshed.join(QStringLiteral(", ")));
@@ -407,12 +419,37 @@ int Para_Closing(Connection &closing, Connection &newYear, const NewYearNames &)
         const References ledger(closingDb, {{"Db_Acc", &Ledgers}});
         // The rows go by their type code, not their place: a row of a code that
         // sorts before "A" would otherwise take the opening stock's part.
-        newYear.execute(QStringLiteral("DELETE FROM PARA"));
-        carried = int(newYear.execute(
-            QStringLiteral("INSERT INTO PARA (fd_Type, Name, Cap_per, Db_Acc, Amount) SELECT o.fd_Type, o.Name, o.Cap_per, ")
-            + ledger.value(QStringLiteral("Db_Acc")) + QStringLiteral(", CASE WHEN o.fd_Type = 'A' THEN 0 WHEN o.fd_Type = 'B' THEN ")
-            + x + QStringLiteral(" WHEN o.fd_Type IN ('C', 'D') THEN o.Amount END FROM ") + closingPara
-            + QStringLiteral(" o") + ledger.joins + QStringLiteral(" ORDER BY o.fd_Type, o.AUTONO")));
+        const QStringList carriedColumns = {QStringLiteral("o.fd_Type"), QStringLiteral("o.Name"), QStringLiteral("o.Cap_per"),
+                                     ledger.value(QStringLiteral("Db_Acc")),
+                                     QStringLiteral("CASE WHEN o.fd_Type = 'A' THEN 0 WHEN o.fd_Type = 'B' THEN ") + x
+                                         + QStringLiteral(" WHEN o.fd_Type IN ('C', 'D') THEN o.Amount END")};
+        const QString closingRows = QStringLiteral(" FROM ") + closingPara + QStringLiteral(" o") + ledger.joins;
+        const QString carriedOrder = QStringLiteral("o.fd_Type, o.AUTONO");
+        // A new year that holds those rows already, in that order, keeps them
+        // under their keys: a run again changes nothing.
+        const auto rowsText = [](const QStringList &columns, const QString &order) -> QString {
+            QStringList quoted;
+            for (const QString &c : columns)
+                quoted << QStringLiteral("QUOTE(") + c + u')';
+            return QStringLiteral("CAST(GROUP_CONCAT(CONCAT_WS('|', ") + quoted.join(QStringLiteral(", "))
+                   + QStringLiteral(") ORDER BY ") + order + QStringLiteral(" SEPARATOR '\\n') AS BINARY)");
+        };
+        const QStringList stored = {QStringLiteral("fd_Type"), QStringLiteral("Name"), QStringLiteral("Cap_per"),
+                                    QStringLiteral("Db_Acc"), QStringLiteral("Amount")};
+        const bool same = newYear
+                              .scalar(QStringLiteral("SELECT (SELECT ") + rowsText(stored, QStringLiteral("AUTONO"))
+                                      + QStringLiteral(" FROM PARA) <=> (SELECT ") + rowsText(carriedColumns, carriedOrder)
+                                      + closingRows + u')')
+                              .toLongLong()
+                          == 1;
+        if (same) {
+            carried = count(newYear, QStringLiteral("SELECT COUNT(*) FROM PARA"));
+        } else {
+            newYear.execute(QStringLiteral("DELETE FROM PARA"));
+            carried = int(newYear.execute(QStringLiteral("INSERT INTO PARA (fd_Type, Name, Cap_per, Db_Acc, Amount) SELECT ")
+                                          + carriedColumns.join(QStringLiteral(", ")) + closingRows + QStringLiteral(" ORDER BY ")
+                                          + carriedOrder));
+        }
         // The stock ledger opens at the closing stock and keeps what the new year
         // has posted to it (one table: the closing balance is worked out from the
         // opening before the opening changes).

@@ -97,11 +97,15 @@ Outcome run(Connection &master, Connection &server, Connection &closing, Connect
 // Closing_Bal_Transfer: every closing ledger into the new year's Master, matched
 // by AC_Code. A ledger the new year lacks keeps its row id when that id is free
 // there, else takes a new one. A ledger of a balance-sheet group (BalFlag 5 or 6)
-// or of no known group opens at its closing balance, any other at 0; the year's
-// result left in those others goes to "PLA/C"'s opening, so the openings sum to
-// zero for a firm and a company alike. A ledger the new year has keeps what the
-// new year posted to it (cl_bal = opening + cl_bal - op_bal) and takes only the
-// closing RegistrationType, GSTNo and AaDharNo.
+// or of no known group opens at its closing balance, any other at 0. "PLA/C"
+// opens at its closing balance plus what every other ledger does not carry, the
+// stock ledgers of the opening stock's PARA rows counted at the closing stock
+// that Para_Closing opens them at: a company's year result, a firm's share left
+// after its partners' capital lines (0 at full shares). So the new year's
+// openings sum to what the closing balances sum to, zero on balanced books. A
+// ledger the new year has keeps what the new year posted to it (cl_bal = opening
+// + cl_bal - op_bal, to the paisa) and takes only the closing RegistrationType,
+// GSTNo and AaDharNo; a run with no new-year work between changes no ledger.
 int Closing_Bal_Transfer(Connection &closing, Connection &newYear, const QString &masterDb, const NewYearNames &names);
 // Bill_Transfer: the bills an earlier run carried go; every closing bill with an
 // amount outstanding, or adjusted in the new year, comes as an opening bill of
@@ -117,9 +121,10 @@ int Bill_Transfer(Connection &closing, Connection &newYear, const NewYearNames &
 //
 // Para_Closing: the new year's PARA becomes the closing year's rows (new keys),
 // by type code: "A" at 0, "B" at the closing stock (the closing "B" row's
-// amount, 0 without one), "C" and "D" as they were, every other row empty. The
-// ledgers of the "A" rows open at the closing stock and keep what the new year
-// posted to them.
+// amount, 0 without one), "C" and "D" as they were, every other row empty; a
+// new year that holds just those rows keeps them under their keys. The ledgers of
+// the "A" rows open at the closing stock and keep what the new year posted to
+// them.
 int Para_Closing(Connection &closing, Connection &newYear, const NewYearNames &names);
 // UnClear_Bank_Transfer: the register items an earlier run carried go (the new
 // year's own stay); the closing year's uncleared register items, bank receipts

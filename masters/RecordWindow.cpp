@@ -1,5 +1,6 @@
 #include "RecordWindow.h"
 
+#include "common/DocumentSave.h"
 #include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Gates.h"
@@ -259,6 +260,12 @@ void RecordWindow::saveClick()
     try {
         written = writeRecord(!editing);
     } catch (const std::exception &e) {
+        // A lost connection, the year's turn or a refusal is told in its own words,
+        // and the window stays in entry with what was typed: nothing was written.
+        if (const std::optional<QString> told = toldFailure(e)) {
+            msgBox(*told, Msg::Information);
+            return;
+        }
         reportFailure(e);
         written = Written::failed();
     }

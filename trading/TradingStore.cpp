@@ -1,5 +1,6 @@
 #include "trading/TradingStore.h"
 
+#include "common/BillSeries.h"
 #include "common/RowEditLock.h"
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
@@ -190,16 +191,24 @@ TradingStore::Saved TradingStore::save(const YearContext &context, const Trading
                                        const TradingHeaderWriter &writeHeader, const TradingLinesWriter &writeLines) const
 {
     Saved result;
-    if (refusedBeforeWriting(context, d))
+    // Saved inside a caller's unit of work (an import saving a sheet of bills), a
+    // failure goes to the caller, which undoes its whole unit and tells it once.
+    const bool insideAnother = DocumentSave::current(year_) != nullptr;
+    try {
+        // The checks read the year too: a connection lost there is told as such.
+        if (refusedBeforeWriting(context, d))
+            return result;
+    } catch (const std::exception &e) {
+        if (insideAnother)
+            throw;
+        tellFailure(e, SeriousError);
         return result;
+    }
     const bool isNew = d.id <= 0;
     const bool series = kind_.numbering.kind == TradingNumbering::Kind::Series;
     // Kinds with a posting of their own post one statement at a time.
     const bool setBased = !kind_.postingHook;
     QString number = d.billNo.trimmed();
-    // Saved inside a caller's unit of work (an import saving a sheet of bills), a
-    // failure goes to the caller, which undoes its whole unit and tells it once.
-    const bool insideAnother = DocumentSave::current(year_) != nullptr;
     try {
         runDocumentSave(year_, [&](DocumentSave &) {
             number = d.billNo.trimmed();
@@ -219,6 +228,12 @@ TradingStore::Saved TradingStore::save(const YearContext &context, const Trading
             }
             if (number.isEmpty())
                 throw DbError(DbError::GeneralFailure, QStringLiteral("no number could be taken"));
+            // The series counts this bill: a number it cannot hold is told by name
+            // before anything is written.
+            if (isNew && series && !d.series.isEmpty())
+                if (const auto code = seriesOf(number, {d.series}))
+                    if (const std::optional<QString> refused = BillSeries::numberRefusal(*code, number))
+                        throw DocumentRefused(*refused);
 
             // The codes the stored lines were taxed at, before the lines are written over.
             const SaveRetax::StoredCodes taxedAt =
@@ -323,9 +338,14 @@ bool TradingStore::remove(const YearContext::Lock &lock, long id) const
 {
     const QString key = QString::number(id);
     // A kind without an outstanding bill has no bill code column.
-    const ResultData stored = year_.fetch(QStringLiteral("Select BillDate, ") + kind_.numbering.numberColumn
-                                          + QStringLiteral(" from ") + kind_.headerTable
-                                          + QStringLiteral(" where Autotrno = ") + key);
+    ResultData stored;
+    try {
+        stored = year_.fetch(QStringLiteral("Select BillDate, ") + kind_.numbering.numberColumn + QStringLiteral(" from ")
+                             + kind_.headerTable + QStringLiteral(" where Autotrno = ") + key);
+    } catch (const std::exception &e) {
+        tellFailure(e, SeriousError);
+        return false;
+    }
     if (stored.rows.empty())
         return false;
     const DbValue date = stored.rows[0][0];

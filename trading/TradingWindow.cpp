@@ -2,6 +2,7 @@
 
 #include "trading/InvoicePrinter.h"
 
+#include "common/DocumentSave.h"
 #include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
@@ -953,9 +954,8 @@ void TradingWindow::saveClick()
                         [this, linesSql](Connection &c, long id) {
                             Save_Sub_Rows(TDB1, linesSql, c, LineArray, DeletedLineIds, id);
                         });
-    } catch (const std::exception &) {
-        msgBox(QStringLiteral("Cannot Save Record !!! ") + u'\n' + QStringLiteral(" Some serious Error occured !!! "),
-               Msg::Critical);
+    } catch (const std::exception &e) {
+        tellFailure(e, QStringLiteral("Cannot Save Record !!! ") + u'\n' + QStringLiteral(" Some serious Error occured !!! "));
         return;
     }
     // Refused or failed: the window stays in entry with all that was typed.
@@ -983,7 +983,8 @@ void TradingWindow::deleteClick()
     bool removed = false;
     try {
         removed = TradingStore(kind_, year_).remove(YearContext::current().lock, CurAutotrno);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        tellFailure(e, QStringLiteral("Cannot Delete Record !!! ") + u'\n' + QStringLiteral(" Some serious Error occured !!! "));
         removed = false;
     }
     // A refused or failed delete keeps the window browsing the invoice.

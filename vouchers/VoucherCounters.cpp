@@ -1,10 +1,13 @@
 #include "VoucherCounters.h"
 
+#include "common/DocumentSave.h"
 #include "common/JournalNumbering.h"
 #include "common/SqlLiterals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
+
+#include <optional>
 
 
 namespace VoucherCounters {
@@ -15,12 +18,20 @@ Draw drawOnce(Connection &year, const QString &type, const QString &book)
 {
     const bool noBook = book.trimmed().isEmpty();
     const QString mmonth = noBook ? QStringLiteral("  ") : book;
-    CounterLock lock(year, type, noBook ? QString() : book);
-    Transaction t(year);
     QString sql = QStringLiteral("select autotrno, trno from NoMast where typetra = ") + Sql_Value(DbValue(type), 200);
     if (!noBook)
         sql += QStringLiteral(" and mmonth = ") + Sql_Value(DbValue(book), 200);
-    const ResultData counter = year.fetch(sql + QStringLiteral(" order by autotrno limit 1 for update"));
+    sql += QStringLiteral(" order by autotrno limit 1 for update");
+    Transaction t(year);
+    // A save that draws the same counter holds its row to its commit: the draw
+    // waits in line behind it, as saves wait for the year's turn.
+    ResultData counter = fetchWaitingInLine(year, sql, counterBusyMessage());
+    std::optional<CounterLock> making;
+    if (counter.rows.empty()) {
+        // A counter not there yet is made by one workstation at a time.
+        making.emplace(year, type, noBook ? QString() : book);
+        counter = year.fetch(sql);
+    }
     Draw d;
     if (counter.rows.empty()) {
         year.execute(QStringLiteral("Insert into NoMast (typeTra, Mmonth, trno) values (") + Sql_Value(DbValue(type), 200)

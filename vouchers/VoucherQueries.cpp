@@ -189,8 +189,15 @@ QString voucherHeld(Connection &year, const QString &header)
 
 long long removeAbandonedReservations(Connection &year)
 {
-    const QString abandoned = QStringLiteral("(autotrno is null or autotrno ='') and (typetra is null or typetra ='') and ")
-                              + reservationFree(year, QStringLiteral("id"));
+    // No save gave the row its type. A key is written onto the row when the
+    // Add's type is entered: such a row goes too once nothing of it is left, no
+    // line and no bill adjustment its bill page saved (those are taken back
+    // first, and a row whose adjustments could not be taken back stays for the
+    // next clean-up).
+    const QString abandoned = QStringLiteral("(typetra is null or typetra ='') and ") + reservationFree(year, QStringLiteral("id"))
+                              + QStringLiteral(" and not exists (select 1 from mast_trm l where l.autotrno = mast_tra.autotrno) "
+                                               "and not exists (select 1 from b_mast b where b.Autotrno = mast_tra.autotrno) "
+                                               "and not exists (select 1 from b_mastopen o where o.Autotrno = mast_tra.autotrno)");
     // Found by a plain read, which waits for no row, and removed by their ids. A
     // delete that searched the table itself would lock each row it passed, the
     // rows other workstations are saving too, and deadlock with their saves. The

@@ -52,9 +52,10 @@ void releaseReservationLock(Connection &year, long long headerId);
 // a voucher saved once. An Add whose workstation stopped holds it no more; an
 // edit's does until the lock reset returns it.
 QString voucherHeld(Connection &year, const QString &header);
-// Removes the reservations that no save keyed (no key and no type) and whose
-// Add has ended: their lock is free. Another workstation's running Add keeps its
-// row. Answers the rows removed.
+// Removes the reservations that no save gave a type (keyed by the Add's type box
+// or not) and whose Add has ended, their lock free, once no line or bill
+// adjustment of theirs is left: run after takeBackAbandonedLines. Another
+// workstation's running Add keeps its row. Answers the rows removed.
 long long removeAbandonedReservations(Connection &year);
 
 }  // namespace VoucherQueries

@@ -576,6 +576,16 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
         if (!values.isEmpty())
             writes << QStringLiteral("insert into mast_trm (") + ledgerColumn + u',' + QString::fromLatin1(LineColumns)
                           + values.join(u',');
+        // The header is cleared by the bank when all of its lines are, as the
+        // reconciliation marks it: a line added by an edit to a cleared voucher
+        // leaves it uncleared until that line is cleared too.
+        if (!h.adding)
+            writes << QStringLiteral("update mast_tra h join (select min(ifnull(bank_flg, 0) = 1) as whole, max(bank_date) "
+                                     "as latest from mast_trm where autotrno = ")
+                          + Sql_Value(DbValue(key), 200)
+                          + QStringLiteral(") s set h.bank_flg = if(s.whole, 1, 0), h.bank_date = if(s.whole, s.latest, null) "
+                                           "where h.id = ")
+                          + QString::number(h.id) + QStringLiteral(" and s.whole is not null");
 
         // The postings, every ledger in one statement: every line by its side, the
         // header ledger by the type's stage.
@@ -756,6 +766,8 @@ int putBackAbandonedEdits(Connection &year, const YearContext &context)
     // adjustments go back to the bills too.
     runDocumentSave(year, [&](DocumentSave &) { BillAdjustments::putBackOpenLines(year, QString()); });
     takeBackAbandonedLines(year, context);
+    // The rows those Adds reserved, keyed by their type box or not, go with them.
+    VoucherQueries::removeAbandonedReservations(year);
     return returned;
 }
 

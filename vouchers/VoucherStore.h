@@ -105,9 +105,9 @@ Deleted remove(Connection &master, Connection &year, const YearContext &context,
 // The lock reset's part for vouchers: every voucher held by an edit that no
 // workstation finished goes back into its ledgers and automatic journals and is
 // freed, each in one unit of work, without the adjustments of the lines the edit
-// added and never saved; then the lines left open on the bill page are put back
-// and the abandoned Adds' lines taken back (takeBackAbandonedLines). Answers how
-// many vouchers were returned.
+// added and never saved; then the lines left open on the bill page are put back,
+// the abandoned Adds' lines taken back (takeBackAbandonedLines) and their
+// reserved rows removed. Answers how many vouchers were returned.
 int putBackAbandonedEdits(Connection &year, const YearContext &context);
 
 // The bill page saves a line's adjustments before the voucher stores the line.

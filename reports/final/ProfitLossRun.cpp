@@ -42,9 +42,13 @@ bool ProfitLossRun::View(FinalStatementBuilder &builder, Connection &year, const
             JV_Depreciation(QStringLiteral("Delete"), j, year);
 
             Calc_Depreciation(year, settings.yearStart, j.yearEnd);
+            // The charge the statement shows is the charge the journals post: an
+            // asset whose schedule gives no charge (sold above its written-down
+            // value) gets no journal, so it takes nothing off the result either.
             FinalStatementBuilder::Setup setup = settings.statement;
             setup.depreciation =
-                year.scalar(QStringLiteral("Select Sum(DepreciationAmt) as Amount From Depreciation")).toDecimal();
+                year.scalar(QStringLiteral("Select Sum(DepreciationAmt) as Amount From Depreciation Where DepreciationAmt > 0"))
+                    .toDecimal();
             builder.Db_Load(setup);
             const QString problem = builder.prepare();
             if (!problem.isEmpty())

@@ -150,12 +150,7 @@ Outcome merge(Connection &master, Connection &year, const Request &r, const Stat
         // The year's turn not had and a lost connection in their own words.
         outcome.message = QStringLiteral("The merge failed and nothing was changed:\n") + toldFailure(e).value_or(e.description());
     }
-    try {
-        year.execute(QStringLiteral("Update locktable set Muser = '', Ldate = Null, fd_lock = 0 Where FormName = ")
-                     + SqlText::quote(lockName()));
-    } catch (const DbError &) {
-        // Left held, it is freed by the main window's Open Lock.
-    }
+    releaseNamedLock(year, lockName(), r.user.name);
     return outcome;
 }
 

@@ -57,6 +57,38 @@ TEST_F(GatesTest, RightsByProcedureNumber)
     }
 }
 
+// The rights checked are those of the operator the caller names, whatever the
+// workstation's login read, and rights that cannot be read refuse.
+TEST_F(GatesTest, RightsAreTheNamedOperatorsAndUnreadableRightsRefuse)
+{
+    Conn.execute(QStringLiteral("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) VALUES (7, '2.1.d', 0), (7, '6.7.6', 0), "
+                                "(8, '2.1.d', 1)"));
+    const YearContext::User clerk{7, QStringLiteral("clerk"), false};
+    const YearContext::User other{8, QStringLiteral("other"), false};
+    const YearContext::User none{9, QStringLiteral("none"), false};
+    for (const bool loginOpen : {false, true}) {
+        SCOPED_TRACE(loginOpen ? "the login's rows of user 8" : "no login rows");
+        AdRights.close();
+        if (loginOpen)
+            AdRights.open(QStringLiteral("Select * from ParaRights where userid = 8 order by userid,ProcNo "), Conn);
+        EXPECT_FALSE(Chk_Rights(Conn, clerk, QStringLiteral("2.1.d")));
+        EXPECT_FALSE(Chk_Rights(Conn, clerk, QStringLiteral("6.7.6")));
+        EXPECT_TRUE(Chk_Rights(Conn, other, QStringLiteral("2.1.d")));
+        EXPECT_TRUE(Chk_Rights(Conn, none, QStringLiteral("2.1.d")));  // a user without rows may do everything
+    }
+    messages->clear();
+    Conn.setBeforeStatementHook([](const QString &sql) {
+        if (sql.contains(QStringLiteral("ParaRights")))
+            throw DbError(DbError::GeneralFailure, QStringLiteral("Lost connection to server during query"),
+                          QStringLiteral("HY000"), 2013);
+    });
+    EXPECT_FALSE(Chk_Rights(Conn, other, QStringLiteral("2.1.d")));
+    EXPECT_TRUE(Chk_Rights(Conn, {1, QStringLiteral("admin"), true}, QStringLiteral("2.1.d")));
+    Conn.setBeforeStatementHook({});
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("The rights of other could not be read, so this is not "
+                                                              "allowed:\nLost connection to server during query")});
+}
+
 TEST_F(GatesTest, TheYearLock)
 {
     YearContext::Lock lock{true, QStringLiteral("31/12/2023")};
@@ -151,11 +183,39 @@ TEST_F(GatesTest, TheEntryLogAndTheProcessLocks)
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT GROUP_CONCAT(User_NO) FROM ENTRYTABLE")).toString(),
               QStringLiteral("ravi999"));
     // While a data post holds its process lock, logged entries are refused.
-    MainConn.execute(QStringLiteral("UPDATE locktable SET fd_lock = 1 WHERE FormName = 'DataPost'"));
+    auto post = std::make_unique<Connection>();
+    post->open(dbs().yearConnectionString());
+    ASSERT_TRUE(takeNamedLock(*post, QStringLiteral("DataPost"), QStringLiteral("meena")));
     EXPECT_EQ(Enter_Form(MainConn, ravi, QStringLiteral("INVOICE")).outcome, FormEntry::Outcome::ProcessLocked);
     EXPECT_FALSE(Enter_Form(MainConn, ravi, QStringLiteral("INVOICE")));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE")).toInt(), 1);
     EXPECT_TRUE(messages->shown().empty());  // the caller says why
+    EXPECT_FALSE(longRunRefusal(MainConn, QStringLiteral("YearEnd")).isEmpty());
+    // The data post's workstation stops without freeing it: its row stays, and
+    // holds nothing any more.
+    post.reset();
+    const QString held = QStringLiteral("SELECT IS_USED_LOCK(%1) IS NOT NULL")
+                             .arg(SqlText::quote(namedLockServerName(MainConn, QStringLiteral("DataPost"))));
+    for (int i = 0; i < 300 && MainConn.scalar(held).toInt() == 1; ++i)
+        QThread::msleep(10);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT CONCAT(fd_lock, Muser) FROM locktable WHERE FormName = 'DataPost'"))
+                  .toString(),
+              QStringLiteral("1meena"));
+    const FormEntry after = Enter_Form(MainConn, ravi, QStringLiteral("INVOICE"));
+    EXPECT_EQ(after.outcome, FormEntry::Outcome::Logged);
+    Exit_Form(MainConn, after);
+    MainConn.execute(QStringLiteral("DELETE FROM ENTRYTABLE"));
+    EXPECT_TRUE(longRunRefusal(MainConn, QStringLiteral("YearEnd")).isEmpty());
+    // The next data post takes it over; this one's own entry still sees it held
+    // by the session that took it.
+    Connection next;
+    next.open(dbs().yearConnectionString());
+    EXPECT_TRUE(takeNamedLock(next, QStringLiteral("DataPost"), QStringLiteral("ravi")));
+    EXPECT_FALSE(takeNamedLock(MainConn, QStringLiteral("DataPost"), QStringLiteral("meena")));
+    EXPECT_EQ(Enter_Form(MainConn, ravi, QStringLiteral("INVOICE")).outcome, FormEntry::Outcome::ProcessLocked);
+    releaseNamedLock(next, QStringLiteral("DataPost"), QStringLiteral("ravi"));
+    EXPECT_TRUE(takeNamedLock(MainConn, QStringLiteral("DataPost"), QStringLiteral("meena")));
+    releaseNamedLock(MainConn, QStringLiteral("DataPost"), QStringLiteral("meena"));
 }
 
 // Two entries open at once (a window opened from inside another's): each exit

@@ -6,8 +6,11 @@
 #include "maintenance/AdvanceTransfer.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
 #include "tests/support/Workstation.h"
 #include "vouchers/AutoVouchers.h"
+
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -259,15 +262,20 @@ TEST_F(AutoJournalRaiseTest, TheCleanupIsRefusedWhileAnEntryIsOpenOrALongRunHold
     EXPECT_EQ(open.message, QStringLiteral("Other Users Exists in Entry....Let them Finish !!!!\nmeena: Bank Receipt"));
     untouched();
     other.close();  // the workstation stops: its entry's server lock goes with it
+    // The server frees it as soon as it has seen the connection go.
+    const QString entryLockFree = QStringLiteral("SELECT IS_FREE_LOCK(%1)")
+                                      .arg(SqlText::quote(entryServerLockName(year(), live.id)));
+    for (int i = 0; i < 500 && year().scalar(entryLockFree).toInt() != 1; ++i)
+        QThread::msleep(10);
 
-    year().execute(QStringLiteral("UPDATE locktable SET fd_lock = 1, Muser = 'ravi' WHERE FormName = 'YearEnd'"));
+    ASSERT_TRUE(takeNamedLock(year(), QStringLiteral("YearEnd"), QStringLiteral("ravi")));
     const AdjustmentCleanup::Outcome held = AdjustmentCleanup::run(year(), admin);
     EXPECT_FALSE(held.done);
     EXPECT_TRUE(held.message.endsWith(QStringLiteral("ravi: YearEnd"))) << held.message.toStdString();
     untouched();
 
     // The lock freed, the stopped workstation's entry row goes and the cleanup runs.
-    year().execute(QStringLiteral("UPDATE locktable SET fd_lock = 0 WHERE FormName = 'YearEnd'"));
+    releaseNamedLock(year(), QStringLiteral("YearEnd"), QStringLiteral("ravi"));
     EXPECT_TRUE(AdjustmentCleanup::run(year(), admin).done);
     EXPECT_TRUE(rows(year(), QStringLiteral("SELECT id FROM B_Mast")).isEmpty());
     EXPECT_EQ(year().scalar(QStringLiteral("SELECT rec_amt FROM A_Mast WHERE autotrno = 'S3'")).toString(), QStringLiteral("0.00"));

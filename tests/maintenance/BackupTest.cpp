@@ -8,10 +8,12 @@
 #include "platform/db/DbError.h"
 #include "tests/maintenance/BackupFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -261,6 +263,14 @@ TEST_F(TableBackupTest, AllTablesWriteOneFileEachAndOneTableOneFile)
     EXPECT_EQ(QDir(all).entryList({QStringLiteral("*.txt")}, QDir::Files).size(), tables.size());
     const QByteArray manifest = readAll(all + u'/' + yearDb + QStringLiteral(".manifest"));
     EXPECT_TRUE(manifest.contains(QStringLiteral("\t%1_locktable.txt\t").arg(yearDb).toUtf8()));
+    // The books are their owner's alone: every file, and the folder the backup made.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(all).permissions() & others, QFileDevice::Permissions());
+    for (const QFileInfo &f : QDir(all).entryInfoList(QDir::Files))
+        EXPECT_EQ(f.permissions() & others, QFileDevice::Permissions()) << f.fileName().toStdString();
+    for (const QFileInfo &f : QDir(folder.path()).entryInfoList(QDir::Files))
+        EXPECT_EQ(f.permissions() & others, QFileDevice::Permissions()) << f.fileName().toStdString();
 }
 
 TEST_F(TableBackupTest, ARestoreGivesTheRowsBackInOneTransaction)
@@ -367,6 +377,44 @@ TEST_F(TableBackupTest, ARestoreIsRefusedWhileAnEntryIsOpenOnALiveWorkstation)
     Exit_Form(other, entry);
     EXPECT_TRUE(restoreFromFolder().ok());
     EXPECT_EQ(rowTexts(year, QStringLiteral("SELECT CL_BAL FROM Master")), QStringList{QStringLiteral("1.00")});
+}
+
+// A restore whose workstation is killed part-way: its load never commits, and its
+// "Restore" lock, held by a session that is gone, keeps nobody out: entries open,
+// and the next restore goes through.
+TEST_F(TableBackupTest, ARestoreKilledPartWayLocksNothing)
+{
+    year.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, CL_BAL) SELECT seq, CONCAT('L', seq), "
+                                "CONCAT('LEDGER ', seq), seq FROM seq_1_to_50000"));
+    ASSERT_TRUE(TableBackup::backup(connector(), {yearDb}, {QStringLiteral("master")}, folder.path()).ok());
+    year.execute(QStringLiteral("UPDATE Master SET CL_BAL = 0"));
+    const QString total = QStringLiteral("SELECT SUM(CL_BAL) FROM Master");
+
+    QProcess worker;
+    worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    worker.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tst_restore_worker"),
+                 {folder.path(), yearDb, MasterDbName, DbSuffix});
+    const QString lockHeld = QStringLiteral("SELECT IS_USED_LOCK(%1) IS NOT NULL")
+                                 .arg(SqlText::quote(namedLockServerName(year, QStringLiteral("Restore"))));
+    for (int i = 0; i < 3000 && year.scalar(lockHeld).toInt() != 1 && worker.state() != QProcess::NotRunning; ++i)
+        QThread::msleep(2);
+    ASSERT_EQ(year.scalar(lockHeld).toInt(), 1) << "the restore finished before it could be killed";
+    worker.kill();
+    ASSERT_TRUE(worker.waitForFinished(10000));
+    for (int i = 0; i < 500 && year.scalar(lockHeld).toInt() == 1; ++i)
+        QThread::msleep(10);
+
+    EXPECT_EQ(rowTexts(year, total), QStringList{QStringLiteral("0.00")});
+    EXPECT_EQ(rowTexts(year, QStringLiteral("SELECT CONCAT(fd_lock, Muser) FROM locktable WHERE FormName = 'Restore'")),
+              QStringList{QStringLiteral("1Admin")});
+    const FormEntry entry = Enter_Form(year, {2, QStringLiteral("Clerk"), false}, QStringLiteral("INVOICE"));
+    EXPECT_EQ(entry.outcome, FormEntry::Outcome::Logged);
+    Exit_Form(year, entry);
+    const TableBackup::Outcome again = restoreFromFolder();
+    ASSERT_TRUE(again.ok()) << again.failures.join(u'\n').toStdString();
+    EXPECT_EQ(rowTexts(year, total), QStringList{QStringLiteral("1250025000.00")});
+    EXPECT_EQ(rowTexts(year, QStringLiteral("SELECT fd_lock FROM locktable WHERE FormName = 'Restore'")),
+              QStringList{QStringLiteral("0")});
 }
 
 TEST_F(TableBackupTest, TheListHoldsEveryCompanysYearsAndTheMasterOnce)

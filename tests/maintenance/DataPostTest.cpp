@@ -232,7 +232,7 @@ TEST_F(DataPostTest, TheRunRefusesWhatItMustAndChangesNothing)
         EXPECT_EQ(o.message, QString::fromLatin1(c.message)) << c.name;
     }
     // A year end holding its lock.
-    year().execute(QStringLiteral("UPDATE locktable SET fd_lock = 1, Muser = 'ravi' WHERE FormName = 'YearEnd'"));
+    ASSERT_TRUE(takeNamedLock(year(), QStringLiteral("YearEnd"), QStringLiteral("ravi")));
     const DataPost::Outcome held = run();
     EXPECT_EQ(held.kind, DataPost::Outcome::Kind::Refused);
     EXPECT_TRUE(held.message.endsWith(QStringLiteral("ravi: YearEnd"))) << held.message.toStdString();

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "common/DatabaseNames.h"
 #include "common/Globals.h"
+#include "common/YearDatabase.h"
 #include "maintenance/YearEndRun.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
-#include "startup/DatabaseNames.h"
-#include "startup/YearDatabase.h"
 #include "tests/support/Workstation.h"
 
 // Company 7's year 2023 (D0072023 and this program's suffix word), made from the
-// template as the chooser makes a year, is the closing year.
+// template as the chooser makes a year, is the closing year; a test of another
+// closing year sets closingYearNo before SetUp.
 class YearEndFixture : public WorkstationTest {
 protected:
     void SetUp() override
@@ -17,10 +18,10 @@ protected:
         WorkstationTest::SetUp();
         savedSuffix = DbSuffix;
         DbSuffix = dbs().masterName().section(u'_', 0, 1) + QStringLiteral("_ye");
-        closingDb = yearDatabaseName(7, 2023, DbSuffix);
-        newDb = yearDatabaseName(7, 2024, DbSuffix);
+        closingDb = yearDatabaseName(7, closingYearNo, DbSuffix);
+        newDb = yearDatabaseName(7, closingYearNo + 1, DbSuffix);
         dropYears();
-        Create_Year_Database(Conn, SrvConn, 7, 2023, dbs().yearName(), DbSuffix);
+        Create_Year_Database(Conn, SrvConn, 7, closingYearNo, dbs().yearName(), DbSuffix);
         closing.open(TestServer::get().connectionString(closingDb));
         capital = group("CAP", 5);
         bank = group("BANK", 6);
@@ -98,6 +99,7 @@ protected:
         return s;
     }
 
+    int closingYearNo = 2023;
     QString savedSuffix, closingDb, newDb;
     QStringList made;  // further databases of the test, dropped at its end
     Connection closing, newYear, other, otherNew;

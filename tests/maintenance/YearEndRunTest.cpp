@@ -1,14 +1,14 @@
 // The year end's run: the next year made and registered, the ledgers and the
 // pending bills carried, run after run, each step whole or not at all, and its gate.
+#include "common/DatabaseNames.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
+#include "common/YearDatabase.h"
 #include "maintenance/YearEndRun.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 #include "schema/SchemaInstaller.h"
-#include "startup/DatabaseNames.h"
-#include "startup/YearDatabase.h"
 #include "tests/maintenance/YearEndFixture.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +121,7 @@ TEST_F(YearEndRunTest, TheRunIsRefusedWhileAnyoneWorksInEitherYear)
     EXPECT_EQ(o.kind, YearEndRun::Outcome::Kind::Refused);
     EXPECT_TRUE(o.message.contains(QStringLiteral("CLERK: Sales Entry")));
     Exit_Form(otherNew, entry);
-    otherNew.execute(QStringLiteral("UPDATE locktable SET fd_lock = 1, Muser = 'CLERK' WHERE FormName = 'DataPost'"));
+    ASSERT_TRUE(takeNamedLock(otherNew, QStringLiteral("DataPost"), QStringLiteral("CLERK")));
     o = run();
     EXPECT_TRUE(o.message.startsWith(QStringLiteral("Data Post/Year-End /Ledger Merge /Backup /Restore In Process"))) << o.message.toStdString();
     EXPECT_EQ(one(newYear, QStringLiteral("SELECT COUNT(*) FROM Master")), QStringLiteral("0"));
@@ -153,20 +153,23 @@ TEST_F(YearEndRunTest, AStepThatFailsIsRolledBackWholeAndTheStepsBeforeItStay)
 }
 
 // Into an empty new year: every ledger with its own id; a balance-sheet ledger or
-// one of no known group opens at its closing balance, the others at 0, and the
-// year's result stands in "PLA/C", so that the openings sum to zero for a company
-// and for a firm whose closing journal moved the result to its partners.
+// one of no known group opens at its closing balance, the others at 0, the stock
+// ledger at the closing stock, and "PLA/C" at the result the closing journal left
+// in the profit and loss: a company's whole result (the closing stock counted),
+// a firm's nothing once its partners took their shares. The openings sum to zero.
 TEST_F(YearEndRunTest, TheFirstRunCarriesEveryLedgerWithItsId)
 {
     struct Case {
         const char *name;
-        bool firm;
         const char *capitalClosing, *plClosing, *plOpening;
     };
-    for (const Case &c : {Case{"company", false, "-50000", "0", "-1000.00"},
-                          Case{"firm", true, "-51000", "1000", "0.00"}}) {
+    // Sales 30,000, rent 29,000, opening stock 400, closing stock 600: a result of
+    // 1,200, which a firm's closing journal moved to its capital.
+    const int trading = group("TRD", 1);
+    for (const Case &c : {Case{"company", "-50400", "0", "-1200.00"}, Case{"firm", "-51600", "1200", "0.00"}}) {
         SCOPED_TRACE(c.name);
         closing.execute(QStringLiteral("DELETE FROM Master"));
+        closing.execute(QStringLiteral("DELETE FROM PARA"));
         SrvConn.execute(QStringLiteral("Drop Database IF EXISTS ") + SqlText::identifier(newDb));
         ledger(closing, 11, QStringLiteral("CAPITAL"), g(capital), "-50000", c.capitalClosing);
         ledger(closing, 12, QStringLiteral("SBI"), g(bank), "0", "49800");
@@ -176,8 +179,15 @@ TEST_F(YearEndRunTest, TheFirstRunCarriesEveryLedgerWithItsId)
         ledger(closing, 16, QStringLiteral("NOGROUP"), QStringLiteral("NULL"), "0", "700");
         ledger(closing, 17, QStringLiteral("ZERO"), QStringLiteral("0"), "0", "300");
         ledger(closing, 18, QStringLiteral("GONE"), QStringLiteral("9999"), "0", "200");
+        ledger(closing, 19, QStringLiteral("STOCK"), g(trading), "400", "400");
+        closing.execute(QStringLiteral("INSERT INTO PARA (fd_Type, Name, Amount, Db_Acc) VALUES ('A', 'OPENING STOCK', 400, 19), "
+                                       "('B', 'CLOSING STOCK', 600, 0), ('C', 'Trading Profit', 1200, 0), "
+                                       "('D', 'P & L', 1200, 0)"));
         ASSERT_EQ(one(closing, QStringLiteral("SELECT SUM(CL_BAL) FROM Master")), QStringLiteral("0.00"));
-        ASSERT_TRUE(run(true, false).done());
+        YearEndRun::Options o;
+        o.closingBalance = true;
+        o.parameters = true;
+        ASSERT_TRUE(YearEndRun::run(Conn, SrvConn, closing, newYear, settingsWith(o)).done());
         EXPECT_EQ(balances(11), QString::fromLatin1(c.capitalClosing) + QStringLiteral(".00/")
                                     + QString::fromLatin1(c.capitalClosing) + QStringLiteral(".00"));
         EXPECT_EQ(balances(12), QStringLiteral("49800.00/49800.00"));
@@ -187,10 +197,32 @@ TEST_F(YearEndRunTest, TheFirstRunCarriesEveryLedgerWithItsId)
         EXPECT_EQ(balances(16), QStringLiteral("700.00/700.00"));
         EXPECT_EQ(balances(17), QStringLiteral("300.00/300.00"));
         EXPECT_EQ(balances(18), QStringLiteral("200.00/200.00"));
+        EXPECT_EQ(balances(19), QStringLiteral("600.00/600.00"));
         EXPECT_EQ(one(newYear, QStringLiteral("SELECT SUM(OP_BAL) FROM Master")), QStringLiteral("0.00"));
         EXPECT_EQ(one(newYear, QStringLiteral("SELECT GROUP_CONCAT(AC_CODE ORDER BY AutoTrNo) FROM Master")),
-                  QStringLiteral("CAPITAL,SBI,SALES,RENT,PLA/C,NOGROUP,ZERO,GONE"));
+                  QStringLiteral("CAPITAL,SBI,SALES,RENT,PLA/C,NOGROUP,ZERO,GONE,STOCK"));
     }
+}
+
+// A later run keeps the paise: what the new year posted stays to the paisa, and a
+// run with no new-year work in between leaves every ledger as it was.
+TEST_F(YearEndRunTest, ALaterRunKeepsThePaise)
+{
+    ledger(closing, 1, QStringLiteral("CASH"), g(bank), "0", "16054408.45");
+    ledger(closing, 2, QStringLiteral("CAP"), g(capital), "0", "-16054408.45");
+    ledger(closing, 3, QStringLiteral("RENT"), g(expense), "0", "0");
+    ASSERT_TRUE(run(true, false).done());
+    const QString ledgers = QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', AutoTrNo, OP_BAL, CL_BAL) ORDER BY AutoTrNo) "
+                                           "FROM Master");
+    const QString first = one(newYear, ledgers);
+    ASSERT_TRUE(run(true, false).done());
+    EXPECT_EQ(one(newYear, ledgers), first);
+    // 1,234.00 and 10.55 from cash to the rent in the new year.
+    newYear.execute(QStringLiteral("UPDATE Master SET CL_BAL = CL_BAL - 1244.55 WHERE AutoTrNo = 1"));
+    newYear.execute(QStringLiteral("UPDATE Master SET CL_BAL = CL_BAL + 1244.55 WHERE AutoTrNo = 3"));
+    ASSERT_TRUE(run(true, false).done());
+    EXPECT_EQ(balances(1), QStringLiteral("16054408.45/16053163.90"));
+    EXPECT_EQ(balances(3), QStringLiteral("0.00/1244.55"));
 }
 
 // A later run into a new year that has worked: what the new year posted stays on

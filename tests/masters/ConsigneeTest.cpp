@@ -6,6 +6,7 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "tests/masters/MasterWindowTest.h"
 
 #include <QTest>
@@ -97,4 +98,21 @@ TEST_F(ConsigneeTest, TheRowLockAndAFailedSave)
     EXPECT_EQ(lookupConnection, QStringLiteral("Conn"));
     EXPECT_EQ(b.shownId(), 3);
     EXPECT_EQ(b.Text(0)->text(), QStringLiteral("A"));
+    // The connection lost as the row is written: told in its own words, once, and
+    // the window stays in the edit with what was typed.
+    b.editClick();
+    ASSERT_EQ(b.state(), frmConsignee::State::Editing);
+    b.Text(0)->setText(QStringLiteral("A2"));
+    const qsizetype told = prompts().size();
+    other.setBeforeStatementHook([](const QString &sql) {
+        if (sql.trimmed().startsWith(QStringLiteral("update Consignee"), Qt::CaseInsensitive))
+            throw DbError(DbError::GeneralFailure, QStringLiteral("Lost connection to server during query"),
+                          QStringLiteral("HY000"), 2013);
+    });
+    b.saveClick();
+    other.setBeforeStatementHook({});
+    EXPECT_EQ(prompts().mid(told), QStringList{QStringLiteral("Lost connection to server during query")});
+    EXPECT_EQ(b.state(), frmConsignee::State::Editing);
+    EXPECT_EQ(b.Text(0)->text(), QStringLiteral("A2"));
+    b.cancelClick();
 }

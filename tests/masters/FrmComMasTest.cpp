@@ -277,7 +277,8 @@ TEST_F(GridMaster, ChangeWithoutTheRightKeepsTheCell)
 {
     Conn.execute(QStringLiteral("INSERT INTO station (Autotrno, Name) VALUES (1, 'Surat')"));
     IsAdmin = false;
-    AdRights.open(QStringLiteral("SELECT '1.8.2' AS ProcNo, 0 AS ProcFlg UNION ALL SELECT '1.8.1', 0"), MainConn);
+    Conn.execute(QStringLiteral("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) VALUES (%1, '1.8.2', 0), (%1, '1.8.1', 0)")
+                     .arg(UserId));
     auto w = open("station", "Conn", StationSql, 1, "station Master");
     w->grid()->setCurrentCell(0, 1);
     WidgetDriver::typeText(w->grid(), QStringLiteral("Vapi"));

@@ -256,7 +256,7 @@ TEST_F(LedgerMasTest, TheEntryChecksTheRightAndTheProcessLocks)
     EXPECT_TRUE(showLedgerMasterEntry(Conn, MainConn));
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from ENTRYTABLE")).toInt(), 0);
-    MainConn.execute(QStringLiteral("update locktable set fd_lock = 1, Muser = 'x' where FormName = 'DataPost'"));
+    ASSERT_TRUE(takeNamedLock(MainConn, QStringLiteral("DataPost"), QStringLiteral("x")));
     EXPECT_FALSE(showLedgerMasterEntry(Conn, MainConn));
     EXPECT_EQ(messages->prompts(),
               QStringList{QStringLiteral("Data Post/Year-End /Ledger Merge /Backup /Restore In Process....Please, Wait")});

@@ -589,8 +589,8 @@ TEST_F(TaxFormMasterTest, VatRightsGateAddEditDeleteAndPrint)
     rows({{1, 1}});
     IsAdmin = false;
     Conn.execute(QStringLiteral("DELETE FROM ParaRights"));
-    Conn.execute(QStringLiteral("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) VALUES (7, '1.2.9.1', 1), (7, '1.2.9.3', 0)"));
-    AdRights.open(QStringLiteral("Select * from ParaRights where userid = 7 order by userid,ProcNo "), Conn);
+    Conn.execute(QStringLiteral("INSERT INTO ParaRights (UserId, ProcNo, ProcFlg) VALUES (%1, '1.2.9.1', 1), (%1, '1.2.9.3', 0)")
+                     .arg(UserId));
     frmFormMaster w(Conn, MainConn);
     messages->queueAnswer(Msg::Yes);
     w.deleteClick();
@@ -599,7 +599,6 @@ TEST_F(TaxFormMasterTest, VatRightsGateAddEditDeleteAndPrint)
     w.editClick();  // no row for 1.2.9.2: allowed
     EXPECT_EQ(w.state(), TaxFormWindow::State::Editing);
     w.cancelClick();
-    AdRights.close();
     IsAdmin = true;
     // New users are given the Delete right.
     EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT ProcFlg FROM Rights WHERE ProcNo = '1.2.9.3'")).toString(),

@@ -42,6 +42,7 @@ enum : int {
     AssetA = 941,
     AssetB = 942,
     AssetC = 943,
+    AssetSold = 944,
 };
 
 class ProfitLossRunTest : public WorkstationTest {
@@ -283,6 +284,9 @@ TEST_F(ProfitLossRunTest, EachDepreciatingAssetGetsItsJournalAndTheNumbersFollow
     ledger(AssetC, QStringLiteral("Van"), 953, QStringLiteral("20000"), QStringLiteral("10"));
     ledger(AssetA, QStringLiteral("O'Neil Lathe"), 953, QStringLiteral("100000"), QStringLiteral("15"));
     ledger(AssetB, QStringLiteral("Office \\ Furniture"), 953, QStringLiteral("1003"), QStringLiteral("10"));
+    // Sold above its written-down value: the schedule's charge is below 0, so no
+    // journal, and nothing off the result.
+    ledger(AssetSold, QStringLiteral("Old Car"), 953, QStringLiteral("-5000"), QStringLiteral("10"));
     const long before = counter();
     ASSERT_TRUE(run()) << shownText().toStdString();
 

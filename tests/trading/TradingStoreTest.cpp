@@ -209,6 +209,51 @@ TEST_F(TradingStoreTest, SeriesNumbers)
     }
 }
 
+// The series counts up to the largest number its counter holds: a bill numbered
+// past it, typed or taken after the last, is refused by name and nothing is written.
+TEST_F(TradingStoreTest, ANumberPastTheSeriesCounterIsRefusedByName)
+{
+    struct Case {
+        const char *billNo;
+        const char *lastNo;  // the series' last number before the save
+        const char *refused;  // the number told; none: saved
+    } cases[] = {
+        {"A2147483647", "0", nullptr},
+        {"A2147483648", "0", "A2147483648"},
+        {"A99999999999999999999999", "0", "A99999999999999999999999"},
+        {"A000002147483647", "0", nullptr},
+        {"A0001", "2147483647", "A2147483648"},  // taken after the last: A0001 is held
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.billNo);
+        MainConn.execute(QStringLiteral("delete from Inv_Mast"));
+        MainConn.execute(QStringLiteral("delete from Inv_Sub"));
+        MainConn.execute(QStringLiteral("delete from A_Mast"));
+        if (QLatin1String(c.billNo) == QLatin1String("A0001")) {
+            ASSERT_TRUE(saveInvoice(MainConn, context, firstExample(QStringLiteral("A0001"))).saved);
+        }
+        MainConn.execute(QStringLiteral("update billsrno set LastNo = %1").arg(QString::fromLatin1(c.lastNo)));
+        const QString before = figures();
+        const long long rows = MainConn.scalar(QStringLiteral("select count(*) from Inv_Mast")).toLongLong();
+        messages->clear();
+        const TradingStore::Saved saved = saveInvoice(MainConn, context, firstExample(QString::fromLatin1(c.billNo)));
+        if (!c.refused) {
+            EXPECT_TRUE(saved.saved) << messages->prompts().join(u'\n').toStdString();
+            EXPECT_EQ(MainConn.scalar(QStringLiteral("select LastNo from billsrno")).toLongLong(), 2147483647LL);
+            continue;
+        }
+        EXPECT_FALSE(saved.saved);
+        EXPECT_EQ(messages->prompts(),
+                  QStringList{QStringLiteral("Bill No %1 cannot be saved: its number after the series A is past "
+                                             "2147483647, the largest number a bill series counts to. Give the bill a "
+                                             "smaller number.")
+                                  .arg(QString::fromLatin1(c.refused))});
+        EXPECT_EQ(figures(), before);
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Inv_Mast")).toLongLong(), rows);
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select LastNo from billsrno")).toString(), QString::fromLatin1(c.lastNo));
+    }
+}
+
 TEST_F(TradingStoreTest, ATakenNumberIsSaidAndTheNextTaken)
 {
     ASSERT_TRUE(saveInvoice(MainConn, context, firstExample()).saved);
@@ -413,6 +458,28 @@ TEST_F(TradingStoreTest, EachRefusalIsToldInItsOwnWords)
     }
     DocumentSave::setTurnWaitSeconds(5);
     EXPECT_EQ(messages->prompts(), QStringList{turn});
+    EXPECT_EQ(figures(), stored);
+
+    // The connection lost while the checks before anything is written read the
+    // year (an edit's stored date under a lock, a delete's first read): told in its
+    // own words too, never as a serious error.
+    YearContext locked = context;
+    locked.lock = {true, QStringLiteral("31/03/2024")};
+    TestInvoice edited = firstExample();
+    edited.document.id = saved.id;
+    MainConn.setBeforeStatementHook([](const QString &sql) {
+        if (sql.startsWith(QStringLiteral("Select BillDate"), Qt::CaseInsensitive))
+            throw DbError(DbError::GeneralFailure, QStringLiteral("Lost connection to server during query"),
+                          QStringLiteral("HY000"), 2013);
+    });
+    messages->clear();
+    EXPECT_FALSE(TradingStore(SalesKinds::invoiceGst(), MainConn)
+                     .save(locked, edited.document, headerWriterFor(edited, locked.user), linesWriterFor(edited))
+                     .saved);
+    EXPECT_FALSE(TradingStore(SalesKinds::invoiceGst(), MainConn).remove(locked.lock, saved.id));
+    MainConn.setBeforeStatementHook({});
+    EXPECT_EQ(messages->prompts(), (QStringList{QStringLiteral("Lost connection to server during query"),
+                                                QStringLiteral("Lost connection to server during query")}));
     EXPECT_EQ(figures(), stored);
 }
 

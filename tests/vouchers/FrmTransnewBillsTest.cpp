@@ -15,8 +15,16 @@
 #include "platform/controls/TabControl.h"
 #include "platform/controls/TextBox.h"
 #include "tests/support/Workstation.h"
+#include "tests/vouchers/BillPageSteps.h"
 #include "tests/vouchers/VoucherRows.h"
 #include "vouchers/FrmTransnew.h"
+#include "platform/db/SqlText.h"
+#include "vouchers/VoucherQueries.h"
+#include "vouchers/VoucherStore.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -52,24 +60,7 @@ protected:
     {
         window = std::make_unique<FrmTransnew>(MainConn, Conn);
         FrmTransnew &w = *window;
-        w.addClick();
-        w.Text1(0)->setText(QStringLiteral("BR"));
-        w.typeBoxLeft(w.Text1(1));
-        w.Text1(1)->setText(QStringLiteral("01"));
-        w.bookBoxLeft(w.MaskEdBox1(0));
-        w.MaskEdBox1(0)->setText(QStringLiteral("06/04/2024"));
-        EXPECT_TRUE(w.dateBoxValidate(w.MyTrno));
-        w.dateBoxLeft(w.MyTrno);
-        w.TDB1->setCurrentCell(0, VoucherLines::LedgerCode);
-        w.LineArray.setValue(0, VoucherLines::LedgerCode, DbValue(QStringLiteral("A")));
-        w.gridAfterColUpdate(VoucherLines::LedgerCode);
-        w.TDB1->setCurrentCell(0, VoucherLines::Amount);
-        int typed = '1';
-        w.gridKeyPress(typed);
-        w.LineArray.setValue(0, VoucherLines::Side, DbValue(QStringLiteral("C")));
-        w.LineArray.setValue(0, VoucherLines::Amount, DbValue(QStringLiteral("1000")));
-        w.gridAfterColUpdate(VoucherLines::Amount);
-        w.SSTab1->setTab(1);
+        EXPECT_TRUE(keyReceiptOnTheBillPage(w));
         return w;
     }
     // F10 on the current bill row, the lookup picking a bill key.
@@ -248,6 +239,54 @@ TEST_F(FrmTransnewBillsTest, AnAddsAdjustmentsFollowItsKeyWhenTheTypeChanges)
     w.BtnCancel->click();
     EXPECT_EQ(received(QStringLiteral("24S0000001")), QStringLiteral("0.00"));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from b_mast")).toInt(), 0);
+}
+
+// A workstation killed in an Add after its type gave the voucher a key and its bill
+// page saved a line's bills: the next opening of the window, or the lock reset,
+// gives the bill back what the line took and removes the keyed row, which no save
+// will ever give a type or lines.
+TEST_F(FrmTransnewBillsTest, AnAddKilledAfterItsBillsLeavesNothingBehind)
+{
+    const QString worker = QCoreApplication::applicationDirPath() + QStringLiteral("/tst_multiline_worker");
+    const QString keyedRows = QStringLiteral("select count(*) from mast_tra where autotrno is not null and autotrno <> ''");
+    for (const bool lockReset : {false, true}) {
+        SCOPED_TRACE(lockReset ? "the lock reset" : "the window's opening");
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(worker, {dbs().yearName(), dbs().masterName(), QStringLiteral("abandon"), QStringLiteral("24S0000001")});
+        QByteArray said;
+        while (!said.contains('\n') && p.waitForReadyRead(60000))
+            said += p.readAllStandardOutput();
+        ASSERT_TRUE(said.startsWith("ready 24")) << said.toStdString();
+        const long long id = MainConn.scalar(QStringLiteral("select id from mast_tra where autotrno = '")
+                                             + QString::fromLatin1(said.mid(6).trimmed()) + u'\'')
+                                 .toLongLong();
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(received(QStringLiteral("24S0000001")), QStringLiteral("1000.00"));
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select ifnull(typetra, '-') from mast_tra where id = ") + QString::number(id))
+                      .toString(),
+                  QStringLiteral("-"));
+        // Killed: while its connection lasts on the server, the Add still holds its row.
+        p.kill();
+        ASSERT_TRUE(p.waitForFinished(10000));
+        const QString lock = QStringLiteral("select is_free_lock(") + SqlText::quote(VoucherQueries::reservationLockName(MainConn, id))
+                             + u')';
+        for (int i = 0; i < 500 && MainConn.scalar(lock).toInt() != 1; ++i)
+            QThread::msleep(10);
+        ASSERT_EQ(MainConn.scalar(lock).toInt(), 1);
+        if (lockReset) {
+            VoucherStore::putBackAbandonedEdits(MainConn, YearContext::current());
+        } else {
+            window = std::make_unique<FrmTransnew>(MainConn, Conn);  // its opening cleans up
+            window.reset();
+        }
+        EXPECT_EQ(received(QStringLiteral("24S0000001")), QStringLiteral("0.00"));
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from b_mast")).toInt(), 0);
+        EXPECT_EQ(MainConn.scalar(keyedRows).toInt(), 0);
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from mast_tra")).toInt(), 0);
+        const QStringList left = BillAdjustments::adjustmentsWithoutLine(MainConn) + billDifferences(MainConn);
+        EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(FrmTransnewBillsTest, TheGridsKeys)

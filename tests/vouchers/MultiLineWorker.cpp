@@ -5,6 +5,11 @@
 // are marked to raise bills of their own.
 //
 //   tst_multiline_worker <year database> <master database> <operations> <seed>
+//   tst_multiline_worker <year database> <master database> abandon <bill key>
+//
+// The second form adds a bank receipt of book "01" on party "A" and saves its
+// line's bills on the bill page against the bill, then prints "ready <voucher
+// key>" and waits to be killed: an Add abandoned after its type gave it a key.
 //
 // Exits 2 when a save it made was not written. A step the server refuses
 // outside a save (a deadlock while a voucher is opened or numbered) is told and
@@ -12,6 +17,8 @@
 
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "lookup/LookupHandover.h"
+#include "platform/controls/CommandButton.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/LineGrid.h"
@@ -20,10 +27,12 @@
 #include "platform/controls/TextBox.h"
 #include "platform/db/DbError.h"
 #include "tests/support/TestDb.h"
+#include "tests/vouchers/BillPageSteps.h"
 #include "vouchers/FrmTransnew.h"
 
 #include <QApplication>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <cstdio>
 
@@ -100,6 +109,26 @@ bool showSome(FrmTransnew &w, QRandomGenerator &rng)
     return true;
 }
 
+// The Add left on its bill page after the line's bills were saved.
+int abandonAnAdd(const QString &billKey)
+{
+    FrmTransnew w(MainConn, Conn);
+    if (!keyReceiptOnTheBillPage(w))
+        return 3;
+    setLookupOpener([billKey](const LookupRequest &, QWidget *) { HelpResult = billKey; });
+    w.TDB2->setCurrentCell(0, BillAdjustments::BillNo);
+    int key = KeyCode::F10;
+    w.billGridKeyDown(key, 0);
+    w.BillArray.setValue(0, BillAdjustments::Amount, DbValue(QStringLiteral("1000")));
+    w.Command1->click();
+    if (w.billLineOpen())
+        return 4;
+    std::printf("ready %s\n", qPrintable(w.CurrentKey));
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(60);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -113,8 +142,6 @@ int main(int argc, char **argv)
     installMessageSink(messages);
     MainConn.open(TestServer::get().connectionString(QString::fromLocal8Bit(argv[1])));
     Conn.open(TestServer::get().connectionString(QString::fromLocal8Bit(argv[2])));
-    const int operations = QString::fromLocal8Bit(argv[3]).toInt();
-    QRandomGenerator rng(QString::fromLocal8Bit(argv[4]).toUInt());
     UserId = 1;
     IsAdmin = true;
     CompCode = 5;
@@ -123,6 +150,10 @@ int main(int argc, char **argv)
     YearStartDate = QStringLiteral("01/04/2024");
     YearEndDate = QStringLiteral("31/03/2025");
     LockFlag = false;
+    if (QString::fromLocal8Bit(argv[3]) == QLatin1String("abandon"))
+        return abandonAnAdd(QString::fromLocal8Bit(argv[4]));
+    const int operations = QString::fromLocal8Bit(argv[3]).toInt();
+    QRandomGenerator rng(QString::fromLocal8Bit(argv[4]).toUInt());
 
     static const char *const types[5] = {"BR", "BP", "CR", "CP", "MJ"};
     int failed = 0;

@@ -1,4 +1,7 @@
+#include "common/DocumentSave.h"
 #include "common/Globals.h"
+#include "common/JournalNumbering.h"
+#include "platform/WaitNotice.h"
 #include "platform/db/Connection.h"
 #include "tests/support/Workstation.h"
 #include "tests/vouchers/VoucherRows.h"
@@ -8,6 +11,10 @@
 #include <QSet>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 using VoucherCounters::Draw;
 using VoucherCounters::Get_Trno;
@@ -100,6 +107,67 @@ TEST_F(VoucherCountersTest, WorkstationsDrawingAtOnceNeverShareANumber)
     EXPECT_EQ(all.size(), Workers * Draws);
     EXPECT_EQ(counter("CR", "05"), QString::number(Workers * Draws));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from NoMast where typetra = 'CR'")).toLongLong(), 1);
+}
+
+// A save that numbers a journal holds the counter's row until it commits. Adds
+// drawing from the same counter meanwhile wait in line, told so, however long the
+// save takes (no refusal after a few seconds), and take their numbers in the
+// order they asked.
+TEST_F(VoucherCountersTest, DrawsWaitInLineBehindASaveAndSaySo)
+{
+    DocumentSave::setTurnWaitSeconds(120);
+    MainConn.execute(QStringLiteral("INSERT INTO NoMast (typetra, mmonth, trno) VALUES ('MJ', '  ', 7)"));
+    std::mutex mutex;
+    QStringList notices;
+    const auto previous = WaitNotice::install([&](const QString &text) {
+        std::lock_guard lock(mutex);
+        notices << text;
+    });
+    std::atomic<bool> held = false, release = false;
+    std::thread saver([&] {
+        Connection c;
+        c.open(dbs().yearConnectionString());
+        runDocumentSave(c, [&](DocumentSave &) {
+            EXPECT_EQ(::Get_Trno(c), 8);
+            held = true;
+            while (!release)
+                QThread::msleep(5);
+        });
+    });
+    while (!held)
+        QThread::msleep(5);
+    // The draws that wait on the server, this read's own text aside.
+    auto waiting = [] {
+        return MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
+                                              "CONCAT('%order by autotrno limit 1 for update WA', 'IT 120%')"))
+            .toInt();
+    };
+    constexpr int Draws = 3;
+    std::vector<long> numbers(Draws, 0);
+    std::vector<std::thread> drawers;
+    for (int w = 0; w < Draws; ++w) {
+        drawers.emplace_back([&, w] {
+            Connection c;
+            c.open(dbs().yearConnectionString());
+            try {
+                numbers[size_t(w)] = Get_Trno(c, QStringLiteral("MJ"), QString()).number;
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "draw " << w << ": " << e.what();
+            }
+        });
+        for (int i = 0; i < 1000 && waiting() < w + 1; ++i)
+            QThread::msleep(5);
+        // The statement shows before its lock request is queued: a moment for that.
+        QThread::msleep(300);
+    }
+    release = true;
+    saver.join();
+    for (auto &t : drawers)
+        t.join();
+    WaitNotice::install(previous);
+    EXPECT_EQ(numbers, (std::vector<long>{9, 10, 11}));
+    EXPECT_TRUE(notices.contains(QStringLiteral("waiting for another workstation"))) << notices.join(u'|').toStdString();
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select trno from NoMast where typetra = 'MJ'")).toLongLong(), 11);
 }
 
 TEST_F(VoucherCountersTest, HeaderRules)

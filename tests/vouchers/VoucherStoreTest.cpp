@@ -9,6 +9,7 @@
 #include "tests/support/Workstation.h"
 #include "tests/vouchers/VoucherRows.h"
 #include "vouchers/VoucherHeader.h"
+#include "vouchers/VoucherQueries.h"
 #include "vouchers/VoucherStore.h"
 #include "vouchers/VoucherTypes.h"
 
@@ -451,6 +452,48 @@ TEST_F(VoucherStoreTest, AnEditKeepsSerialsAndClearingMarks)
         << ledgerBalanceDifferences(MainConn, context).join('\n').toStdString();
 }
 
+// A bank payment the reconciliation cleared, edited to add a line: the voucher is
+// uncleared until its new line is cleared too, and cleared again, at its latest
+// date, once every line is.
+TEST_F(VoucherStoreTest, AClearedVoucherWithALineAddedIsUnclearedUntilThatLineIs)
+{
+    reserve(60);
+    Rows rows = rowsOf(60, {{"A", "100", "D"}, {"B", "200", "D"}}, "24", "B");
+    VoucherStore::save(MainConn, context, headerOf(60, "BP", "HDFC", "-300"), rows);
+    MainConn.execute(QStringLiteral("update mast_trm set bank_flg = 1, bank_date = '2024-05-01' where autotrno = '24B0000060'"));
+    MainConn.execute(QStringLiteral("update mast_tra set bank_flg = 1, bank_date = '2024-05-01' where id = 60"));
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, context, 60).outcome, VoucherStore::EditOutcome::Taken);
+    Rows edited = rowsOf(60, {{"A", "100", "D"}, {"B", "200", "D"}, {"C", "50", "D"}}, "24", "B");
+    edited[2][LineKey] = DbValue(QString());
+    VoucherStore::save(MainConn, context, headerOf(60, "BP", "HDFC", "-350", false), edited);
+    EXPECT_EQ(headerRow(60, "bank_flg, IFNULL(bank_date, '-')"), QStringLiteral("0|-"));
+    EXPECT_EQ(lineRows("24B0000060", "bank_flg"), QStringList({"1", "1", "0"}));
+
+    MainConn.execute(QStringLiteral("update mast_trm set bank_flg = 1, bank_date = '2024-05-09' where bank_flg = 0"));
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, context, 60).outcome, VoucherStore::EditOutcome::Taken);
+    VoucherStore::save(MainConn, context, headerOf(60, "BP", "HDFC", "-350", false),
+                       rowsOf(60, {{"A", "100", "D"}, {"B", "200", "D"}, {"C", "50", "D"}}, "24", "B"));
+    EXPECT_EQ(headerRow(60, "bank_flg, IFNULL(bank_date, '-')"), QStringLiteral("1|2024-05-09"));
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty());
+}
+
+// Texts that look like an empty date box are what the operator typed: a
+// narration, a cheque number, a bank and branch, a line's narration.
+TEST_F(VoucherStoreTest, ATextLikeAnEmptyDateIsStoredAsTyped)
+{
+    const QString mask = QStringLiteral("  /  /    ");
+    reserve(61);
+    VoucherStore::Header h = headerOf(61, "BP", "HDFC", "-100");
+    h.narration = mask;
+    Rows rows = rowsOf(61, {{"A", "100", "D"}}, "24", "B");
+    for (int column : {Narration, BankName, Branch, Cheque})
+        rows[0][size_t(column)] = DbValue(mask);
+    VoucherStore::save(MainConn, context, h, rows);
+    EXPECT_EQ(headerRow(61, "CONCAT('[', tr_des, ']')"), QStringLiteral("[  /  /    ]"));
+    EXPECT_EQ(lineRows("24B0000061", "CONCAT('[', tr_des, '][', bankname, '][', branch, '][', cheque, ']')"),
+              QStringList{QStringLiteral("[  /  /    ][  /  /    ][  /  /    ][  /  /    ]")});
+}
+
 TEST_F(VoucherStoreTest, RefusedOrFailedSavesLeaveNothing)
 {
     reserve(60);
@@ -525,6 +568,9 @@ TEST_F(VoucherStoreTest, TheLockResetReturnsAnEditAWorkstationAbandoned)
     VoucherStore::save(MainConn, context, headerOf(80, "BR", "HDFC", "1000"),
                        rowsOf(80, {{"A", "1000", "C"}}, "24", "A"));
     reserve(81);  // another workstation's Add, not yet saved
+    Connection adding;
+    adding.open(TestDatabases::instance().yearConnectionString());
+    ASSERT_TRUE(VoucherQueries::takeReservationLock(adding, 81));
     {
         // A workstation takes the voucher for an edit and stops there.
         Connection other;

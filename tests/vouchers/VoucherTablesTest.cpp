@@ -235,8 +235,11 @@ TEST_F(VoucherTables, CleanUpSparesAReservationAnotherWorkstationHolds)
 {
     header(MainConn, 1, "24A0000001", "BR", "", 0, 0);
     header(MainConn, 2, "", "", "", 0, 0);          // abandoned
-    header(MainConn, 3, "24A0000003", "", "", 0, 0); // keyed: stays
+    header(MainConn, 3, "24A0000003", "", "", 0, 0); // keyed by its type box, nothing of it left
     MainConn.execute(QStringLiteral("INSERT INTO mast_tra (id, autotrno, typetra, InEdit) VALUES (4, '', '', 1)"));
+    // Keyed, its bill page's adjustments not yet taken back: stays for that.
+    header(MainConn, 5, "24A0000005", "", "", 0, 0);
+    MainConn.execute(QStringLiteral("INSERT INTO b_mast (Autotrno, trsubtrno, rec_amt) VALUES ('24A0000005', '24A0000005001', 10)"));
 
     Connection other;
     other.open(dbs().yearConnectionString());
@@ -245,11 +248,11 @@ TEST_F(VoucherTables, CleanUpSparesAReservationAnotherWorkstationHolds)
     ASSERT_TRUE(VoucherQueries::takeReservationLock(other, held));
     EXPECT_FALSE(VoucherQueries::takeReservationLock(MainConn, held));
 
-    EXPECT_EQ(VoucherQueries::removeAbandonedReservations(MainConn), 2);
+    EXPECT_EQ(VoucherQueries::removeAbandonedReservations(MainConn), 3);
     const ResultData left = MainConn.fetch(QStringLiteral("select id from mast_tra order by id"));
     ASSERT_EQ(left.rows.size(), 3u);
     EXPECT_EQ(left.rows[0][0].toLongLong(), 1);
-    EXPECT_EQ(left.rows[1][0].toLongLong(), 3);
+    EXPECT_EQ(left.rows[1][0].toLongLong(), 5);
     EXPECT_EQ(left.rows[2][0].toLongLong(), held);
 
     // The Add has ended (its connection gone): the next clean-up takes the row.
@@ -260,6 +263,9 @@ TEST_F(VoucherTables, CleanUpSparesAReservationAnotherWorkstationHolds)
         QThread::msleep(20);
     EXPECT_EQ(VoucherQueries::removeAbandonedReservations(MainConn), 1);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from mast_tra")).toLongLong(), 2);
+    // Its adjustments taken back, the keyed row goes too.
+    MainConn.execute(QStringLiteral("DELETE FROM b_mast"));
+    EXPECT_EQ(VoucherQueries::removeAbandonedReservations(MainConn), 1);
 }
 
 // Another workstation is saving its new voucher (its reserved row written, not yet
