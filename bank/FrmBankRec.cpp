@@ -264,6 +264,13 @@ void FrmBankRec::buildControls()
     for (MaskedDateBox *box : {MaskEdBox1, MaskEdBox2}) {
         connect(box, &EditBox::gotFocus, box, [box] { box->selectAll(); });
         connect(box, &EditBox::validate, this, [this, box](bool &cancel) { cancel = !checkDate(box); });
+        // Enter moves on, as Tab does.
+        connect(box, &EditBox::keyDown, this, [](int &key, int) {
+            if (key == KeyCode::Return) {
+                key = 0;
+                Form::sendTab();
+            }
+        });
     }
     connect(MyNum2, &EditBox::gotFocus, MyNum2, [this] { MyNum2->selectAll(); });
     connect(MyNum2, &EditBox::validate, this, [this](bool &cancel) {
@@ -274,10 +281,13 @@ void FrmBankRec::buildControls()
         }
     });
     connect(MyNum2, &EditBox::keyDown, this, [this](int &key, int) {
-        if (key == KeyCode::Return && mode_ == Mode::Cleared) {
-            key = 0;
+        if (key != KeyCode::Return)
+            return;
+        key = 0;
+        if (mode_ == Mode::Cleared)
             DataGrid1->setFocus();
-        }
+        else
+            Form::sendTab();
     });
     wireSearchBar();
 }

@@ -17,6 +17,7 @@
 #include "platform/controls/TextBox.h"
 #include "platform/db/Connection.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QScreen>
@@ -71,8 +72,18 @@ OpeningEntryWindow::OpeningEntryWindow(Connection &year, Connection &master, Set
     connect(TAC_Code, &TextBox::keyDown, this, [this](int &key, int shift) { codeKeyDown(key, shift); });
     connect(TAC_Code, &TextBox::change, this, [this] { codeChanged(); });
     connect(TAC_Code, &TextBox::lostFocus, this, [this] {
-        if (!taking_ && !(hold_.held() && TAC_Code->text().trimmed() == takenCode_))
-            takeOwner();
+        if (taking_ || (hold_.held() && TAC_Code->text().trimmed() == takenCode_))
+            return;
+        takeOwner();
+        // Tab went on while the grid was hidden: once that move is done, the focus
+        // goes on to the party's first date.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hold_.held() && !grid_->hasFocus() && !grid_->isAncestorOf(QApplication::focusWidget()))
+                    focusFirstDate();
+            },
+            Qt::QueuedConnection);
     });
     connect(grid_, &LineGrid::keyDown, this, [this](int &key, int shift) { keyDownInGrid(key, shift); });
     connect(grid_, &LineGrid::keyPress, this, [this](int &key) {
@@ -114,6 +125,8 @@ void OpeningEntryWindow::refuse(const QString &message, bool &cancel)
 
 void OpeningEntryWindow::finishGrid()
 {
+    // The date is typed over its pattern, dd/mm/yyyy.
+    grid_->column(setup_.dateColumn)->setInputMask(QStringLiteral("99/99/9999; "));
     cells_.resize(0, grid_->columnCount());
     grid_->setArray(&cells_);
     Set_Form_Colors(this, true, false, false, nullptr, true);
@@ -152,10 +165,21 @@ void OpeningEntryWindow::codeKeyDown(int &keyCode, int shift)
         keyCode = 0;
         if (TAC_Code->text().trimmed().isEmpty() && !pickOwner())
             return;
+        // The same party again (its rows already shown) is taken again too.
         takeOwner();
-        if (grid_->isVisible() && grid_->isEnabled())
-            grid_->setFocus();
+        focusFirstDate();
     }
+}
+
+// The first row's date, open for typing over its pattern: where the operator goes
+// once a party is taken, by Enter or by leaving the box.
+void OpeningEntryWindow::focusFirstDate()
+{
+    if (!grid_->isVisible() || !grid_->isEnabled() || !gridHasRows() || !isActiveWindow())
+        return;
+    grid_->setFocus(Qt::OtherFocusReason);
+    grid_->setCurrentCell(0, setup_.dateColumn);
+    grid_->editCurrentCell();
 }
 
 bool OpeningEntryWindow::pickOwner()

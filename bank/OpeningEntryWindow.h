@@ -114,6 +114,7 @@ private:
     void codeKeyDown(int &keyCode, int shift);
     void codeChanged();
     bool pickOwner();
+    void focusFirstDate();
     void keyDownInGrid(int &keyCode, int shift);
     void addRow();
     void deleteRow();

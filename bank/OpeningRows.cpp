@@ -46,6 +46,8 @@ QString stampNow()
 const Kind &bills()
 {
     static const Kind kind{QStringLiteral("A_Mast"), QStringLiteral("party"), QStringLiteral("bill_date"),
+                           QStringLiteral("(bill_date IS NULL OR (TRIM(IFNULL(Bill_No, '')) = '' AND IFNULL(Bill_Amt, 0) = 0 "
+                                          "AND IFNULL(rec_amt, 0) = 0))"),
                            QStringLiteral("OP"), false,
                            QStringLiteral("Sorry....Another User Exists On the Same Party....Wait....Record Has Locked.......")};
     return kind;
@@ -54,7 +56,7 @@ const Kind &bills()
 const Kind &bankItems()
 {
     static const Kind kind{QStringLiteral("R_Mast"), QStringLiteral("code"), QStringLiteral("tr_date"),
-                           QStringLiteral("UB"), true,
+                           QStringLiteral("tr_date IS NULL"), QStringLiteral("UB"), true,
                            QStringLiteral("Sorry....Anothr User Exists On the Same Bank....Wait....Record Has Locked.......")};
     return kind;
 }
@@ -141,15 +143,19 @@ Hold::Outcome Hold::take(long owner)
         return Outcome::HeldElsewhere;
     owner_ = owner;
     try {
-        const bool marked = !year_.scalar(QStringLiteral("SELECT 1 FROM ") + kind_.table + QStringLiteral(" WHERE")
-                                          + ownerCondition(kind_, owner) + QStringLiteral(" AND Editing = 1 LIMIT 1"))
-                                 .isNull();
-        if (marked) {
-            freeLock();
-            return Outcome::HeldElsewhere;
-        }
-        year_.execute(QStringLiteral("UPDATE ") + kind_.table + QStringLiteral(" SET Editing = 1 WHERE")
-                      + ownerCondition(kind_, owner));
+        runDocumentSave(year_, [&](DocumentSave &save) {
+            // Marks left with the lock won are a stopped workstation's: its leaving is
+            // done now, before the party is marked as this one's.
+            const bool left = !save.connection()
+                                   .scalar(QStringLiteral("SELECT 1 FROM ") + kind_.table + QStringLiteral(" WHERE")
+                                           + ownerCondition(kind_, owner) + QStringLiteral(" AND Editing = 1 LIMIT 1"))
+                                   .isNull();
+            if (left)
+                save.connection().execute(QStringLiteral("DELETE FROM ") + kind_.table + QStringLiteral(" WHERE")
+                                          + ownerCondition(kind_, owner) + QStringLiteral(" AND ") + kind_.unfinished);
+            save.connection().execute(QStringLiteral("UPDATE ") + kind_.table + QStringLiteral(" SET Editing = 1 WHERE")
+                                      + ownerCondition(kind_, owner));
+        });
     } catch (...) {
         freeLock();
         throw;
@@ -165,8 +171,7 @@ void Hold::release(bool removeBlank)
     runDocumentSave(year_, [&](DocumentSave &save) {
         if (removeBlank)
             save.connection().execute(QStringLiteral("DELETE FROM ") + kind_.table + QStringLiteral(" WHERE")
-                                      + ownerCondition(kind_, owner) + QStringLiteral(" AND ") + kind_.dateColumn
-                                      + QStringLiteral(" IS NULL"));
+                                      + ownerCondition(kind_, owner) + QStringLiteral(" AND ") + kind_.unfinished);
         save.connection().execute(QStringLiteral("UPDATE ") + kind_.table + QStringLiteral(" SET Editing = 0 WHERE")
                                   + ownerCondition(kind_, owner));
     });

@@ -19,7 +19,10 @@ namespace OpeningRows {
 struct Kind {
     QString table;        // "A_Mast", "R_Mast"
     QString ownerColumn;  // the party's or bank's Master id: "party", "code"
-    QString dateColumn;   // a row without it is a blank row: "bill_date", "tr_date"
+    QString dateColumn;   // "bill_date", "tr_date"
+    // The rows a workstation left unfinished: a row without a date, and a bill keyed
+    // no further than its date (no number, no amount, nothing received).
+    QString unfinished;
     QString series;       // after the short year in the keys: "OP", "UB"
     bool stamps = false;  // AddUser/AddDatetime and EditUser/EditDateTime are written
     QString heldMessage;  // told when another workstation has the party or bank
@@ -51,11 +54,12 @@ std::vector<Row> rowsOf(Connection &year, const Kind &kind, long owner, const QS
 //
 // Taking it is one step two workstations cannot both win, also when the party has
 // no rows yet: a named server lock on the year database and the id, taken without
-// waiting and held while the window shows the party. Rows whose Editing still says
-// 1 (a workstation that stopped without leaving) keep the party refused until the
-// main window's "&Open Lock" clears them. While held, the party's rows carry
-// Editing 1, and rows added meanwhile carry it too. The server frees the named lock
-// when the connection ends.
+// waiting and held while the window shows the party. The server frees the named
+// lock when the connection ends, so a workstation that stopped without leaving
+// holds nothing: rows whose Editing still says 1 once the lock is won are its
+// marks, and taking the party first does what its leaving would have done (its
+// unfinished rows go, the marks are cleared). While held, the party's rows carry
+// Editing 1, and rows added meanwhile carry it too.
 class Hold {
 public:
     enum class Outcome { Taken, HeldElsewhere };
@@ -66,8 +70,8 @@ public:
 
     // Lets go of a party held before, then takes this one.
     Outcome take(long owner);
-    // Clears the party's Editing; with removeBlank its undated rows go too, in the
-    // same transaction. Then the named lock is freed.
+    // Clears the party's Editing; with removeBlank its unfinished rows go too, in
+    // the same transaction. Then the named lock is freed.
     void release(bool removeBlank = false);
     bool held() const { return owner_ != 0; }
     long owner() const { return owner_; }

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace BillSeries {
 
 int removeAbandonedReservations(Connection &year)
@@ -20,7 +22,9 @@ long reserve(Connection &year, long startId, long userId)
     runDocumentSave(year, [&](DocumentSave &save) {
         save.lockNumbering(QStringLiteral("billsrno"));
         const DbValue highest = year.scalar(QStringLiteral("select max(id) from BillSrno"));
-        id = highest.isNull() ? startId : long(highest.toLongLong()) + 1;
+        // Id 0 stands for "no series" in the window: the first series takes the start
+        // number when it is one at least.
+        id = highest.isNull() ? std::max(startId, 1L) : std::max(long(highest.toLongLong()) + 1, 1L);
         year.execute(QStringLiteral("Insert into BillSrno (id,InEdit,AddUser,AddDatetime) values(") + QString::number(id)
                      + QStringLiteral(",1,") + QString::number(userId) + QStringLiteral(",'")
                      + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("')"));

@@ -25,7 +25,8 @@ inline const QString NotDeletableMessage = QStringLiteral("This Series Not allow
 int removeAbandonedReservations(Connection &year);
 
 // Reserves the row of a new series: the highest id plus one, or `startId` (the
-// settings' StartIni) on an empty table. Answers the id.
+// settings' StartIni) on an empty table; never 0, the id of no series. Answers
+// the id.
 long reserve(Connection &year, long startId, long userId);
 
 // Whether another row than `exceptId` holds the series.

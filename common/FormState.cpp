@@ -3,6 +3,7 @@
 #include "common/Globals.h"
 #include "common/InputChecks.h"
 #include "platform/MessageLayer.h"
+#include "platform/controls/ControlRouter.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/NumericBox.h"
@@ -153,6 +154,10 @@ void Show_Com_Mas()
 
 void Select_Active_Text()
 {
+    // A box the focus comes back to as its window is active again (a list picked
+    // from closed) keeps its caret: what the list put in is not there to be typed over.
+    if (ControlRouter::instance().focusReason() == Qt::ActiveWindowFocusReason)
+        return;
     QWidget *w = QApplication::focusWidget();
     if (auto *box = qobject_cast<EditBox *>(w))
         box->selectAll();

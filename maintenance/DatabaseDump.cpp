@@ -160,12 +160,16 @@ Outcome dump(const Server &server, const QStringList &databases, const QString &
             outcome.failures << QStringLiteral("\"") + database + QStringLiteral("\" is not a database name of this system.");
             continue;
         }
-        const QString folder = outcome.folder + u'/' + database;
+        // The server keeps the system's database names in lower case and takes a name
+        // in any case for the same database: its backups of a day go to one folder,
+        // the exit's and the menu's alike, a later one replacing the earlier.
+        const QString name = database.toLower();
+        const QString folder = outcome.folder + u'/' + name;
         if (!privateFolder(folder)) {
             outcome.failures << database + QStringLiteral(": the folder ") + folder + QStringLiteral(" cannot be made.");
             continue;
         }
-        const QString failed = dumpOne(server, optionFile, database, folder + u'/' + database + QStringLiteral(".sql"));
+        const QString failed = dumpOne(server, optionFile, database, folder + u'/' + name + QStringLiteral(".sql"));
         if (failed.isEmpty())
             outcome.dumped << database;
         else

@@ -100,6 +100,8 @@ WaitFrm::WaitFrm(Connection &year, QWidget *parent)
     Command1->setGeometryTwips(3550, 3830, 1300, 400);
     Label2->lower();
 
+    // Enter in a date moves on, as Tab does.
+    setEnterMovesNext(true);
     connect(Command2, &CommandButton::clicked, this, [this] { Command2_Click(); });
     connect(Command1, &CommandButton::clicked, this, [this] { close(); });
 

@@ -96,8 +96,9 @@ void frmFormMasterNew::setListColumns()
     };
     const Column columns[] = {
         {"", 0},           {"Code", 1000},     {"Name", 2800},     {"CGST %", 1100},   {"SGST %", 1100},
-        {"IGST %", 1100},  {"Cess %", 1100},   {"CGST A/C", 1500}, {"SGST A/C", 1500}, {"IGST A/C", 1500},
-        {"Cess A/C", 1500}, {"Display Name1", 1500}, {"Display Name2", 1500}, {"Display Name3", 1500},
+        // The ledgers' names whole: "CGST ACCOUNT", not "CGST ...".
+        {"IGST %", 1100},  {"Cess %", 1100},   {"CGST A/C", 2100}, {"SGST A/C", 2100}, {"IGST A/C", 2100},
+        {"Cess A/C", 2100}, {"Display Name1", 1500}, {"Display Name2", 1500}, {"Display Name3", 1500},
         {"Display Name4", 1500},
     };
     for (const Column &c : columns) {

@@ -50,6 +50,16 @@ const Field Fields[] = {
     {4, "Op Value", "OpValue", "NUM", 0},
 };
 
+// The boxes of amounts, shown at two places at least: cess value, MRP, sale rate
+// and opening value.
+bool isAmount(const Field &f)
+{
+    for (const char *tag : {"TaxRate5", "itemmrp", "OpRate", "OpValue"})
+        if (QLatin1String(f.tag) == QLatin1String(tag))
+            return true;
+    return false;
+}
+
 bool isCodeBox(int index)
 {
     return index == 2 || index == 5 || index == 7;
@@ -205,11 +215,16 @@ QString frmItemMaster::controlText(const QString &name) const
 void frmItemMaster::showRecord(long &id)
 {
     RecordWindow::showRecord(id);
-    // A stored 0 shows as an empty box.
+    // A stored 0 shows as an empty box; an amount at two places at least.
     for (const Field &f : Fields) {
         TextBox *t = txt(f.index);
-        if (t->LinkItem() == QLatin1String("NUM") && Decimal::fromText(t->text()).isZero())
+        if (t->LinkItem() != QLatin1String("NUM"))
+            continue;
+        const Decimal value = Decimal::fromText(t->text());
+        if (value.isZero())
             t->clear();
+        else if (isAmount(f))
+            t->setText(value.toString(2));
     }
 }
 
@@ -255,7 +270,7 @@ void frmItemMaster::codeBoxLeft(int index)
         resolve(index);
 }
 
-void frmItemMaster::codeLookup(int index)
+bool frmItemMaster::codeLookup(int index)
 {
     const CodeBox box = codeBox(index);
     LookupRequest request;
@@ -268,10 +283,11 @@ void frmItemMaster::codeLookup(int index)
     request.mode = 1;
     const std::optional<LookupPick> pick = openLookup(request, this);
     if (!pick || pick->result.trimmed().isEmpty())
-        return;
+        return false;
     box.id->setText(pick->result.trimmed());
     txt(index)->setText(pick->secondValue);
     box.name->setText(pick->thirdValue);
+    return true;
 }
 
 void frmItemMaster::boxEnter(int index)
@@ -282,8 +298,16 @@ void frmItemMaster::boxEnter(int index)
             msgBox(index == 0 ? QStringLiteral("Please Fill Item Code") : QStringLiteral("Please Fill Item Desc"));
             return;
         }
-    } else if (isCodeBox(index) && !resolve(index)) {
-        codeLookup(index);
+    } else if (isCodeBox(index)) {
+        // The unit, tax and GST codes are optional: an empty box passes without a
+        // word; a code that names nothing opens the list, and unless a row is picked
+        // there the focus stays in the box with the code as typed.
+        const bool empty = t->text().trimmed().isEmpty();
+        if (!resolve(index) && !empty && !codeLookup(index)) {
+            t->setFocus();
+            t->selectAll();
+            return;
+        }
     }
     Form::sendTab();
 }

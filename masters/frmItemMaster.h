@@ -33,9 +33,10 @@ public:
     CommandButton *CmdAdd, *CmdEdit, *CmdSave, *CmdCancel, *CmdDelete, *CmdView, *CmdPrint, *CmdExit;
     CommandButton *CmdFirst, *CmdPrev, *CmdNext, *CmdLast;
 
-    // Enter in a box (txt index); F10 in a code box (2 unit, 5 tax form, 7 GST slab).
+    // Enter in a box (txt index); F10 in a code box (2 unit, 5 tax form, 7 GST slab):
+    // true when a row was picked.
     void boxEnter(int index);
-    void codeLookup(int index);
+    bool codeLookup(int index);
     // A code box left without Enter: its text resolved as Enter does, without the
     // lookup.
     void codeBoxLeft(int index);

@@ -31,10 +31,11 @@ int startYear()
     return DateCheckingObject::parse(YearStartDate).year();
 }
 
+// "2024-2025": the years as they are read, without the blank a sign would take.
 QString yearPair()
 {
     const int y = startYear();
-    return FormulaTexts::signedNumber(y) + u'-' + FormulaTexts::signedNumber(y + 1);
+    return QString::number(y) + u'-' + QString::number(y + 1);
 }
 
 QString trialColumns()

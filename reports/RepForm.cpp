@@ -172,9 +172,11 @@ void RepForm::resizeEvent(QResizeEvent *event)
 
 void RepForm::keyPressEvent(QKeyEvent *event)
 {
-    // The window has no keys of its own: Exit or the close box end it, not Escape.
+    // Esc leaves the viewer as its Exit does, and only the viewer: the window that
+    // opened it stays as it was.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        reject();
         return;
     }
     QDialog::keyPressEvent(event);

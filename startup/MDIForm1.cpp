@@ -71,9 +71,13 @@ MDIForm1::~MDIForm1()
 QString MDIForm1::loadCaption(const QString &compName, const QString &yearStart, const QString &yearEnd,
                               const QString &server, const QDateTime &loginTime)
 {
+    const QString login = QStringLiteral("[  IP - ") + server + QStringLiteral("   ]   Login Time :")
+                          + loginTime.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss AP"));
+    // Before a company year is open there is no company or year to name.
+    if (compName.trimmed().isEmpty() && yearStart.isEmpty() && yearEnd.isEmpty())
+        return login;
     return compName.trimmed() + QStringLiteral(" -  ") + yearStart + QStringLiteral(" To ") + yearEnd
-           + QStringLiteral("    [  IP - ") + server + QStringLiteral("   ]   Login Time :")
-           + loginTime.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss AP"));
+           + QStringLiteral("    ") + login;
 }
 
 QMenu *MDIForm1::menu(const QString &name) const

@@ -177,8 +177,12 @@ void TradingGridEvents::keyDown(int &keyCode)
         keyCode = 0;
         insertLine();
         break;
-    case KeyCode::F10:
     case KeyCode::Return:
+        // The unit is optional: Enter in an empty unit cell moves on without its list.
+        if (unitLeftEmpty())
+            break;
+        [[fallthrough]];
+    case KeyCode::F10:
         // Enter then moves on in the grid as usual, unless the item frame took it.
         if (lookup(keyCode))
             keyCode = 0;
@@ -234,6 +238,18 @@ void TradingGridEvents::insertLine()
     grid->setMarqueeStyle(LineGrid::MarqueeStyle::HighlightCell);
 }
 
+bool TradingGridEvents::unitLeftEmpty() const
+{
+    const LineGrid *grid = w_.TDB1;
+    const int unit = w_.kind().column(LineRole::Unit);
+    if (unit < 0 || grid->currentColumn() != unit)
+        return false;
+    if (grid->editActive())
+        return grid->currentCellText(unit).trimmed().isEmpty();
+    const DbValue stored = grid->currentCellValue(unit);
+    return stored.isNull() || stored.toString().trimmed().isEmpty() || stored.toString().trimmed() == QLatin1String("0");
+}
+
 bool TradingGridEvents::lookup(int keyCode)
 {
     LineGrid *grid = w_.TDB1;
@@ -241,6 +257,12 @@ bool TradingGridEvents::lookup(int keyCode)
     GridHelpActive = true;
     const int column = grid->currentColumn();
     Show_Help_Grid(grid, kind.pickColumns, keyCode, w_.yearConnection(), QStringLiteral("Mainconn"), QString());
+    // A unit code typed that names no unit stays in its cell for the operator to mend.
+    if (keyCode == KeyCode::Return && column == kind.column(LineRole::Unit) && grid->editActive()
+        && !grid->currentCellText(column).trimmed().isEmpty()) {
+        GridHelpActive = false;
+        return true;
+    }
     const int row = grid->currentRow();
     const bool itemColumn = column == kind.column(LineRole::Item) || column == kind.column(LineRole::ItemDesc);
     if (itemColumn && frameItem && entering() && rowExists(row) && !hasItem(row)) {

@@ -59,6 +59,8 @@ private:
     void insertLine();
     // True when the key was taken by the quick item frame it opened.
     bool lookup(int keyCode);
+    // The cursor on the unit cell, with no unit in it or typed into it.
+    bool unitLeftEmpty() const;
     void fillFromItem(int row, int column);
     // Whether the line's item code cell holds an item (not a code being typed).
     bool hasItem(int row) const;

@@ -12,9 +12,10 @@ QString balanceCaption(const std::optional<Decimal> &closingBalance)
 {
     if (!closingBalance)
         return QStringLiteral("0");
+    // At two places at least, as the amounts beside it are.
     if (closingBalance->sign() > 0)
-        return closingBalance->toString() + QStringLiteral(" Dr ");
-    return closingBalance->abs().toString() + QStringLiteral(" Cr");
+        return closingBalance->toString(2) + QStringLiteral(" Dr ");
+    return closingBalance->abs().toString(2) + QStringLiteral(" Cr");
 }
 
 std::optional<QString> ledgerBalanceCaption(long ledgerId, Connection &connection)

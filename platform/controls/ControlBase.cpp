@@ -26,9 +26,13 @@ QString ControlBase::name() const
 
 Form *ControlBase::form() const
 {
+    // The nearest Form within the control's own window: a window opened over a Form
+    // (a message box, the report viewer) is a window of its own, not a part of it.
     for (QWidget *w = widget_; w; w = w->parentWidget()) {
         if (auto *f = qobject_cast<Form *>(w))
             return f;
+        if (w->isWindow())
+            break;
     }
     return nullptr;
 }

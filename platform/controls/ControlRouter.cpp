@@ -5,8 +5,12 @@
 #include "platform/controls/KeyCodes.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -33,9 +37,13 @@ Form *formOf(QWidget *widget)
 {
     if (ControlBase *control = controlOf(widget))
         return control->form();
+    // Within the widget's own window only: the keys of a window opened over a Form
+    // are that window's.
     for (QWidget *w = widget; w; w = w->parentWidget()) {
         if (auto *form = qobject_cast<Form *>(w))
             return form;
+        if (w->isWindow())
+            break;
     }
     return nullptr;
 }
@@ -70,7 +78,10 @@ bool ControlRouter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusOut:
         return watched->isWidgetType() && focusOut(static_cast<QWidget *>(watched));
     case QEvent::FocusIn:
-        return watched->isWidgetType() && focusIn(static_cast<QWidget *>(watched));
+        if (!watched->isWidgetType())
+            return false;
+        focusReason_ = static_cast<QFocusEvent *>(event)->reason();
+        return focusIn(static_cast<QWidget *>(watched));
     case QEvent::ShortcutOverride:
         return watched->isWidgetType() && shortcutOverride(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
     case QEvent::KeyPress:
@@ -205,7 +216,7 @@ bool ControlRouter::shortcutOverride(QWidget *receiver, QKeyEvent *event)
 
 bool ControlRouter::keyPressed(QWidget *receiver, QKeyEvent *event)
 {
-    if (resending_ || !isFirstReceiver(receiver))
+    if (event == handingOn_ || !isFirstReceiver(receiver))
         return false;
     const bool overridden = overriddenKey_ == event->key() && overriddenModifiers_ == int(event->modifiers());
     const bool swallowed = overridden && overriddenSwallowed_;
@@ -235,9 +246,7 @@ bool ControlRouter::keyPressed(QWidget *receiver, QKeyEvent *event)
             // The handler typed another character in place of the operator's.
             QKeyEvent replaced(QEvent::KeyPress, KeyCodes::qtKeyForAscii(keyAscii), event->modifiers(),
                                QString(QChar(keyAscii)), event->isAutoRepeat());
-            resending_ = true;
-            QCoreApplication::sendEvent(guard, &replaced);
-            resending_ = false;
+            handOn(&replaced, [&] { QCoreApplication::sendEvent(guard, &replaced); });
             return true;
         }
     }
@@ -253,9 +262,14 @@ bool ControlRouter::keyPressed(QWidget *receiver, QKeyEvent *event)
     // The router hands the key on itself: the widgets it then reaches (the
     // receiver's parents, when the receiver does not take it) raise nothing again,
     // even when a handler moved the focus to one of them.
-    resending_ = true;
-    QCoreApplication::instance()->notify(guard, event);
-    resending_ = false;
+    handOn(event, [&] { QCoreApplication::instance()->notify(guard, event); });
     event->accept();
     return true;
+}
+
+void ControlRouter::handOn(const QKeyEvent *event, const std::function<void()> &deliver)
+{
+    const QKeyEvent *outer = std::exchange(handingOn_, event);
+    const auto restore = qScopeGuard([&] { handingOn_ = outer; });
+    deliver();
 }

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class ControlBase;
 class Form;
 class QKeyEvent;
@@ -33,6 +35,9 @@ public:
 
     // The control that has the focus in the program's eyes, if any.
     ControlBase *activeControl() const;
+    // Why the focus last came to a widget (while a gotFocus runs: why it came to
+    // that control); ActiveWindowFocusReason when its window became active again.
+    Qt::FocusReason focusReason() const { return focusReason_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -47,10 +52,17 @@ private:
     // Raises the key-down events; false when a handler swallowed the key.
     bool raiseKeyDown(QWidget *receiver, const QKeyEvent &event);
     static bool isFirstReceiver(const QWidget *receiver);
+    // Delivers the key event as Qt would, the router passing that event over.
+    void handOn(const QKeyEvent *event, const std::function<void()> &deliver);
 
     QPointer<QWidget> current_;  // the widget of the control that has the focus
+    Qt::FocusReason focusReason_ = Qt::OtherFocusReason;
     bool bouncing_ = false;
-    bool resending_ = false;
+    // The key event the router is handing on itself, while it does: Qt offers that
+    // very event to the receiver's parents too, and none of them raises anything
+    // again. Only that event: a window opened by it (a menu's Return) runs its own
+    // event loop inside the hand-on, and its keys are routed as any.
+    const QKeyEvent *handingOn_ = nullptr;
     bool eatRelease_ = false;
     // A key whose key-down was raised at its shortcut check, and whether it was swallowed.
     int overriddenKey_ = 0;

@@ -8,8 +8,13 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
 #include <algorithm>
 
 namespace {
@@ -207,6 +212,35 @@ void Form::keyPressEvent(QKeyEvent *event)
     }
     // Not QDialog's: Esc does not close a window of the system by itself.
     QWidget::keyPressEvent(event);
+}
+
+void Form::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        keepClearOfMenuBar();
+}
+
+void Form::keepClearOfMenuBar()
+{
+    auto *main = qobject_cast<QMainWindow *>(parentWidget());
+    if (!main || !main->isVisible() || !main->menuBar() || !main->menuBar()->isVisible()
+        || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QMenuBar *bar = main->menuBar();
+    const int barBottom = bar->mapToGlobal(QPoint(0, bar->height())).y();
+    // The title bar: from the frame when the window has one yet, else as the style draws it.
+    int titleBar = geometry().top() - frameGeometry().top();
+    if (titleBar <= 0 && !(windowFlags() & Qt::FramelessWindowHint))
+        titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const int top = geometry().top() - std::max(titleBar, 0);
+    if (top >= barBottom)
+        return;
+    const QScreen *screen = main->screen();
+    const int roomBelow = screen ? screen->availableGeometry().bottom() - geometry().bottom() : barBottom - top;
+    const int shift = std::min(barBottom - top, roomBelow);
+    if (shift > 0)
+        move(x(), y() + shift);
 }
 
 bool Form::event(QEvent *event)

@@ -25,6 +25,9 @@
 // on Right, a text box passes on Tab. While no window is active (a list over the
 // modal window has just closed) it goes to that window's focused control.
 //
+// Placing: a window shown over the main window does not cover its menu bar where
+// the screen has room for it below the bar.
+//
 // Sizes given in twips convert at 15 twips to the pixel (Twips).
 class CommandButton;
 
@@ -103,8 +106,12 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // A window shown over a main window leaves that window's menu bar in sight when
+    // the screen has room for it below the bar.
+    void keepClearOfMenuBar();
     QList<ControlBase *> tabStops() const;
 
     bool keyPreview_ = false;

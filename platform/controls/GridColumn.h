@@ -45,6 +45,12 @@ public:
     void setButton(bool on);
     ValueItems &valueItems() { return valueItems_; }
     const ValueItems &valueItems() const { return valueItems_; }
+    // The pattern a cell is typed through, in Qt's input-mask notation ("99/99/9999; "
+    // for a date typed as dd/mm/yyyy over "  /  /    "); empty: none. A cell opened
+    // through it starts with the caret on its first place; a pattern left without a
+    // character typed counts as an empty cell.
+    const QString &inputMask() const { return inputMask_; }
+    void setInputMask(const QString &mask) { inputMask_ = mask; }
     // The most characters the operator can type into a cell; 0 for no limit.
     int maxLength() const { return maxLength_; }
     void setMaxLength(int characters) { maxLength_ = characters; }
@@ -86,6 +92,7 @@ private:
     bool button_ = false;
     ValueItems valueItems_;
     int maxLength_ = 0;
+    QString inputMask_;
     DbValue defaultValue_;
     bool allowSizing_ = true;
 };

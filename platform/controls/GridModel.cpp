@@ -54,8 +54,12 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 {
     if (orientation != Qt::Horizontal || section >= grid_->columnCount())
         return QVariant();
-    if (role == Qt::DisplayRole)
-        return grid_->column(section)->caption();
+    if (role == Qt::DisplayRole) {
+        // A carriage return breaks a heading into lines, as the two-line headings ask.
+        QString caption = grid_->column(section)->caption();
+        caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        return caption;
+    }
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
     return QVariant();

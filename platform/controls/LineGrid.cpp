@@ -239,7 +239,7 @@ DbValue LineGrid::currentCellValue(int col) const
     if (committing_ && col == editColumn_)
         return pending_;
     if (editing_ && col == editColumn_)
-        return DbValue(editor_->text());
+        return DbValue(editorText());
     return cellValue(currentRow(), col);
 }
 
@@ -265,11 +265,30 @@ void LineGrid::setCurrentCellValue(int col, const DbValue &value)
 QString LineGrid::currentCellText(int col) const
 {
     if (editing_ && col == editColumn_)
-        return editor_->text();
+        return editorText();
     return cellText(currentRow(), col);
 }
 
-void LineGrid::startEdit(const QString &text, bool selectAll)
+void LineGrid::editCurrentCell()
+{
+    if (editing_)
+        return;
+    startEdit(cellText(currentRow(), currentColumn()), false);
+}
+
+QString LineGrid::editorText() const
+{
+    const QString text = editor_->text();
+    if (editor_->inputMask().isEmpty())
+        return text;
+    // The pattern's own characters alone: nothing was typed.
+    for (const QChar ch : text)
+        if (ch.isLetterOrNumber())
+            return text;
+    return QString();
+}
+
+void LineGrid::startEdit(const QString &text, bool selectAll, bool typed)
 {
     const int row = currentRow();
     const int col = currentColumn();
@@ -279,8 +298,17 @@ void LineGrid::startEdit(const QString &text, bool selectAll)
     editColumn_ = col;
     editStartText_ = cellText(row, col);
     const GridColumn *c = column(col);
+    editor_->setInputMask(c->inputMask());
     editor_->setMaxLength(c->maxLength() > 0 ? c->maxLength() : 32767);
-    editor_->setText(text);
+    const bool masked = !c->inputMask().isEmpty();
+    if (masked && typed) {
+        // The first character goes into the pattern's first place.
+        editor_->setText(QString());
+        editor_->setCursorPosition(0);
+        editor_->insert(text);
+    } else {
+        editor_->setText(text);
+    }
     const QVariant alignment = model_->data(model_->index(row, col), Qt::TextAlignmentRole);
     editor_->setAlignment(Qt::Alignment(alignment.toInt()));
     QPalette palette = editor_->palette();
@@ -290,10 +318,16 @@ void LineGrid::startEdit(const QString &text, bool selectAll)
     placeEditor();
     editor_->show();
     editor_->setFocus(Qt::OtherFocusReason);
-    if (selectAll)
+    if (selectAll) {
         editor_->selectAll();
-    else
+    } else if (masked && !typed) {
+        // A pattern is typed over from its first place: the caret there, the rest
+        // selected (and the caret stays there when the selection goes).
         editor_->end(false);
+        editor_->home(true);
+    } else if (!masked) {
+        editor_->end(false);
+    }
     viewport()->update();
 }
 
@@ -319,7 +353,7 @@ bool LineGrid::commitPendingEdit()
 {
     if (!editing_ || committing_)
         return true;
-    const QString typed = editor_->text();
+    const QString typed = editorText();
     const int row = editRow_;
     const int col = editColumn_;
     if (typed == editStartText_) {
@@ -521,8 +555,11 @@ void LineGrid::keyPressEvent(QKeyEvent *event)
         // The focus came back to the grid while an edit waits: the keys are the
         // edit's (handed on before the editor takes the focus, so that the key's
         // events are not raised twice).
+        const QPointer<LineGrid> self(this);
         QCoreApplication::sendEvent(editor_, event);
-        editor_->setFocus(Qt::OtherFocusReason);
+        event->accept();
+        if (self)
+            editor_->setFocus(Qt::OtherFocusReason);
         return;
     }
     switch (event->key()) {
@@ -544,7 +581,7 @@ void LineGrid::keyPressEvent(QKeyEvent *event)
     const QString typed = event->text();
     if (!typed.isEmpty() && typed.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         if (!isCheckColumn(currentColumn()) && canEdit(currentRow(), currentColumn())) {
-            startEdit(typed, false);
+            startEdit(typed, false, true);
             Q_EMIT change();
         }
         return;
@@ -581,7 +618,12 @@ bool LineGrid::eventFilter(QObject *watched, QEvent *event)
         }
         return true;
     default:
-        return false;
+        // The editor's own key. One it does not take (Shift, a function key) goes
+        // no further: up through the editor's parents it would reach the grid,
+        // which hands its keys to the editor, without end.
+        static_cast<QObject *>(editor_)->event(key);
+        key->accept();
+        return true;
     }
 }
 

@@ -85,6 +85,8 @@ public:
     void setWrapCellPointer(bool on) { wrapCellPointer_ = on; }
 
     bool editActive() const { return editing_; }
+    // Opens the current cell for typing as F2 does, with the focus in it.
+    void editCurrentCell();
     // Takes the pending edit into the array (a no-op without one); false when
     // beforeColUpdate refused it.
     bool commitPendingEdit();
@@ -152,7 +154,11 @@ protected:
 private:
     bool canEdit(int row, int column) const;
     bool isCheckColumn(int column) const;
-    void startEdit(const QString &text, bool selectAll);
+    // Opens the current cell's editor with the text; typed: the operator's first
+    // character, the caret after it.
+    void startEdit(const QString &text, bool selectAll, bool typed = false);
+    // The editor's text; a pattern with nothing typed into it is empty.
+    QString editorText() const;
     void closeEditor();
     void placeEditor();
     void toggleCheck(int row, int column);

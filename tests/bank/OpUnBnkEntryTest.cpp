@@ -2,6 +2,9 @@
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Label.h"
 #include "tests/bank/OpeningWindowTest.h"
+#include "tests/support/LayoutCheck.h"
+
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -201,4 +204,25 @@ TEST_F(OpUnBnkEntryTest, ABankHeldElsewhereIsRefusedEvenWithoutItems)
     QTest::mouseClick(window->exitButton(), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
     elsewhere.release();
+}
+
+// The bank window shares the opening bill's grid: the bank taken by Tab puts the
+// caret in the first item's date, typed as digits over its pattern, and the
+// two-line headings show whole.
+TEST_F(OpUnBnkEntryTest, ABankAndItsFirstDateByKeys)
+{
+    open();
+    window->codeBox()->setFocus();
+    ASSERT_TRUE(WidgetDriver::waitUntil([&] { return window->codeBox()->hasFocus(); }));
+    QTest::keyClicks(window->codeBox(), QStringLiteral("SBI"));
+    QTest::keyClick(window->codeBox(), Qt::Key_Tab);
+    ASSERT_TRUE(WidgetDriver::waitUntil([&] { return window->grid()->editActive(); }));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->displayText(), QStringLiteral("  /  /    "));
+    QTest::keyClicks(editor, QStringLiteral("05042024"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(items(QStringLiteral("tr_date")), QStringList{QStringLiteral("2024-04-05")});
+    EXPECT_TRUE(LayoutCheck::faults(window.get()).isEmpty()) << LayoutCheck::faults(window.get()).join(u'\n').toStdString();
+    EXPECT_EQ(prompts(), QStringList());
 }

@@ -2,6 +2,9 @@
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Label.h"
 #include "tests/bank/OpeningWindowTest.h"
+#include "tests/support/LayoutCheck.h"
+
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +73,7 @@ TEST_F(OpeningBillTest, BillsAreWrittenAsTheyAreKeyed)
     EXPECT_EQ(bills(QStringLiteral("autotrno")), (QStringList{QStringLiteral("24OP000041"), QStringLiteral("24OP000042"),
                                                              QStringLiteral("24OP000043")}));
     // A purchase bill turns the total.
-    typeInCell(1, OpeningBill::ColDate, QStringLiteral("31/3/2024"));
+    typeInCell(1, OpeningBill::ColDate, QStringLiteral("31/03/2024"));
     typeInCell(1, OpeningBill::ColBillNo, QStringLiteral("A/18"));
     typeInCell(1, OpeningBill::ColAmount, QStringLiteral("2500"));
     typeInCell(1, OpeningBill::ColPurchase, QStringLiteral("Y"));
@@ -236,3 +239,66 @@ TEST_F(OpeningBillTest, ARowChangedElsewhereIsShownAgain)
     typeInCell(0, OpeningBill::ColAmount, QStringLiteral("1800"));
     EXPECT_EQ(bills(QStringLiteral("Bill_Amt")), QStringList{QStringLiteral("1800.00")});
 }
+
+// By keys alone: the party code and Tab (or Enter) take the party and put the
+// caret in the first row's date, typed over its pattern "  /  /    " as digits
+// only; Enter takes it and goes on to the bill number, which F2 opens (F2 again
+// while it is open changes nothing; Shift for the capitals is passed over) and Enter
+// takes. The bill stands whole, and the two-line headings show whole.
+TEST_F(OpeningBillTest, APartyAndItsBillByKeysAlone)
+{
+    open();
+    for (Qt::Key takes : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(takes);
+        window->codeBox()->setFocus();
+        ASSERT_TRUE(WidgetDriver::waitUntil([&] { return window->codeBox()->hasFocus(); }));
+        window->codeBox()->selectAll();
+        QTest::keyClicks(window->codeBox(), takes == Qt::Key_Tab ? QStringLiteral("C001") : QStringLiteral("C002"));
+        QTest::keyClick(window->codeBox(), takes);
+        LineGrid *grid = window->grid();
+        ASSERT_TRUE(WidgetDriver::waitUntil([&] { return grid->editActive(); }))
+            << "the focus is in " << QApplication::focusWidget()->objectName().toStdString();
+        EXPECT_EQ(grid->currentColumn(), OpeningBill::ColDate);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->displayText(), QStringLiteral("  /  /    "));
+        QTest::keyClicks(editor, QStringLiteral("20032024"));
+        EXPECT_EQ(editor->displayText(), QStringLiteral("20/03/2024"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_FALSE(grid->editActive());
+        EXPECT_EQ(grid->currentColumn(), OpeningBill::ColBillNo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        ASSERT_TRUE(grid->editActive());
+        QTest::keyClick(grid, Qt::Key_F2);  // the grid hands its keys to the open cell
+        // Capitals come with Shift, a key the cell's editor does not take.
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Shift);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("OB"), Qt::ShiftModifier);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Shift);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(grid->currentColumn(), OpeningBill::ColAmount);
+        EXPECT_TRUE(LayoutCheck::faults(window.get()).isEmpty()) << LayoutCheck::faults(window.get()).join(u'\n').toStdString();
+    }
+    EXPECT_EQ(bills(QStringLiteral("party, bill_date, Bill_No, Editing")),
+              (QStringList{QStringLiteral("12|2024-03-20|OB2|0"), QStringLiteral("14|2024-03-20|OB2|1")}));
+    EXPECT_EQ(prompts(), QStringList());
+}
+
+// A workstation that stopped with a party open holds nothing: its server lock went
+// with its connection. The party is taken at once; the row it left keyed no further
+// than its date goes, as the undated one does, and its whole bills stay.
+TEST_F(OpeningBillTest, APartyLeftOpenByAStoppedWorkstationIsTakenAgain)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO A_Mast (autotrno, party, bill_date, bill_no, bill_amt, rec_amt, op_flag, "
+                                    "purcflag, Editing) VALUES ('24OP000001', 12, '2024-02-01', 'A1', 1500, 0, 1, 0, 1), "
+                                    "('24OP000002', 12, '2024-03-20', NULL, 0, 0, 1, 0, 1), "
+                                    "('24OP000003', 12, NULL, NULL, 0, 0, 1, 0, 1)"));
+    open();
+    take(QStringLiteral("C001"));
+    EXPECT_EQ(prompts(), QStringList());
+    EXPECT_EQ(window->heldOwner(), 12);
+    EXPECT_EQ(bills(QStringLiteral("autotrno, Bill_No, Editing")), QStringList{QStringLiteral("24OP000001|A1|1")});
+    exit();
+    EXPECT_EQ(bills(QStringLiteral("autotrno, Editing")), QStringList{QStringLiteral("24OP000001|0")});
+}
+

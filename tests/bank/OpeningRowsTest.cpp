@@ -104,11 +104,13 @@ TEST_F(OpeningRowsTest, OnlyOneWorkstationHoldsAParty)
     EXPECT_EQ(billRows(), QStringList{key + QStringLiteral("|12|-|1")});
     theirs.release();
 
-    // A workstation that stopped with the party open left its marks.
+    // A workstation that stopped with the party open left its marks, but its server
+    // lock went with its connection: the party is taken, what the stopped one left
+    // unfinished (here its undated row) goes as its leaving would have removed it.
     MainConn.execute(QStringLiteral("UPDATE A_Mast SET Editing = 1"));
-    EXPECT_EQ(mine.take(12), OpeningRows::Hold::Outcome::HeldElsewhere);
-    MainConn.execute(QStringLiteral("UPDATE A_Mast SET Editing = 0"));  // "&Open Lock"
     EXPECT_EQ(mine.take(12), OpeningRows::Hold::Outcome::Taken);
+    EXPECT_EQ(billRows(), QStringList());
+    EXPECT_EQ(theirs.take(12), OpeningRows::Hold::Outcome::HeldElsewhere);
     mine.release();
 }
 
@@ -123,11 +125,15 @@ TEST_F(OpeningRowsTest, LeavingRemovesOnlyTheHeldPartysUndatedRows)
     const QString blank = OpeningRows::addRow(MainConn, OpeningRows::bills(), QStringLiteral("24"), 12, amountOnly(), 1);
     OpeningRows::Row dated = amountOnly();
     dated.set(QStringLiteral("bill_date"), DbValue(QStringLiteral("2024-03-01")));
+    // Keyed no further than its date: it goes with the undated one.
+    const QString halfKeyed = OpeningRows::addRow(MainConn, OpeningRows::bills(), QStringLiteral("24"), 12, dated, 1);
+    dated.set(QStringLiteral("Bill_No"), DbValue(QStringLiteral("A1")));
     const QString kept = OpeningRows::addRow(MainConn, OpeningRows::bills(), QStringLiteral("24"), 12, dated, 1);
     const QString theirsBlank = OpeningRows::addRow(other(), OpeningRows::bills(), QStringLiteral("24"), 13, amountOnly(), 1);
     mine.release(true);
     EXPECT_EQ(billRows(), (QStringList{kept + QStringLiteral("|12|2024-03-01|0"), theirsBlank + QStringLiteral("|13|-|1")}));
     Q_UNUSED(blank);
+    Q_UNUSED(halfKeyed);
     theirs.release(true);
     EXPECT_EQ(billRows(), QStringList{kept + QStringLiteral("|12|2024-03-01|0")});
 }

@@ -1,3 +1,4 @@
+#include "common/BoxFocus.h"
 #include "common/ColorScheme.h"
 #include "common/FormColors.h"
 #include "common/DeleteGuard.h"
@@ -11,6 +12,7 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/DatePicker.h"
+#include "platform/controls/KeyCodes.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/LineGrid.h"
@@ -27,6 +29,7 @@
 #include <functional>
 #include <QMainWindow>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -703,4 +706,51 @@ TEST_F(RecordFormTest, TheNamesOfALookedUpRecordComeInOneQuery)
     EXPECT_EQ(broken->text(), QStringLiteral("before"));
     EXPECT_EQ(party->text(), QStringLiteral("Ganesh & Co."));
     EXPECT_EQ(filled->text(), QStringLiteral("Freight"));
+}
+
+// A box whose text a list put in (F10, a pick, the list closed) keeps the caret
+// after the pick: the focus coming back with its window does not select the text,
+// so the next key adds to it. Reached by Tab, the box's text is selected as before.
+TEST(BoxFocusTest, APickedTextIsNotSelectedToBeTypedOver)
+{
+    Form window;
+    window.setSizeTwips(5000, 2000);
+    auto *box = window.add<TextBox>(QStringLiteral("txtLedger"));
+    box->setGeometryTwips(200, 200, 2500, 330);
+    auto *next = window.add<TextBox>(QStringLiteral("txtNext"));
+    next->setGeometryTwips(200, 700, 2500, 330);
+    for (TextBox *b : {box, next})
+        colourBoxOnFocus(b, QColor(0xFE, 0xD6, 0xD9));
+    QObject::connect(box, &TextBox::keyDown, &window, [&](int &keyCode, int) {
+        if (keyCode != KeyCode::F10)
+            return;
+        keyCode = 0;
+        Form list(&window);
+        auto *search = list.add<TextBox>(QStringLiteral("Text1"));
+        search->setGeometryTwips(100, 100, 2000, 330);
+        QTimer::singleShot(0, &list, [&] {
+            WidgetDriver::waitUntil([&] { return list.isActiveWindow(); });
+            box->setText(QStringLiteral("CGST ACCOUNT"));
+            list.accept();
+        });
+        list.exec();
+    });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    next->setFocus();
+    ASSERT_TRUE(WidgetDriver::waitUntil([&] { return next->hasFocus(); }));
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(WidgetDriver::waitUntil([&] { return box->hasFocus(); }));
+    QTest::keyClick(box, Qt::Key_F10);
+    ASSERT_TRUE(WidgetDriver::waitUntil([&] { return box->hasFocus() && window.isActiveWindow(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->selectedText(), QString());
+    QTest::keyClicks(box, QStringLiteral(" 2"));
+    EXPECT_EQ(box->text(), QStringLiteral("CGST ACCOUNT 2"));
+    // By Tab the text is there to be typed over.
+    QTest::keyClick(box, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(WidgetDriver::waitUntil([&] { return box->hasFocus(); }));
+    EXPECT_EQ(box->selectedText(), QStringLiteral("CGST ACCOUNT 2"));
 }

@@ -61,14 +61,20 @@ TEST_F(DatabaseDumpTest, TheDumpLoadsIntoAScratchDatabaseWithTheSameRowsAndASeco
     ledger(2, QStringLiteral("SBI"), "-100.50");
     DatabaseDump::Outcome first = DatabaseDump::dump(testServer(), {yearDb}, folder.path() + u'/', Day);
     ASSERT_TRUE(first.ok()) << first.failures.join(u'\n').toStdString();
-    const QString file = folder.path() + QStringLiteral("/05042024/") + yearDb + u'/' + yearDb + QStringLiteral(".sql");
+    // The folder and file are named as the server keeps the database's name.
+    const QString name = yearDb.toLower();
+    const QString file = folder.path() + QStringLiteral("/05042024/") + name + u'/' + name + QStringLiteral(".sql");
     EXPECT_EQ(first.dumped, QStringList{yearDb});
     EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 
-    // The second backup of the day replaces the first, and leaves no partial file.
+    // The second backup of the day replaces the first, and leaves no partial file,
+    // whatever the case the database is named in (the exit's backup names the open
+    // year as the program spells it, the menu's as the server lists it).
     ledger(3, QStringLiteral("HDFC"), "0");
-    ASSERT_TRUE(DatabaseDump::dump(testServer(), {yearDb}, folder.path(), Day).ok());
-    EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{yearDb + QStringLiteral(".sql")});
+    ASSERT_TRUE(DatabaseDump::dump(testServer(), {name}, folder.path(), Day).ok());
+    EXPECT_EQ(QDir(folder.path() + QStringLiteral("/05042024")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{name});
+    EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{name + QStringLiteral(".sql")});
 
     // Loaded into an empty database by the server's client, the rows are the same.
     const QString scratch = dbs().scratchName(QStringLiteral("dumpload"));
@@ -126,14 +132,16 @@ TEST_F(DatabaseDumpTest, ThePasswordReachesTheToolOnlyThroughItsOptionFile)
     ASSERT_FALSE(optionFile.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(optionFile));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(optionFile).path()));
-    EXPECT_EQ(readAll(folder.path() + QStringLiteral("/05042024/") + yearDb + u'/' + yearDb + QStringLiteral(".sql")),
+    EXPECT_EQ(readAll(folder.path() + QStringLiteral("/05042024/") + yearDb.toLower() + u'/' + yearDb.toLower()
+                      + QStringLiteral(".sql")),
               QByteArray("-- dump\n"));
 }
 
 TEST_F(DatabaseDumpTest, FailuresAreListedAndKeepTheEarlierFile)
 {
     ASSERT_TRUE(DatabaseDump::dump(testServer(), {yearDb}, folder.path(), Day).ok());
-    const QString file = folder.path() + QStringLiteral("/05042024/") + yearDb + u'/' + yearDb + QStringLiteral(".sql");
+    const QString name = yearDb.toLower();
+    const QString file = folder.path() + QStringLiteral("/05042024/") + name + u'/' + name + QStringLiteral(".sql");
     const QByteArray good = readAll(file);
 
     DatabaseDump::Server wrong = testServer();
@@ -163,7 +171,9 @@ TEST_F(DatabaseDumpTest, EveryDatabaseOfTheSuffixIsDumped)
     const DatabaseDump::Outcome outcome = DatabaseDump::dump(testServer(), listed, folder.path(), Day);
     ASSERT_TRUE(outcome.ok()) << outcome.failures.join(u'\n').toStdString();
     for (const QString &db : listed)
-        EXPECT_TRUE(QFileInfo(folder.path() + QStringLiteral("/05042024/") + db + u'/' + db + QStringLiteral(".sql")).isFile());
+        EXPECT_TRUE(QFileInfo(folder.path() + QStringLiteral("/05042024/") + db.toLower() + u'/' + db.toLower()
+                              + QStringLiteral(".sql"))
+                        .isFile());
 }
 
 // ---- The table-wise files ----

@@ -83,7 +83,8 @@ TEST_F(BackupWindowsTest, TheExitBackupDumpsTheOpenYearIntoTheDatedFolder)
     click(w.btnOk);
     EXPECT_EQ(messages->prompts(), QStringList{Completed});
     EXPECT_FALSE(w.isVisible());
-    EXPECT_TRUE(QFileInfo(folder.path() + QStringLiteral("/05042024/") + yearDb + u'/' + yearDb + QStringLiteral(".sql"))
+    EXPECT_TRUE(QFileInfo(folder.path() + QStringLiteral("/05042024/") + yearDb.toLower() + u'/' + yearDb.toLower()
+                          + QStringLiteral(".sql"))
                     .isFile());
 }
 

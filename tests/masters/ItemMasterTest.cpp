@@ -92,7 +92,8 @@ TEST_F(ItemMasterTest, WhatAnAddStores)
     } cases[] = {
         {"YES", "kg", "", "1|1|0.000|12.500|0.000"},
         {"NO", "XX", "", "2|0|0.000|12.500|0.000"},
-        {"YES", "", "2|NOS|Numbers", "1|2|0.000|12.500|0.000"},
+        {"YES", "XX", "2|NOS|Numbers", "1|2|0.000|12.500|0.000"},
+        {"YES", "", "2|NOS|Numbers", "1|0|0.000|12.500|0.000"},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -104,8 +105,8 @@ TEST_F(ItemMasterTest, WhatAnAddStores)
         lookups.clear();
         pick = QString::fromLatin1(c.lookupPick);
         w.boxEnter(2);
-        // The lookup opens only for a code no unit has.
-        EXPECT_EQ(lookups.size(), QString::fromLatin1(c.unitTyped) == QLatin1String("kg") ? 0 : 1) << n;
+        // The lookup opens only for a code no unit has; an empty box passes.
+        EXPECT_EQ(lookups.size(), QString::fromLatin1(c.unitTyped) == QLatin1String("XX") ? 1 : 0) << n;
         w.txt(6)->setText(QStringLiteral("12.5"));
         w.cboStkReq->setCurrentIndex(w.cboStkReq->findText(QString::fromLatin1(c.stock)));
         w.saveClick();
@@ -307,4 +308,39 @@ TEST_F(ItemMasterTest, PrintShowsTheItemList)
     w.printClick();
     frmItemMaster::showReport = [](const ReportOpener &opener, QWidget *parent) { RepForm::showReport(opener, parent); };
     EXPECT_EQ(shownKey, QStringLiteral("ItemMaster"));
+}
+
+// By keys: Enter through the empty optional code boxes passes without a word and
+// without a list; a code that names nothing opens the list, and cancelled there the
+// focus stays in the box with the code as typed.
+TEST_F(ItemMasterTest, EnterPassesAnEmptyCodeBoxAndKeepsAWrongCode)
+{
+    frmItemMaster &w = open();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.addClick();
+    w.txt(2)->setFocus();
+    ASSERT_TRUE(WidgetDriver::waitUntil([&] { return w.txt(2)->hasFocus(); }));
+    lookups.clear();
+    QTest::keyClick(w.txt(2), Qt::Key_Return);
+    EXPECT_TRUE(WidgetDriver::waitUntil([&] { return !w.txt(2)->hasFocus(); }));
+    EXPECT_TRUE(lookups.isEmpty());
+    EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'/').toStdString();
+
+    for (int box : {2, 5}) {
+        SCOPED_TRACE(box);
+        w.txt(box)->setFocus();
+        ASSERT_TRUE(WidgetDriver::waitUntil([&] { return w.txt(box)->hasFocus(); }));
+        w.txt(box)->selectAll();
+        QTest::keyClicks(w.txt(box), QStringLiteral("ZZ"));
+        lookups.clear();
+        pick.clear();
+        QTest::keyClick(w.txt(box), Qt::Key_Return);
+        QTest::qWait(20);
+        EXPECT_EQ(lookups.size(), 1);
+        EXPECT_TRUE(w.txt(box)->hasFocus());
+        EXPECT_EQ(w.txt(box)->text(), QStringLiteral("ZZ"));
+    }
+    EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'/').toStdString();
 }

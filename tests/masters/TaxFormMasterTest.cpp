@@ -148,6 +148,21 @@ TEST_F(TaxFormMasterTest, GstListCaptionsAndTheRecordCounter)
     EXPECT_EQ(w.txt(2)->text(), QStringLiteral("9.00"));
 }
 
+// The ledgers' columns show a ledger's name whole: "SGST ACCOUNT", not "SGST ...".
+TEST_F(TaxFormMasterTest, GstListShowsTheLedgerNamesWhole)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, CT_CODE) VALUES (31, 'SG', 'SGST ACCOUNT', 18)"));
+    rows({{1, 0}});
+    frmFormMasterNew w(MainConn);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (int c = 7; c <= 9; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(w.TDB1->cellText(0, c), QStringLiteral("SGST ACCOUNT"));
+        EXPECT_LE(static_cast<QAbstractItemView *>(w.TDB1)->sizeHintForColumn(c), w.TDB1->columnWidth(c));
+    }
+}
+
 TEST_F(TaxFormMasterTest, GstEnterProposesSgstAndIgst)
 {
     frmFormMasterNew w(MainConn);

@@ -287,7 +287,7 @@ TEST_F(FinalAccountsTest, ATradingAccountIsBuiltAndShownWhileItsTablesAreHeld)
     EXPECT_EQ(formula(QStringLiteral("FSimple"), 9), QStringLiteral("'Trading Account'"));
     const QString &t = shown[0].text;
     EXPECT_TRUE(t.contains(QLatin1String("Trading Account"))) << t.toStdString();
-    EXPECT_TRUE(t.contains(QLatin1String("Financial Year [ 2024- 2025]")));
+    EXPECT_TRUE(t.contains(QLatin1String("Financial Year [2024-2025]")));
     EXPECT_EQ(lineWith(t, QStringLiteral("OPENING STOCK")), QStringLiteral("OPENING STOCK 300.00 Sales A/c 1800.00"));
     EXPECT_EQ(lineWith(t, QStringLiteral("Purchase A/c")), QStringLiteral("Purchase A/c 1000.00 CLOSING STOCK 500.00"));
     EXPECT_EQ(lineWith(t, QStringLiteral("Gross Profit")), QStringLiteral("Gross Profit C/f. To P&L 1000.00"));
@@ -332,7 +332,7 @@ TEST_F(FinalAccountsTest, TheBalanceSheetPrintsBothColumnsAndTheCreditorsAndDebt
     EXPECT_EQ(w.Cr_Amt.toString(), QStringLiteral("500"));
     EXPECT_EQ(w.Db_Amt.toString(), QStringLiteral("50"));
     EXPECT_EQ(formula(QStringLiteral("BalSim"), 5), QStringLiteral("1"));
-    EXPECT_EQ(formula(QStringLiteral("BalSim"), 4), QStringLiteral("'For the Year :  2024- 2025'"));
+    EXPECT_EQ(formula(QStringLiteral("BalSim"), 4), QStringLiteral("'For the Year : 2024-2025'"));
     const QString &t = shown[0].text;
     EXPECT_TRUE(t.contains(QLatin1String("BALANCE SHEET"))) << t.toStdString();
     EXPECT_EQ(lineWith(t, QStringLiteral("O'Brien Loan")), QStringLiteral("O'Brien Loan 2000.00 State Bank 2500.00"));
@@ -417,11 +417,11 @@ TEST_F(FinalAccountsTest, TheYearTextsOfEveryKey)
         const char *text;
     };
     const OpenerValues opener(Conn, MainConn, {{QStringLiteral("Cr_Amt"), QStringLiteral("0")}, {QStringLiteral("Db_Amt"), QStringLiteral("0")}});
-    for (const Case &c : {Case{"Trial", "Trial", 11, "'Financial Year [ 2024- 2025]'"},
-                          Case{"ClosingSimple", "Trial", 11, "'Financial Year [ 2024- 2025]'"},
-                          Case{"TradSim", "FSimple", 4, "'Financial Year [ 2024- 2025]'"},
-                          Case{"BalSim", "BalSim", 4, "'For the Year :  2024- 2025'"},
-                          Case{"GroupwiseBal", "GroupwiseBal", 8, "'For the Year :  2024- 2025'"}}) {
+    for (const Case &c : {Case{"Trial", "Trial", 11, "'Financial Year [2024-2025]'"},
+                          Case{"ClosingSimple", "Trial", 11, "'Financial Year [2024-2025]'"},
+                          Case{"TradSim", "FSimple", 4, "'Financial Year [2024-2025]'"},
+                          Case{"BalSim", "BalSim", 4, "'For the Year : 2024-2025'"},
+                          Case{"GroupwiseBal", "GroupwiseBal", 8, "'For the Year : 2024-2025'"}}) {
         SCOPED_TRACE(c.key);
         ReportDesigner *d = ReportKeys::bind(QString::fromLatin1(c.key), ProgramReports::registry(), opener);
         ASSERT_NE(d, nullptr);

@@ -160,8 +160,6 @@ TEST_F(RepFormTest, PagingShowsThePagesWithoutReadingAgain)
     WidgetDriver::saveScreenshot(&form, QStringLiteral("repform-voucher-page2.png"));
     buttonOf(form, "CmdFirst")->click();
     EXPECT_EQ(viewer->currentPage(), 1);
-    QTest::keyClick(&form, Qt::Key_Escape);
-    EXPECT_TRUE(form.isVisible());  // only Exit and the close box end it
     EXPECT_TRUE(MainConn.statementLog().isEmpty());
     MainConn.setStatementLogging(false);
 

@@ -1,9 +1,9 @@
 // The README's first day, followed as a new operator follows it on a fresh
 // installation: the company master that opens after the login, the chooser and a
 // new year, the masters, the first invoice and receipt, and the closing trial
-// balance. Every window is opened from its menu entry, every box found by the
-// caption the README names, every key and button pressed as it says, and every
-// message box the program shows answered on screen.
+// balance. Every window is opened from its menu entry through the menu bar by
+// keys, every box found by the caption the README names, every key and button
+// pressed as it says, and every message box the program shows answered on screen.
 
 #include "common/Globals.h"
 #include "platform/MessageLayer.h"
@@ -300,8 +300,10 @@ protected:
         return found;
     }
 
-    // Opens the window of the menu entry and works it as the operator: the act
-    // runs once the window is up and has the focus. False when it did not show.
+    // Opens the window of the menu entry as a keyboard-only operator does, through
+    // the menu bar (Alt and the menu's letter, the arrows, Return), and works it:
+    // the act runs once the window is up and has the focus. False when it did not
+    // show.
     bool work(const QStringList &path, const QString &shortcut, const std::function<void(QWidget &)> &act)
     {
         QAction *a = entry(path);
@@ -321,7 +323,8 @@ protected:
                     dialog->reject();
             }
         });
-        a->trigger();
+        toFront(*main);
+        EXPECT_TRUE(WidgetDriver::openMenuByKeys(main->menuBar(), path)) << path.join(QStringLiteral(" > ")).toStdString();
         return *shown;
     }
 
@@ -546,16 +549,35 @@ TEST_F(FirstDayTest, TheTenStepsEndInATrialBalanceWithTheTaxInItsLedgers)
         click(w, QStringLiteral("Add"));
         type(w, QStringLiteral("Bill Series Entry"), QStringLiteral("A"));
         click(w, QStringLiteral("Save"));
+        // The box keeps what was typed, and the counter names the series.
+        EXPECT_EQ(qobject_cast<QLineEdit *>(boxOf(&w, QStringLiteral("Bill Series Entry")))->text(), QStringLiteral("A"));
         escape(w);
     }));
     EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select Srno from billsrno")), QStringList{QStringLiteral("A")});
+    // Opened again, the window shows the latest series.
+    ASSERT_TRUE(work({QStringLiteral("Master Entry"), QStringLiteral("Trading Master"), QStringLiteral("Bill Serires")},
+                     QString(), [&](QWidget &w) {
+        EXPECT_EQ(qobject_cast<QLineEdit *>(boxOf(&w, QStringLiteral("Bill Series Entry")))->text(), QStringLiteral("A"));
+        EXPECT_EQ(labelOf(&w, QStringLiteral("No Record")), nullptr);
+        escape(w);
+    }));
 
     // 6. A GST rate.
     ASSERT_TRUE(work({QStringLiteral("Master Entry"), QStringLiteral("Trading Master"), QStringLiteral("GST Rate Mast")},
                      QString(), [&](QWidget &w) {
-        click(w, QStringLiteral("Add"));
-        type(w, QStringLiteral("Code"), QStringLiteral("G18"));
-        type(w, QStringLiteral("Name"), QStringLiteral("GST 18%"));
+        // Add by its key; Enter takes the code and moves on to the name.
+        toFront(w);
+        key(Qt::Key_A, Qt::AltModifier);
+        QWidget *code = boxOf(&w, QStringLiteral("Code"));
+        ASSERT_TRUE(waitUntil([code] { return code->hasFocus(); })) << "Add left the focus out of Code";
+        QTest::keyClicks(code, QStringLiteral("G18"));
+        key(Qt::Key_Return);
+        QWidget *name = boxOf(&w, QStringLiteral("Name"));
+        ASSERT_TRUE(waitUntil([name] { return name->hasFocus(); })) << "Enter left the focus in Code";
+        QTest::keyClicks(name, QStringLiteral("GST 18%"));
+        key(Qt::Key_Return);
+        EXPECT_EQ(qobject_cast<QLineEdit *>(code)->text(), QStringLiteral("G18"));
+        EXPECT_EQ(qobject_cast<QLineEdit *>(name)->text(), QStringLiteral("GST 18%"));
         const char *rows[][3] = {{"CGST %", "9", "CGST ACCOUNT"}, {"SGST %", "9", "SGST ACCOUNT"}, {"IGST %", "18", "IGST ACCOUNT"}};
         for (const auto &r : rows) {
             type(w, QString::fromLatin1(r[0]), QString::fromLatin1(r[1]));
@@ -580,6 +602,7 @@ TEST_F(FirstDayTest, TheTenStepsEndInATrialBalanceWithTheTaxInItsLedgers)
         pickWithF10(boxOf(&w, QStringLiteral("GST Code")), QStringLiteral("G18"));
         type(w, QStringLiteral("Sale Rate"), QStringLiteral("500"));
         click(w, QStringLiteral("Save"));
+        EXPECT_EQ(qobject_cast<QLineEdit *>(boxOf(&w, QStringLiteral("Sale Rate")))->text(), QStringLiteral("500.00"));
         escape(w);
     }));
     EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select i.ItemCode, i.ItemDesc, i.HSNNo, f.Code, i.OpRate from ItemMaster i "
@@ -619,6 +642,20 @@ TEST_F(FirstDayTest, TheTenStepsEndInATrialBalanceWithTheTaxInItsLedgers)
             key(Qt::Key_Return);
         }
         click(w, QStringLiteral("Save"));
+        // The invoice's print; Esc leaves the print, and the invoice's window stays.
+        bool printed = false;
+        WidgetDriver::inNextModal([&](QWidget *viewer) {
+            printed = qobject_cast<RepForm *>(viewer) != nullptr;
+            waitUntil([viewer] { return viewer->isActiveWindow(); });
+            key(Qt::Key_Escape);
+            EXPECT_FALSE(viewer->isVisible()) << "Esc left the print open";
+            if (viewer->isVisible())
+                static_cast<QDialog *>(viewer)->reject();
+        });
+        toFront(w);
+        key(Qt::Key_U, Qt::AltModifier);
+        EXPECT_TRUE(printed);
+        EXPECT_TRUE(w.isVisible()) << "Esc in the print closed the invoice's window";
         escape(w);
     }));
     EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select h.BillNo, p.AC_CODE, a.AC_CODE, h.NetAmount from Inv_Mast h join Master p "
@@ -643,14 +680,17 @@ TEST_F(FirstDayTest, TheTenStepsEndInATrialBalanceWithTheTaxInItsLedgers)
         WidgetDriver::inNextModal([&](QWidget *viewer) {
             auto *report = qobject_cast<RepForm *>(viewer);
             ASSERT_NE(report, nullptr) << viewer->metaObject()->className();
-            waitUntil([report] { return report->viewer()->document() != nullptr; });
+            waitUntil([report] { return report->viewer()->document() != nullptr && report->isActiveWindow(); });
             if (const ReportDocument *doc = report->viewer()->document())
                 lines = printedLines(*doc);
-            QTest::keyClick(report, Qt::Key_Escape);
+            key(Qt::Key_Escape);
+            EXPECT_FALSE(report->isVisible()) << "Esc left the report open";
             if (report->isVisible())
                 report->reject();
         });
         click(w, QStringLiteral("View"));
+        // The final accounts dialog stays for further Views.
+        EXPECT_TRUE(w.isVisible()) << "Esc in the report closed the final accounts dialog";
         escape(w);
     }));
     const QString all = lines.join(u'\n');

@@ -735,7 +735,7 @@ TEST_F(MainWindowTest, TheCaptionStatusBarAndTitleBand)
     struct Case {
         const char *company, *start, *end, *server, *caption;
     } cases[] = {
-        {"", "", "", "127.0.0.1", " -   To     [  IP - 127.0.0.1   ]   Login Time :21/06/2024 03:05:09 PM"},
+        {"", "", "", "127.0.0.1", "[  IP - 127.0.0.1   ]   Login Time :21/06/2024 03:05:09 PM"},
         {"  Shree Ganesh Traders ", "01/04/2024", "31/03/2025", "db1",
          "Shree Ganesh Traders -  01/04/2024 To 31/03/2025    [  IP - db1   ]   Login Time :21/06/2024 03:05:09 PM"},
     };

@@ -140,7 +140,14 @@ QStringList headingFaults(const QHeaderView *header)
         const QString caption = header->model()->headerData(section, Qt::Horizontal).toString();
         if (caption.trimmed().isEmpty())
             continue;
-        const int needed = textSize(fm, caption).width() + 2 * margin;
+        const QSize text = textSize(fm, caption);
+        if (text.height() > header->height())
+            faults << QStringLiteral("the heading \"%1\" (%2 px high) is cut by the height of the headings of %3 (%4 px)")
+                          .arg(caption)
+                          .arg(text.height())
+                          .arg(nameOf(header->parentWidget()))
+                          .arg(header->height());
+        const int needed = text.width() + 2 * margin;
         if (needed > header->sectionSize(section))
             faults << QStringLiteral("the heading \"%1\" (%2 px) does not fit its column in %3 (%4 px)")
                           .arg(caption)
@@ -187,7 +194,15 @@ QStringList faults(QWidget *window)
             found << headingFaults(header);
             continue;
         }
-        if (!isControl(w) || insideAnotherControl(w, window) || w->width() <= 0 || w->height() <= 0)
+        if (insideAnotherControl(w, window) || w->width() <= 0 || w->height() <= 0)
+            continue;
+        // Anything shown lies within its frame and window: a widget past the
+        // window's edge shows as a sliver of its top (or side) there.
+        const QWidget *parent = w->parentWidget();
+        if (!QRect(QPoint(), parent->size()).contains(w->geometry()))
+            found << QStringLiteral("%1 lies outside %2").arg(nameOf(w), parent == window ? QStringLiteral("the window")
+                                                                                          : nameOf(parent));
+        if (!isControl(w))
             continue;
         QString fault;
         if (auto *label = qobject_cast<QLabel *>(w))
@@ -198,10 +213,6 @@ QStringList faults(QWidget *window)
             fault = frameFault(box);
         if (!fault.isEmpty())
             found << fault;
-        const QWidget *parent = w->parentWidget();
-        if (!QRect(QPoint(), parent->size()).contains(w->geometry()))
-            found << QStringLiteral("%1 lies outside %2").arg(nameOf(w), parent == window ? QStringLiteral("the window")
-                                                                                          : nameOf(parent));
     }
     const QString where = nameOf(window) + (title.isEmpty() ? QString() : QStringLiteral(" \"") + title + u'"');
     for (QString &f : found)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
+class QMenuBar;
 class QWidget;
 
 // Small helpers that drive widgets from a test as an operator would.
@@ -22,6 +24,14 @@ void pressInNextModal(int key);
 // Runs the act on the next modal window that shows, from inside the event loop
 // that window runs, once it is up; gives up after the time given.
 void inNextModal(const std::function<void(QWidget *modal)> &act, int timeoutMs = 5000);
+// Runs the entry at the end of the path of captions ("Master Entry", "Trading
+// Master", "GST Rate Mast"; "&" and blanks at the ends aside) of the menu bar as
+// an operator does by keys: Alt and the first menu's underlined letter, the arrow
+// down to each caption (right into a submenu), and Return on the entry. The entry
+// runs inside that Return, so what a test does in a window the entry opens is set
+// up before (inNextModal). False, with the menus closed, when a caption was not
+// reached.
+bool openMenuByKeys(QMenuBar *menuBar, const QStringList &path);
 // The folder where tests leave pictures and files for a reviewer: the build's
 // artefacts folder under ctest, else a folder in the temporary directory.
 QString artifactsFolder();

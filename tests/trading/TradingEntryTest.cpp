@@ -694,3 +694,33 @@ TEST_F(TradingEntryTest, PictureOfTheCessWindow)
     const QString path = WidgetDriver::saveScreenshot(&w, QStringLiteral("frmInvoiceGSTRevCess.png"));
     EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
 }
+
+// The unit is optional: Enter in an empty unit cell moves on without its list (no
+// "There are no Records" when no unit is kept); a unit code typed that names no unit
+// keeps the cursor in the cell, as typed, for the operator to mend.
+TEST_F(TradingEntryTest, EnterInTheUnitCell)
+{
+    MainConn.execute(QStringLiteral("UPDATE ItemMaster SET UnitAuto = 0 WHERE Autotrno = 1"));
+    added();
+    item(0, "a001");
+    EXPECT_EQ(grid()->cellText(0, 6), QString());
+    dialogs = 0;
+    at(0, 6);
+    key(Qt::Key_Return);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(grid()->currentColumn(), 7);
+    at(0, 6);
+    type(QStringLiteral("ZZ"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(grid()->currentColumn(), 6);
+    EXPECT_TRUE(grid()->editActive());
+    EXPECT_EQ(grid()->currentCellText(6), QStringLiteral("ZZ"));
+    // A unit that is kept: taken as typed.
+    grid()->cancelPendingEdit();
+    at(0, 6);
+    type(QStringLiteral("nos"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(grid()->cellText(0, 6), QStringLiteral("NOS"));
+    EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'/').toStdString();
+}

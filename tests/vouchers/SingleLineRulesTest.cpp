@@ -15,10 +15,10 @@ TEST(SingleLineRules, BalanceCaptions)
         const char *caption;
     };
     const Case cases[] = {
-        {Decimal::fromText(QStringLiteral("150.00")), "150 Dr "},
-        {Decimal::fromText(QStringLiteral("-250.50")), "250.5 Cr"},
-        {Decimal::fromText(QStringLiteral("0.00")), "0 Cr"},
-        {Decimal::fromText(QStringLiteral("1000")), "1000 Dr "},
+        {Decimal::fromText(QStringLiteral("150.00")), "150.00 Dr "},
+        {Decimal::fromText(QStringLiteral("-250.50")), "250.50 Cr"},
+        {Decimal::fromText(QStringLiteral("0.00")), "0.00 Cr"},
+        {Decimal::fromText(QStringLiteral("1000")), "1000.00 Dr "},
         {std::nullopt, "0"},
     };
     for (const Case &c : cases)
@@ -101,9 +101,9 @@ TEST_F(SingleLineRulesDb, LedgersByNameAndBalances)
     EXPECT_EQ(ledgerIdByName(QStringLiteral("x' or '1'='1"), MainConn), 0);
     EXPECT_EQ(ledgerIdByName(QString(), MainConn), 0);
     EXPECT_EQ(ledgerName(32, MainConn), QStringLiteral("Cash"));
-    EXPECT_EQ(ledgerBalanceCaption(31, MainConn), QStringLiteral("150 Dr "));
-    EXPECT_EQ(ledgerBalanceCaption(32, MainConn), QStringLiteral("250.5 Cr"));
-    EXPECT_EQ(ledgerBalanceCaption(33, MainConn), QStringLiteral("0 Cr"));
+    EXPECT_EQ(ledgerBalanceCaption(31, MainConn), QStringLiteral("150.00 Dr "));
+    EXPECT_EQ(ledgerBalanceCaption(32, MainConn), QStringLiteral("250.50 Cr"));
+    EXPECT_EQ(ledgerBalanceCaption(33, MainConn), QStringLiteral("0.00 Cr"));
     EXPECT_EQ(ledgerBalanceCaption(0, MainConn), QStringLiteral("0"));
 }
 

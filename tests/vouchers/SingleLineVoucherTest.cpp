@@ -300,8 +300,8 @@ TEST_F(SingleLineVoucherTest, OpeningOnTheNewestOf25)
     EXPECT_EQ(w.MSK(0)->text(), QStringLiteral("01/04/2024"));
     EXPECT_EQ(w.txt(1)->text(), QStringLiteral("State Bank"));
     EXPECT_EQ(w.txt(3)->text(), QStringLiteral("Patel Traders"));
-    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("150 Dr "));
-    EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("0 Cr"));
+    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("150.00 Dr "));
+    EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("0.00 Cr"));
     EXPECT_EQ(enabledButtons(), QStringLiteral("Add,Edit,Delete,View,Print,Exit,First,Prev,Next,Last"));
     EXPECT_FALSE(w.txt(4)->isEnabled());
     // Next at the newest keeps it and shuts Next and Last.
@@ -414,7 +414,7 @@ TEST_F(SingleLineVoucherTest, BalanceLabels)
     ledgers();
     MainConn.execute(QStringLiteral("insert into Master (AutoTrNo, AC_NAME, CL_BAL) values (9, 'Zero', 0)"));
     SingleLineVoucher &w = open("frmBRJV");
-    const std::pair<long, const char *> cases[] = {{2, "150 Dr "}, {1, "250.5 Cr"}, {9, "0 Cr"}, {0, "0"}, {77, "0"}};
+    const std::pair<long, const char *> cases[] = {{2, "150.00 Dr "}, {1, "250.50 Cr"}, {9, "0.00 Cr"}, {0, "0"}, {77, "0"}};
     for (const auto &c : cases) {
         w.AddLedgerBalance(c.first);
         w.AddPartyBalance(c.first);
@@ -439,7 +439,7 @@ TEST_F(SingleLineVoucherTest, ViewPicksOrReadsTheSameVoucherAgain)
     w.viewClick();
     EXPECT_EQ(w.CurAutotrno, 10);
     EXPECT_EQ(w.txt(2)->text(), QStringLiteral("9"));
-    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("500 Dr "));
+    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("500.00 Dr "));
 }
 
 TEST_F(SingleLineVoucherTest, AFailedQueryIsReportedAndTheWindowStaysAsItWas)
@@ -588,7 +588,7 @@ TEST_F(SingleLineVoucherTest, EnterInTheLedgerBoxes)
     w.MSK(0)->setText(QStringLiteral("15/06/2024"));
     showActive();
     EXPECT_EQ(w.txt(1)->text(), QStringLiteral("Cash"));
-    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("250.5 Cr"));
+    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("250.50 Cr"));
     EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("0"));
     ASSERT_TRUE(hasFocus(w.MSK(0)));
     // Enter in the locked cash box resolves the cash ledger again and moves on.
@@ -606,7 +606,7 @@ TEST_F(SingleLineVoucherTest, EnterInTheLedgerBoxes)
     ASSERT_TRUE(hasFocus(w.txt(4)));
     EXPECT_EQ(w.txt(3)->text(), QStringLiteral("O'Brien & Sons"));
     EXPECT_EQ(w.lblAcAuto->text(), QStringLiteral("4"));
-    EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("75 Dr "));
+    EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("75.00 Dr "));
     EXPECT_TRUE(seen.empty());
 
     // An unknown name: the lookup opens; after its pick the focus moves on.
@@ -620,7 +620,7 @@ TEST_F(SingleLineVoucherTest, EnterInTheLedgerBoxes)
     EXPECT_EQ(seen[0].title, QStringLiteral("Ledger Master Help"));
     EXPECT_EQ(w.txt(3)->text(), QStringLiteral("Patel Traders"));
     EXPECT_EQ(w.lblAcAuto->text(), QStringLiteral("3"));
-    EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("0 Cr"));
+    EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("0.00 Cr"));
 
     // An unknown name, the lookup cancelled: nothing chosen, the focus still moves on.
     seen.clear();
@@ -652,7 +652,7 @@ TEST_F(SingleLineVoucherTest, EnterInTheLedgerBoxes)
     key(w.txt(3), Qt::Key_F10);
     EXPECT_EQ(QApplication::focusWidget(), w.txt(3));
     EXPECT_EQ(w.lblAcAuto->text(), QStringLiteral("4"));
-    EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("75 Dr "));
+    EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("75.00 Dr "));
     key(w.txt(3), Qt::Key_F10);
     EXPECT_EQ(QApplication::focusWidget(), w.txt(3));
     EXPECT_EQ(w.lblAcAuto->text(), QStringLiteral("4"));
@@ -795,7 +795,7 @@ TEST_F(SingleLineVoucherTest, TheLedgerBoxesPickFromTheirLists)
         EXPECT_EQ(shown, cash || banksOnly ? 1 : 4);
         EXPECT_EQ(w.lblLedgerAuto->text(), cash ? QStringLiteral("1") : QStringLiteral("2"));
         EXPECT_EQ(w.txt(1)->text(), cash ? QStringLiteral("Cash") : QStringLiteral("State Bank"));
-        EXPECT_EQ(w.LedgerBalance->text(), cash ? QStringLiteral("250.5 Cr") : QStringLiteral("150 Dr "));
+        EXPECT_EQ(w.LedgerBalance->text(), cash ? QStringLiteral("250.50 Cr") : QStringLiteral("150.00 Dr "));
         showActive();
         EXPECT_EQ(QApplication::focusWidget(), w.txt(1)) << "an F10 pick keeps the focus in the box";
 
@@ -811,7 +811,7 @@ TEST_F(SingleLineVoucherTest, TheLedgerBoxesPickFromTheirLists)
         key(w.txt(3), Qt::Key_Return);
         EXPECT_EQ(w.lblAcAuto->text(), QStringLiteral("4"));
         EXPECT_EQ(w.txt(3)->text(), QStringLiteral("O'Brien & Sons"));
-        EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("75 Dr "));
+        EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("75.00 Dr "));
         showActive();
         EXPECT_TRUE(hasFocus(w.txt(4))) << "Enter moves on after the list";
         QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
@@ -911,8 +911,8 @@ TEST_F(SingleLineEntryTest, CashPaymentAddSaveAndDelete)
     EXPECT_EQ(row(id, "EntryType, TrNo, TrDate, LedgerAuto, PartyAuto, Amount, Narration, InEdit, AddUser"),
               QStringLiteral("CP|1|2024-06-15 00:00:00|1|3|100.00|Paid to O'Brien's man|0|1"));
     EXPECT_EQ(w.LblREcNo->text(), QStringLiteral("Total Record: 1"));
-    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("100 Cr"));
-    EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("100 Dr "));
+    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("100.00 Cr"));
+    EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("100.00 Dr "));
     EXPECT_EQ(w.Label6->text(), QStringLiteral("Saturday"));
     EXPECT_FALSE(w.txt(4)->isEnabled());
 
@@ -943,8 +943,8 @@ TEST_F(SingleLineEntryTest, BankReceiptEditedThenCancelledThenSaved)
     w.saveClick();
     const long id = w.CurAutotrno;
     EXPECT_EQ(balances(), QStringLiteral("1:0,2:1000,3:-1000,4:0,5:0"));
-    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("1000 Dr "));
-    EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("1000 Cr"));
+    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("1000.00 Dr "));
+    EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("1000.00 Cr"));
     // A blank cheque date is stored as the zero date.
     EXPECT_EQ(row(id, "BankBranch, ChequeNo, CAST(ChequeDate AS CHAR)"), QStringLiteral("HDFC, Ring Road|0000-00-00 00:00:00"));
 
@@ -952,8 +952,8 @@ TEST_F(SingleLineEntryTest, BankReceiptEditedThenCancelledThenSaved)
     ASSERT_TRUE(w.EditMode);
     EXPECT_EQ(row(id, "InEdit"), QStringLiteral("1"));
     // The labels leave the voucher out; the balances stay as stored until the save.
-    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("0 Cr"));
-    EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("0 Cr"));
+    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("0.00 Cr"));
+    EXPECT_EQ(w.PartyBalance->text(), QStringLiteral("0.00 Cr"));
     EXPECT_EQ(balances(), QStringLiteral("1:0,2:1000,3:-1000,4:0,5:0"));
     EXPECT_FALSE(w.txt(0)->isEnabled());
     EXPECT_TRUE(w.txt(4)->isEnabled());
@@ -963,7 +963,7 @@ TEST_F(SingleLineEntryTest, BankReceiptEditedThenCancelledThenSaved)
     EXPECT_EQ(balances(), QStringLiteral("1:0,2:1000,3:-1000,4:0,5:0"));
     EXPECT_EQ(row(id, "InEdit, Amount"), QStringLiteral("0|1000.00"));
     EXPECT_EQ(w.txt(4)->text(), QStringLiteral("1000"));
-    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("1000 Dr "));
+    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("1000.00 Dr "));
 
     w.editClick();
     w.txt(4)->setText(QStringLiteral("1200"));
@@ -1133,7 +1133,7 @@ TEST_F(SingleLineEntryTest, DeletingAnOlderVoucherShowsTheNewest)
     EXPECT_EQ(w.CurAutotrno, 12);
     EXPECT_EQ(w.LblREcNo->text(), QStringLiteral("Total Record: 2"));
     EXPECT_EQ(balances(), QStringLiteral("1:500,2:0,3:-500,4:0,5:0"));
-    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("500 Dr "));
+    EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("500.00 Dr "));
 }
 
 TEST_F(SingleLineEntryTest, AVoucherGoneMeanwhile)

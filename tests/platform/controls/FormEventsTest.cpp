@@ -13,7 +13,14 @@
 #include "tests/support/WidgetDriver.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace ControlsTesting;
@@ -328,4 +335,103 @@ TEST_F(FormEvents, AnotherWindowTakesTheFocusWithoutValidateAndGivesItBack)
     EXPECT_TRUE(WidgetDriver::waitUntil([this] { return window.boxes[0]->hasFocus(); }));
     EXPECT_EQ(window.log, QStringList(QStringLiteral("Text1.gotFocus")));
     EXPECT_EQ(activations, 1) << "back from another window of the program";
+}
+
+// A window opened from a menu bar by keys (Alt and the letter, the arrows, Return)
+// runs inside the Return the menu was given: its own keys are routed as any, Enter
+// moving on, the boxes' key handlers and Esc leaving; the next window opened the
+// same way too.
+TEST(MenuOpenedWindow, TakesEnterAndEscapeAsAnyWindow)
+{
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    QMenu *menu = main.menuBar()->addMenu(QStringLiteral("&Window"));
+    menu->addAction(QStringLiteral("Other"));
+    QAction *open = menu->addAction(QStringLiteral("Boxes"));
+    QStringList seen;
+    QObject::connect(open, &QAction::triggered, &main, [&] {
+        EventsWindow window;
+        window.setEnterMovesNext(true);
+        window.setEscapeLeaves();
+        QObject::connect(window.boxes[1], &TextBox::keyDown, &window, [&](int &keyCode, int) {
+            if (keyCode == KeyCode::F10)
+                seen << QStringLiteral("F10 in Text2");
+        });
+        window.setWindowModality(Qt::ApplicationModal);
+        window.show();
+        QTimer::singleShot(0, &window, [&] {
+            WidgetDriver::waitUntil([&] { return window.isActiveWindow() && window.boxes[0]->hasFocus(); });
+            type(QStringLiteral("G18"));
+            press(Qt::Key_Return);
+            seen << focusName();
+            press(Qt::Key_F10);
+            press(Qt::Key_Escape);
+            seen << (window.isVisible() ? QStringLiteral("still open") : QStringLiteral("closed"));
+        });
+        // A window whose Esc is dead would wait for ever.
+        QTimer::singleShot(5000, &window, [&] { window.reject(); });
+        QEventLoop loop;
+        QObject::connect(&window, &QDialog::finished, &loop, &QEventLoop::quit);
+        if (window.isVisible())
+            loop.exec();
+        seen << window.boxes[0]->text();
+    });
+    ASSERT_TRUE(showActive(&main));
+    for (int turn = 0; turn < 2; ++turn) {
+        seen.clear();
+        ASSERT_TRUE(WidgetDriver::openMenuByKeys(main.menuBar(), {QStringLiteral("Window"), QStringLiteral("Boxes")}));
+        EXPECT_EQ(seen, (QStringList{QStringLiteral("Text2"), QStringLiteral("F10 in Text2"), QStringLiteral("closed"),
+                                     QStringLiteral("G18")}));
+    }
+}
+
+// A window of the program that is no Form, over one that is (the report viewer
+// over the window that printed): its keys are its own, and Esc there never
+// reaches the window behind it.
+TEST(MenuOpenedWindow, KeysOfAWindowOverAFormStayInThatWindow)
+{
+    EventsWindow behind;
+    behind.setEscapeLeaves();
+    behind.setKeyPreview(true);
+    ASSERT_TRUE(showActive(&behind));
+    QDialog over(&behind);
+    auto *exit = new CommandButton(&over);
+    exit->setText(QStringLiteral("E&xit"));
+    ASSERT_TRUE(showActive(&over));
+    exit->setFocus();
+    ASSERT_TRUE(WidgetDriver::waitUntil([&] { return exit->hasFocus(); }));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(behind.isVisible()) << "Esc in the window on top closed the one behind";
+    EXPECT_FALSE(behind.log.contains(QStringLiteral("Form.keyDown 27 0")));
+}
+
+// A window shown over the main window leaves the main window's menu bar in sight
+// where the screen has room for it below the bar (with its title bar, which a
+// desktop draws above it), and stays put where it has none.
+TEST(WindowPlacing, AWindowShownOverTheMainWindowLeavesItsMenuBarInSight)
+{
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    main.menuBar()->addMenu(QStringLiteral("&Master Entry"));
+    main.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    ASSERT_TRUE(showActive(&main));
+    const QMenuBar *bar = main.menuBar();
+    const int barBottom = bar->mapToGlobal(QPoint(0, bar->height())).y();
+    const int screenBottom = main.screen()->availableGeometry().bottom();
+    for (const int height : {200, screenBottom + 50}) {
+        SCOPED_TRACE(height);
+        Form window(&main);
+        window.resize(300, height);
+        window.move(40, 0);  // where a centring over a small screen puts a tall window
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        int titleBar = window.geometry().top() - window.frameGeometry().top();
+        if (titleBar <= 0)
+            titleBar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+        if (height < screenBottom - barBottom - titleBar)
+            EXPECT_GE(window.geometry().top() - titleBar, barBottom);
+        else
+            EXPECT_EQ(window.pos(), QPoint(40, 0)) << "a window taller than the room below the menus stays where it was put";
+        window.close();
+    }
 }

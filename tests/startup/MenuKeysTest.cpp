@@ -1,0 +1,533 @@
+// Every entry of the main window's menus opened as a keyboard-only operator opens
+// it: Alt and the menu's letter, the arrows, Return. On a year with a few
+// documents, in each window that shows: Enter through its boxes from the first,
+// F10 in each box (a list that opens is left with Esc, and the boxes whose list the
+// window offers must open it), then Esc (or the window's Exit key where it has no
+// Esc). The sweep fails on a window left open, a message nobody expected, a list
+// that Esc does not close, and a control or heading cut off.
+
+#include "common/Globals.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/CommandButton.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/DatePicker.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/MaskedDateBox.h"
+#include "platform/controls/NumericBox.h"
+#include "platform/controls/TextBox.h"
+#include "platform/db/SqlText.h"
+#include "reports/outstanding/DtAskRepo.h"
+#include "startup/MDIForm1.h"
+#include "startup/MenuEntries.h"
+#include "startup/WindowOpeners.h"
+#include "tests/reports/ClosingChain.h"
+#include "tests/support/LayoutCheck.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/Workstation.h"
+#include "trading/SalesKinds.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+
+namespace {
+
+using WidgetDriver::waitUntil;
+
+// What a window asks of the sweep beyond the common round, by its object name.
+struct WindowPlan {
+    // The boxes (control name, "Text1(2)" for a member of an array) whose F10 the
+    // window gives a list.
+    QStringList lists;
+    // The boxes where Enter has nothing to do (it keeps the focus).
+    QStringList enterStays;
+    // A window its Part gives no Esc: left by its Exit, by the key with Alt, or by
+    // the button of that name reached by keys (focus and Space).
+    Qt::Key exitKey = Qt::Key_unknown;
+    QString exitButton;
+};
+
+const std::map<QString, WindowPlan> &windowPlans()
+{
+    static const std::map<QString, WindowPlan> table = [] {
+        std::map<QString, WindowPlan> t;
+        // The opening windows: Esc in their grid leaves the grid, E&xit the window.
+        t[QStringLiteral("OpeningBill")] = {.lists = {QStringLiteral("TAC_Code")}, .exitKey = Qt::Key_X};
+        t[QStringLiteral("OpUnBnkEntry")] = {.lists = {QStringLiteral("TAC_Code")}, .exitKey = Qt::Key_X};
+        // The backup: OK or E&xit only; its folder box has no Enter.
+        t[QStringLiteral("frmExit")] = {.enterStays = {QStringLiteral("Text1")}, .exitKey = Qt::Key_X};
+        // The parameters: E&xit only.
+        t[QStringLiteral("FrmPara")] = {.exitKey = Qt::Key_X};
+        // Passwords and rights: O.K or &Cancel.
+        t[QStringLiteral("Rights")] = {.exitKey = Qt::Key_C};
+        // The imports: &Close.
+        t[QStringLiteral("frmImportData")] = {.exitKey = Qt::Key_C};
+        // The colour schemes: E&xit; the scheme list takes Enter as a pick.
+        t[QStringLiteral("FrmColorSet")] = {.enterStays = {QStringLiteral("Combo1")}, .exitKey = Qt::Key_X};
+        // The year lock: its buttons, "Cancel" before the password is taken.
+        t[QStringLiteral("YearLock")] = {.exitButton = QStringLiteral("CmdCancel")};
+        // The letter's header and footer: E&xit.
+        t[QStringLiteral("Util")] = {.exitKey = Qt::Key_X};
+        // The group pick of the balance update: Enter in its search box marks a row.
+        t[QStringLiteral("SelectedHelpXarray")] = {.enterStays = {QStringLiteral("Text1")}};
+        // The second report dialog: its code boxes list their ledgers, tax forms and items.
+        t[QStringLiteral("FrmReport1")] = {.lists = {QStringLiteral("txt(0)"), QStringLiteral("txt(1)"), QStringLiteral("txt(3)"),
+                                                     QStringLiteral("txt(6)"), QStringLiteral("txt(7)"), QStringLiteral("txt(8)"),
+                                                     QStringLiteral("txt(9)")}};
+        // The voucher print: the type boxes list their codes.
+        t[QStringLiteral("FrmTrAdj")] = {.lists = {QStringLiteral("Text1(0)"), QStringLiteral("Text1(1)")}};
+        return t;
+    }();
+    return table;
+}
+
+const WindowPlan &windowPlanOf(const QString &window)
+{
+    static const WindowPlan none;
+    const auto it = windowPlans().find(window);
+    return it == windowPlans().end() ? none : it->second;
+}
+
+// The entries that are a message or a question rather than a window, left out.
+bool isMessageOnly(const QString &entry)
+{
+    return entry == QLatin1String("mnuupdate") || entry == QLatin1String("MnuOpenLock") || entry == QLatin1String("exitmnu")
+           || entry == QLatin1String("MnuExit");
+}
+
+// The messages an entry's round may show (their text's start), beyond the ones
+// every window may ask.
+QStringList expectedMessages(const QString &entry)
+{
+    // An empty type or user name is refused as Enter leaves it.
+    if (entry == QLatin1String("prnvouchmnu"))
+        return {QStringLiteral("Blank Type Not allowed")};
+    if (entry == QLatin1String("passwordmnu") || entry == QLatin1String("usermnu"))
+        return {QStringLiteral("Can't keep blank....")};
+    return {};
+}
+
+// The message layer as the operator answers it: "Do You want to exit ?" (Esc in a
+// master or voucher window) with Yes; every other box with its default button.
+class SweepMessages : public ScriptedMessages {
+public:
+    static inline const QString AskExit = QStringLiteral("Do You want to exit ?");
+    int messageBox(const QString &prompt, int style, const QString &title) override
+    {
+        if (prompt.trimmed().startsWith(AskExit))
+            queueAnswer(Msg::Yes);
+        return ScriptedMessages::messageBox(prompt, style, title);
+    }
+};
+
+QString plainCaption(QString caption)
+{
+    caption.remove(u'&');
+    return caption.trimmed();
+}
+
+// The captions from the menu bar down to the entry.
+QStringList pathOf(const MenuEntry &entry)
+{
+    QStringList path{plainCaption(QString::fromUtf8(entry.caption))};
+    for (const MenuEntry *m = entry.parent ? MenuEntries::find(QString::fromLatin1(entry.parent)) : nullptr; m;
+         m = m->parent ? MenuEntries::find(QString::fromLatin1(m->parent)) : nullptr)
+        path.prepend(plainCaption(QString::fromUtf8(m->caption)));
+    return path;
+}
+
+QString nameOf(const QWidget *w)
+{
+    QString name = w->objectName();
+    if (const auto *control = dynamic_cast<const ControlBase *>(w); control && control->index() >= 0)
+        name += QStringLiteral("(%1)").arg(control->index());
+    return name.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : name;
+}
+
+bool isBox(const ControlBase *c)
+{
+    const QWidget *w = c->asWidget();
+    return qobject_cast<const TextBox *>(w) || qobject_cast<const NumericBox *>(w) || qobject_cast<const MaskedDateBox *>(w)
+           || qobject_cast<const ComboBox *>(w) || qobject_cast<const DatePicker *>(w);
+}
+
+// The control of the window that has the focus (the box a combo's list belongs to).
+ControlBase *focusedControl(QWidget *window)
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (auto *c = dynamic_cast<ControlBase *>(w))
+            return w->window() == window ? c : nullptr;
+    }
+    return nullptr;
+}
+
+// The boxes an operator reaches by Tab, in that order.
+QList<ControlBase *> boxesOf(QWidget *window)
+{
+    QList<ControlBase *> boxes;
+    auto *form = qobject_cast<Form *>(window);
+    if (!form)
+        return boxes;
+    for (ControlBase *c : form->controlsInTabOrder()) {
+        QWidget *w = c->asWidget();
+        if (isBox(c) && c->tabStop() && w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            boxes << c;
+    }
+    return boxes;
+}
+
+// The windows of the program besides the main window that are up.
+QList<QWidget *> openWindows(QWidget *main)
+{
+    QList<QWidget *> open;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != main && w->isVisible() && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Window))
+            open << w;
+    return open;
+}
+
+class MenuKeysTest : public WorkstationTest {
+protected:
+    void SetUp() override
+    {
+        WorkstationTest::SetUp();
+        messages = std::make_shared<SweepMessages>();
+        installMessageSink(messages);
+        savedIni = IniFile;
+        IniFile = settings.filePath(QStringLiteral("VELMOR.ini"));
+        Conn.execute(QStringLiteral("insert into mycomp (AutoTrNo, Ac_Name) values (5, 'Shree Ganesh Traders')"));
+        aFewDocuments();
+        // The chooser that opens at the first showing is the company-year test's.
+        chooser = WindowOpeners::setOpener(QStringLiteral("CompanyChooser"), [] {});
+        main = std::make_unique<MDIForm1>(Conn, MainConn);
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        QTest::qWait(20);
+    }
+    void TearDown() override
+    {
+        main.reset();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->close();
+        WindowOpeners::setOpener(QStringLiteral("CompanyChooser"), chooser);
+        IniFile = savedIni;
+        WorkstationTest::TearDown();
+    }
+
+    // A bank, a customer and a supplier; a unit, a GST rate, an item, a bill
+    // series; a sale to the customer and its receipt into the bank.
+    void aFewDocuments()
+    {
+        auto special = [](const char *code) {
+            return MainConn.scalar(QStringLiteral("SELECT AutoTrNo FROM Master WHERE AC_CODE = '%1'").arg(QLatin1String(code)))
+                .toInt();
+        };
+        auto ledger = [](const char *code, const char *name, int group, const char *kind) {
+            MainConn.execute(QStringLiteral("INSERT INTO Master (AC_CODE, AC_NAME, CT_CODE, OP_BAL, CL_BAL, FLGTYPE) VALUES "
+                                            "('%1', '%2', %3, 0, 0, '%4')")
+                                 .arg(QLatin1String(code), QLatin1String(name))
+                                 .arg(group)
+                                 .arg(QLatin1String(kind)));
+            return int(MainConn.lastInsertId());
+        };
+        // The ledgers a new year has that the program posts to.
+        const struct {
+            const char *code, *name;
+            int group;
+        } specials[] = {{"LS", "LOCAL SALE", 14}, {"CGST A/C", "CGST ACCOUNT", 18}, {"SGST A/C", "SGST ACCOUNT", 18},
+                        {"IGST A/C", "IGST ACCOUNT", 18}};
+        for (const auto &s : specials)
+            if (special(s.code) == 0)
+                ledger(s.code, s.name, s.group, "O");
+        const int bank = ledger("SBI", "State Bank", 22, "B");
+        const int customer = ledger("C001", "Mehta Stores", 4, "R");
+        ledger("S001", "Patel Suppliers", 4, "P");
+        MainConn.execute(QStringLiteral("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (1, 'NOS', 'Numbers')"));
+        MainConn.execute(QStringLiteral("INSERT INTO FormMast (AutoTrNo, Code, Name, TPer1, TPer2, TPer3, TPer4, Party_Autotrno, "
+                                        "Party_Autotrno1, Party_Autotrno2, Party_Autotrno3) VALUES (2, 'G18', 'GST 18%', 9, 9, "
+                                        "18, 0, %1, %2, %3, 0)")
+                             .arg(special("CGST A/C"))
+                             .arg(special("SGST A/C"))
+                             .arg(special("IGST A/C")));
+        MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, UnitAuto, GSTAuto, OpRate, OpQty, "
+                                        "OpValue, ClQty, ClValue, TaxRate4, TaxRate5) VALUES (1, 'T01', 'Steel Tumbler', 1, 2, "
+                                        "500, 50, 5000, 50, 5000, 0, 0)"));
+        MainConn.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo) VALUES (1, 'A', 0)"));
+        const YearContext context = YearContext::current();
+        const TradingStore::Saved sale = ClosingChain::trade(MainConn, context, SalesKinds::invoiceGst(), 1, 2, customer,
+                                                             special("LS"), "2", QDate(2024, 8, 20), QStringLiteral("A"));
+        ASSERT_TRUE(sale.saved) << messages->prompts().join(u'/').toStdString();
+        ClosingChain::singleLine(MainConn, context, "frmBR", bank, customer, "500", "2024-09-10");
+    }
+
+    // Presses the key; a window that opens while the key runs (a list, or the
+    // entry's own window) is handed to `opened`, from inside the loop it runs.
+    void pressWith(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                   const std::function<void(QWidget *)> &opened)
+    {
+        const QPointer<QWidget> before = QApplication::activeModalWidget();
+        QTimer watch;
+        watch.setInterval(15);
+        QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == before || !modal->isVisible() || handled.contains(modal))
+                return;
+            handled << modal;
+            opened(modal);
+        });
+        watch.start();
+        QTest::keyClick(target, key, modifiers);
+        watch.stop();
+        settle();
+    }
+
+    // The main window active again, as when the operator is back at its menus.
+    void toFront()
+    {
+        main->activateWindow();
+        waitUntil([this] { return QApplication::activeWindow() == main.get(); }, 2000);
+    }
+
+    // Lets queued keys (a Tab sent by Enter) arrive.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+    // A list opened by a key: looked over, and Esc leaves it (a second Esc where
+    // the first ended a search in it).
+    void leaveList(QWidget *list)
+    {
+        lists << nameOf(list);
+        waitUntil([list] { return list->isActiveWindow(); }, 2000);
+        faults << LayoutCheck::faults(list);
+        for (int press = 0; press < 2 && list->isVisible(); ++press) {
+            QWidget *focus = QApplication::focusWidget();
+            pressWith(focus && focus->window() == list ? focus : list, Qt::Key_Escape, Qt::NoModifier,
+                      [this](QWidget *w) { leaveList(w); });
+        }
+        if (list->isVisible()) {
+            faults << QStringLiteral("Esc left the list %1 open").arg(nameOf(list));
+            if (auto *dialog = qobject_cast<QDialog *>(list))
+                dialog->reject();
+            else
+                list->close();
+        }
+    }
+
+    // The operator's round in a window of the entry.
+    void work(QWidget *window)
+    {
+        const QString name = nameOf(window);
+        const WindowPlan &plan = windowPlanOf(nameOf(window));
+        worked << name;
+        if (!waitUntil([window] { return window->isActiveWindow(); }, 3000))
+            faults << name + QStringLiteral(" did not become the active window");
+        QTest::qWait(10);
+        faults << LayoutCheck::faults(window);
+        // The main window's menus stay in sight where the screen has room for the
+        // window below them.
+        const QMenuBar *bar = main->menuBar();
+        const QRect barRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        const QRect frame = window->frameGeometry();
+        const QRect screen = window->screen() ? window->screen()->availableGeometry() : QRect();
+        if (!window->isMaximized() && frame.intersects(barRect) && frame.height() <= screen.bottom() - barRect.bottom())
+            faults << QStringLiteral("%1 covers the main window's menu bar").arg(name);
+        const auto list = [this](QWidget *w) { leaveList(w); };
+
+        // Enter through the boxes from the first.
+        const QList<ControlBase *> boxes = boxesOf(window);
+        if (!boxes.isEmpty()) {
+            boxes.front()->asWidget()->setFocus(Qt::TabFocusReason);
+            waitUntil([&] { return focusedControl(window) == boxes.front(); }, 1000);
+            QSet<ControlBase *> visited;
+            for (int turn = 0; turn < boxes.size() + 2 && window->isVisible(); ++turn) {
+                ControlBase *at = focusedControl(window);
+                if (!at || !isBox(at) || visited.contains(at))
+                    break;
+                visited << at;
+                const qsizetype shown = messages->shown().size();
+                const qsizetype listed = lists.size();
+                pressWith(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, list);
+                if (window->isVisible() && focusedControl(window) == at && messages->shown().size() == shown
+                    && lists.size() == listed && !plan.enterStays.contains(nameOf(at->asWidget())))
+                    faults << QStringLiteral("%1: Enter in %2 went nowhere").arg(name, nameOf(at->asWidget()));
+            }
+        }
+
+        // F10 in each box.
+        for (ControlBase *box : boxesOf(window)) {
+            if (!window->isVisible())
+                break;
+            QWidget *w = box->asWidget();
+            if (!w->isVisible() || !w->isEnabled())
+                continue;
+            w->setFocus(Qt::TabFocusReason);
+            waitUntil([&] { return focusedControl(window) == box; }, 1000);
+            const qsizetype listed = lists.size();
+            pressWith(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_F10, Qt::NoModifier, list);
+            if (lists.size() > listed)
+                listedBoxes << name + u'.' + nameOf(w);
+            else if (plan.lists.contains(nameOf(w)))
+                faults << QStringLiteral("%1: F10 in %2 opened no list").arg(name, nameOf(w));
+        }
+
+        // Leave it: Esc, or the window's Exit where it has no Esc.
+        if (!window->isVisible())
+            return;
+        QString how = QStringLiteral("Esc");
+        if (!plan.exitButton.isEmpty()) {
+            how = plan.exitButton;
+            if (auto *button = window->findChild<QWidget *>(plan.exitButton)) {
+                button->setFocus(Qt::TabFocusReason);
+                pressWith(button, Qt::Key_Space, Qt::NoModifier, list);
+            }
+        } else {
+            QWidget *focus = QApplication::focusWidget();
+            QWidget *target = focus && focus->window() == window ? focus : window;
+            if (plan.exitKey != Qt::Key_unknown) {
+                how = QStringLiteral("its Exit key");
+                pressWith(target, plan.exitKey, Qt::AltModifier, list);
+            } else {
+                pressWith(target, Qt::Key_Escape, Qt::NoModifier, list);
+            }
+        }
+        if (window->isVisible()) {
+            faults << QStringLiteral("%1: %2 left it open").arg(name, how);
+            if (auto *dialog = qobject_cast<QDialog *>(window))
+                dialog->reject();
+            else
+                window->close();
+        }
+    }
+
+    QTemporaryDir settings;
+    QString savedIni;
+    WindowOpeners::Opener chooser;
+    std::unique_ptr<MDIForm1> main;
+    QList<QPointer<QWidget>> handled;
+    QStringList faults, lists, worked, listedBoxes;
+};
+
+}  // namespace
+
+TEST_F(MenuKeysTest, EveryEntryOpenedByKeysTakesEnterF10AndEsc)
+{
+    QStringList notReached, openedNothing;
+    QElapsedTimer clock;
+    clock.start();
+    for (const MenuEntry &entry : MenuEntries::all()) {
+        if (entry.kind != MenuEntry::Kind::Entry || entry.hidden)
+            continue;
+        const QString name = QString::fromLatin1(entry.name);
+        if (isMessageOnly(name))
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        messages->clear();
+        worked.clear();
+        const qsizetype faultsBefore = faults.size();
+        const QStringList path = pathOf(entry);
+        toFront();
+        const auto window = [&](QWidget *w) { work(w); };
+        // The entry runs inside the Return that ends the path; its window is
+        // worked from inside the loop it runs.
+        QTimer watch;
+        watch.setInterval(15);
+        QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || handled.contains(modal))
+                return;
+            handled << modal;
+            window(modal);
+        });
+        watch.start();
+        const bool reached = WidgetDriver::openMenuByKeys(main->menuBar(), path);
+        watch.stop();
+        settle();
+        if (!reached) {
+            notReached << name + QStringLiteral(" (") + path.join(QStringLiteral(" > ")) + u')';
+            continue;
+        }
+        // A window the entry left up on its own (shown modeless).
+        for (QWidget *w : openWindows(main.get())) {
+            if (handled.contains(w))
+                continue;
+            handled << w;
+            window(w);
+        }
+        if (worked.isEmpty())
+            openedNothing << name;
+        for (QWidget *w : openWindows(main.get())) {
+            faults << name + QStringLiteral(": ") + nameOf(w) + QStringLiteral(" is still open");
+            w->close();
+        }
+        const QStringList expected = expectedMessages(name) << SweepMessages::AskExit;
+        for (const ShownMessage &m : messages->shown()) {
+            bool known = false;
+            for (const QString &start : expected)
+                known = known || m.prompt.trimmed().startsWith(start);
+            if (!known)
+                faults << name + QStringLiteral(": an unexpected message \"") + m.prompt + u'"';
+        }
+        for (qsizetype i = faultsBefore; i < faults.size(); ++i)
+            if (!faults[i].startsWith(name))
+                faults[i].prepend(name + QStringLiteral(" > "));
+    }
+    EXPECT_TRUE(notReached.isEmpty()) << notReached.join(u'\n').toStdString();
+    EXPECT_TRUE(openedNothing.isEmpty()) << openedNothing.join(u' ').toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+    std::cout << "listed by F10: " << listedBoxes.join(u' ').toStdString() << "\nswept in " << clock.elapsed() << " ms\n";
+}
+
+// The ageing report by keys from the menu bar: "For Next Selection " reached by
+// Tab and pressed with Space, Yes, then Enter through the eight slab boxes as they
+// are proposed moves on box by box and gives 0-15, 16-31, 32-47, 48-63 and above
+// 64; Esc leaves.
+TEST_F(MenuKeysTest, TheAgeingSlabsByEnterFromTheMenuBar)
+{
+    QStringList slabs;
+    QString above;
+    bool left = false;
+    WidgetDriver::inNextModal([&](QWidget *w) {
+        auto *dialog = qobject_cast<DtAskRepo *>(w);
+        ASSERT_NE(dialog, nullptr);
+        waitUntil([w] { return w->isActiveWindow() && QApplication::focusWidget(); });
+        dialog->Command1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dialog->Command1, Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == dialog->Text1(0); }));
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            settle();
+        }
+        for (int i = 0; i < 8; i += 2)
+            slabs << dialog->Text1(i)->text() + u'-' + dialog->Text1(i + 1)->text();
+        above = dialog->Label30->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        left = !w->isVisible();
+        if (w->isVisible())
+            dialog->reject();
+    });
+    toFront();
+    ASSERT_TRUE(WidgetDriver::openMenuByKeys(main->menuBar(), {QStringLiteral("Account Report"), QStringLiteral("Aging Report")}));
+    EXPECT_EQ(slabs, (QStringList{QStringLiteral("0-15"), QStringLiteral("16-31"), QStringLiteral("32-47"),
+                                  QStringLiteral("48-63")}));
+    EXPECT_EQ(above, QStringLiteral("64"));
+    EXPECT_TRUE(left) << "Esc left the dialog open";
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Confirm Up to This.....")});
+}
