@@ -16,6 +16,7 @@
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/report/ReportRenderer.h"
+#include "reports/DocumentPrintBindings.h"
 #include "reports/ProgramReports.h"
 #include "reports/ReportKeys.h"
 #include "reports/ReportOpener.h"
@@ -290,7 +291,10 @@ void PrintInvoiceOf20Lines(benchmark::State &state)
     saveTwentyLines(w);
     int pages = 0;
     const auto viewer = InvoicePrinter::showReport();
-    InvoicePrinter::showReport() = [&pages](const ReportOpener &opener, QWidget *) {
+    InvoicePrinter::showReport() = [&pages](const InvoicePrintRules::PrintSetup &setup, Connection &master,
+                                            Connection &year, QWidget *) {
+        DocumentPrintBindings::setUpLayout(ProgramReports::registry(), setup);
+        const OpenerValues opener(master, year);
         ReportDesigner *d = ReportKeys::bind(ReportName, ProgramReports::registry(), opener);
         const ReportDocument doc = d->compose();
         benchmark::DoNotOptimize(ReportRenderer::pageImage(doc, 0, 96.0 * 1.2));

@@ -81,8 +81,34 @@ QString numberingLockName(const QString &series)
     return QStringLiteral("billsrno.") + series;
 }
 
+std::optional<QString> numberRefusal(const QString &series, const QString &billNo)
+{
+    QString digits = billNo.mid(series.size());
+    while (digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    // Compared as digits, so a number of any length is told, not wrapped.
+    const QString largest = QString::number(LargestLastNo);
+    if (digits.size() < largest.size() || (digits.size() == largest.size() && digits <= largest))
+        return std::nullopt;
+    return QStringLiteral("Bill No %1 cannot be saved: its number after the series %2 is past %3, the largest "
+                          "number a bill series counts to. Give the bill a smaller number.")
+        .arg(billNo, series, largest);
+}
+
+std::optional<QString> lastNoRefusal(long long lastNo)
+{
+    if (lastNo <= LargestLastNo)
+        return std::nullopt;
+    return QStringLiteral("The Last Sr No %1 is past %2, the largest number a bill series counts to.")
+        .arg(lastNo)
+        .arg(LargestLastNo);
+}
+
 void save(Connection &year, const Entry &e)
 {
+    if (e.lastNo)
+        if (const std::optional<QString> refused = lastNoRefusal(*e.lastNo))
+            throw DocumentRefused(*refused);
     runDocumentSave(year, [&](DocumentSave &save) {
         save.lockNumbering(QStringLiteral("billsrno"));
         if (heldElsewhere(year, e.series, e.id))

@@ -50,7 +50,7 @@ struct Entry {
     QString series;
     QString accountCode;
     QString partyCode;
-    std::optional<long> lastNo;  // set only when the operator changed the box
+    std::optional<long long> lastNo;  // set only when the operator changed the box
     bool adding = false;
     long userId = 0;
 };
@@ -66,5 +66,15 @@ bool remove(Connection &year, long id);
 
 // The series' numbering lock, as the sales forms take it.
 QString numberingLockName(const QString &series);
+
+// The largest last number a series can hold (LastNo is a whole number of 32 bits):
+// a bill whose number counts past it cannot be counted, and is refused before
+// anything of it is written.
+inline constexpr long long LargestLastNo = 2147483647;
+// The refusal of a new bill of the series whose digits after the series count
+// past LargestLastNo ("A2147483648"); none when the series can count to it.
+std::optional<QString> numberRefusal(const QString &series, const QString &billNo);
+// The refusal of a last number past LargestLastNo typed in the series' window.
+std::optional<QString> lastNoRefusal(long long lastNo);
 
 }  // namespace BillSeries

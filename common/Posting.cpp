@@ -1,7 +1,6 @@
 #include "Posting.h"
 
 #include "common/DocumentSave.h"
-#include "common/Globals.h"
 #include "common/SqlLiterals.h"
 #include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"

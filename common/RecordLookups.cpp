@@ -1,6 +1,5 @@
 #include "RecordLookups.h"
 
-#include "common/Globals.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"

@@ -27,3 +27,8 @@ YearContext YearContext::current()
     c.user.isAdmin = IsAdmin;
     return c;
 }
+
+QDate yearDate(const QString &text)
+{
+    return QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+}

@@ -2,6 +2,7 @@
 
 #include "common/AutoVoucherSettings.h"
 
+#include <QDate>
 #include <QString>
 
 // One company year as a workstation works in it: its lock, its dates and names,
@@ -46,3 +47,7 @@ struct YearContext {
     // the login, the year opening and the year lock window left them.
     static YearContext current();
 };
+
+// A day as the year's dates are kept ("01/04/2024": yearStartDate, yearEndDate and
+// the workstation's YearStartDate and YearEndDate); an invalid date for any other text.
+QDate yearDate(const QString &text);

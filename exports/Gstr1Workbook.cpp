@@ -10,14 +10,6 @@ namespace {
 
 using namespace LayoutParts;
 
-// The cess a document's lines charged, both cesses: a line that holds one of them
-// as Null still brings the other, and only a group whose lines hold neither comes
-// out Null (which the export refuses, naming the cell).
-QString cessSum(const QString &lines)
-{
-    return QStringLiteral("Sum(coalesce(%1.TaxAmt4 + %1.TaxAmt5, %1.TaxAmt4, %1.TaxAmt5))").arg(lines);
-}
-
 SheetLayout b2bSheet(const QString &query)
 {
     SheetLayout s = sheet("b2b", "K", "Summary For B2B(4) From ", "J");

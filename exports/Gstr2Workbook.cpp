@@ -73,10 +73,11 @@ QString b2bQuery(const QDate &from, const QDate &to)
 {
     return QStringLiteral(" SELECT billtype,MASTER.GSTNO,PartyBILLNO,BILLDATE,Pur_MAST.NETAMOUNT,F_State,'N' as "
                           "ReverseCharge,'Regular' as InvoiceType,taxper,Sum(TaxableAmt) as TaxableAmt,"
-                          "Sum(Pur_Sub.TaxAmt3) as IGST,Sum(Pur_Sub.TaxAmt1) as CGST,Sum(Pur_Sub.TaxAmt2) as SGST,"
-                          "Sum(Pur_Sub.TaxAmt4 + Pur_Sub.TaxAmt5) AS CessAmount  FROM PUR_MAST INNER JOIN PUR_SUB ON "
-                          "PUR_SUB.MAINAUTO=PUR_MAST.AUTOTRNO INNER JOIN MASTER ON MASTER.AUTOTRNO=PUR_MAST.PARTYAUTO   "
-                          "Where TaxPer <>0 And EntryMode=1 and BillType <> 3 and TranMode=1 and ")
+                          "Sum(Pur_Sub.TaxAmt3) as IGST,Sum(Pur_Sub.TaxAmt1) as CGST,Sum(Pur_Sub.TaxAmt2) as SGST,")
+           + cessSum(QStringLiteral("Pur_Sub"))
+           + QStringLiteral(" AS CessAmount  FROM PUR_MAST INNER JOIN PUR_SUB ON "
+                            "PUR_SUB.MAINAUTO=PUR_MAST.AUTOTRNO INNER JOIN MASTER ON MASTER.AUTOTRNO=PUR_MAST.PARTYAUTO   "
+                            "Where TaxPer <>0 And EntryMode=1 and BillType <> 3 and TranMode=1 and ")
            + period(QStringLiteral("billdate"), from, to)
            + QStringLiteral("  group by Pur_Mast.Autotrno,TaxPer  order by BillDate,BillNo");
 }
@@ -90,8 +91,9 @@ QString b2burQuery(const QDate &from, const QDate &to)
                           "Pur_MAST.NETAMOUNT,")
            + supplyType(QStringLiteral("Sum(Pur_Sub.TaxAmt3)"))
            + QStringLiteral(",F_State as PlaceOfSupply,Pur_Sub.taxper,Sum(Pur_Sub.TaxableAmt) as TaxableAmt,"
-                            "Sum(Pur_Sub.TaxAmt1) as CGST,Sum(Pur_Sub.TaxAmt2) as SGST,Sum(Pur_Sub.TaxAmt3) as IGST,"
-                            "Sum(Pur_Sub.TaxAmt4 + Pur_Sub.TaxAmt5) AS CessAmount FROM PUR_MAST INNER JOIN PUR_SUB ON "
+                            "Sum(Pur_Sub.TaxAmt1) as CGST,Sum(Pur_Sub.TaxAmt2) as SGST,Sum(Pur_Sub.TaxAmt3) as IGST,")
+           + cessSum(QStringLiteral("Pur_Sub"))
+           + QStringLiteral(" AS CessAmount FROM PUR_MAST INNER JOIN PUR_SUB ON "
                             "PUR_SUB.MAINAUTO=PUR_MAST.AUTOTRNO INNER JOIN MASTER ON MASTER.AUTOTRNO=PUR_MAST.PARTYAUTO "
                             "Where Pur_Sub.TaxPer <>0 And EntryMode=1 and BillType <> 3 and TranMode=0 and ")
            + period(QStringLiteral("Pur_Mast.billdate"), from, to)
@@ -110,10 +112,12 @@ QString hsnQuery(const QDate &from, const QDate &to)
     // By code and unit: quantities of different units are never added.
     return QStringLiteral("select HSNNo,'' as description,Name,Sum(Qty) as Qty,Sum(TaxableAmt) as GrossAmt,"
                           "Sum(pur_Sub.TaxAmt1) as TaxAmt1,Sum(pur_Sub.TaxAmt2) as TaxAmt2,Sum(pur_Sub.TaxAmt3) as "
-                          "TaxAmt3,Sum(pur_Sub.TaxAmt4 + pur_Sub.TaxAmt5) as TaxAmt6,Sum(pur_Sub.NetAmount) as NetAmount "
-                          " from pur_Sub inner join ItemMaster on ItemMaster.Autotrno=pur_Sub.ItemAuto inner join "
-                          "UnitMast on ItemMaster.UnitAuto  = UnitMast.Autotrno inner join pur_Mast on "
-                          "pur_Mast.Autotrno=pur_Sub.MainAuto   Where EntryMode=1 And ")
+                          "TaxAmt3,")
+           + cessSum(QStringLiteral("pur_Sub"))
+           + QStringLiteral(" as TaxAmt6,Sum(pur_Sub.NetAmount) as NetAmount "
+                            " from pur_Sub inner join ItemMaster on ItemMaster.Autotrno=pur_Sub.ItemAuto inner join "
+                            "UnitMast on ItemMaster.UnitAuto  = UnitMast.Autotrno inner join pur_Mast on "
+                            "pur_Mast.Autotrno=pur_Sub.MainAuto   Where EntryMode=1 And ")
            + period(QStringLiteral("Billdate"), from, to)
            + QStringLiteral(" group by HSNNo, UnitMast.Autotrno order by HSNNo, UnitMast.Name ");
 }

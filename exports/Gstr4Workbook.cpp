@@ -19,7 +19,9 @@ QString purchaseRows(int tranMode, const QString &compState, const QDate &from, 
            + SqlText::quote(compState)
            + QStringLiteral(")  as F_State,'N' as ReverseCharge,'Regular' as InvoiceType,taxper,Sum(TaxableAmt) as "
                             "TaxableAmt,Sum(Pur_Sub.TaxAmt3) as IGST,Sum(Pur_Sub.TaxAmt1) as CGST,Sum(Pur_Sub.TaxAmt2) as "
-                            "SGST,Sum(Pur_Sub.TaxAmt4 + Pur_Sub.TaxAmt5) AS CessAmount  FROM PUR_MAST INNER JOIN PUR_SUB "
+                            "SGST,")
+           + cessSum(QStringLiteral("Pur_Sub"))
+           + QStringLiteral(" AS CessAmount  FROM PUR_MAST INNER JOIN PUR_SUB "
                             "ON PUR_SUB.MAINAUTO=PUR_MAST.AUTOTRNO INNER JOIN MASTER ON "
                             "MASTER.AUTOTRNO=PUR_MAST.PARTYAUTO   Where EntryMode=1 and TranMode=")
            + QString::number(tranMode) + QStringLiteral(" and ") + period(QStringLiteral("billdate"), from, to)
@@ -133,8 +135,8 @@ QString annualQuery(const QString &compState, const QString &compGstin, const QD
            + QStringLiteral(",'Intra - State','Inter-State') as SupplyType, MASTER.GSTNO,master.ac_Name as PartyName,"
                             "ifnull(F_State,")
            + SqlText::quote(compState)
-           + QStringLiteral(") as F_State,taxper,Sum(TaxableAmt) as TaxableAmt,Sum(Pur_Sub.TaxAmt4 +Pur_Sub.TaxAmt5 )  AS "
-                            "CessAmount,Sum(Pur_Sub.TaxAmt1) as CGST,Sum(Pur_Sub.TaxAmt2) as SGST,Sum(Pur_Sub.TaxAmt3) as "
+           + QStringLiteral(") as F_State,taxper,Sum(TaxableAmt) as TaxableAmt,") + cessSum(QStringLiteral("pur_Sub"))
+           + QStringLiteral("  AS CessAmount,Sum(Pur_Sub.TaxAmt1) as CGST,Sum(Pur_Sub.TaxAmt2) as SGST,Sum(Pur_Sub.TaxAmt3) as "
                             "IGST   FROM pur_MAST INNER JOIN pur_SUB ON pur_SUB.MAINAUTO=pur_MAST.AUTOTRNO INNER JOIN "
                             "MASTER ON MASTER.AUTOTRNO=pur_MAST.PARTYAUTO Where MASTER.GSTNO > '' and ")
            + period(QStringLiteral("billdate"), from, to)

@@ -70,4 +70,14 @@ QString period(const QString &column, const QDate &from, const QDate &to)
            + QStringLiteral(" <= ") + SqlText::date(to);
 }
 
+QString cess(const QString &table)
+{
+    return QStringLiteral("coalesce(%1.TaxAmt4 + %1.TaxAmt5, %1.TaxAmt4, %1.TaxAmt5)").arg(table);
+}
+
+QString cessSum(const QString &lines)
+{
+    return QStringLiteral("Sum(") + cess(lines) + u')';
+}
+
 }  // namespace LayoutParts

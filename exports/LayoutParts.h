@@ -31,4 +31,13 @@ SheetLayout sheet(const char *name, const char *lastColumn, const char *title, c
 // "billdate >= '2024-04-01' and billdate <= '2025-03-31'", both days included.
 QString period(const QString &column, const QDate &from, const QDate &to);
 
+// The cess of a line or a document of the table (or alias) named: its two cess
+// amounts (TaxAmt4 and TaxAmt5) together, where a Null in one of them counts 0 and
+// the other still comes through. Only a row that holds neither is Null. Every GST
+// return, summary and register reads the cess through this rule.
+QString cess(const QString &table);
+// The same summed over a group of lines: Null only when no line of the group holds
+// either amount (which an export then refuses, naming the cell).
+QString cessSum(const QString &lines);
+
 }  // namespace LayoutParts

@@ -1,5 +1,7 @@
 #include "RegisterWorkbook.h"
 
+#include "LayoutParts.h"
+
 #include "platform/db/SqlText.h"
 
 namespace RegisterWorkbook {
@@ -10,7 +12,7 @@ struct Variant {
     int repSub;
     const char *title;
     const char *filePrefix;
-    const char *head;  // up to the mark's pattern
+    const char *head;  // up to the mark's pattern; "{cess}" stands for the bill's cess
     const char *tail;
 };
 
@@ -18,7 +20,7 @@ const Variant Variants[] = {
     {1, "Purchase Register From ", "Purchase ",
      "SELECT m.GSTNO,case when (consignee is null or Consignee='') then m.ac_name else Consignee end as PARTYNAME1,"
      "P.AUTOTRNO,PartyBillNo as BILLNO,BILLDATE,M.AC_NAME AS PARTYNAME,AMOUNT,TAXAMT,OTHERAMOUNT,NETAMOUNT,"
-     "M1.BRANCHSTR,M1.AC_NAME,TaxAmt1,TaxAmt2,TaxAmt3,TaxAmt4 + TaxAmt5  as TaxAmt6 FROM PUR_MAST P INNER JOIN "
+     "M1.BRANCHSTR,M1.AC_NAME,TaxAmt1,TaxAmt2,TaxAmt3,{cess}  as TaxAmt6 FROM PUR_MAST P INNER JOIN "
      "MASTER M ON M.AUTOTRNO=P.PARTYAUTO inner JOIN MASTER M1 ON M1.AUTOTRNO=P.ACAUTO Where M1.branchstr like ",
      " ORDER BY BILLDATE,PARTYAUTO;"},
     {7, "RCM Register From ", "RCM ",
@@ -29,7 +31,7 @@ const Variant Variants[] = {
     {2, "Sale Register From ", "Sale ",
      "SELECT m.GSTNO,case when (consignee is null or Consignee='') then m.ac_name else Consignee end as PARTYNAME1,"
      "P.AUTOTRNO,BILLNO,BILLDATE,M.AC_NAME AS PARTYNAME,AMOUNT,TAXAMT,OTHERAMOUNT,NETAMOUNT,M1.BRANCHSTR,M1.AC_NAME,"
-     "TaxAmt1,TaxAmt2,TaxAmt3,TaxAmt4 + TaxAmt5  as TaxAmt6 FROM INV_MAST P INNER JOIN MASTER M ON "
+     "TaxAmt1,TaxAmt2,TaxAmt3,{cess}  as TaxAmt6 FROM INV_MAST P INNER JOIN MASTER M ON "
      "M.AUTOTRNO=P.PARTYAUTO inner JOIN MASTER M1 ON M1.AUTOTRNO=P.ACAUTO Where M1.branchstr like ",
      "  ORDER BY BillDate,BILLNO;"},
 };
@@ -79,7 +81,8 @@ QString query(int repSub, const QString &mark, const QDate &from, const QDate &t
         return {};
     // The mark is matched as itself: a mark that is a wildcard or a quote selects
     // only the ledgers that carry it.
-    return QString::fromLatin1(v->head) + SqlText::like(u"%", mark, u"%") + QStringLiteral(" And Billdate >= ")
+    return QString::fromLatin1(v->head).replace(QStringLiteral("{cess}"), LayoutParts::cess(QStringLiteral("P")))
+           + SqlText::like(u"%", mark, u"%") + QStringLiteral(" And Billdate >= ")
            + SqlText::date(from) + QStringLiteral(" and Billdate <= ") + SqlText::date(to)
            + QString::fromLatin1(v->tail);
 }

@@ -1,5 +1,6 @@
 #include "FrmInit.h"
 
+#include "common/DatabaseNames.h"
 #include "common/FormColors.h"
 #include "common/Gates.h"
 #include "common/YearContext.h"
@@ -11,7 +12,6 @@
 #include "platform/controls/CommandButton.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "startup/DatabaseNames.h"
 
 FrmInit::FrmInit(Connection &year, QWidget *parent) : Form(parent), year_(year)
 {

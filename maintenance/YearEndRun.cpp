@@ -4,12 +4,12 @@
 #include "common/ConnectionStrings.h"
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
+#include "common/YearDatabase.h"
 #include "platform/Decimal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 #include "schema/SchemaInstaller.h"
-#include "startup/YearDatabase.h"
 #include "vouchers/VoucherStore.h"
 
 #include <QHash>

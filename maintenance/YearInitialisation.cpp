@@ -1,5 +1,6 @@
 #include "YearInitialisation.h"
 
+#include "common/DatabaseNames.h"
 #include "common/Gates.h"
 #include "common/Passwords.h"
 #include "common/Settings.h"
@@ -7,7 +8,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 #include "schema/SchemaInstaller.h"
-#include "startup/DatabaseNames.h"
 
 namespace YearInitialisation {
 

@@ -305,6 +305,12 @@ bool FrmBillSr::entryAccepted()
     for (int i : {1, 2})
         if (!Chk_Field_Condition(i, nullptr))
             return false;
+    // A last number the series cannot hold is told at its box (the save checks it too).
+    if (state() == State::Editing && Text1(3)->text() != shownLastNo_)
+        if (const std::optional<QString> refused = BillSeries::lastNoRefusal(Text1(3)->text().trimmed().toLongLong())) {
+            refuse(3, *refused);
+            return false;
+        }
     return true;
 }
 
@@ -318,7 +324,7 @@ RecordWindow::Written FrmBillSr::writeRecord(bool adding)
     e.adding = adding;
     e.userId = UserId;
     if (!adding && Text1(3)->text() != shownLastNo_)
-        e.lastNo = Text1(3)->text().trimmed().toLong();
+        e.lastNo = Text1(3)->text().trimmed().toLongLong();
     try {
         BillSeries::save(records(), e);
     } catch (const DocumentRefused &r) {

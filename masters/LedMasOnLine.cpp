@@ -84,8 +84,6 @@ LedMasOnLine::~LedMasOnLine()
         } catch (const std::exception &) {
             // Nothing to tell the operator now; the row stays a bare reservation.
         }
-        HelpResult.clear();
-        HelpAddPressed = false;
     }
 }
 
@@ -587,8 +585,6 @@ void LedMasOnLine::saveClick()
     }
     // The balance shown follows the amount and side as they stand now.
     Show_Closing_Balance();
-    // Nothing goes back to the caller unless this save succeeds.
-    HelpResult.clear();
     Saved s;
     try {
         s = save(year_, master_, e, LedgerAuto);
@@ -609,7 +605,7 @@ void LedMasOnLine::saveClick()
         return;
     }
     LedgerAuto = s.id;
-    HelpResult = s.code;
+    savedCode_ = s.code;
     finish(true);
 }
 
@@ -633,11 +629,8 @@ void LedMasOnLine::reject()
 
 void LedMasOnLine::finish(bool saved)
 {
-    // Only a good save hands a code back: a group code picked in this dialog's own
-    // lookups must never reach the voucher's ledger box.
-    if (!saved)
-        HelpResult.clear();
-    HelpAddPressed = false;
+    // Only a good save hands a code back (savedCode): a group code picked in this
+    // dialog's own lookups never reaches the voucher's ledger box.
     saved_ = saved;
     finished_ = true;
     QDialog::done(saved ? QDialog::Accepted : QDialog::Rejected);

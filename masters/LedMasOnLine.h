@@ -18,9 +18,9 @@ class TextBox;
 // "Ledger Master On-Line Entry": a new ledger made while a voucher is keyed,
 // opened modally by the voucher window when the operator pressed Add in its ledger
 // lookup. The code is reserved in Master as soon as the operator leaves its box;
-// Save completes that row and hands the code back in HelpResult. Cancel, Esc's
-// reset and closing unsaved remove the bare reservation, and leave HelpResult
-// empty. The rules are QuickLedger's.
+// Save completes that row and closes the dialog with the code saved (savedCode).
+// Cancel, Esc's reset and closing unsaved remove the bare reservation and hand no
+// code back. The rules are QuickLedger's.
 class LedMasOnLine : public Form {
     Q_OBJECT
 public:
@@ -37,6 +37,8 @@ public:
     bool CodeMsgShown = false;
     // Whether the dialog closed by a good save.
     bool saved() const { return saved_; }
+    // The code of the ledger that save made; empty unless the dialog closed by one.
+    QString savedCode() const { return saved_ ? savedCode_ : QString(); }
 
     TextBox *Text1(int index) const { return text_.value(index); }
     NumericBox *MyNum1(int index) const { return num_.value(index); }
@@ -85,5 +87,6 @@ private:
     QHash<int, NumericBox *> num_;
     QPointer<QWidget> redirect_;
     bool saved_ = false;
+    QString savedCode_;
     bool finished_ = false;
 };

@@ -5,7 +5,10 @@
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportRegistry.h"
 #include "reports/FormulaTexts.h"
+#include "reports/ProgramReports.h"
+#include "reports/RepForm.h"
 #include "reports/ReportBinding.h"
+#include "trading/InvoicePrintRules.h"
 
 using ReportBinding::setFormula;
 
@@ -166,6 +169,22 @@ ReportDesigner &bind(const char *key, ReportRegistry &registry, const ReportOpen
 }
 
 }  // namespace
+
+void setUpLayout(ReportRegistry &registry, const InvoicePrintRules::PrintSetup &setup)
+{
+    // The layout is the one instance the viewer binds: what is set here is what it shows.
+    ReportDesigner &layout = registry.designer(setup.reportKey);
+    layout.formulaField(7).setText(setup.wordsFormula);
+    for (const auto &[object, hidden] : setup.objects)
+        layout.setObjectSuppress(object, hidden);
+}
+
+void showTradingPrint(const InvoicePrintRules::PrintSetup &setup, Connection &master, Connection &year, QWidget *parent)
+{
+    setUpLayout(ProgramReports::registry(), setup);
+    const OpenerValues opener(master, year);
+    RepForm::showReport(opener, parent);
+}
 
 QString queryFor(const QString &key, long long documentId)
 {

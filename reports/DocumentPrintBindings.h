@@ -2,9 +2,15 @@
 
 #include <QString>
 
+class Connection;
+class QWidget;
 class ReportDesigner;
 class ReportOpener;
 class ReportRegistry;
+
+namespace InvoicePrintRules {
+struct PrintSetup;
+}
 
 // The viewer's bindings of the trading-document prints: a sales invoice in eight
 // layouts, the GST purchase bill, the unregistered-dealer bill, the debit note
@@ -12,9 +18,18 @@ class ReportRegistry;
 // document's Autotrno into PrintAutotrno; each binding feeds the designer of the
 // key's name with the document's lines (one row per line) read on the opener's
 // year connection, and writes the company's texts into its formula fields. Field
-// 7 (the amount in words) and the hidden other-tax lines are the opener's and
-// stay as it set them.
+// 7 (the amount in words) and the hidden other-tax lines are the print button's
+// (setUpLayout) and stay as it set them.
 namespace DocumentPrintBindings {
+
+// A trading window's print button: the designer of the setup's key given the
+// words of field 7, and its other-tax lines hidden or shown, as the setup says.
+void setUpLayout(ReportRegistry &registry, const InvoicePrintRules::PrintSetup &setup);
+// The same on the program's designers, then the viewer shown modally over the
+// window, on its connections (the key in ReportName, the document in
+// PrintAutotrno). What the program hands the trading windows' print buttons.
+void showTradingPrint(const InvoicePrintRules::PrintSetup &setup, Connection &master, Connection &year,
+                      QWidget *parent);
 
 // The query of a key for one document id; empty for a key that is no document print.
 // The line's tax form, item and unit are joined leftwards, so a line without

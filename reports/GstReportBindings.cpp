@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "exports/Gstr4Workbook.h"
+#include "exports/LayoutParts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -21,54 +22,58 @@ namespace {
 
 QString sqlDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
+using LayoutParts::cessSum;
+
 // A select up to its from-date literal, and what follows its to-date literal.
-using Piece = std::pair<const char *, const char *>;
+using Piece = std::pair<QString, QString>;
 
 // The head, then each select over the period: the from date, "' and Billdate <= '",
 // the to date and the select's tail.
-QString joined(const char *head, const std::vector<Piece> &pieces, const QDate &from, const QDate &to)
+QString joined(const QString &head, const std::vector<Piece> &pieces, const QDate &from, const QDate &to)
 {
-    QString sql = QString::fromLatin1(head);
+    QString sql = head;
     for (const Piece &p : pieces)
-        sql += QString::fromLatin1(p.first) + sqlDate(from) + QStringLiteral("' and Billdate <= '") + sqlDate(to)
-               + QString::fromLatin1(p.second);
+        sql += p.first + sqlDate(from) + QStringLiteral("' and Billdate <= '") + sqlDate(to) + p.second;
     return sql;
 }
 
 // GST sales invoices, one row per invoice and GST rate: the invoice's value on each
 // of its rates' rows, the taxable value and cess of that rate's lines. TranMode
 // follows: 1 to registered buyers, 0 to the others.
-#define INVOICE_ROWS                                                                                                   \
-    "INV_MAST.NETAMOUNT,DeliveryAt,'N' as ReverseCharge,'Regular' as InvoiceType,' ' as ECommerceGSTIN,INV_SUB.taxper," \
-    "Sum(TaxableAmt) as TaxableAmt,Sum(INV_SUB.TaxAmt4 + INV_SUB.TaxAmt5) AS CessAmount FROM INV_MAST INNER JOIN "     \
-    "INV_SUB ON INV_SUB.MAINAUTO=INV_MAST.AUTOTRNO INNER JOIN MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO "           \
-    "  Where INV_SUB.TaxPer <>0 And EntryMode=1 and BillType <> 3 and TranMode="
+QString invoiceRows(int tranMode)
+{
+    return QStringLiteral("INV_MAST.NETAMOUNT,DeliveryAt,'N' as ReverseCharge,'Regular' as InvoiceType,' ' as "
+                          "ECommerceGSTIN,INV_SUB.taxper,Sum(TaxableAmt) as TaxableAmt,")
+           + cessSum(QStringLiteral("INV_SUB"))
+           + QStringLiteral(" AS CessAmount FROM INV_MAST INNER JOIN INV_SUB ON INV_SUB.MAINAUTO=INV_MAST.AUTOTRNO "
+                            "INNER JOIN MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO   Where INV_SUB.TaxPer <>0 And "
+                            "EntryMode=1 and BillType <> 3 and TranMode=")
+           + QString::number(tranMode) + QStringLiteral(" and billdate >= '");
+}
 
 QString b2b(const QDate &from, const QDate &to)
 {
     // The unregistered-dealer purchases come in as reverse-charge rows, one per bill
     // at the bill's rate: a row per line would repeat the bill's amount.
-    return joined(" select * from ( ",
-                  {{" SELECT billtype,MASTER.GSTNO,BILLNO,BILLDATE," INVOICE_ROWS "1 and billdate >= '",
-                    "' group by Inv_Mast.Autotrno,INV_SUB.TaxPer union all"},
-                   {"   SELECT Billtype,master.GSTNO,BILLNO,BILLDATE,purmast.AMOUNT,tostation,'Y' as ReverseCharge,"
-                    "'Regular' as InvoiceType,' ' as ECommerceGSTIN,purmast.taxper,purmast.Amount as TaxableAmt,0 AS "
-                    "CessAmount FROM purMast INNER JOIN pursub ON pursub.MAINAUTO=purmast.AUTOTRNO INNER JOIN MASTER ON "
-                    "MASTER.AUTOTRNO=purmast.PARTYAUTO   Where purmast.TaxPer <>0 And BillType <> 3  and billdate >= '",
-                    "' group by purmast.Autotrno )  as a  order by BillDate,BillNo"}},
+    return joined(QStringLiteral(" select * from ( "),
+                  {{QStringLiteral(" SELECT billtype,MASTER.GSTNO,BILLNO,BILLDATE,") + invoiceRows(1),
+                    QStringLiteral("' group by Inv_Mast.Autotrno,INV_SUB.TaxPer union all")},
+                   {QStringLiteral("   SELECT Billtype,master.GSTNO,BILLNO,BILLDATE,purmast.AMOUNT,tostation,'Y' as "
+                                   "ReverseCharge,'Regular' as InvoiceType,' ' as ECommerceGSTIN,purmast.taxper,"
+                                   "purmast.Amount as TaxableAmt,0 AS CessAmount FROM purMast INNER JOIN pursub ON "
+                                   "pursub.MAINAUTO=purmast.AUTOTRNO INNER JOIN MASTER ON MASTER.AUTOTRNO=purmast.PARTYAUTO"
+                                   "   Where purmast.TaxPer <>0 And BillType <> 3  and billdate >= '"),
+                    QStringLiteral("' group by purmast.Autotrno )  as a  order by BillDate,BillNo")}},
                   from, to);
 }
 
 QString b2cDetail(const QDate &from, const QDate &to)
 {
-    return joined(" select * from ( ",
-                  {{" SELECT master.ac_name,Consignee,billtype,MASTER.GSTNO,BILLNO,BILLDATE," INVOICE_ROWS
-                    "0 and billdate >= '",
-                    "' group by Inv_Mast.Autotrno,INV_SUB.TaxPer )  as a  order by BillDate,BillNo"}},
+    return joined(QStringLiteral(" select * from ( "),
+                  {{QStringLiteral(" SELECT master.ac_name,Consignee,billtype,MASTER.GSTNO,BILLNO,BILLDATE,") + invoiceRows(0),
+                    QStringLiteral("' group by Inv_Mast.Autotrno,INV_SUB.TaxPer )  as a  order by BillDate,BillNo")}},
                   from, to);
 }
-
-#undef INVOICE_ROWS
 
 // The HSN summary of a side's GST lines: one row per HSN code, unit and rate, as
 // every HSN summary of the returns is kept; by code alone a row would print one
@@ -79,118 +84,130 @@ QString hsn(bool sale, const QDate &from, const QDate &to)
     const QString mast = sale ? QStringLiteral("Inv_Mast") : QStringLiteral("Pur_Mast");
     return QStringLiteral("select %1.TaxPer, HSNNo,'' as description,UnitMast.Name,%1.itemAuto,Sum(%1.Qty) as Qty,"
                           "Sum(%1.TaxableAmt) as GrossAmt,Sum(%1.TaxAmt1) as TaxAmt1,Sum(%1.TaxAmt2) as TaxAmt2,"
-                          "Sum(%1.TaxAmt3) as TaxAmt3,Sum(%1.TaxAmt4 + %1.TaxAmt5)  as TaxAmt6,Sum(%1.NetAmount) as NetAmount "
+                          "Sum(%1.TaxAmt3) as TaxAmt3,%3  as TaxAmt6,Sum(%1.NetAmount) as NetAmount "
                           " from %1 inner join ItemMaster on ItemMaster.Autotrno=%1.ItemAuto inner join UnitMast on "
                           "ItemMaster.UnitAuto  = UnitMast.Autotrno inner join %2 on %2.Autotrno=%1.MainAuto  "
                           " Where EntryMode=1 and Billdate >= '")
-               .arg(head, mast)
+               .arg(head, mast, cessSum(head))
            + sqlDate(from) + QStringLiteral("' and Billdate <= '") + sqlDate(to)
            + QStringLiteral("' group by HSNNo,UnitMast.Autotrno,%1.TaxPer order by HSNNo,UnitMast.Name,%1.TaxPer ").arg(head);
 }
 
 // The rate summary: a group of rows per kind of document, each label in turn.
-#define LINE_SUMS(T)                                                                                                   \
-    "TAXPER,SUM(" T "_SUB.TAXABLEAMT) AS TAXABLEAMT,SUM(" T "_SUB.TAXAMT3) AS TAXAMT3,SUM(" T "_SUB.TAXAMT1) AS "     \
-    "TAXAMT1,SUM(" T "_SUB.TAXAMT2) AS TAXAMT2,SUM(" T "_SUB.TAXAMT4 + " T "_SUB.TAXAMT5) AS  CESSAMOUNT FROM " T     \
-    "_MAST INNER JOIN " T "_SUB ON " T "_MAST.AUTOTRNO=" T "_SUB.MAINAUTO WHERE ENTRYMODE=1 AND "
-#define RCM_SUMS                                                                                                       \
-    "TAXPER,SUM(purmast.amount) AS TAXABLEAMT,SUM(purmast.TAXAMT3) AS TAXAMT3,SUM(purmast.TAXAMT1) AS TAXAMT1,"        \
-    "SUM(purmast.TAXAMT2) AS TAXAMT2,0 AS  CESSAMOUNT FROM purmast WHERE "
+QString lineSums(const QString &t)
+{
+    return QStringLiteral("TAXPER,SUM(%1_SUB.TAXABLEAMT) AS TAXABLEAMT,SUM(%1_SUB.TAXAMT3) AS TAXAMT3,SUM(%1_SUB.TAXAMT1) "
+                          "AS TAXAMT1,SUM(%1_SUB.TAXAMT2) AS TAXAMT2,%2 AS  CESSAMOUNT FROM %1_MAST INNER JOIN %1_SUB ON "
+                          "%1_MAST.AUTOTRNO=%1_SUB.MAINAUTO WHERE ENTRYMODE=1 AND ")
+        .arg(t, cessSum(t + QStringLiteral("_SUB")));
+}
+
+const char *const RcmSums = "TAXPER,SUM(purmast.amount) AS TAXABLEAMT,SUM(purmast.TAXAMT3) AS TAXAMT3,SUM(purmast.TAXAMT1) "
+                            "AS TAXAMT1,SUM(purmast.TAXAMT2) AS TAXAMT2,0 AS  CESSAMOUNT FROM purmast WHERE ";
 
 QString gst1(const QDate &from, const QDate &to)
 {
-    return joined("",
-                  {{" SELECT 'INTRA SALE'        AS ENTRYTYPE," LINE_SUMS("INV") "BILLTYPE=1 AND TAXPER>0 And Billdate >= '",
-                    "' GROUP BY TAXAUTO, TaxPer4 UNION ALL  "},
-                   {" SELECT 'INTER SALE' AS ENTRYTYPE," LINE_SUMS("INV") "BILLTYPE=2 AND TAXPER>0 And Billdate >= '",
-                    "' GROUP BY TAXAUTO, TaxPer4 UNION ALL  "},
-                   {" SELECT 'FREE SALE' AS ENTRYTYPE," LINE_SUMS("INV") "BILLTYPE=3 AND TAXPER=0 And Billdate >= '",
-                    "' GROUP BY TAXAUTO UNION ALL "},
-                   {" SELECT 'INWARD GOODS Tax'  AS ENTRYTYPE," LINE_SUMS("PUR") "TAXPER>0 And Billdate >= '",
-                    "' GROUP BY TAXAUTO, TaxPer4 UNION ALL  "},
-                   {" SELECT 'INWARD GOODS Free' AS ENTRYTYPE," LINE_SUMS("PUR") "TAXPER=0 And Billdate >= '",
-                    "' GROUP BY TAXAUTO UNION ALL  "},
-                   {" SELECT 'RCM With Tax ' AS ENTRYTYPE," RCM_SUMS "BILLTYPE<>3 And Billdate >= '",
-                    "' GROUP BY TAXAUTO union all  "},
-                   {" SELECT 'RCM exempted' AS ENTRYTYPE," RCM_SUMS "BILLTYPE=3 And Billdate >= '",
-                    "'GROUP BY TAXAUTO UNION ALL"},
-                   {" SELECT 'PURCHASE RETURN' AS ENTRYTYPE," LINE_SUMS("DB") "TAXPER>0 And Billdate >= '",
-                    "' GROUP BY TAXAUTO UNION ALL  "},
-                   {" SELECT 'SALES RETURN' AS ENTRYTYPE," LINE_SUMS("CR") "TAXPER>0 And Billdate >= '",
-                    "' GROUP BY TAXAUTO "}},
+    const auto select = [](const char *label, const QString &sums, const char *where) -> QString {
+        return QStringLiteral(" SELECT '%1' AS ENTRYTYPE,").arg(QString::fromLatin1(label)) + sums
+               + QString::fromLatin1(where) + QStringLiteral(" And Billdate >= '");
+    };
+    const QString rcm = QString::fromLatin1(RcmSums);
+    return joined(QString(),
+                  {{select("INTRA SALE", lineSums(QStringLiteral("INV")), "BILLTYPE=1 AND TAXPER>0"),
+                    QStringLiteral("' GROUP BY TAXAUTO, TaxPer4 UNION ALL  ")},
+                   {select("INTER SALE", lineSums(QStringLiteral("INV")), "BILLTYPE=2 AND TAXPER>0"),
+                    QStringLiteral("' GROUP BY TAXAUTO, TaxPer4 UNION ALL  ")},
+                   {select("FREE SALE", lineSums(QStringLiteral("INV")), "BILLTYPE=3 AND TAXPER=0"),
+                    QStringLiteral("' GROUP BY TAXAUTO UNION ALL ")},
+                   {select("INWARD GOODS Tax", lineSums(QStringLiteral("PUR")), "TAXPER>0"),
+                    QStringLiteral("' GROUP BY TAXAUTO, TaxPer4 UNION ALL  ")},
+                   {select("INWARD GOODS Free", lineSums(QStringLiteral("PUR")), "TAXPER=0"),
+                    QStringLiteral("' GROUP BY TAXAUTO UNION ALL  ")},
+                   {select("RCM With Tax ", rcm, "BILLTYPE<>3"), QStringLiteral("' GROUP BY TAXAUTO union all  ")},
+                   {select("RCM exempted", rcm, "BILLTYPE=3"), QStringLiteral("'GROUP BY TAXAUTO UNION ALL")},
+                   {select("PURCHASE RETURN", lineSums(QStringLiteral("DB")), "TAXPER>0"),
+                    QStringLiteral("' GROUP BY TAXAUTO UNION ALL  ")},
+                   {select("SALES RETURN", lineSums(QStringLiteral("CR")), "TAXPER>0"),
+                    QStringLiteral("' GROUP BY TAXAUTO ")}},
                   from, to);
 }
 
-#undef LINE_SUMS
-#undef RCM_SUMS
-
 // Signed line sums of the GSTR-3B: sales and purchases add, their returns take off.
-#define SIGNED_SUMS(S, T)                                                                                              \
-    S "SUM(" T "_SUB.TaxableAmt) AS TAXABLEAMT," S "SUM(" T "_SUB.TAXAMT3) AS TAXAMT3," S "SUM(" T "_SUB.TAXAMT1) AS "  \
-    "TAXAMT1," S "SUM(" T "_SUB.TAXAMT2) AS TAXAMT2," S "SUM( " T "_SUB.TAXAMT4 + " T "_SUB.TAXAMT5) AS  CESSAMOUNT " \
-    "FROM " T "_MAST INNER JOIN " T "_SUB ON " T "_MAST.AUTOTRNO=" T "_SUB.MAINAUTO WHERE ENTRYMODE=1 AND BILLTYPE<>3 " \
-    "AND TAXPER>0 And Billdate >= '"
-#define OUTWARD "'(a) Outward taxable supplies (other than zero rated, nil rated and exempted)' AS ENTRYTYPE,"
+QString signedSums(const QString &sign, const QString &t)
+{
+    return QStringLiteral("%1SUM(%2_SUB.TaxableAmt) AS TAXABLEAMT,%1SUM(%2_SUB.TAXAMT3) AS TAXAMT3,%1SUM(%2_SUB.TAXAMT1) AS "
+                          "TAXAMT1,%1SUM(%2_SUB.TAXAMT2) AS TAXAMT2,%1%3 AS  CESSAMOUNT FROM %2_MAST INNER JOIN %2_SUB ON "
+                          "%2_MAST.AUTOTRNO=%2_SUB.MAINAUTO WHERE ENTRYMODE=1 AND BILLTYPE<>3 AND TAXPER>0 And Billdate >= '")
+        .arg(sign, t, cessSum(t + QStringLiteral("_SUB")));
+}
 
 QString gstr3b31(const QDate &from, const QDate &to)
 {
-    return joined("Select flg,EntryType,Sum(TaxableAmt) as TaxableAmt,Sum(TaxAmt3) as TaxAmt3,Sum(TaxAmt1) as TaxAmt1,"
-                  "Sum(TaxAmt2) as TaxAmt2,Sum(CessAmount) as CessAmount from ( ",
-                  {{" SELECT 1 as Flg," OUTWARD SIGNED_SUMS("", "INV"), "'  UNION ALL  "},
-                   {" SELECT 1," OUTWARD SIGNED_SUMS("-1 * ", "CR"), "'  UNION ALL  "},
-                   {" SELECT 1,'(b) Outward taxable supplies (zero rated )' AS ENTRYTYPE,0 AS TAXABLEAMT,0 AS TAXAMT3,0 AS "
-                    "TAXAMT1,0 AS TAXAMT2,0 AS CESS FROM INV_MAST WHERE ENTRYMODE=3 And Billdate >= '",
-                    "'  UNION ALL  "},
-                   {" SELECT 1,'(c) Other outward supplies (Nil rated, exempted)' AS ENTRYTYPE,SUM(inv_mast.Amount) AS "
-                    "TAXABLEAMT,0 AS TAXAMT3,0 AS TAXAMT1,0 AS TAXAMT2,0 AS CESS FROM INV_MAST WHERE ENTRYMODE=1 AND "
-                    "BILLTYPE=3 And Billdate >= '",
-                    "'  UNION ALL "},
-                   {" SELECT 1,'(d) Inward supplies (liable to reverse charge)' AS ENTRYTYPE,SUM(PurMast.Amount) AS "
-                    "TAXABLEAMT,SUM(PurMast.TAXAMT3) AS TAXAMT3,SUM(PurMast.TAXAMT1) AS TAXAMT1,SUM(PurMast.TAXAMT2) AS "
-                    "TAXAMT2,0 AS CESS FROM PURMAST  Where  Billdate >= '",
-                    "' UNION ALL "},
-                   {" SELECT 1,'(e) Non-GST outward supplies' AS ENTRYTYPE,0 AS TAXABLEAMT,0 AS TAXAMT3,0 AS TAXAMT1,0 AS "
-                    "TAXAMT2,0 AS CESS FROM INV_MAST WHERE ENTRYMODE=3 And Billdate >= '",
-                    "' Union all"},
-                   {" SELECT 2,'All Other ITC' AS ENTRYTYPE," SIGNED_SUMS("", "PUR"), "'  UNION ALL  "},
-                   {" SELECT 2,'All Other ITC' AS ENTRYTYPE," SIGNED_SUMS("-1 * ", "DB"), "' )as a group by EntryType "}},
+    const QString outward =
+        QStringLiteral("'(a) Outward taxable supplies (other than zero rated, nil rated and exempted)' AS ENTRYTYPE,");
+    const QString minus = QStringLiteral("-1 * ");
+    return joined(QStringLiteral("Select flg,EntryType,Sum(TaxableAmt) as TaxableAmt,Sum(TaxAmt3) as TaxAmt3,Sum(TaxAmt1) "
+                                 "as TaxAmt1,Sum(TaxAmt2) as TaxAmt2,Sum(CessAmount) as CessAmount from ( "),
+                  {{QStringLiteral(" SELECT 1 as Flg,") + outward + signedSums(QString(), QStringLiteral("INV")),
+                    QStringLiteral("'  UNION ALL  ")},
+                   {QStringLiteral(" SELECT 1,") + outward + signedSums(minus, QStringLiteral("CR")),
+                    QStringLiteral("'  UNION ALL  ")},
+                   {QStringLiteral(" SELECT 1,'(b) Outward taxable supplies (zero rated )' AS ENTRYTYPE,0 AS TAXABLEAMT,"
+                                   "0 AS TAXAMT3,0 AS TAXAMT1,0 AS TAXAMT2,0 AS CESS FROM INV_MAST WHERE ENTRYMODE=3 And "
+                                   "Billdate >= '"),
+                    QStringLiteral("'  UNION ALL  ")},
+                   {QStringLiteral(" SELECT 1,'(c) Other outward supplies (Nil rated, exempted)' AS ENTRYTYPE,"
+                                   "SUM(inv_mast.Amount) AS TAXABLEAMT,0 AS TAXAMT3,0 AS TAXAMT1,0 AS TAXAMT2,0 AS CESS "
+                                   "FROM INV_MAST WHERE ENTRYMODE=1 AND BILLTYPE=3 And Billdate >= '"),
+                    QStringLiteral("'  UNION ALL ")},
+                   {QStringLiteral(" SELECT 1,'(d) Inward supplies (liable to reverse charge)' AS ENTRYTYPE,"
+                                   "SUM(PurMast.Amount) AS TAXABLEAMT,SUM(PurMast.TAXAMT3) AS TAXAMT3,SUM(PurMast.TAXAMT1) "
+                                   "AS TAXAMT1,SUM(PurMast.TAXAMT2) AS TAXAMT2,0 AS CESS FROM PURMAST  Where  Billdate >= '"),
+                    QStringLiteral("' UNION ALL ")},
+                   {QStringLiteral(" SELECT 1,'(e) Non-GST outward supplies' AS ENTRYTYPE,0 AS TAXABLEAMT,0 AS TAXAMT3,0 "
+                                   "AS TAXAMT1,0 AS TAXAMT2,0 AS CESS FROM INV_MAST WHERE ENTRYMODE=3 And Billdate >= '"),
+                    QStringLiteral("' Union all")},
+                   {QStringLiteral(" SELECT 2,'All Other ITC' AS ENTRYTYPE,") + signedSums(QString(), QStringLiteral("PUR")),
+                    QStringLiteral("'  UNION ALL  ")},
+                   {QStringLiteral(" SELECT 2,'All Other ITC' AS ENTRYTYPE,") + signedSums(minus, QStringLiteral("DB")),
+                    QStringLiteral("' )as a group by EntryType ")}},
                   from, to);
 }
 
-#undef SIGNED_SUMS
-#undef OUTWARD
-
 QString gstr3b32(const QDate &from, const QDate &to)
 {
-    return joined("",
-                  {{"SELECT 'Supplies made to Unregistered Persons' AS REGISTRATIONTYPE,DELIVERYAT,SUM(INV_MAST.AMOUNT) AS "
-                    "TaxableAmt,SUM(INV_MAST.TAXAMT3) as TAXAMT3 FROM INV_MAST  INNER JOIN MASTER ON "
-                    "MASTER.AUTOTRNO=INV_MAST.PARTYAUTO WHERE ENTRYMODE=1 AND BILLTYPE=2 AND REGISTRATIONTYPE=3  And "
-                    "Billdate >= '",
-                    "' GROUP BY DELIVERYAT UNION ALL "},
-                   {" SELECT 'Supplies made to Composition Taxable Persons' AS REGISTRATIONTYPE,DELIVERYAT,"
-                    "SUM(INV_MAST.AMOUNT),SUM(INV_MAST.TAXAMT3) FROM INV_MAST  INNER JOIN MASTER ON "
-                    "MASTER.AUTOTRNO=INV_MAST.PARTYAUTO WHERE ENTRYMODE=1 AND BILLTYPE=2 AND REGISTRATIONTYPE=1 And "
-                    "Billdate >= '",
-                    "' GROUP BY DELIVERYAT UNION ALL "},
-                   {" SELECT 'Supplies made to UIN holders' AS REGISTRATIONTYPE,DELIVERYAT,SUM(INV_MAST.AMOUNT),"
-                    "SUM(INV_MAST.TAXAMT3) FROM INV_MAST  INNER JOIN MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO WHERE "
-                    "ENTRYMODE=1 AND BILLTYPE=2 AND REGISTRATIONTYPE=0 And Billdate >= '",
-                    "' GROUP BY DELIVERYAT "}},
+    return joined(QString(),
+                  {{QStringLiteral("SELECT 'Supplies made to Unregistered Persons' AS REGISTRATIONTYPE,DELIVERYAT,"
+                                   "SUM(INV_MAST.AMOUNT) AS TaxableAmt,SUM(INV_MAST.TAXAMT3) as TAXAMT3 FROM INV_MAST  "
+                                   "INNER JOIN MASTER ON MASTER.AUTOTRNO=INV_MAST.PARTYAUTO WHERE ENTRYMODE=1 AND "
+                                   "BILLTYPE=2 AND REGISTRATIONTYPE=3  And Billdate >= '"),
+                    QStringLiteral("' GROUP BY DELIVERYAT UNION ALL ")},
+                   {QStringLiteral(" SELECT 'Supplies made to Composition Taxable Persons' AS REGISTRATIONTYPE,DELIVERYAT,"
+                                   "SUM(INV_MAST.AMOUNT),SUM(INV_MAST.TAXAMT3) FROM INV_MAST  INNER JOIN MASTER ON "
+                                   "MASTER.AUTOTRNO=INV_MAST.PARTYAUTO WHERE ENTRYMODE=1 AND BILLTYPE=2 AND "
+                                   "REGISTRATIONTYPE=1 And Billdate >= '"),
+                    QStringLiteral("' GROUP BY DELIVERYAT UNION ALL ")},
+                   {QStringLiteral(" SELECT 'Supplies made to UIN holders' AS REGISTRATIONTYPE,DELIVERYAT,"
+                                   "SUM(INV_MAST.AMOUNT),SUM(INV_MAST.TAXAMT3) FROM INV_MAST  INNER JOIN MASTER ON "
+                                   "MASTER.AUTOTRNO=INV_MAST.PARTYAUTO WHERE ENTRYMODE=1 AND BILLTYPE=2 AND "
+                                   "REGISTRATIONTYPE=0 And Billdate >= '"),
+                    QStringLiteral("' GROUP BY DELIVERYAT ")}},
                   from, to);
 }
 
 // GSTR-2: the GST purchase bills of registered suppliers, one row per bill and rate.
 QString gstr2B2B(const QDate &from, const QDate &to)
 {
-    return joined("",
-                  {{" SELECT MASTER.GSTNO,PartyBILLNO,BILLDATE,Pur_MAST.NETAMOUNT,F_State,'N' as ReverseCharge,'Regular' "
-                    "as InvoiceType,taxper,Sum(TaxableAmt) as TaxableAmt,Sum(Pur_Sub.TaxAmt4 +Pur_Sub.TaxAmt5 ) AS "
-                    "CessAmount,Sum(Pur_Sub.TaxAmt1) as CGST,Sum(Pur_Sub.TaxAmt2) as SGST,Sum(Pur_Sub.TaxAmt3) as IGST  "
-                    "   FROM pur_MAST INNER JOIN pur_SUB ON pur_SUB.MAINAUTO=pur_MAST.AUTOTRNO INNER JOIN MASTER ON "
-                    "MASTER.AUTOTRNO=pur_MAST.PARTYAUTO  Where TaxPer <>0 And EntryMode=1 and BillType <> 3 and "
-                    "TranMode=1 and billdate >= '",
-                    "' group by Pur_Mast.Autotrno,TaxPer   order by BillDate,PartyBillNo"}},
+    return joined(QString(),
+                  {{QStringLiteral(" SELECT MASTER.GSTNO,PartyBILLNO,BILLDATE,Pur_MAST.NETAMOUNT,F_State,'N' as "
+                                   "ReverseCharge,'Regular' as InvoiceType,taxper,Sum(TaxableAmt) as TaxableAmt,")
+                        + cessSum(QStringLiteral("Pur_Sub"))
+                        + QStringLiteral(" AS CessAmount,Sum(Pur_Sub.TaxAmt1) as CGST,Sum(Pur_Sub.TaxAmt2) as SGST,"
+                                         "Sum(Pur_Sub.TaxAmt3) as IGST     FROM pur_MAST INNER JOIN pur_SUB ON "
+                                         "pur_SUB.MAINAUTO=pur_MAST.AUTOTRNO INNER JOIN MASTER ON "
+                                         "MASTER.AUTOTRNO=pur_MAST.PARTYAUTO  Where TaxPer <>0 And EntryMode=1 and "
+                                         "BillType <> 3 and TranMode=1 and billdate >= '"),
+                    QStringLiteral("' group by Pur_Mast.Autotrno,TaxPer   order by BillDate,PartyBillNo")}},
                   from, to);
 }
 
@@ -202,11 +219,11 @@ QString supplyRows(const QString &select, const QString &sign, const QString &bi
     return select
            + QStringLiteral("BILLDATE,M.AC_NAME AS PARTYNAME,%1Sum(ps.NETAMOUNT) as NetAmount,M1.BRANCHSTR,M1.AC_NAME,"
                             "%1Sum(ps.TaxAmt1) as TaxAmt1 ,%1Sum(ps.TaxAmt2) as TaxAmt2,%1Sum(ps.TaxAmt3) as TaxAmt3,"
-                            "%1Sum(ps.TaxAmt4 + ps.TaxAmt5) as TaxAmt6,TaxPer,%1Sum(TaxableAmt) as TaxableAmt FROM %2 P "
+                            "%1%4 as TaxAmt6,TaxPer,%1Sum(TaxableAmt) as TaxableAmt FROM %2 P "
                             "INNER JOIN MASTER M ON M.AUTOTRNO=P.PARTYAUTO inner JOIN MASTER M1 ON M1.AUTOTRNO=P.ACAUTO  "
                             "inner join %3 ps On p.Autotrno=ps.MainAuto Where ENTRYMODE=1 AND BILLTYPE<>3 AND TAXPER>0  "
                             "And Billdate >= '")
-                 .arg(sign, bills, lines)
+                 .arg(sign, bills, lines, cessSum(QStringLiteral("ps")))
            + sqlDate(from) + QStringLiteral("' and Billdate <= '") + sqlDate(to)
            + QStringLiteral("' group by P.Autotrno,TaxPer ");
 }
@@ -261,7 +278,9 @@ QString gstr4Query(bool registered, const QString &compState, const QDate &from,
     return QStringLiteral(" SELECT MASTER.GSTNO,PartyBILLNO,BILLDATE,Pur_MAST.NETAMOUNT,ifnull(F_State,")
            + SqlText::quote(compState)
            + QStringLiteral(") as F_State,'N' as ReverseCharge,'Regular' as InvoiceType,taxper,Sum(TaxableAmt) as "
-                            "TaxableAmt,Sum(Pur_Sub.TaxAmt4 + Pur_Sub.TaxAmt5 ) AS CessAmount,Sum(Pur_Sub.TaxAmt1) as CGST,"
+                            "TaxableAmt,")
+           + cessSum(QStringLiteral("Pur_Sub"))
+           + QStringLiteral(" AS CessAmount,Sum(Pur_Sub.TaxAmt1) as CGST,"
                             "Sum(Pur_Sub.TaxAmt2) as SGST,Sum(Pur_Sub.TaxAmt3) as IGST     FROM pur_MAST INNER JOIN "
                             "pur_SUB ON pur_SUB.MAINAUTO=pur_MAST.AUTOTRNO INNER JOIN MASTER ON "
                             "MASTER.AUTOTRNO=pur_MAST.PARTYAUTO  Where EntryMode=1 And TranMode=")

@@ -1,6 +1,7 @@
 #include "TradingRegisterBindings.h"
 
 #include "common/Globals.h"
+#include "exports/LayoutParts.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -30,7 +31,7 @@ QString period(const QString &head, const QDate &from, const QDate &to, const QS
 
 const char *const RegisterColumns =
     "P.AUTOTRNO,BILLNO,BILLDATE,M.AC_NAME AS PARTYNAME,AMOUNT,TAXAMT,OTHERAMOUNT,NETAMOUNT,M1.BRANCHSTR,M1.AC_NAME,"
-    "TaxAmt1,TaxAmt2,TaxAmt3,TaxAmt4 + TaxAmt5 as TaxAmt6";
+    "TaxAmt1,TaxAmt2,TaxAmt3,";
 
 QString registerHead(const QString &columns, const QString &table)
 {
@@ -70,7 +71,8 @@ ReportDesigner &bindFormRegister(ReportRegistry &registry, const ReportOpener &o
 
 Register registerQuery(int repSub, const QString &mark, const QDate &from, const QDate &to)
 {
-    const QString columns = QString::fromLatin1(RegisterColumns);
+    const QString base = QString::fromLatin1(RegisterColumns);
+    const QString columns = base + LayoutParts::cess(QStringLiteral("P")) + QStringLiteral(" as TaxAmt6");
     QString head, tail, prefix;
     switch (repSub) {
     case 1:
@@ -99,9 +101,8 @@ Register registerQuery(int repSub, const QString &mark, const QDate &from, const
     case 7:
         // The reverse-charge purchase stands under its account ledger and carries no other amount or cess.
         head = registerHead(QStringLiteral("M1.AC_NAME AS Consignee,")
-                                + QString(columns)
-                                      .replace(QStringLiteral("OTHERAMOUNT,"), QStringLiteral("0 as OTHERAMOUNT,"))
-                                      .replace(QStringLiteral("TaxAmt4 + TaxAmt5 as TaxAmt6"), QStringLiteral("0 as TaxAmt6")),
+                                + QString(base).replace(QStringLiteral("OTHERAMOUNT,"), QStringLiteral("0 as OTHERAMOUNT,"))
+                                + QStringLiteral("0 as TaxAmt6"),
                             QStringLiteral("PurMast"));
         tail = QStringLiteral("  ORDER BY BillDate,BillNo");
         prefix = QStringLiteral("RCM Register From Date : ");

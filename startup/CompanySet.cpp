@@ -7,6 +7,7 @@
 #include "common/Globals.h"
 #include "common/Settings.h"
 #include "common/SqlLiterals.h"
+#include "common/YearDatabase.h"
 #include "masters/CompanyMast.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CheckBox.h"
@@ -17,7 +18,6 @@
 #include "platform/db/DbError.h"
 #include "schema/SchemaInstaller.h"
 #include "startup/CompanyYearOpening.h"
-#include "startup/YearDatabase.h"
 
 #include <QApplication>
 #include <QDate>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/DatabaseNames.h"
+#include "common/DatabaseNames.h"
 #include "startup/SpecialLedgers.h"
 
 #include <QString>

@@ -8,11 +8,6 @@
 
 void Import_Sale_Data()
 {
-    const WindowOpeners::Opener import = WindowOpeners::opener(QStringLiteral("frmImportData"));
-    if (!import) {
-        WindowOpeners::notInThisVersion(QStringLiteral("Import Sale Data"));
-        return;
-    }
     LookupRequest request;
     request.connection = QStringLiteral("MainConn");
     request.query = QStringLiteral("SELECT master.Autotrno,master.Ac_Code as 'Ac Code',master.Ac_Name 'Ac Name',F_City,"
@@ -35,5 +30,5 @@ void Import_Sale_Data()
         return;
     }
     ReportPurpose = QStringLiteral("SaleRegister");
-    import();
+    WindowOpeners::opener(QStringLiteral("frmImportData"))();
 }

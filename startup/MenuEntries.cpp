@@ -400,15 +400,10 @@ QStringList menuRights(const MenuEntry &entry)
 
 void run(const MenuEntry &entry, Connection &master, Connection &year)
 {
-    const QString caption = QString::fromUtf8(entry.caption);
     const QString window = entry.window ? QString::fromLatin1(entry.window) : QString();
     MenuGate::run(master, year, menuRights(entry), MenuGate::parse(QString::fromUtf8(entry.gate)), entry.refusal, [&] {
         if (entry.command) {
             entry.command(master, year);
-            return;
-        }
-        if (!WindowOpeners::isBuilt(window)) {
-            WindowOpeners::notInThisVersion(caption);
             return;
         }
         if (entry.handOver)
@@ -416,7 +411,7 @@ void run(const MenuEntry &entry, Connection &master, Connection &year)
         if (entry.throughShowComMas)
             Show_Com_Mas();
         else
-            WindowOpeners::openForEntry(window, caption);
+            WindowOpeners::opener(window)();
         if (entry.after)
             entry.after();
     });

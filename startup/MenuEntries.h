@@ -46,8 +46,8 @@ const MenuEntry *find(const QString &name);
 // The rights of the menus above the entry, outermost first.
 QStringList menuRights(const MenuEntry &entry);
 // Runs the entry as a click on it does: the gate, the hand-over variables, the
-// window or the message that it is not in this version, and the release; the gate
-// and a command work on the connections given.
+// window (or the entry's command) and the release; the gate and a command work on
+// the connections given.
 void run(const MenuEntry &entry, Connection &master, Connection &year);
 
 }  // namespace MenuEntries

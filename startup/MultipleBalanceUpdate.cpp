@@ -18,11 +18,6 @@ QString groupMarksClearSql(const QString &mark)
 
 void Multiple_Balance_Update(Connection &master)
 {
-    const WindowOpeners::Opener grid = WindowOpeners::opener(QStringLiteral("FrmComMas"));
-    if (!grid) {
-        WindowOpeners::notInThisVersion(QStringLiteral("Multiple Balance Update"));
-        return;
-    }
     master.execute(groupMarksClearSql(SelectionMark));
     LookupRequest groups;
     groups.dialog = LookupDialog::Xarray;
@@ -34,5 +29,5 @@ void Multiple_Balance_Update(Connection &master)
     ComTable = QStringLiteral("master");
     ComConn = QStringLiteral("MainConn");
     GridSql = ComMasBalance::gridSql(MasterDbName, SelectionMark);
-    grid();
+    WindowOpeners::opener(QStringLiteral("FrmComMas"))();
 }

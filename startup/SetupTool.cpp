@@ -15,12 +15,12 @@
 // hash only. Without it an installation has no code and no year can be emptied.
 
 #include "common/ConnectionStrings.h"
+#include "common/DatabaseNames.h"
 #include "common/Settings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "schema/SchemaInstaller.h"
-#include "startup/DatabaseNames.h"
 #include "startup/ScrambledText.h"
 #include "startup/StartupRoutines.h"
 

@@ -1,11 +1,11 @@
 #include "StartupRoutines.h"
 
+#include "common/DatabaseNames.h"
 #include "common/Globals.h"
 #include "common/Settings.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Recordset.h"
-#include "startup/DatabaseNames.h"
 #include "startup/ScrambledText.h"
 
 #include <QCoreApplication>

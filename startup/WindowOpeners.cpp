@@ -35,27 +35,17 @@
 #include "reports/secondreport/FrmReport1.h"
 #include "vouchers/FrmTrAdj.h"
 #include "vouchers/FrmTransnew.h"
+#include "reports/DocumentPrintBindings.h"
+#include "trading/InvoicePrinter.h"
 #include "trading/TradingWindow.h"
 #include "vouchers/SingleLineVoucher.h"
-#include "platform/MessageLayer.h"
 #include "reports/final/FinalRep.h"
 
 #include <QHash>
-#include <QScopeGuard>
-
-#include <utility>
 
 namespace {
 
-// The caption of the menu entry whose window is being opened; empty outside one.
-QString &entryCaption()
-{
-    static QString caption;
-    return caption;
-}
-
-// The trading report dialog opens on every key of its menu entries; View says
-// which reports are not in this version.
+// The trading report dialog, on the report key its menu entry handed over.
 void showTradingReport()
 {
     FrmReport::showModal(Conn, MainConn);
@@ -147,7 +137,7 @@ QHash<QString, WindowOpeners::Opener> builtWindows()
         {QStringLiteral("frmCredit"), [] { showTrading(QStringLiteral("frmCredit")); }},
         {QStringLiteral("frmDebit"), [] { showTrading(QStringLiteral("frmDebit")); }},
         {QStringLiteral("frmPurchaseGST2"), [] { showTrading(QStringLiteral("frmPurchaseGST2")); }},
-        // The trial balances, the trading account and the balance sheet; the profit and loss account comes later.
+        // The trial balances, the trading account, the profit and loss account and the balance sheet.
         {QStringLiteral("FinalRep"), [] { WindowOpeners::showModal<FinalRep>(Conn, MainConn); }},
     };
 }
@@ -158,6 +148,8 @@ QHash<QString, WindowOpeners::Opener> &openers()
         auto t = builtWindows();
         // The generic master is also shown through Show_Com_Mas by other windows.
         setComMasWindow(t.value(QStringLiteral("FrmComMas")));
+        // The trading windows' print buttons show their documents in the report viewer.
+        InvoicePrinter::showReport() = &DocumentPrintBindings::showTradingPrint;
         return t;
     }();
     return table;
@@ -172,11 +164,6 @@ Opener opener(const QString &window)
     return openers().value(window);
 }
 
-bool isBuilt(const QString &window)
-{
-    return bool(opener(window));
-}
-
 Opener setOpener(const QString &window, Opener opener)
 {
     Opener old = openers().value(window);
@@ -187,21 +174,6 @@ Opener setOpener(const QString &window, Opener opener)
     if (window == QLatin1String("FrmComMas"))
         setComMasWindow(opener);
     return old;
-}
-
-void openForEntry(const QString &window, const QString &caption)
-{
-    const QString outer = std::exchange(entryCaption(), caption);
-    const auto restore = qScopeGuard([&] { entryCaption() = outer; });
-    opener(window)();
-}
-
-void notInThisVersion(const QString &caption)
-{
-    QString name = caption.trimmed();
-    name.remove(u'&');
-    msgBox(QStringLiteral("\"") + name + QStringLiteral("\" is not in this version of Velmor."), Msg::Information,
-           QStringLiteral("Velmor Technology"));
 }
 
 }  // namespace WindowOpeners

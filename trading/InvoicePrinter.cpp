@@ -6,20 +6,13 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/DbError.h"
-#include "platform/report/ReportDesigner.h"
-#include "platform/report/ReportRegistry.h"
-#include "reports/ProgramReports.h"
-#include "reports/RepForm.h"
-#include "reports/ReportOpener.h"
-#include "trading/InvoicePrintRules.h"
 #include "trading/TradingWindow.h"
 
 namespace InvoicePrinter {
 
-std::function<void(const ReportOpener &, QWidget *)> &showReport()
+Viewer &showReport()
 {
-    static std::function<void(const ReportOpener &, QWidget *)> show =
-        [](const ReportOpener &opener, QWidget *parent) { RepForm::showReport(opener, parent); };
+    static Viewer show;
     return show;
 }
 
@@ -56,14 +49,9 @@ void print(TradingWindow &window, const QString &button)
     if (setup.reportKey.isEmpty())
         return;
     ReportName = setup.reportKey;
-    // The layout is the one instance the viewer binds: what is set here is what it shows.
-    ReportDesigner &layout = ProgramReports::registry().designer(setup.reportKey);
-    layout.formulaField(7).setText(setup.wordsFormula);
-    for (const auto &[object, hidden] : setup.objects)
-        layout.setObjectSuppress(object, hidden);
     PrintAutotrno = QString::number(window.CurAutotrno);
-    const OpenerValues opener(window.masterConnection(), window.yearConnection());
-    showReport()(opener, &window);
+    if (const Viewer &show = showReport())
+        show(setup, window.masterConnection(), window.yearConnection(), &window);
 }
 
 }  // namespace InvoicePrinter

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "trading/InvoicePrintRules.h"
+
 #include <QString>
 #include <functional>
 
+class Connection;
 class QWidget;
-class ReportOpener;
 class TradingWindow;
 
 // The print buttons of the sales windows (CmdPrint, CmdPrint1, cmdPrint2): the
@@ -18,8 +20,14 @@ namespace InvoicePrinter {
 // and shows the newest invoice.
 void print(TradingWindow &window, const QString &button);
 
-// Shows the viewer modally over the window; tests put their own.
-std::function<void(const ReportOpener &, QWidget *)> &showReport();
+// Shows a print modally over the window, on the window's connections: the layout
+// of setup.reportKey given its words and other-tax lines, the document the one
+// PrintAutotrno names (ReportName holds the key). The report layer's viewer is put
+// here when the program wires its windows; tests put their own. Nothing is shown
+// while it is empty.
+using Viewer = std::function<void(const InvoicePrintRules::PrintSetup &setup, Connection &master, Connection &year,
+                                  QWidget *parent)>;
+Viewer &showReport();
 
 // What the window says of an invoice deleted meanwhile.
 inline const QString InvoiceGone = QStringLiteral("This invoice is no longer there: another workstation has deleted it.");

@@ -1,5 +1,6 @@
 #include "trading/TradingStore.h"
 
+#include "common/BillSeries.h"
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
 #include "common/InputChecks.h"
@@ -198,6 +199,12 @@ SetPosting::Document TradingStore::write(const YearContext &context, const Tradi
     }
     if (number.isEmpty())
         throw DbError(DbError::GeneralFailure, QStringLiteral("no number could be taken"));
+    // The series counts this bill: a number it cannot hold is told by name
+    // before anything is written.
+    if (isNew && series && !d.series.isEmpty())
+        if (const auto code = seriesOf(number, {d.series}))
+            if (const std::optional<QString> refused = BillSeries::numberRefusal(*code, number))
+                throw DocumentRefused(*refused);
 
     // The header, its number the one taken, and the lines, as statements.
     RecordValues header = d.header;

@@ -83,10 +83,11 @@ std::function<LocateChecks::Criteria(Connection &, QWidget *)> FrmTransnew::show
     dialog.exec();
     return dialog.criteria();
 };
-std::function<void(Connection &, Connection &, QWidget *)> FrmTransnew::showQuickLedger =
+std::function<QString(Connection &, Connection &, QWidget *)> FrmTransnew::showQuickLedger =
     [](Connection &master, Connection &year, QWidget *parent) {
     LedMasOnLine dialog(master, year, parent);
     dialog.exec();
+    return dialog.savedCode();
 };
 std::function<void(const ReportOpener &, QWidget *)> FrmTransnew::showReport =
     [](const ReportOpener &opener, QWidget *parent) { RepForm::showReport(opener, parent); };
@@ -1341,12 +1342,9 @@ void FrmTransnew::Help_Proc(int index)
     const std::optional<LookupPick> pick = openLookup(request, this);
     QString picked = pick ? pick->result : QString();
     // Only an Add pressed in this lookup opens the quick ledger dialog; the code it
-    // saved (HelpResult, empty when it was left unsaved) is the pick.
-    if (index == 2 && pick && pick->addPressed) {
-        showQuickLedger(master_, year_, this);
-        picked = HelpResult;
-        HelpResult.clear();
-    }
+    // saved (empty when it was left unsaved) is the pick.
+    if (index == 2 && pick && pick->addPressed)
+        picked = showQuickLedger(master_, year_, this);
     if (index == 2) {
         if (!picked.isEmpty()) {
             Text1(2)->setText(picked);

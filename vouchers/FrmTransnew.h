@@ -44,7 +44,8 @@ public:
     // What the window opens over it; tests put their own in place.
     static std::function<LocateChecks::Criteria(Connection &year, QWidget *parent)> showLocate;  // FrmTransLocate
     static std::function<void(const ReportOpener &opener, QWidget *parent)> showReport;  // RepForm
-    static std::function<void(Connection &master, Connection &year, QWidget *parent)> showQuickLedger;               // LedMasOnLine
+    // The quick ledger dialog; answers the code of the ledger it saved, empty when it was left unsaved.
+    static std::function<QString(Connection &master, Connection &year, QWidget *parent)> showQuickLedger;  // LedMasOnLine
 
     // False when the year could not be read at opening (the operator was told);
     // the window then closes as soon as it is shown.

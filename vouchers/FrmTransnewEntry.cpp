@@ -576,14 +576,9 @@ void FrmTransnew::ledgerLookup()
     const int row = TDB1->currentRow();
     QString code = pick ? pick->result : QString();
     if (pick && pick->addPressed) {
-        HelpKeyColumn = QStringLiteral("ac_code");
-        HelpResult = row >= 0 && row < LineArray.rowCount() ? LineArray.value(row, LedgerCode).toString() : QString();
-        showQuickLedger(master_, year_, this);
-        HelpAddPressed = false;
+        code = showQuickLedger(master_, year_, this);
         if (TDB1->isEnabled())
             TDB1->setFocus();
-        code = HelpResult;
-        HelpResult.clear();
     }
     if (row < 0 || row >= LineArray.rowCount())
         return;
@@ -693,8 +688,6 @@ bool FrmTransnew::lineLedgerChecked(int row, const QString &code)
     const ResultData l = year_.fetch(QStringLiteral("select autotrno, ac_name from master where ac_code = ")
                                         + Sql_Value(DbValue(code), 200) + QStringLiteral(" order by autotrno limit 1"));
     if (l.rows.empty()) {
-        if (!HelpResult.isEmpty())
-            return true;
         TDB1->setCurrentColumn(LedgerCode);
         if (TDB1->isEnabled())
             TDB1->setFocus();

@@ -15,34 +15,34 @@ const QString ShipTo = QStringLiteral("SHIP TO PARTY");
 
 }  // namespace
 
-QString DespatchSheetImport::sheetRefusal(const ReadSheet &sheet) const
+QString DespatchSheetImport::sheetRefusal(const SheetShape &sheet) const
 {
     QStringList missing;
     for (const QString &heading : {Shipment, ServiceEntry, ShipTo})
-        if (headingPosition(sheet, heading) < 0)
+        if (sheet.headings.position(heading) < 0)
             missing << heading;
     QStringList says;
     if (!missing.isEmpty())
         says << QStringLiteral("The despatch sheet has no column headed \"%1\".").arg(missing.join(QStringLiteral("\", \"")));
-    if (sheet.columnCount() < DoNoColumn + 1)
+    if (sheet.columns < DoNoColumn + 1)
         says << QStringLiteral("The despatch sheet needs the delivery order number in column %1; it has %2 columns.")
                     .arg(DoNoColumn + 1)
-                    .arg(sheet.columnCount());
+                    .arg(sheet.columns);
     return says.join(u'\n');
 }
 
 void DespatchSheetImport::check(RowCheck &check, int index)
 {
     using Trim = RowCheck::Trim;
-    const ReadSheet &sheet = check.row().sheet();
+    const SheetHeadings &headings = check.row().headings();
     const QString table = QStringLiteral("DespatchEntry");
     Despatch d;
     d.doNo = check.row().cell(DoNoColumn).toText().trimmed();
     d.description = check.text(DescriptionColumn, QStringLiteral("ItemMaster"), QStringLiteral("ItemDesc"),
                                 QStringLiteral("Item description"), Trim::Yes);
-    d.shipment = check.text(headingPosition(sheet, Shipment), table, QStringLiteral("ShipmentNo"), Shipment, Trim::Yes);
-    d.challan = check.text(headingPosition(sheet, ServiceEntry), table, QStringLiteral("ChallanNo"), ServiceEntry, Trim::Yes);
-    d.shipTo = check.text(headingPosition(sheet, ShipTo), table, QStringLiteral("ShipToParty"), ShipTo, Trim::Yes);
+    d.shipment = check.text(headings.position(Shipment), table, QStringLiteral("ShipmentNo"), Shipment, Trim::Yes);
+    d.challan = check.text(headings.position(ServiceEntry), table, QStringLiteral("ChallanNo"), ServiceEntry, Trim::Yes);
+    d.shipTo = check.text(headings.position(ShipTo), table, QStringLiteral("ShipToParty"), ShipTo, Trim::Yes);
     // A row that completes a despatch row names its item: an empty description
     // would add an item without a name.
     if (!d.doNo.isEmpty() && d.description.isEmpty()
@@ -87,7 +87,7 @@ void DespatchSheetImport::write(Connection &year, int index)
                  + QStringLiteral(" where Autotrno = ") + despatch.toString());
 }
 
-ImportOutcome Import_Despatch_Sheet(Connection &year, const ReadSheet &sheet, const ImportProgress &progress)
+ImportOutcome Import_Despatch_Sheet(Connection &year, const SheetReader &sheet, const ImportProgress &progress)
 {
     DespatchSheetImport import;
     return runSheetImport(year, sheet, import, progress);

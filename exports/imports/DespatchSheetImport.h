@@ -10,7 +10,7 @@
 // empty one, change nothing.
 class DespatchSheetImport : public SheetImport {
 public:
-    QString sheetRefusal(const ReadSheet &sheet) const override;
+    QString sheetRefusal(const SheetShape &sheet) const override;
     // Its first column is no key: every row with something in it is handled.
     bool passesOverEmptyFirstCell() const override { return false; }
     void check(RowCheck &check, int index) override;
@@ -26,4 +26,4 @@ private:
 };
 
 // Runs the import on a sheet read; no mode of the import window runs it.
-ImportOutcome Import_Despatch_Sheet(Connection &year, const ReadSheet &sheet, const ImportProgress &progress = {});
+ImportOutcome Import_Despatch_Sheet(Connection &year, const SheetReader &sheet, const ImportProgress &progress = {});

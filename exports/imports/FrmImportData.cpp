@@ -15,9 +15,14 @@
 #include "platform/controls/ProgressBar.h"
 #include "platform/controls/TextBox.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFont>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -61,6 +66,9 @@ FrmImportData::FrmImportData(Connection &year, QWidget *parent) : Form(parent), 
     bottom->setTag(QStringLiteral("T"));
     CmdView = addButton("CmdView", "&Restore", 3300, 3990, 1500, 420);
     BtnExit = addButton("BtnExit", "&Close", 5010, 3990, 1500, 420);
+    // Shown only while a run reads and writes.
+    CmdCancel = addButton("CmdCancel", "C&ancel", 6720, 3990, 1500, 420);
+    CmdCancel->hide();
     bottom->lower();
 
     ProgressBar1 = add<ProgressBar>(QStringLiteral("ProgressBar1"));
@@ -76,6 +84,7 @@ FrmImportData::FrmImportData(Connection &year, QWidget *parent) : Form(parent), 
     setTabOrder(File1, Text1);
     setTabOrder(Text1, CmdView);
     setTabOrder(CmdView, BtnExit);
+    setTabOrder(BtnExit, CmdCancel);
 
     connect(Dir1, &FolderList::change, this, [this] {
         Text1->setText(Dir1->path());
@@ -87,6 +96,7 @@ FrmImportData::FrmImportData(Connection &year, QWidget *parent) : Form(parent), 
     });
     connect(CmdView, &CommandButton::clicked, this, [this] { CmdView_Click(); });
     connect(BtnExit, &CommandButton::clicked, this, [this] { close(); });
+    connect(CmdCancel, &CommandButton::clicked, this, [this] { cancelled_ = true; });
 
     Center_Form(this);
     Set_Form_Colors(this, true, false, false, nullptr, true);
@@ -151,13 +161,9 @@ void FrmImportData::runImport(const QString &modeName)
     ImportOutcome outcome;
     {
         Hourglass busy;
-        ImportProgress progress;
-        progress.start = [this](int rows) {
-            ProgressBar1->setRange(0, rows);
-            ProgressBar1->setValue(0);
-        };
-        progress.step = [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); };
-        outcome = runSheetImport(year_, *opening.sheet, *import, progress);
+        setRunning(true);
+        outcome = runSheetImport(year_, *opening.sheet, *import, progress());
+        setRunning(false);
     }
     switch (outcome.kind) {
     case ImportOutcome::Kind::Written:
@@ -169,12 +175,57 @@ void FrmImportData::runImport(const QString &modeName)
         break;
     }
     case ImportOutcome::Kind::SheetRefused:
+    case ImportOutcome::Kind::Cancelled:
         msgBox(outcome.message, Msg::Information);
         break;
     case ImportOutcome::Kind::BadRows:
+    case ImportOutcome::Kind::Unreadable:
     case ImportOutcome::Kind::Failed:
         msgBox(outcome.message, Msg::Critical, Title);
         break;
     }
     finish();
+}
+
+ImportProgress FrmImportData::progress()
+{
+    // The window answers the operator (Cancel, the bar painted) a few times a
+    // second, not at every row: a sheet of many rows is not slowed by it.
+    auto sinceEvents = std::make_shared<QElapsedTimer>();
+    ImportProgress progress;
+    progress.start = [this, sinceEvents](ImportProgress::Stage, int rows) {
+        ProgressBar1->setRange(0, std::max(rows, 1));
+        ProgressBar1->setValue(0);
+        sinceEvents->invalidate();
+    };
+    progress.step = [this, sinceEvents] {
+        ProgressBar1->setValue(std::min(ProgressBar1->value() + 1, ProgressBar1->maximum()));
+        if (!sinceEvents->isValid() || sinceEvents->elapsed() >= 100) {
+            QCoreApplication::processEvents();
+            sinceEvents->start();
+        }
+        return !cancelled_;
+    };
+    return progress;
+}
+
+void FrmImportData::setRunning(bool running)
+{
+    running_ = running;
+    cancelled_ = false;
+    for (QWidget *w : std::initializer_list<QWidget *>{Dir1, File1, Text1, CmdView, BtnExit})
+        w->setEnabled(!running);
+    CmdCancel->setVisible(running);
+    if (running)
+        CmdCancel->setFocus();
+}
+
+void FrmImportData::closeEvent(QCloseEvent *event)
+{
+    // A run in hand ends through Cancel, which undoes it, never by the window going.
+    if (running_) {
+        event->ignore();
+        return;
+    }
+    Form::closeEvent(event);
 }

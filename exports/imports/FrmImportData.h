@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exports/imports/SheetImport.h"
 #include "platform/controls/Form.h"
 
 class CommandButton;
@@ -16,7 +17,9 @@ class TextBox;
 // "Upload Item" the items, "RestoreSheetData" the membership register.
 // The operator picks a workbook in the folder and file lists, or types its path,
 // and "&Restore" reads its first sheet into the open year; the window stays open
-// for another run until "&Close".
+// for another run until "&Close". While a run reads and writes, the progress bar
+// moves and "C&ancel" ends it with nothing of the sheet kept; the other controls
+// wait.
 class FrmImportData : public Form {
     Q_OBJECT
 public:
@@ -26,12 +29,20 @@ public:
     FolderList *Dir1;
     FileList *File1;
     TextBox *Text1;
-    CommandButton *CmdView, *BtnExit;
+    CommandButton *CmdView, *BtnExit, *CmdCancel;
     ProgressBar *ProgressBar1;
 
     void CmdView_Click();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void runImport(const QString &mode);
+    // The progress a run shows, the window answering the operator meanwhile.
+    ImportProgress progress();
+    void setRunning(bool running);
     Connection &year_;
+    bool running_ = false;
+    bool cancelled_ = false;
 };

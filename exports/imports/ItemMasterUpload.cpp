@@ -25,9 +25,9 @@ bool isSlabRate(const Decimal &rate)
 
 }  // namespace
 
-QString ItemMasterUpload::sheetRefusal(const ReadSheet &sheet) const
+QString ItemMasterUpload::sheetRefusal(const SheetShape &sheet) const
 {
-    return sheet.columnCount() < GstColumn + 1 ? ArrangeDataFieldText : QString();
+    return sheet.columns < GstColumn + 1 ? ArrangeDataFieldText : QString();
 }
 
 void ItemMasterUpload::check(RowCheck &check, int index)

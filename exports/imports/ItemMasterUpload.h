@@ -18,7 +18,7 @@ class ItemMasterUpload : public SheetImport {
 public:
     explicit ItemMasterUpload(long userId) : userId_(userId) {}
 
-    QString sheetRefusal(const ReadSheet &sheet) const override;
+    QString sheetRefusal(const SheetShape &sheet) const override;
     void check(RowCheck &check, int index) override;
     void startWriting(DocumentSave &save) override;
     void write(Connection &year, int index) override;
@@ -38,5 +38,3 @@ private:
     // The names of the sheet's new codes (in capitals), each with its code.
     QHash<QString, QString> newNames_;
 };
-
-inline const QString ArrangeDataFieldText = QStringLiteral("Please Arrange Data Field");

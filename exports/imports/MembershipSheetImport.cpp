@@ -96,19 +96,19 @@ MembershipSheetImport::MembershipNo MembershipSheetImport::membershipNo(const QS
     return no;
 }
 
-QString MembershipSheetImport::sheetRefusal(const ReadSheet &sheet) const
+QString MembershipSheetImport::sheetRefusal(const SheetShape &sheet) const
 {
     QStringList missing;
-    if (headingPosition(sheet, NumberHeading) < 0)
+    if (sheet.headings.position(NumberHeading) < 0)
         missing << NumberHeading;
     for (const Source &s : Sources)
-        if (s.heading && headingPosition(sheet, QString::fromLatin1(s.heading)) < 0)
+        if (s.heading && sheet.headings.position(QString::fromLatin1(s.heading)) < 0)
             missing << QString::fromLatin1(s.heading).simplified();
     QStringList says;
     if (!missing.isEmpty())
         says << QStringLiteral("The membership sheet has no column headed \"%1\".").arg(missing.join(QStringLiteral("\", \"")));
-    if (sheet.columnCount() < ColumnsRead)
-        says << QStringLiteral("The membership sheet needs %1 columns; it has %2.").arg(ColumnsRead).arg(sheet.columnCount());
+    if (sheet.columns < ColumnsRead)
+        says << QStringLiteral("The membership sheet needs %1 columns; it has %2.").arg(ColumnsRead).arg(sheet.columns);
     return says.join(u'\n');
 }
 
@@ -130,13 +130,13 @@ long long MembershipSheetImport::lookUp(Connection &year, const QString &table, 
 void MembershipSheetImport::check(RowCheck &check, int index)
 {
     using Trim = RowCheck::Trim;
-    const ReadSheet &sheet = check.row().sheet();
+    const SheetHeadings &headings = check.row().headings();
     const auto text = [&](int position, const QString &column, const QString &field) {
         return check.text(position, Table, column, field, Trim::Yes);
     };
 
     Member m;
-    const QString number = check.row().cell(headingPosition(sheet, NumberHeading)).toText().trimmed();
+    const QString number = check.row().cell(headings.position(NumberHeading)).toText().trimmed();
     if (number.isEmpty())
         check.refuse(QStringLiteral("the membership number is empty"));
     const MembershipNo no = membershipNo(number);
@@ -151,7 +151,7 @@ void MembershipSheetImport::check(RowCheck &check, int index)
         const QString column = QString::fromLatin1(s.column);
         const QString field = s.heading ? QString::fromLatin1(s.heading).simplified()
                                         : QStringLiteral("column %1").arg(s.position + 1);
-        const int position = s.heading ? headingPosition(sheet, QString::fromLatin1(s.heading)) : s.position;
+        const int position = s.heading ? headings.position(QString::fromLatin1(s.heading)) : s.position;
         Value v{column, QString(), QString()};
         switch (s.kind) {
         case K::Text:
@@ -217,7 +217,7 @@ void MembershipSheetImport::write(Connection &year, int index)
                  + parts.join(u',') + u')');
 }
 
-ImportOutcome Import_Membership_Sheet(Connection &year, const ReadSheet &sheet, const ImportProgress &progress)
+ImportOutcome Import_Membership_Sheet(Connection &year, const SheetReader &sheet, const ImportProgress &progress)
 {
     MembershipSheetImport import;
     return runSheetImport(year, sheet, import, progress);

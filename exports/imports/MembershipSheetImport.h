@@ -13,7 +13,7 @@
 // education, company, office address, area, city, pincode and phones by position.
 class MembershipSheetImport : public SheetImport {
 public:
-    QString sheetRefusal(const ReadSheet &sheet) const override;
+    QString sheetRefusal(const SheetShape &sheet) const override;
     // Its first column is no key: every row with something in it is handled.
     bool passesOverEmptyFirstCell() const override { return false; }
     void check(RowCheck &check, int index) override;
@@ -44,5 +44,5 @@ private:
     QHash<QString, long long> found_;
 };
 
-// Runs the import on a sheet read, as the import window runs its own.
-ImportOutcome Import_Membership_Sheet(Connection &year, const ReadSheet &sheet, const ImportProgress &progress = {});
+// Runs the import on a sheet opened, as the import window runs its own.
+ImportOutcome Import_Membership_Sheet(Connection &year, const SheetReader &sheet, const ImportProgress &progress = {});

@@ -110,9 +110,9 @@ QString SaleRegisterImport::refusalBeforeOpening(Connection &year) const
     return QString();
 }
 
-QString SaleRegisterImport::sheetRefusal(const ReadSheet &sheet) const
+QString SaleRegisterImport::sheetRefusal(const SheetShape &sheet) const
 {
-    if (sheet.columnCount() < AmountColumn + 1)
+    if (sheet.columns < AmountColumn + 1)
         return QStringLiteral("The sale register needs four columns: bill number, bill date, item code and amount "
                               "with tax.");
     return QString();
@@ -186,9 +186,11 @@ void SaleRegisterImport::check(RowCheck &check, int index)
         check.refuse(QStringLiteral("the bill date is empty"));
     }
 
-    // An amount of more places than the bill's columns keep is taken at two.
+    // An amount of more places than the bill's columns keep is taken at two, as
+    // the column holds a typed figure (5.005 is 5.01), before the tax is split out
+    // of it: the split then adds up to the amount stored.
     const QString amount = check.number(AmountColumn, QStringLiteral("Amount"));
-    row.withTax = amount.isEmpty() ? Decimal() : r2(Decimal::fromText(amount));
+    row.withTax = amount.isEmpty() ? Decimal() : Decimal::fromText(amount).rounded(2, RoundingFor::Stored);
 
     row.itemCode = check.row().cell(ItemCodeColumn).toText().trimmed();
     if (!row.itemCode.isEmpty()) {

@@ -27,7 +27,7 @@ public:
         : context_(context), importParty_(importParty) {}
 
     QString refusalBeforeOpening(Connection &year) const override;
-    QString sheetRefusal(const ReadSheet &sheet) const override;
+    QString sheetRefusal(const SheetShape &sheet) const override;
     void check(RowCheck &check, int index) override;
     void write(Connection &year, int index) override;
 

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -33,24 +34,31 @@ SheetOpening openImportSheet(const QString &path)
         return opening;
     }
     try {
-        opening.sheet = WorkbookReader::sheet(file.filePath(), 0);
+        opening.sheet = std::make_unique<SheetReader>(file.filePath(), 0);
     } catch (const WorkbookError &e) {
         opening.refusal = e.description();
     }
     return opening;
 }
 
-int headingPosition(const ReadSheet &sheet, const QString &heading)
+int SheetHeadings::position(const QString &heading) const
 {
-    // The headings are row 1's cells: only they are read, not the whole sheet's width.
-    if (sheet.rows.empty())
-        return -1;
     const QString wanted = heading.simplified();
-    const std::vector<SheetValue> &headings = sheet.rows.front();
-    for (size_t c = 0; c < headings.size(); ++c)
-        if (headings[c].toText().simplified().compare(wanted, Qt::CaseInsensitive) == 0)
+    for (size_t c = 0; c < cells.size(); ++c)
+        if (cells[c].toText().simplified().compare(wanted, Qt::CaseInsensitive) == 0)
             return int(c);
     return -1;
+}
+
+QString SheetHeadings::at(int position) const
+{
+    return position >= 0 && size_t(position) < cells.size() ? cells[size_t(position)].toText() : QString();
+}
+
+const SheetValue &ImportRow::cell(int position) const
+{
+    static const SheetValue null;
+    return position >= 0 && size_t(position) < cells_->size() ? (*cells_)[size_t(position)] : null;
 }
 
 QString RowCheck::text(int position, const QString &table, const QString &column, const QString &field, Trim trim,
@@ -101,41 +109,97 @@ std::optional<QDate> RowCheck::date(int position, const QString &field)
     return std::nullopt;
 }
 
-bool isEmptyRow(const ReadSheet &sheet, int row)
+bool isEmptyRow(const std::vector<SheetValue> &cells)
 {
-    if (row < 1 || row > sheet.rowCount())
-        return true;
-    const std::vector<SheetValue> &cells = sheet.rows[size_t(row - 1)];
     return std::all_of(cells.begin(), cells.end(),
                        [](const SheetValue &cell) { return cell.isNull() || cell.toText().trimmed().isEmpty(); });
 }
 
-ImportOutcome runSheetImport(Connection &year, const ReadSheet &sheet, SheetImport &import, const ImportProgress &progress)
+namespace {
+
+// Thrown between two rows' writes when the operator cancels: the sheet's unit of
+// work is rolled back.
+struct Cancelled {};
+
+}  // namespace
+
+ImportOutcome runSheetImport(Connection &year, const SheetReader &sheet, SheetImport &import,
+                             const ImportProgress &progress, int rowLimit)
 {
     ImportOutcome outcome;
-    const int dataRows = std::max(0, sheet.rowCount() - 1);
-    if (sheet.columnCount() <= 1 || dataRows == 0)
-        return outcome;
-    if (const QString refused = import.sheetRefusal(sheet); !refused.isEmpty()) {
-        outcome.kind = ImportOutcome::Kind::SheetRefused;
-        outcome.message = refused;
-        return outcome;
-    }
-
-    // Every row is checked before the first is written, so a sheet with a bad row
-    // leaves the year exactly as it was and the operator mends them all at once.
-    // The checks read the server too (column widths, GST rates): a failure there
-    // is told as one of the writes is.
-    std::vector<ImportRow> handled;
+    // The sheet row in hand, and whether it was being checked or written, for the
+    // message of a failure.
+    int rowInHand = 0;
+    bool writing = false;
+    std::vector<int> handled;  // the sheet row of each handled row
     try {
-        for (int r = 2; r <= sheet.rowCount(); ++r) {
-            if (import.passesOverEmptyFirstCell() ? sheet.cell(r, 0).isNull() : isEmptyRow(sheet, r))
-                continue;
-            handled.emplace_back(sheet, r);
-            RowCheck check(year, handled.back());
-            import.check(check, int(handled.size()) - 1);
-            if (!check.reasons().isEmpty())
-                outcome.badRows.push_back({r, check.reasons()});
+        // Counted from the sheet's layout before a value is read, so a sheet far
+        // past the limit is refused at once and never takes the memory its rows would.
+        int counted = 0;
+        try {
+            counted = sheet.countRowsBelowFirst(rowLimit);
+        } catch (const WorkbookError &e) {
+            outcome.kind = ImportOutcome::Kind::Unreadable;
+            outcome.message = e.description();
+            return outcome;
+        }
+        if (counted > rowLimit) {
+            outcome.kind = ImportOutcome::Kind::SheetRefused;
+            outcome.message = tooManyRowsMessage(rowLimit);
+            return outcome;
+        }
+        if (progress.start)
+            progress.start(ImportProgress::Stage::Reading, counted);
+
+        // Every row is checked before the first is written, so a sheet with a bad
+        // row leaves the year exactly as it was and the operator mends them all at
+        // once. Each import keeps what its rows will write; the rows themselves are
+        // let go as they are read. The checks read the server too (column widths,
+        // GST rates): a failure there is told as one of the writes is.
+        SheetShape shape;
+        int lastRow = 0;
+        bool cancelled = false;
+        try {
+            sheet.walk([&](int r, std::vector<SheetValue> &cells) {
+                lastRow = r;
+                shape.columns = std::max(shape.columns, int(cells.size()));
+                if (r == 1) {
+                    shape.headings.cells = std::move(cells);
+                    return true;
+                }
+                if (import.passesOverEmptyFirstCell() ? cells.front().isNull() : isEmptyRow(cells))
+                    return true;
+                rowInHand = r;
+                const ImportRow row(shape.headings, cells, r);
+                RowCheck check(year, row);
+                import.check(check, int(handled.size()));
+                handled.push_back(r);
+                if (!check.reasons().isEmpty())
+                    outcome.badRows.push_back({r, check.reasons()});
+                rowInHand = 0;
+                if (progress.step && !progress.step()) {
+                    cancelled = true;
+                    return false;
+                }
+                return true;
+            });
+        } catch (const WorkbookError &e) {
+            outcome.kind = ImportOutcome::Kind::Unreadable;
+            outcome.message = e.description();
+            outcome.badRows.clear();
+            return outcome;
+        }
+        if (cancelled)
+            throw Cancelled{};
+        if (shape.columns <= 1 || lastRow <= 1) {
+            outcome.badRows.clear();
+            return outcome;
+        }
+        if (const QString refused = import.sheetRefusal(shape); !refused.isEmpty()) {
+            outcome.kind = ImportOutcome::Kind::SheetRefused;
+            outcome.message = refused;
+            outcome.badRows.clear();
+            return outcome;
         }
         if (!outcome.badRows.empty()) {
             outcome.kind = ImportOutcome::Kind::BadRows;
@@ -143,23 +207,37 @@ ImportOutcome runSheetImport(Connection &year, const ReadSheet &sheet, SheetImpo
             return outcome;
         }
 
+        writing = true;
         runDocumentSave(year, [&](DocumentSave &save) {
             if (progress.start)
-                progress.start(dataRows);
+                progress.start(ImportProgress::Stage::Writing, int(handled.size()));
             import.startWriting(save);
             for (int i = 0; i < int(handled.size()); ++i) {
+                rowInHand = handled[size_t(i)];
                 import.write(year, i);
-                if (progress.step)
-                    progress.step();
+                rowInHand = 0;
+                if (progress.step && !progress.step())
+                    throw Cancelled{};
             }
         });
+    } catch (const Cancelled &) {
+        outcome = ImportOutcome();
+        outcome.kind = ImportOutcome::Kind::Cancelled;
+        outcome.message = ImportCancelledText;
+        return outcome;
     } catch (const std::exception &e) {
         outcome.kind = ImportOutcome::Kind::Failed;
+        outcome.badRows.clear();
         const std::optional<QString> told = toldFailure(e);
         const QString why = told ? *told
                                  : dynamic_cast<const DbError *>(&e) ? static_cast<const DbError &>(e).description()
                                                                      : QString::fromUtf8(e.what());
-        outcome.message = QStringLiteral("The sheet could not be written, and nothing of it was kept:\n") + why;
+        outcome.message = QStringLiteral("The sheet could not be written, and nothing of it was kept");
+        if (rowInHand > 0)
+            outcome.message += (writing ? QStringLiteral(" (row %1 of the sheet was being written)")
+                                        : QStringLiteral(" (row %1 of the sheet was being checked)"))
+                                   .arg(rowInHand);
+        outcome.message += QStringLiteral(":\n") + why;
         return outcome;
     }
     outcome.kind = ImportOutcome::Kind::Written;
@@ -175,4 +253,12 @@ QString badRowsMessage(const std::vector<BadRow> &rows)
     for (const BadRow &row : rows)
         lines.append(QStringLiteral("Row %1: %2.").arg(row.sheetRow).arg(row.reasons.join(QStringLiteral("; "))));
     return lines.join(u'\n');
+}
+
+QString tooManyRowsMessage(int rowLimit)
+{
+    const QString limit = QLocale(QLocale::English).toString(rowLimit);
+    return QStringLiteral("Nothing was imported: the sheet has more than %1 rows below its headings, the most one "
+                          "import takes. Split it into sheets of at most %1 rows and import them one after another.")
+        .arg(limit);
 }

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -64,9 +65,10 @@ QString localName(const XML_Char *name)
 
 using Attributes = QHash<QString, QString>;
 
-// Walks one XML part with the handlers given; a part that is no well-formed XML
-// throws, and so does a handler. A handler's exception never unwinds through the
-// parser (C code): it is kept, the parse stopped, and thrown once the parser is back.
+// Walks one XML part with the handlers given, fed in pieces as it is read; a part
+// that is no well-formed XML throws, and so does a handler. A handler's exception
+// never unwinds through the parser (C code): it is kept, the parse stopped, and
+// thrown once the parser is back. A handler may also end the walk (stop()).
 struct XmlWalk {
     std::function<void(const QString &, const Attributes &)> start;
     std::function<void(const QString &)> end;
@@ -74,12 +76,13 @@ struct XmlWalk {
 
     XML_Parser parser_ = nullptr;
     std::exception_ptr failure_;
+    bool stopped_ = false;
 
     template <typename Handler>
     static void guarded(void *self, Handler handler)
     {
         auto *walk = static_cast<XmlWalk *>(self);
-        if (walk->failure_)
+        if (walk->failure_ || walk->stopped_)
             return;
         try {
             handler(*walk);
@@ -89,12 +92,22 @@ struct XmlWalk {
         }
     }
 
-    void run(const QByteArray &xml, const QString &part)
+    // Ends the walk after the element in hand; what follows is not read.
+    void stop()
+    {
+        stopped_ = true;
+        XML_StopParser(parser_, XML_FALSE);
+    }
+
+    // `read` fills the buffer and answers how many bytes it put there: 0 at the
+    // part's end, below 0 when the part cannot be read.
+    void run(const std::function<qint64(char *, qint64)> &read, const QString &part)
     {
         std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreateNS("UTF-8", '|'),
                                                                         XML_ParserFree);
         parser_ = parser.get();
         failure_ = nullptr;
+        stopped_ = false;
         XML_SetUserData(parser.get(), this);
         XML_SetElementHandler(
             parser.get(),
@@ -120,13 +133,36 @@ struct XmlWalk {
                     walk.text(s, len);
             });
         });
-        const XML_Status status = XML_Parse(parser.get(), xml.constData(), int(xml.size()), 1);
-        if (failure_)
-            std::rethrow_exception(failure_);
-        if (status == XML_STATUS_ERROR)
-            throw WorkbookError(QStringLiteral("its part %1 is damaged (%2 at line %3)")
-                                    .arg(part, QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser.get()))))
-                                    .arg(XML_GetCurrentLineNumber(parser.get())));
+        std::vector<char> buffer(size_t(1) << 16);
+        for (;;) {
+            const qint64 got = read(buffer.data(), qint64(buffer.size()));
+            if (got < 0)
+                throw WorkbookError(QStringLiteral("its part %1 is damaged").arg(part));
+            const XML_Status status = XML_Parse(parser.get(), buffer.data(), int(got), got == 0);
+            if (failure_)
+                std::rethrow_exception(failure_);
+            if (stopped_)
+                return;
+            if (status == XML_STATUS_ERROR)
+                throw WorkbookError(QStringLiteral("its part %1 is damaged (%2 at line %3)")
+                                        .arg(part, QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser.get()))))
+                                        .arg(XML_GetCurrentLineNumber(parser.get())));
+            if (got == 0)
+                return;
+        }
+    }
+
+    void run(const QByteArray &xml, const QString &part)
+    {
+        qsizetype at = 0;
+        run(
+            [&](char *into, qint64 room) {
+                const qint64 n = std::min<qint64>(room, xml.size() - at);
+                std::memcpy(into, xml.constData() + at, size_t(n));
+                at += n;
+                return n;
+            },
+            part);
     }
 };
 
@@ -150,6 +186,19 @@ public:
     Package &operator=(const Package &) = delete;
 
     bool has(const QString &part) const { return zip_name_locate(zip_, part.toUtf8().constData(), ZIP_FL_NOCASE) >= 0; }
+
+    // Walks the part as it comes out of the file, never holding it whole.
+    void walk(XmlWalk &walk, const QString &part) const
+    {
+        const zip_int64_t index = zip_name_locate(zip_, part.toUtf8().constData(), ZIP_FL_NOCASE);
+        if (index < 0)
+            throw WorkbookError(QStringLiteral("its part %1 is missing").arg(part));
+        std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> file(zip_fopen_index(zip_, zip_uint64_t(index), 0),
+                                                                zip_fclose);
+        if (!file)
+            throw WorkbookError(QStringLiteral("its part %1 is damaged").arg(part));
+        walk.run([&](char *into, qint64 room) { return qint64(zip_fread(file.get(), into, zip_uint64_t(room))); }, part);
+    }
 
     QByteArray read(const QString &part) const
     {
@@ -279,10 +328,32 @@ std::vector<bool> dateStyles(const Package &package, const QString &part)
     return dates;
 }
 
-// The text of every shared string, in order; phonetic runs left out.
-QStringList sharedStrings(const Package &package, const QString &part)
+// The workbook's shared texts, kept as the file holds them (UTF-8, end to end)
+// and made into text only when a cell takes one: a sheet of many rows holds as
+// many texts, and this keeps them in about the room of the file's own.
+class SharedTexts {
+public:
+    int size() const { return int(ends_.size()); }
+    QString at(int i) const
+    {
+        const qsizetype from = i == 0 ? 0 : ends_[size_t(i - 1)];
+        return QString::fromUtf8(bytes_.constData() + from, ends_[size_t(i)] - from);
+    }
+    void append(const QByteArray &text)
+    {
+        bytes_.append(text);
+        ends_.push_back(bytes_.size());
+    }
+
+private:
+    QByteArray bytes_;
+    std::vector<qsizetype> ends_;
+};
+
+// Every shared string, in order; phonetic runs left out.
+SharedTexts sharedStrings(const Package &package, const QString &part)
 {
-    QStringList strings;
+    SharedTexts strings;
     QByteArray current;
     bool inText = false;
     bool inPhonetic = false;
@@ -297,7 +368,7 @@ QStringList sharedStrings(const Package &package, const QString &part)
     };
     walk.end = [&](const QString &element) {
         if (element == QLatin1String("si"))
-            strings.append(QString::fromUtf8(current));
+            strings.append(current);
         else if (element == QLatin1String("rPh"))
             inPhonetic = false;
         else if (element == QLatin1String("t"))
@@ -307,7 +378,7 @@ QStringList sharedStrings(const Package &package, const QString &part)
         if (inText)
             current.append(s, len);
     };
-    walk.run(package.read(part), part);
+    package.walk(walk, part);
     return strings;
 }
 
@@ -398,18 +469,87 @@ QStringList WorkbookReader::sheetNames(const QString &path)
 
 ReadSheet WorkbookReader::sheet(const QString &path, int index)
 {
-    return reading(path, [&] {
-        Package package(path);
-        const Book book = readBook(package);
-        if (index < 0 || index >= book.parts.size())
-            throw WorkbookError(QStringLiteral("it has no worksheet"));
-        const QStringList strings =
-            book.sharedStringsPart.isEmpty() ? QStringList() : sharedStrings(package, book.sharedStringsPart);
-        const std::vector<bool> dates = book.stylesPart.isEmpty() ? std::vector<bool>() : dateStyles(package, book.stylesPart);
+    const SheetReader reader(path, index);
+    ReadSheet sheet;
+    sheet.name = reader.name();
+    reader.walk([&](int row, std::vector<SheetValue> &cells) {
+        sheet.rows.resize(size_t(row));
+        sheet.rows.back() = std::move(cells);
+        return true;
+    });
+    return sheet;
+}
 
-        ReadSheet sheet;
-        sheet.name = book.names[index];
+struct SheetReader::Data {
+    QString path;
+    std::unique_ptr<Package> package;
+    Book book;
+    int index = 0;
+    QString name;
+    QString part;
+    std::vector<bool> dates;
+};
+
+SheetReader::SheetReader(const QString &path, int index) : d_(std::make_unique<Data>())
+{
+    d_->path = path;
+    d_->index = index;
+    reading(path, [&] {
+        d_->package = std::make_unique<Package>(path);
+        d_->book = readBook(*d_->package);
+        if (index < 0 || index >= d_->book.parts.size())
+            throw WorkbookError(QStringLiteral("it has no worksheet"));
+        d_->name = d_->book.names[index];
+        d_->part = d_->book.parts[index];
+        if (!d_->book.stylesPart.isEmpty())
+            d_->dates = dateStyles(*d_->package, d_->book.stylesPart);
+        return 0;
+    });
+}
+
+SheetReader::~SheetReader() = default;
+
+const QString &SheetReader::name() const { return d_->name; }
+
+int SheetReader::countRowsBelowFirst(int atMost) const
+{
+    return reading(d_->path, [&] {
+        int counted = 0;
         int row = 0;
+        bool holds = false;
+        XmlWalk walk;
+        walk.start = [&](const QString &element, const Attributes &a) {
+            if (element == QLatin1String("row")) {
+                const QString r = a.value(QStringLiteral("r"));
+                row = r.isEmpty() ? row + 1 : r.toInt();
+                holds = false;
+            } else if (element == QLatin1String("v") || element == QLatin1String("is")) {
+                holds = true;
+            }
+        };
+        walk.end = [&](const QString &element) {
+            if (element == QLatin1String("row") && holds && row > 1 && ++counted > atMost)
+                walk.stop();
+        };
+        d_->package->walk(walk, d_->part);
+        return counted;
+    });
+}
+
+void SheetReader::walk(const RowHandler &handler) const
+{
+    reading(d_->path, [&] {
+        const Book &book = d_->book;
+        const QString &sheetName = d_->name;
+        const std::vector<bool> &dates = d_->dates;
+        // Read at each walk, not kept between them: a reader that only counts never
+        // holds them.
+        const SharedTexts strings =
+            book.sharedStringsPart.isEmpty() ? SharedTexts() : sharedStrings(*d_->package, book.sharedStringsPart);
+
+        int row = 0;
+        int lastRow = 0;
+        std::vector<SheetValue> cells;
         int column = -1;
         QString type;
         int style = 0;
@@ -427,9 +567,9 @@ ReadSheet WorkbookReader::sheet(const QString &path, int index)
                 const int at = raw.trimmed().toInt(&ok);
                 if (!ok || at < 0 || at >= strings.size())
                     throw WorkbookError(QStringLiteral("a cell of sheet %1 names a text the workbook does not hold")
-                                            .arg(sheet.name));
+                                            .arg(sheetName));
                 v.type = SheetValue::Type::Text;
-                v.text = strings[at];
+                v.text = strings.at(at);
             } else if (type == QLatin1String("inlineStr")) {
                 v.type = SheetValue::Type::Text;
                 v.text = QString::fromUtf8(inline_);
@@ -447,7 +587,7 @@ ReadSheet WorkbookReader::sheet(const QString &path, int index)
                 bool ok = false;
                 v.number = raw.trimmed().toDouble(&ok);
                 if (!ok)
-                    throw WorkbookError(QStringLiteral("a number cell of sheet %1 holds \"%2\"").arg(sheet.name, raw));
+                    throw WorkbookError(QStringLiteral("a number cell of sheet %1 holds \"%2\"").arg(sheetName, raw));
                 v.text = raw.trimmed();
                 if (style >= 0 && size_t(style) < dates.size() && dates[size_t(style)]) {
                     v.type = SheetValue::Type::Date;
@@ -464,10 +604,7 @@ ReadSheet WorkbookReader::sheet(const QString &path, int index)
             // a reason to make room for a billion rows.
             if (row > 1048576 || column > 16383)
                 throw WorkbookError(QStringLiteral("a cell of sheet %1 lies outside a worksheet's rows and columns")
-                                        .arg(sheet.name));
-            if (size_t(row) > sheet.rows.size())
-                sheet.rows.resize(size_t(row));
-            std::vector<SheetValue> &cells = sheet.rows[size_t(row - 1)];
+                                        .arg(sheetName));
             if (size_t(column) >= cells.size())
                 cells.resize(size_t(column) + 1);
             cells[size_t(column)] = std::move(v);
@@ -478,6 +615,10 @@ ReadSheet WorkbookReader::sheet(const QString &path, int index)
             if (element == QLatin1String("row")) {
                 const QString r = a.value(QStringLiteral("r"));
                 row = r.isEmpty() ? row + 1 : r.toInt();
+                if (row <= lastRow)
+                    throw WorkbookError(QStringLiteral("the rows of sheet %1 are out of order").arg(sheetName));
+                lastRow = row;
+                cells.clear();
                 column = -1;
             } else if (element == QLatin1String("c")) {
                 const QString r = a.value(QStringLiteral("r"));
@@ -497,7 +638,10 @@ ReadSheet WorkbookReader::sheet(const QString &path, int index)
         walk.end = [&](const QString &element) {
             if (element == QLatin1String("c"))
                 store();
-            else if (element == QLatin1String("v"))
+            else if (element == QLatin1String("row")) {
+                if (!cells.empty() && !handler(row, cells))
+                    walk.stop();
+            } else if (element == QLatin1String("v"))
                 inValue = false;
             else if (element == QLatin1String("rPh"))
                 inPhonetic = false;
@@ -510,7 +654,7 @@ ReadSheet WorkbookReader::sheet(const QString &path, int index)
             else if (inInlineText)
                 inline_.append(s, len);
         };
-        walk.run(package.read(book.parts[index]), book.parts[index]);
-        return sheet;
+        d_->package->walk(walk, d_->part);
+        return 0;
     });
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 // One cell of a sheet as read: its value typed, an empty cell null.
@@ -43,7 +45,38 @@ namespace WorkbookReader {
 
 // The sheets' names in the workbook's own order: the tabs as the operator sees them.
 QStringList sheetNames(const QString &path);
-// The sheet at that place in the workbook's order (0: the first tab).
+// The sheet at that place in the workbook's order (0: the first tab), whole.
 ReadSheet sheet(const QString &path, int index = 0);
 
 }  // namespace WorkbookReader
+
+// One sheet of a workbook, read row by row as the file holds its rows: the sheet is
+// never held whole, so a sheet of any length costs the memory of one row besides
+// the workbook's shared texts. Failures throw WorkbookError naming the file.
+class SheetReader {
+public:
+    // Opens the workbook and finds the sheet at that place in its order (0: the
+    // first tab).
+    explicit SheetReader(const QString &path, int index = 0);
+    ~SheetReader();
+    SheetReader(const SheetReader &) = delete;
+    SheetReader &operator=(const SheetReader &) = delete;
+
+    const QString &name() const;
+
+    // The rows below the first that hold a cell, counted from the sheet's layout
+    // without reading a value; the count stops past `atMost`, so a sheet of a
+    // million rows is measured in the time of `atMost` rows.
+    int countRowsBelowFirst(int atMost) const;
+
+    // Hands over each row that holds a cell, in order: its number (from 1, as the
+    // sheet numbers it) and its cells by column position up to the last one the
+    // file holds, an empty cell in between null. The walk ends when the handler
+    // answers false. Rows that do not come in ascending order are a damaged sheet.
+    using RowHandler = std::function<bool(int row, std::vector<SheetValue> &cells)>;
+    void walk(const RowHandler &handler) const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d_;
+};

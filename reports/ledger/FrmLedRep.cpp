@@ -40,8 +40,6 @@ namespace {
 const QString Title = QStringLiteral("Velmor Technology");
 const QColor FocusBack(217, 214, 254);
 
-QDate yearDate(const QString &text) { return QDate::fromString(text, QStringLiteral("dd/MM/yyyy")); }
-
 }  // namespace
 
 std::function<void(const ReportOpener &, QWidget *, WorkTableLock *)> FrmLedRep::showReport = &FrmLedRep::showReportInViewer;
@@ -220,18 +218,8 @@ FrmLedRep::FrmLedRep(Connection &master, Connection &year, QWidget *parent)
 
 FrmLedRep::~FrmLedRep() = default;
 
-bool FrmLedRep::modeBuilt(const QString &reportPurpose)
-{
-    return modeOf(reportPurpose).kind != Kind::None;
-}
-
 void FrmLedRep::showModal(Connection &master, Connection &year)
 {
-    if (!modeBuilt(ReportPurpose)) {
-        msgBox(QStringLiteral("\"") + modeOf(ReportPurpose).heading + QStringLiteral("\" is not in this version of Velmor."),
-               Msg::Information, Title);
-        return;
-    }
     FrmLedRep form(master, year, TheMainWindow);
     if (form.mode_.kind == Kind::Journal)
         QMetaObject::invokeMethod(form.DTPicker3, "setFocus", Qt::QueuedConnection);

@@ -32,8 +32,6 @@ public:
 
     // The menu entries' opener: the dialog for ReportPurpose, modal.
     static void showModal(Connection &master, Connection &year);
-    // False for a ReportPurpose the dialog has no mode for.
-    static bool modeBuilt(const QString &reportPurpose);
 
     // Loads the viewer, frees the work-table lock once the report is composed, then
     // shows it (tests replace it).

@@ -219,10 +219,6 @@ DtAskRepo::~DtAskRepo() = default;
 
 void DtAskRepo::showModal(Connection &master, Connection &year)
 {
-    if (!modeOf(ReportPurpose)) {
-        msgBox(QStringLiteral("This report is not in this version of Velmor."), Msg::Information, Title);
-        return;
-    }
     DtAskRepo form(master, year, TheMainWindow);
     form.exec();
 }

@@ -13,6 +13,6 @@ PostingInputs PostingInputs::fromContext(Mode mode, const YearContext &context)
     in.reportPurpose = ReportPurpose;
     in.cashAuto = context.cashAuto;
     in.jvAuto = context.jvAuto;
-    in.yearStart = QDate::fromString(context.yearStartDate, QStringLiteral("dd/MM/yyyy"));
+    in.yearStart = yearDate(context.yearStartDate);
     return in;
 }

@@ -51,8 +51,6 @@ namespace {
 const QString Title = QStringLiteral("Velmor Technology");
 const QColor FocusBack(217, 214, 254);
 
-QDate yearDate(const QString &text) { return QDate::fromString(text, QStringLiteral("dd/MM/yyyy")); }
-
 // The groups lie at one place of the window; the load shows the mode's.
 constexpr int FrameLeft = 200, FrameTop = 600, FrameWidth = 7400, FrameHeight = 2700;
 
@@ -376,7 +374,7 @@ void FrmReport1::openCodeLookup(int index)
         other = idOf(oldAuto->text());
     else if (index == 8)
         other = idOf(OldItemAuto->text());
-    const std::optional<LookupRequest> request = codeLookup(index, ReportPurpose, other);
+    const std::optional<LookupRequest> request = codeLookup(index, other);
     if (!code || !request)
         return;
     const std::optional<LookupPick> pick = openLookup(*request, this);
@@ -389,11 +387,6 @@ void FrmReport1::openCodeLookup(int index)
 
 bool FrmReport1::CmdView_Click()
 {
-    if (!viewBuilt(ReportPurpose)) {
-        msgBox(QStringLiteral("\"") + lblCaption->text() + QStringLiteral("\" is not in this version of Velmor."),
-               Msg::Information, Title);
-        return false;
-    }
     // Whatever fails, the work tables' locks are freed and the arrow comes back
     // before the operator is told; nothing is shown.
     QString failure;
@@ -412,7 +405,7 @@ bool FrmReport1::CmdView_Click()
             shown = viewAuditRegister();
         else if (ReportPurpose == QLatin1String("PurSaleCheckList"))
             shown = viewCheckList();
-        else
+        else if (ReportPurpose == QLatin1String("Merge Code") || ReportPurpose == QLatin1String("Merge ItemData"))
             shown = viewMerge();
         busy_.reset();
         return shown;

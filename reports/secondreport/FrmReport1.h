@@ -44,8 +44,8 @@ public:
     static std::function<void(const ReportOpener &opener, QWidget *parent, WorkTableLock *lock)> showReport;
 
     // View, as its button: by the mode word, one of the functions below. False when
-    // it stopped (a refusal or failure told to the operator, a cancelled lookup, a
-    // mode whose View is not in this version).
+    // it stopped (a refusal or failure told to the operator, a cancelled lookup) and
+    // for a mode word the dialog has no report for.
     bool CmdView_Click();
     bool viewGroupwiseBal();
     bool viewPartywiseLedger();

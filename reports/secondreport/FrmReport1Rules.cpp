@@ -74,13 +74,6 @@ std::optional<ModeLayout> layoutOf(const QString &p, int repSub)
     return l;
 }
 
-bool viewBuilt(const QString &p)
-{
-    return isAuditRegister(p) || p == QLatin1String("PurSaleCheckList") || p == QLatin1String("GroupwiseBal") || p == QLatin1String("PartywiseLedger") || FormRegister::isRegister(p)
-           || p == QLatin1String("DateWiseTrialBal") || p == QLatin1String("LedgerNeg")
-           || p == QLatin1String("Merge Code") || p == QLatin1String("Merge ItemData");
-}
-
 const CodeBox *codeBox(int index)
 {
     static const CodeBox boxes[] = {
@@ -96,9 +89,8 @@ const CodeBox *codeBox(int index)
     return nullptr;
 }
 
-std::optional<LookupRequest> codeLookup(int index, const QString &reportPurpose, long otherId)
+std::optional<LookupRequest> codeLookup(int index, long otherId)
 {
-    Q_UNUSED(reportPurpose);  // the party box of the form entry, whose list it chooses, is not in this version
     LookupRequest r;
     r.kind = LookupKinds::SinglePick;
     r.connection = QStringLiteral("MainConn");

@@ -11,8 +11,8 @@
 class Connection;
 
 // The rules of the second report dialog that need no screen: the frame, title,
-// buttons, preset values and focus order of each mode word, which modes View
-// builds in this version, and the code boxes with their look-ups.
+// buttons, preset values and focus order of each mode word, and the code boxes
+// with their look-ups.
 namespace FrmReport1Rules {
 
 // What the dialog shows for a mode word.
@@ -28,8 +28,6 @@ struct ModeLayout {
 // The layout of a mode word (and, for the check list, RepSub); nothing for a word
 // the dialog has no set-up for, which keeps the design title "VELMOR TECHNOLOGY".
 std::optional<ModeLayout> layoutOf(const QString &reportPurpose, int repSub);
-// True where View is in this version; the other modes' reports come later.
-bool viewBuilt(const QString &reportPurpose);
 
 // A box that takes a code, the row it names and where the dialog shows it.
 struct CodeBox {
@@ -46,7 +44,7 @@ const CodeBox *codeBox(int index);
 // The single-pick look-up that F10 opens on a code box. `otherId` is the row
 // chosen in the merge's other box (its id label read as a number), which the
 // ledger boxes and the new-item box leave out of their list.
-std::optional<LookupRequest> codeLookup(int index, const QString &reportPurpose, long otherId);
+std::optional<LookupRequest> codeLookup(int index, long otherId);
 
 // An id label's text read as a number: 0 when it holds none.
 long idOf(const QString &labelText);

@@ -47,8 +47,6 @@ namespace {
 
 const QString Title = QStringLiteral("Velmor Technology");
 
-QDate yearDate(const QString &text) { return QDate::fromString(text, QStringLiteral("dd/MM/yyyy")); }
-
 ReportDesigner &designer(const QString &name) { return ProgramReports::registry().designer(name); }
 
 // The frames lie at one place of the window; Form_Load shows the key's.
@@ -232,11 +230,6 @@ void FrmReport::load()
     cmdEXCEL->setTabIndex(index++);
 }
 
-bool FrmReport::keyBuilt(const QString &reportPurpose)
-{
-    return FrmReportRules::keyBuilt(reportPurpose);
-}
-
 void FrmReport::showModal(Connection &master, Connection &year)
 {
     FrmReport form(master, year, TheMainWindow);
@@ -251,11 +244,6 @@ void FrmReport::CmdExit_Click()
 
 bool FrmReport::CmdView_Click()
 {
-    if (!FrmReportRules::keyBuilt(ReportPurpose)) {
-        msgBox(QStringLiteral("\"") + lblCaption->text() + QStringLiteral("\" is not in this version of Velmor."),
-               Msg::Information, Title);
-        return false;
-    }
     // Whatever fails, the arrow comes back before the operator is told, and the
     // dialog stays open for another View.
     QString failure;
@@ -524,15 +512,11 @@ bool FrmReport::viewGst()
         return true;
     }
     const QString name = QString::fromLatin1(chosen->designer);
-    // The designers of the reports whose data is not selected in this version are
-    // not there either; the viewer says so by the key.
-    if (ProgramReports::registry().hasLayout(name)) {
-        ReportDesigner &d = designer(name);
-        ReportBinding::setFormula(d, 4, dateFormula(DTPicker51->value()));
-        ReportBinding::setFormula(d, 5, dateFormula(DTPicker52->value()));
-        if (*chosen->heading)
-            d.setText(gstHeadingObject(name), QString::fromLatin1(chosen->heading));
-    }
+    ReportDesigner &d = designer(name);
+    ReportBinding::setFormula(d, 4, dateFormula(DTPicker51->value()));
+    ReportBinding::setFormula(d, 5, dateFormula(DTPicker52->value()));
+    if (*chosen->heading)
+        d.setText(gstHeadingObject(name), QString::fromLatin1(chosen->heading));
     showKey(QString::fromLatin1(chosen->key));
     return true;
 }

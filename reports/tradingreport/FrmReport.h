@@ -34,15 +34,13 @@ public:
 
     // The menu entries' opener: the dialog for ReportPurpose, modal.
     static void showModal(Connection &master, Connection &year);
-    // True for the keys whose View is in this version.
-    static bool keyBuilt(const QString &reportPurpose);
 
     // Loads the viewer, frees the work-table lock (if any) once the report is
     // composed, then shows it (tests replace it).
     static std::function<void(const ReportOpener &opener, QWidget *parent, WorkTableLock *lock)> showReport;
 
     // View, as its button: false when it stopped (a cancelled lookup, a failure told
-    // to the operator, a key whose View is not in this version).
+    // to the operator).
     bool CmdView_Click();
     // EXCEL, as its button: the key's workbook, its rows marked as View marks them.
     // True when a file was written.

@@ -13,33 +13,33 @@ namespace {
 using V = ValuationFrame;
 
 const std::vector<ReportKey> Keys = {
-    {"GSTReports", 0, "FrameGST", "GST Reports", true, V::None, nullptr, true},
-    {"PurchaseRegister", 1, "frmPurReg", "Purchase Register", true, V::None, nullptr, true},
-    {"PurchaseRegister", 2, "frmPurReg", "Sale Register", true, V::None, nullptr, true},
-    {"PurchaseRegister", 7, "frmPurReg", "RCM Register", true, V::None, nullptr, true},
-    {"PurchaseRegister", 3, "frmPurReg", "Debit Note Register", false, V::None, nullptr, true},
-    {"PurchaseRegister", 4, "frmPurReg", "Credit Note Register", false, V::None, nullptr, true},
-    {"PartywiseMonthlyReport", 5, "frmPurReg", "Partywise Purchase Monthly Report", false, V::None, nullptr, true},
-    {"PartywiseMonthlyReport", 6, "frmPurReg", "Partywise Sale Monthly Report", false, V::None, nullptr, true},
-    {"Sale201ARegister", 0, "frameForm", "FORM 201 A SALE", true, V::None, nullptr, true},
-    {"Purchase201ARegister", 0, "frameForm", "FORM 201 B PURCHASE", true, V::None, nullptr, true},
+    {"GSTReports", 0, "FrameGST", "GST Reports", true, V::None, nullptr},
+    {"PurchaseRegister", 1, "frmPurReg", "Purchase Register", true, V::None, nullptr},
+    {"PurchaseRegister", 2, "frmPurReg", "Sale Register", true, V::None, nullptr},
+    {"PurchaseRegister", 7, "frmPurReg", "RCM Register", true, V::None, nullptr},
+    {"PurchaseRegister", 3, "frmPurReg", "Debit Note Register", false, V::None, nullptr},
+    {"PurchaseRegister", 4, "frmPurReg", "Credit Note Register", false, V::None, nullptr},
+    {"PartywiseMonthlyReport", 5, "frmPurReg", "Partywise Purchase Monthly Report", false, V::None, nullptr},
+    {"PartywiseMonthlyReport", 6, "frmPurReg", "Partywise Sale Monthly Report", false, V::None, nullptr},
+    {"Sale201ARegister", 0, "frameForm", "FORM 201 A SALE", true, V::None, nullptr},
+    {"Purchase201ARegister", 0, "frameForm", "FORM 201 B PURCHASE", true, V::None, nullptr},
     // No workbook exists for the form-wise credit note register: its EXCEL stays hidden.
-    {"CreditNoteDetail", 0, "frameForm", "Credit Note Detail", false, V::None, nullptr, true},
-    {"FORM201C", 0, "FrameItemStock", "Form 201 C ", true, V::Shown, nullptr, true},
-    {"PurPartyDet", 0, "FramePurSale", "Partywise Purchase Detail", false, V::None, "Party wise", true},
-    {"PurPartySumm", 0, "FramePurSale", "Partywise Purchase Summary", false, V::None, "Party wise", true},
-    {"PurItemDet", 0, "FramePurSale", "Itemwise Purchase Detail", false, V::None, "Item wise", true},
-    {"PurItemSumm", 0, "FramePurSale", "Itemwise Purchase Summary", false, V::None, "Item wise", true},
-    {"SalePartyDet", 0, "FramePurSale", "Partywise Sale Detail", false, V::None, "Party wise", true},
-    {"SalePartySumm", 0, "FramePurSale", "Partywise Sale Summary", false, V::None, "Party wise", true},
-    {"SaleItemDet", 0, "FramePurSale", "Itemwise Sale Detail", false, V::None, "Item wise", true},
-    {"SaleItemSumm", 0, "FramePurSale", "Itemwise Sale Summary", false, V::None, "Item wise", true},
-    {"ItemStkDetail", 0, "FrameItemStock", "Item Stock Detail", false, V::Hidden, nullptr, true},
-    {"ItemStkDetailVal", 0, "FrameItemStock", "Item Stock Detail With Value", false, V::Shown, nullptr, true},
-    {"ItemStkSumm", 0, "FrameItemStock", "Item Stock Summary", false, V::Hidden, nullptr, true},
-    {"ItemStkSummVal", 0, "FrameItemStock", "Item Stock Summary With Value", false, V::Shown, nullptr, true},
-    {"Rojmel", 0, "FrameRojmel", "Daily Account Book", false, V::None, nullptr, true},
-    {"rptDepreciation", 0, "FrameDepri", "Depreciation Report", false, V::None, nullptr, true},
+    {"CreditNoteDetail", 0, "frameForm", "Credit Note Detail", false, V::None, nullptr},
+    {"FORM201C", 0, "FrameItemStock", "Form 201 C ", true, V::Shown, nullptr},
+    {"PurPartyDet", 0, "FramePurSale", "Partywise Purchase Detail", false, V::None, "Party wise"},
+    {"PurPartySumm", 0, "FramePurSale", "Partywise Purchase Summary", false, V::None, "Party wise"},
+    {"PurItemDet", 0, "FramePurSale", "Itemwise Purchase Detail", false, V::None, "Item wise"},
+    {"PurItemSumm", 0, "FramePurSale", "Itemwise Purchase Summary", false, V::None, "Item wise"},
+    {"SalePartyDet", 0, "FramePurSale", "Partywise Sale Detail", false, V::None, "Party wise"},
+    {"SalePartySumm", 0, "FramePurSale", "Partywise Sale Summary", false, V::None, "Party wise"},
+    {"SaleItemDet", 0, "FramePurSale", "Itemwise Sale Detail", false, V::None, "Item wise"},
+    {"SaleItemSumm", 0, "FramePurSale", "Itemwise Sale Summary", false, V::None, "Item wise"},
+    {"ItemStkDetail", 0, "FrameItemStock", "Item Stock Detail", false, V::Hidden, nullptr},
+    {"ItemStkDetailVal", 0, "FrameItemStock", "Item Stock Detail With Value", false, V::Shown, nullptr},
+    {"ItemStkSumm", 0, "FrameItemStock", "Item Stock Summary", false, V::Hidden, nullptr},
+    {"ItemStkSummVal", 0, "FrameItemStock", "Item Stock Summary With Value", false, V::Shown, nullptr},
+    {"Rojmel", 0, "FrameRojmel", "Daily Account Book", false, V::None, nullptr},
+    {"rptDepreciation", 0, "FrameDepri", "Depreciation Report", false, V::None, nullptr},
 };
 
 QString text(const char *s) { return s ? QString::fromLatin1(s) : QString(); }
@@ -64,17 +64,15 @@ KeyLayout layoutOf(const QString &reportPurpose, int repSub)
         if (!first)
             first = &k;
         if (k.repSub == 0 || k.repSub == repSub)
-            return {text(k.frame), text(k.caption), k.excel, k.valuation, text(k.partyCaption), k.viewBuilt};
+            return {text(k.frame), text(k.caption), k.excel, k.valuation, text(k.partyCaption)};
     }
     if (!first)
         return {};
     // A variant the key does not know: its frame, the design caption, no workbook.
-    return {text(first->frame), QString(), false, first->valuation, text(first->partyCaption), first->viewBuilt};
+    return {text(first->frame), QString(), false, first->valuation, text(first->partyCaption)};
 }
 
 bool keyKnown(const QString &reportPurpose) { return !layoutOf(reportPurpose).frame.isEmpty(); }
-
-bool keyBuilt(const QString &reportPurpose) { return layoutOf(reportPurpose).viewBuilt; }
 
 QStringList focusOrder(const QString &frame)
 {
@@ -97,14 +95,6 @@ QStringList focusOrder(const QString &frame)
 QString removeMarkStatement(const QString &table, const QString &mark)
 {
     return LookupKinds::clearMarksStatement(kindOfTable(table), mark);
-}
-
-QString appendMarkStatement(const QString &table, const QString &mark)
-{
-    const QString m = SqlText::escape(mark);
-    return QStringLiteral("update ") + table
-           + QStringLiteral(" set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'") + m
-           + QStringLiteral("') ,'") + m + QStringLiteral("')");
 }
 
 QString markEveryRowStatement(const QString &table, const QString &mark, const QString &only)

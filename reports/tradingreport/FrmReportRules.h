@@ -28,7 +28,6 @@ struct ReportKey {
     bool excel;                   // cmdEXCEL shown
     ValuationFrame valuation;     // Frame2
     const char *partyCaption;     // LblPartyCaption; null where the frame has none
-    bool viewBuilt;               // View prepares the report in this version
 };
 
 // The key table, one row per menu entry that opens the dialog.
@@ -43,13 +42,10 @@ struct KeyLayout {
     bool excel = false;
     ValuationFrame valuation = ValuationFrame::None;
     QString partyCaption;  // empty: the design caption stays
-    bool viewBuilt = false;
 };
 KeyLayout layoutOf(const QString &reportPurpose, int repSub = 0);
 // True for a key the dialog opens on (every row of the key table).
 bool keyKnown(const QString &reportPurpose);
-// True where View prepares the key's report in this version.
-bool keyBuilt(const QString &reportPurpose);
 
 // The frame's controls by object name in focus order, first to last, before View and Exit.
 QStringList focusOrder(const QString &frame);
@@ -60,10 +56,9 @@ QStringList focusOrder(const QString &frame);
 // the end of every row once (a Null branchstr becomes the mark alone); other
 // workstations' marks stay. The table is "Master" or "ItemMaster".
 QString removeMarkStatement(const QString &table, const QString &mark);
-QString appendMarkStatement(const QString &table, const QString &mark);
-// What the two statements leave, in one statement that writes only the rows not
-// already so (the mark once, at the end): a second run over 50,000 ledgers reads
-// them and writes none.
+// What the removal and then the lookup's marking of every row would leave, in one
+// statement that writes only the rows not already so (the mark once, at the end):
+// a second run over 50,000 ledgers reads them and writes none.
 // `only`: a condition on the table's rows, when not every row is to be marked.
 QString markEveryRowStatement(const QString &table, const QString &mark, const QString &only = QString());
 // Every row marked by that statement: another workstation's report never reads the

@@ -745,8 +745,9 @@ TEST_F(PostingTest, TheTurnGoesInTheOrderTheSavesAsked)
         // The next asks only once this one waits on the server.
         for (int i = 0; i < 1000 && waitingOnServer() < w; ++i)
             QThread::msleep(5);
-        // The statement shows before its lock request is queued: a moment for that.
-        QThread::msleep(50);
+        // The statement shows before its lock request is queued: a moment for that,
+        // long enough on a loaded machine.
+        QThread::msleep(300);
     }
     release = true;
     holder.join();

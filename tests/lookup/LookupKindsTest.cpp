@@ -162,6 +162,9 @@ TEST(LookupKinds, MarkAndIdsGoIntoStatementsAsLiterals)
               QStringLiteral("Update Master set branchstr = replace (branchstr,'\\'','') where branchstr like '%\\'%'"));
     EXPECT_EQ(clearMarksStatement(QStringLiteral("PartyHelp"), QStringLiteral("%")),
               QStringLiteral("Update Master set branchstr = replace (branchstr,'%','') where branchstr like '%\\\\%%'"));
+    EXPECT_EQ(markRowStatement(QStringLiteral("PartyHelp"), QStringLiteral("'"), DbValue(12)),
+              QStringLiteral("Update Master set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,"
+                             "'\\'') ,'\\'') where Autotrno = 12"));
     Inputs ledger = inputs("MASTER");
     ledger.mark = QStringLiteral("_");
     EXPECT_TRUE(queryFor(ledger)->sql.contains(QStringLiteral("like '%\\\\_%'")));

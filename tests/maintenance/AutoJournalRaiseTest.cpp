@@ -6,8 +6,11 @@
 #include "maintenance/AdvanceTransfer.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
 #include "tests/support/Workstation.h"
 #include "vouchers/AutoVouchers.h"
+
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +262,11 @@ TEST_F(AutoJournalRaiseTest, TheCleanupIsRefusedWhileAnEntryIsOpenOrALongRunHold
     EXPECT_EQ(open.message, QStringLiteral("Other Users Exists in Entry....Let them Finish !!!!\nmeena: Bank Receipt"));
     untouched();
     other.close();  // the workstation stops: its entry's server lock goes with it
+    // The server frees it as soon as it has seen the connection go.
+    const QString entryLockFree = QStringLiteral("SELECT IS_FREE_LOCK(%1)")
+                                      .arg(SqlText::quote(entryServerLockName(year(), live.id)));
+    for (int i = 0; i < 500 && year().scalar(entryLockFree).toInt() != 1; ++i)
+        QThread::msleep(10);
 
     ASSERT_TRUE(takeNamedLock(year(), QStringLiteral("YearEnd"), QStringLiteral("ravi")));
     const AdjustmentCleanup::Outcome held = AdjustmentCleanup::run(year(), admin);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/DatabaseNames.h"
 #include "common/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 #include "schema/SchemaInstaller.h"
-#include "startup/DatabaseNames.h"
 #include "tests/support/Workstation.h"
 
 #include <QTemporaryDir>

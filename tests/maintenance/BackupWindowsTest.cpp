@@ -1,4 +1,5 @@
 // The backup windows and the emptying of a year, worked as the operator works them.
+#include "common/DatabaseNames.h"
 #include "common/Passwords.h"
 #include "common/Settings.h"
 #include "maintenance/FrmInit.h"
@@ -11,7 +12,6 @@
 #include "platform/controls/FolderList.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/TextBox.h"
-#include "startup/DatabaseNames.h"
 #include "tests/maintenance/BackupFixture.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "common/DatabaseNames.h"
 #include "common/Globals.h"
+#include "common/YearDatabase.h"
 #include "maintenance/YearEndRun.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
-#include "startup/DatabaseNames.h"
-#include "startup/YearDatabase.h"
 #include "tests/support/Workstation.h"
 
 // Company 7's year 2023 (D0072023 and this program's suffix word), made from the

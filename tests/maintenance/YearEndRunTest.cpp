@@ -1,14 +1,14 @@
 // The year end's run: the next year made and registered, the ledgers and the
 // pending bills carried, run after run, each step whole or not at all, and its gate.
+#include "common/DatabaseNames.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
+#include "common/YearDatabase.h"
 #include "maintenance/YearEndRun.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 #include "schema/SchemaInstaller.h"
-#include "startup/DatabaseNames.h"
-#include "startup/YearDatabase.h"
 #include "tests/maintenance/YearEndFixture.h"
 
 #include <gtest/gtest.h>

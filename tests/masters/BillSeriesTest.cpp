@@ -1,4 +1,5 @@
 #include "common/BillSeries.h"
+#include "common/DocumentSave.h"
 #include "common/Globals.h"
 #include "common/Numbering.h"
 #include "lookup/LookupHandover.h"
@@ -190,6 +191,35 @@ TEST_F(BillSeriesTest, EditOfASeriesInUseAndItsLastNumber)
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Duplicate Bill Series Not Allowed ")});
     w.cancelClick();
     EXPECT_EQ(row(2), QStringLiteral("AB|1|null|null|0"));
+}
+
+// The last number the series counts to: one past it typed in Edit is refused at
+// its box and nothing is written; the largest is kept.
+TEST_F(BillSeriesTest, ALastNumberPastTheCounterIsRefused)
+{
+    series(1, QStringLiteral("A"), QStringLiteral("5"));
+    FrmBillSr &w = open();
+    w.firstClick();
+    w.editClick();
+    w.Text1(3)->setText(QStringLiteral("2147483648"));
+    messages->clear();
+    w.saveClick();
+    EXPECT_EQ(messages->prompts(),
+              QStringList{QStringLiteral("The Last Sr No 2147483648 is past 2147483647, the largest number a bill series "
+                                         "counts to.")});
+    EXPECT_EQ(row(1), QStringLiteral("A|5|null|null|1"));
+    EXPECT_EQ(w.focusWidget(), w.Text1(3));
+    w.Text1(3)->setText(QStringLiteral("2147483647"));
+    w.saveClick();
+    EXPECT_EQ(row(1), QStringLiteral("A|2147483647|0|0|0"));
+
+    // The store refuses it too, whoever hands it over.
+    BillSeries::Entry e;
+    e.id = 1;
+    e.series = QStringLiteral("A");
+    e.lastNo = 9999999999LL;
+    EXPECT_THROW(BillSeries::save(MainConn, e), DocumentRefused);
+    EXPECT_EQ(row(1), QStringLiteral("A|2147483647|0|0|0"));
 }
 
 TEST_F(BillSeriesTest, DeleteRefusesASeriesInUseAndTheFixedOne)

@@ -38,8 +38,6 @@ protected:
         snoop = std::make_shared<SnoopingMessages>();
         messages = snoop;
         installMessageSink(snoop);
-        HelpResult = QStringLiteral("before");
-        HelpAddPressed = true;
         setLookupOpener([this](const LookupRequest &, QWidget *) {
             lookups << HelpQuery + u'|' + HelpKeyColumn + u'|' + QString::number(HelpMode) + u'|'
                            + (HelpGrid::isConn ? u'C' : u'M');
@@ -248,12 +246,10 @@ TEST_F(LedMasOnLineTest, ClosingBalanceAndWhatSaveStores)
         d.saveClick();
         EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'/').toStdString();
         EXPECT_TRUE(d.saved());
-        EXPECT_EQ(HelpResult, code);
-        EXPECT_FALSE(HelpAddPressed);
+        EXPECT_EQ(d.savedCode(), code);
         EXPECT_EQ(d.LedgerAuto, reserved);
         EXPECT_EQ(row(reserved, "Op_Bal, Cl_Bal"), QString::fromLatin1(c.stored));
         EXPECT_EQ(row(reserved, "Ac_Name, Ct_Code, Sub_Gr, SubSub_Gr, InEdit"), QStringLiteral("New Party|4|0|0|0"));
-        HelpAddPressed = true;
     }
 }
 
@@ -311,7 +307,7 @@ TEST_F(LedMasOnLineTest, CancelEscAndClosingLeaveNoRowAndNoCode)
         fill(d, QStringLiteral("GONE"));
         const long reserved = d.LedgerAuto;
         ASSERT_NE(reserved, 0);
-        // The dialog's own lookup leaves a group code in HelpResult.
+        // The dialog's own lookup picks a group code, which is no ledger's.
         pick = QStringLiteral("SD");
         d.groupLookup();
         c.end(d);
@@ -320,8 +316,9 @@ TEST_F(LedMasOnLineTest, CancelEscAndClosingLeaveNoRowAndNoCode)
         if (dialog && dialog->result() == QDialog::Accepted)
             ADD_FAILURE() << c.how;
         if (QString(c.how) != QLatin1String("Esc in a numeric box")) {
-            EXPECT_EQ(HelpResult, QString()) << c.how;
-            EXPECT_FALSE(HelpAddPressed) << c.how;
+            if (dialog) {
+                EXPECT_EQ(dialog->savedCode(), QString()) << c.how;
+            }
         } else {
             EXPECT_EQ(dialog->Text1(0)->text(), QString());
             EXPECT_EQ(dialog->Text1(1)->text(), QString());
@@ -329,8 +326,6 @@ TEST_F(LedMasOnLineTest, CancelEscAndClosingLeaveNoRowAndNoCode)
             EXPECT_EQ(dialog->LedgerAuto, 0);
             EXPECT_FALSE(dialog->CodeReserved);
         }
-        HelpResult = QStringLiteral("before");
-        HelpAddPressed = true;
     }
 }
 
@@ -348,7 +343,7 @@ TEST_F(LedMasOnLineTest, AFailedSaveKeepsTheDialogAndHandsNothingBack)
     EXPECT_EQ(messages->shown()[0].title, QStringLiteral("Velmor Technology"));
     EXPECT_FALSE(d.saved());
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(HelpResult, QString());
+    EXPECT_EQ(d.savedCode(), QString());
     EXPECT_EQ(d.Text1(0)->text(), QStringLiteral("FAIL"));
     EXPECT_EQ(d.Text1(1)->text(), QStringLiteral("New Party"));
     EXPECT_EQ(row(d.LedgerAuto, "concat('[', Ac_Name, ']'), InEdit"), QStringLiteral("[ ]|1"));
@@ -360,7 +355,7 @@ TEST_F(LedMasOnLineTest, AFailedSaveKeepsTheDialogAndHandsNothingBack)
     EXPECT_TRUE(messages->prompts().isEmpty());
     EXPECT_TRUE(d.saved());
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(HelpResult, QStringLiteral("FAIL"));
+    EXPECT_EQ(d.savedCode(), QStringLiteral("FAIL"));
     EXPECT_EQ(row(d.LedgerAuto, "Ac_Name, CDays, InEdit"), QStringLiteral("New Party|30|0"));
 }
 

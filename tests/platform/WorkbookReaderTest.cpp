@@ -121,6 +121,50 @@ TEST_F(WorkbookReaderTest, OurOwnWriter)
     });
 }
 
+// A sheet read row by row: counted without its values, the count stopping past
+// the number asked; walked in order, the walk ending when the reader says so.
+TEST_F(WorkbookReaderTest, RowByRow)
+{
+    Workbook book;
+    Worksheet &sheet = book.addSheet(QStringLiteral("Long"));
+    sheet.setText(1, 1, QStringLiteral("Code"));
+    for (int r = 2; r <= 2001; ++r) {
+        sheet.setText(r, 1, QStringLiteral("C%1").arg(r));
+        sheet.setNumber(r, 3, r);
+    }
+    sheet.setText(2100, 2, QStringLiteral("last"));
+    const QString path = folder->filePath(QStringLiteral("long.xlsx"));
+    book.saveAs(path);
+
+    const SheetReader reader(path);
+    EXPECT_EQ(reader.name(), QStringLiteral("Long"));
+    EXPECT_EQ(reader.countRowsBelowFirst(5000), 2001);
+    EXPECT_EQ(reader.countRowsBelowFirst(100), 101);
+
+    std::vector<int> rows;
+    reader.walk([&](int row, std::vector<SheetValue> &cells) {
+        rows.push_back(row);
+        if (row == 2) {
+            EXPECT_EQ(cells.size(), 3u);
+            EXPECT_EQ(cells[0].toText(), QStringLiteral("C2"));
+            EXPECT_TRUE(cells[1].isNull());
+            EXPECT_EQ(cells[2].toText(), QStringLiteral("2"));
+        }
+        return row < 4;
+    });
+    EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 4}));
+
+    // Walked again from the start, to the end: the rows the file holds, in order.
+    rows.clear();
+    reader.walk([&](int row, std::vector<SheetValue> &) {
+        rows.push_back(row);
+        return true;
+    });
+    ASSERT_EQ(rows.size(), 2002u);
+    EXPECT_EQ(rows[2000], 2001);
+    EXPECT_EQ(rows.back(), 2100);
+}
+
 TEST_F(WorkbookReaderTest, DamagedOrMissingFilesAreRefusedWithAMessage)
 {
     QFile text(folder->filePath(QStringLiteral("plain.xlsx")));
@@ -137,6 +181,7 @@ TEST_F(WorkbookReaderTest, DamagedOrMissingFilesAreRefusedWithAMessage)
         // A handler's refusal comes back through the XML parser as itself.
         {"badnumber.xlsx", "a number cell of sheet Ledgers holds \"abc\""},
         {"farcell.xlsx", "outside a worksheet's rows and columns"},
+        {"unordered.xlsx", "the rows of sheet Ledgers are out of order"},
     };
     for (const Case &c : cases) {
         try {

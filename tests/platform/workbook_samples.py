@@ -57,20 +57,23 @@ SHEET2 = """<?xml version="1.0" encoding="UTF-8"?>
 <x:row r="1"><x:c r="A1" t="inlineStr"><x:is><x:t>Code</x:t></x:is></x:c><x:c r="B1" t="inlineStr"><x:is><x:t>Name</x:t></x:is></x:c></x:row>
 <x:row r="3"><x:c r="A3" t="inlineStr"><x:is><x:t xml:space="preserve">  K1 </x:t></x:is></x:c><x:c r="C3" t="inlineStr"><x:is><x:r><x:t>Rich </x:t></x:r><x:r><x:t>Text</x:t></x:r></x:is></x:c><x:c r="D3" t="b"><x:v>1</x:v></x:c><x:c r="E3"><x:v>-3.75</x:v></x:c><x:c r="F3" t="inlineStr"><x:is><x:t></x:t></x:is></x:c></x:row>
 </x:sheetData></x:worksheet>"""
-with zipfile.ZipFile(os.path.join(out, "handmade.xlsx"), "w") as z:
-    z.writestr("[Content_Types].xml", CT)
-    z.writestr("_rels/.rels", RELS)
-    z.writestr("xl/workbook.xml", WORKBOOK)
-    z.writestr("xl/_rels/workbook.xml.rels", WORKBOOK_RELS)
-    z.writestr("xl/worksheets/sheet1.xml", SHEET1)
-    z.writestr("xl/worksheets/sheet2.xml", SHEET2)
 
-with zipfile.ZipFile(os.path.join(out, "brokenxml.xlsx"), "w") as z:
-    z.writestr("[Content_Types].xml", CT)
-    z.writestr("_rels/.rels", RELS)
-    z.writestr("xl/workbook.xml", WORKBOOK)
-    z.writestr("xl/_rels/workbook.xml.rels", WORKBOOK_RELS)
-    z.writestr("xl/worksheets/sheet2.xml", SHEET2[:300])
+
+def hand_made(name, sheet2, sheet1=SHEET1):
+    """The hand-made workbook under that name, its first tab's part holding sheet2."""
+    with zipfile.ZipFile(os.path.join(out, name), "w") as z:
+        z.writestr("[Content_Types].xml", CT)
+        z.writestr("_rels/.rels", RELS)
+        z.writestr("xl/workbook.xml", WORKBOOK)
+        z.writestr("xl/_rels/workbook.xml.rels", WORKBOOK_RELS)
+        if sheet1 is not None:
+            z.writestr("xl/worksheets/sheet1.xml", sheet1)
+        z.writestr("xl/worksheets/sheet2.xml", sheet2)
+
+
+hand_made("handmade.xlsx", SHEET2)
+
+hand_made("brokenxml.xlsx", SHEET2[:300], None)
 
 with open(os.path.join(out, "openpyxl.xlsx"), "rb") as f:
     whole = f.read()
@@ -81,11 +84,8 @@ with open(os.path.join(out, "truncated.xlsx"), "wb") as f:
 for name, cell in (("badnumber.xlsx", '<x:c r="A2"><x:v>abc</x:v></x:c>'),
                    ("farcell.xlsx", '<x:c r="A2000000" t="inlineStr"><x:is><x:t>far</x:t></x:is></x:c>')):
     row = 2 if name == "badnumber.xlsx" else 2000000
-    sheet = SHEET2.replace('<x:row r="3">', '<x:row r="%d">%s</x:row><x:row r="3">' % (row, cell), 1)
-    with zipfile.ZipFile(os.path.join(out, name), "w") as z:
-        z.writestr("[Content_Types].xml", CT)
-        z.writestr("_rels/.rels", RELS)
-        z.writestr("xl/workbook.xml", WORKBOOK)
-        z.writestr("xl/_rels/workbook.xml.rels", WORKBOOK_RELS)
-        z.writestr("xl/worksheets/sheet1.xml", SHEET1)
-        z.writestr("xl/worksheets/sheet2.xml", sheet)
+    hand_made(name, SHEET2.replace('<x:row r="3">', '<x:row r="%d">%s</x:row><x:row r="3">' % (row, cell), 1))
+
+# Rows that do not come in ascending order: row 3, then row 2.
+hand_made("unordered.xlsx", SHEET2.replace(
+    '</x:sheetData>', '<x:row r="2"><x:c r="A2" t="inlineStr"><x:is><x:t>late</x:t></x:is></x:c></x:row></x:sheetData>', 1))

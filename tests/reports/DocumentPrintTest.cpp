@@ -12,6 +12,7 @@
 #include "reports/ReportOpener.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
+#include "trading/InvoicePrintRules.h"
 
 #include <QFile>
 #include <QProcess>
@@ -258,6 +259,30 @@ TEST_F(DocumentPrints, TwoDocumentsInTurnShowTheSecondOnly)
     EXPECT_TRUE(second.contains(QLatin1String("Red border")));
     EXPECT_FALSE(second.contains(QLatin1String("A0001")));
     EXPECT_FALSE(second.contains(QLatin1String("Blue border")));
+}
+
+// A print button's set-up is what the viewer binds: field 7's words printed, the
+// other-tax lines it hides left out, and shown again by the next print that keeps them.
+TEST_F(DocumentPrints, APrintButtonsSetUpIsWhatTheLayoutPrints)
+{
+    invoice(1, QStringLiteral("A0001"));
+    const QString key = QStringLiteral("InvoicePrint");
+    InvoicePrintRules::PrintSetup setup{key, QStringLiteral("ProperCase('RUPEES ONE THOUSAND ONE HUNDRED FIFTEEN AND PAISA TEN ONLY')"), {}};
+    for (int line = 1; line <= InvoicePrintRules::otherTaxLines(key); ++line)
+        for (const QString &object : InvoicePrintRules::otherTaxObjects(line))
+            setup.objects.append({object, true});
+    DocumentPrintBindings::setUpLayout(ProgramReports::registry(), setup);
+    const QString hidden = printed(bind(key, 1));
+    EXPECT_TRUE(hidden.contains(QLatin1String("Rupees One Thousand One Hundred Fifteen And Paisa Ten Only"))) << hidden.toStdString();
+    EXPECT_FALSE(hidden.contains(QLatin1String("Transport Cess"))) << hidden.toStdString();
+
+    for (auto &object : setup.objects)
+        object.second = false;
+    setup.wordsFormula = QStringLiteral("ProperCase('RUPEES ONE ONLY')");
+    DocumentPrintBindings::setUpLayout(ProgramReports::registry(), setup);
+    const QString shown = printed(bind(key, 1));
+    EXPECT_TRUE(shown.contains(QLatin1String("Transport Cess"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QLatin1String("Rupees One Only"))) << shown.toStdString();
 }
 
 // The first worked invoice with a 5% other tax, to PDF, read back with pdftotext;

@@ -218,14 +218,6 @@ TEST_F(FrmLedRepTest, InterestBoxes)
     EXPECT_EQ(w->focusWidget(), w->txt(1));
 }
 
-TEST_F(FrmLedRepTest, EveryModeIsBuilt)
-{
-    EXPECT_TRUE(FrmLedRep::modeBuilt(QStringLiteral("Bank ReconC")));
-    EXPECT_TRUE(FrmLedRep::modeBuilt(QStringLiteral("Bank ReconU")));
-    EXPECT_TRUE(FrmLedRep::modeBuilt(QStringLiteral("Cash Book")));
-    EXPECT_FALSE(FrmLedRep::modeBuilt(QStringLiteral("Other")));
-}
-
 TEST_F(FrmLedRepTest, TheReconciliationListsMarkTheBanksAndHandTheirKey)
 {
     struct Case { const char *purpose, *heading; };

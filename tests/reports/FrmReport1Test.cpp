@@ -214,7 +214,7 @@ TEST_F(FrmReport1Test, EachModeOpensOnItsGroupTitleValuesAndFocusOrder)
     EXPECT_EQ(merge->chkDelete->value(), 0);
 }
 
-TEST_F(FrmReport1Test, ExitClearsTheModeEscKeepsItAndTheModesOfLaterVersionsSaySo)
+TEST_F(FrmReport1Test, ExitClearsTheModeEscKeepsIt)
 {
     {
         const auto w = open("GroupwiseBal");
@@ -224,14 +224,11 @@ TEST_F(FrmReport1Test, ExitClearsTheModeEscKeepsItAndTheModesOfLaterVersionsSayS
         EXPECT_EQ(ReportPurpose, QStringLiteral("GroupwiseBal"));
     }
     {
-        const auto w = open("FormIssue");
-        WidgetDriver::clickBox(w->CmdView);
-        EXPECT_EQ(messages->prompts(), QStringList{"\"VELMOR TECHNOLOGY\" is not in this version of Velmor."});
-        EXPECT_TRUE(keys.isEmpty());
-        EXPECT_TRUE(w->isVisible());
+        const auto w = open("GroupwiseBal");
         WidgetDriver::clickBox(w->BtnExit);
         EXPECT_FALSE(w->isVisible());
         EXPECT_TRUE(ReportPurpose.isEmpty());
+        EXPECT_TRUE(keys.isEmpty());
     }
 }
 

@@ -34,15 +34,8 @@ ReportRegistry &registry() { return ProgramReports::registry(); }
 
 }  // namespace
 
-TEST(FrmReportRulesTest, TheKeysWhoseViewIsBuilt)
+TEST(FrmReportRulesTest, TheKeysAndTheirFrames)
 {
-    for (const char *key : {"Rojmel", "PurchaseRegister", "PartywiseMonthlyReport", "Sale201ARegister",
-                            "Purchase201ARegister", "CreditNoteDetail", "rptDepreciation", "ItemStkDetail",
-                            "ItemStkDetailVal", "ItemStkSumm", "ItemStkSummVal", "FORM201C", "GSTReports",
-                            "PurPartyDet", "SaleItemSumm"})
-        EXPECT_TRUE(keyBuilt(QString::fromLatin1(key))) << key;
-    for (const char *key : {""})
-        EXPECT_FALSE(keyBuilt(QString::fromLatin1(key))) << key;
     const KeyLayout day = layoutOf(QStringLiteral("Rojmel"));
     EXPECT_EQ(day.frame, QStringLiteral("FrameRojmel"));
     EXPECT_EQ(day.heading, QStringLiteral("Daily Account Book"));
@@ -52,22 +45,15 @@ TEST(FrmReportRulesTest, TheKeysWhoseViewIsBuilt)
 
 TEST(FrmReportRulesTest, TheMarkStatementsAsTheDialogSendsThem)
 {
-    struct Case { const char *mark, *remove, *append; };
+    struct Case { const char *mark, *remove; };
     const Case cases[] = {
-        {"A", "Update Master set branchstr = replace (branchstr,'A','') where branchstr like '%A%'",
-         "update Master set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'A') ,'A')"},
+        {"A", "Update Master set branchstr = replace (branchstr,'A','') where branchstr like '%A%'"},
         // A mark that would end the literal or widen the pattern goes in escaped.
-        {"'", "Update Master set branchstr = replace (branchstr,'\\'','') where branchstr like '%\\'%'",
-         "update Master set branchstr = if(( branchstr) is not null ,rpad(branchstr,length(branchstr)+1,'\\'') ,'\\'')"},
-        {"%", "Update Master set branchstr = replace (branchstr,'%','') where branchstr like '%\\\\%%'", nullptr},
+        {"'", "Update Master set branchstr = replace (branchstr,'\\'','') where branchstr like '%\\'%'"},
+        {"%", "Update Master set branchstr = replace (branchstr,'%','') where branchstr like '%\\\\%%'"},
     };
-    for (const Case &c : cases) {
+    for (const Case &c : cases)
         EXPECT_EQ(removeMarkStatement(QStringLiteral("Master"), QString::fromLatin1(c.mark)), QString::fromLatin1(c.remove)) << c.mark;
-        if (c.append) {
-            EXPECT_EQ(appendMarkStatement(QStringLiteral("Master"), QString::fromLatin1(c.mark)), QString::fromLatin1(c.append))
-                << c.mark;
-        }
-    }
     const std::vector<Field> f = dayBookFields(QDate(2024, 4, 1), QDate(2025, 3, 31));
     ASSERT_EQ(f.size(), 2u);
     EXPECT_EQ(f[0].designer, QStringLiteral("Rojmel"));

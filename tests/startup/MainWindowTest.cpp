@@ -1,6 +1,5 @@
 #include "common/Gates.h"
-#include "reports/ledger/FrmLedRep.h"
-#include "reports/tradingreport/FrmReport.h"
+#include "reports/DocumentPrintBindings.h"
 #include "common/Globals.h"
 #include "lookup/LookupHandover.h"
 #include "lookup/LookupKinds.h"
@@ -19,6 +18,7 @@
 #include "startup/WindowOpeners.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
+#include "trading/InvoicePrinter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -590,49 +590,30 @@ TEST_F(MainWindowTest, AMenusRightGuardsItsEntriesButNotTheExit)
     EXPECT_EQ(seen[0].window, QStringLiteral("frmExit"));
 }
 
-TEST_F(MainWindowTest, EntriesWhoseWindowIsNotBuiltSaySo)
-{
-    setOpener(QStringLiteral("FrmLedRep"), {});
-    trigger("mnujournal");
-    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("\"Journal\" is not in this version of Velmor.")});
-    EXPECT_EQ(messages->shown()[0].title, QStringLiteral("Velmor Technology"));
-    EXPECT_EQ(ReportPurpose, QStringLiteral("~"));  // nothing handed over
-}
-
-// Every trading report entry opens the dialog on its key; a report whose View is
-// not built yet says so at View, by the dialog's caption.
+// Every trading report entry opens the dialog on its key.
 TEST_F(MainWindowTest, TradingReportEntriesOpenTheDialog)
 {
     struct Case {
         const char *entry, *caption;
-        bool viewBuilt;
     };
     const Case cases[] = {
-        {"mnuPurReg", "Purchase Register", true},
-        {"mnuCreditNoteRegister", "Credit Note Register", true},
-        {"mnuGSTReports", "GST Reports", true},
-        {"mnuPurPartyDet", "Partywise Purchase Detail", true},
-        {"mnustockdetQty", "Item Stock Detail", true},
+        {"mnuPurReg", "Purchase Register"},
+        {"mnuCreditNoteRegister", "Credit Note Register"},
+        {"mnuGSTReports", "GST Reports"},
+        {"mnuPurPartyDet", "Partywise Purchase Detail"},
+        {"mnustockdetQty", "Item Stock Detail"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.entry);
         QString shown, caption;
-        QStringList prompts;
         const bool closedByEsc = escapeFromWindowOf(c.entry, [&](QWidget &w) {
             shown = w.objectName();
             if (auto *label = w.findChild<QLabel *>(QStringLiteral("lblCaption")))
                 caption = label->text();
-            if (!c.viewBuilt) {
-                QMetaObject::invokeMethod(w.findChild<QPushButton *>(QStringLiteral("CmdView")), "click");
-                prompts = messages->prompts();
-            }
         });
         EXPECT_EQ(shown, QStringLiteral("FrmReport"));
         EXPECT_EQ(caption, QString::fromLatin1(c.caption));
         EXPECT_TRUE(closedByEsc);
-        if (!c.viewBuilt) {
-            EXPECT_EQ(prompts, QStringList{QStringLiteral("\"%1\" is not in this version of Velmor.").arg(QLatin1String(c.caption))});
-        }
     }
 }
 
@@ -693,49 +674,59 @@ TEST_F(MainWindowTest, EscLeavesTheWindowsTheMenusOpen)
     }
 }
 
-// The README lists the entries whose window is not built yet: exactly those.
-TEST_F(MainWindowTest, TheReadmeListsTheEntriesNotYetBuilt)
+// Every entry of the menus opens its window or runs its command, and the report
+// modes the README says Velmor leaves out are handed over by no entry.
+TEST_F(MainWindowTest, EveryEntryOpensItsWindowAndTheModesLeftOutAreOnNoMenu)
 {
-    QFile readme(QStringLiteral(VELMOR_SOURCE_DIR "/README.md"));
-    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(readme.readAll());
-    const QString heading = QStringLiteral("## Menu entries not in this version");
-    const int at = text.indexOf(heading);
-    ASSERT_GE(at, 0);
-    std::set<QString> listed;
-    for (const QString &line : text.mid(at + heading.size()).split(u'\n')) {
-        if (line.startsWith(QLatin1String("## ")))
-            break;
-        if (line.startsWith(QLatin1String("- `")))
-            listed.insert(line.section(u'`', 1, 1));
-    }
-    std::set<QString> unbuilt;
+    std::set<QString> handedOver;
     for (const MenuEntry &e : MenuEntries::all()) {
         if (e.kind != MenuEntry::Kind::Entry)
             continue;
         const QString name = QString::fromLatin1(e.name);
-        if (e.window && !WindowOpeners::isBuilt(QString::fromLatin1(e.window)))
-            unbuilt.insert(name);
-        if (name == QLatin1String("mnumulbalupdate") && !WindowOpeners::isBuilt(QStringLiteral("FrmComMas")))
-            unbuilt.insert(name);
-        // The ledger report dialog is built without its two reconciliation lists.
-        if ((name == QLatin1String("mnuclear") && !FrmLedRep::modeBuilt(QStringLiteral("Bank ReconC")))
-            || (name == QLatin1String("mnuuncleared") && !FrmLedRep::modeBuilt(QStringLiteral("Bank ReconU"))))
-            unbuilt.insert(name);
-        // The trading report dialog is built with some of its keys.
-        if (e.window && QLatin1String(e.window) == QLatin1String("FrmReport") && e.handOver) {
+        EXPECT_TRUE(e.command || (e.window && WindowOpeners::opener(QString::fromLatin1(e.window)))) << name.toStdString();
+        static const std::set<QString> reportDialogs = {"FrmLedRep", "FrmReport", "FrmReport1", "DtAskRepo"};
+        if (e.handOver && e.window && reportDialogs.count(QString::fromLatin1(e.window))) {
             const QString purpose = ReportPurpose;
             const int sub = RepSub;
+            ReportPurpose.clear();
             e.handOver();
-            if (!FrmReport::keyBuilt(ReportPurpose))
-                unbuilt.insert(name);
+            handedOver.insert(ReportPurpose);
             ReportPurpose = purpose;
             RepSub = sub;
         }
-        if (name == QLatin1String("mnuImportdata") && !WindowOpeners::isBuilt(QStringLiteral("frmImportData")))
-            unbuilt.insert(name);
     }
-    EXPECT_EQ(listed, unbuilt);
+
+    QFile readme(QStringLiteral(VELMOR_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const QString heading = QStringLiteral("## What Velmor does not do");
+    const int at = text.indexOf(heading);
+    ASSERT_GE(at, 0);
+    QString section = text.mid(at + heading.size());
+    if (const qsizetype next = section.indexOf(QLatin1String("\n## ")); next >= 0)
+        section.truncate(next);
+    QStringList modes;
+    for (const QString &line : section.split(QStringLiteral("\n- "))) {
+        if (!line.startsWith(QLatin1String("The report modes ")))
+            continue;
+        const QStringList pieces = line.split(u'"');
+        for (int i = 1; i < pieces.size(); i += 2)
+            modes << pieces[i];
+    }
+    EXPECT_EQ(modes, (QStringList{"FormIssue", "FormReceive", "OutStanLedClBal", "Detailrep", "PurchaseSaleSummary", "IntCal"}));
+    for (const QString &mode : modes)
+        EXPECT_EQ(handedOver.count(mode), 0u) << mode.toStdString();
+}
+
+// The trading windows' print buttons show their documents in the report viewer
+// once the program has wired its windows.
+TEST_F(MainWindowTest, TheTradingWindowsPrintIntoTheReportViewer)
+{
+    ASSERT_TRUE(WindowOpeners::opener(QStringLiteral("frmInvoiceGST")));
+    using Viewer = decltype(&DocumentPrintBindings::showTradingPrint);
+    const Viewer *viewer = InvoicePrinter::showReport().target<Viewer>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(*viewer, &DocumentPrintBindings::showTradingPrint);
 }
 
 TEST_F(MainWindowTest, TheCaptionStatusBarAndTitleBand)

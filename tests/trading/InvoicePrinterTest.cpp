@@ -3,10 +3,6 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/TextBox.h"
-#include "platform/report/ReportDesigner.h"
-#include "platform/report/ReportRegistry.h"
-#include "reports/ProgramReports.h"
-#include "reports/ReportOpener.h"
 #include "tests/support/Workstation.h"
 #include "trading/InvoicePrintRules.h"
 #include "trading/InvoicePrinter.h"
@@ -33,15 +29,17 @@ protected:
     void SetUp() override
     {
         WorkstationTest::SetUp();
-        ProgramReports::registry().clear();
         saved = InvoicePrinter::showReport();
-        InvoicePrinter::showReport() = [this](const ReportOpener &, QWidget *) {
-            ReportDesigner &d = ProgramReports::registry().designer(ReportName);
-            Shown s{ReportName, PrintAutotrno, d.formulaField(7).text(), {}};
-            for (int line = 1; line <= InvoicePrintRules::otherTaxLines(ReportName); ++line)
-                for (const QString &object : {QStringLiteral("OtherTax%1Name").arg(line), QStringLiteral("OtherTax%1").arg(line)})
-                    if (d.objectSuppressed(object))
-                        s.hidden << object;
+        InvoicePrinter::showReport() = [this](const InvoicePrintRules::PrintSetup &setup, Connection &master,
+                                              Connection &year, QWidget *parent) {
+            EXPECT_EQ(&master, &Conn);
+            EXPECT_EQ(&year, &MainConn);
+            EXPECT_EQ(parent, window.get());
+            EXPECT_EQ(setup.reportKey, ReportName);
+            Shown s{ReportName, PrintAutotrno, setup.wordsFormula, {}};
+            for (const auto &[object, hidden] : setup.objects)
+                if (hidden)
+                    s.hidden << object;
             shown.push_back(s);
         };
         MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME) VALUES (3, 'S', 'Sales'), (10, 'P', 'Party')"));
@@ -62,7 +60,7 @@ protected:
         window->txt(20)->setText(QString::fromLatin1(t3));
     }
 
-    std::function<void(const ReportOpener &, QWidget *)> saved;
+    InvoicePrinter::Viewer saved;
     std::vector<Shown> shown;
     std::unique_ptr<TradingWindow> window;
 };

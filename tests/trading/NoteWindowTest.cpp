@@ -9,10 +9,6 @@
 #include "platform/controls/LineGrid.h"
 #include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/TextBox.h"
-#include "platform/report/ReportDesigner.h"
-#include "platform/report/ReportRegistry.h"
-#include "reports/ProgramReports.h"
-#include "reports/ReportOpener.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/trading/TradingWindowFixture.h"
 #include "tests/trading/GridCodeLookup.h"
@@ -47,9 +43,9 @@ protected:
     {
         TradingWindowFixture::SetUp();
         savedPrint = InvoicePrinter::showReport();
-        InvoicePrinter::showReport() = [this](const ReportOpener &, QWidget *) {
-            printed << ReportName + u'|' + PrintAutotrno + u'|'
-                           + ProgramReports::registry().designer(ReportName).formulaField(7).text();
+        InvoicePrinter::showReport() = [this](const InvoicePrintRules::PrintSetup &setup, Connection &, Connection &,
+                                              QWidget *) {
+            printed << ReportName + u'|' + PrintAutotrno + u'|' + setup.wordsFormula;
         };
         MainConn.execute(QStringLiteral(
             "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, OP_BAL, CL_BAL) VALUES (3, 'PA', 'Purchases', 0, 0), "
@@ -108,7 +104,7 @@ protected:
             .toString();
     }
 
-    std::function<void(const ReportOpener &, QWidget *)> savedPrint;
+    InvoicePrinter::Viewer savedPrint;
     QStringList printed;
 };
 

@@ -207,6 +207,51 @@ TEST_F(TradingStoreTest, SeriesNumbers)
     }
 }
 
+// The series counts up to the largest number its counter holds: a bill numbered
+// past it, typed or taken after the last, is refused by name and nothing is written.
+TEST_F(TradingStoreTest, ANumberPastTheSeriesCounterIsRefusedByName)
+{
+    struct Case {
+        const char *billNo;
+        const char *lastNo;  // the series' last number before the save
+        const char *refused;  // the number told; none: saved
+    } cases[] = {
+        {"A2147483647", "0", nullptr},
+        {"A2147483648", "0", "A2147483648"},
+        {"A99999999999999999999999", "0", "A99999999999999999999999"},
+        {"A000002147483647", "0", nullptr},
+        {"A0001", "2147483647", "A2147483648"},  // taken after the last: A0001 is held
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.billNo);
+        MainConn.execute(QStringLiteral("delete from Inv_Mast"));
+        MainConn.execute(QStringLiteral("delete from Inv_Sub"));
+        MainConn.execute(QStringLiteral("delete from A_Mast"));
+        if (QLatin1String(c.billNo) == QLatin1String("A0001")) {
+            ASSERT_TRUE(saveInvoice(MainConn, context, firstExample(QStringLiteral("A0001"))).saved);
+        }
+        MainConn.execute(QStringLiteral("update billsrno set LastNo = %1").arg(QString::fromLatin1(c.lastNo)));
+        const QString before = figures();
+        const long long rows = MainConn.scalar(QStringLiteral("select count(*) from Inv_Mast")).toLongLong();
+        messages->clear();
+        const TradingStore::Saved saved = saveInvoice(MainConn, context, firstExample(QString::fromLatin1(c.billNo)));
+        if (!c.refused) {
+            EXPECT_TRUE(saved.saved) << messages->prompts().join(u'\n').toStdString();
+            EXPECT_EQ(MainConn.scalar(QStringLiteral("select LastNo from billsrno")).toLongLong(), 2147483647LL);
+            continue;
+        }
+        EXPECT_FALSE(saved.saved);
+        EXPECT_EQ(messages->prompts(),
+                  QStringList{QStringLiteral("Bill No %1 cannot be saved: its number after the series A is past "
+                                             "2147483647, the largest number a bill series counts to. Give the bill a "
+                                             "smaller number.")
+                                  .arg(QString::fromLatin1(c.refused))});
+        EXPECT_EQ(figures(), before);
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Inv_Mast")).toLongLong(), rows);
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select LastNo from billsrno")).toString(), QString::fromLatin1(c.lastNo));
+    }
+}
+
 TEST_F(TradingStoreTest, ATakenNumberIsSaidAndTheNextTaken)
 {
     ASSERT_TRUE(saveInvoice(MainConn, context, firstExample()).saved);

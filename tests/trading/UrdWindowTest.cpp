@@ -4,9 +4,6 @@
 #include "platform/MessageLayer.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/TextBox.h"
-#include "platform/report/ReportDesigner.h"
-#include "platform/report/ReportRegistry.h"
-#include "reports/ProgramReports.h"
 #include "tests/trading/TradingEntryFixture.h"
 #include "tests/trading/TradingTestSupport.h"
 #include "trading/InvoicePrintRules.h"
@@ -158,9 +155,9 @@ TEST_F(UrdWindowTest, AddsSavesAndPostsAVoucher)
     // Print: the words of the amount before tax.
     const auto savedShow = InvoicePrinter::showReport();
     QString shownKey, words;
-    InvoicePrinter::showReport() = [&](const ReportOpener &, QWidget *) {
+    InvoicePrinter::showReport() = [&](const InvoicePrintRules::PrintSetup &setup, Connection &, Connection &, QWidget *) {
         shownKey = ReportName;
-        words = ProgramReports::registry().designer(ReportName).formulaField(7).text();
+        words = setup.wordsFormula;
     };
     w.CmdPrint->click();
     InvoicePrinter::showReport() = savedShow;

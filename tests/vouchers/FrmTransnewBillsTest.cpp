@@ -15,6 +15,7 @@
 #include "platform/controls/TabControl.h"
 #include "platform/controls/TextBox.h"
 #include "tests/support/Workstation.h"
+#include "tests/vouchers/BillPageSteps.h"
 #include "tests/vouchers/VoucherRows.h"
 #include "vouchers/FrmTransnew.h"
 #include "platform/db/SqlText.h"
@@ -59,24 +60,7 @@ protected:
     {
         window = std::make_unique<FrmTransnew>(MainConn, Conn);
         FrmTransnew &w = *window;
-        w.addClick();
-        w.Text1(0)->setText(QStringLiteral("BR"));
-        w.typeBoxLeft(w.Text1(1));
-        w.Text1(1)->setText(QStringLiteral("01"));
-        w.bookBoxLeft(w.MaskEdBox1(0));
-        w.MaskEdBox1(0)->setText(QStringLiteral("06/04/2024"));
-        EXPECT_TRUE(w.dateBoxValidate(w.MyTrno));
-        w.dateBoxLeft(w.MyTrno);
-        w.TDB1->setCurrentCell(0, VoucherLines::LedgerCode);
-        w.LineArray.setValue(0, VoucherLines::LedgerCode, DbValue(QStringLiteral("A")));
-        w.gridAfterColUpdate(VoucherLines::LedgerCode);
-        w.TDB1->setCurrentCell(0, VoucherLines::Amount);
-        int typed = '1';
-        w.gridKeyPress(typed);
-        w.LineArray.setValue(0, VoucherLines::Side, DbValue(QStringLiteral("C")));
-        w.LineArray.setValue(0, VoucherLines::Amount, DbValue(QStringLiteral("1000")));
-        w.gridAfterColUpdate(VoucherLines::Amount);
-        w.SSTab1->setTab(1);
+        EXPECT_TRUE(keyReceiptOnTheBillPage(w));
         return w;
     }
     // F10 on the current bill row, the lookup picking a bill key.

@@ -102,7 +102,7 @@ protected:
         w.gridKeyDown(key, 0);
     }
     std::unique_ptr<FrmTransnew> window;
-    const std::function<void(Connection &, Connection &, QWidget *)> quickLedger_ = FrmTransnew::showQuickLedger;
+    const std::function<QString(Connection &, Connection &, QWidget *)> quickLedger_ = FrmTransnew::showQuickLedger;
 };
 
 TEST_F(FrmTransnewEntryTest, AReceiptKeyedSavedEditedCancelledAndDeleted)
@@ -615,12 +615,9 @@ TEST_F(FrmTransnewEntryTest, AddInTheGridsLedgerLookupOpensTheQuickLedgerDialog)
     QString saves;  // the code the dialog saves, none for a cancel
     FrmTransnew::showQuickLedger = [&](Connection &, Connection &, QWidget *) {
         ++dialogs;
-        HelpResult.clear();
-        if (!saves.isEmpty()) {
+        if (!saves.isEmpty())
             ledger(MainConn, 9, saves, QStringLiteral("Quick Party"), "0");
-            HelpResult = saves;
-        }
-        HelpAddPressed = false;
+        return saves;
     };
     struct Case {
         QString saved;

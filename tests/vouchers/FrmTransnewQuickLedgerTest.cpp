@@ -191,7 +191,10 @@ TEST_F(FrmTransnewQuickLedgerTest, APickWithoutAddOpensNoDialog)
     setLookupOpener([](const LookupRequest &, QWidget *) { HelpResult = QStringLiteral("SBI"); });
     bool opened = false;
     const auto quickLedger = FrmTransnew::showQuickLedger;
-    FrmTransnew::showQuickLedger = [&](Connection &, Connection &, QWidget *) { opened = true; };
+    FrmTransnew::showQuickLedger = [&](Connection &, Connection &, QWidget *) {
+        opened = true;
+        return QString();
+    };
     w.Help_Proc(2);
     FrmTransnew::showQuickLedger = quickLedger;
     EXPECT_FALSE(opened);

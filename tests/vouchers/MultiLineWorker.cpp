@@ -19,7 +19,6 @@
 #include "common/Globals.h"
 #include "lookup/LookupHandover.h"
 #include "platform/controls/CommandButton.h"
-#include "platform/controls/TabControl.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/LineGrid.h"
@@ -28,6 +27,7 @@
 #include "platform/controls/TextBox.h"
 #include "platform/db/DbError.h"
 #include "tests/support/TestDb.h"
+#include "tests/vouchers/BillPageSteps.h"
 #include "vouchers/FrmTransnew.h"
 
 #include <QApplication>
@@ -113,23 +113,8 @@ bool showSome(FrmTransnew &w, QRandomGenerator &rng)
 int abandonAnAdd(const QString &billKey)
 {
     FrmTransnew w(MainConn, Conn);
-    w.addClick();
-    w.Text1(0)->setText(QStringLiteral("BR"));
-    w.typeBoxLeft(w.Text1(1));
-    w.Text1(1)->setText(QStringLiteral("01"));
-    w.bookBoxLeft(w.MaskEdBox1(0));
-    w.MaskEdBox1(0)->setText(QStringLiteral("06/04/2024"));
-    if (!w.dateBoxValidate(w.MyTrno))
+    if (!keyReceiptOnTheBillPage(w))
         return 3;
-    w.dateBoxLeft(w.MyTrno);
-    w.TDB1->setCurrentCell(0, LedgerCode);
-    w.LineArray.setValue(0, LedgerCode, DbValue(QStringLiteral("A")));
-    w.gridAfterColUpdate(LedgerCode);
-    w.TDB1->setCurrentCell(0, Amount);
-    w.LineArray.setValue(0, Side, DbValue(QStringLiteral("C")));
-    w.LineArray.setValue(0, Amount, DbValue(QStringLiteral("1000")));
-    w.gridAfterColUpdate(Amount);
-    w.SSTab1->setTab(1);
     setLookupOpener([billKey](const LookupRequest &, QWidget *) { HelpResult = billKey; });
     w.TDB2->setCurrentCell(0, BillAdjustments::BillNo);
     int key = KeyCode::F10;

@@ -157,7 +157,8 @@ TEST_F(VoucherCountersTest, DrawsWaitInLineBehindASaveAndSaySo)
         });
         for (int i = 0; i < 1000 && waiting() < w + 1; ++i)
             QThread::msleep(5);
-        QThread::msleep(50);
+        // The statement shows before its lock request is queued: a moment for that.
+        QThread::msleep(300);
     }
     release = true;
     saver.join();

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -230,7 +231,10 @@ TEST_F(FrmImportDataTest, LedgersPickedAndRestored)
 
 TEST_F(FrmImportDataTest, ABadRowIsShownWithItsRowNumberAndNothingIsWritten)
 {
-    const QString path = sheet("bad.xlsx", {{"Code", "Name"}, {"G1", "Good"}, {Empty}, {"G2", QString(101, u'n')}});
+    const QString path = sheet("bad.xlsx", {{"Code", "Name", "Add1", "Add2", "City", "EMail", "Mobile", "Phone", "GSTNo"},
+                                            {"G1", "Good"},
+                                            {Empty},
+                                            {"G2", QString(101, u'n')}});
     ReportPurpose = QStringLiteral("Master Data");
     FrmImportData w(MainConn);
     w.show();
@@ -242,6 +246,64 @@ TEST_F(FrmImportDataTest, ABadRowIsShownWithItsRowNumberAndNothingIsWritten)
     EXPECT_EQ(messages->shown().front().icon(), int(Msg::Critical));
     EXPECT_EQ(w.Label1->text(), DailyDone);
     EXPECT_TRUE(rows(QStringLiteral("SELECT AC_CODE FROM Master WHERE AC_CODE LIKE 'G%'")).isEmpty());
+}
+
+// "Import Master" given the item list: refused whole, the headings it wants told,
+// no ledger written and no "Data Transfer Is Completed..".
+TEST_F(FrmImportDataTest, AnItemSheetIsNoLedgerSheet)
+{
+    sheet("items.xlsx", {{"Code", "Description", "Rate", "Unused", "HSN", "GST"},
+                         {"10", "Soap", 10, Empty, "9999", 3},
+                         {"11", "Oil", 12, Empty, "1507", 5}});
+    ReportPurpose = QStringLiteral("Master Data");
+    FrmImportData w(MainConn);
+    w.show();
+    pick(w, QStringLiteral("items.xlsx"));
+    restore(w);
+    ASSERT_EQ(messages->shown().size(), 1u);
+    EXPECT_TRUE(messages->prompts().front().startsWith(QStringLiteral("Please Arrange Data Field\n")))
+        << messages->prompts().front().toStdString();
+    EXPECT_EQ(messages->shown().front().icon(), int(Msg::Information));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT AC_CODE FROM Master WHERE AC_CODE IN ('10', '11')")).isEmpty());
+}
+
+// While a run reads and writes, Cancel stands beside the buttons and the others
+// wait; Cancel ends it with nothing kept, and the window is as before.
+TEST_F(FrmImportDataTest, CancelDuringARunKeepsNothing)
+{
+    std::vector<std::vector<QVariant>> rowsOfSheet{{"Code", "Name", "Add1", "Add2", "City", "EMail", "Mobile", "Phone", "GSTNo"}};
+    for (int i = 1; i <= 50; ++i)
+        rowsOfSheet.push_back({QStringLiteral("K%1").arg(i), QStringLiteral("Ledger %1").arg(i)});
+    const QString path = sheet("many.xlsx", rowsOfSheet);
+    ReportPurpose = QStringLiteral("Master Data");
+    FrmImportData w(MainConn);
+    w.show();
+    w.Text1->setText(path);
+    EXPECT_FALSE(w.CmdCancel->isVisible());
+    bool seenRunning = false;
+    QTimer::singleShot(0, &w, [&] {
+        seenRunning = w.CmdCancel->isVisible() && w.CmdCancel->isEnabled() && !w.CmdView->isEnabled()
+                      && !w.BtnExit->isEnabled() && !w.Text1->isEnabled();
+        // The window stays while the run is in hand.
+        w.close();
+        EXPECT_TRUE(w.isVisible());
+        QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
+    });
+    restore(w);
+    EXPECT_TRUE(seenRunning);
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("The import was cancelled: nothing of the sheet was kept.")});
+    EXPECT_EQ(messages->shown().front().icon(), int(Msg::Information));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT AC_CODE FROM Master WHERE AC_CODE LIKE 'K%'")).isEmpty());
+    EXPECT_FALSE(w.CmdCancel->isVisible());
+    EXPECT_TRUE(w.CmdView->isEnabled());
+    EXPECT_TRUE(w.BtnExit->isEnabled());
+    EXPECT_FALSE(w.ProgressBar1->isVisible());
+
+    // Restored again without a Cancel: every ledger.
+    messages->clear();
+    restore(w);
+    EXPECT_EQ(messages->prompts(), QStringList{Done});
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM Master WHERE AC_CODE LIKE 'K%'")), QStringList{QStringLiteral("50")});
 }
 
 TEST_F(FrmImportDataTest, PathsThatNameNoWorkbook)

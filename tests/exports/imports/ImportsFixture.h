@@ -5,34 +5,51 @@
 #include "tests/support/TestDb.h"
 
 #include <QTemporaryDir>
+#include <memory>
 #include <gtest/gtest.h>
 
 // An import's test on the year database: the sheet written as a workbook, read
-// back as the import window reads it, and run through the import with its
-// progress counted.
+// back row by row as the import window reads it, and run through the import with
+// its progress counted.
 class ImportsTest : public DbTest {
 protected:
-    ReadSheet read(const std::vector<std::vector<QVariant>> &rows)
+    // The sheet written as a workbook and opened as the import window opens it.
+    std::unique_ptr<SheetReader> open(const std::vector<std::vector<QVariant>> &rows)
     {
         const QString path = folder.filePath(QStringLiteral("sheet%1.xlsx").arg(++made));
         writeSheet(path, rows);
-        const SheetOpening opening = openImportSheet(path);
+        SheetOpening opening = openImportSheet(path);
         EXPECT_TRUE(opening.sheet) << opening.refusal.toStdString();
-        return opening.sheet ? *opening.sheet : ReadSheet();
+        return std::move(opening.sheet);
     }
-    ImportProgress counted()
+    // A progress that counts each stage's rows and steps, and cancels at the step
+    // given of the stage given.
+    ImportProgress counted(ImportProgress::Stage cancelIn = ImportProgress::Stage::Reading, int cancelAtStep = 0)
     {
-        steps = 0;
-        return {[this](int rows) { maximum = rows; }, [this] { ++steps; }};
+        checked = steps = 0;
+        maximum = writingRows = -1;
+        return {[this](ImportProgress::Stage stage, int rows) {
+                    writingStage = stage == ImportProgress::Stage::Writing;
+                    (writingStage ? writingRows : maximum) = rows;
+                },
+                [this, cancelIn, cancelAtStep] {
+                    const int step = writingStage ? ++steps : ++checked;
+                    return !(step == cancelAtStep && writingStage == (cancelIn == ImportProgress::Stage::Writing));
+                }};
     }
-    ImportOutcome run(SheetImport &import, const std::vector<std::vector<QVariant>> &rows)
+    ImportOutcome run(SheetImport &import, const std::vector<std::vector<QVariant>> &rows, int rowLimit = ImportRowLimit)
     {
-        const ReadSheet sheet = read(rows);
-        return runSheetImport(yearConn(), sheet, import, counted());
+        const std::unique_ptr<SheetReader> sheet = open(rows);
+        if (!sheet)
+            return ImportOutcome();
+        return runSheetImport(yearConn(), *sheet, import, counted(), rowLimit);
     }
     QStringList rows(const QString &sql) { return rowTexts(yearConn(), sql); }
     QTemporaryDir folder;
     int made = 0;
-    int maximum = 0;
-    int steps = 0;
+    int maximum = 0;      // the rows below the headings, as reading begins (-1: never began)
+    int writingRows = 0;  // the handled rows, as writing begins (-1: never began)
+    int checked = 0;      // the steps of reading: a handled row checked
+    int steps = 0;        // the steps of writing: a handled row written
+    bool writingStage = false;
 };

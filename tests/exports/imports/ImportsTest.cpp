@@ -96,8 +96,119 @@ TEST_F(ImportsTest, AFailedWriteLeavesTheYearAsItWas)
     const ImportOutcome outcome = run(import, {ledgerHeadings(), {"A", "First"}, {"B", "Second"}});
     yearConn().setBeforeStatementHook({});
     EXPECT_EQ(int(outcome.kind), int(Kind::Failed));
-    EXPECT_TRUE(outcome.message.contains(QStringLiteral("the server went away"))) << outcome.message.toStdString();
+    // The row the server refused is named.
+    EXPECT_EQ(outcome.message, QStringLiteral("The sheet could not be written, and nothing of it was kept (row 3 of the "
+                                              "sheet was being written):\nthe server went away"));
     EXPECT_TRUE(rows(QStringLiteral("SELECT AC_CODE FROM Master")).isEmpty());
+}
+
+// Empty mobile and phone cells store '0'; an empty GST number stores the empty
+// text, as the ledger window keeps it, also over a ledger that had one.
+TEST_F(ImportsTest, EmptyContactsStoreZeroAndAnEmptyGstNumberStaysEmpty)
+{
+    yearConn().execute(QStringLiteral("INSERT INTO Master (AC_CODE, AC_NAME, GSTNo, MOBILE) VALUES ('OLD', 'Old', "
+                                      "'24ABCDE1234F1Z5', '98')"));
+    LedgerMasterImport import;
+    ASSERT_EQ(int(run(import, {ledgerHeadings(), {"OLD", "Old"}, {"NEW", "New"}}).kind), int(Kind::Written));
+    EXPECT_EQ(rows(QStringLiteral("SELECT AC_CODE, MOBILE, PHONE1, GSTNo, GSTNo IS NULL FROM Master ORDER BY AutoTrNo")),
+              (QStringList{QStringLiteral("OLD|0|0||0"), QStringLiteral("NEW|0|0||0")}));
+}
+
+// A sheet of another layout is refused whole before anything is written: an item
+// list, a sheet of code and name alone. Headings in other words of the same
+// columns are taken.
+TEST_F(ImportsTest, ASheetOfAnotherLayoutIsRefusedBeforeAnyLedgerIsWritten)
+{
+    struct Case {
+        std::vector<QVariant> headings;
+        const char *says;  // none: taken
+    } cases[] = {
+        {{"Code", "Description", "Rate", "Unused", "HSN", "GST"},
+         "Column 2 should be the Name, but is headed \"Description\"."},
+        {{"Code", "Name"}, "Column 3 should be the Address 1, but has no heading."},
+        {{"Code", "Name", "Add1", "Add2", "City", "EMail", "Mobile", "Phone"},
+         "Column 9 should be the GST No, but has no heading."},
+        {{"Party Code", "Party Name", "Address Line 1", "Address Line 2", "CITY", "Email ID", "Mobile No", "Telephone",
+          "GSTIN", "Notes"},
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        yearConn().execute(QStringLiteral("DELETE FROM Master"));
+        LedgerMasterImport import;
+        const ImportOutcome outcome =
+            run(import, {c.headings, {"10", "Soap", 10, Empty, "9999", 3}, {"11", "Oil", 12, Empty, "1507", 5}});
+        if (!c.says) {
+            EXPECT_EQ(int(outcome.kind), int(Kind::Written)) << outcome.message.toStdString();
+            EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM Master")), QStringList{QStringLiteral("2")});
+            continue;
+        }
+        EXPECT_EQ(int(outcome.kind), int(Kind::SheetRefused)) << c.says;
+        EXPECT_TRUE(outcome.message.startsWith(
+            QStringLiteral("Please Arrange Data Field\nA ledger sheet heads its nine columns in row 1, in this order: "
+                           "Code, Name, Address 1, Address 2, City, E-Mail, Mobile, Phone, GST No. ")))
+            << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.contains(QString::fromLatin1(c.says))) << outcome.message.toStdString();
+        EXPECT_EQ(steps, 0);
+        EXPECT_TRUE(rows(QStringLiteral("SELECT AC_CODE FROM Master")).isEmpty()) << c.says;
+    }
+}
+
+// A sheet longer than the limit is refused before a row is read, the limit named;
+// one of the limit's rows is taken. The limit itself is 100,000 rows.
+TEST_F(ImportsTest, ASheetOverTheRowLimitIsRefusedUnread)
+{
+    std::vector<std::vector<QVariant>> sheet{ledgerHeadings(), {"A", "First"}, {Empty, "passed over, still a row"},
+                                             {"C", "Third"}};
+    LedgerMasterImport over;
+    ImportOutcome outcome = run(over, sheet, 2);
+    EXPECT_EQ(int(outcome.kind), int(Kind::SheetRefused));
+    EXPECT_EQ(outcome.message, QStringLiteral("Nothing was imported: the sheet has more than 2 rows below its headings, "
+                                              "the most one import takes. Split it into sheets of at most 2 rows and "
+                                              "import them one after another."));
+    EXPECT_EQ(maximum, -1);
+    EXPECT_EQ(checked, 0);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT AC_CODE FROM Master")).isEmpty());
+
+    LedgerMasterImport within;
+    outcome = run(within, sheet, 3);
+    ASSERT_EQ(int(outcome.kind), int(Kind::Written)) << outcome.message.toStdString();
+    EXPECT_EQ(maximum, 3);
+    EXPECT_EQ(rows(QStringLiteral("SELECT AC_CODE FROM Master ORDER BY AutoTrNo")),
+              (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+
+}
+
+// The limit as it stands: a sheet one row past 100,000 is refused at once, unread.
+TEST_F(ImportsTest, ASheetOneRowPastTheLimitIsRefused)
+{
+    std::vector<std::vector<QVariant>> sheet{ledgerHeadings()};
+    sheet.reserve(ImportRowLimit + 2);
+    for (int r = 1; r <= ImportRowLimit + 1; ++r)
+        sheet.push_back({r});
+    LedgerMasterImport import;
+    const ImportOutcome outcome = run(import, sheet);
+    EXPECT_EQ(int(outcome.kind), int(Kind::SheetRefused));
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("more than 100,000 rows below its headings")))
+        << outcome.message.toStdString();
+    EXPECT_EQ(checked, 0);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT AC_CODE FROM Master")).isEmpty());
+}
+
+// Cancel keeps nothing, whether it comes while the rows are read or written.
+TEST_F(ImportsTest, CancelKeepsNothing)
+{
+    yearConn().execute(QStringLiteral("INSERT INTO Master (AC_CODE, AC_NAME) VALUES ('A', 'Kept as it was')"));
+    const std::vector<std::vector<QVariant>> sheet{ledgerHeadings(), {"A", "Changed"}, {"B", "New"}, {"C", "New"}};
+    for (ImportProgress::Stage stage : {ImportProgress::Stage::Reading, ImportProgress::Stage::Writing}) {
+        const std::unique_ptr<SheetReader> reader = open(sheet);
+        LedgerMasterImport import;
+        const ImportOutcome outcome = runSheetImport(yearConn(), *reader, import, counted(stage, 2));
+        EXPECT_EQ(int(outcome.kind), int(Kind::Cancelled));
+        EXPECT_EQ(outcome.message, QStringLiteral("The import was cancelled: nothing of the sheet was kept."));
+        EXPECT_EQ(checked, stage == ImportProgress::Stage::Reading ? 2 : 3);
+        EXPECT_EQ(steps, stage == ImportProgress::Stage::Reading ? 0 : 2);
+        EXPECT_EQ(rows(QStringLiteral("SELECT AC_CODE, AC_NAME FROM Master")), QStringList{QStringLiteral("A|Kept as it was")});
+    }
 }
 
 TEST_F(ImportsTest, NothingToReadInOneColumnOrHeadingsAlone)

@@ -149,6 +149,28 @@ TEST_F(SaleRegisterImportTest, NewBillsAreCashSalesPostedAsTheSalesWindowPostsTh
     EXPECT_EQ(balanceChecks(), QStringList());
 }
 
+// An amount of more than two places is held at two as a typed figure is, a half
+// away from zero, before the tax is split out of it: 5.005 is a bill of 5.01.
+TEST_F(SaleRegisterImportTest, AnAmountOfMorePlacesIsRoundedHalfAwayFromZeroBeforeTheSplit)
+{
+    const ImportOutcome outcome = import({
+        {"R1", "05/06/2024", "I18", 5.005},
+        {"R2", "05/06/2024", "I18", "5.005"},
+        {"R4", "05/06/2024", "I18", "5.0049"},
+        {"R5", "05/06/2024", "I5", 0.125},
+    });
+    ASSERT_EQ(int(outcome.kind), int(Kind::Written)) << outcome.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT h.BillNo, h.NetAmount, h.Amount, h.TaxAmt, s.Rate, s.Amount, s.NetAmount "
+                                  "FROM Inv_Mast h JOIN Inv_Sub s ON s.MainAuto = h.Autotrno ORDER BY h.Autotrno")),
+              (QStringList{
+                  QStringLiteral("R1|5.01|4.25|0.76|5.010|4.25|5.01"),
+                  QStringLiteral("R2|5.01|4.25|0.76|5.010|4.25|5.01"),
+                  QStringLiteral("R4|5.00|4.24|0.76|5.000|4.24|5.00"),
+                  QStringLiteral("R5|0.13|0.12|0.01|0.130|0.12|0.13"),
+              }));
+    EXPECT_TRUE(balanceChecks().isEmpty()) << balanceChecks().join(u'\n').toStdString();
+}
+
 TEST_F(SaleRegisterImportTest, TheSameSheetAgainWorksItsBillsOutAgainPostingNothingTwice)
 {
     const std::vector<std::vector<QVariant>> sheet = {

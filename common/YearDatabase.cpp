@@ -4,7 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "schema/SchemaInstaller.h"
-#include "startup/DatabaseNames.h"
+#include "common/DatabaseNames.h"
 
 int nextYearOf(const QStringList &years)
 {
