@@ -12,6 +12,7 @@
 #include "common/StoreSteps.h"
 #include "tests/trading/TradingTestSupport.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 TEST_F(TradingStoreTest, SavesAndPostsTheFirstExample)
@@ -154,6 +155,70 @@ TEST_F(TradingStoreTest, AnEditKeepsWhatWasReceivedAndWhoAddedIt)
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select EditUser from Inv_Mast")).toInt(), 2);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select InEdit from Inv_Mast")).toInt(), 0);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select LastNo from billsrno")).toInt(), 45);
+}
+
+// An edit writes the lines the grid changed and deletes those removed; a line the
+// grid holds as it is stored is not written again.
+TEST_F(TradingStoreTest, AnEditWritesOnlyTheLinesThatChanged)
+{
+    const TradingKind &kind = SalesKinds::invoiceGst();
+    const TradingStore::Saved saved = saveInvoice(
+        MainConn, context,
+        invoice(kind, {keyLine(MainConn, kind, Item, G18, "10", "100", "10"), keyLine(MainConn, kind, Item, G18, "2", "50"),
+                       keyLine(MainConn, kind, Item, G12, "1", "300")}));
+    ASSERT_TRUE(saved.saved);
+    std::vector<long long> ids;
+    for (const auto &row :
+         MainConn.fetch(QStringLiteral("select Autotrno from Inv_Sub order by Autotrno")).rows)
+        ids.push_back(row[0].toLongLong());
+    ASSERT_EQ(ids.size(), 3u);
+
+    TradingStore store(kind, MainConn);
+    ASSERT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Taken);
+    TestInvoice edited = firstExample();
+    edited.document.id = saved.id;
+    edited.document.billNo = saved.billNo;
+    TradingDocument d = documentOf(edited);
+    // The grid as the edit leaves it: the first line's quantity changed, the
+    // second as stored, the third removed.
+    d.lines = storedLinesChanged(MainConn, kind, saved.id, QStringLiteral("Qty = Qty"));
+    ASSERT_EQ(d.lines.size(), 3u);
+    TradingLine worked = keyLine(MainConn, kind, Item, G18, "20", "100", "10").figures;
+    for (LineRole role : {LineRole::Qty, LineRole::KeyedAmount, LineRole::Discount, LineRole::Taxable, LineRole::Net,
+                          LineRole::TaxAmt, LineRole::TaxAmt1, LineRole::TaxAmt2, LineRole::TaxAmt3})
+        if (const Decimal *figure = worked.figure(kind, role); figure && kind.column(role) >= 0)
+            d.lines[0][size_t(kind.column(role))] = DbValue(figure->toString());
+    d.lines.pop_back();
+    d.removedLineIds = {long(ids[2])};
+    MainConn.setStatementLogging(true);
+    MainConn.clearStatementLog();
+    const TradingStore::Saved again = store.save(context, d);
+    const QStringList log = MainConn.statementLog();
+    MainConn.setStatementLogging(false);
+    ASSERT_TRUE(again.saved) << messages->prompts().join(u'\n').toStdString();
+
+    // The lines each statement to Inv_Sub names.
+    auto named = [&](const QString &verb, long long id) {
+        const QRegularExpression re(verb + QStringLiteral("\\s+(from\\s+)?Inv_Sub\\b[^;]*\\bautotrno\\s*=\\s*")
+                                        + QString::number(id) + QStringLiteral("\\b"),
+                                    QRegularExpression::CaseInsensitiveOption);
+        for (const QString &sql : log)
+            if (re.match(sql).hasMatch())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(named(QStringLiteral("update"), ids[0]));
+    EXPECT_FALSE(named(QStringLiteral("update"), ids[1])) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(named(QStringLiteral("delete"), ids[2]));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select Qty from Inv_Sub where Autotrno = %1").arg(ids[0])).toDecimal(),
+              dec("20"));
+    EXPECT_EQ(count(QStringLiteral("Inv_Sub")), 2);
+    // The first line taxed again at its new quantity, the header's totals the lines'.
+    EXPECT_EQ(value(QStringLiteral("select NetAmount from Inv_Mast")), value(QStringLiteral("select sum(NetAmount) from Inv_Sub")));
+    EXPECT_EQ(value(QStringLiteral("select TaxableAmt from Inv_Sub where Autotrno = %1").arg(ids[0])), dec("1800"));
+    EXPECT_EQ(ledgerBalanceDifferences(MainConn, context), QStringList());
+    EXPECT_EQ(itemStockDifferences(MainConn), QStringList());
+    EXPECT_EQ(documentTotalDifferences(MainConn), QStringList());
 }
 
 TEST_F(TradingStoreTest, EditThenCancelLeavesEveryFigure)
