@@ -120,10 +120,10 @@ void openingBesideFloor(benchmark::State &state, BankRecList::Mode mode)
 }
 
 void UnclearedOpeningBesideFloor(benchmark::State &state) { openingBesideFloor(state, BankRecList::Mode::Uncleared); }
-BENCHMARK(UnclearedOpeningBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(UnclearedOpeningBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<10>);
 
 void ClearedOpeningBesideFloor(benchmark::State &state) { openingBesideFloor(state, BankRecList::Mode::Cleared); }
-BENCHMARK(ClearedOpeningBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ClearedOpeningBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<10>);
 
 void SaveOfMarkedRows(benchmark::State &state)
 {
@@ -151,6 +151,6 @@ void SaveOfMarkedRows(benchmark::State &state)
     b.master.execute(QStringLiteral("DELETE FROM bank_rec WHERE workstation = 'benchsave'"));
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(SaveOfMarkedRows)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(SaveOfMarkedRows)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<10>);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +30,21 @@ QString readFile(const QString &path)
 }  // namespace
 
 namespace BenchDb {
+
+bool smokeRun()
+{
+    // Read when the benchmarks are registered, before main.
+    static const bool smoke = [] {
+        const char *set = std::getenv("VELMOR_BENCH_SMOKE");
+        return set && *set && std::string_view(set) != "0";
+    }();
+    return smoke;
+}
+
+int generatedDocuments()
+{
+    return smokeRun() ? 1000 : GeneratedYear::Documents;
+}
 
 Account serverAccount()
 {
@@ -88,17 +104,17 @@ ScratchBooks::~ScratchBooks()
     dropScratch(server, yearName);
 }
 
-GeneratedBooks::GeneratedBooks(bool finalAccounts)
+GeneratedBooks::GeneratedBooks(bool finalAccounts, int documents)
 {
     installMessageSink(std::make_shared<ScriptedMessages>());
     master.open(serverConnectionString(masterName));
     year.open(serverConnectionString(yearName));
     QElapsedTimer t;
     t.start();
-    GeneratedYear::fill(year);
+    GeneratedYear::fill(year, documents);
     if (finalAccounts)
         GeneratedYear::addFinalAccounts(year, masterName);
-    std::fprintf(stderr, "Generated year of 100,000 documents in %.1f s\n", double(t.elapsed()) / 1000.0);
+    std::fprintf(stderr, "Generated year of %d documents in %.1f s\n", documents, double(t.elapsed()) / 1000.0);
 }
 
 GeneratedBooks::~GeneratedBooks()
@@ -122,8 +138,8 @@ ProgramBooks::ProgramBooks()
     JvAuto = GeneratedYear::Journal;
     QElapsedTimer t;
     t.start();
-    GeneratedYear::fill(MainConn);
-    std::fprintf(stderr, "Generated year of 100,000 documents in %.1f s\n", double(t.elapsed()) / 1000.0);
+    GeneratedYear::fill(MainConn, generatedDocuments());
+    std::fprintf(stderr, "Generated year of %d documents in %.1f s\n", generatedDocuments(), double(t.elapsed()) / 1000.0);
 }
 
 ProgramBooks::~ProgramBooks()
@@ -156,7 +172,7 @@ void giveGstColumns(Connection &year)
     year.execute(QStringLiteral("UPDATE ItemMaster SET HSNNo = CONCAT('HSN', Autotrno % 200), UnitAuto = 1 + Autotrno % 3"));
 }
 
-void BesideFloor::report(benchmark::State &state) const
+void BesideFloor::report(benchmark::State &state, const char *floorCounter, const char *ratioCounter) const
 {
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -164,8 +180,8 @@ void BesideFloor::report(benchmark::State &state) const
     };
     const double work = median(work_), floor = median(floor_);
     state.counters["work_ms"] = work;
-    state.counters["floor_ms"] = floor;
-    state.counters["times_floor"] = floor > 0 ? work / floor : 0;
+    state.counters[floorCounter] = floor;
+    state.counters[ratioCounter] = floor > 0 ? work / floor : 0;
 }
 
 }  // namespace BenchDb

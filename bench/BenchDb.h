@@ -4,16 +4,49 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
-namespace benchmark {
-class State;
-}
+#include <benchmark/benchmark.h>
 
 // The database server a benchmark runs against: the folder in VELMOR_TEST_DB_DIR
 // (start one with scripts/dbserver start DIR --throwaway), else var/db.
 namespace BenchDb {
+
+// The smoke run the test command makes of every benchmark program
+// (VELMOR_BENCH_SMOKE set): each benchmark once, over its smallest data, so that
+// one that no longer runs is seen; its times mean nothing.
+bool smokeRun();
+// How many documents the generated year holds: its 100,000, or a small year in
+// a smoke run.
+int generatedDocuments();
+// A benchmark's count of iterations, and its least time in seconds, given as
+// ->Apply(BenchDb::runs<5>) and ->Apply(BenchDb::seconds<5>): one iteration in
+// a smoke run.
+template <int N>
+void runs(benchmark::internal::Benchmark *b)
+{
+    b->Iterations(smokeRun() ? 1 : N);
+}
+template <int S>
+void seconds(benchmark::internal::Benchmark *b)
+{
+    if (smokeRun())
+        b->Iterations(1);
+    else
+        b->MinTime(S);
+}
+// The sizes a benchmark runs at, given as ->Apply(BenchDb::sizes<10000, 100000>):
+// the smallest alone in a smoke run.
+template <int... N>
+void sizes(benchmark::internal::Benchmark *b)
+{
+    if (smokeRun())
+        b->Arg(std::min({N...}));
+    else
+        (b->Arg(N), ...);
+}
 
 // The server's port and the account the benchmarks work as.
 struct Account {
@@ -44,7 +77,7 @@ struct ScratchBooks {
 // filled with the generated documents and, when asked, the final accounts'
 // groups; the messages answered as a test answers them.
 struct GeneratedBooks : ScratchBooks {
-    explicit GeneratedBooks(bool finalAccounts = false);
+    explicit GeneratedBooks(bool finalAccounts = false, int documents = generatedDocuments());
     ~GeneratedBooks();
     Connection master;
     Connection year;
@@ -71,7 +104,8 @@ class BesideFloor {
 public:
     void work(const std::function<void()> &run) { work_.push_back(millisecondsOf(run)); }
     void floor(const std::function<void()> &run) { floor_.push_back(millisecondsOf(run)); }
-    void report(benchmark::State &state) const;
+    // The floor's counter and the ratio's may be named for what the floor is.
+    void report(benchmark::State &state, const char *floorCounter = "floor_ms", const char *ratioCounter = "times_floor") const;
 
 private:
     static double millisecondsOf(const std::function<void()> &run);

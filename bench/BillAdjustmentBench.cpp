@@ -114,7 +114,7 @@ void SaveLineOfTwentyBills(benchmark::State &state)
         });
     state.counters["bills"] = double(bills);
 }
-BENCHMARK(SaveLineOfTwentyBills)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveLineOfTwentyBills)->Apply(BenchDb::sizes<10000, 100000>)->Unit(benchmark::kMillisecond);
 
 namespace {
 
@@ -160,7 +160,7 @@ void FloorOneSetBasedUpdate(benchmark::State &state)
     }
     state.counters["bills"] = double(bills);
 }
-BENCHMARK(FloorOneSetBasedUpdate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorOneSetBasedUpdate)->Apply(BenchDb::sizes<10000, 100000>)->Unit(benchmark::kMillisecond);
 
 // The page's Save and its floor taken in turn, each after the line's opening:
 // times_floor is the figure to read, at 10,000 bills and at 100,000.
@@ -179,4 +179,4 @@ void SaveLineBesideFloor(benchmark::State &state)
     f.report(state);
     state.counters["bills"] = double(bills);
 }
-BENCHMARK(SaveLineBesideFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(SaveLineBesideFloor)->Apply(BenchDb::sizes<10000, 100000>)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<200>);

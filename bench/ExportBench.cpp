@@ -88,7 +88,7 @@ void SaleRegisterWorkbookBesideQuery(benchmark::State &state)
     workbookBesideQueries(state, dialog, QStringLiteral("Sale 31-03-2025.xlsx"),
                           {RegisterWorkbook::query(2, SelectionMark, QDate(2024, 4, 1), QDate(2025, 3, 31))});
 }
-BENCHMARK(SaleRegisterWorkbookBesideQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SaleRegisterWorkbookBesideQuery)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 // The GST returns' data: the lines' rates, HSN codes and units, and the parties'
 // registration types, which put the credit notes on cdnr and cdnur.
@@ -121,7 +121,7 @@ void Gstr1WorkbookBesideQueries(benchmark::State &state)
                           sheetQueries(Gstr1Workbook::layout(CompName, CompGstin, CompState, from, to,
                                                              Gstr1Workbook::b2bQuery(from, to))));
 }
-BENCHMARK(Gstr1WorkbookBesideQueries)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Gstr1WorkbookBesideQueries)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 void Gstr2WorkbookBesideQueries(benchmark::State &state)
 {
@@ -135,7 +135,7 @@ void Gstr2WorkbookBesideQueries(benchmark::State &state)
     workbookBesideQueries(state, dialog, QStringLiteral("GSTR2.xlsx"),
                           {Gstr2Workbook::b2bQuery(from, to), Gstr2Workbook::hsnQuery(from, to)});
 }
-BENCHMARK(Gstr2WorkbookBesideQueries)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Gstr2WorkbookBesideQueries)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 void Gstr4WorkbookBesideQueries(benchmark::State &state)
 {
@@ -149,7 +149,7 @@ void Gstr4WorkbookBesideQueries(benchmark::State &state)
     workbookBesideQueries(state, dialog, QStringLiteral("GSTR4.xlsx"),
                           {Gstr4Workbook::b2bQuery(CompState, from, to), Gstr4Workbook::fourCQuery(CompState, from, to)});
 }
-BENCHMARK(Gstr4WorkbookBesideQueries)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Gstr4WorkbookBesideQueries)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 void Gstr4SummaryWorkbookBesideQuery(benchmark::State &state)
 {
@@ -163,7 +163,7 @@ void Gstr4SummaryWorkbookBesideQuery(benchmark::State &state)
     workbookBesideQueries(state, dialog, QStringLiteral("GSTR4Summary.xlsx"),
                           {Gstr4Workbook::annualQuery(CompState, CompGstin, QDate(2024, 4, 1), QDate(2025, 3, 31))});
 }
-BENCHMARK(Gstr4SummaryWorkbookBesideQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Gstr4SummaryWorkbookBesideQuery)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 void HsnSaleWorkbookBesideQuery(benchmark::State &state)
 {
@@ -174,6 +174,6 @@ void HsnSaleWorkbookBesideQuery(benchmark::State &state)
     workbookBesideQueries(state, dialog, QStringLiteral("HSN31-03-2025.xlsx"),
                           {HsnSaleWorkbook::query(QDate(2024, 4, 1), QDate(2025, 3, 31))});
 }
-BENCHMARK(HsnSaleWorkbookBesideQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(HsnSaleWorkbookBesideQuery)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 }  // namespace

@@ -37,7 +37,7 @@ struct Books : BenchDb::ScratchBooks {
         SelectionMark = QStringLiteral("A");
         YearStartDate = QStringLiteral("01/04/2024");
         CompName = QStringLiteral("Bench Traders");
-        GeneratedYear::fill(MainConn);
+        GeneratedYear::fill(MainConn, BenchDb::generatedDocuments());
         GeneratedYear::addFinalAccounts(MainConn, masterName);
     }
     ~Books()
@@ -85,7 +85,7 @@ void TrialDataPass(benchmark::State &state)
         pages = trialDataPass();
     state.counters["pages"] = pages;
 }
-BENCHMARK(TrialDataPass)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TrialDataPass)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<3>);
 
 void SetBasedFloorTrial(benchmark::State &state)
 {
@@ -95,7 +95,7 @@ void SetBasedFloorTrial(benchmark::State &state)
         rows = setBasedFloor(b);
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(SetBasedFloorTrial)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SetBasedFloorTrial)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<3>);
 
 // The data pass and the floor taken in turns, so both meet the same load on the
 // machine: the medians of each and the pass's time as a multiple of the floor's.
@@ -109,7 +109,7 @@ void TrialDataPassBesideFloor(benchmark::State &state)
     }
     beside.report(state);
 }
-BENCHMARK(TrialDataPassBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(TrialDataPassBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<7>);
 
 void BalanceSheetToFirstPage(benchmark::State &state)
 {
@@ -127,6 +127,6 @@ void BalanceSheetToFirstPage(benchmark::State &state)
         benchmark::DoNotOptimize(d->compose().pageCount());
     }
 }
-BENCHMARK(BalanceSheetToFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BalanceSheetToFirstPage)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<3>);
 
 }  // namespace

@@ -141,6 +141,6 @@ void TradingAccountBesideFloor(benchmark::State &state)
     }
     beside.report(state);
 }
-BENCHMARK(TradingAccountBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(TradingAccountBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<20>);
 
 }  // namespace

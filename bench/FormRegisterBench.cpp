@@ -90,7 +90,7 @@ void Form201bWorkbookBesideQuery(benchmark::State &state)
     state.counters["rows"] = double(rows);
     state.counters["file_kb"] = double(QFileInfo(path).size()) / 1024.0;
 }
-BENCHMARK(Form201bWorkbookBesideQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Form201bWorkbookBesideQuery)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 void Form201cWorkbookBesideQuery(benchmark::State &state)
 {
@@ -118,6 +118,6 @@ void Form201cWorkbookBesideQuery(benchmark::State &state)
     beside.report(state);
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(Form201cWorkbookBesideQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Form201cWorkbookBesideQuery)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 
+#include <algorithm>
+
 namespace GeneratedYear {
 
 namespace {
@@ -51,8 +53,12 @@ void bills(Connection &year, const QString &header, const QString &lines, int co
 
 }  // namespace
 
-void fill(Connection &year)
+void fill(Connection &year, int documents)
 {
+    // Each kind's count at the year's proportion of its 100,000 documents.
+    const auto scaled = [documents](int full) {
+        return documents >= Documents ? full : std::max(1, int(qint64(full) * documents / Documents));
+    };
     year.execute(QStringLiteral(
         "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, FLGTYPE, OP_BAL, CL_BAL) VALUES "
         "(1, 'CASH A/C', 'CASH ACCOUNT', 'C', 50000, 0), (2, 'JV A/C', 'JV ACCOUNT', NULL, 0, 0), "
@@ -75,28 +81,30 @@ void fill(Connection &year)
     year.execute(QStringLiteral("INSERT INTO INVTAX (Autotrno, TAXNAME, party_autotrno) VALUES (1, 'FREIGHT', 8), "
                                 "(2, 'INSURANCE', 0), (3, 'TCS', NULL)"));
 
-    bills(year, QStringLiteral("Inv_Mast"), QStringLiteral("Inv_Sub"), 32000, QStringLiteral("S"), 3, 7919, false);
-    bills(year, QStringLiteral("Pur_Mast"), QStringLiteral("Pur_Sub"), 18000, QStringLiteral("P"), 4, 6007, true);
-    bills(year, QStringLiteral("Db_Mast"), QStringLiteral("Db_Sub"), 3000, QStringLiteral("D"), 4, 4001, false);
-    bills(year, QStringLiteral("Cr_Mast"), QStringLiteral("Cr_Sub"), 3000, QStringLiteral("C"), 3, 3001, false);
+    bills(year, QStringLiteral("Inv_Mast"), QStringLiteral("Inv_Sub"), scaled(32000), QStringLiteral("S"), 3, 7919, false);
+    bills(year, QStringLiteral("Pur_Mast"), QStringLiteral("Pur_Sub"), scaled(18000), QStringLiteral("P"), 4, 6007, true);
+    bills(year, QStringLiteral("Db_Mast"), QStringLiteral("Db_Sub"), scaled(3000), QStringLiteral("D"), 4, 4001, false);
+    bills(year, QStringLiteral("Cr_Mast"), QStringLiteral("Cr_Sub"), scaled(3000), QStringLiteral("C"), 3, 3001, false);
 
     // Unregistered dealers' purchases under reverse charge, numbered from
     // 5,000,001 as a year numbers them.
     year.execute(QStringLiteral("INSERT INTO PurMast (Autotrno, BillNo, BillDate, AcAuto, PartyAuto, Consignee, Amount, "
                                 "NetAmount, EntryMode, BillMode) SELECT 5000000 + seq, CONCAT('U', seq), %1, 9, %2, "
                                 "IF(seq % 3 = 0, '', CONCAT('SITE ', seq % 40)), 500 + seq % 1000, 500 + seq % 1000, 1, 1 "
-                                "FROM seq_1_to_3000")
-                     .arg(dateOf(QStringLiteral("seq")), partyOf(QStringLiteral("seq"), 2003)));
+                                "FROM seq_1_to_%3")
+                     .arg(dateOf(QStringLiteral("seq")), partyOf(QStringLiteral("seq"), 2003))
+                     .arg(scaled(3000)));
 
     // Single-line vouchers: cash on the cash forms, a bank on the bank forms, a party on the journal forms.
     year.execute(QStringLiteral(
                      "INSERT INTO TranEntry (Autotrno, EntryType, TrNo, TrDate, LedgerAuto, PartyAuto, Amount, Narration, ChequeNo) "
                      "SELECT seq, ELT(1 + seq % 6, 'CR', 'CP', 'BR', 'BP', 'JR', 'JP'), seq, %1, "
                      "CASE WHEN seq % 6 < 2 THEN 1 WHEN seq % 6 < 4 THEN %2 + seq % 10 ELSE %3 END, %4, "
-                     "100 + seq % 5000, CONCAT('Entry ', seq), IF(seq % 6 < 2, NULL, CONCAT('CHQ', seq)) FROM seq_1_to_17000")
+                     "100 + seq % 5000, CONCAT('Entry ', seq), IF(seq % 6 < 2, NULL, CONCAT('CHQ', seq)) FROM seq_1_to_%5")
                      .arg(dateOf(QStringLiteral("seq")))
                      .arg(FirstBank)
-                     .arg(partyOf(QStringLiteral("seq"), 131), partyOf(QStringLiteral("seq"), 104729)));
+                     .arg(partyOf(QStringLiteral("seq"), 131), partyOf(QStringLiteral("seq"), 104729))
+                     .arg(scaled(17000)));
 
     // Receipts and payments of two lines, on a bank or the cash ledger.
     year.execute(QStringLiteral(
@@ -107,9 +115,10 @@ void fill(Connection &year)
                      "IF(v.seq % 4 < 2, %1 + v.seq % 10, 1) AS hdr, "
                      "CONCAT('24', IF(v.seq % 4 < 2, 'B', 'C'), LPAD(v.seq, 7, '0')) AS k, "
                      "%2 AS party, 200 + (v.seq * 3 + l.seq) % 3000 AS amt, %3 AS dt "
-                     "FROM seq_1_to_16000 v JOIN seq_1_to_2 l) d")
+                     "FROM seq_1_to_%4 v JOIN seq_1_to_2 l) d")
                      .arg(FirstBank)
-                     .arg(partyOf(QStringLiteral("(v.seq * 2 + l.seq)"), 7), dateOf(QStringLiteral("v.seq"))));
+                     .arg(partyOf(QStringLiteral("(v.seq * 2 + l.seq)"), 7), dateOf(QStringLiteral("v.seq")))
+                     .arg(scaled(16000)));
     // Bank charges on every fifth of them: a third line on the header's own side.
     year.execute(QStringLiteral(
                      "INSERT INTO mast_trm (mauto, autotrno, db_acc, cr_acc, code, crdb, amount, tr_no, mtr_no, typetra, tr_date, tr_des) "
@@ -125,9 +134,10 @@ void fill(Connection &year)
                      "INSERT INTO mast_trm (mauto, autotrno, db_acc, cr_acc, code, crdb, amount, tr_no, mtr_no, typetra, tr_date, tr_des) "
                      "SELECT CONCAT(k, LPAD(n, 3, '0')), k, %1, NULL, %2, IF(n = 3, 'C', 'D'), IF(n = 1, 100, IF(n = 2, 50, 150)), "
                      "NULL, v, 'MJ', dt, CONCAT('Journal ', v) FROM (SELECT v.seq AS v, l.seq AS n, "
-                     "CONCAT('24J', LPAD(v.seq, 7, '0')) AS k, %3 AS dt FROM seq_1_to_8000 v JOIN seq_1_to_3 l) d")
+                     "CONCAT('24J', LPAD(v.seq, 7, '0')) AS k, %3 AS dt FROM seq_1_to_%4 v JOIN seq_1_to_3 l) d")
                      .arg(Journal)
-                     .arg(partyOf(QStringLiteral("(v * 3 + n)"), 11), dateOf(QStringLiteral("v.seq"))));
+                     .arg(partyOf(QStringLiteral("(v * 3 + n)"), 11), dateOf(QStringLiteral("v.seq")))
+                     .arg(scaled(8000)));
     // Their headers, the amount as the voucher's save writes it: a journal's
     // credits, a receipt's or payment's lines netted, credits less debits.
     year.execute(QStringLiteral(

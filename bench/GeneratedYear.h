@@ -28,8 +28,11 @@ constexpr int FirstParty = 1001;
 constexpr int Parties = 50000;
 
 // Fills an empty year database on its connection; the ledgers' closing balances
-// are left as they were made (0).
-void fill(Connection &year);
+// are left as they were made (0). With fewer documents than the year's 100,000,
+// every kind of document is made in the same proportion (at least one of each),
+// over the same ledgers and items: a smaller year for quick runs.
+constexpr int Documents = 100000;
+void fill(Connection &year, int documents = Documents);
 // Gives kasar to every fourth adjustment and TDS to every sixth, each of the
 // kind of its line (a receipt's "C", a payment's "D"), for the automatic
 // journals; the closing balances are left as they were.

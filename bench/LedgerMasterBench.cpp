@@ -75,7 +75,7 @@ void OpenLedgerWindow(benchmark::State &state)
         }
     }
 }
-BENCHMARK(OpenLedgerWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(OpenLedgerWindow)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<10>);
 
 void NextLedger(benchmark::State &state)
 {
@@ -88,7 +88,7 @@ void NextLedger(benchmark::State &state)
             form.firstClick();
     }
 }
-BENCHMARK(NextLedger)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(NextLedger)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<50>);
 
 void InUseCheckOfAnUnusedLedger(benchmark::State &state)
 {
@@ -100,7 +100,7 @@ void InUseCheckOfAnUnusedLedger(benchmark::State &state)
         }
     }
 }
-BENCHMARK(InUseCheckOfAnUnusedLedger)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(InUseCheckOfAnUnusedLedger)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<50>);
 
 // The floor: the bills' and vouchers' references as one fixed query, each branch
 // read for one row at most.
@@ -118,6 +118,6 @@ void UnionAllFloor(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(MainConn.fetch(sql));
 }
-BENCHMARK(UnionAllFloor)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(UnionAllFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<50>);
 
 }  // namespace

@@ -66,7 +66,7 @@ void EveryLedgerOverTheYear(benchmark::State &state)
 {
     postingRun(state, QStringLiteral("1"), QDate(2024, 4, 1), QDate(2025, 3, 31));
 }
-BENCHMARK(EveryLedgerOverTheYear)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(EveryLedgerOverTheYear)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<2>);
 
 // The floor: SetBasedPosting's pass, every ledger marked.
 void SetBasedFloorEveryLedgerOverTheYear(benchmark::State &state)
@@ -78,7 +78,7 @@ void SetBasedFloorEveryLedgerOverTheYear(benchmark::State &state)
     state.counters["rows"] = double(b.master.scalar(QStringLiteral("SELECT COUNT(*) FROM Ledger")).toLongLong());
     state.counters["accounts"] = double(b.master.scalar(QStringLiteral("SELECT COUNT(*) FROM TempMast")).toLongLong());
 }
-BENCHMARK(SetBasedFloorEveryLedgerOverTheYear)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(SetBasedFloorEveryLedgerOverTheYear)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<2>);
 
 // The datewise trial balance's run (the second report dialog's mode) with every
 // ledger marked over the year, each iteration beside the floor: the work is the
@@ -110,7 +110,7 @@ void DateWiseTrialBalanceEveryLedgerBesideFloor(benchmark::State &state)
     state.counters["rows"] = rows;
     beside.report(state);
 }
-BENCHMARK(DateWiseTrialBalanceEveryLedgerBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DateWiseTrialBalanceEveryLedgerBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<3>);
 
 // The floor of the purchase audit register: one INSERT ... SELECT writing the same
 // rows (the bill-total and account rows, a row per bill, component and tax ledger,
@@ -209,6 +209,6 @@ void PurchaseAuditRegisterBesideFloor(benchmark::State &state)
     state.counters["rows_unlike_floor"] = unlike;
     beside.report(state);
 }
-BENCHMARK(PurchaseAuditRegisterBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PurchaseAuditRegisterBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<3>);
 
 }  // namespace

@@ -174,13 +174,13 @@ void GeneralLedgerOfOnePartyBesideFloor(benchmark::State &state)
 {
     dialogBesideFloor(state, QStringLiteral("General Ledger"), 1500);
 }
-BENCHMARK(GeneralLedgerOfOnePartyBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(GeneralLedgerOfOnePartyBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<10>);
 
 void BankBookOfOneBankBesideFloor(benchmark::State &state)
 {
     dialogBesideFloor(state, QStringLiteral("Bank Book"), 11);
 }
-BENCHMARK(BankBookOfOneBankBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BankBookOfOneBankBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<10>);
 
 // The trading report dialog's View, from the click to the report's first page
 // drawn, beside the fetch of the rows of the report's query.
@@ -217,7 +217,7 @@ void SaleRegisterBesideQuery(benchmark::State &state)
     viewBesideQuery(state, dialog,
                     TradingRegisterBindings::registerQuery(2, SelectionMark, QDate(2024, 4, 1), QDate(2025, 3, 31)).sql);
 }
-BENCHMARK(SaleRegisterBesideQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SaleRegisterBesideQuery)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 // View of a GST report of the year, beside its query.
 void gstReportBesideQuery(benchmark::State &state, const char *option, const QString &key)
@@ -234,18 +234,18 @@ void Gstr3b31BesideQuery(benchmark::State &state)
 {
     gstReportBesideQuery(state, "OptGSTR3b3_1", QStringLiteral("GSTR3b3_1"));
 }
-BENCHMARK(Gstr3b31BesideQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Gstr3b31BesideQuery)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 void RateSummaryBesideQuery(benchmark::State &state)
 {
     gstReportBesideQuery(state, "OptGST1", QStringLiteral("GST1"));
 }
-BENCHMARK(RateSummaryBesideQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RateSummaryBesideQuery)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 void HsnSaleBesideQuery(benchmark::State &state)
 {
     gstReportBesideQuery(state, "HSNSale", QStringLiteral("HSNSale"));
 }
-BENCHMARK(HsnSaleBesideQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(HsnSaleBesideQuery)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 }  // namespace

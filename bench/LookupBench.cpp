@@ -100,7 +100,7 @@ void OpenLedgerPick(benchmark::State &state)
     }
     state.counters["rows"] = Rows;
 }
-BENCHMARK(OpenLedgerPick)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(OpenLedgerPick)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 void OpenItemSelection(benchmark::State &state)
 {
@@ -113,7 +113,7 @@ void OpenItemSelection(benchmark::State &state)
         }
     }
 }
-BENCHMARK(OpenItemSelection)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(OpenItemSelection)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 // One character typed into the name column's box: the search from the first row and
 // the filter of the whole list, as the operator types "Ledger 4567" and deletes it again.
@@ -166,7 +166,7 @@ void MarkEveryItem(benchmark::State &state)
         MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ItemMaster WHERE branchstr = 'A'")).toLongLong();
     state.counters["marked"] = double(marked);
 }
-BENCHMARK(MarkEveryItem)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(MarkEveryItem)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<2>);
 
 // The same View beside its floor, taken in turn: one statement that writes the
 // same 50,000 marks, in one transaction. Each is preceded, untimed, by the
@@ -190,6 +190,6 @@ void MarkEveryItemBesideFloor(benchmark::State &state)
     }
     beside.report(state);
 }
-BENCHMARK(MarkEveryItemBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(MarkEveryItemBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<6>);
 
 }  // namespace

@@ -5,9 +5,9 @@
 //
 // AllDebtorsBesideFloor: the register builder for every debtor (the parties of
 // kind R, about 16,000), beside its floor: the same rows written by one
-// INSERT ... SELECT, a UNION ALL of the four kinds of row (bills without
-// adjustments, adjustments, monthly rows, advances), into a scratch copy of
-// Ledger.
+// INSERT ... SELECT (OutstandingFloor), a UNION ALL of the three kinds of row
+// (bills without adjustments, adjustments, advances), into a scratch copy of
+// Ledger; rows_unlike_floor counts the rows of either that the other lacks.
 //
 // OnePartyToFirstPage: the dialog's View for one party picked in the lookup, as the
 // operator presses it, to the register's first page drawn: the marks, the run
@@ -15,6 +15,7 @@
 
 #include "bench/BenchDb.h"
 #include "bench/GeneratedYear.h"
+#include "bench/OutstandingFloor.h"
 #include "common/Globals.h"
 #include "lookup/LookupHandover.h"
 #include "lookup/LookupKinds.h"
@@ -55,8 +56,8 @@ struct Books : BenchDb::ScratchBooks {
         SelectionMark = QStringLiteral("A");
         QElapsedTimer t;
         t.start();
-        GeneratedYear::fill(MainConn);
-        addOutstandingBills();
+        GeneratedYear::fill(MainConn, BenchDb::generatedDocuments());
+        OutstandingFloor::addOutstandingBills(MainConn);
         std::fprintf(stderr, "Generated year with its outstanding bills in %.1f s\n", double(t.elapsed()) / 1000.0);
         Conn.execute(QStringLiteral("CREATE TABLE LedgerFloor LIKE Ledger"));
     }
@@ -66,34 +67,6 @@ struct Books : BenchDb::ScratchBooks {
         MainConn.close();
     }
 
-    void addOutstandingBills()
-    {
-        // The parties' sides; a tenth of them with credit days.
-        MainConn.execute(QStringLiteral("UPDATE Master SET FLGTYPE = ELT(1 + AutoTrNo % 3, 'P', 'R', 'O'), "
-                                        "CDAYS = IF(AutoTrNo % 10 = 0, 30, NULL) WHERE AutoTrNo >= %1")
-                             .arg(GeneratedYear::FirstParty));
-        MainConn.execute(QStringLiteral("INSERT INTO A_Mast (autotrno, bill_no, bill_date, party, bill_amt, rec_amt, purcflag) "
-                                        "SELECT CONCAT('24S', LPAD(Autotrno, 7, '0')), BillNo, BillDate, PartyAuto, NetAmount, 0, 0 "
-                                        "FROM Inv_Mast"));
-        MainConn.execute(QStringLiteral("INSERT INTO A_Mast (autotrno, bill_no, bill_date, party, bill_amt, rec_amt, purcflag) "
-                                        "SELECT CONCAT('24P', LPAD(Autotrno, 7, '0')), BillNo, BillDate, PartyAuto, NetAmount, 0, 1 "
-                                        "FROM Pur_Mast"));
-        // Opening bills brought forward: one for every fifth party, some with their own credit days.
-        MainConn.execute(QStringLiteral("INSERT INTO A_Mast (autotrno, bill_no, bill_date, party, bill_amt, rec_amt, cdays, op_flag, "
-                                        "purcflag) SELECT CONCAT('24OP', LPAD(seq, 6, '0')), CONCAT('OP', seq), "
-                                        "DATE_SUB('2024-04-01', INTERVAL seq % 200 DAY), %1 + (seq * 5) % %2, 500 + seq % 700, 0, "
-                                        "IF(seq % 3 = 0, 45, NULL), 1, IF(((%1 + (seq * 5) % %2) % 3) = 0, 1, 0) FROM seq_1_to_10000")
-                             .arg(GeneratedYear::FirstParty)
-                             .arg(GeneratedYear::Parties));
-        // The year's adjustments go against sale bills; the lines' pay mode as the voucher window writes it.
-        MainConn.execute(QStringLiteral("UPDATE B_Mast SET bautotrno = CONCAT('24S', LPAD(1 + CAST(SUBSTRING(bill_no, 2) AS UNSIGNED) "
-                                        "% 32000, 7, '0')), plflag = IF(id % 9 = 0, 'N', 'P'), tdsamt = 0, "
-                                        "kapatamt = IF(id % 11 = 0, 5, 0)"));
-        MainConn.execute(QStringLiteral("UPDATE mast_trm SET modepay = '' WHERE code >= %1").arg(GeneratedYear::FirstParty));
-        MainConn.execute(QStringLiteral("UPDATE A_Mast a JOIN (SELECT bautotrno, SUM(IF(plflag = 'P', rec_amt, -rec_amt) + "
-                                        "kapatamt) AS r FROM B_Mast GROUP BY bautotrno) b ON b.bautotrno = a.autotrno "
-                                        "SET a.rec_amt = b.r"));
-    }
 };
 
 Books &books()
@@ -113,32 +86,11 @@ OutstandingRegister::Inputs debtors(const Books &b)
     return in;
 }
 
-// The floor: the rows of the four kinds in one statement into the scratch copy.
-void floorPass(const Books &b)
+// The floor: the same rows in one statement into the scratch copy.
+void floorPass(const Books &b, const OutstandingRegister::Inputs &in)
 {
-    const QString floor = SqlText::identifier(b.masterName) + QStringLiteral(".LedgerFloor");
-    const QString asOn = QStringLiteral("'2025-03-31'");
-    const QString days = QStringLiteral("IF(a.bill_date < %1, DATEDIFF(%1, a.bill_date), 0)").arg(asOn);
-    const QString marked = QStringLiteral("INSTR(m.branchstr, BINARY 'A') > 0");
-    Conn.execute(QStringLiteral("TRUNCATE TABLE LedgerFloor"));
-    MainConn.execute(
-        QStringLiteral("INSERT INTO ") + floor
-        + QStringLiteral(" (advpay, comp_auto, party, autotrno, bill_no, bill_date, amount, fd_date, bautotrno, comp_party, trno, "
-                         "typetra, rec_amt, tdsamt, kapatamt, cdays, letterRec, trsubtrno) "
-                         "SELECT 0, 1, a.party, a.autotrno, a.bill_no, a.bill_date, a.bill_amt, NULL, a.autotrno, CONCAT('001', a.party), "
-                         "NULL, NULL, 0, 0, 0, %1, 1, NULL FROM A_Mast a JOIN Master m ON a.party = m.AutoTrNo WHERE %2 "
-                         "AND a.purcflag = 0 AND NOT EXISTS (SELECT 1 FROM B_Mast b WHERE b.bautotrno = a.autotrno) "
-                         "UNION ALL SELECT 0, 1, a.party, a.autotrno, a.bill_no, a.bill_date, a.bill_amt, b.tr_date, b.Autotrno, "
-                         "CONCAT('001', a.party), t.tr_no, t.typetra, b.rec_amt, b.tdsamt, b.kapatamt, %1, 1, NULL FROM A_Mast a "
-                         "JOIN Master m ON a.party = m.AutoTrNo JOIN B_Mast b ON b.bautotrno = a.autotrno LEFT JOIN mast_trm t "
-                         "ON t.mauto = b.trsubtrno WHERE %2 AND a.purcflag = 0 "
-                         "UNION ALL SELECT 0, 1, a.party, a.autotrno, a.bill_no, a.bill_date, a.bill_amt, a.bill_date, '', "
-                         "CONCAT('001', a.party), a.bill_no, NULL, a.bill_amt - a.rec_amt, 0, 0, %1, 1, NULL FROM A_Mast a "
-                         "JOIN Master m ON a.party = m.AutoTrNo WHERE %2 AND a.purcflag = 0 "
-                         "UNION ALL SELECT 1, 1, t.code, t.autotrno, NULL, NULL, t.amount, t.tr_date, NULL, CONCAT('001', t.code), "
-                         "t.tr_no, t.typetra, 0, NULL, NULL, NULL, NULL, t.mauto FROM mast_trm t JOIN Master m ON t.code = m.AutoTrNo "
-                         "WHERE %2 AND t.modepay = ''")
-            .arg(days, marked));
+    OutstandingFloor::write(MainConn, SqlText::identifier(b.masterName) + QStringLiteral(".LedgerFloor"), in.selectionMark,
+                            in.partyKind, in.asOn, OutstandingRegister::companyNumber(in.yearDb));
 }
 
 void AllDebtorsBesideFloor(benchmark::State &state)
@@ -149,13 +101,15 @@ void AllDebtorsBesideFloor(benchmark::State &state)
     BenchDb::BesideFloor beside;
     for (auto _ : state) {
         beside.work([&] { OutstandingRegister::build(Conn, MainConn, in); });
-        beside.floor([&] { floorPass(b); });
+        beside.floor([&] { floorPass(b, in); });
     }
     beside.report(state);
     state.counters["rows"] = double(Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Ledger")).toLongLong());
     state.counters["floor_rows"] = double(Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM LedgerFloor")).toLongLong());
+    state.counters["rows_unlike_floor"] =
+        double(OutstandingFloor::rowsUnlike(Conn, QStringLiteral("Ledger"), QStringLiteral("LedgerFloor")));
 }
-BENCHMARK(AllDebtorsBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(AllDebtorsBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 void OnePartyToFirstPage(benchmark::State &state)
 {
@@ -190,6 +144,6 @@ void OnePartyToFirstPage(benchmark::State &state)
     state.counters["rows"] = double(Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Ledger")).toLongLong());
     state.counters["pages"] = pages;
 }
-BENCHMARK(OnePartyToFirstPage)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(OnePartyToFirstPage)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<10>);
 
 }  // namespace

@@ -44,6 +44,12 @@ Year &year()
     return y;
 }
 
+// A count of the year's documents: a hundredth of it in a smoke run.
+int sized(int full)
+{
+    return BenchDb::smokeRun() ? full / 100 : full;
+}
+
 void saveInvoice(int lines)
 {
     runDocumentSave(MainConn, [&](DocumentSave &) {
@@ -90,11 +96,11 @@ void PostTenThousandDocuments(benchmark::State &state)
 {
     year();
     const long long have = MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Mast")).toLongLong();
-    if (have < 10000) {
+    if (have < sized(10000)) {
         MainConn.execute(QStringLiteral(
             "INSERT INTO Inv_Mast (BillNo, BillDate, PartyAuto, AcAuto, NetAmount, EntryMode) "
             "SELECT CONCAT('B', seq), '2024-07-01' + INTERVAL (seq % 200) DAY, 101 + seq % 200, 3, 236, 1 FROM seq_1_to_%1")
-                             .arg(10000 - have));
+                             .arg(sized(10000) - have));
         MainConn.execute(QStringLiteral("INSERT INTO Inv_Sub (MainAuto, ItemAuto, Qty, Amount, TaxAuto, TaxAmt1, TaxAmt2) "
                                         "SELECT h.Autotrno, 1 + s.seq, 1, 100, 2, 9, 9 FROM Inv_Mast h JOIN seq_0_to_1 s "
                                         "WHERE h.BillNo LIKE 'B%' AND NOT EXISTS (SELECT 1 FROM Inv_Sub l WHERE l.MainAuto = h.Autotrno)"));
@@ -106,7 +112,7 @@ void PostTenThousandDocuments(benchmark::State &state)
     }
     state.counters["documents"] = double(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Mast")).toLongLong());
 }
-BENCHMARK(PostTenThousandDocuments)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PostTenThousandDocuments)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<1>);
 
 void SetBasedBalancesOfTheSameDocuments(benchmark::State &state)
 {
@@ -114,7 +120,7 @@ void SetBasedBalancesOfTheSameDocuments(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ledgerBalanceDifferences(MainConn, YearContext::current()));
 }
-BENCHMARK(SetBasedBalancesOfTheSameDocuments)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SetBasedBalancesOfTheSameDocuments)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<3>);
 
 // A year of 100,000 invoices of two lines each (CGST and SGST) and 20,000 cash
 // receipts over 200 parties, added to the year once.
@@ -122,17 +128,18 @@ void yearOf100000Documents()
 {
     year();
     const long long have = MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Mast")).toLongLong();
-    if (have < 100000) {
+    if (have < sized(100000)) {
         MainConn.execute(QStringLiteral(
             "INSERT INTO Inv_Mast (BillNo, BillDate, PartyAuto, AcAuto, NetAmount, EntryMode, ACAutotrno) "
             "SELECT CONCAT('Y', seq), '2024-07-01' + INTERVAL (seq % 200) DAY, 101 + seq % 200, 3, 236, 1, "
             "CONCAT('24Y', LPAD(seq, 7, '0')) FROM seq_1_to_%1")
-                             .arg(100000 - have));
+                             .arg(sized(100000) - have));
         MainConn.execute(QStringLiteral("INSERT INTO Inv_Sub (MainAuto, ItemAuto, Qty, Amount, TaxAuto, TaxAmt1, TaxAmt2) "
                                         "SELECT h.Autotrno, 1 + s.seq, 1, 100, 2, 9, 9 FROM Inv_Mast h JOIN seq_0_to_1 s "
                                         "WHERE h.BillNo LIKE 'Y%' AND NOT EXISTS (SELECT 1 FROM Inv_Sub l WHERE l.MainAuto = h.Autotrno)"));
         MainConn.execute(QStringLiteral("INSERT INTO TranEntry (EntryType, TrNo, TrDate, PartyAuto, LedgerAuto, Amount) "
-                                        "SELECT 'CR', seq, '2024-08-01', 101 + seq % 200, 3, 50 FROM seq_1_to_20000"));
+                                        "SELECT 'CR', seq, '2024-08-01', 101 + seq % 200, 3, 50 FROM seq_1_to_%1")
+                             .arg(sized(20000)));
     }
 }
 
@@ -147,7 +154,7 @@ void BalanceChecksOfAYearOf100000Documents(benchmark::State &state)
     }
     state.counters["documents"] = double(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Mast")).toLongLong());
 }
-BENCHMARK(BalanceChecksOfAYearOf100000Documents)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BalanceChecksOfAYearOf100000Documents)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<1>);
 
 void OneSetBasedPassOverTheSameYear(benchmark::State &state)
 {
@@ -158,7 +165,7 @@ void OneSetBasedPassOverTheSameYear(benchmark::State &state)
             "UNION ALL SELECT AcAuto, -NetAmount FROM Inv_Mast UNION ALL SELECT f.Party_Autotrno, -l.TaxAmt1 FROM Inv_Sub l "
             "JOIN FormMast f ON f.AutoTrNo = l.TaxAuto) p GROUP BY ledger")));
 }
-BENCHMARK(OneSetBasedPassOverTheSameYear)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(OneSetBasedPassOverTheSameYear)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<1>);
 
 // The ledger balance check beside its floor, taken in turn over the same year:
 // one set-based pass that reads each table holding the year's documents once
@@ -189,7 +196,7 @@ void LedgerBalanceCheckBesideFloor(benchmark::State &state)
     f.report(state);
     state.counters["documents"] = double(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Inv_Mast")).toLongLong());
 }
-BENCHMARK(LedgerBalanceCheckBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(LedgerBalanceCheckBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 // Sixteen workstations saving at full speed, each a document of 20 lines that
 // posts to two shared ledgers and its party: every save waits for the year's
@@ -249,6 +256,11 @@ void SixteenWorkstationsSaving(benchmark::State &state)
     state.counters["saves"] = double(took.size());
     state.counters["refused"] = double(refused);
 }
-BENCHMARK(SixteenWorkstationsSaving)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// 200 saves each; 5 in a smoke run.
+void savesEach(benchmark::internal::Benchmark *b)
+{
+    b->Arg(BenchDb::smokeRun() ? 5 : 200);
+}
+BENCHMARK(SixteenWorkstationsSaving)->Apply(savesEach)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<1>)->UseRealTime();
 
 }  // namespace

@@ -22,10 +22,12 @@
 
 namespace {
 
-constexpr int CapitalX = 21;
-constexpr int CapitalY = 22;
-constexpr int Depreciation = 23;
-constexpr int ProfitAndLoss = 24;
+// Ledgers of ids the generated year leaves free (its own run to 21, bank charges).
+constexpr int CapitalX = 31;
+constexpr int CapitalY = 32;
+constexpr int Depreciation = 33;
+constexpr int ProfitAndLoss = 34;
+static_assert(CapitalX > GeneratedYear::BankCharges && ProfitAndLoss < GeneratedYear::FirstParty);
 
 struct Books : BenchDb::GeneratedBooks {
     YearContext context;  // the generated year 2024-25 with its special ledgers
@@ -61,24 +63,6 @@ Books &books()
     static Books b;
     return b;
 }
-
-void ProfitAndLossRun(benchmark::State &state)
-{
-    Books &b = books();
-    FinalStatementBuilder builder(b.master, b.year);
-    FinalStatementBuilder::Setup setup;
-    setup.masterDbName = b.masterName;
-    setup.reportPurpose = QStringLiteral("P&LSim");
-    setup.isFirm = true;
-    const ProfitLossRun::Settings settings = ProfitLossRun::forOpenYear(setup, b.context);
-    for (auto _ : state) {
-        if (!ProfitLossRun::View(builder, b.year, settings))
-            state.SkipWithError("the run failed");
-    }
-    state.counters["journals"] =
-        double(b.year.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_tra WHERE mid(autotrno,1,5) IN ('24P&L', '24DEP')")).toLongLong());
-}
-BENCHMARK(ProfitAndLossRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The floor: the same journals and balance changes and the statement's lines, in
 // as few statements as the server allows, in one transaction.
@@ -166,12 +150,30 @@ void setBasedPass(Books &b)
                                 .toLongLong())));
 }
 
-void SetBasedFloorProfitAndLoss(benchmark::State &state)
+// The run beside its floor, taken in turn.
+void ProfitAndLossBesideFloor(benchmark::State &state)
 {
     Books &b = books();
-    for (auto _ : state)
-        setBasedPass(b);
+    FinalStatementBuilder builder(b.master, b.year);
+    FinalStatementBuilder::Setup setup;
+    setup.masterDbName = b.masterName;
+    setup.reportPurpose = QStringLiteral("P&LSim");
+    setup.isFirm = true;
+    const ProfitLossRun::Settings settings = ProfitLossRun::forOpenYear(setup, b.context);
+    BenchDb::BesideFloor beside;
+    for (auto _ : state) {
+        bool done = false;
+        beside.work([&] { done = ProfitLossRun::View(builder, b.year, settings); });
+        if (!done) {
+            state.SkipWithError("the run failed");
+            break;
+        }
+        beside.floor([&] { setBasedPass(b); });
+    }
+    beside.report(state);
+    state.counters["journals"] =
+        double(b.year.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_tra WHERE mid(autotrno,1,5) IN ('24P&L', '24DEP')")).toLongLong());
 }
-BENCHMARK(SetBasedFloorProfitAndLoss)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ProfitAndLossBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 }  // namespace

@@ -216,7 +216,7 @@ void EditedPurchaseOf20LinesThroughTheWindowBesideFloor(benchmark::State &state)
     BenchDb::BesideFloor beside;
     editedPurchaseThroughTheWindow(state, &beside, state.range(0) == 1);
 }
-BENCHMARK(EditedPurchaseOf20LinesThroughTheWindowBesideFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(EditedPurchaseOf20LinesThroughTheWindowBesideFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<50>);
 
 // The same edit's Save in the trading store, as the window calls it: the document
 // value (header and lines) as the window hands it over. No control is read and
@@ -298,7 +298,7 @@ void EditedPurchaseOf20LinesInTheStoreBesideFloor(benchmark::State &state)
     BenchDb::BesideFloor beside;
     editedPurchaseInTheStore(state, &beside, state.range(0) == 1);
 }
-BENCHMARK(EditedPurchaseOf20LinesInTheStoreBesideFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(EditedPurchaseOf20LinesInTheStoreBesideFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<50>);
 
 // The floor: the rows that edit changes, each changed once, set-based, in one
 // transaction.
@@ -361,6 +361,10 @@ void newDocumentBesideFloor(benchmark::State &state, const TradingKind &kind, in
     for (auto _ : state) {
         w.addClick();
         w.MSK(0)->setText(QStringLiteral("01/06/2024"));
+        // The lines are worked out at CGST and SGST: the document's type is GST
+        // (a debit note opens at IGST, which would leave every line to be taxed again).
+        if (ComboBox *type = w.combo(QStringLiteral("cbobilltype")))
+            type->setCurrentText(QStringLiteral("GST"));
         if (TextBox *supplierBill = w.txt(3))
             supplierBill->setText(QStringLiteral("N/%1").arg(++number));
         w.LineArray.resize(20, int(kind.columns.size()));
@@ -386,12 +390,12 @@ void NewPurchaseOf20LinesBesideFloor(benchmark::State &state)
 {
     newDocumentBesideFloor(state, PurchaseKinds::purchaseGst(), 1, true);
 }
-BENCHMARK(NewPurchaseOf20LinesBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(NewPurchaseOf20LinesBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<50>);
 
 void NewDebitNoteOf20LinesBesideFloor(benchmark::State &state)
 {
     newDocumentBesideFloor(state, NoteKinds::debitGst(), -1, false);
 }
-BENCHMARK(NewDebitNoteOf20LinesBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(NewDebitNoteOf20LinesBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<50>);
 
 }  // namespace

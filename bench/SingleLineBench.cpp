@@ -173,7 +173,7 @@ void NewSingleLineSaveBesideFloor(benchmark::State &state)
     beside.report(state);
     reportSent(state);
 }
-BENCHMARK(NewSingleLineSaveBesideFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(NewSingleLineSaveBesideFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<200>);
 
 void EditedSingleLineSaveBesideFloor(benchmark::State &state)
 {
@@ -206,6 +206,6 @@ void EditedSingleLineSaveBesideFloor(benchmark::State &state)
     beside.report(state);
     reportSent(state);
 }
-BENCHMARK(EditedSingleLineSaveBesideFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(EditedSingleLineSaveBesideFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<200>);
 
 }  // namespace

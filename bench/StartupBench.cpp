@@ -6,7 +6,8 @@
 //   bench_startup login DIR     the start until the login window shows; then the
 //                               process ends at once
 //   bench_startup main DIR      the start, the administrator's login, until the
-//                               main window shows; then the program ends
+//                               main window shows and is painted; then the
+//                               process ends at once
 //   bench_startup clean DIR     the master database dropped
 //
 // Start to login is the "login" run; login to main window is the "main" run less
@@ -93,9 +94,12 @@ int start(const QString &dir, bool logIn)
     QMainWindow *main = Main();
     if (!main)
         return 1;
-    // Shown and painted once, then the program ends.
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    return QApplication::exec();
+    // Shown and painted once, then the program ends at once, before the main
+    // window's own start opens the company and year selection (a modal dialog
+    // that waits for the operator, which no event loop of this run could end).
+    main->repaint();
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 }  // namespace

@@ -55,14 +55,15 @@ struct Books : BenchDb::ScratchBooks {
         SelectionMark = QStringLiteral("A");
         QElapsedTimer t;
         t.start();
-        GeneratedYear::fill(MainConn);
+        GeneratedYear::fill(MainConn, BenchDb::generatedDocuments());
         // Openings of every sign, and every item this workstation's.
         MainConn.execute(QStringLiteral("UPDATE ItemMaster SET OpQty = (Autotrno % 41) - 5, OpRate = 10 + Autotrno % 90, "
                                         "OpValue = ((Autotrno % 41) - 5) * (10 + Autotrno % 90), StkReq = 1, branchstr = 'A'"));
         MainConn.execute(QStringLiteral("CREATE TABLE ItemDetailFloor LIKE ItemDetail"));
         MainConn.execute(QStringLiteral("CREATE TABLE ItemSummaryFloor LIKE ItemSummary"));
         std::fprintf(stderr, "Generated year in %.1f s\n", double(t.elapsed()) / 1000.0);
-        printLoops();
+        if (!BenchDb::smokeRun())
+            printLoops();
     }
     ~Books() { MainConn.close(); }
 
@@ -197,12 +198,12 @@ void ItemDetailBesideFloor(benchmark::State &state)
 {
     besideFloor(state, jItemDetail, detailFloor, QStringLiteral("ItemDetail"));
 }
-BENCHMARK(ItemDetailBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ItemDetailBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 void ItemSummaryBesideFloor(benchmark::State &state)
 {
     besideFloor(state, jItemSummary, summaryFloor, QStringLiteral("ItemSummary"));
 }
-BENCHMARK(ItemSummaryBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ItemSummaryBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 }  // namespace

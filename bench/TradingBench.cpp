@@ -137,7 +137,7 @@ void ViewListShown(benchmark::State &state)
     setLookupOpener(previous);
     state.counters["rows"] = Invoices;
 }
-BENCHMARK(ViewListShown)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ViewListShown)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<3>);
 
 // Twenty lines keyed into the grid's cells and worked out as the cell events do.
 void keyTwentyLines(TradingWindow &w)
@@ -244,7 +244,7 @@ void NewSalesInvoiceOf20LinesBesideFloor(benchmark::State &state)
     }
     beside.report(state);
 }
-BENCHMARK(NewSalesInvoiceOf20LinesBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(NewSalesInvoiceOf20LinesBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<50>);
 
 // The window's Save of an edited 20-line invoice (its first line's quantity
 // changed) taken in turn with the least save that reads the stored invoice (Arg
@@ -280,7 +280,7 @@ void EditedSalesInvoiceOf20LinesBesideFloor(benchmark::State &state)
     }
     beside.report(state);
 }
-BENCHMARK(EditedSalesInvoiceOf20LinesBesideFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(EditedSalesInvoiceOf20LinesBesideFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<50>);
 
 // The print button of a saved 20-line invoice: the layout set up, the key bound,
 // the invoice read and laid out, and its first page drawn as the viewer shows it.

@@ -168,7 +168,7 @@ void NextStepBesideFloor(benchmark::State &state)
     }
     beside.report(state);
 }
-BENCHMARK(NextStepBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(NextStepBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<300>);
 
 void FindBesideFloor(benchmark::State &state)
 {
@@ -184,7 +184,7 @@ void FindBesideFloor(benchmark::State &state)
     }
     beside.report(state);
 }
-BENCHMARK(FindBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(FindBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<300>);
 
 // The count a show puts under the paging buttons, alone.
 void KeyedVoucherCount(benchmark::State &state)
@@ -212,7 +212,7 @@ void ViewList(benchmark::State &state)
         state.counters["rows"] = double(d.rows.size());
     }
 }
-BENCHMARK(ViewList)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ViewList)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<2>);
 
 // The window's View: the list of every voucher line read into the lookup dialog,
 // laid out and shown, ready for the operator (who picks nothing here).
@@ -241,7 +241,7 @@ void ViewListShown(benchmark::State &state)
     setLookupOpener(previous);
     state.counters["rows"] = rows;
 }
-BENCHMARK(ViewListShown)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ViewListShown)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<2>);
 
 }  // namespace
 
@@ -462,7 +462,7 @@ void NewSaveBesideFloor(benchmark::State &state)
     }
     beside.report(state);
 }
-BENCHMARK(NewSaveBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(NewSaveBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<400>);
 
 void EditedSaveBesideFloor(benchmark::State &state)
 {
@@ -480,4 +480,4 @@ void EditedSaveBesideFloor(benchmark::State &state)
     }
     beside.report(state);
 }
-BENCHMARK(EditedSaveBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(EditedSaveBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<400>);

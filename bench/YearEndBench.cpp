@@ -119,7 +119,7 @@ void FirstRunBesideFloor(benchmark::State &state)
     }
     f.report(state);
 }
-BENCHMARK(FirstRunBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FirstRunBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 // The new year has worked: the carried rows are there, with a receipt against
 // every tenth carried bill.
@@ -142,6 +142,6 @@ void ReRunBesideFloor(benchmark::State &state)
     }
     f.report(state);
 }
-BENCHMARK(ReRunBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ReRunBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 }  // namespace

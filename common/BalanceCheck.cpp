@@ -76,8 +76,8 @@ QString n(int v)
     return QString::number(v);
 }
 
-// The numbers 0 to count - 1 as rows of "n": joined to a table, they give each of
-// its rows once per posting it makes, so that the table is read once for all.
+// The numbers 0 to count - 1 as rows of "n": joined to a row of sums, they give
+// one row per posting those sums make.
 QString postingsOfEachRow(int count)
 {
     QStringList numbers;
@@ -86,14 +86,35 @@ QString postingsOfEachRow(int count)
     return u'(' + numbers.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") k");
 }
 
-// One reading of a table's rows, each row making the postings listed (a ledger
-// and an amount each; a Null ledger posts nothing), summed per ledger and
-// posting: the same rows as one sum per ledger for each posting on its own.
+// The rows below are one per ledger and source, a source being one posting of
+// one table (a header's party, its account, a tax slot's ledger ...): the
+// balance is the sum of a ledger's rows, and the sum of their sizes finds the
+// ledgers Master lacks, so both must come out as for each posting summed on its own.
+
+// One posting of every row of a table, summed per ledger.
+QString summedPerLedger(const QString &ledger, const QString &amount, const QString &from, const QString &where = QString())
+{
+    return QStringLiteral("SELECT ") + ledger + QStringLiteral(" AS ledger, SUM(") + amount + QStringLiteral(") AS amount")
+           + from + where + QStringLiteral(" GROUP BY 1");
+}
+
+// Postings whose ledgers follow from a few columns of a table (the account, the
+// tax codes): the table's rows are first summed per those columns in one pass,
+// then each row of sums makes the postings listed (a ledger and an amount each
+// over the sums' row g; a Null ledger posts nothing), summed per ledger and
+// posting. A year holds a handful of such combinations however many documents it
+// holds, so each posting is worked out a handful of times, not once a document.
+// Without key columns the sums are of the whole table, and no rows give none.
 struct Posting {
     QString ledger;
     QString amount;
 };
-QString summedOnce(const std::vector<Posting> &postings, const QString &from, const QString &where = QString())
+struct Sums {
+    QStringList keys;  // the columns the rows are summed per, as g.<column>
+    QStringList sums;  // "SUM(...) AS name", read as g.name
+};
+QString summedPerKeys(const Sums &sums, const QString &from, const QString &where, const QString &joins,
+                      const std::vector<Posting> &postings)
 {
     QString ledger = QStringLiteral("CASE k.n");
     QString amount = QStringLiteral("CASE k.n");
@@ -101,9 +122,12 @@ QString summedOnce(const std::vector<Posting> &postings, const QString &from, co
         ledger += QStringLiteral(" WHEN %1 THEN ").arg(i) + postings[i].ledger;
         amount += QStringLiteral(" WHEN %1 THEN ").arg(i) + postings[i].amount;
     }
-    return QStringLiteral("SELECT ") + ledger + QStringLiteral(" END AS ledger, SUM(") + amount + QStringLiteral(" END) AS amount")
-           + from + QStringLiteral(" JOIN ") + postingsOfEachRow(int(postings.size())) + where
-           + QStringLiteral(" GROUP BY 1, k.n");
+    const QString columns = (sums.keys + sums.sums).join(QStringLiteral(", "));
+    const QString grouped = sums.keys.isEmpty() ? QStringLiteral(" HAVING COUNT(*) > 0")
+                                                : QStringLiteral(" GROUP BY ") + sums.keys.join(QStringLiteral(", "));
+    return QStringLiteral("SELECT ") + ledger + QStringLiteral(" END AS ledger, SUM(") + amount
+           + QStringLiteral(" END) AS amount FROM (SELECT ") + columns + from + where + grouped + QStringLiteral(") g") + joins
+           + QStringLiteral(" JOIN ") + postingsOfEachRow(int(postings.size())) + QStringLiteral(" GROUP BY 1, k.n");
 }
 
 }  // namespace
@@ -129,36 +153,45 @@ QString tradingPostingsQuery(const DocumentSelection &selection)
         const QString l = QString::fromLatin1(t.lines);
         const QString s = n(t.partySign);
         const QString minusS = n(-t.partySign);
-        // The header: the party and the account by the net amount, and each of
-        // the six other-tax slots whose tax names a ledger, between that ledger
-        // and the account.
-        std::vector<Posting> header{{QStringLiteral("h.PartyAuto"), s + QStringLiteral(" * h.NetAmount")},
-                                    {QStringLiteral("h.AcAuto"), minusS + QStringLiteral(" * h.NetAmount")}};
+        // The header: the party by the net amount ...
+        parts << summedPerLedger(QStringLiteral("h.PartyAuto"), s + QStringLiteral(" * h.NetAmount"),
+                                 QStringLiteral(" FROM ") + h + QStringLiteral(" h"), inPeriod);
+        // ... the account against it, and each of the six other-tax slots whose
+        // tax names a ledger, between that ledger and the account: summed per
+        // account and slot taxes first.
+        Sums header{{QStringLiteral("h.AcAuto")}, {QStringLiteral("SUM(h.NetAmount) AS net")}};
+        std::vector<Posting> postings{{QStringLiteral("g.AcAuto"), minusS + QStringLiteral(" * g.net")}};
         QString slots;
         for (int slot = 1; slot <= 6; ++slot) {
             const QString t = QStringLiteral("t%1").arg(slot);
-            const QString amount = QStringLiteral("h.T%1AMT").arg(slot);
-            header.push_back({t + QStringLiteral(".party_autotrno"), minusS + QStringLiteral(" * ") + amount});
-            header.push_back({QStringLiteral("IF(%1.party_autotrno IS NULL, NULL, h.AcAuto)").arg(t),
-                              s + QStringLiteral(" * ") + amount});
-            slots += QStringLiteral(" LEFT JOIN INVTAX %1 ON %1.Autotrno = h.T%2Auto AND %1.party_autotrno > 0").arg(t).arg(slot);
+            const QString amount = QStringLiteral("g.T%1AMT").arg(slot);
+            header.keys << QStringLiteral("h.T%1Auto").arg(slot);
+            header.sums << QStringLiteral("SUM(h.T%1AMT) AS T%1AMT").arg(slot);
+            postings.push_back({t + QStringLiteral(".party_autotrno"), minusS + QStringLiteral(" * ") + amount});
+            postings.push_back({QStringLiteral("IF(%1.party_autotrno IS NULL, NULL, g.AcAuto)").arg(t),
+                                s + QStringLiteral(" * ") + amount});
+            slots += QStringLiteral(" LEFT JOIN INVTAX %1 ON %1.Autotrno = g.T%2Auto AND %1.party_autotrno > 0").arg(t).arg(slot);
         }
-        parts << summedOnce(header, QStringLiteral(" FROM ") + h + QStringLiteral(" h") + slots, inPeriod);
+        parts << summedPerKeys(header, QStringLiteral(" FROM ") + h + QStringLiteral(" h"), inPeriod, slots, postings);
         // The lines: each tax of the line's rate that names a ledger, between
-        // that ledger and the document's account.
-        std::vector<Posting> lines;
+        // that ledger and the document's account; summed per account and rate.
+        Sums lines{{QStringLiteral("h.AcAuto"), QStringLiteral("l.TaxAuto")}, {}};
+        postings.clear();
         for (int k = 0; k < 4; ++k) {
             const QString ledger = QStringLiteral("f.") + QString::fromLatin1(rateLedgers[k]);
-            const QString amount = QStringLiteral("IFNULL(l.TaxAmt%1, 0)").arg(k + 1);
-            lines.push_back({QStringLiteral("IF(%1 > 0, %1, NULL)").arg(ledger), minusS + QStringLiteral(" * ") + amount});
-            lines.push_back({QStringLiteral("IF(%1 > 0, h.AcAuto, NULL)").arg(ledger), s + QStringLiteral(" * ") + amount});
+            const QString amount = QStringLiteral("g.TaxAmt%1").arg(k + 1);
+            lines.sums << QStringLiteral("SUM(IFNULL(l.TaxAmt%1, 0)) AS TaxAmt%1").arg(k + 1);
+            postings.push_back({QStringLiteral("IF(%1 > 0, %1, NULL)").arg(ledger), minusS + QStringLiteral(" * ") + amount});
+            postings.push_back({QStringLiteral("IF(%1 > 0, g.AcAuto, NULL)").arg(ledger), s + QStringLiteral(" * ") + amount});
         }
-        parts << summedOnce(lines, QStringLiteral(" FROM %1 l JOIN %2 h ON h.Autotrno = l.MainAuto JOIN FormMast f ON "
-                                                  "f.AutoTrNo = l.TaxAuto")
-                                       .arg(l, h), inPeriod);
+        // The header drives and reaches its lines by their document's key: each
+        // header and each line read once (the server would otherwise go from
+        // the lines and read a line's header again for every line).
+        parts << summedPerKeys(lines, QStringLiteral(" FROM %2 h STRAIGHT_JOIN %1 l ON l.MainAuto = h.Autotrno").arg(l, h), inPeriod,
+                               QStringLiteral(" JOIN FormMast f ON f.AutoTrNo = g.TaxAuto"), postings);
     }
-    parts << summedOnce({{QStringLiteral("h.PartyAuto"), QStringLiteral("-h.AMOUNT")}, {QStringLiteral("h.AcAuto"), QStringLiteral("h.AMOUNT")}},
-                        QStringLiteral(" FROM PurMast h"), inPeriod);
+    parts << summedPerLedger(QStringLiteral("h.PartyAuto"), QStringLiteral("-h.AMOUNT"), QStringLiteral(" FROM PurMast h"), inPeriod);
+    parts << summedPerLedger(QStringLiteral("h.AcAuto"), QStringLiteral("h.AMOUNT"), QStringLiteral(" FROM PurMast h"), inPeriod);
     QStringList vouchers;
     if (const QString dates = selection.periodCondition(QStringLiteral("TrDate")); !dates.isEmpty())
         vouchers << dates;
@@ -171,10 +204,11 @@ QString tradingPostingsQuery(const DocumentSelection &selection)
         vouchers << QStringLiteral("EntryType IN (") + kinds.join(u',') + u')';
     }
     const QString payment = QStringLiteral("CASE WHEN EntryType IN ('CP','BP','JP') THEN 1 ELSE -1 END");
-    parts << summedOnce({{QStringLiteral("PartyAuto"), payment + QStringLiteral(" * IFNULL(Amount, 0)")},
-                         {QStringLiteral("LedgerAuto"), QStringLiteral("-") + payment + QStringLiteral(" * IFNULL(Amount, 0)")}},
-                        QStringLiteral(" FROM TranEntry"),
-                        vouchers.isEmpty() ? QString() : QStringLiteral(" WHERE ") + vouchers.join(QStringLiteral(" AND ")));
+    const QString chosen = vouchers.isEmpty() ? QString() : QStringLiteral(" WHERE ") + vouchers.join(QStringLiteral(" AND "));
+    parts << summedPerLedger(QStringLiteral("PartyAuto"), payment + QStringLiteral(" * IFNULL(Amount, 0)"),
+                             QStringLiteral(" FROM TranEntry"), chosen);
+    parts << summedPerLedger(QStringLiteral("LedgerAuto"), QStringLiteral("-") + payment + QStringLiteral(" * IFNULL(Amount, 0)"),
+                             QStringLiteral(" FROM TranEntry"), chosen);
     return parts.join(QStringLiteral(" UNION ALL "));
 }
 
@@ -185,15 +219,29 @@ QString adjustmentPostingsQuery(const AdjustmentLedgers &special)
     // line's none, nor an advance's ("AD" in the entry's key), which settles the
     // bill alone.
     const QString side = QStringLiteral("CASE EntryType WHEN 'C' THEN 1 WHEN 'D' THEN -1 ELSE 0 END");
-    std::vector<Posting> adjustments;
-    if (special.kapatAuto != 0)
-        adjustments.push_back({QStringLiteral("CAST(%1 AS SIGNED)").arg(special.kapatAuto), side + QStringLiteral(" * IFNULL(kapatamt, 0)")});
-    if (special.tdsAuto != 0)
-        adjustments.push_back({QStringLiteral("CAST(%1 AS SIGNED)").arg(special.tdsAuto), side + QStringLiteral(" * IFNULL(tdsamt, 0)")});
-    adjustments.push_back({QStringLiteral("party"),
-                           QStringLiteral("-") + side + QStringLiteral(" * (IFNULL(kapatamt, 0) + IFNULL(tdsamt, 0))")});
-    return summedOnce(adjustments, QStringLiteral(" FROM B_Mast"),
-                      QStringLiteral(" WHERE EntryType IN ('C','D') AND NOT (BINARY SUBSTRING(IFNULL(Autotrno, ''), 3, 2) = 'AD')"));
+    const QString from = QStringLiteral(" FROM B_Mast");
+    const QString adjusted =
+        QStringLiteral(" WHERE EntryType IN ('C','D') AND NOT (BINARY SUBSTRING(IFNULL(Autotrno, ''), 3, 2) = 'AD')");
+    QStringList parts{summedPerLedger(QStringLiteral("party"),
+                                      QStringLiteral("-") + side + QStringLiteral(" * (IFNULL(kapatamt, 0) + IFNULL(tdsamt, 0))"),
+                                      from, adjusted)};
+    // The kasar and TDS ledgers: the year's sums.
+    const struct {
+        int ledger;
+        const char *column;
+    } kinds[] = {{special.kapatAuto, "kapatamt"}, {special.tdsAuto, "tdsamt"}};
+    Sums totals;
+    std::vector<Posting> postings;
+    for (const auto &k : kinds) {
+        if (k.ledger == 0)
+            continue;
+        const QString column = QString::fromLatin1(k.column);
+        totals.sums << QStringLiteral("SUM(%1 * IFNULL(%2, 0)) AS %2").arg(side, column);
+        postings.push_back({QStringLiteral("CAST(%1 AS SIGNED)").arg(k.ledger), QStringLiteral("g.") + column});
+    }
+    if (!postings.empty())
+        parts << summedPerKeys(totals, from, adjusted, QString(), postings);
+    return parts.join(QStringLiteral(" UNION ALL "));
 }
 
 QString documentPostingsQuery(const AdjustmentLedgers &special)

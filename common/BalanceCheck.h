@@ -26,8 +26,13 @@ struct AdjustmentLedgers {
     int tdsAuto = 0;
 };
 
-// Every posting the stored documents make, as (ledger, amount) rows: the
-// balances worked out afresh are each ledger's opening plus the sum of its rows.
+// Every posting the stored documents make, as (ledger, amount) rows, one per
+// ledger and source (one posting of one table: a header's party, its account, a
+// tax slot's ledger, a line's CGST ...): the balances worked out afresh are each
+// ledger's opening plus the sum of its rows. Each table is read once or twice
+// whatever the postings of its rows (the postings that follow from a few columns,
+// the account and the tax codes, are worked out from the rows summed per those
+// columns), so the query reads about the rows the year holds.
 QString documentPostingsQuery(const AdjustmentLedgers &special);
 
 // Which trading documents and single-line vouchers a posting query takes: by

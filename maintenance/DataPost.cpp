@@ -29,6 +29,7 @@ QString postedHeaders(const Selection &s)
 // receipts and the "SB" and "DN" kinds and taken off for the others; a journal's
 // header none. Every line to its ledger, a credit ("C" exactly) taking off, any
 // other mark adding. Amounts count by their size, on the side the kind gives.
+// The headers drive, each reaching its lines by key: every row read once.
 QString voucherPostingsQuery(const Selection &s)
 {
     const QString headers = postedHeaders(s);
@@ -38,7 +39,7 @@ QString voucherPostingsQuery(const Selection &s)
            + headers
            + QStringLiteral(" AND NOT (BINARY IFNULL(h.typetra, '') = 'MJ') "
                             "UNION ALL SELECT l.code AS ledger, IF(BINARY l.crdb = 'C', -1, 1) * ABS(l.amount) AS amount "
-                            "FROM mast_trm l JOIN mast_tra h ON h.autotrno = l.autotrno WHERE ")
+                            "FROM mast_tra h STRAIGHT_JOIN mast_trm l ON l.autotrno = h.autotrno WHERE ")
            + headers;
 }
 
@@ -166,15 +167,7 @@ public:
     {
         report(40);
         step_ = QStringLiteral("Master_Clupdate");
-        QStringList postings{tradingPostingsQuery(documentSelection(s_.selection)),
-                             adjustmentPostingsQuery(AdjustmentLedgers{s_.context.autoVouchers.kapatAuto,
-                                                                       s_.context.autoVouchers.tdsAuto})};
-        if (s_.selection.transaction)
-            postings << voucherPostingsQuery(s_.selection);
-        c_.execute(QStringLiteral("UPDATE Master m LEFT JOIN (SELECT ledger, SUM(amount) AS moved FROM (")
-                   + postings.join(QStringLiteral(" UNION ALL "))
-                   + QStringLiteral(") AS p WHERE ledger IS NOT NULL GROUP BY ledger) AS s ON s.ledger = m.AutoTrNo "
-                                    "SET m.CL_BAL = ROUND(m.OP_BAL + IFNULL(s.moved, 0), 2), m.FlgType = IFNULL(m.FlgType, '')"));
+        c_.execute(balanceStatement(s_));
         report(50, QStringLiteral("Master Updation Completed "), QStringLiteral("Invoice File Updation Started"));
         report(50, QStringLiteral("Invoice  File Updation Completed "));
     }
@@ -256,6 +249,19 @@ QString rangeRefusal(const QDate &from, const QDate &to, const QDate &yearStart,
         return QStringLiteral("The dates must lie within the financial year (%1 to %2): nothing was posted.")
             .arg(yearStart.toString(QStringLiteral("dd/MM/yyyy")), yearEnd.toString(QStringLiteral("dd/MM/yyyy")));
     return QString();
+}
+
+QString balanceStatement(const Settings &settings)
+{
+    QStringList postings{tradingPostingsQuery(documentSelection(settings.selection)),
+                         adjustmentPostingsQuery(AdjustmentLedgers{settings.context.autoVouchers.kapatAuto,
+                                                                   settings.context.autoVouchers.tdsAuto})};
+    if (settings.selection.transaction)
+        postings << voucherPostingsQuery(settings.selection);
+    return QStringLiteral("UPDATE Master m LEFT JOIN (SELECT ledger, SUM(amount) AS moved FROM (")
+           + postings.join(QStringLiteral(" UNION ALL "))
+           + QStringLiteral(") AS p WHERE ledger IS NOT NULL GROUP BY ledger ORDER BY NULL) AS s ON s.ledger = m.AutoTrNo "
+                            "SET m.CL_BAL = ROUND(m.OP_BAL + IFNULL(s.moved, 0), 2), m.FlgType = IFNULL(m.FlgType, '')");
 }
 
 QString narrowerRunWarning()

@@ -65,6 +65,10 @@ struct Outcome {
     bool done() const { return kind == Kind::Done; }
 };
 
+// The statement that sets every ledger's closing balance to its opening plus
+// what the chosen documents post to it (and marks an unset kind as none).
+QString balanceStatement(const Settings &settings);
+
 // The run on `run`, a connection of its own to the open year (the master
 // database reached through it by name, so that the year row commits with the rest).
 Outcome run(Connection &run, const Settings &settings, const Progress &progress = {});

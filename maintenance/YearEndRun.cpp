@@ -326,6 +326,16 @@ int Closing_Bal_Transfer(Connection &closing, Connection &newYear, const QString
                 .arg(SqlText::quote(QStringLiteral("PLA/C")), Decimal::fromText(result.toString()).toString(), carriedOpening);
         const QString closingLedgers = QStringLiteral(" FROM ") + closingMaster + QStringLiteral(" m LEFT JOIN ") + groups
                                        + QStringLiteral(" c ON c.AutoTrNo = m.CT_CODE");
+        // A new year without ledgers (the first run) takes every ledger under its
+        // own row id, read straight from the closing year in key order: nothing
+        // to match, and no copy of the closing ledgers made first to be matched.
+        if (count(newYear, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Master LIMIT 1) t")) == 0) {
+            newYear.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, ") + columns.join(QStringLiteral(", "))
+                            + QStringLiteral(", OP_BAL, CL_BAL) SELECT m.AutoTrNo, ") + prefixed(columns, QStringLiteral("m"))
+                            + u',' + opening + u',' + opening + closingLedgers + QStringLiteral(" ORDER BY m.AutoTrNo"));
+            carried = count(newYear, QStringLiteral("SELECT COUNT(*) FROM ") + closingMaster);
+            return;
+        }
         // The ledgers the new year has: what it posted to them stays on top of
         // the new opening.
         newYear.execute(QStringLiteral("UPDATE Master x JOIN ") + closingMaster

@@ -199,14 +199,37 @@ TaxRates ratesOf(const TradingKind &kind, Connection &connection, long long taxA
 
 void addItemCess(const TradingKind &kind, Connection &connection, long long itemAuto, TaxRates &rates)
 {
+    addItemCess(kind, itemCess(kind, connection, {itemAuto}), itemAuto, rates);
+}
+
+ItemCess itemCess(const TradingKind &kind, Connection &connection, const QList<long long> &items)
+{
+    ItemCess cess;
+    if (kind.cessSource != CessSource::Item)
+        return cess;
+    QStringList ids;
+    for (long long item : items)
+        if (item > 0)
+            ids << QString::number(item);
+    if (ids.isEmpty())
+        return cess;
+    ids.removeDuplicates();
+    const ResultData read = connection.fetch(QStringLiteral("select Autotrno, TaxRate4, TaxRate5 from ItemMaster where Autotrno in (")
+                                             + ids.join(u',') + u')');
+    for (const auto &row : read.rows)
+        cess.insert(row[0].toLongLong(), {row[1].toDecimal(), row[2].toDecimal()});
+    return cess;
+}
+
+void addItemCess(const TradingKind &kind, const ItemCess &cess, long long itemAuto, TaxRates &rates)
+{
     if (kind.cessSource != CessSource::Item || itemAuto <= 0)
         return;
-    const ResultData item = connection.fetch(QStringLiteral("select TaxRate4, TaxRate5 from ItemMaster where Autotrno = ")
-                                             + QString::number(itemAuto));
-    if (!item.rows.empty()) {
-        rates.taxRate4 = item.rows.front()[0].toDecimal();
-        rates.taxRate5 = item.rows.front()[1].toDecimal();
-    }
+    const auto found = cess.constFind(itemAuto);
+    if (found == cess.constEnd())
+        return;
+    rates.taxRate4 = found->first;
+    rates.taxRate5 = found->second;
 }
 
 TaxRates slabRates(const TradingKind &kind, const DbValue &tper1, const DbValue &tper2, const DbValue &tper3,

@@ -6,7 +6,9 @@
 #include "trading/TradingKind.h"
 #include "trading/TradingLine.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -85,6 +87,12 @@ TaxRates slabRates(const TradingKind &kind, const DbValue &tper1, const DbValue 
 // Where the kind's cess comes from the item, puts its item's TaxRate4 and
 // TaxRate5 into the rates (left as they are for an id of 0 or a missing row).
 void addItemCess(const TradingKind &kind, Connection &connection, long long itemAuto, TaxRates &rates);
+// The same for many lines at once: the items' TaxRate4 and TaxRate5 read in one
+// query (none where the kind's cess is the slab's, or for no items) ...
+using ItemCess = QHash<long long, QPair<Decimal, Decimal>>;
+ItemCess itemCess(const TradingKind &kind, Connection &connection, const QList<long long> &items);
+// ... and put into a line's rates from what was read.
+void addItemCess(const TradingKind &kind, const ItemCess &cess, long long itemAuto, TaxRates &rates);
 
 // What an item brings into a line, read from ItemMaster with the codes its unit
 // and GST code show. A failing query throws DbError.

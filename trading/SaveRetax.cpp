@@ -7,6 +7,7 @@
 #include "trading/GridLineRules.h"
 #include "trading/TradingFooter.h"
 
+#include <QMap>
 #include <QPair>
 #include <QStringList>
 #include <utility>
@@ -157,6 +158,24 @@ void bringAlong(Rework &out, const std::vector<FieldInfo> &fields, std::vector<D
     row[size_t(i)] = DbValue(value.rounded(places, RoundingFor::Stored).toString(places));
 }
 
+// The stale lines' new figures in one statement: each line's row of values
+// (its key first, then the columns' figures in order) joined to its line by key.
+QString linesRewrite(const QString &table, const QStringList &columns, const QList<QStringList> &rows)
+{
+    QStringList selects;
+    for (const QStringList &v : rows) {
+        QStringList named;
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            named << v[c] + (selects.isEmpty() ? QStringLiteral(" AS ") + columns[c] : QString());
+        selects << QStringLiteral("SELECT ") + named.join(QStringLiteral(", "));
+    }
+    QStringList sets;
+    for (qsizetype c = 1; c < columns.size(); ++c)
+        sets << QStringLiteral("l.") + columns[c] + QStringLiteral(" = v.") + columns[c];
+    return QStringLiteral("Update ") + table + QStringLiteral(" l join (") + selects.join(QStringLiteral(" UNION ALL "))
+           + QStringLiteral(") v on v.Autotrno = l.Autotrno set ") + sets.join(QStringLiteral(", "));
+}
+
 // Each grid column's field among the lines read: the lines-table column it stands for.
 std::vector<int> fieldsOfColumns(const TradingKind &kind, const ResultData &stored)
 {
@@ -236,47 +255,71 @@ Rework rework(const TradingKind &kind, SetPosting::Document &document, const Sto
     // The rates joined along are a GST slab's; a kind with its own tax rules reads its form's whole row.
     const bool ratesAlong = !kind.taxHook && slabRate1 >= 0 && size_t(slabRate1 + 3) < stored.fields.size()
                             && tableColumn(kind, code).compare(QLatin1String("TaxAuto"), Qt::CaseInsensitive) == 0;
-    QList<TradingLine> lines;
-    // A code's rates are read once.
-    QHash<QPair<long long, long long>, TaxRates> ratesRead;
+    // The lines as read, and which are stale: a changed code, or figures that
+    // no longer follow from the line's own rates.
+    struct Read {
+        TradingLine line;
+        long id = 0;
+        long long taxAuto = 0;
+        long long itemAuto = 0;
+        bool stale = false;
+    };
+    std::vector<Read> read;
+    read.reserve(stored.rows.size());
+    QList<long long> staleItems;
     for (auto &row : stored.rows) {
         auto cell = [&](int c) { return cellOf(fieldOfColumn, row, c); };
-        TradingLine line = GridLineRules::lineOf(kind, [&cell](int c) { return cell(c).toString(); });
-        const long id = long(whole(cell(rowId)));
-        const long long taxAuto = whole(cell(code));
-        const bool codeChanged = before.contains(id) && before.value(id) != taxAuto;
-        if (code >= 0 && (codeChanged || taxIsStale(kind, line, gstType))) {
-            const long long itemAuto = whole(cell(item));
-            const QPair<long long, long long> rateKey(taxAuto, kind.cessSource == CessSource::Item ? itemAuto : 0);
-            if (!ratesRead.contains(rateKey)) {
-                TaxRates rates;
+        Read r;
+        r.line = GridLineRules::lineOf(kind, [&cell](int c) { return cell(c).toString(); });
+        r.id = long(whole(cell(rowId)));
+        r.taxAuto = whole(cell(code));
+        r.itemAuto = whole(cell(item));
+        const bool codeChanged = before.contains(r.id) && before.value(r.id) != r.taxAuto;
+        r.stale = code >= 0 && (codeChanged || taxIsStale(kind, r.line, gstType));
+        if (r.stale)
+            staleItems << r.itemAuto;
+        read.push_back(r);
+    }
+    // The stale lines' items' cess in one read; a code's slab once.
+    const GridLineRules::ItemCess cess = GridLineRules::itemCess(kind, year, staleItems);
+    QHash<long long, TaxRates> slabs;
+    // The stale lines' new figures, written by one statement per set of columns
+    // (a kind's lines all write the same columns).
+    QMap<QStringList, QList<QStringList>> rewrites;
+    QList<TradingLine> lines;
+    for (size_t i = 0; i < read.size(); ++i) {
+        Read &r = read[i];
+        if (r.stale) {
+            auto &row = stored.rows[i];
+            if (!slabs.contains(r.taxAuto)) {
                 if (ratesAlong) {
                     const auto per = [&](int n) { return row[size_t(slabRate1 + n)]; };
-                    rates = GridLineRules::slabRates(kind, per(0), per(1), per(2), per(3));
-                    GridLineRules::addItemCess(kind, year, itemAuto, rates);
+                    slabs.insert(r.taxAuto, GridLineRules::slabRates(kind, per(0), per(1), per(2), per(3)));
                 } else {
-                    rates = GridLineRules::ratesOf(kind, year, taxAuto, itemAuto);
+                    slabs.insert(r.taxAuto, GridLineRules::ratesOf(kind, year, r.taxAuto, 0));
                 }
-                ratesRead.insert(rateKey, rates);
             }
-            const TaxRates rates = ratesRead.value(rateKey);
-            taxLine(kind, line, rates, gstType);
-            QStringList sets;
-            for (const auto &[column, value] : GridLineRules::cellsOf(kind, line)) {
+            TaxRates rates = slabs.value(r.taxAuto);
+            GridLineRules::addItemCess(kind, cess, r.itemAuto, rates);
+            taxLine(kind, r.line, rates, gstType);
+            QStringList columns{QStringLiteral("Autotrno")};
+            QStringList values{QString::number(r.id)};
+            for (const auto &[column, value] : GridLineRules::cellsOf(kind, r.line)) {
                 const QString name = tableColumn(kind, column);
                 if (!name.isEmpty() && column != rowId) {
-                    sets << name + QStringLiteral(" = ") + value.toDecimal().toString();
+                    columns << name;
+                    values << value.toDecimal().toString();
                     bringAlong(out, stored.fields, row, name, value.toDecimal());
                 }
             }
-            if (!sets.isEmpty())
-                out.writes << QStringLiteral("Update ") + kind.linesTable + QStringLiteral(" set ")
-                                  + sets.join(QStringLiteral(", ")) + QStringLiteral(" where Autotrno = ")
-                                  + QString::number(id);
+            if (columns.size() > 1)
+                rewrites[columns] << values;
             ++out.retaxed;
         }
-        lines << line;
+        lines << r.line;
     }
+    for (auto it = rewrites.cbegin(); it != rewrites.cend(); ++it)
+        out.writes << linesRewrite(kind.linesTable, it.key(), it.value());
 
     // The slots' amounts stand as keyed; one worked from a percentage follows the
     // gross total when a line's tax moved it.

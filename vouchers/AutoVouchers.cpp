@@ -448,9 +448,10 @@ void insertRows(Connection &year, const QString &head, const QStringList &rows)
 int raiseAutoVouchersAgain(Connection &year, const AutoVoucherSettings &settings)
 {
     // Every K and T journal goes, whatever made it: what stays is exactly what
-    // the adjustments raise.
-    year.execute(QStringLiteral("Delete from mast_trm where mid(autotrno,1,1) IN ('K','T');"
-                                "Delete from mast_tra where mid(autotrno,1,1) IN ('K','T')"));
+    // the adjustments raise. The keys' first letter is asked as a prefix, which
+    // the tables' key indexes find without reading every voucher.
+    year.execute(QStringLiteral("Delete from mast_trm where autotrno LIKE 'K%' OR autotrno LIKE 'T%';"
+                                "Delete from mast_tra where autotrno LIKE 'K%' OR autotrno LIKE 'T%'"));
     // The table read once, in the order the adjustments were saved: the order
     // decides the journals' numbers, their first lines and their dates.
     const std::vector<RaisedJournal> journals = groupJournals(readAdjustments(year, QStringLiteral(" order by id")), settings);

@@ -30,6 +30,7 @@
 #include "reports/ReportBinding.h"
 
 #include <exception>
+#include <optional>
 
 using namespace DtAskRepoRules;
 
@@ -296,7 +297,8 @@ void DtAskRepo::setAgeingLayout(bool detail)
 
 bool DtAskRepo::view()
 {
-    Hourglass busy;
+    // The wait lasts until the register is built; the viewer is the operator's.
+    std::optional<Hourglass> busy(std::in_place, QStringLiteral("Preparing the outstanding bills, please wait ..."));
     const QString mark = SelectionMark;
     if (Option7->value()) {
         LookupRequest request;
@@ -369,6 +371,7 @@ bool DtAskRepo::view()
         reptype = out.reptype;
     }
     TDate = out.tDate;
+    busy.reset();
     showReport(*this, this, &lock);
     lock.release();
     return true;

@@ -249,7 +249,8 @@ bool FrmReport::CmdView_Click()
     QString failure;
     int icon = Msg::Information;
     try {
-        busy_ = std::make_unique<Hourglass>();
+        busy_ = std::make_unique<Hourglass>(QStringLiteral("Preparing ") + lblCaption->text().trimmed()
+                                            + QStringLiteral(", please wait ..."));
         bool shown = false;
         if (ReportPurpose == QLatin1String("Rojmel"))
             shown = viewDayBook();
@@ -525,7 +526,8 @@ bool FrmReport::cmdEXCEL_Click()
 {
     bool written = false;
     try {
-        busy_ = std::make_unique<Hourglass>();
+        busy_ = std::make_unique<Hourglass>(QStringLiteral("Writing ") + lblCaption->text().trimmed()
+                                            + QStringLiteral(" to Excel, please wait ..."));
         if (ReportPurpose == QLatin1String("GSTReports"))
             written = exportGst();
         else if (ReportPurpose == QLatin1String("PurchaseRegister"))

@@ -72,8 +72,6 @@ KeyLayout layoutOf(const QString &reportPurpose, int repSub)
     return {text(first->frame), QString(), false, first->valuation, text(first->partyCaption)};
 }
 
-bool keyKnown(const QString &reportPurpose) { return !layoutOf(reportPurpose).frame.isEmpty(); }
-
 QStringList focusOrder(const QString &frame)
 {
     if (frame == QLatin1String("FrameGST"))

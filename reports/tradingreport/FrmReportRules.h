@@ -44,8 +44,6 @@ struct KeyLayout {
     QString partyCaption;  // empty: the design caption stays
 };
 KeyLayout layoutOf(const QString &reportPurpose, int repSub = 0);
-// True for a key the dialog opens on (every row of the key table).
-bool keyKnown(const QString &reportPurpose);
 
 // The frame's controls by object name in focus order, first to last, before View and Exit.
 QStringList focusOrder(const QString &frame);

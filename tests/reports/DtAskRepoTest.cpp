@@ -1,5 +1,6 @@
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
+#include "lookup/Hourglass.h"
 #include "lookup/LookupHandover.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/CommandButton.h"
@@ -16,6 +17,7 @@
 #include "reports/ProgramReports.h"
 #include "reports/ReportKeys.h"
 #include "reports/outstanding/DtAskRepo.h"
+#include "tests/support/LongRunWait.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 
@@ -43,6 +45,8 @@ struct Shown {
     QString text;                   // the report as printed, when composed
     std::map<int, QString> fields;  // the designer's formula fields as the viewer found them
     QString selection;
+    QString status;     // the main window's status text while the register was built
+    bool hourglass = false;
 };
 
 class DtAskRepoTest : public WorkstationTest {
@@ -75,6 +79,8 @@ protected:
         DtAskRepo::showReport = [this](const ReportOpener &opener, QWidget *, WorkTableLock *lock) {
             Shown s;
             s.key = ReportName;
+            s.status = Hourglass::statusText();
+            s.hourglass = QApplication::overrideCursor() != nullptr;
             s.lockHeld = lock && lock->held() && WorkTableLock::heldBy(Conn, MasterDbName, QStringLiteral("Ledger"));
             if (ReportDesigner *d = ReportKeys::bind(ReportName, ProgramReports::registry(), opener)) {
                 for (int n = 1; n <= d->formulaFieldCount(); ++n)
@@ -244,6 +250,27 @@ TEST_F(DtAskRepoTest, DebtorsOfAllMarkExactlyTheReceivableLedgers)
     EXPECT_EQ(DtAskRepo::Str1, QStringLiteral(" Outstanding Bill Register  Report As On 05/01/2024"));
     EXPECT_TRUE(ProgramReports::registry().designer(QStringLiteral("OutstandTemp")).sectionSuppressed(QStringLiteral("Section14")));
     EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Ledger WHERE party = 11")).toInt(), 1);
+}
+
+// The register's wait is told: the hourglass and the main window's status text
+// while it is built, the arrow and the panel's own text again when the report
+// is shown.
+TEST_F(DtAskRepoTest, TheWaitIsShownWhileTheRegisterIsBuilt)
+{
+    LongRunWait wait;
+    auto d = open("D");
+    d->DTPicker3->setValue(QDate(2024, 1, 5));
+    wait.watch(MainConn, QStringLiteral("INSERT INTO"));
+    WidgetDriver::clickBox(d->CmdView);
+    ASSERT_EQ(shown.size(), 1u) << messages->prompts().join(u'|').toStdString();
+    ASSERT_TRUE(wait.seen());
+    EXPECT_EQ(wait.status(), QStringLiteral("Preparing the outstanding bills, please wait ..."));
+    EXPECT_TRUE(wait.hourglass());
+    // The viewer comes up with the arrow and the panel's own text.
+    EXPECT_EQ(shown[0].status, QStringLiteral("User : Admin"));
+    EXPECT_FALSE(shown[0].hourglass);
+    EXPECT_EQ(wait.panelText(), QStringLiteral("User : Admin"));
+    EXPECT_FALSE(LongRunWait::hourglassNow());
 }
 
 TEST_F(DtAskRepoTest, TheKeysOfTheRegisterBoxes)

@@ -5,9 +5,11 @@
 #include "common/WorkSql.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/DatePicker.h"
+#include "platform/controls/Label.h"
 #include "platform/controls/OptionButton.h"
 #include "reports/tradingreport/FrmReport.h"
 #include "tests/exports/ExportTest.h"
+#include "tests/support/LongRunWait.h"
 #include "tests/support/WorkbookDump.h"
 
 #include <QApplication>
@@ -239,6 +241,23 @@ TEST_F(GstReturnExportTest, TheGstr1WorkbooksSheetsAndHeaders)
         else
             EXPECT_NE(fontName(d, n, "A4"), "VERDANA") << s.name;
     }
+}
+
+// The workbook's wait is told: the hourglass and the main window's status text
+// while its queries run, the panel's own text and the arrow after.
+TEST_F(GstReturnExportTest, TheWaitIsShownWhileTheWorkbookIsWritten)
+{
+    yearOfBills();
+    LongRunWait wait;
+    auto w = open("01/04/2018", "31/03/2019");
+    wait.watch(MainConn, QStringLiteral("SELECT"));
+    const QString path = exportTo(*w, w->OptB2B, "wait.xlsx");
+    ASSERT_TRUE(QFileInfo::exists(path)) << messages->prompts().join(u'|').toStdString();
+    ASSERT_TRUE(wait.seen());
+    EXPECT_EQ(wait.status(), QStringLiteral("Writing ") + w->lblCaption->text().trimmed() + QStringLiteral(" to Excel, please wait ..."));
+    EXPECT_TRUE(wait.hourglass());
+    EXPECT_EQ(wait.panelText(), QStringLiteral("User : Admin"));
+    EXPECT_FALSE(LongRunWait::hourglassNow());
 }
 
 // b2b: an invoice's rates, the unregistered dealer's purchase once at its amount,

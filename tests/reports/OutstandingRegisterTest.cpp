@@ -1,10 +1,15 @@
+#include "bench/GeneratedYear.h"
+#include "bench/OutstandingFloor.h"
 #include "common/BalanceCheck.h"
 #include "common/Globals.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
 #include "reports/outstanding/DtAskRepoRules.h"
 #include "reports/outstanding/OutstandingRegister.h"
 #include "tests/support/Workstation.h"
 #include "vouchers/BillAdjustments.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -409,3 +414,57 @@ TEST_F(OutstandingRegisterTest, TheRowsOfABillAddUpToWhatItHasReceived)
 }
 
 }  // namespace
+
+// A generated year with its outstanding bills (sale and purchase bills, opening
+// bills, adjustments that take away, kasar, advances adjusted in part): the
+// register writes the rows the one-statement floor of the benchmark writes, for
+// the debtors, the creditors and both sides, every party marked; the floor is
+// what the benchmark's figure stands beside.
+TEST_F(OutstandingRegisterTest, TheRegisterWritesTheRowsOfItsFloor)
+{
+    Connection year;
+    const QString yearDb = dbs().freshYear(QStringLiteral("d0072024"));
+    year.open(TestServer::get().connectionString(yearDb));
+    GeneratedYear::fill(year, 2000);
+    OutstandingFloor::addOutstandingBills(year);
+    GeneratedYear::mark(year, QStringLiteral("A"), QStringLiteral("1"));
+    Conn.execute(QStringLiteral("DROP TABLE IF EXISTS LedgerFloor"));
+    Conn.execute(QStringLiteral("CREATE TABLE LedgerFloor LIKE Ledger"));
+    const QString floor = SqlText::identifier(MasterDbName) + QStringLiteral(".LedgerFloor");
+    in.yearDb = yearDb;
+    in.asOn = QDate(2025, 3, 31);
+    auto written = [&](const QString &table) {
+        QStringList out;
+        for (const auto &row : Conn.fetch(QStringLiteral("SELECT ") + OutstandingFloor::registerColumns() + QStringLiteral(" FROM ")
+                                          + table + QStringLiteral(" ORDER BY ") + OutstandingFloor::registerColumns())
+                                   .rows) {
+            QStringList cells;
+            for (const DbValue &v : row)
+                cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    for (const char *kind : {"R", "P", "O"}) {
+        in.partyKind = QString::fromLatin1(kind);
+        OutstandingRegister::build(Conn, year, in);
+        OutstandingFloor::write(year, floor, in.selectionMark, in.partyKind, in.asOn,
+                                OutstandingRegister::companyNumber(in.yearDb));
+        const QStringList rows = written(QStringLiteral("Ledger"));
+        const QStringList floorRows = written(QStringLiteral("LedgerFloor"));
+        EXPECT_GT(rows.size(), 500) << kind;
+        EXPECT_GT(rows.filter(QRegularExpression(QStringLiteral("^1\\|"))).size(), 20) << kind << ": advances";
+        // The rows of either the other lacks, a few of each.
+        const auto lacking = [](const QStringList &from, const QStringList &in) {
+            QStringList out;
+            for (const QString &row : from)
+                if (!in.contains(row) && out.size() < 5)
+                    out << row;
+            return out.join(u'\n').toStdString();
+        };
+        EXPECT_EQ(rows.size(), floorRows.size()) << kind;
+        EXPECT_TRUE(rows == floorRows) << kind << "\nthe register's alone:\n" << lacking(rows, floorRows)
+                                       << "\nthe floor's alone:\n" << lacking(floorRows, rows);
+        EXPECT_EQ(OutstandingFloor::rowsUnlike(Conn, QStringLiteral("Ledger"), QStringLiteral("LedgerFloor")), 0) << kind;
+    }
+}

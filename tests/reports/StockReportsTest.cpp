@@ -9,6 +9,7 @@
 #include "lookup/LookupHandover.h"
 #include "lookup/LookupKinds.h"
 #include "platform/controls/DatePicker.h"
+#include "platform/controls/Label.h"
 #include "platform/controls/OptionButton.h"
 #include "platform/db/SqlText.h"
 #include "platform/report/ReportDesigner.h"
@@ -18,6 +19,7 @@
 #include "reports/ReportOpener.h"
 #include "reports/tradingreport/FrmReport.h"
 #include "reports/tradingreport/StockWorkTables.h"
+#include "tests/support/LongRunWait.h"
 #include "tests/support/ReportPrintout.h"
 #include "tests/support/Workstation.h"
 
@@ -388,6 +390,22 @@ TEST_F(StockViewTest, EveryStockKeyViewsItsTable)
         EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select branchstr from ItemMaster order by Autotrno")),
                   QStringList({"BA", "BA"}));
     }
+}
+
+// The stock table's wait is told: the hourglass and the main window's status
+// text while the table is rebuilt, the panel's own text and the arrow after.
+TEST_F(StockViewTest, TheWaitIsShownWhileTheTableIsRebuilt)
+{
+    item(1, "10", "1000", "100");
+    LongRunWait wait;
+    auto w = open("ItemStkSumm");
+    wait.watch(MainConn, QStringLiteral("INSERT INTO ItemSummary"));
+    ASSERT_TRUE(w->CmdView_Click()) << messages->prompts().join(u'|').toStdString();
+    ASSERT_TRUE(wait.seen());
+    EXPECT_EQ(wait.status(), QStringLiteral("Preparing ") + w->lblCaption->text().trimmed() + QStringLiteral(", please wait ..."));
+    EXPECT_TRUE(wait.hourglass());
+    EXPECT_EQ(wait.panelText(), QStringLiteral("User : Admin"));
+    EXPECT_FALSE(LongRunWait::hourglassNow());
 }
 
 // "Selected": the item lookup of the item master; a cancel shows nothing and

@@ -328,6 +328,66 @@ TEST_F(PurchaseStoreTest, SaveTaxesAStaleCessLineAtTheSlabAndTheItemsRates)
         << ledgerBalanceDifferences(MainConn, context).join(u'\n').toStdString();
 }
 
+// However many lines of a cess bill went stale, the save reads their items'
+// cess once and writes them back at once: it sends what it sends for one stale
+// line, and each line is taxed at its own item's cess.
+TEST_F(PurchaseStoreTest, StaleLinesCostTheSaveNoMoreThanOne)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, ClQty, ClValue, ItemMRP, TaxRate4, TaxRate5) "
+                                    "VALUES (3, 'IT3', 0, 0, 40, 10, 1)"));
+    const TradingKind &kind = PurchaseKinds::purchaseGstCess();
+    // The statements of the edit's Save that makes every line stale (20 at 20.00),
+    // and the cess each line then carries.
+    struct Sent {
+        qsizetype statements = 0;
+        QStringList cess;
+    };
+    auto staleSave = [&](QList<TestLine> lines, const char *number) {
+        Sent sent;
+        TestInvoice stored = bill(kind, std::move(lines));
+        stored.document.billNo = QString::fromLatin1(number);
+        stored.partyBillNo = QString::fromLatin1(number);
+        const TradingStore::Saved first = saveInvoice(MainConn, context, stored);
+        EXPECT_TRUE(first.saved) << messages->prompts().join(u'\n').toStdString();
+        TradingStore store(kind, MainConn);
+        EXPECT_EQ(store.takeForEdit(first.id), TradingStore::Take::Taken);
+        TestInvoice edited = bill(kind, {});
+        edited.document.id = first.id;
+        edited.document.billNo = first.billNo;
+        TestInvoice shown = stored;
+        shown.document = edited.document;
+        TradingDocument d = documentOf(shown);
+        d.lines = storedLinesChanged(MainConn, kind, first.id, QStringLiteral("Qty = 20, Amount = 400, TaxableAmt = 400"));
+        MainConn.clearStatementLog();
+        MainConn.setStatementLogging(true);
+        EXPECT_TRUE(store.save(context, d).saved);
+        MainConn.setStatementLogging(false);
+        for (const QString &call : MainConn.statementLog())
+            sent.statements += call.count(QStringLiteral(";\n")) + 1;
+        for (const auto &row : MainConn.fetch(QStringLiteral("select concat(ItemAuto, ':', TaxAmt4, '/', TaxAmt5) from Pur_Sub "
+                                                             "where MainAuto = %1 order by Autotrno")
+                                                  .arg(first.id))
+                                   .rows)
+            sent.cess << row[0].toString();
+        return sent;
+    };
+    const Sent one = staleSave({keyLine(MainConn, kind, CessItem, G18, "10", "20", "0", "25")}, "S/1");
+    const Sent three = staleSave({keyLine(MainConn, kind, CessItem, G18, "10", "20", "0", "25"),
+                                  keyLine(MainConn, kind, 3, G18, "10", "20", "0", "40"),
+                                  keyLine(MainConn, kind, Item, G18, "10", "20")},
+                                 "S/2");
+    EXPECT_EQ(one.cess, QStringList{QStringLiteral("2:25.00/10.00")});
+    // 5% of 20 at MRP 25 and 0.50 a piece; 10% of 20 at MRP 40 and 1 a piece; none.
+    EXPECT_EQ(three.cess, (QStringList{QStringLiteral("2:25.00/10.00"), QStringLiteral("3:80.00/20.00"),
+                                       QStringLiteral("1:0.00/0.00")}));
+    // The grid's three changed lines are three updates where one line's is one;
+    // the re-tax sends no more for three stale lines than for one.
+    EXPECT_EQ(three.statements, one.statements + 2);
+    EXPECT_TRUE(documentTotalDifferences(MainConn).isEmpty()) << documentTotalDifferences(MainConn).join(u'\n').toStdString();
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+        << ledgerBalanceDifferences(MainConn, context).join(u'\n').toStdString();
+}
+
 // Delete is refused while a voucher's bill page holds adjustments against the
 // bill, even when they net to nothing, and while another workstation edits it.
 TEST_F(PurchaseStoreTest, DeleteIsRefusedWhileTheBillIsAdjustedOrEdited)
