@@ -219,54 +219,26 @@ void EditedPurchaseOf20LinesThroughTheWindowBesideFloor(benchmark::State &state)
 BENCHMARK(EditedPurchaseOf20LinesThroughTheWindowBesideFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<50>);
 
 // The same edit's Save in the trading store, as the window calls it: the document
-// and the grid's lines as the window hands them over, the header written by one
-// update of the keyed columns, the lines by the line-grid save. No control is read
-// and nothing is shown afterwards.
+// value (header and lines) as the window hands it over. No control is read and
+// nothing is shown afterwards.
 void editedPurchaseInTheStore(benchmark::State &state, BenchDb::BesideFloor *beside, bool whole)
 {
     fixture();
     const TradingKind &k = PurchaseKinds::purchaseGst();
     TradingDocument d;
-    LineGrids::LinesToSave lines;
     {
         TradingWindow w(k, MainConn, Conn);
         if (savedPurchase(w) <= 0) {
             state.SkipWithError("the purchase was not saved");
             return;
         }
-        d.id = w.CurAutotrno;
-        d.billNo = w.txt(0)->text();
-        d.billDate = QStringLiteral("01/06/2024");
-        d.billType = 0;
-        if (ComboBox *type = w.combo(QStringLiteral("cbobilltype")); type && type->currentIndex() >= 0)
-            d.billType = type->ItemData(type->currentIndex());
-        d.partyAuto = 10;
-        d.acAuto = 3;
-        lines.table = w.TDB1->Tag().trimmed();
-        lines.definitions = fieldDefinitionsOf(w.TDB1);
-        for (int r = 0; r < w.LineArray.rowCount(); ++r) {
-            std::vector<DbValue> row;
-            for (int c = 0; c < w.LineArray.columnCount(); ++c)
-                row.push_back(w.LineArray.value(r, c));
-            lines.rows.push_back(std::move(row));
-        }
+        // The document as the window hands it to the store.
+        d = w.keyedDocument(false);
     }
-    if (lines.rows.size() != 20) {
+    if (d.lines.size() != 20) {
         state.SkipWithError("the saved purchase has not 20 lines");
         return;
     }
-    const QString linesSql = k.lineQuery + QStringLiteral("0 Order By Autotrno");
-    const auto writeHeader = [&](Connection &c, long id, const QString &billNo) -> long {
-        const long long matched = c.execute(
-            QStringLiteral("Update ") + k.headerTable + QStringLiteral(" set ") + k.numbering.numberColumn
-            + QStringLiteral(" = ") + SqlText::quote(billNo) + QStringLiteral(", BillDate = '2024-06-01 00:00:00', ")
-            + k.partyColumn + QStringLiteral(" = ") + QString::number(d.partyAuto) + QStringLiteral(", ")
-            + k.accountColumn + QStringLiteral(" = ") + QString::number(d.acAuto)
-            + QStringLiteral(", EditDateTime = NOW() where Autotrno = ") + QString::number(id));
-        return matched > 0 ? id : 0;
-    };
-    LineGrids::RemovedLines removed;
-    const auto writeLines = [&](Connection &c, long id) { LineGrids::saveLines(c, lines, linesSql, removed, id); };
     const TradingStore store(k, MainConn);
     // The year the window saved the purchase in.
     const YearContext context = YearContext::current();
@@ -275,7 +247,7 @@ void editedPurchaseInTheStore(benchmark::State &state, BenchDb::BesideFloor *bes
     int qty = 2;
     for (auto _ : state) {
         state.PauseTiming();
-        if (store.takeForEdit(context.lock, d.id) != TradingStore::Take::Taken) {
+        if (store.takeForEdit(d.id) != TradingStore::Take::Taken) {
             state.SkipWithError("the purchase could not be taken for edit");
             break;
         }
@@ -283,7 +255,7 @@ void editedPurchaseInTheStore(benchmark::State &state, BenchDb::BesideFloor *bes
         // shows it after the last save): stale, so taxed again.
         const int taxedQty = qty;
         qty = qty == 2 ? 3 : 2;
-        std::vector<DbValue> &first = lines.rows.front();
+        std::vector<DbValue> &first = d.lines.front();
         auto set = [&](LineRole role, int value) { first[size_t(k.column(role))] = DbValue(value); };
         set(LineRole::Qty, qty);
         set(LineRole::KeyedAmount, qty * 100);
@@ -296,9 +268,9 @@ void editedPurchaseInTheStore(benchmark::State &state, BenchDb::BesideFloor *bes
         state.ResumeTiming();
         TradingStore::Saved saved;
         if (beside)
-            beside->work([&] { saved = store.save(context, d, writeHeader, writeLines); });
+            beside->work([&] { saved = store.save(context, d); });
         else
-            saved = store.save(context, d, writeHeader, writeLines);
+            saved = store.save(context, d);
         countSent(statements, calls);
         if (!saved.saved) {
             state.SkipWithError("the edit was not saved");

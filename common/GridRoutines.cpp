@@ -3,6 +3,9 @@
 #include "platform/MessageLayer.h"
 #include "platform/controls/CellArray.h"
 #include "platform/controls/LineGrid.h"
+#include "platform/db/Connection.h"
+
+#include <algorithm>
 
 void Fill_Grid_Array(LineGrid *grid, CellArray &cells, const QString &lineQuery, Connection &connection)
 {
@@ -26,6 +29,25 @@ void Fill_Grid_Array(LineGrid *grid, CellArray &cells, const QString &lineQuery,
         for (const auto &entry : list.entries)
             items.add(entry.value, entry.display);
     }
+    grid->reBind();
+    grid->refresh();
+}
+
+void Show_Grid_Rows(LineGrid *grid, CellArray &cells, const ResultData &lines)
+{
+    const QStringList definitions = fieldDefinitionsOf(grid);
+    const int columns = std::max(cells.columnCount(), int(definitions.size()));
+    std::vector<int> fieldOf(size_t(columns), -1);
+    for (int c = 0; c < int(definitions.size()); ++c)
+        if (!definitions.at(c).trimmed().isEmpty())
+            fieldOf[size_t(c)] = fieldIndex(lines.fields, LineGrids::fieldOf(definitions.at(c)));
+    cells.clear();
+    cells.resize(int(lines.rows.size()), columns);
+    for (int r = 0; r < int(lines.rows.size()); ++r)
+        for (int c = 0; c < columns; ++c)
+            if (const int f = fieldOf[size_t(c)]; f >= 0)
+                cells.setValue(r, c, lines.rows[size_t(r)][size_t(f)]);
+    grid->setArray(&cells);
     grid->reBind();
     grid->refresh();
 }

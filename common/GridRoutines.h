@@ -7,6 +7,7 @@
 
 class CellArray;
 class Connection;
+struct ResultData;
 class LineGrid;
 
 // Routines over the line grids of the entry windows and masters. The grid's Tag
@@ -18,6 +19,13 @@ class LineGrid;
 // an item, unit or tax id shows its code or name. Shows no message: a query that
 // fails leaves the array cleared, a lookup that fails leaves its column's cells blank.
 void Fill_Grid_Array(LineGrid *grid, CellArray &cells, const QString &lineQuery, Connection &connection);
+
+// Shows a document's lines as read (a row a line, its table's columns) in the
+// grid, each column from the field its definition names, without asking the
+// server: the code columns' value lists stay as they are, holding the codes the
+// operator picked. For a window that has just saved the lines and been handed
+// them back as stored.
+void Show_Grid_Rows(LineGrid *grid, CellArray &cells, const ResultData &lines);
 
 // After a code was picked or an item made on the fly: the column's value list
 // learns the id's text, and the current row's cell of the column takes the id.

@@ -97,13 +97,13 @@ std::vector<LineColumn> lineColumns(const QStringList &definitions, const QHash<
 // The assignments of one line in grid order, as the line's update makes them: the
 // table column and its literal; a column the line query lacks is left out.
 std::vector<std::pair<QString, QString>> assignments(const std::vector<LineColumn> &columns,
-                                                     const std::vector<DbValue> &row, long headerId)
+                                                     const std::vector<DbValue> &row, const QString &headerKey)
 {
     std::vector<std::pair<QString, QString>> out;
     out.reserve(columns.size());
     for (const LineColumn &c : columns) {
         if (c.header) {
-            out.emplace_back(c.column, QString::number(headerId));
+            out.emplace_back(c.column, headerKey);
             continue;
         }
         const DbValue cell = size_t(c.cell) < row.size() ? row[size_t(c.cell)] : DbValue();
@@ -113,17 +113,17 @@ std::vector<std::pair<QString, QString>> assignments(const std::vector<LineColum
 }
 
 QString updateStatement(const QString &table, const std::vector<LineColumn> &columns, const std::vector<DbValue> &row,
-                        long headerId, long lineId)
+                        const QString &headerKey, long lineId)
 {
     QString sql = QStringLiteral(" Update ") + table + QStringLiteral(" set ");
-    for (const auto &[column, literal] : assignments(columns, row, headerId))
+    for (const auto &[column, literal] : assignments(columns, row, headerKey))
         sql += column + QStringLiteral(" = ") + literal + u',';
     sql.chop(1);
     return sql + QStringLiteral(" where autotrno = ") + QString::number(lineId);
 }
 
 QString newLinesInsert(const QString &table, const std::vector<LineColumn> &lineColumns,
-                       const std::vector<const std::vector<DbValue> *> &rows, long headerId)
+                       const std::vector<const std::vector<DbValue> *> &rows, const QString &headerKey)
 {
     // One column per table column, in the order of their first grid column; where
     // two grid columns write one table column, the later one wins, as in an update.
@@ -133,7 +133,7 @@ QString newLinesInsert(const QString &table, const std::vector<LineColumn> &line
     for (const auto *row : rows) {
         QHash<QString, int> at;
         QStringList literals;
-        for (const auto &[column, literal] : assignments(lineColumns, *row, headerId)) {
+        for (const auto &[column, literal] : assignments(lineColumns, *row, headerKey)) {
             const QString key = column.toUpper();
             headerNamed = headerNamed || key == QLatin1String("MAINAUTO");
             if (!at.contains(key)) {
@@ -151,7 +151,7 @@ QString newLinesInsert(const QString &table, const std::vector<LineColumn> &line
         // Every line belongs to its document, whatever the grid's columns say.
         columns << QStringLiteral("MainAuto");
         for (QStringList &v : values)
-            v << QString::number(headerId);
+            v << headerKey;
     }
     QString sql = QStringLiteral("Insert into ") + table + QStringLiteral(" (") + columns.join(u',')
                   + QStringLiteral(") values ");
@@ -317,7 +317,7 @@ QString lookupQuery(const QString &definition, const QString &filter)
 QString lineUpdateStatement(const QString &table, const QStringList &definitions, const std::vector<DbValue> &row,
                             const QHash<QString, int> &types, long headerId, long lineId)
 {
-    return updateStatement(table, lineColumns(definitions, types), row, headerId, lineId);
+    return updateStatement(table, lineColumns(definitions, types), row, QString::number(headerId), lineId);
 }
 
 bool isEmptyLine(const QStringList &definitions, const std::vector<DbValue> &row)
@@ -355,8 +355,35 @@ std::optional<QString> lineProblem(Connection &connection, const QString &table,
 
 }  // namespace
 
-void saveLines(Connection &connection, const LinesToSave &lines, const QString &lineQuery, RemovedLines &removed,
-               long headerId)
+namespace {
+
+// Whether a stored line holds what the assignment would write: the same number,
+// the same text, the same header; anything else (a date, a column the read did
+// not bring) is written again.
+bool holdsAlready(const LineColumn &c, const QString &literal, const ResultData &stored, const std::vector<DbValue> &row)
+{
+    const int field = fieldIndex(stored.fields, c.column);
+    if (field < 0 || size_t(field) >= row.size())
+        return false;
+    const DbValue &now = row[size_t(field)];
+    if (c.header)
+        return !now.isNull() && now.toString() == literal;
+    if (FieldTypes::isText(c.type))
+        return Sql_Value(now, c.type) == literal;
+    if (FieldTypes::isNumber(c.type) && c.type != FieldTypes::Boolean) {
+        const QString written = literal.trimmed();
+        if (written.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0)
+            return now.isNull();
+        const auto number = Decimal::parse(written);
+        return number && !now.isNull() && *number == now.toDecimal();
+    }
+    return false;
+}
+
+}  // namespace
+
+LineWrites lineWrites(Connection &connection, const LinesToSave &lines, const QString &lineQuery,
+                      const RemovedLines &removed, const QString &headerKey, const ResultData *stored)
 {
     requirePlain(lines.table);
     const std::vector<LineColumn> columns = lineColumns(lines.definitions, lineColumnTypes(connection, lineQuery));
@@ -365,12 +392,18 @@ void saveLines(Connection &connection, const LinesToSave &lines, const QString &
     for (size_t r = 0; r < lines.rows.size(); ++r)
         if (const std::optional<QString> problem = lineProblem(connection, lines.table, columns, lines.rows[r], r))
             throw DocumentRefused(*problem);
-    Transaction t(connection);
 
-    // Every statement of the lines goes in one call: the rewritten lines, the new
-    // ones, the removed ones.
+    // The stored lines by their id.
+    QHash<long long, const std::vector<DbValue> *> storedLines;
+    if (stored) {
+        const int id = fieldIndex(stored->fields, QStringLiteral("Autotrno"));
+        for (const auto &row : stored->rows)
+            if (id >= 0 && !row[size_t(id)].isNull())
+                storedLines.insert(row[size_t(id)].toLongLong(), &row);
+    }
+
+    LineWrites out;
     std::vector<const std::vector<DbValue> *> added;
-    QStringList sql;
     for (const auto &row : lines.rows) {
         const DbValue id = row.empty() ? DbValue() : row.front();
         if (id.isNull() || id.toString().trimmed().isEmpty()) {
@@ -378,30 +411,52 @@ void saveLines(Connection &connection, const LinesToSave &lines, const QString &
                 added.push_back(&row);
             continue;
         }
-        sql << updateStatement(lines.table, columns, row, headerId, long(id.toLongLong()));
+        const long lineId = long(id.toLongLong());
+        if (const auto *was = storedLines.value(lineId, nullptr)) {
+            bool same = true;
+            const auto written = assignments(columns, row, headerKey);
+            for (size_t i = 0; same && i < written.size(); ++i)
+                same = holdsAlready(columns[i], written[i].second, *stored, *was);
+            if (same)
+                continue;
+        }
+        out.statements << updateStatement(lines.table, columns, row, headerKey, lineId);
     }
-    const qsizetype updates = sql.size();
+    out.rewritten = out.statements.size();
     if (!added.empty())
-        sql << newLinesInsert(lines.table, columns, added, headerId);
+        out.statements << newLinesInsert(lines.table, columns, added, headerKey);
 
     QSet<int> done;
-    for (const int id : std::as_const(removed)) {
+    for (const int id : removed) {
         if (id <= 0 || done.contains(id))
             continue;
         done.insert(id);
-        sql << QStringLiteral("Delete From ") + lines.table + QStringLiteral(" Where Autotrno = ") + QString::number(id)
-                   + QStringLiteral(" and MainAuto = ") + QString::number(headerId);
+        out.statements << QStringLiteral("Delete From ") + lines.table + QStringLiteral(" Where Autotrno = ")
+                              + QString::number(id) + QStringLiteral(" and MainAuto = ") + headerKey;
     }
-    if (!sql.isEmpty()) {
-        const std::vector<long long> counts = connection.executeEach(sql.join(QStringLiteral(";\n")));
-        // A line is found by its id alone: one that another workstation deleted
-        // meanwhile would be lost without a word, so the save stops instead.
-        for (qsizetype i = 0; i < updates; ++i)
-            if (size_t(i) >= counts.size() || counts[size_t(i)] == 0)
-                throw DbError(DbError::RowCannotBeLocated,
-                              QStringLiteral("A line of this document was removed by another workstation meanwhile. "
-                                             "Nothing was saved."));
-    }
+    return out;
+}
+
+void requireRewritten(const std::vector<long long> &counts, size_t first, qsizetype rewritten)
+{
+    // A line is found by its id alone: one that another workstation deleted
+    // meanwhile would be lost without a word, so the save stops instead.
+    for (qsizetype i = 0; i < rewritten; ++i)
+        if (first + size_t(i) >= counts.size() || counts[first + size_t(i)] == 0)
+            throw DbError(DbError::RowCannotBeLocated,
+                          QStringLiteral("A line of this document was removed by another workstation meanwhile. "
+                                         "Nothing was saved."));
+}
+
+void saveLines(Connection &connection, const LinesToSave &lines, const QString &lineQuery, RemovedLines &removed,
+               long headerId)
+{
+    const LineWrites writes = lineWrites(connection, lines, lineQuery, removed, QString::number(headerId));
+    Transaction t(connection);
+    // Every statement of the lines goes in one call: the rewritten lines, the new
+    // ones, the removed ones.
+    if (!writes.statements.isEmpty())
+        requireRewritten(connection.executeEach(writes.statements.join(QStringLiteral(";\n"))), 0, writes.rewritten);
     t.commit();
     // The list may be needed again only if the document's save is tried again.
     if (DocumentSave *save = DocumentSave::current(connection))

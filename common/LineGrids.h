@@ -2,6 +2,8 @@
 
 #include "platform/db/DbValue.h"
 
+#include <optional>
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -9,6 +11,7 @@
 #include <vector>
 
 class Connection;
+struct ResultData;
 
 // The line grids of the trading documents without a screen: what their field
 // definitions say, the statements that load a document's lines with the value
@@ -97,15 +100,31 @@ QString lineUpdateStatement(const QString &table, const QStringList &definitions
 // and header is Null or blank.
 bool isEmptyLine(const QStringList &definitions, const std::vector<DbValue> &row);
 
-// Writes a document's lines into their table, all linked to the header:
+// The statements that write a document's lines into their table, all linked to
+// the header (headerKey: its id, or an expression the server knows it by):
 //   - a row whose id cell is empty is a new line: the new lines are inserted in
 //     one statement, in grid order, each as the line's update would leave it (a
 //     row with nothing in it is not stored);
-//   - a row with an id is rewritten whole by lineUpdateStatement;
-//   - each removed line is deleted once, and only when it belongs to this header;
-//   all of these statements go to the server in one call.
-// A line holding a figure that is no number or a text longer than its column is
-// refused with DocumentRefused before any line is written.
+//   - a row with an id is rewritten whole by lineUpdateStatement, unless `stored`
+//     (the document's lines as read before the save, a row a line with its
+//     table's columns) holds that line with every column as the row would write it;
+//   - each removed line is deleted once, and only when it belongs to this header.
+// The statements come in that order: the first `rewritten` each rewrite one line
+// found by its id alone. A line holding a figure that is no number or a text
+// longer than its column is refused with DocumentRefused before any statement is
+// made.
+struct LineWrites {
+    QStringList statements;
+    qsizetype rewritten = 0;
+};
+LineWrites lineWrites(Connection &connection, const LinesToSave &lines, const QString &lineQuery,
+                      const RemovedLines &removed, const QString &headerKey, const ResultData *stored = nullptr);
+// Throws, with the words for it, when a rewritten line of the counts the
+// statements above gave (from `first` on) found no row: another workstation
+// deleted it meanwhile, and the save must stop rather than lose it.
+void requireRewritten(const std::vector<long long> &counts, size_t first, qsizetype rewritten);
+
+// Writes a document's lines (lineWrites), all the statements in one call.
 // Joins the caller's transaction (the document's save): a statement that fails,
 // or a saved line another workstation deleted meanwhile, undoes every line
 // written and throws DbError, so the whole document's save rolls back. The

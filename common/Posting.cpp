@@ -505,13 +505,13 @@ namespace {
 // headerQuery and linesQuery joined: the header's columns, the marker column
 // LinesFrom, then each line's; one row per line, one row of Null lines for a
 // document without lines, no row for no document.
-QString documentQuery(const QString &headerTable, const QString &linesTable, long id)
+QString documentQuery(const QString &headerTable, const QString &linesTable, const QString &key)
 {
     const SlotParts taxSlots = withoutSlots(headerTable) ? SlotParts{} : slotParts();
     return QStringLiteral("select h.*") + taxSlots.columns + QStringLiteral(", 1 as LinesFrom, ") + LineColumns
            + QStringLiteral(" from ") + headerTable + QStringLiteral(" h") + taxSlots.joins + QStringLiteral(" left join ")
            + linesTable + QStringLiteral(" l on l.MainAuto = h.Autotrno") + rateJoin(linesTable) + QStringLiteral(" where h.Autotrno = ")
-           + QString::number(id) + QStringLiteral(" order by l.Autotrno");
+           + key + QStringLiteral(" order by l.Autotrno");
 }
 
 Document splitDocument(ResultData &&both)
@@ -547,9 +547,14 @@ Document splitDocument(ResultData &&both)
 
 Document readDocument(Connection &connection, const QString &headerTable, const QString &linesTable, long id)
 {
+    return readDocument(connection, headerTable, linesTable, QString::number(id));
+}
+
+Document readDocument(Connection &connection, const QString &headerTable, const QString &linesTable, const QString &key)
+{
     // The header and its lines in one query: the header's columns repeated on
     // each line, the lines' after the marker column.
-    return splitDocument(connection.fetch(documentQuery(headerTable, linesTable, id)));
+    return splitDocument(connection.fetch(documentQuery(headerTable, linesTable, key)));
 }
 
 void Changes::addBill(const Document &document, int direction, const QString &partyColumn,
@@ -605,6 +610,15 @@ void Changes::addStock(const Document &document, int direction)
 QString Changes::statements() const
 {
     QStringList sql;
+    for (const QString &part : {ledgerStatements(), stockStatements()})
+        if (!part.isEmpty())
+            sql << part;
+    return sql.join(QStringLiteral(";\n"));
+}
+
+QString Changes::ledgerStatements() const
+{
+    QStringList sql;
     if (ledgersTouched_)
         sql << QStringLiteral("Update master set op_bal=0 where op_bal is null");
 
@@ -627,8 +641,13 @@ QString Changes::statements() const
     for (const LedgerPosting &p : ledgers_)
         if (oneByOne.contains(p.ledger))
             sql << ledgerBalanceStatement(QStringLiteral("Master"), u'+', p.amount, p.ledger, NullBalance::StaysNull);
+    return sql.join(QStringLiteral(";\n"));
+}
 
-    // Items likewise, the quantity at three places and the value at two.
+QString Changes::stockStatements() const
+{
+    QStringList sql;
+    // Items as the ledgers, the quantity at three places and the value at two.
     QSet<long long> itemByItem;
     for (const StockPosting &p : items_)
         if (!atPlaces(p.qty, 3) || !atPlaces(p.value, 2))

@@ -126,6 +126,9 @@ QString headerQuery(const QString &headerTable, long id);
 QString linesQuery(const QString &linesTable, long id);
 // Reads a document as the two queries give it, in one query joining them.
 Document readDocument(Connection &connection, const QString &headerTable, const QString &linesTable, long id);
+// The same for the document whose key the server knows by an expression (a
+// variable set in the call that inserted it).
+Document readDocument(Connection &connection, const QString &headerTable, const QString &linesTable, const QString &key);
 
 // The changes of one save: per ledger its balance's change, per item its
 // quantity's and value's.
@@ -145,6 +148,9 @@ public:
     // The statements, ";"-separated, that apply every change: empty when nothing
     // changes. Sent inside the save's transaction.
     QString statements() const;
+    // The same in two parts: the ledgers' balances, the items' stock.
+    QString ledgerStatements() const;
+    QString stockStatements() const;
 
 private:
     struct LedgerPosting {

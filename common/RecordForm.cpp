@@ -5,6 +5,7 @@
 #include "common/Globals.h"
 #include "common/InputChecks.h"
 #include "common/RecordLookups.h"
+#include "common/RecordValues.h"
 #include "common/SqlLiterals.h"
 #include "common/TextLimits.h"
 #include "platform/NumberFormat.h"
@@ -72,95 +73,49 @@ void chooseEntryByText(ComboBox *combo)
         }
 }
 
-// The assignment a bound control adds to the save's statement, or empty.
-QString assignment(ControlBase *c)
+// The value a bound control holds, as the record stores it; none for a control
+// that only shows a looked-up name, or a code choice with nothing chosen.
+std::optional<FieldValue> valueOf(ControlBase *c)
 {
     const QString column = c->Tag().trimmed();
     QWidget *w = c->asWidget();
-    QString value;
-    if (auto *picker = qobject_cast<DatePicker *>(w)) {
-        value = SqlText::quote(QDateTime(picker->value(), QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    } else if (auto *date = qobject_cast<MaskedDateBox *>(w)) {
-        if (date->isBlank()) {
-            value = QStringLiteral("'0000-00-00 00:00:00'");
-        } else {
-            // A text that is no date is stored as no date, never as something else.
-            const QDate d = DateCheckingObject::parse(date->text());
-            value = d.isValid() ? SqlText::quote(QDateTime(d, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                                : QStringLiteral("NULL");
-        }
-    } else if (auto *check = qobject_cast<CheckBox *>(w)) {
-        value = QString::number(check->value());
-    } else if (auto *option = qobject_cast<OptionButton *>(w)) {
-        value = option->value() ? QStringLiteral("1") : QStringLiteral("0");
-    } else if (auto *text = qobject_cast<TextBox *>(w)) {
+    using Kind = FieldValue::Kind;
+    auto value = [&column](Kind kind, const QString &text) { return FieldValue{column, kind, text}; };
+    if (auto *picker = qobject_cast<DatePicker *>(w))
+        return value(Kind::Moment, DateCheckingObject::text(picker->value()));
+    if (auto *date = qobject_cast<MaskedDateBox *>(w))
+        return value(Kind::Date, date->isBlank() ? QString() : date->text());
+    if (auto *check = qobject_cast<CheckBox *>(w))
+        return value(Kind::Whole, QString::number(check->value()));
+    if (auto *option = qobject_cast<OptionButton *>(w))
+        return value(Kind::Whole, option->value() ? QStringLiteral("1") : QStringLiteral("0"));
+    if (auto *text = qobject_cast<TextBox *>(w)) {
         switch (linkKind(c)) {
         case Link::Plain:
-            value = Sql_Value(DbValue(text->text().trimmed()), 200);
-            break;
+            return value(Kind::Text, text->text());
         case Link::Number:
-            value = Leading_Number(text->text());
-            break;
+            return value(Kind::Figure, text->text());
         case Link::Lookup:
-            return QString();
+            return std::nullopt;
         }
-    } else if (auto *combo = qobject_cast<ComboBox *>(w)) {
-        if (c->WhatsThisHelpID() == 1) {
-            chooseEntryByText(combo);
-            if (combo->currentIndex() < 0)
-                return QString();
-            value = QString::number(combo->ItemData(combo->currentIndex()));
-        } else {
-            value = SqlText::quote(combo->currentText().trimmed());
-        }
-    } else if (auto *label = qobject_cast<Label *>(w)) {
+    }
+    if (auto *combo = qobject_cast<ComboBox *>(w)) {
+        if (c->WhatsThisHelpID() != 1)
+            return value(Kind::Label, combo->currentText());
+        chooseEntryByText(combo);
+        if (combo->currentIndex() < 0)
+            return std::nullopt;
+        return value(Kind::Whole, QString::number(combo->ItemData(combo->currentIndex())));
+    }
+    if (auto *label = qobject_cast<Label *>(w)) {
         switch (linkKind(c)) {
         case Link::Plain:
-            value = SqlText::quote(label->text().trimmed());
-            break;
+            return value(Kind::Label, label->text());
         case Link::Number:
-            value = Leading_Number(label->text());
-            break;
+            return value(Kind::Figure, label->text());
         case Link::Lookup:
-            return QString();
+            return std::nullopt;
         }
-    } else {
-        return QString();
-    }
-    return column + QStringLiteral(" = ") + value + u',';
-}
-
-// Why a bound control's value cannot be saved, or none: a figure that is no
-// number (it would be stored as another amount), a date box holding no date (it
-// would be stored as no date), a text longer than its column. Any date passes:
-// the records saved so are masters, whose dates (openings) need not fall in the year.
-std::optional<QString> valueProblem(ControlBase *c, const QString &table, Connection &connection)
-{
-    const QString column = c->Tag().trimmed();
-    QWidget *w = c->asWidget();
-    QString text;
-    if (auto *date = qobject_cast<MaskedDateBox *>(w)) {
-        if (date->isBlank())
-            return std::nullopt;
-        return storedDateRefusal(date->text(), nullptr);
-    }
-    if (auto *box = qobject_cast<TextBox *>(w))
-        text = linkKind(c) == Link::Plain ? box->text().trimmed() : box->text();
-    else if (auto *label = qobject_cast<Label *>(w))
-        text = linkKind(c) == Link::Plain ? label->text().trimmed() : label->text();
-    else if (auto *combo = qobject_cast<ComboBox *>(w); combo && c->WhatsThisHelpID() != 1)
-        text = combo->currentText().trimmed();
-    else
-        return std::nullopt;
-    switch (linkKind(c)) {
-    case Link::Number:
-        if (isReadableFigure(text))
-            return std::nullopt;
-        return unreadableFigureMessage(text) + QStringLiteral(" Nothing was saved.");
-    case Link::Plain:
-        return TextLimits::refusal(connection, table, column, text);
-    case Link::Lookup:
-        break;
     }
     return std::nullopt;
 }
@@ -344,27 +299,24 @@ bool isBoundControl(const ControlBase *control)
     return !(qobject_cast<const Label *>(control->asWidget()) && isMarker(tag));
 }
 
-namespace {
-
-// The first bound control's value that cannot be saved, with its message.
-std::optional<QString> formValueProblem(Form *form, const QString &table, Connection &connection)
+RecordValues recordValuesOf(Form *form)
 {
+    RecordValues values;
     for (ControlBase *c : form->controls()) {
         if (!isBoundControl(c))
             continue;
-        if (std::optional<QString> problem = valueProblem(c, table, connection))
-            return problem;
+        if (const std::optional<FieldValue> v = valueOf(c))
+            values.set(v->column, v->kind, v->text);
     }
-    return std::nullopt;
+    return values;
 }
-
-}  // namespace
 
 long Save_Record(Form *form, const QString &table, long key, Connection &connection, const YearContext::User &user,
                  bool &isNew, bool keepId)
 {
     (void)keepId;
-    if (const std::optional<QString> problem = formValueProblem(form, table, connection)) {
+    const RecordValues values = recordValuesOf(form);
+    if (const std::optional<QString> problem = RecordWrite::problem(values, table, connection)) {
         // Inside a document's save the refusal ends the whole unit, which
         // tells the operator once; on its own the record is refused here.
         if (DocumentSave::current(connection))
@@ -386,9 +338,8 @@ long Save_Record(Form *form, const QString &table, long key, Connection &connect
             key = long(connection.lastInsertId());
         }
         QString sql = QStringLiteral(" Update ") + table + QStringLiteral(" set ");
-        for (ControlBase *c : form->controls())
-            if (isBoundControl(c))
-                sql += assignment(c);
+        for (const FieldValue &v : values.fields())
+            sql += v.column + QStringLiteral(" = ") + RecordWrite::literal(v) + u',';
         const QString stamp = now();
         if (isNew)
             sql += QStringLiteral("adduser = ") + QString::number(user.id) + QStringLiteral(",adddatetime = '") + stamp
@@ -409,41 +360,6 @@ long Save_Record(Form *form, const QString &table, long key, Connection &connect
             throw;
         return 0;
     }
-}
-
-QString recordWriteStatement(Form *form, const QString &table, long key, Connection &connection,
-                             const YearContext::User &user)
-{
-    if (const std::optional<QString> problem = formValueProblem(form, table, connection))
-        throw DocumentRefused(*problem);
-    // Each column once, the later control of a column deciding as in the update
-    // (an insert may not name a column twice).
-    QStringList columns;
-    QHash<QString, QString> assigned;
-    for (ControlBase *c : form->controls()) {
-        if (!isBoundControl(c))
-            continue;
-        const QString set = assignment(c);
-        if (set.isEmpty())
-            continue;
-        const QString column = c->Tag().trimmed();
-        if (!assigned.contains(column.toLower()))
-            columns << column;
-        assigned.insert(column.toLower(), set);
-    }
-    QString sql = key < 1 ? QStringLiteral("Insert into ") + table + QStringLiteral(" set ")
-                          : QStringLiteral(" Update ") + table + QStringLiteral(" set ");
-    for (const QString &column : columns)
-        sql += assigned.value(column.toLower());
-    const QString stamp = now();
-    if (key < 1)
-        sql += QStringLiteral("adduser = ") + QString::number(user.id) + QStringLiteral(",adddatetime = '") + stamp
-               + QStringLiteral("',");
-    sql += QStringLiteral("edituser = ") + QString::number(user.id) + QStringLiteral(",editdatetime = '") + stamp
-           + QStringLiteral("',InEdit = 0");
-    if (key >= 1)
-        sql += QStringLiteral(" where autotrno = ") + QString::number(key);
-    return sql;
 }
 
 bool Show_Record(Form *form, const QString &table, long &key, Connection &connection)
@@ -489,6 +405,26 @@ bool Show_Record(Form *form, const QString &table, long &key, Connection &connec
         }
     }
     return true;
+}
+
+void Show_Record_Row(Form *form, const std::vector<FieldInfo> &fields, const std::vector<DbValue> &row,
+                     Connection &connection)
+{
+    for (ControlBase *c : form->controls()) {
+        if (!isBoundControl(c))
+            continue;
+        // A looked-up name stays as shown: the id it names is what was saved.
+        if (linkKind(c) == Link::Lookup
+            && (qobject_cast<TextBox *>(c->asWidget()) || qobject_cast<Label *>(c->asWidget())))
+            continue;
+        const int column = fieldIndex(fields, c->Tag().trimmed());
+        if (column < 0 || size_t(column) >= row.size())
+            continue;
+        try {
+            show(c, row[size_t(column)], fields[size_t(column)].type, connection, KnownNames());
+        } catch (const DbError &) {
+        }
+    }
 }
 
 long Move_Record(const QString &table, int direction, long currentKey, Connection &connection, Form *form,

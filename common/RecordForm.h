@@ -1,10 +1,14 @@
 #pragma once
 
+#include "common/RecordValues.h"
 #include "common/YearContext.h"
 
 #include <QString>
+#include <vector>
 
 class Connection;
+class DbValue;
+struct FieldInfo;
 class ControlBase;
 class Form;
 
@@ -31,20 +35,22 @@ class Form;
 long Save_Record(Form *form, const QString &table, long key, Connection &connection, const YearContext::User &user,
                  bool &isNew, bool keepId = false);
 
-// The one statement that writes the window's record inside a document's save,
-// for a caller that sends it along with its other writes: for a new record
-// (key 0) an insert of every bound column with the audit columns, whose key the
-// server hands out (LAST_INSERT_ID()); for a stored one an update of the same
-// columns. Holds what Save_Record stores. A value that cannot be stored as shown
-// is refused as Save_Record refuses it inside a document's save (DocumentRefused).
-QString recordWriteStatement(Form *form, const QString &table, long key, Connection &connection,
-                             const YearContext::User &user);
+// The window's record as its bound controls hold it, as data (a code choice whose
+// text names an entry takes that entry first).
+RecordValues recordValuesOf(Form *form);
 
 // Shows the record with the key in the window's bound controls (only a Null shows
 // empty; a stored text such as "NULL" shows as it is); when there is no
 // such record the controls are cleared and key becomes 0. A failed query is
 // reported and leaves the window and the key as they were (answers false).
 bool Show_Record(Form *form, const QString &table, long &key, Connection &connection);
+
+// Shows a record as read (its columns and one row) in the window's bound controls,
+// without asking the server anything: a control showing a looked-up name keeps
+// the name it shows. For a window that has just written the record and been
+// handed it back as stored.
+void Show_Record_Row(Form *form, const std::vector<FieldInfo> &fields, const std::vector<DbValue> &row,
+                     Connection &connection);
 
 // The key of the first (1), previous (2), next (3) or last (4) record in key order
 // within the filter (empty, or " Where ..."), 0 when there is none; sets the

@@ -48,7 +48,7 @@ void showLedger(TradingWindow &w, const QString &idLabel, TextBox *code, const Q
 
 }  // namespace
 
-void startNewDocument(TradingWindow &w)
+bool startNewDocument(TradingWindow &w)
 {
     const TradingKind &k = w.kind();
     // Read before the controls are cleared: some kinds propose the date shown.
@@ -88,15 +88,14 @@ void startNewDocument(TradingWindow &w)
     TradingWindow::seriesPick()(w.yearConnection(), &w);
     if (SelBillSr.trimmed().isEmpty()) {
         // No document can be numbered: the window goes back to what it showed
-        // before Add, as Cancel would take it there.
-        w.cancelClick();
+        // before Add, as Cancel takes it there (the entry cycle cancels the Add).
         w.CmdAdd->setFocus();
         // Once the list's window has given the focus back.
         QTimer::singleShot(0, w.CmdAdd, [add = w.CmdAdd] {
             if (add->isEnabled())
                 add->setFocus();
         });
-        return;
+        return false;
     }
     try {
         w.txt(0)->setText(TradingStore(k, w.yearConnection()).proposeNumber(SelBillSr));
@@ -130,4 +129,5 @@ void startNewDocument(TradingWindow &w)
         // Nothing is written at Add: the operator may go on or cancel.
         msgBox(e.description(), Msg::Critical);
     }
+    return true;
 }

@@ -8,7 +8,7 @@ class TradingWindow;
 // types, the business mode, the account and party of the kind's entry type, and
 // one line of quantity 1. Nothing is written until Save.
 //
-// Without a series (the pick cancelled, or none exists) the window goes back to
-// the state it was in before Add (the document shown then, or none), with the
-// focus on Add.
-void startNewDocument(TradingWindow &window);
+// Without a series (the pick cancelled, or none exists) it answers false, and the
+// entry cycle takes the window back to the state it was in before Add (the
+// document shown then, or none), the focus on Add.
+bool startNewDocument(TradingWindow &window);

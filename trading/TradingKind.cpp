@@ -15,3 +15,19 @@ QString TradingKind::printLayoutFor(const QString &button, const QString &gstTyp
     }
     return anyType;
 }
+
+QStringList TradingKind::lineBindings() const
+{
+    QStringList bindings;
+    for (const ItemColumn &c : columns)
+        bindings << c.binding;
+    return bindings;
+}
+
+QString TradingKind::headerColumn(const QString &controlName, int index) const
+{
+    for (const HeaderControl &c : header)
+        if (c.name == controlName && (index < 0 || c.index == index))
+            return c.tag;
+    return QString();
+}

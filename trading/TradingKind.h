@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -343,7 +344,6 @@ struct TradingKind {
     // here (rates of a VAT document, whole rupees, a voucher's GST, no stock).
     std::function<void(const TradingKind &, TradingLine &, LineRole)> workHook;
     std::function<void(const TradingKind &, TradingLine &, const TaxRates &, const QString &)> taxHook;
-    std::function<void(const TradingKind &, long documentId, int direction, Connection &)> postingHook;
     // With a taxHook: the rates a line's recorded percentages may stand for, so a
     // save can tell whether its stored tax still follows from them (taxed again at
     // each, stale when none gives the figures it carries).
@@ -353,6 +353,11 @@ struct TradingKind {
     bool inclusive() const { return priceBasis == PriceBasis::Inclusive; }
     bool voucherTax() const { return taxPlace == TaxPlace::Voucher; }
     QString lineGridTag() const { return gridTag.isEmpty() ? linesTable : gridTag; }
+    // The line columns the grid's columns write (their bindings), in grid order.
+    QStringList lineBindings() const;
+    // The header column a header control of that name is bound to ("lblPartyAuto"
+    // gives "PartyAuto"); for a text or date box, the one of that index. Empty for none.
+    QString headerColumn(const QString &controlName, int index = -1) const;
     // The report key of a print button for the GST type as shown (any case).
     QString printLayoutFor(const QString &button, const QString &gstTypeText) const;
 };

@@ -1,13 +1,13 @@
 #include "trading/TradingStore.h"
 
 #include "common/BillSeries.h"
-#include "common/RowEditLock.h"
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
 #include "common/InputChecks.h"
 #include "common/Numbering.h"
 #include "common/Posting.h"
 #include "common/SqlLiterals.h"
+#include "common/StoreSteps.h"
 #include "common/TextLimits.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
@@ -20,16 +20,13 @@
 
 namespace {
 
-const QString EditTitle = QStringLiteral("VELMOR  Message");
-
-void anotherUserEdits()
-{
-    msgBox(RowEditLock::heldMessage(), Msg::Information, EditTitle);
-}
-
 // What a write that failed for no reason told otherwise shows.
 const QString SeriousError =
     QStringLiteral("Cannot Save Record !!! ") + u'\n' + QStringLiteral(" Some serious Error occured !!! ");
+
+// The server's name for a new document's key between its header's insert and the
+// statements that follow it in the same call (its lines, its bill code, its read).
+const QString NewKey = QStringLiteral("@velmor_new_document");
 
 bool allDigits(const QString &text)
 {
@@ -42,19 +39,18 @@ bool allDigits(const QString &text)
     return true;
 }
 
-// Puts a value into the header of a document read; false when it has no such column.
-bool setHeaderValue(SetPosting::Document &document, const QString &column, const DbValue &value)
+// An id as a label or a figure box holds it ("12", "12.00", ""): 0 for none.
+long wholeOf(const QString &text)
 {
-    const int i = fieldIndex(document.headerFields, column);
-    if (i < 0 || size_t(i) >= document.header.size())
-        return false;
-    document.header[size_t(i)] = value;
-    return true;
+    const auto d = Decimal::parse(Leading_Number(text));
+    return d ? long(d->toLongLong(Decimal::Rounding::TowardZero)) : 0;
 }
 
-// Thrown inside a save to end it with everything rolled back after a message of
-// its own has been shown.
-struct Refusal {};
+// Thrown inside a delete to end it with everything rolled back after a message of
+// its own has been shown (or with the outcome the caller reports).
+struct Refusal {
+    TradingStore::Removal outcome;
+};
 
 }  // namespace
 
@@ -66,16 +62,8 @@ QString TradingStore::proposeNumber(const QString &series) const
     return Gen_Auto_No(kind_.headerTable, n.numberColumn, n.prefix, true, QString(), n.width, year_);
 }
 
-TradingStore::Take TradingStore::takeForEdit(const YearContext::Lock &lock, long id) const
+TradingStore::Take TradingStore::takeForEdit(long id) const
 {
-    const DbValue date = year_.scalar(QStringLiteral("Select BillDate from ") + kind_.headerTable
-                                      + QStringLiteral(" where Autotrno = ") + QString::number(id));
-    if (date.isNull() && year_.fetch(QStringLiteral("Select 1 from ") + kind_.headerTable
-                                     + QStringLiteral(" where Autotrno = ") + QString::number(id))
-                             .rows.empty())
-        return Take::Gone;
-    if (!date.isNull() && !Chk_Data_Lock(lock, date.toDate()))
-        return Take::Locked;
     const long long taken = year_.execute(QStringLiteral("Update ") + kind_.headerTable
                                           + QStringLiteral(" set InEdit = 1 where Autotrno = ") + QString::number(id)
                                           + QStringLiteral(" and (InEdit = 0 or InEdit is null)"));
@@ -85,7 +73,6 @@ TradingStore::Take TradingStore::takeForEdit(const YearContext::Lock &lock, long
                     + QString::number(id))
             .rows.empty())
         return Take::Gone;
-    anotherUserEdits();
     return Take::Held;
 }
 
@@ -112,52 +99,59 @@ std::optional<QString> TradingStore::seriesOf(const QString &billNo, const QStri
 bool TradingStore::refusedBeforeWriting(const YearContext &context, const TradingDocument &d) const
 {
     const YearContext::Lock &lock = context.lock;
-    if (!d.billType) {
+    const RecordValues &h = d.header;
+    if (!h.find(QStringLiteral("BillType"))) {
         msgBox(QStringLiteral("Please Select Bill Type"));
         return true;
     }
-    if (d.billNo.trimmed().isEmpty()) {
+    const QString billNo = h.text(kind_.numbering.numberColumn).trimmed();
+    if (billNo.isEmpty()) {
         msgBox(QStringLiteral("Please fill Invoice No"), Msg::Information);
         return true;
     }
-    if (isBlankDate(d.billDate)) {
+    const QString billDate = h.text(QStringLiteral("BillDate"));
+    if (isBlankDate(billDate)) {
         msgBox(QStringLiteral("Insert The Date !!! ") + u'\n' + QStringLiteral(" Blank Date Not Allow ! ! !"),
                Msg::Information, QStringLiteral("VELMOR Message"));
         return true;
     }
     // The date box's own refusals: a day that does not exist, a date of another year.
-    if (const std::optional<QString> refused = storedDateRefusal(d.billDate, &context)) {
+    if (const std::optional<QString> refused = storedDateRefusal(billDate, &context)) {
         msgBox(*refused, Msg::Information, dateMessageTitle());
         return true;
     }
-    const QDate billDate = DateCheckingObject::parse(d.billDate);
-    if (d.partyAuto <= 0) {
+    const QDate date = DateCheckingObject::parse(billDate);
+    if (wholeOf(h.text(kind_.partyColumn)) <= 0) {
         msgBox(QStringLiteral("Please Select Party"), Msg::Information);
         return true;
     }
-    if (d.acAuto <= 0) {
+    if (wholeOf(h.text(kind_.accountColumn)) <= 0) {
         msgBox(QStringLiteral("Please Select Account"), Msg::Information);
         return true;
     }
-    if (kind_.voucherTax() && d.voucherRate <= 0) {
+    if (kind_.voucherTax() && wholeOf(h.text(QStringLiteral("TaxAuto"))) <= 0) {
         msgBox(QStringLiteral("Please Select GST Code..."), Msg::Information);
         return true;
     }
     if (const std::optional<QString> refused = TextLimits::refusal(year_, kind_.headerTable, kind_.numbering.numberColumn,
-                                                                   d.billNo.trimmed(), QStringLiteral("The bill number"))) {
+                                                                   billNo, QStringLiteral("The bill number"))) {
         msgBox(*refused, Msg::Information);
         return true;
     }
     // The party's bill date may stay blank; any date of any year passes, but no
     // day that does not exist (the server would refuse it half way).
-    if (kind_.headerKeys.partyBillDateBox >= 0 && !d.partyBillDate.trimmed().isEmpty()) {
-        const TypedDate t = checkTypedDate(d.partyBillDate, false, nullptr);
-        if (!t.accepted) {
-            msgBox(t.message, Msg::Information, dateMessageTitle());
-            return true;
+    if (kind_.headerKeys.partyBillDateBox >= 0) {
+        const QString typed =
+            h.text(kind_.headerColumn(QStringLiteral("MSK"), kind_.headerKeys.partyBillDateBox)).trimmed();
+        if (!typed.isEmpty()) {
+            const TypedDate t = checkTypedDate(typed, false, nullptr);
+            if (!t.accepted) {
+                msgBox(t.message, Msg::Information, dateMessageTitle());
+                return true;
+            }
         }
     }
-    if (!Chk_Data_Lock(lock, billDate))
+    if (!Chk_Data_Lock(lock, date))
         return true;
     if (d.id > 0 && lock.locked) {
         // An edit may not move a document out of the locked days either (asked
@@ -180,15 +174,130 @@ void TradingStore::addPosting(SetPosting::Changes &changes, const SetPosting::Do
         changes.addStock(document, direction);
 }
 
-void TradingStore::post(long id, int direction) const
+SetPosting::Document TradingStore::write(const YearContext &context, const TradingDocument &d, QString &number) const
 {
-    // Only a kind with a posting of its own posts through here; every other
-    // kind's posting is worked out set-based in save and remove.
-    kind_.postingHook(kind_, id, direction, year_);
+    const bool isNew = d.id <= 0;
+    const bool series = kind_.numbering.kind == TradingNumbering::Kind::Series;
+    const QString proposed = d.header.text(kind_.numbering.numberColumn).trimmed();
+    number = proposed;
+
+    // The stored document as it stands before anything is written: its posting
+    // comes off with the edited one's in one set, and its lines tell which of the
+    // grid's lines changed.
+    SetPosting::Document stored;
+    if (!isNew) {
+        StoreSteps::reached(year_, StoreStep::ReadStored);
+        stored = SetPosting::readDocument(year_, kind_.headerTable, kind_.linesTable, d.id);
+        if (!stored.exists())
+            throw DbError(DbError::RowCannotBeLocated, QStringLiteral("The document was deleted meanwhile."));
+    } else {
+        StoreStep step = StoreStep::TakeNumber;
+        StoreSteps::reached(year_, step);
+        number = series ? Take_Bill_No(d.series, kind_.headerTable, kind_.numbering.numberColumn, proposed, year_)
+                        : Take_Auto_No(kind_.headerTable, kind_.numbering.numberColumn, kind_.numbering.prefix,
+                                       QString(), kind_.numbering.width, kind_.numbering.numberColumn, proposed, year_);
+    }
+    if (number.isEmpty())
+        throw DbError(DbError::GeneralFailure, QStringLiteral("no number could be taken"));
+    // The series counts this bill: a number it cannot hold is told by name
+    // before anything is written.
+    if (isNew && series && !d.series.isEmpty())
+        if (const auto code = seriesOf(number, {d.series}))
+            if (const std::optional<QString> refused = BillSeries::numberRefusal(*code, number))
+                throw DocumentRefused(*refused);
+
+    // The header, its number the one taken, and the lines, as statements.
+    RecordValues header = d.header;
+    header.set(kind_.numbering.numberColumn, FieldValue::Kind::Text, number);
+    if (const std::optional<QString> problem = RecordWrite::problem(header, kind_.headerTable, year_))
+        throw DocumentRefused(*problem);
+    const QString key = isNew ? NewKey : QString::number(d.id);
+    LineGrids::LinesToSave lines;
+    lines.table = kind_.lineGridTag();
+    lines.definitions = d.lineColumns.isEmpty() ? kind_.lineBindings() : d.lineColumns;
+    lines.rows = d.lines;
+    LineGrids::RemovedLines removed;
+    for (long line : d.removedLineIds)
+        removed << int(line);
+    // The grid's columns are those of the kind's line query; columns of the
+    // caller's own, any of the lines table's.
+    const QString typesQuery = d.lineColumns.isEmpty()
+                                   ? QString(kind_.lineQuery + QStringLiteral("0 Order By Autotrno"))
+                                   : QStringLiteral("select * from ") + lines.table + QStringLiteral(" where MainAuto = 0");
+    const LineGrids::LineWrites lineWrites =
+        LineGrids::lineWrites(year_, lines, typesQuery, removed, key, isNew ? nullptr : &stored.lines);
+
+    // The codes the stored lines were taxed at, before the lines are written over.
+    const SaveRetax::StoredCodes taxedAt =
+        isNew ? SaveRetax::StoredCodes() : SaveRetax::storedCodes(kind_, stored.lines);
+
+    // Header, bill code and lines in one call; a new header's key is the server's,
+    // named for the statements after it.
+    QStringList writes;
+    StoreSteps::reached(year_, StoreStep::WriteHeader);
+    writes << RecordWrite::statement(header, kind_.headerTable, isNew ? 0 : d.id, context.user);
+    if (isNew)
+        writes << QStringLiteral("SET ") + NewKey + QStringLiteral(" = LAST_INSERT_ID()");
+    // The bill code (billCodeOf): the short year, the letter, the key in seven
+    // digits at least.
+    if (kind_.outstanding.kept)
+        writes << QStringLiteral("Update ") + kind_.headerTable + QStringLiteral(" set ") + kind_.outstanding.codeColumn
+                      + QStringLiteral(" = CONCAT(") + SqlText::quote(context.yearShort + kind_.outstanding.letter)
+                      + QStringLiteral(", LPAD(Autotrno, GREATEST(7, LENGTH(Autotrno)), '0')) Where Autotrno = ") + key;
+    const size_t firstLine = size_t(writes.size());
+    StoreSteps::reached(year_, StoreStep::WriteLines);
+    writes << lineWrites.statements;
+    const std::vector<long long> counts = year_.executeEach(writes.join(QStringLiteral(";\n")));
+    // An edited header another workstation deleted meanwhile is no save.
+    if (!isNew && (counts.empty() || counts.front() == 0))
+        throw DbError(DbError::RowCannotBeLocated, QStringLiteral("The document was deleted meanwhile."));
+    LineGrids::requireRewritten(counts, firstLine, lineWrites.rewritten);
+
+    // The document as written, taxed again where a line's tax went stale, its
+    // totals from its lines: read once and brought along to what the writes leave.
+    SetPosting::Document saved = SetPosting::readDocument(year_, kind_.headerTable, kind_.linesTable, key);
+    if (!saved.exists())
+        throw DbError(DbError::GeneralFailure, QStringLiteral("the header could not be written"));
+    const long id = long(saved.value(QStringLiteral("Autotrno")).toLongLong());
+    StoreSteps::reached(year_, StoreStep::Retax);
+    const SaveRetax::Rework retax = SaveRetax::rework(kind_, saved, taxedAt, year_);
+    QStringList last = retax.writes;
+    if (!retax.current) {
+        year_.execute(last.join(QStringLiteral(";\n")));
+        last.clear();
+        saved = SetPosting::readDocument(year_, kind_.headerTable, kind_.linesTable, id);
+    }
+    SetPosting::Changes changes;
+    if (stored.exists())
+        addPosting(changes, stored, reverse());
+    addPosting(changes, saved, kind_.saveDirection);
+    if (const QString sql = changes.ledgerStatements(); !sql.isEmpty()) {
+        StoreSteps::reached(year_, StoreStep::PostLedger);
+        last << sql;
+    }
+    if (const QString sql = changes.stockStatements(); !sql.isEmpty()) {
+        StoreSteps::reached(year_, StoreStep::PostStock);
+        last << sql;
+    }
+    if (kind_.outstanding.kept) {
+        StoreSteps::reached(year_, StoreStep::OutstandingBill);
+        last << SetPosting::outstandingBillStatement(saved, kind_.outstanding.purchaseFlag,
+                                                     kind_.outstanding.numberColumn, QStringLiteral("BillDate"),
+                                                     kind_.partyColumn, QStringLiteral("NetAmount"));
+    }
+    // A new document of a series sets the series' last number to its own, still
+    // under the series' lock; a number of another form leaves it.
+    if (isNew && series && !d.series.isEmpty()) {
+        if (const auto code = seriesOf(number, {d.series}))
+            last << QStringLiteral("Update billsrno set LastNo =") + QString::number(number.mid(code->size()).toLongLong())
+                        + QStringLiteral(" where srno = ") + SqlText::quote(d.series);
+    }
+    if (!last.isEmpty())
+        year_.execute(last.join(QStringLiteral(";\n")));
+    return saved;
 }
 
-TradingStore::Saved TradingStore::save(const YearContext &context, const TradingDocument &d,
-                                       const TradingHeaderWriter &writeHeader, const TradingLinesWriter &writeLines) const
+TradingStore::Saved TradingStore::save(const YearContext &context, const TradingDocument &d) const
 {
     Saved result;
     // Saved inside a caller's unit of work (an import saving a sheet of bills), a
@@ -204,122 +313,10 @@ TradingStore::Saved TradingStore::save(const YearContext &context, const Trading
         tellFailure(e, SeriousError);
         return result;
     }
-    const bool isNew = d.id <= 0;
-    const bool series = kind_.numbering.kind == TradingNumbering::Kind::Series;
-    // Kinds with a posting of their own post one statement at a time.
-    const bool setBased = !kind_.postingHook;
-    QString number = d.billNo.trimmed();
+    const QString proposed = d.header.text(kind_.numbering.numberColumn).trimmed();
+    QString number = proposed;
     try {
-        runDocumentSave(year_, [&](DocumentSave &) {
-            number = d.billNo.trimmed();
-            // The stored document as it stands before anything is written: its
-            // posting comes off with the edited one's in one set.
-            SetPosting::Document stored;
-            if (!isNew && setBased) {
-                stored = SetPosting::readDocument(year_, kind_.headerTable, kind_.linesTable, d.id);
-            } else if (!isNew) {
-                // The stored document comes off first, in this transaction.
-                post(d.id, reverse());
-            } else if (series) {
-                number = Take_Bill_No(d.series, kind_.headerTable, kind_.numbering.numberColumn, number, year_);
-            } else {
-                number = Take_Auto_No(kind_.headerTable, kind_.numbering.numberColumn, kind_.numbering.prefix,
-                                      QString(), kind_.numbering.width, kind_.numbering.numberColumn, number, year_);
-            }
-            if (number.isEmpty())
-                throw DbError(DbError::GeneralFailure, QStringLiteral("no number could be taken"));
-            // The series counts this bill: a number it cannot hold is told by name
-            // before anything is written.
-            if (isNew && series && !d.series.isEmpty())
-                if (const auto code = seriesOf(number, {d.series}))
-                    if (const std::optional<QString> refused = BillSeries::numberRefusal(*code, number))
-                        throw DocumentRefused(*refused);
-
-            // The codes the stored lines were taxed at, before the lines are written over.
-            const SaveRetax::StoredCodes taxedAt =
-                isNew ? SaveRetax::StoredCodes()
-                      : (setBased ? SaveRetax::storedCodes(kind_, stored.lines) : SaveRetax::storedCodes(kind_, d.id, year_));
-            const long id = writeHeader(year_, isNew ? 0 : d.id, number);
-            if (id <= 0)
-                throw DbError(DbError::GeneralFailure, QStringLiteral("the header could not be written"));
-            const QString key = QString::number(id);
-            const QString freeRow =
-                QStringLiteral("Update ") + kind_.headerTable + QStringLiteral(" set InEdit = 0 where Autotrno = ") + key;
-            QString billCode;
-            if (kind_.outstanding.kept)
-                billCode = billNoFieldStatement(context.yearShort, kind_.outstanding.letter, kind_.headerTable,
-                                                kind_.outstanding.codeColumn, id);
-            if (!setBased)
-                year_.execute(freeRow);
-            writeLines(year_, id);
-            // The bill code, and the removed lines (only this document's own: a key
-            // from another document's grid never deletes its line), in one call.
-            QStringList written;
-            if (!billCode.isEmpty())
-                written << billCode;
-            QStringList removed;
-            for (long line : d.removedLineIds)
-                removed << QString::number(line);
-            if (!removed.isEmpty())
-                written << QStringLiteral("Delete From ") + kind_.linesTable + QStringLiteral(" Where Autotrno in (")
-                               + removed.join(u',') + QStringLiteral(") and MainAuto = ") + key;
-            QStringList last;
-            if (setBased) {
-                // The removed lines go before the lines are read; the bill code
-                // goes with the last writes and is put into the document read.
-                if (!removed.isEmpty())
-                    year_.execute(written.takeLast());
-                last << written;
-                // The document as written, taxed again where a line's tax went
-                // stale, its totals from its lines: read once and brought along
-                // to what the writes leave.
-                SetPosting::Document saved =
-                    SetPosting::readDocument(year_, kind_.headerTable, kind_.linesTable, id);
-                const bool codeAlong =
-                    billCode.isEmpty()
-                    || setHeaderValue(saved, kind_.outstanding.codeColumn,
-                                      DbValue(billCodeOf(context.yearShort, kind_.outstanding.letter, id)));
-                const SaveRetax::Rework retax = SaveRetax::rework(kind_, saved, taxedAt, year_);
-                last << retax.writes;
-                if (!retax.current || !codeAlong) {
-                    year_.execute(last.join(QStringLiteral(";\n")));
-                    last.clear();
-                    saved = SetPosting::readDocument(year_, kind_.headerTable, kind_.linesTable, id);
-                }
-                SetPosting::Changes changes;
-                if (stored.exists())
-                    addPosting(changes, stored, reverse());
-                addPosting(changes, saved, kind_.saveDirection);
-                if (const QString sql = changes.statements(); !sql.isEmpty())
-                    last << sql;
-                if (kind_.outstanding.kept)
-                    last << SetPosting::outstandingBillStatement(saved, kind_.outstanding.purchaseFlag,
-                                                                 kind_.outstanding.numberColumn,
-                                                                 QStringLiteral("BillDate"), kind_.partyColumn,
-                                                                 QStringLiteral("NetAmount"));
-                last << freeRow;
-            } else {
-                if (!written.isEmpty())
-                    year_.execute(written.join(QStringLiteral(";\n")));
-                SaveRetax::apply(kind_, id, taxedAt, year_);
-                post(id, kind_.saveDirection);
-                if (kind_.outstanding.kept)
-                    Update_Bill_Outstanding(kind_.headerTable, id, kind_.outstanding.purchaseFlag,
-                                            kind_.outstanding.numberColumn, QStringLiteral("BillDate"),
-                                            kind_.partyColumn, QStringLiteral("NetAmount"), year_);
-            }
-            // A new document of a series sets the series' last number to its own,
-            // still under the series' lock; a number of another form leaves it.
-            if (isNew && series && !d.series.isEmpty()) {
-                if (const auto code = seriesOf(number, {d.series}))
-                    last << QStringLiteral("Update billsrno set LastNo =")
-                                + QString::number(number.mid(code->size()).toLongLong())
-                                + QStringLiteral(" where srno = ") + SqlText::quote(d.series);
-            }
-            if (!last.isEmpty())
-                year_.execute(last.join(QStringLiteral(";\n")));
-            result.id = id;
-        });
+        runDocumentSave(year_, [&](DocumentSave &) { result.stored = write(context, d, number); });
     } catch (const std::exception &e) {
         if (insideAnother)
             throw;
@@ -327,36 +324,36 @@ TradingStore::Saved TradingStore::save(const YearContext &context, const Trading
         return Saved{};
     }
     result.saved = true;
+    result.id = long(result.stored.value(QStringLiteral("Autotrno")).toLongLong());
     result.billNo = number;
-    if (isNew && number != d.billNo.trimmed())
-        msgBox(QStringLiteral("Bill No ") + d.billNo.trimmed() + QStringLiteral(" Already Exists... Saved As ") + number,
+    if (d.id <= 0 && number != proposed)
+        msgBox(QStringLiteral("Bill No ") + proposed + QStringLiteral(" Already Exists... Saved As ") + number,
                Msg::Information);
     return result;
 }
 
-bool TradingStore::remove(const YearContext::Lock &lock, long id) const
+TradingStore::Removal TradingStore::remove(const YearContext::Lock &lock, long id) const
 {
     const QString key = QString::number(id);
     // A kind without an outstanding bill has no bill code column.
     ResultData stored;
     try {
+        StoreSteps::reached(year_, StoreStep::ReadStored);
         stored = year_.fetch(QStringLiteral("Select BillDate, ") + kind_.numbering.numberColumn + QStringLiteral(" from ")
                              + kind_.headerTable + QStringLiteral(" where Autotrno = ") + key);
     } catch (const std::exception &e) {
         tellFailure(e, SeriousError);
-        return false;
+        return Removal::Refused;
     }
     if (stored.rows.empty())
-        return false;
+        return Removal::Gone;
     const DbValue date = stored.rows[0][0];
     if (!date.isNull() && !Chk_Data_Lock(lock, date.toDate()))
-        return false;
+        return Removal::Refused;
     const QString billNo = stored.rows[0][1].toString();
 
-    bool deleted = false;
     try {
         runDocumentSave(year_, [&](DocumentSave &save) {
-            deleted = false;
             // The series first: its lock is taken before any row, as a save takes it.
             std::optional<QString> series;
             if (kind_.numbering.kind == TradingNumbering::Kind::Series) {
@@ -372,13 +369,13 @@ bool TradingStore::remove(const YearContext::Lock &lock, long id) const
                               + QStringLiteral(" set InEdit = 1 where Autotrno = ") + key
                               + QStringLiteral(" and (InEdit = 0 or InEdit is null)"))
                 == 0) {
-                if (!year_.fetch(QStringLiteral("Select 1 from ") + kind_.headerTable
-                                 + QStringLiteral(" where Autotrno = ") + key)
-                         .rows.empty())
-                    anotherUserEdits();
-                throw Refusal{};
+                const bool there = !year_.fetch(QStringLiteral("Select 1 from ") + kind_.headerTable
+                                                + QStringLiteral(" where Autotrno = ") + key)
+                                        .rows.empty();
+                throw Refusal{there ? Removal::Held : Removal::Gone};
             }
             if (kind_.outstanding.kept) {
+                StoreSteps::reached(year_, StoreStep::OutstandingBill);
                 const DbValue code = year_.scalar(QStringLiteral("Select ") + kind_.outstanding.codeColumn
                                                   + QStringLiteral(" from ") + kind_.headerTable
                                                   + QStringLiteral(" where Autotrno = ") + key);
@@ -393,22 +390,24 @@ bool TradingStore::remove(const YearContext::Lock &lock, long id) const
                 if (adjusted || (!received.isNull() && !received.toDecimal().isZero())) {
                     msgBox(QStringLiteral("You Can Not Delete This Record . This Record Have Further Entry "),
                            Msg::Critical, QStringLiteral("No Delete "));
-                    throw Refusal{};
+                    throw Refusal{Removal::Refused};
                 }
                 year_.execute(QStringLiteral("DELETE FROM A_MAST WHERE AUTOTRNO=") + bill);
             }
+            // The stored posting taken off set-based: each ledger and item once.
+            const SetPosting::Document document = SetPosting::readDocument(year_, kind_.headerTable, kind_.linesTable, id);
+            SetPosting::Changes changes;
+            addPosting(changes, document, reverse());
             QStringList last;
-            if (kind_.postingHook) {
-                post(id, reverse());
-            } else {
-                // The stored posting taken off set-based: each ledger and item once.
-                const SetPosting::Document stored =
-                    SetPosting::readDocument(year_, kind_.headerTable, kind_.linesTable, id);
-                SetPosting::Changes changes;
-                addPosting(changes, stored, reverse());
-                if (const QString sql = changes.statements(); !sql.isEmpty())
-                    last << sql;
+            if (const QString sql = changes.ledgerStatements(); !sql.isEmpty()) {
+                StoreSteps::reached(year_, StoreStep::PostLedger);
+                last << sql;
             }
+            if (const QString sql = changes.stockStatements(); !sql.isEmpty()) {
+                StoreSteps::reached(year_, StoreStep::PostStock);
+                last << sql;
+            }
+            StoreSteps::reached(year_, StoreStep::DeleteDocument);
             last << QStringLiteral("Delete from ") + kind_.headerTable + QStringLiteral(" where Autotrno = ") + key;
             last << QStringLiteral("Delete from ") + kind_.linesTable + QStringLiteral(" where MainAuto = ") + key;
             if (series) {
@@ -417,13 +416,12 @@ bool TradingStore::remove(const YearContext::Lock &lock, long id) const
                             + QStringLiteral(" and lastno = ") + QString::number(number);
             }
             year_.execute(last.join(QStringLiteral(";\n")));
-            deleted = true;
         });
-    } catch (const Refusal &) {
-        return false;
+    } catch (const Refusal &r) {
+        return r.outcome;
     } catch (const std::exception &e) {
         tellFailure(e, SeriousError);
-        return false;
+        return Removal::Refused;
     }
-    return deleted;
+    return Removal::Deleted;
 }

@@ -1,39 +1,33 @@
 #pragma once
 
+#include "common/LineGrids.h"
 #include "common/Posting.h"
+#include "common/RecordValues.h"
 #include "common/YearContext.h"
 #include "trading/TradingKind.h"
 
-#include <QDate>
 #include <QList>
 #include <QString>
-#include <functional>
+#include <QStringList>
 #include <optional>
 
 class Connection;
 
-// A trading document as its window hands it to the store: what the store checks
-// before anything is written, and the stored lines the operator removed.
+// A trading document as its window hands it to the store, as data: the header's
+// columns as its boxes hold them, the lines as its grid holds them, and the
+// stored lines the operator removed. Nothing in it is a control.
 struct TradingDocument {
-    long id = 0;  // 0 for a new document
-    QString billNo;
-    QString billDate;  // as the date box holds it, "dd/mm/yyyy"
-    std::optional<int> billType;  // the GST type's code; none while no type is chosen
-    long partyAuto = 0;
-    long acAuto = 0;
+    long id = 0;     // 0 for a new document
     QString series;  // the bill series chosen at Add (series kinds)
-    // The party's bill date as typed (kinds with one): blank or a real date.
-    QString partyBillDate;
+    // The header: the kind's header columns (the number, BillDate, BillType, the
+    // party's and account's ids, the totals and other-tax slots ...).
+    RecordValues header;
+    // The lines: a row a line, a cell a column of lineColumns (the kind's grid
+    // columns when empty), cell 0 the line's id (empty for a new line).
+    QStringList lineColumns;
+    LineGrids::Rows lines;
     QList<long> removedLineIds;
-    // The GST rate (FormMast id) of a voucher taxed as a whole.
-    long voucherRate = 0;
 };
-
-// The window's writers: the header (Save_Record over its controls, writing the
-// number it is given; answers the row's key, 0 when none could be had) and the
-// lines (Save_Sub_Rows over its grid for that key).
-using TradingHeaderWriter = std::function<long(Connection &, long id, const QString &billNo)>;
-using TradingLinesWriter = std::function<void(Connection &, long id)>;
 
 // Every write of a trading document: save, the row lock of an edit, delete. Each
 // write is one DocumentSave on the year connection: a workstation that stops
@@ -46,6 +40,12 @@ using TradingLinesWriter = std::function<void(Connection &, long id)>;
 // is on screen. Its save takes the stored posting off and applies the edited one
 // in the same transaction; Cancel only frees the row. So the running balances
 // agree with the stored documents at every moment.
+//
+// The steps a save goes through, by their names (common/StoreSteps): "read
+// stored" (an edit's document as stored), "take number" (a new one's), "write
+// header", "write lines", "retax", "post ledger", "post stock", "outstanding
+// bill"; a delete: "read stored", "outstanding bill", "post ledger",
+// "post stock", "delete document".
 class TradingStore {
 public:
     TradingStore(const TradingKind &kind, Connection &year) : kind_(kind), year_(year) {}
@@ -54,12 +54,11 @@ public:
     // workstations may be offered the same one (the save confirms it).
     QString proposeNumber(const QString &series) const;
 
-    enum class Take { Taken, Held, Gone, Locked };
+    enum class Take { Taken, Held, Gone };
     // Marks the stored document as edited here, in one conditional update, so two
-    // workstations can never both edit it. Held (after the message) while another
-    // edits it; Gone when it no longer exists; Locked (after the message) when its
-    // date lies within the year lock.
-    Take takeForEdit(const YearContext::Lock &lock, long id) const;
+    // workstations can never both edit it: Held while another edits it, Gone when
+    // it no longer exists.
+    Take takeForEdit(long id) const;
     // Cancel of an edit: frees the row; nothing to post again.
     void releaseEdit(long id) const;
 
@@ -67,27 +66,33 @@ public:
         bool saved = false;
         long id = 0;
         QString billNo;
+        // The document as it now stands in the tables (header and lines), for the
+        // window to show without reading it back.
+        SetPosting::Document stored;
     };
     // Saves a new or edited document: refused with its message before anything
     // is written when the GST type, number, date, party or account is missing, the
     // date is no date or lies outside the context's year, the number is longer than
     // its column, the party's bill date is no date, or the date is locked;
-    // otherwise the whole save in one transaction, where lines whose tax went stale
-    // are taxed again and the header's totals are written from the lines before
-    // anything is posted. A writer's refusal (a figure that is no number, a text
-    // too long), the year's turn not had and a lost connection are told in their
-    // own words; any other failure shows "Cannot Save Record !!! " once. Whatever
-    // fails rolls everything back. Inside a caller's DocumentSave the failure is
-    // thrown to the caller instead of told.
-    Saved save(const YearContext &context, const TradingDocument &document, const TradingHeaderWriter &writeHeader,
-               const TradingLinesWriter &writeLines) const;
+    // otherwise the whole save in one transaction: the header, the lines that are
+    // new or changed (a stored line that holds what the grid shows is left as it
+    // is) and the removed lines deleted, then the lines whose tax went stale taxed
+    // again and the header's totals written from the lines, then the posting. A
+    // value that cannot be stored as shown (a figure that is no number, a text too
+    // long), the year's turn not had and a lost connection are told in their own
+    // words; any other failure shows "Cannot Save Record !!! " once. Whatever fails
+    // rolls everything back. Inside a caller's DocumentSave the failure is thrown
+    // to the caller instead of told.
+    Saved save(const YearContext &context, const TradingDocument &document) const;
 
+    enum class Removal { Deleted, Held, Gone, Refused };
     // Deletes a stored document with its outstanding bill, lines and posting, and
-    // steps its series back when it carried the series' last number. Refused while
-    // another workstation edits it, when an amount was received or adjusted against
-    // its bill (REC_AMT, or B_Mast rows on its bill code), or when its date is
-    // locked. False when nothing was deleted; a failure is told as a save's is.
-    bool remove(const YearContext::Lock &lock, long id) const;
+    // steps its series back when it carried the series' last number. Held while
+    // another workstation edits it, Gone when it is no longer stored; Refused (after
+    // the message) when an amount was received or adjusted against its bill
+    // (REC_AMT, or B_Mast rows on its bill code), when its date is locked, or when
+    // it failed (told as a save's failure is).
+    Removal remove(const YearContext::Lock &lock, long id) const;
 
     // The bill series a number belongs to: the longest code among `codes` that
     // begins the number with only digits after it; none for a number of another
@@ -96,11 +101,11 @@ public:
 
 private:
     bool refusedBeforeWriting(const YearContext &context, const TradingDocument &document) const;
-    // The kind's own posting (postingHook), for kinds that have one.
-    void post(long id, int direction) const;
-    int reverse() const { return kind_.saveDirection == 0 ? 1 : 0; }
     // A document's ledger and stock postings, as its kind posts them, into the changes.
     void addPosting(SetPosting::Changes &changes, const SetPosting::Document &document, int direction) const;
+    int reverse() const { return kind_.saveDirection == 0 ? 1 : 0; }
+    // The save's writes, inside its unit of work; answers the document as stored.
+    SetPosting::Document write(const YearContext &context, const TradingDocument &document, QString &number) const;
 
     const TradingKind &kind_;
     Connection &year_;

@@ -9,6 +9,8 @@
 #include "common/GridRoutines.h"
 #include "common/RecordForm.h"
 #include "common/ColorScheme.h"
+#include "common/RowEditLock.h"
+#include "platform/DateCheckingObject.h"
 #include "lookup/BillSrHelp.h"
 #include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
@@ -40,6 +42,21 @@
 #include <QTimer>
 
 namespace {
+
+EntryController::Setup tradingEntrySetup()
+{
+    using Message = EntryController::Message;
+    EntryController::Setup s;
+    s.held = Message{RowEditLock::heldMessage(), Msg::Information, QStringLiteral("VELMOR  Message")};
+    s.gone = Message{QStringLiteral("Cannot Display Record !!! ") + u'\n' + QStringLiteral(" Some serious problem occured !!! "),
+                     Msg::Critical, QString()};
+    s.deleteQuestion = Message{QStringLiteral("Are You sure to Delete this Record.. ? "), Msg::YesNo + Msg::Question, QString()};
+    s.deleted = Message{QStringLiteral(" Record Deleted "), Msg::Information, QString()};
+    s.seriousSave = QStringLiteral("Cannot Save Record !!! ") + u'\n' + QStringLiteral(" Some serious Error occured !!! ");
+    s.seriousDelete =
+        QStringLiteral("Cannot Delete Record !!! ") + u'\n' + QStringLiteral(" Some serious Error occured !!! ");
+    return s;
+}
 
 const QColor DateFocusBack(217, 214, 254);
 const QColor White(255, 255, 255);
@@ -103,6 +120,8 @@ TradingWindow::TradingWindow(const TradingKind &kind, Connection &year, Connecti
     setKeyPreview(true);
     buildControls();
     header_ = new TradingHeader(*this);
+    entryDocument_ = std::make_unique<Entry>(*this);
+    entry_ = std::make_unique<EntryController>(*entryDocument_, tradingEntrySetup());
     wireEvents();
     formLoad();
 }
@@ -518,6 +537,7 @@ void TradingWindow::formLoad()
     refreshCount();
     AddMode = false;
     EditMode = false;
+    entry_->shownMoved(CurAutotrno);
     CmdAdd->setFocus();
 }
 
@@ -700,16 +720,12 @@ void TradingWindow::page(int direction)
         CurAutotrno = PrevAutotrno;
     if (!showInvoice())
         CurAutotrno = shown;
+    entry_->shownMoved(CurAutotrno);
 }
 
 void TradingWindow::addClick()
 {
-    // A series-numbered document starts from the operator's series pick; a
-    // prefix-numbered one from the kind's defaults.
-    if (kind_.numbering.kind == TradingNumbering::Kind::Series)
-        startNewDocument(*this);
-    else
-        addFromDefaults();
+    entry_->add();
 }
 
 void TradingWindow::firstClick()
@@ -758,6 +774,7 @@ void TradingWindow::viewClick()
     CurAutotrno = long(picked.toLongLong());
     if (!showInvoice())
         CurAutotrno = shown;
+    entry_->shownMoved(CurAutotrno);
 }
 
 long TradingWindow::newestInvoice()
@@ -766,72 +783,12 @@ long TradingWindow::newestInvoice()
         year_.scalar(QStringLiteral("select max(Autotrno) from ") + kind_.headerTable + filter()).toLongLong());
 }
 
-void TradingWindow::showAfterWrite(long id, bool recount)
-{
-    AddMode = false;
-    EditMode = false;
-    DeletedLineIds.clear();
-    CurAutotrno = id;
-    if (CurAutotrno != 0) {
-        setBrowsing();
-        showInvoice();
-    } else {
-        setEmpty();
-        fillLines();
-        footer();
-    }
-    if (recount)
-        refreshCount();
-}
-
 void TradingWindow::editClick()
 {
-    TradingStore store(kind_, year_);
-    TradingStore::Take taken;
-    try {
-        taken = store.takeForEdit(YearContext::current().lock, CurAutotrno);
-    } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
-        return;
-    }
-    switch (taken) {
-    case TradingStore::Take::Held:
-    case TradingStore::Take::Locked:
-        return;
-    case TradingStore::Take::Gone:
-        msgBox(QStringLiteral("Cannot Display Record !!! ") + u'\n' + QStringLiteral(" Some serious problem occured !!! "),
-               Msg::Critical);
-        try {
-            showAfterWrite(newestInvoice());
-        } catch (const DbError &e) {
-            msgBox(e.description(), Msg::Critical);
-        }
-        return;
-    case TradingStore::Take::Taken:
-        break;
-    }
-    // The stored invoice is shown afresh: what is edited is what is stored now.
-    // Unread (the reason was told), it is not edited from what was shown before.
-    if (!showInvoice()) {
-        try {
-            TradingStore(kind_, year_).releaseEdit(CurAutotrno);
-        } catch (const DbError &) {
-        }
-        return;
-    }
-    PrevAutotrno = CurAutotrno;
-    AddMode = false;
-    EditMode = true;
-    DeletedLineIds.clear();
-    Set_Form_Colors(this, false, false, true, nullptr, true);
-    Set_Cmd_Buttons(this, false, false, 0);
-    setPrints(false);
-    TDB1->setAllowUpdate(true);
-    txt(0)->setEnabled(false);
-    MSK(0)->setFocus();
+    entry_->edit();
 }
 
-void TradingWindow::addFromDefaults()
+bool TradingWindow::addFromDefaults()
 {
     ComboBox *type = combo(QStringLiteral("cbobilltype"));
     AddDefaults d;
@@ -839,7 +796,7 @@ void TradingWindow::addFromDefaults()
         d = addDefaults(kind_, year_, MSK(0)->text(), type ? type->currentIndex() : -1, QDate::currentDate());
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
-        return;
+        return false;
     }
     PrevAutotrno = CurAutotrno;
     CurAutotrno = 0;
@@ -878,122 +835,209 @@ void TradingWindow::addFromDefaults()
         label(QStringLiteral("EntryMode"))->setText(QString::number(*kind_.entryMode));
     footer();
     MSK(0)->setFocus();
+    return true;
 }
 
 void TradingWindow::cancelClick()
 {
-    if (EditMode) {
-        try {
-            TradingStore(kind_, year_).releaseEdit(CurAutotrno);
-        } catch (const DbError &e) {
-            msgBox(e.description(), Msg::Critical);
-        }
-    }
-    long back = PrevAutotrno;
-    try {
-        if (back != 0 && year_.fetch(QStringLiteral("select 1 from ") + kind_.headerTable
-                                        + QStringLiteral(" where Autotrno = ") + QString::number(back))
-                             .rows.empty())
-            back = newestInvoice();
-        showAfterWrite(back);
-    } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
-    }
+    entry_->cancel();
 }
 
 void TradingWindow::saveClick()
 {
-    if (!Chk_Bill_Type())
-        return;
-    TDB1->commitPendingEdit();
-    const auto cellAt = [this](int row, int column) {
-        return column >= 0 && column < LineArray.columnCount() ? LineArray.value(row, column) : DbValue();
-    };
-    std::optional<GridLineRules::MissingFigure> gap = GridLineRules::missingFigure(kind_, LineArray.rowCount(), cellAt);
-    if (!gap)
-        gap = GridLineRules::itemNotTaken(kind_, LineArray.rowCount(), cellAt);
-    if (gap) {
-        msgBox(gap->message, Msg::Information, QStringLiteral("Velmor Technology"));
-        TDB1->setCurrentCell(gap->row, gap->column);
-        TDB1->setFocus();
-        return;
-    }
-    // The stored totals are the lines' own, whatever the labels showed.
-    footer();
-    TradingDocument d;
-    d.id = AddMode ? 0 : CurAutotrno;
-    if (AddMode)
-        d.series = SelBillSr;
-    d.billNo = txt(0)->text();
-    d.billDate = MSK(0)->text();
-    ComboBox *type = combo(QStringLiteral("cbobilltype"));
-    if (type && type->currentIndex() >= 0)
-        d.billType = type->ItemData(type->currentIndex());
-    d.partyAuto = label(QStringLiteral("lblPartyAuto"))->text().toLong();
-    d.acAuto = label(QStringLiteral("lblAcAuto"))->text().toLong();
-    if (kind_.voucherTax())
-        d.voucherRate = voucherRate();
-    if (MaskedDateBox *partyDate = MSK(kind_.headerKeys.partyBillDateBox); partyDate && kind_.headerKeys.partyBillDateBox >= 0)
-        d.partyBillDate = partyDate->text();
-    for (int id : std::as_const(DeletedLineIds))
-        d.removedLineIds << id;
-    const QString linesSql = kind_.lineQuery + QStringLiteral("0 Order By Autotrno");
-    const YearContext context = YearContext::current();
-    TradingStore::Saved saved;
-    try {
-        saved = TradingStore(kind_, year_)
-                    .save(
-                        context, d,
-                        [this, &context](Connection &c, long id, const QString &billNo) -> long {
-                            txt(0)->setText(billNo);
-                            // One statement: a new header is inserted whole.
-                            if (c.execute(recordWriteStatement(this, kind_.headerTable, id, c, context.user)) == 0)
-                                return 0;
-                            return id > 0 ? id : long(c.lastInsertId());
-                        },
-                        [this, linesSql](Connection &c, long id) {
-                            Save_Sub_Rows(TDB1, linesSql, c, LineArray, DeletedLineIds, id);
-                        });
-    } catch (const std::exception &e) {
-        tellFailure(e, QStringLiteral("Cannot Save Record !!! ") + u'\n' + QStringLiteral(" Some serious Error occured !!! "));
-        return;
-    }
-    // Refused or failed: the window stays in entry with all that was typed.
-    if (!saved.saved)
-        return;
-    try {
-        showAfterWrite(saved.id, false);
-        countSaved(d.id == 0);
-    } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
-    }
-    CmdAdd->setFocus();
+    entry_->save();
 }
 
 void TradingWindow::deleteClick()
 {
-    if (msgBox(QStringLiteral("Are You sure to Delete this Record.. ? "), Msg::YesNo + Msg::Question) != Msg::Yes) {
+    entry_->remove();
+}
+
+TradingDocument TradingWindow::keyedDocument(bool adding) const
+{
+    TradingDocument d;
+    d.id = adding ? 0 : CurAutotrno;
+    if (adding)
+        d.series = SelBillSr;
+    d.header = recordValuesOf(const_cast<TradingWindow *>(this));
+    for (int r = 0; r < LineArray.rowCount(); ++r) {
+        std::vector<DbValue> row;
+        row.reserve(size_t(LineArray.columnCount()));
+        for (int c = 0; c < LineArray.columnCount(); ++c)
+            row.push_back(LineArray.value(r, c));
+        d.lines.push_back(std::move(row));
+    }
+    for (int id : std::as_const(DeletedLineIds))
+        d.removedLineIds << id;
+    return d;
+}
+
+void TradingWindow::showSaved(const SetPosting::Document &stored)
+{
+    Show_Record_Row(this, stored.headerFields, stored.header, year_);
+    DeletedLineIds.clear();
+    Show_Grid_Rows(TDB1, LineArray, stored.lines);
+    // A document without lines shows one blank line.
+    if (LineArray.rowCount() == 0) {
+        LineArray.resize(1, std::max(LineArray.columnCount(), int(kind_.columns.size())));
+        TDB1->reBind();
+    }
+    footer();
+}
+
+// ---- The entry cycle ---------------------------------------------------------------------------
+
+// The trading window as the entry cycle sees it: its screen, and TradingStore.
+class TradingWindow::Entry : public EntryController::Document {
+public:
+    explicit Entry(TradingWindow &w) : w_(w) {}
+
+    void stateShown(EntryController::State state) override
+    {
+        using State = EntryController::State;
+        w_.AddMode = state == State::Adding;
+        w_.EditMode = state == State::Editing;
+        switch (state) {
+        case State::Browse:
+            w_.DeletedLineIds.clear();
+            w_.setBrowsing();
+            break;
+        case State::Empty:
+            w_.DeletedLineIds.clear();
+            w_.setEmpty();
+            w_.fillLines();
+            w_.footer();
+            break;
+        case State::Adding:
+        case State::Editing:
+            break;
+        }
+    }
+    bool showStored(long &id) override
+    {
+        w_.CurAutotrno = id;
+        if (id == 0)
+            return true;
+        if (!w_.showInvoice())
+            return false;
+        id = w_.CurAutotrno;
+        return true;
+    }
+    QDate dateShown() const override { return DateCheckingObject::parse(w_.MSK(0)->text()); }
+    long newest() override { return w_.newestInvoice(); }
+    bool stored(long id) override
+    {
+        return !w_.year_
+                    .fetch(QStringLiteral("select 1 from ") + w_.kind_.headerTable + QStringLiteral(" where Autotrno = ")
+                           + QString::number(id))
+                    .rows.empty();
+    }
+    bool proposeNew() override
+    {
+        // A series-numbered document starts from the operator's series pick; a
+        // prefix-numbered one from the kind's defaults.
+        if (w_.kind_.numbering.kind == TradingNumbering::Kind::Series)
+            return startNewDocument(w_);
+        return w_.addFromDefaults();
+    }
+    void editBegun() override
+    {
+        w_.PrevAutotrno = w_.CurAutotrno;
+        w_.DeletedLineIds.clear();
+        Set_Form_Colors(&w_, false, false, true, nullptr, true);
+        Set_Cmd_Buttons(&w_, false, false, 0);
+        w_.setPrints(false);
+        w_.TDB1->setAllowUpdate(true);
+        w_.txt(0)->setEnabled(false);
+        w_.MSK(0)->setFocus();
+    }
+    bool entryAccepted() override
+    {
+        if (!w_.Chk_Bill_Type())
+            return false;
+        w_.TDB1->commitPendingEdit();
+        const auto cellAt = [this](int row, int column) {
+            return column >= 0 && column < w_.LineArray.columnCount() ? w_.LineArray.value(row, column) : DbValue();
+        };
+        std::optional<GridLineRules::MissingFigure> gap =
+            GridLineRules::missingFigure(w_.kind_, w_.LineArray.rowCount(), cellAt);
+        if (!gap)
+            gap = GridLineRules::itemNotTaken(w_.kind_, w_.LineArray.rowCount(), cellAt);
+        if (gap) {
+            msgBox(gap->message, Msg::Information, QStringLiteral("Velmor Technology"));
+            w_.TDB1->setCurrentCell(gap->row, gap->column);
+            w_.TDB1->setFocus();
+            return false;
+        }
+        return true;
+    }
+    long shownAfterCancel(long previous, bool edited) override
+    {
+        const long back = EntryController::Document::shownAfterCancel(previous, edited);
+        w_.refreshCount();
+        return back;
+    }
+
+    EntryController::Take takeForEdit(long id) override
+    {
+        switch (TradingStore(w_.kind_, w_.year_).takeForEdit(id)) {
+        case TradingStore::Take::Taken:
+            return EntryController::Take::Taken;
+        case TradingStore::Take::Held:
+            return EntryController::Take::Held;
+        case TradingStore::Take::Gone:
+            break;
+        }
+        return EntryController::Take::Gone;
+    }
+    void putBack(long id) override { TradingStore(w_.kind_, w_.year_).releaseEdit(id); }
+    long save(long, bool adding) override
+    {
+        // The stored totals are the lines' own, whatever the labels showed.
+        w_.footer();
+        const TradingStore::Saved saved =
+            TradingStore(w_.kind_, w_.year_).save(YearContext::current(), w_.keyedDocument(adding));
+        // Refused or failed (told): the window stays in entry with all that was typed.
+        if (!saved.saved)
+            return 0;
+        w_.CurAutotrno = saved.id;
+        w_.showSaved(saved.stored);
+        return saved.id;
+    }
+    void saved(long, bool added) override
+    {
+        w_.countSaved(added);
+        w_.CmdAdd->setFocus();
+    }
+    EntryController::Removal remove(long id) override
+    {
+        switch (TradingStore(w_.kind_, w_.year_).remove(YearContext::current().lock, id)) {
+        case TradingStore::Removal::Deleted:
+            return EntryController::Removal::Deleted;
+        case TradingStore::Removal::Held:
+            return EntryController::Removal::Held;
+        case TradingStore::Removal::Gone:
+            return EntryController::Removal::Gone;
+        case TradingStore::Removal::Refused:
+            break;
+        }
+        return EntryController::Removal::Refused;
+    }
+    void deleteDeclined() override
+    {
+        // The newest document is shown, as after a delete.
         try {
-            showAfterWrite(newestInvoice());
+            entry().showAt(w_.newestInvoice());
+            w_.refreshCount();
         } catch (const DbError &e) {
             msgBox(e.description(), Msg::Critical);
         }
-        return;
     }
-    bool removed = false;
-    try {
-        removed = TradingStore(kind_, year_).remove(YearContext::current().lock, CurAutotrno);
-    } catch (const std::exception &e) {
-        tellFailure(e, QStringLiteral("Cannot Delete Record !!! ") + u'\n' + QStringLiteral(" Some serious Error occured !!! "));
-        removed = false;
-    }
-    // A refused or failed delete keeps the window browsing the invoice.
-    if (!removed)
-        return;
-    msgBox(QStringLiteral(" Record Deleted "), Msg::Information);
-    try {
-        showAfterWrite(newestInvoice());
-    } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
-    }
-}
+    void removed() override { w_.refreshCount(); }
+
+private:
+    EntryController &entry() { return *w_.entry_; }
+    TradingWindow &w_;
+};
+
+TradingWindow::~TradingWindow() = default;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/RecordCount.h"
-
+#include "common/EntryController.h"
 #include "common/LineGrids.h"
+#include "common/RecordCount.h"
 #include "platform/controls/CellArray.h"
 #include "platform/controls/Form.h"
 #include "trading/TradingKind.h"
@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -23,6 +24,10 @@ class MaskedDateBox;
 class TextBox;
 class TradingGridEvents;
 class TradingHeader;
+struct TradingDocument;
+namespace SetPosting {
+struct Document;
+}
 
 // The window every trading document is keyed in, built from its kind: the
 // header frame Frame4 from the kind's header table, the item grid TDB1 over
@@ -31,15 +36,17 @@ class TradingHeader;
 //
 // It opens on the newest document of its kind (by Autotrno) with the count of
 // them, pages them and lists them (View), and closes on Esc or Exit unless a
-// document is being entered. Edit, Save, Cancel and Delete go through
-// TradingStore, the header written by Save_Record and the lines by Save_Sub_Rows
-// in the same transaction.
+// document is being entered. Add, Edit, Save, Cancel and Delete run the entry
+// cycle every document window shares (EntryController): Save hands TradingStore
+// the document keyed, its header's columns and its lines as data, and shows the
+// document as the store answers it stored.
 class TradingWindow : public Form {
     Q_OBJECT
 public:
     // The documents are those of the year whose connection the window is given; its
     // quick ledger frame finds the groups on the master database's.
     TradingWindow(const TradingKind &kind, Connection &year, Connection &master, QWidget *parent = nullptr);
+    ~TradingWindow() override;
 
     // Shows the window of that name ("frmInvoiceGST") modally over the main window.
     static void showModal(const QString &window, Connection &year, Connection &master);
@@ -96,17 +103,23 @@ public:
     void nextClick();
     void lastClick();
     void viewClick();
-    // Add of a prefix-numbered document (no series pick): the kind's defaults.
-    void addFromDefaults();
+    // Add of a prefix-numbered document (no series pick): the kind's defaults;
+    // false when they could not be read (told).
+    bool addFromDefaults();
     void editClick();
     void saveClick();
     void cancelClick();
     void deleteClick();
 
+    // The document as keyed, as data: what Save hands the store.
+    TradingDocument keyedDocument(bool adding) const;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    class Entry;
+    friend class Entry;
     void buildControls();
     void buildHeader();
     void buildFooter();
@@ -129,9 +142,8 @@ private:
     void setEmpty();
     void page(int direction);
     long newestInvoice();
-    // After a write or a document gone meanwhile: the document to show (0: empty).
-    // The count is read again unless recount is false.
-    void showAfterWrite(long id, bool recount = true);
+    // The document as the store answers it stored, shown without reading it back.
+    void showSaved(const SetPosting::Document &stored);
     void setPrints(bool on);
     void footer();
 
@@ -148,4 +160,6 @@ private:
     RecordCount recordCount_;
     // The GST rate last read for a voucher's footer, with its FormMast id.
     std::optional<std::pair<long, TaxRates>> voucherRates_;
+    std::unique_ptr<Entry> entryDocument_;
+    std::unique_ptr<EntryController> entry_;
 };

@@ -265,52 +265,40 @@ void SaleRegisterImport::write(Connection &year, int index)
 
     TradingDocument d;
     d.id = stored ? long(stored->id) : 0;
-    d.billNo = row.billNo;
-    d.billDate = row.billDate.toString(QStringLiteral("dd/MM/yyyy"));
-    d.billType = ImportedBillType;
-    d.partyAuto = context_.cashAuto;
-    d.acAuto = importParty_;
+    using Kind = FieldValue::Kind;
+    RecordValues &h = d.header;
+    h.set(QStringLiteral("BillNo"), Kind::Text, row.billNo);
+    h.set(QStringLiteral("BillDate"), Kind::Date, row.billDate.toString(QStringLiteral("dd/MM/yyyy")));
+    h.set(QStringLiteral("BillType"), Kind::Whole, QString::number(ImportedBillType));
+    h.set(QStringLiteral("AcAuto"), Kind::Figure, QString::number(importParty_));
+    h.set(QStringLiteral("PartyAuto"), Kind::Figure, QString::number(context_.cashAuto));
+    const std::pair<const char *, Decimal> figures[] = {
+        {"Amount", s.amount},   {"TaxAmt", s.taxAmt},   {"TaxAmt1", s.taxAmt1},
+        {"TaxAmt2", s.taxAmt2}, {"GrossAmount", gross}, {"NetAmount", gross},
+    };
+    for (const auto &[column, value] : figures)
+        h.set(QString::fromLatin1(column), Kind::Figure, figure(value));
     // A row without an item leaves the bill without its line.
     if (stored && stored->lineId > 0 && !hasLine)
         d.removedLineIds << long(stored->lineId);
-
-    const auto writeHeader = [&](Connection &c, long id, const QString &number) -> long {
-        long key = id;
-        if (key <= 0) {
-            c.execute(QStringLiteral("Insert into Inv_Mast(BillNo) values(") + SqlText::quote(number) + u')');
-            key = long(c.lastInsertId());
-        }
-        c.execute(QStringLiteral("Update Inv_Mast set BillDate=") + SqlText::date(row.billDate)
-                  + QStringLiteral(",BillType=") + QString::number(ImportedBillType) + QStringLiteral(", AcAuto=")
-                  + QString::number(importParty_) + QStringLiteral(", PartyAuto=") + QString::number(context_.cashAuto)
-                  + QStringLiteral(", Amount=") + figure(s.amount) + QStringLiteral(", TaxAmt=") + figure(s.taxAmt)
-                  + QStringLiteral(", TaxAmt1=") + figure(s.taxAmt1) + QStringLiteral(", TaxAmt2=") + figure(s.taxAmt2)
-                  + QStringLiteral(", GrossAmount=") + figure(gross) + QStringLiteral(", NetAmount=") + figure(gross)
-                  + QStringLiteral(" Where Autotrno=") + QString::number(key));
-        return key;
-    };
-    const auto writeLines = [&](Connection &c, long id) {
-        if (!hasLine)
-            return;
-        long long line = stored ? stored->lineId : 0;
-        if (line <= 0) {
-            c.execute(QStringLiteral("Insert into Inv_Sub(MainAuto) values(") + QString::number(id) + u')');
-            line = c.lastInsertId();
-        }
+    if (hasLine) {
         // Quantity 1 at the amount with tax: quantity times rate is the amount.
-        c.execute(QStringLiteral("Update Inv_Sub Set ItemAuto=") + QString::number(row.itemAuto)
-                  + QStringLiteral(", UnitAuto=") + QString::number(row.unitAuto)
-                  + QStringLiteral(", Qty=1, RatePer=1, Rate=") + figure(s.rate) + QStringLiteral(", Amount=")
-                  + figure(s.amount) + QStringLiteral(", TaxAuto=") + QString::number(row.form.id)
-                  + QStringLiteral(", TaxPer=") + figure(row.form.totPer) + QStringLiteral(", TaxPer1=")
-                  + figure(row.form.tper1) + QStringLiteral(", TaxPer2=") + figure(row.form.tper2)
-                  + QStringLiteral(", TaxAmt=") + figure(s.taxAmt) + QStringLiteral(", TaxAmt1=") + figure(s.taxAmt1)
-                  + QStringLiteral(", TaxAmt2=") + figure(s.taxAmt2) + QStringLiteral(", NetAmount=")
-                  + figure(row.withTax) + QStringLiteral(" Where Autotrno=") + QString::number(line));
-    };
+        d.lineColumns = QStringList{QStringLiteral("Autotrno"), QStringLiteral("MainAuto"), QStringLiteral("ItemAuto"),
+                                    QStringLiteral("UnitAuto"),  QStringLiteral("Qty"),      QStringLiteral("RatePer"),
+                                    QStringLiteral("Rate"),      QStringLiteral("Amount"),   QStringLiteral("TaxAuto"),
+                                    QStringLiteral("TaxPer"),    QStringLiteral("TaxPer1"),  QStringLiteral("TaxPer2"),
+                                    QStringLiteral("TaxAmt"),    QStringLiteral("TaxAmt1"),  QStringLiteral("TaxAmt2"),
+                                    QStringLiteral("NetAmount")};
+        const long long line = stored ? stored->lineId : 0;
+        d.lines.push_back({line > 0 ? DbValue(line) : DbValue(), DbValue(), DbValue(row.itemAuto), DbValue(row.unitAuto),
+                           DbValue(1), DbValue(1), DbValue(figure(s.rate)), DbValue(figure(s.amount)),
+                           DbValue(row.form.id), DbValue(figure(row.form.totPer)), DbValue(figure(row.form.tper1)),
+                           DbValue(figure(row.form.tper2)), DbValue(figure(s.taxAmt)), DbValue(figure(s.taxAmt1)),
+                           DbValue(figure(s.taxAmt2)), DbValue(figure(row.withTax))});
+    }
 
     const TradingStore store(kind(), year);
-    const TradingStore::Saved saved = store.save(context_, d, writeHeader, writeLines);
+    const TradingStore::Saved saved = store.save(context_, d);
     if (!saved.saved)
         throw DocumentRefused(QStringLiteral("Bill %1 could not be saved.").arg(row.billNo));
 }

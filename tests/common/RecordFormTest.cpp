@@ -151,7 +151,7 @@ TEST_F(RecordFormTest, EveryControlKindIsSavedAndShownAgain)
     EXPECT_EQ(log[3], QStringLiteral("select last_insert_id()"));
     const QString update = log[4];
     EXPECT_TRUE(update.startsWith(QStringLiteral(" Update rec_probe set code = 'A1',name = 'Shah\\'s \\\\ Traders',party = 25,"
-                                                 "amount = 12.5,amount = 12.5,made = '2024-04-01 00:00:00',picked = '2024-05-06 00:00:00',"
+                                                 "amount = 12.5,made = '2024-04-01 00:00:00',picked = '2024-05-06 00:00:00',"
                                                  "flag = 1,opt = 1,kind = 2,status = 'Proprietor',note = 'caption',adduser = 1,")))
         << update.toStdString();
     EXPECT_TRUE(update.endsWith(QStringLiteral(",InEdit = 0 where autotrno = 1")));
@@ -424,7 +424,7 @@ TEST_F(RecordFormTest, TheRecordsOneStatementStoresWhatSaveRecordStores)
         ASSERT_GT(saved, 0);
         long written = 0;
         runDocumentSave(MainConn, [&](DocumentSave &) {
-            ASSERT_EQ(MainConn.execute(recordWriteStatement(&w, QStringLiteral("rec_probe"), 0, MainConn, user)), 1);
+            ASSERT_EQ(MainConn.execute(RecordWrite::statement(recordValuesOf(&w), QStringLiteral("rec_probe"), 0, user)), 1);
             written = long(MainConn.lastInsertId());
         });
         ASSERT_GT(written, saved);
@@ -437,13 +437,13 @@ TEST_F(RecordFormTest, TheRecordsOneStatementStoresWhatSaveRecordStores)
         isNew = false;
         ASSERT_EQ(Save_Record(&w, QStringLiteral("rec_probe"), saved, MainConn, user, isNew), saved);
         runDocumentSave(MainConn, [&](DocumentSave &) {
-            ASSERT_EQ(MainConn.execute(recordWriteStatement(&w, QStringLiteral("rec_probe"), written, MainConn, user)), 1);
+            ASSERT_EQ(MainConn.execute(RecordWrite::statement(recordValuesOf(&w), QStringLiteral("rec_probe"), written, user)), 1);
         });
         EXPECT_EQ(row(written), row(saved));
     }
     w.amount->setText(QStringLiteral("abc"));
     w.amountShown->setText(QStringLiteral("abc"));
-    EXPECT_THROW(recordWriteStatement(&w, QStringLiteral("rec_probe"), 0, MainConn, user), DocumentRefused);
+    EXPECT_TRUE(RecordWrite::problem(recordValuesOf(&w), QStringLiteral("rec_probe"), MainConn).has_value());
 }
 
 TEST_F(RecordFormTest, PagingThroughTheGstInvoices)

@@ -113,7 +113,7 @@ TEST_F(NoteStoreTest, SavesAndPostsInTheNotesDirection)
         expectChecksEmpty();
 
         // Delete takes it all back out, A_Mast untouched.
-        EXPECT_TRUE(TradingStore(kind, MainConn).remove(context.lock, saved.id));
+        EXPECT_EQ(TradingStore(kind, MainConn).remove(context.lock, saved.id), TradingStore::Removal::Deleted);
         EXPECT_EQ(figures(kind), before);
     }
 }
@@ -133,21 +133,22 @@ TEST_F(NoteStoreTest, EditCancelSaveAndDelete)
         const TradingStore::Saved fresh = saveInvoice(MainConn, context, changed);
         ASSERT_TRUE(fresh.saved);
         const QString freshFigures = figures(kind);
-        ASSERT_TRUE(TradingStore(kind, MainConn).remove(context.lock, fresh.id));
+        ASSERT_EQ(TradingStore(kind, MainConn).remove(context.lock, fresh.id), TradingStore::Removal::Deleted);
         ASSERT_EQ(figures(kind), empty);
 
         const TradingStore::Saved saved = saveInvoice(MainConn, context, note(kind));
         ASSERT_TRUE(saved.saved);
         const QString posted = figures(kind);
         TradingStore store(kind, MainConn);
-        ASSERT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Taken);
+        ASSERT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Taken);
         messages->clear();
-        EXPECT_FALSE(store.remove(context.lock, saved.id));
-        EXPECT_EQ(messages->prompts().size(), 1);
+        // Held by the edit: nothing deleted; the entry cycle tells it.
+        EXPECT_EQ(store.remove(context.lock, saved.id), TradingStore::Removal::Held);
+        EXPECT_TRUE(messages->prompts().isEmpty());
         store.releaseEdit(saved.id);
         EXPECT_EQ(figures(kind), posted);
 
-        ASSERT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Taken);
+        ASSERT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Taken);
         TestInvoice edited = changed;
         edited.document.id = saved.id;
         edited.document.billNo = saved.billNo;
@@ -157,7 +158,7 @@ TEST_F(NoteStoreTest, EditCancelSaveAndDelete)
         EXPECT_EQ(figures(kind), freshFigures);
         expectChecksEmpty();
 
-        EXPECT_TRUE(store.remove(context.lock, saved.id));
+        EXPECT_EQ(store.remove(context.lock, saved.id), TradingStore::Removal::Deleted);
         EXPECT_EQ(figures(kind), empty);
     }
 }

@@ -124,7 +124,7 @@ TEST_F(PurchaseStoreTest, SavesPostsAndDeletesAPurchase)
     // An amount adjusted meanwhile stays through an edit's save; Delete is refused while it stands.
     MainConn.execute(QStringLiteral("update A_Mast set rec_amt = 500"));
     TradingStore store(kind, MainConn);
-    ASSERT_EQ(store.takeForEdit(context.lock, 12), TradingStore::Take::Taken);
+    ASSERT_EQ(store.takeForEdit(12), TradingStore::Take::Taken);
     TestInvoice edited = inv;
     edited.document.id = 12;
     edited.lines = {keyLine(MainConn, kind, Item, G18, "5", "100")};
@@ -136,11 +136,11 @@ TEST_F(PurchaseStoreTest, SavesPostsAndDeletesAPurchase)
     EXPECT_EQ(value("select rec_amt from A_Mast"), dec("500"));
     EXPECT_EQ(value("select InEdit from Pur_Mast"), dec("0"));
     messages->clear();
-    EXPECT_FALSE(store.remove(context.lock, 12));
+    EXPECT_NE(store.remove(context.lock, 12), TradingStore::Removal::Deleted);
     EXPECT_EQ(messages->prompts(),
               QStringList{QStringLiteral("You Can Not Delete This Record . This Record Have Further Entry ")});
     MainConn.execute(QStringLiteral("update A_Mast set rec_amt = 0"));
-    EXPECT_TRUE(store.remove(context.lock, 12));
+    EXPECT_EQ(store.remove(context.lock, 12), TradingStore::Removal::Deleted);
     EXPECT_EQ(figures(), before);
 }
 
@@ -169,11 +169,12 @@ TEST_F(PurchaseStoreTest, EditThenCancel)
     ASSERT_TRUE(saveInvoice(MainConn, context, bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")})).saved);
     const QString saved = figures();
     TradingStore store(kind, MainConn);
-    ASSERT_EQ(store.takeForEdit(context.lock, 1), TradingStore::Take::Taken);
+    ASSERT_EQ(store.takeForEdit(1), TradingStore::Take::Taken);
     messages->clear();
-    EXPECT_EQ(store.takeForEdit(context.lock, 1), TradingStore::Take::Held);
-    EXPECT_EQ(messages->prompts().size(), 1);
-    EXPECT_FALSE(store.remove(context.lock, 1));
+    // Held: neither edited nor deleted; the entry cycle tells it in its words.
+    EXPECT_EQ(store.takeForEdit(1), TradingStore::Take::Held);
+    EXPECT_EQ(store.remove(context.lock, 1), TradingStore::Removal::Held);
+    EXPECT_TRUE(messages->prompts().isEmpty());
     store.releaseEdit(1);
     EXPECT_EQ(figures(), saved);
 }
@@ -186,17 +187,17 @@ TEST_F(PurchaseStoreTest, SaveRefusesAnIncompleteBillBeforeWriting)
     const TradingKind &kind = PurchaseKinds::purchaseGst();
     struct Case {
         const char *name;
-        std::function<void(TradingDocument &)> change;
+        std::function<void(TestHeader &)> change;
         const char *message;  // empty: saved
     };
     const Case cases[] = {
-        {"no supplier", [](TradingDocument &d) { d.partyAuto = 0; }, "Please Select Party"},
-        {"no account", [](TradingDocument &d) { d.acAuto = 0; }, "Please Select Account"},
-        {"no number", [](TradingDocument &d) { d.billNo = QStringLiteral("  "); }, "Please fill Invoice No"},
-        {"31 April", [](TradingDocument &d) { d.partyBillDate = QStringLiteral("31/04/2018"); }, "is not valid"},
-        {"month 13", [](TradingDocument &d) { d.partyBillDate = QStringLiteral("01/13/2018"); }, "is not valid"},
-        {"blank party bill date", [](TradingDocument &d) { d.partyBillDate = QStringLiteral("__/__/____"); }, ""},
-        {"another year", [](TradingDocument &d) { d.partyBillDate = QStringLiteral("29/02/2016"); }, ""},
+        {"no supplier", [](TestHeader &d) { d.partyAuto = 0; }, "Please Select Party"},
+        {"no account", [](TestHeader &d) { d.acAuto = 0; }, "Please Select Account"},
+        {"no number", [](TestHeader &d) { d.billNo = QStringLiteral("  "); }, "Please fill Invoice No"},
+        {"31 April", [](TestHeader &d) { d.partyBillDate = QStringLiteral("31/04/2018"); }, "is not valid"},
+        {"month 13", [](TestHeader &d) { d.partyBillDate = QStringLiteral("01/13/2018"); }, "is not valid"},
+        {"blank party bill date", [](TestHeader &d) { d.partyBillDate = QStringLiteral("__/__/____"); }, ""},
+        {"another year", [](TestHeader &d) { d.partyBillDate = QStringLiteral("29/02/2016"); }, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,20 +222,6 @@ TEST_F(PurchaseStoreTest, SaveRefusesAnIncompleteBillBeforeWriting)
         EXPECT_EQ(balance(Supplier), dec("0"));
     }
 }
-
-namespace {
-
-// Writes the stored lines over with figures of the test's choosing, as an edit
-// in the grid leaves them: the same line rows, only the given columns changed.
-TradingLinesWriter changeStoredLines(const QString &assignments)
-{
-    return [assignments](Connection &year, long id) {
-        year.execute(QStringLiteral("Update Pur_Sub set ") + assignments + QStringLiteral(" where MainAuto = ")
-                     + QString::number(id));
-    };
-}
-
-}  // namespace
 
 // Save taxes a line again when its taxable value, its GST code or the bill's GST
 // type changed after its tax was worked out, and writes the header from the
@@ -278,22 +265,18 @@ TEST_F(PurchaseStoreTest, SaveTaxesStaleLinesAgainAndWritesTheHeaderFromTheLines
         ASSERT_TRUE(first.saved);
         if (*c.masterChange)
             MainConn.execute(QString::fromLatin1(c.masterChange));
-        ASSERT_EQ(store.takeForEdit(context.lock, first.id), TradingStore::Take::Taken);
+        ASSERT_EQ(store.takeForEdit(first.id), TradingStore::Take::Taken);
         TestInvoice edited = bill(kind, {});
         edited.document.id = first.id;
         edited.document.billNo = first.billNo;
         edited.document.billType = c.billType;
-        // The header as the window writes it: its totals as its labels showed.
-        const TradingHeaderWriter header =
-            headerWriterFor(bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")}), context.user);
-        const TradingHeaderWriter typed = [&](Connection &year, long id, const QString &number) {
-            const long written = header(year, id, number);
-            year.execute(QStringLiteral("update Pur_Mast set BillType = %1 where Autotrno = %2").arg(c.billType).arg(written));
-            return written;
-        };
-        ASSERT_TRUE(
-            store.save(context, edited.document, typed, changeStoredLines(QString::fromLatin1(c.assignments))).saved)
-            << messages->prompts().join(u'\n').toStdString();
+        // The header as the window hands it: its totals as its labels showed; the
+        // stored line as the grid leaves it changed.
+        TestInvoice shown = bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")});
+        shown.document = edited.document;
+        TradingDocument d = documentOf(shown);
+        d.lines = storedLinesChanged(MainConn, kind, first.id, QString::fromLatin1(c.assignments));
+        ASSERT_TRUE(store.save(context, d).saved) << messages->prompts().join(u'\n').toStdString();
         const ResultData line = MainConn.fetch(QStringLiteral("select TaxAmt1, TaxAmt2, TaxAmt3, NetAmount from Pur_Sub"));
         ASSERT_EQ(line.rows.size(), 1u);
         EXPECT_EQ(line.rows[0][0].toDecimal(), dec(c.tax1));
@@ -321,14 +304,15 @@ TEST_F(PurchaseStoreTest, SaveTaxesAStaleCessLineAtTheSlabAndTheItemsRates)
     const TradingStore::Saved first = saveInvoice(MainConn, context, stored);
     ASSERT_TRUE(first.saved) << messages->prompts().join(u'\n').toStdString();
     TradingStore store(kind, MainConn);
-    ASSERT_EQ(store.takeForEdit(context.lock, first.id), TradingStore::Take::Taken);
+    ASSERT_EQ(store.takeForEdit(first.id), TradingStore::Take::Taken);
     TestInvoice edited = bill(kind, {});
     edited.document.id = first.id;
     edited.document.billNo = first.billNo;
-    ASSERT_TRUE(store.save(context, edited.document, headerWriterFor(stored, context.user),
-                           changeStoredLines(QStringLiteral("Qty = 20, Amount = 400, TaxableAmt = 400")))
-                    .saved)
-        << messages->prompts().join(u'\n').toStdString();
+    TestInvoice shown = stored;
+    shown.document = edited.document;
+    TradingDocument d = documentOf(shown);
+    d.lines = storedLinesChanged(MainConn, kind, first.id, QStringLiteral("Qty = 20, Amount = 400, TaxableAmt = 400"));
+    ASSERT_TRUE(store.save(context, d).saved) << messages->prompts().join(u'\n').toStdString();
     const ResultData line =
         MainConn.fetch(QStringLiteral("select TaxAmt1, TaxAmt2, TaxAmt4, TaxAmt5, NetAmount from Pur_Sub"));
     ASSERT_EQ(line.rows.size(), 1u);
@@ -366,15 +350,17 @@ TEST_F(PurchaseStoreTest, StaleLinesCostTheSaveNoMoreThanOne)
         const TradingStore::Saved first = saveInvoice(MainConn, context, stored);
         EXPECT_TRUE(first.saved) << messages->prompts().join(u'\n').toStdString();
         TradingStore store(kind, MainConn);
-        EXPECT_EQ(store.takeForEdit(context.lock, first.id), TradingStore::Take::Taken);
+        EXPECT_EQ(store.takeForEdit(first.id), TradingStore::Take::Taken);
         TestInvoice edited = bill(kind, {});
         edited.document.id = first.id;
         edited.document.billNo = first.billNo;
+        TestInvoice shown = stored;
+        shown.document = edited.document;
+        TradingDocument d = documentOf(shown);
+        d.lines = storedLinesChanged(MainConn, kind, first.id, QStringLiteral("Qty = 20, Amount = 400, TaxableAmt = 400"));
         MainConn.clearStatementLog();
         MainConn.setStatementLogging(true);
-        EXPECT_TRUE(store.save(context, edited.document, headerWriterFor(stored, context.user),
-                               changeStoredLines(QStringLiteral("Qty = 20, Amount = 400, TaxableAmt = 400")))
-                        .saved);
+        EXPECT_TRUE(store.save(context, d).saved);
         MainConn.setStatementLogging(false);
         for (const QString &call : MainConn.statementLog())
             sent.statements += call.count(QStringLiteral(";\n")) + 1;
@@ -394,7 +380,9 @@ TEST_F(PurchaseStoreTest, StaleLinesCostTheSaveNoMoreThanOne)
     // 5% of 20 at MRP 25 and 0.50 a piece; 10% of 20 at MRP 40 and 1 a piece; none.
     EXPECT_EQ(three.cess, (QStringList{QStringLiteral("2:25.00/10.00"), QStringLiteral("3:80.00/20.00"),
                                        QStringLiteral("1:0.00/0.00")}));
-    EXPECT_EQ(three.statements, one.statements);
+    // The grid's three changed lines are three updates where one line's is one;
+    // the re-tax sends no more for three stale lines than for one.
+    EXPECT_EQ(three.statements, one.statements + 2);
     EXPECT_TRUE(documentTotalDifferences(MainConn).isEmpty()) << documentTotalDifferences(MainConn).join(u'\n').toStdString();
     EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
         << ledgerBalanceDifferences(MainConn, context).join(u'\n').toStdString();
@@ -416,18 +404,16 @@ TEST_F(PurchaseStoreTest, DeleteIsRefusedWhileTheBillIsAdjustedOrEdited)
     const QString before = figures();
     TradingStore store(kind, MainConn);
     messages->clear();
-    EXPECT_FALSE(store.remove(context.lock, saved.id));
+    EXPECT_EQ(store.remove(context.lock, saved.id), TradingStore::Removal::Refused);
     EXPECT_EQ(messages->prompts(),
               QStringList{QStringLiteral("You Can Not Delete This Record . This Record Have Further Entry ")});
     EXPECT_EQ(figures(), before);
     MainConn.execute(QStringLiteral("delete from B_Mast"));
 
-    // Another workstation's edit holds it: the edit's message, nothing deleted.
+    // Another workstation's edit holds it (the window tells it), nothing deleted.
     MainConn.execute(QStringLiteral("update Pur_Mast set InEdit = 1"));
     messages->clear();
-    EXPECT_FALSE(store.remove(context.lock, saved.id));
-    ASSERT_EQ(messages->prompts().size(), 1);
-    EXPECT_TRUE(messages->prompts()[0].startsWith(QStringLiteral("Another User Exists In Same Record... ")));
+    EXPECT_EQ(store.remove(context.lock, saved.id), TradingStore::Removal::Held);
     EXPECT_EQ(figures().section(u'|', 0, 4), before.section(u'|', 0, 4));
     EXPECT_EQ(value("select InEdit from Pur_Mast"), dec("1"));
 }
@@ -504,7 +490,7 @@ TEST_F(PurchaseStoreTest, AnEditMovingLinesAndLedgersLeavesEveryFigureAsTheBills
     EXPECT_EQ(balance(Supplier), dec("-1426.00"));
 
     TradingStore store(kind, MainConn);
-    ASSERT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Taken);
+    ASSERT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Taken);
     TestInvoice edited = inv;
     edited.document.id = saved.id;
     edited.document.partyAuto = 20;

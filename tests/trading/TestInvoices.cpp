@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 #include "platform/DateCheckingObject.h"
+#include "common/InputChecks.h"
 #include "trading/TradingFooter.h"
 
 #include <QDateTime>
@@ -59,112 +60,105 @@ QString number(const Decimal &d)
     return d.toString(2);
 }
 
-QString now()
-{
-    return SqlText::quote(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-}
-
 }  // namespace
 
-TradingHeaderWriter headerWriterFor(const TestInvoice &invoice, const YearContext::User &user)
+TradingDocument documentOf(const TestInvoice &invoice)
 {
+    const TradingKind &kind = *invoice.kind;
+    const TestHeader &h = invoice.document;
     QList<TradingLine> figures;
     for (const TestLine &l : invoice.lines)
         figures << l.figures;
-    const FooterTotals f = footerTotals(*invoice.kind, figures, invoice.otherTaxes);
-    const TradingKind *kind = invoice.kind;
-    const TradingDocument d = invoice.document;
-    const QString partyBillNo = invoice.partyBillNo;
-    const QList<long> slotIds = invoice.otherTaxIds;
-    const QList<Decimal> slotAmounts = invoice.otherTaxes;
-    const long userId = user.id;
-    return [kind, d, f, partyBillNo, slotIds, slotAmounts, userId](Connection &year, long id,
-                                                                   const QString &billNo) -> long {
-        const QString table = kind->headerTable;
-        if (id == 0) {
-            year.execute(QStringLiteral("Insert into ") + table + QStringLiteral(" (autotrno) values (null)"));
-            id = long(year.lastInsertId());
-            year.execute(QStringLiteral("Update ") + table + QStringLiteral(" set AddUser = ") + QString::number(userId)
-                         + QStringLiteral(", AddDateTime = ") + now() + QStringLiteral(" where autotrno = ")
-                         + QString::number(id));
-        }
-        // A voucher taxed as a whole keeps its rate and modes; its totals are the save's.
-        if (kind->voucherTax()) {
-            year.execute(QStringLiteral(" Update ") + table + QStringLiteral(" set BillNo = ") + SqlText::quote(billNo)
-                         + QStringLiteral(", BillDate = ") + SqlText::date(DateCheckingObject::parse(d.billDate))
-                         + QStringLiteral(", BillType = ") + QString::number(d.billType.value_or(0))
-                         + QStringLiteral(", PartyAuto = ") + QString::number(d.partyAuto) + QStringLiteral(", AcAuto = ")
-                         + QString::number(d.acAuto) + QStringLiteral(", EntryMode = ")
-                         + QString::number(kind->entryMode.value_or(0)) + QStringLiteral(", BillMode = ")
-                         + QString::number(kind->billMode.value_or(0)) + QStringLiteral(", TaxAuto = ")
-                         + QString::number(d.voucherRate) + QStringLiteral(", EditUser = ") + QString::number(userId)
-                         + QStringLiteral(", EditDateTime = ") + now() + QStringLiteral(" where autotrno = ")
-                         + QString::number(id));
-            return id;
-        }
-        year.execute(QStringLiteral(" Update ") + table + QStringLiteral(" set BillNo = ") + SqlText::quote(billNo)
-                     + QStringLiteral(", BillDate = ") + SqlText::date(DateCheckingObject::parse(d.billDate))
-                     + QStringLiteral(", BillType = ") + QString::number(d.billType.value_or(0))
-                     + QStringLiteral(", PartyAuto = ") + QString::number(d.partyAuto) + QStringLiteral(", AcAuto = ")
-                     + QString::number(d.acAuto) + QStringLiteral(", EntryMode = ")
-                     + QString::number(kind->entryMode.value_or(0)) + QStringLiteral(", AMOUNT = ") + number(f.taxable)
-                     + QStringLiteral(", TAXAMT = ") + number(f.taxAmt) + QStringLiteral(", TAXAMT1 = ")
-                     + number(f.taxAmt1) + QStringLiteral(", TAXAMT2 = ") + number(f.taxAmt2)
-                     + QStringLiteral(", TAXAMT3 = ") + number(f.taxAmt3) + QStringLiteral(", TAXAMT4 = ")
-                     + number(f.taxAmt4) + QStringLiteral(", TAXAMT5 = ") + number(f.taxAmt5)
-                     + QStringLiteral(", GrossAmount = ") + number(f.gross) + QStringLiteral(", OtherAmount = ")
-                     + number(f.other) + QStringLiteral(", NetAmount = ") + number(f.net)
-                     + QStringLiteral(", EditUser = ") + QString::number(userId) + QStringLiteral(", EditDateTime = ")
-                     + now() + QStringLiteral(" where autotrno = ") + QString::number(id));
-        if (!partyBillNo.isEmpty())
-            year.execute(QStringLiteral("Update ") + table + QStringLiteral(" set PartyBillNo = ")
-                         + SqlText::quote(partyBillNo) + QStringLiteral(" where autotrno = ") + QString::number(id));
+    const FooterTotals f = footerTotals(kind, figures, invoice.otherTaxes);
+    using Kind = FieldValue::Kind;
+
+    TradingDocument d;
+    d.id = h.id;
+    d.series = h.series;
+    for (long line : h.removedLineIds)
+        d.removedLineIds << line;
+    RecordValues &v = d.header;
+    v.set(kind.numbering.numberColumn, Kind::Text, h.billNo);
+    v.set(QStringLiteral("BillDate"), Kind::Date, isBlankDate(h.billDate) ? QString() : h.billDate);
+    if (h.billType)
+        v.set(QStringLiteral("BillType"), Kind::Whole, QString::number(*h.billType));
+    v.set(kind.partyColumn, Kind::Figure, QString::number(h.partyAuto));
+    v.set(kind.accountColumn, Kind::Figure, QString::number(h.acAuto));
+    v.set(QStringLiteral("EntryMode"), Kind::Figure, QString::number(kind.entryMode.value_or(0)));
+    if (kind.headerKeys.partyBillDateBox >= 0 && !h.partyBillDate.isEmpty())
+        v.set(kind.headerColumn(QStringLiteral("MSK"), kind.headerKeys.partyBillDateBox), Kind::Date,
+              isBlankDate(h.partyBillDate) ? QString() : h.partyBillDate);
+    // A voucher taxed as a whole keeps its rate and modes; its totals are the save's.
+    if (kind.voucherTax()) {
+        v.set(QStringLiteral("BillMode"), Kind::Figure, QString::number(kind.billMode.value_or(0)));
+        v.set(QStringLiteral("TaxAuto"), Kind::Figure, QString::number(h.voucherRate));
+    } else {
+        const std::pair<const char *, const Decimal *> totals[] = {
+            {"AMOUNT", &f.taxable},   {"TAXAMT", &f.taxAmt},       {"TAXAMT1", &f.taxAmt1},
+            {"TAXAMT2", &f.taxAmt2},  {"TAXAMT3", &f.taxAmt3},     {"TAXAMT4", &f.taxAmt4},
+            {"TAXAMT5", &f.taxAmt5},  {"GrossAmount", &f.gross},   {"OtherAmount", &f.other},
+            {"NetAmount", &f.net},
+        };
+        for (const auto &[column, value] : totals)
+            v.set(QString::fromLatin1(column), Kind::Figure, number(*value));
+        if (!invoice.partyBillNo.isEmpty())
+            v.set(QStringLiteral("PartyBillNo"), Kind::Text, invoice.partyBillNo);
         // The slots hold the other taxes as the window's slot boxes do; a slot
         // without a tax row posts to no ledger of its own.
-        for (int n = 0; n < slotAmounts.size() && n < 6; ++n)
-            year.execute(QStringLiteral("Update %1 set T%2Auto = %3, T%2AMT = %4 where autotrno = %5")
-                             .arg(table)
-                             .arg(n + 1)
-                             .arg(n < slotIds.size() ? slotIds[n] : 0)
-                             .arg(number(slotAmounts[n]))
-                             .arg(id));
-        return id;
+        for (int n = 0; n < invoice.otherTaxes.size() && n < 6; ++n) {
+            v.set(QStringLiteral("T%1Auto").arg(n + 1), Kind::Figure,
+                  QString::number(n < invoice.otherTaxIds.size() ? invoice.otherTaxIds[n] : 0));
+            v.set(QStringLiteral("T%1AMT").arg(n + 1), Kind::Figure, number(invoice.otherTaxes[n]));
+        }
+    }
+
+    static const LineRole roles[] = {
+        LineRole::Qty,     LineRole::Mrp,     LineRole::KeyedRate, LineRole::KeyedAmount, LineRole::DiscPer,
+        LineRole::Discount, LineRole::Taxable, LineRole::Net,      LineRole::TaxPer,      LineRole::TaxAmt,
+        LineRole::TaxPer1, LineRole::TaxAmt1, LineRole::TaxPer2,   LineRole::TaxAmt2,     LineRole::TaxPer3,
+        LineRole::TaxAmt3, LineRole::TaxPer4, LineRole::TaxAmt4,   LineRole::TaxAmt5,     LineRole::WorkedRate,
+        LineRole::WorkedAmount, LineRole::Measure,
     };
+    for (const TestLine &line : invoice.lines) {
+        std::vector<DbValue> row(size_t(kind.columns.size()));
+        auto put = [&row](int column, const DbValue &value) {
+            if (column >= 0 && size_t(column) < row.size())
+                row[size_t(column)] = value;
+        };
+        put(kind.column(LineRole::Item), DbValue(qlonglong(line.item)));
+        put(kind.column(LineRole::ItemDesc), DbValue(qlonglong(line.item)));
+        if (!kind.voucherTax())
+            put(kind.column(LineRole::TaxCode), DbValue(qlonglong(line.slab)));
+        TradingLine figures = line.figures;
+        for (LineRole role : roles) {
+            if (const Decimal *figure = figures.figure(kind, role))
+                put(kind.column(role), DbValue(figure->toString()));
+        }
+        d.lines.push_back(std::move(row));
+    }
+    return d;
 }
 
-TradingLinesWriter linesWriterFor(const TestInvoice &invoice)
+LineGrids::Rows storedLinesChanged(Connection &year, const TradingKind &kind, long id, const QString &assignments)
 {
-    const TradingKind *kind = invoice.kind;
-    const QList<TestLine> lines = invoice.lines;
-    return [kind, lines](Connection &year, long id) {
-        static const LineRole roles[] = {
-            LineRole::Qty,     LineRole::Mrp,     LineRole::KeyedRate, LineRole::KeyedAmount, LineRole::DiscPer,
-            LineRole::Discount, LineRole::Taxable, LineRole::Net,      LineRole::TaxPer,      LineRole::TaxAmt,
-            LineRole::TaxPer1, LineRole::TaxAmt1, LineRole::TaxPer2,   LineRole::TaxAmt2,     LineRole::TaxPer3,
-            LineRole::TaxAmt3, LineRole::TaxPer4, LineRole::TaxAmt4,   LineRole::TaxAmt5,     LineRole::WorkedRate,
-            LineRole::WorkedAmount, LineRole::Measure,
-        };
-        for (TestLine line : lines) {
-            year.execute(QStringLiteral("Insert into ") + kind->linesTable + QStringLiteral(" (autotrno) values (null)"));
-            const long lineId = long(year.lastInsertId());
-            QString sql = QStringLiteral(" Update ") + kind->linesTable + QStringLiteral(" set MainAuto = ")
-                          + QString::number(id) + QStringLiteral(", ItemAuto = ") + QString::number(line.item);
-            if (!kind->voucherTax())
-                sql += QStringLiteral(", TaxAuto = ") + QString::number(line.slab);
-            for (LineRole role : roles) {
-                const int column = kind->column(role);
-                if (column < 0)
-                    continue;
-                sql += QStringLiteral(", ") + kind->columns[column].binding + QStringLiteral(" = ")
-                       + line.figures.figure(*kind, role)->toString();
-            }
-            year.execute(sql + QStringLiteral(" where autotrno = ") + QString::number(lineId));
-        }
-    };
+    const LineGrids::LoadedLines loaded = LineGrids::loadLines(
+        year, kind.lineQuery + QString::number(id) + QStringLiteral(" Order By Autotrno"), kind.lineBindings());
+    LineGrids::Rows rows = loaded.cells;
+    for (const QString &assignment : assignments.split(u',')) {
+        const QString column = assignment.section(u'=', 0, 0).trimmed();
+        const QString value = assignment.section(u'=', 1).trimmed();
+        if (value.compare(column, Qt::CaseInsensitive) == 0)
+            continue;
+        for (int c = 0; c < kind.columns.size(); ++c)
+            if (LineGrids::fieldOf(kind.columns[c].binding).compare(column, Qt::CaseInsensitive) == 0)
+                for (auto &row : rows)
+                    row[size_t(c)] = DbValue(value);
+    }
+    return rows;
 }
 
 TradingStore::Saved saveInvoice(Connection &year, const YearContext &context, const TestInvoice &invoice)
 {
     TradingStore store(*invoice.kind, year);
-    return store.save(context, invoice.document, headerWriterFor(invoice, context.user), linesWriterFor(invoice));
+    return store.save(context, documentOf(invoice));
 }

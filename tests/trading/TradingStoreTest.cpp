@@ -9,8 +9,10 @@
 #include "tests/support/Workstation.h"
 #include "tests/trading/TestInvoices.h"
 #include "tests/trading/TradingStoreFixture.h"
+#include "common/StoreSteps.h"
 #include "tests/trading/TradingTestSupport.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 TEST_F(TradingStoreTest, SavesAndPostsTheFirstExample)
@@ -127,7 +129,7 @@ TEST_F(TradingStoreTest, AnEditKeepsWhatWasReceivedAndWhoAddedIt)
     ASSERT_TRUE(saved.saved);
     MainConn.execute(QStringLiteral("update A_Mast set rec_amt = 500"));
     TradingStore store(SalesKinds::invoiceGst(), MainConn);
-    ASSERT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Taken);
+    ASSERT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Taken);
     // Taking the row posts nothing: the stored invoice stays in the balances.
     EXPECT_EQ(balance(P), dec("1062"));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select InEdit from Inv_Mast")).toInt(), 1);
@@ -155,13 +157,77 @@ TEST_F(TradingStoreTest, AnEditKeepsWhatWasReceivedAndWhoAddedIt)
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select LastNo from billsrno")).toInt(), 45);
 }
 
+// An edit writes the lines the grid changed and deletes those removed; a line the
+// grid holds as it is stored is not written again.
+TEST_F(TradingStoreTest, AnEditWritesOnlyTheLinesThatChanged)
+{
+    const TradingKind &kind = SalesKinds::invoiceGst();
+    const TradingStore::Saved saved = saveInvoice(
+        MainConn, context,
+        invoice(kind, {keyLine(MainConn, kind, Item, G18, "10", "100", "10"), keyLine(MainConn, kind, Item, G18, "2", "50"),
+                       keyLine(MainConn, kind, Item, G12, "1", "300")}));
+    ASSERT_TRUE(saved.saved);
+    std::vector<long long> ids;
+    for (const auto &row :
+         MainConn.fetch(QStringLiteral("select Autotrno from Inv_Sub order by Autotrno")).rows)
+        ids.push_back(row[0].toLongLong());
+    ASSERT_EQ(ids.size(), 3u);
+
+    TradingStore store(kind, MainConn);
+    ASSERT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Taken);
+    TestInvoice edited = firstExample();
+    edited.document.id = saved.id;
+    edited.document.billNo = saved.billNo;
+    TradingDocument d = documentOf(edited);
+    // The grid as the edit leaves it: the first line's quantity changed, the
+    // second as stored, the third removed.
+    d.lines = storedLinesChanged(MainConn, kind, saved.id, QStringLiteral("Qty = Qty"));
+    ASSERT_EQ(d.lines.size(), 3u);
+    TradingLine worked = keyLine(MainConn, kind, Item, G18, "20", "100", "10").figures;
+    for (LineRole role : {LineRole::Qty, LineRole::KeyedAmount, LineRole::Discount, LineRole::Taxable, LineRole::Net,
+                          LineRole::TaxAmt, LineRole::TaxAmt1, LineRole::TaxAmt2, LineRole::TaxAmt3})
+        if (const Decimal *figure = worked.figure(kind, role); figure && kind.column(role) >= 0)
+            d.lines[0][size_t(kind.column(role))] = DbValue(figure->toString());
+    d.lines.pop_back();
+    d.removedLineIds = {long(ids[2])};
+    MainConn.setStatementLogging(true);
+    MainConn.clearStatementLog();
+    const TradingStore::Saved again = store.save(context, d);
+    const QStringList log = MainConn.statementLog();
+    MainConn.setStatementLogging(false);
+    ASSERT_TRUE(again.saved) << messages->prompts().join(u'\n').toStdString();
+
+    // The lines each statement to Inv_Sub names.
+    auto named = [&](const QString &verb, long long id) {
+        const QRegularExpression re(verb + QStringLiteral("\\s+(from\\s+)?Inv_Sub\\b[^;]*\\bautotrno\\s*=\\s*")
+                                        + QString::number(id) + QStringLiteral("\\b"),
+                                    QRegularExpression::CaseInsensitiveOption);
+        for (const QString &sql : log)
+            if (re.match(sql).hasMatch())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(named(QStringLiteral("update"), ids[0]));
+    EXPECT_FALSE(named(QStringLiteral("update"), ids[1])) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(named(QStringLiteral("delete"), ids[2]));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select Qty from Inv_Sub where Autotrno = %1").arg(ids[0])).toDecimal(),
+              dec("20"));
+    EXPECT_EQ(count(QStringLiteral("Inv_Sub")), 2);
+    // The first line taxed again at its new quantity, the header's totals the lines'.
+    EXPECT_EQ(value(QStringLiteral("select NetAmount from Inv_Mast")), value(QStringLiteral("select sum(NetAmount) from Inv_Sub")));
+    EXPECT_EQ(value(QStringLiteral("select TaxableAmt from Inv_Sub where Autotrno = %1").arg(ids[0])), dec("1800"));
+    EXPECT_EQ(ledgerBalanceDifferences(MainConn, context), QStringList());
+    EXPECT_EQ(itemStockDifferences(MainConn), QStringList());
+    EXPECT_EQ(documentTotalDifferences(MainConn), QStringList());
+}
+
 TEST_F(TradingStoreTest, EditThenCancelLeavesEveryFigure)
 {
     const TradingStore::Saved saved = saveInvoice(MainConn, context, firstExample());
     ASSERT_TRUE(saved.saved);
     const QString before = figures();
     TradingStore store(SalesKinds::invoiceGst(), MainConn);
-    ASSERT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Taken);
+    ASSERT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Taken);
     store.releaseEdit(saved.id);
     EXPECT_EQ(figures(), before);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select InEdit from Inv_Mast")).toInt(), 0);
@@ -173,22 +239,19 @@ TEST_F(TradingStoreTest, AnEditedRowIsHeldAndADeletedOneGone)
     ASSERT_TRUE(saved.saved);
     TradingStore store(SalesKinds::invoiceGst(), MainConn);
     MainConn.execute(QStringLiteral("update Inv_Mast set InEdit = null"));
-    ASSERT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Taken);
-    EXPECT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Held);
-    ASSERT_EQ(messages->shown().size(), 1u);
-    EXPECT_EQ(messages->prompts().first(),
-              QStringLiteral("Another User Exists In Same Record... \r        Please Try After Some Time..."));
-    EXPECT_EQ(messages->shown()[0].title, QStringLiteral("VELMOR  Message"));
+    ASSERT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Taken);
+    EXPECT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Held);
 
-    // Delete is refused while the invoice is edited elsewhere.
+    // Delete is refused while the invoice is edited elsewhere (the window tells it).
     const QString before = figures();
-    EXPECT_FALSE(store.remove(context.lock, saved.id));
+    EXPECT_EQ(store.remove(context.lock, saved.id), TradingStore::Removal::Held);
     EXPECT_EQ(figures(), before);
-    EXPECT_EQ(messages->shown().size(), 2u);
+    EXPECT_TRUE(messages->prompts().isEmpty());
 
     store.releaseEdit(saved.id);
-    ASSERT_TRUE(store.remove(context.lock, saved.id));
-    EXPECT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Gone);
+    ASSERT_EQ(store.remove(context.lock, saved.id), TradingStore::Removal::Deleted);
+    EXPECT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Gone);
+    EXPECT_EQ(store.remove(context.lock, saved.id), TradingStore::Removal::Gone);
 }
 
 TEST_F(TradingStoreTest, SeriesNumbers)
@@ -284,7 +347,7 @@ TEST_F(TradingStoreTest, DeleteStepsBackOnlyTheSeriesThatCarriesTheNumber)
         const long id = long(MainConn.scalar(QStringLiteral("select Autotrno from Inv_Mast where BillNo = '%1'")
                                                  .arg(QString::fromLatin1(c.billNo)))
                                  .toLongLong());
-        ASSERT_TRUE(store.remove(context.lock, id));
+        ASSERT_EQ(store.remove(context.lock, id), TradingStore::Removal::Deleted);
         EXPECT_EQ(MainConn.scalar(QStringLiteral("select LastNo from billsrno where Srno = 'A'")).toInt(), c.lastA);
         EXPECT_EQ(MainConn.scalar(QStringLiteral("select LastNo from billsrno where Srno = 'AB'")).toInt(), c.lastAB);
     }
@@ -296,7 +359,7 @@ TEST_F(TradingStoreTest, DeleteTakesTheInvoiceOutOfEveryFigure)
     const TradingStore::Saved saved = saveInvoice(MainConn, context, firstExample());
     ASSERT_TRUE(saved.saved);
     TradingStore store(SalesKinds::invoiceGst(), MainConn);
-    ASSERT_TRUE(store.remove(context.lock, saved.id));
+    ASSERT_EQ(store.remove(context.lock, saved.id), TradingStore::Removal::Deleted);
     // Balances, stock, the bill gone, and the series stepped back from 45 to 44.
     EXPECT_EQ(figures(), empty);
 }
@@ -308,7 +371,7 @@ TEST_F(TradingStoreTest, DeleteOfABillWithAReceiptIsRefused)
     MainConn.execute(QStringLiteral("update A_Mast set rec_amt = 100"));
     const QString before = figures();
     TradingStore store(SalesKinds::invoiceGst(), MainConn);
-    EXPECT_FALSE(store.remove(context.lock, saved.id));
+    EXPECT_NE(store.remove(context.lock, saved.id), TradingStore::Removal::Deleted);
     EXPECT_EQ(figures(), before);
     ASSERT_EQ(messages->shown().size(), 1u);
     EXPECT_EQ(messages->prompts().first(),
@@ -333,16 +396,16 @@ TEST_F(TradingStoreTest, RefusedBeforeAnythingIsWritten)
 {
     struct Case {
         const char *name;
-        std::function<void(TradingDocument &)> change;
+        std::function<void(TestHeader &)> change;
         const char *message;
     } cases[] = {
-        {"no GST type", [](TradingDocument &d) { d.billType.reset(); }, "Please Select Bill Type"},
-        {"no number", [](TradingDocument &d) { d.billNo = QStringLiteral("  "); }, "Please fill Invoice No"},
-        {"no date", [](TradingDocument &d) { d.billDate = QString(); },
+        {"no GST type", [](TestHeader &d) { d.billType.reset(); }, "Please Select Bill Type"},
+        {"no number", [](TestHeader &d) { d.billNo = QStringLiteral("  "); }, "Please fill Invoice No"},
+        {"no date", [](TestHeader &d) { d.billDate = QString(); },
          "Insert The Date !!! \n Blank Date Not Allow ! ! !"},
-        {"no party", [](TradingDocument &d) { d.partyAuto = 0; }, "Please Select Party"},
-        {"no account", [](TradingDocument &d) { d.acAuto = 0; }, "Please Select Account"},
-        {"a locked date", [](TradingDocument &d) { d.billDate = QStringLiteral("30/06/2024"); },
+        {"no party", [](TestHeader &d) { d.partyAuto = 0; }, "Please Select Party"},
+        {"no account", [](TestHeader &d) { d.acAuto = 0; }, "Please Select Account"},
+        {"a locked date", [](TestHeader &d) { d.billDate = QStringLiteral("30/06/2024"); },
          "Sorry....Data Has Already Locked !!!!"},
     };
     context.lock = {true, QStringLiteral("30/06/2024")};
@@ -358,7 +421,8 @@ TEST_F(TradingStoreTest, RefusedBeforeAnythingIsWritten)
         EXPECT_EQ(figures(), before);
     }
 
-    // A stored invoice of a locked day can be neither edited nor deleted.
+    // A stored invoice of a locked day can be neither moved nor deleted (the
+    // window's Edit refuses it before taking it: the entry cycle's rule).
     context.lock.locked = false;
     TestInvoice old = firstExample();
     old.document.billDate = QStringLiteral("01/06/2024");
@@ -367,8 +431,9 @@ TEST_F(TradingStoreTest, RefusedBeforeAnythingIsWritten)
     context.lock.locked = true;
     const QString stored = figures();
     TradingStore store(SalesKinds::invoiceGst(), MainConn);
-    EXPECT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Locked);
-    EXPECT_FALSE(store.remove(context.lock, saved.id));
+    messages->clear();
+    EXPECT_EQ(store.remove(context.lock, saved.id), TradingStore::Removal::Refused);
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Sorry....Data Has Already Locked !!!!")});
     old.document.id = saved.id;
     old.document.billDate = QStringLiteral("02/07/2024");
     EXPECT_FALSE(saveInvoice(MainConn, context, old).saved);
@@ -383,21 +448,6 @@ TEST_F(TradingStoreTest, EachRefusalIsToldInItsOwnWords)
 {
     const QString turn =
         QStringLiteral("Another workstation is saving a document of this year. Please try again in a moment.");
-    // The window's line save: the grid's rows with the quantity as typed.
-    auto typedQty = [](const QString &qty) {
-        return [qty](Connection &year, long id) {
-            const TradingKind &kind = SalesKinds::invoiceGst();
-            LineGrids::LinesToSave lines;
-            lines.table = kind.linesTable;
-            lines.definitions = {QStringLiteral("Autotrno"), QStringLiteral("MainAuto"), QStringLiteral("ItemAuto"),
-                                 QStringLiteral("Qty")};
-            lines.rows = {{DbValue(), DbValue(), DbValue(1), DbValue(qty)}};
-            LineGrids::RemovedLines removed;
-            LineGrids::saveLines(year, lines,
-                                 QStringLiteral("Select * from ") + kind.linesTable + QStringLiteral(" where MainAuto = 0"),
-                                 removed, id);
-        };
-    };
     struct Case {
         const char *name;
         std::function<void(TestInvoice &)> change;
@@ -433,13 +483,18 @@ TEST_F(TradingStoreTest, EachRefusalIsToldInItsOwnWords)
         std::optional<DocumentSave> holding;
         if (c.turnHeld)
             holding.emplace(other);
-        TradingLinesWriter lines = c.qty ? typedQty(*c.qty) : linesWriterFor(inv);
+        TradingDocument d = documentOf(inv);
+        // The line as the grid holds it, its quantity as typed.
+        if (c.qty)
+            d.lines[0][size_t(inv.kind->column(LineRole::Qty))] = DbValue(*c.qty);
         if (c.connectionLost)
-            lines = [](Connection &, long) {
-                throw DbError(DbError::GeneralFailure, QStringLiteral("Lost connection to server during query"),
-                              QStringLiteral("HY000"), 2013);
-            };
-        const TradingStore::Saved saved = store.save(context, inv.document, headerWriterFor(inv, context.user), lines);
+            StoreSteps::setHook(MainConn, [](StoreStep step) {
+                if (step == StoreStep::WriteLines)
+                    throw DbError(DbError::GeneralFailure, QStringLiteral("Lost connection to server during query"),
+                                  QStringLiteral("HY000"), 2013);
+            });
+        const TradingStore::Saved saved = store.save(context, d);
+        StoreSteps::setHook(MainConn, {});
         holding.reset();
         EXPECT_FALSE(saved.saved);
         EXPECT_EQ(messages->prompts(), QStringList{c.message});
@@ -454,7 +509,7 @@ TEST_F(TradingStoreTest, EachRefusalIsToldInItsOwnWords)
     DocumentSave::setTurnWaitSeconds(1);
     {
         DocumentSave holding(other);
-        EXPECT_FALSE(TradingStore(SalesKinds::invoiceGst(), MainConn).remove(context.lock, saved.id));
+        EXPECT_NE(TradingStore(SalesKinds::invoiceGst(), MainConn).remove(context.lock, saved.id), TradingStore::Removal::Deleted);
     }
     DocumentSave::setTurnWaitSeconds(5);
     EXPECT_EQ(messages->prompts(), QStringList{turn});
@@ -467,38 +522,60 @@ TEST_F(TradingStoreTest, EachRefusalIsToldInItsOwnWords)
     locked.lock = {true, QStringLiteral("31/03/2024")};
     TestInvoice edited = firstExample();
     edited.document.id = saved.id;
-    MainConn.setBeforeStatementHook([](const QString &sql) {
-        if (sql.startsWith(QStringLiteral("Select BillDate"), Qt::CaseInsensitive))
+    StoreSteps::setHook(MainConn, [](StoreStep step) {
+        if (step == StoreStep::ReadStored)
             throw DbError(DbError::GeneralFailure, QStringLiteral("Lost connection to server during query"),
                           QStringLiteral("HY000"), 2013);
     });
     messages->clear();
-    EXPECT_FALSE(TradingStore(SalesKinds::invoiceGst(), MainConn)
-                     .save(locked, edited.document, headerWriterFor(edited, locked.user), linesWriterFor(edited))
-                     .saved);
-    EXPECT_FALSE(TradingStore(SalesKinds::invoiceGst(), MainConn).remove(locked.lock, saved.id));
-    MainConn.setBeforeStatementHook({});
+    EXPECT_FALSE(TradingStore(SalesKinds::invoiceGst(), MainConn).save(locked, documentOf(edited)).saved);
+    EXPECT_EQ(TradingStore(SalesKinds::invoiceGst(), MainConn).remove(locked.lock, saved.id),
+              TradingStore::Removal::Refused);
+    StoreSteps::setHook(MainConn, {});
     EXPECT_EQ(messages->prompts(), (QStringList{QStringLiteral("Lost connection to server during query"),
                                                 QStringLiteral("Lost connection to server during query")}));
     EXPECT_EQ(figures(), stored);
 }
 
-TEST_F(TradingStoreTest, AFailureAfterTheLinesLeavesEveryTableAsItWas)
+// A save that fails at any of its steps, new or edited, leaves every table as it
+// was and is told once as a serious error.
+TEST_F(TradingStoreTest, AFailureAtAnyStepLeavesEveryTableAsItWas)
 {
-    ASSERT_TRUE(saveInvoice(MainConn, context, firstExample()).saved);
+    const TradingStore::Saved first = saveInvoice(MainConn, context, firstExample());
+    ASSERT_TRUE(first.saved);
     const QString before = figures();
-    messages->clear();
-    TestInvoice inv = firstExample(QStringLiteral("A0046"));
-    const TradingLinesWriter lines = linesWriterFor(inv);
-    TradingStore store(SalesKinds::invoiceGst(), MainConn);
-    const TradingStore::Saved saved =
-        store.save(context, inv.document, headerWriterFor(inv, context.user), [&](Connection &year, long id) {
-            lines(year, id);
-            throw DbError(DbError::GeneralFailure, QStringLiteral("the line save failed"));
+    TestInvoice added = firstExample(QStringLiteral("A0046"));
+    TestInvoice edited = firstExample();
+    edited.document.id = first.id;
+    edited.lines = {keyLine(MainConn, SalesKinds::invoiceGst(), Item, G18, "5", "100", "10")};
+    for (const auto &row : MainConn.fetch(QStringLiteral("select Autotrno from Inv_Sub")).rows)
+        edited.document.removedLineIds << long(row[0].toLongLong());
+    // A new invoice takes a number, an edited one reads what is stored first.
+    const std::pair<StoreStep, const TestInvoice *> cases[] = {
+        {StoreStep::TakeNumber, &added},      {StoreStep::ReadStored, &edited},    {StoreStep::WriteHeader, &added},
+        {StoreStep::WriteHeader, &edited},    {StoreStep::WriteLines, &added},     {StoreStep::WriteLines, &edited},
+        {StoreStep::Retax, &added},           {StoreStep::Retax, &edited},         {StoreStep::PostLedger, &added},
+        {StoreStep::PostLedger, &edited},     {StoreStep::PostStock, &added},      {StoreStep::PostStock, &edited},
+        {StoreStep::OutstandingBill, &added}, {StoreStep::OutstandingBill, &edited},
+    };
+    for (const auto &[failing, inv] : cases) {
+        SCOPED_TRACE(storeStepName(failing).toStdString() + (inv == &added ? ", new" : ", edited"));
+        bool reached = false;
+        StoreSteps::setHook(MainConn, [&, failing = failing](StoreStep step) {
+            if (step == failing) {
+                reached = true;
+                throw DbError(DbError::GeneralFailure, QStringLiteral("the server failed"));
+            }
         });
-    EXPECT_FALSE(saved.saved);
-    EXPECT_EQ(figures(), before);
-    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Cannot Save Record !!! \n Some serious Error occured !!! ")});
+        messages->clear();
+        const TradingStore::Saved saved = saveInvoice(MainConn, context, *inv);
+        StoreSteps::setHook(MainConn, {});
+        ASSERT_TRUE(reached);
+        EXPECT_FALSE(saved.saved);
+        EXPECT_EQ(figures(), before);
+        EXPECT_EQ(messages->prompts(),
+                  QStringList{QStringLiteral("Cannot Save Record !!! \n Some serious Error occured !!! ")});
+    }
 }
 
 // Two windows on the years of two companies, each keyed on a context of its own:

@@ -167,7 +167,7 @@ void editNote(QRandomGenerator &rng, const TradingKind &kind, bool keep)
         MainConn.scalar(QStringLiteral("select BillNo from %1 where Autotrno = %2").arg(kind.headerTable).arg(id)).toString();
     TestInvoice inv = randomNote(rng, kind, id, billNo);
     TradingStore store(kind, MainConn);
-    if (store.takeForEdit(context.lock, id) != TradingStore::Take::Taken) {
+    if (store.takeForEdit(id) != TradingStore::Take::Taken) {
         ++tally.notTaken;
         return;
     }
@@ -179,7 +179,7 @@ void editNote(QRandomGenerator &rng, const TradingKind &kind, bool keep)
     for (const auto &row :
          MainConn.fetch(QStringLiteral("select Autotrno from %1 where MainAuto = %2").arg(kind.linesTable).arg(id)).rows)
         inv.document.removedLineIds << long(row[0].toLongLong());
-    if (store.save(context, inv.document, headerWriterFor(inv, context.user), linesWriterFor(inv)).saved)
+    if (store.save(context, documentOf(inv)).saved)
         ++tally.edited;
     else
         store.releaseEdit(id);
@@ -188,7 +188,7 @@ void editNote(QRandomGenerator &rng, const TradingKind &kind, bool keep)
 void removeNote(QRandomGenerator &rng, const TradingKind &kind)
 {
     const long id = pickNote(rng, kind);
-    if (id != 0 && TradingStore(kind, MainConn).remove(context.lock, id))
+    if (id != 0 && TradingStore(kind, MainConn).remove(context.lock, id) == TradingStore::Removal::Deleted)
         ++tally.deleted;
 }
 
@@ -207,7 +207,7 @@ void edit(QRandomGenerator &rng, bool keep)
     const QString billNo = MainConn.scalar(QStringLiteral("select BillNo from Inv_Mast where Autotrno = %1").arg(id)).toString();
     TestInvoice inv = randomInvoice(rng, id, billNo, &kindOfStored(rng, id));
     TradingStore store(*inv.kind, MainConn);
-    if (store.takeForEdit(context.lock, id) != TradingStore::Take::Taken) {
+    if (store.takeForEdit(id) != TradingStore::Take::Taken) {
         ++tally.notTaken;
         return;
     }
@@ -218,7 +218,7 @@ void edit(QRandomGenerator &rng, bool keep)
     }
     for (const auto &row : MainConn.fetch(QStringLiteral("select Autotrno from Inv_Sub where MainAuto = %1").arg(id)).rows)
         inv.document.removedLineIds << long(row[0].toLongLong());
-    if (store.save(context, inv.document, headerWriterFor(inv, context.user), linesWriterFor(inv)).saved)
+    if (store.save(context, documentOf(inv)).saved)
         ++tally.edited;
     else
         store.releaseEdit(id);
@@ -227,7 +227,7 @@ void edit(QRandomGenerator &rng, bool keep)
 void remove(QRandomGenerator &rng)
 {
     const long id = pickInvoice(rng);
-    if (id != 0 && TradingStore(kindOfStored(rng, id), MainConn).remove(context.lock, id))
+    if (id != 0 && TradingStore(kindOfStored(rng, id), MainConn).remove(context.lock, id) == TradingStore::Removal::Deleted)
         ++tally.deleted;
 }
 
@@ -296,7 +296,7 @@ void editPurchase(QRandomGenerator &rng, bool keep)
         MainConn.scalar(QStringLiteral("select BillNo from Pur_Mast where Autotrno = %1").arg(id)).toString();
     TestInvoice inv = randomPurchase(rng, id, billNo);
     TradingStore store(*inv.kind, MainConn);
-    if (store.takeForEdit(context.lock, id) != TradingStore::Take::Taken) {
+    if (store.takeForEdit(id) != TradingStore::Take::Taken) {
         ++tally.notTaken;
         return;
     }
@@ -311,7 +311,7 @@ void editPurchase(QRandomGenerator &rng, bool keep)
         if (rng.bounded(2) == 0)
             inv.document.removedLineIds << long(row[0].toLongLong());
     }
-    if (store.save(context, inv.document, headerWriterFor(inv, context.user), linesWriterFor(inv)).saved)
+    if (store.save(context, documentOf(inv)).saved)
         ++tally.edited;
     else
         store.releaseEdit(id);
@@ -320,7 +320,7 @@ void editPurchase(QRandomGenerator &rng, bool keep)
 void removePurchase(QRandomGenerator &rng)
 {
     const long id = pickPurchase(rng);
-    if (id != 0 && TradingStore(PurchaseKinds::purchaseGst(), MainConn).remove(context.lock, id))
+    if (id != 0 && TradingStore(PurchaseKinds::purchaseGst(), MainConn).remove(context.lock, id) == TradingStore::Removal::Deleted)
         ++tally.deleted;
 }
 
@@ -390,7 +390,7 @@ void runUrd(QRandomGenerator &rng, int operations)
         if (id == 0)
             continue;
         if (op == 4) {
-            if (TradingStore(kind, MainConn).remove(context.lock, id))
+            if (TradingStore(kind, MainConn).remove(context.lock, id) == TradingStore::Removal::Deleted)
                 ++tally.deleted;
             continue;
         }
@@ -398,7 +398,7 @@ void runUrd(QRandomGenerator &rng, int operations)
             MainConn.scalar(QStringLiteral("select BillNo from PurMast where Autotrno = %1").arg(id)).toString();
         TestInvoice inv = randomUrd(rng, id, billNo);
         TradingStore store(kind, MainConn);
-        if (store.takeForEdit(context.lock, id) != TradingStore::Take::Taken) {
+        if (store.takeForEdit(id) != TradingStore::Take::Taken) {
             ++tally.notTaken;
             continue;
         }
@@ -409,7 +409,7 @@ void runUrd(QRandomGenerator &rng, int operations)
         }
         for (const auto &row : MainConn.fetch(QStringLiteral("select Autotrno from PurSub where MainAuto = %1").arg(id)).rows)
             inv.document.removedLineIds << long(row[0].toLongLong());
-        if (store.save(context, inv.document, headerWriterFor(inv, context.user), linesWriterFor(inv)).saved)
+        if (store.save(context, documentOf(inv)).saved)
             ++tally.edited;
         else
             store.releaseEdit(id);

@@ -266,35 +266,36 @@ TEST_F(UrdWindowTest, ItsBillCodesNeverMeetAPurchaseBills)
 TEST_F(UrdWindowTest, TheStoreRefusesAnIncompleteVoucher)
 {
     const TradingKind &kind = UrdKinds::purchase();
+    using Kind = FieldValue::Kind;
     TradingDocument d;
-    d.billNo = QStringLiteral("AB0042");
-    d.billDate = QStringLiteral("01/06/2024");
-    d.billType = 1;
-    d.partyAuto = 10;
-    d.acAuto = 3;
-    d.voucherRate = 2;
+    d.header.set(QStringLiteral("BillNo"), Kind::Text, QStringLiteral("AB0042"));
+    d.header.set(QStringLiteral("BillDate"), Kind::Date, QStringLiteral("01/06/2024"));
+    d.header.set(QStringLiteral("BillType"), Kind::Whole, QStringLiteral("1"));
+    d.header.set(QStringLiteral("PartyAuto"), Kind::Figure, QStringLiteral("10"));
+    d.header.set(QStringLiteral("AcAuto"), Kind::Figure, QStringLiteral("3"));
+    d.header.set(QStringLiteral("TaxAuto"), Kind::Figure, QStringLiteral("2"));
     d.series = QStringLiteral("AB");
     YearContext context = YearContext::current();
     context.lock.locked = true;
     context.lock.upTo = QStringLiteral("30/06/2024");
-    const auto header = [](Connection &, long, const QString &) -> long { return 0; };
-    const auto lines = [](Connection &, long) {};
     struct Case {
         const char *name;
-        std::function<void(TradingDocument &)> change;
+        const char *column;
+        Kind kind;
+        const char *value;
     };
     const Case cases[] = {
-        {"no GST rate", [](TradingDocument &x) { x.voucherRate = 0; }},
-        {"no number", [](TradingDocument &x) { x.billNo.clear(); }},
-        {"outside the year", [](TradingDocument &x) { x.billDate = QStringLiteral("01/06/2026"); }},
-        {"on the locked days", [](TradingDocument &x) { x.billDate = QStringLiteral("30/06/2024"); }},
+        {"no GST rate", "TaxAuto", Kind::Figure, "0"},
+        {"no number", "BillNo", Kind::Text, ""},
+        {"outside the year", "BillDate", Kind::Date, "01/06/2026"},
+        {"on the locked days", "BillDate", Kind::Date, "30/06/2024"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TradingDocument x = d;
-        c.change(x);
+        x.header.set(QString::fromLatin1(c.column), c.kind, QString::fromLatin1(c.value));
         messages->clear();
-        EXPECT_FALSE(TradingStore(kind, MainConn).save(context, x, header, lines).saved);
+        EXPECT_FALSE(TradingStore(kind, MainConn).save(context, x).saved);
         EXPECT_EQ(messages->prompts().size(), 1);
     }
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from PurMast")).toInt(), 0);

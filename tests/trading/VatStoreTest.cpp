@@ -132,7 +132,7 @@ TEST_F(VatStoreTest, EditSaveAndDelete)
     const QString before = figures();
 
     TradingStore store(VatSalesKinds::invoice(), MainConn);
-    ASSERT_EQ(store.takeForEdit(context.lock, first.id), TradingStore::Take::Taken);
+    ASSERT_EQ(store.takeForEdit(first.id), TradingStore::Take::Taken);
     TestInvoice same = vatInvoice(VatSalesKinds::invoice(), "1", "1000");
     same.document.id = first.id;
     same.document.removedLineIds << long(
@@ -141,9 +141,9 @@ TEST_F(VatStoreTest, EditSaveAndDelete)
     ASSERT_TRUE(saveInvoice(MainConn, context, same).saved);
     EXPECT_EQ(figures(), before);
 
-    ASSERT_TRUE(store.remove(context.lock, first.id));
+    ASSERT_EQ(store.remove(context.lock, first.id), TradingStore::Removal::Deleted);
     EXPECT_EQ(lastNo(), 43) << "an older invoice leaves the series";
-    ASSERT_TRUE(store.remove(context.lock, second.id));
+    ASSERT_EQ(store.remove(context.lock, second.id), TradingStore::Removal::Deleted);
     EXPECT_EQ(lastNo(), 42) << "the newest gives its number back";
     for (long ledger : {P, C, G, S})
         EXPECT_EQ(balance(ledger), Decimal()) << ledger;
@@ -215,7 +215,7 @@ TEST_F(VatStoreTest, SavesAndEditsAPurchaseBill)
 
     // Something paid against the bill meanwhile; the edit doubles the quantity.
     MainConn.execute(QStringLiteral("update A_Mast set rec_amt = 100"));
-    ASSERT_EQ(store.takeForEdit(context.lock, saved.id), TradingStore::Take::Taken);
+    ASSERT_EQ(store.takeForEdit(saved.id), TradingStore::Take::Taken);
     TestInvoice edited = vatInvoice(kind, "2", "1000", saved.billNo);
     edited.partyBillNo = QStringLiteral("SB/7");
     edited.document.id = saved.id;
@@ -271,7 +271,7 @@ TEST_F(VatStoreTest, SavesAndPostsNotesBothWays)
         EXPECT_EQ(documentTotalDifferences(MainConn), QStringList());
 
         // Delete takes every figure back.
-        ASSERT_TRUE(store.remove(context.lock, saved.id));
+        ASSERT_EQ(store.remove(context.lock, saved.id), TradingStore::Removal::Deleted);
         EXPECT_EQ(figures(), before);
     }
 }

@@ -3,6 +3,7 @@
 // refuses before anything is written.
 #include "common/BalanceCheck.h"
 #include "common/Numbering.h"
+#include "common/StoreSteps.h"
 #include "exports/imports/SaleRegisterImport.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/Connection.h"
@@ -278,8 +279,9 @@ TEST_F(SaleRegisterImportTest, AFailedBillUndoesTheWholeSheetAndIsToldOnce)
     ASSERT_EQ(int(import({{"S1", "05/06/2024", "I18", 118}}).kind), int(Kind::Written));
     const QString before = figures();
     int lines = 0;
-    yearConn().setBeforeStatementHook([&](const QString &sql) {
-        if (sql.startsWith(QLatin1String("Insert into Inv_Sub")) && ++lines == 2)
+    // The server fails as the second bill's lines are written.
+    StoreSteps::setHook(yearConn(), [&](StoreStep step) {
+        if (step == StoreStep::WriteLines && ++lines == 2)
             throw DbError(DbError::CommandError, QStringLiteral("the server went away"));
     });
     const ImportOutcome outcome = import({
@@ -287,7 +289,7 @@ TEST_F(SaleRegisterImportTest, AFailedBillUndoesTheWholeSheetAndIsToldOnce)
         {"S2", "06/06/2024", "I18", 118},
         {"S3", "07/06/2024", "I12", 250},
     });
-    yearConn().setBeforeStatementHook({});
+    StoreSteps::setHook(yearConn(), {});
     EXPECT_EQ(int(outcome.kind), int(Kind::Failed));
     EXPECT_TRUE(outcome.message.contains(QStringLiteral("the server went away"))) << outcome.message.toStdString();
     EXPECT_EQ(figures(), before);

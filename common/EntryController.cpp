@@ -1,0 +1,273 @@
+#include "common/EntryController.h"
+
+#include "common/DocumentSave.h"
+#include "common/Gates.h"
+#include "common/YearContext.h"
+#include "platform/db/DbError.h"
+
+long EntryController::Document::shownAfterCancel(long previous, bool)
+{
+    if (previous != 0 && !stored(previous))
+        return newest();
+    return previous;
+}
+
+long EntryController::Document::shownAfterDelete(long)
+{
+    return newest();
+}
+
+void EntryController::Document::failed(const std::exception &failure)
+{
+    if (const std::optional<QString> told = toldFailure(failure)) {
+        msgBox(*told, Msg::Information);
+        return;
+    }
+    const auto *db = dynamic_cast<const DbError *>(&failure);
+    msgBox(db ? db->description() : QString::fromUtf8(failure.what()), Msg::Critical);
+}
+
+EntryController::EntryController(Document &document, Setup setup) : document_(document), setup_(std::move(setup))
+{
+    if (setup_.heldAtDelete.text.isEmpty())
+        setup_.heldAtDelete = setup_.held;
+    if (setup_.goneAtDelete.text.isEmpty())
+        setup_.goneAtDelete = setup_.gone;
+}
+
+int EntryController::tell(const Message &message)
+{
+    if (message.text.isEmpty())
+        return 0;
+    return msgBox(message.text, message.style, message.title);
+}
+
+void EntryController::setState(State state)
+{
+    state_ = state;
+    document_.stateShown(state);
+}
+
+bool EntryController::yearLocked(const QDate &date) const
+{
+    // Chk_Data_Lock tells the operator.
+    return date.isValid() && !Chk_Data_Lock(YearContext::current().lock, date);
+}
+
+void EntryController::shownMoved(long id)
+{
+    shown_ = id;
+    if (state_ == State::Empty && id != 0)
+        setState(State::Browse);
+}
+
+void EntryController::showAt(long id)
+{
+    long shown = id;
+    try {
+        if (!document_.showStored(shown))
+            shown = id;  // unread: the window shows what it showed; the id stays in hand
+    } catch (const std::exception &e) {
+        document_.failed(e);
+    }
+    shown_ = shown;
+    setState(shown_ == 0 ? State::Empty : State::Browse);
+}
+
+// ---- The commands ------------------------------------------------------------------------------
+
+void EntryController::add()
+{
+    if (entering() || !document_.mayAdd())
+        return;
+    long reserved = 0;
+    try {
+        reserved = document_.reserve();
+    } catch (const std::exception &e) {
+        document_.failed(e);
+        return;
+    }
+    previous_ = shown_;
+    shown_ = reserved;
+    setState(State::Adding);
+    bool proposed = false;
+    try {
+        proposed = document_.proposeNew();
+    } catch (const std::exception &e) {
+        // Nothing is written at Add: the operator may go on or cancel.
+        document_.failed(e);
+        return;
+    }
+    if (!proposed)
+        cancel();
+}
+
+void EntryController::edit()
+{
+    if (state_ != State::Browse || !document_.mayEdit())
+        return;
+    // A document of the locked days stays as it is.
+    if (yearLocked(document_.dateShown()))
+        return;
+    const long id = shown_;
+    Take taken = Take::Refused;
+    try {
+        taken = document_.takeForEdit(id);
+    } catch (const std::exception &e) {
+        document_.failed(e);
+        return;
+    }
+    switch (taken) {
+    case Take::Held:
+        tell(setup_.held);
+        return;
+    case Take::Refused:
+        return;
+    case Take::Gone:
+        tell(setup_.gone);
+        try {
+            showAt(document_.newest());
+        } catch (const std::exception &e) {
+            document_.failed(e);
+        }
+        return;
+    case Take::Taken:
+        break;
+    }
+    // Another workstation may have saved the document since it was shown: the
+    // edit starts from it as it is stored now that the hold is ours, so that its
+    // save never writes the older figures back over that. Unread (the reason was
+    // told), or moved into the locked days meanwhile, nothing is edited.
+    long fresh = id;
+    bool read = false;
+    try {
+        read = document_.showStored(fresh);
+    } catch (const std::exception &e) {
+        document_.failed(e);
+    }
+    if (!read || fresh == 0 || yearLocked(document_.dateShown())) {
+        try {
+            document_.putBack(id);
+        } catch (const std::exception &) {
+            // The hold of a connection lost goes with the lock reset.
+        }
+        if (read && fresh == 0)
+            showAt(document_.newest());
+        return;
+    }
+    previous_ = id;
+    shown_ = id;
+    setState(State::Editing);
+    document_.editBegun();
+}
+
+void EntryController::save()
+{
+    if (!entering() || !document_.entryAccepted())
+        return;
+    const bool adding = state_ == State::Adding;
+    long saved = 0;
+    try {
+        saved = document_.save(shown_, adding);
+    } catch (const std::exception &e) {
+        // Refused in its own words (nothing was written): the entry stays as typed.
+        if (const std::optional<QString> told = toldFailure(e)) {
+            msgBox(*told, Msg::Information);
+            return;
+        }
+        msgBox(setup_.seriousSave, Msg::Critical);
+        if (!setup_.failedSaveLeavesEntry)
+            return;
+        // Nothing of it was written: what the entry took goes back, and the
+        // document shown before is shown again.
+        giveBack(!adding);
+        return;
+    }
+    // Refused by the store after its message: the entry stays as typed.
+    if (saved == 0)
+        return;
+    shown_ = saved;
+    setState(State::Browse);
+    document_.saved(saved, adding);
+}
+
+void EntryController::cancel()
+{
+    if (!entering())
+        return;
+    giveBack(state_ == State::Editing);
+}
+
+void EntryController::giveBack(bool edited)
+{
+    try {
+        if (edited)
+            document_.putBack(shown_);
+        else
+            document_.abandonAdd(shown_);
+    } catch (const std::exception &e) {
+        document_.failed(e);
+    }
+    long back = 0;
+    try {
+        back = document_.shownAfterCancel(previous_, edited);
+    } catch (const std::exception &e) {
+        document_.failed(e);
+        back = previous_;
+    }
+    showAt(back);
+}
+
+void EntryController::remove()
+{
+    if (state_ != State::Browse || !document_.mayDelete())
+        return;
+    if (yearLocked(document_.dateShown()))
+        return;
+    const long id = shown_;
+    Removal outcome = Removal::Refused;
+    try {
+        outcome = document_.deleteCheck(id);
+    } catch (const std::exception &e) {
+        document_.failed(e);
+        return;
+    }
+    if (outcome == Removal::Deleted) {
+        if (tell(setup_.deleteQuestion) != Msg::Yes) {
+            document_.deleteDeclined();
+            return;
+        }
+        try {
+            outcome = document_.remove(id);
+        } catch (const std::exception &e) {
+            tellFailure(e, setup_.seriousDelete);
+            // Shown as it now stands: still there, or gone meanwhile.
+            try {
+                showAt(document_.stored(id) ? id : document_.newest());
+            } catch (const std::exception &) {
+            }
+            return;
+        }
+    }
+    switch (outcome) {
+    case Removal::Held:
+        tell(setup_.heldAtDelete);
+        return;
+    case Removal::Refused:
+        return;
+    case Removal::Gone:
+        tell(setup_.goneAtDelete);
+        break;
+    case Removal::Deleted:
+        tell(setup_.deleted);
+        break;
+    }
+    document_.removed();
+    long next = 0;
+    try {
+        next = document_.shownAfterDelete(id);
+    } catch (const std::exception &e) {
+        document_.failed(e);
+    }
+    showAt(next);
+}

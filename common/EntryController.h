@@ -1,0 +1,150 @@
+#pragma once
+
+#include "platform/MessageLayer.h"
+
+#include <QDate>
+#include <QString>
+
+// The entry cycle of a document window (a trading document, a multi-line voucher,
+// a single-line voucher), as masters/RecordWindow is the masters' record cycle.
+//
+// A document is shown (Browse) or there is none (Empty); Add opens the boxes on
+// a new one (Adding), Edit on the one shown (Editing), until Save writes it or
+// Cancel leaves it. The rules every workstation lives by are written here once:
+//   - Edit and Delete refuse a document dated within the year lock;
+//   - Edit takes the document's edit hold from its store (another workstation's
+//     hold refuses it, a document deleted meanwhile is told and the newest shown)
+//     and then starts from the document as stored after the hold was taken, never
+//     from what was on screen before; a read that fails, or a date that now lies
+//     within the lock, gives the hold back and starts nothing;
+//   - Cancel gives back what the abandoned Add or Edit wrote (its hold, a reserved
+//     row, what an Edit took out of the ledgers) and shows the document shown
+//     before, or the newest when that one is gone meanwhile;
+//   - a save or delete refused in its own words (a lost connection, the year's
+//     turn not had, a text too long, any check of the store) tells those words and
+//     keeps the entry as typed; any other failure shows the window's serious-error
+//     text.
+// The controller needs no screen: a window (or a test) implements Document, which
+// shows states and documents and hands its store what the operator keyed.
+class EntryController {
+public:
+    enum class State { Empty, Browse, Adding, Editing };
+    // What taking a document for edit met: another workstation's hold, a document
+    // no longer stored, or a refusal the document has told (an automatic journal).
+    enum class Take { Taken, Held, Gone, Refused };
+    enum class Removal { Deleted, Held, Gone, Refused };
+
+    struct Message {
+        QString text;
+        int style = Msg::Information;
+        QString title;
+    };
+    struct Setup {
+        Message held;          // Edit of a document another workstation holds
+        Message heldAtDelete;  // Delete of one (no text: as held)
+        Message gone;          // Edit of a document deleted meanwhile
+        Message goneAtDelete;  // Delete of one (no text: as gone)
+        Message deleteQuestion;
+        Message deleted;       // after a delete (no text: nothing is told)
+        QString seriousSave;   // a save that failed for a reason nobody foresaw
+        QString seriousDelete;
+        // Such a save gives the edit's hold back and shows the document shown
+        // before (else the entry stays as typed, to be saved again).
+        bool failedSaveLeavesEntry = false;
+    };
+
+    // What a document window does for the cycle: its screen, and its store's writes.
+    class Document {
+    public:
+        virtual ~Document() = default;
+
+        // ---- The screen ----------------------------------------------------------------
+        // The buttons and boxes of a state; called at every change of state.
+        virtual void stateShown(State state) = 0;
+        // Shows the document as stored, read afresh (0: none, the boxes emptied);
+        // id becomes 0 when it is no longer stored. False when it could not be
+        // read (the operator was told; the window as it was).
+        virtual bool showStored(long &id) = 0;
+        // The date of the document on screen (invalid: none), for the year lock.
+        virtual QDate dateShown() const = 0;
+        // The document to show when the one in hand is gone (0: none).
+        virtual long newest() = 0;
+        // Whether a document is still stored.
+        virtual bool stored(long id) = 0;
+        // Add: the new document's boxes as its kind proposes them; false when the
+        // Add cannot go on (the operator was told, or picked nothing).
+        virtual bool proposeNew() = 0;
+        // Once Edit holds the document, freshly shown: the boxes an edit opens.
+        virtual void editBegun() {}
+        // The window's checks before a save; false after the operator was told.
+        virtual bool entryAccepted() = 0;
+        // Whether a command may start (rights, the window's own checks; told).
+        virtual bool mayAdd() { return true; }
+        virtual bool mayEdit() { return true; }
+        virtual bool mayDelete() { return true; }
+        // What Delete would meet, asked before its question: Deleted when it may go on.
+        virtual Removal deleteCheck(long) { return Removal::Deleted; }
+        // The document shown after an Edit or Add was cancelled: the one shown
+        // before, the newest when that is gone.
+        virtual long shownAfterCancel(long previous, bool edited);
+        // The document shown after a delete (the newest).
+        virtual long shownAfterDelete(long deleted);
+        // The delete question was answered No.
+        virtual void deleteDeclined() {}
+        // A save went through (the document saved shown by save()).
+        virtual void saved(long, bool) {}
+        // A delete went through (or found the document gone).
+        virtual void removed() {}
+        // A command's failure nobody foresaw, in the window's words (default: the
+        // server's description, as a critical message).
+        virtual void failed(const std::exception &failure);
+
+        // ---- The store -----------------------------------------------------------------
+        // Add: the row reserved for the new document (0: none is reserved).
+        virtual long reserve() { return 0; }
+        // Cancel of an Add: what the Add wrote taken back.
+        virtual void abandonAdd(long) {}
+        // Takes the document's edit hold (and whatever an edit takes with it).
+        virtual Take takeForEdit(long id) = 0;
+        // Gives back what Edit took: the hold, and what it took out.
+        virtual void putBack(long id) = 0;
+        // The document as keyed, handed to the store, and shown as stored from what
+        // the store answers; answers its id, 0 when the store refused it (told).
+        // Throws when the save failed.
+        virtual long save(long id, bool adding) = 0;
+        virtual Removal remove(long id) = 0;
+    };
+
+    EntryController(Document &document, Setup setup);
+
+    State state() const { return state_; }
+    bool entering() const { return state_ == State::Adding || state_ == State::Editing; }
+    // The document in hand: shown, edited, or (while adding) the row reserved for it.
+    long shown() const { return shown_; }
+    // The window moved to another document (paging, View, Find).
+    void shownMoved(long id);
+
+    // Shows a document as browsing shows it (0: none).
+    void showAt(long id);
+
+    void add();
+    void edit();
+    void save();
+    void cancel();
+    void remove();
+
+    const Setup &setup() const { return setup_; }
+    // Tells a message (none for no text); answers the button pressed.
+    static int tell(const Message &message);
+
+private:
+    void setState(State state);
+    bool yearLocked(const QDate &date) const;
+    void giveBack(bool edited);
+
+    Document &document_;
+    Setup setup_;
+    State state_ = State::Empty;
+    long shown_ = 0;
+    long previous_ = 0;
+};

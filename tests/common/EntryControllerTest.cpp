@@ -1,0 +1,193 @@
+// The entry cycle every document window runs, without a screen: a document that
+// records what the cycle asks of it, each multi-workstation rule once.
+#include "common/DocumentSave.h"
+#include "common/EntryController.h"
+#include "common/Gates.h"
+#include "common/Globals.h"
+#include "platform/MessageLayer.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using State = EntryController::State;
+
+class FakeDocument : public EntryController::Document {
+public:
+    QStringList calls;
+    QDate shownDate{2024, 6, 15};
+    QDate storedDate{2024, 6, 15};  // the date the fresh read finds
+    bool readFails = false;
+    EntryController::Take take = EntryController::Take::Taken;
+    EntryController::Removal removal = EntryController::Removal::Deleted;
+    long newestId = 9;
+    QList<long> gone;  // documents no longer stored
+    long saveAnswer = 5;
+    bool saveThrowsTold = false;
+
+    void stateShown(State) override {}
+    bool showStored(long &id) override
+    {
+        calls << QStringLiteral("show %1").arg(id);
+        if (readFails)
+            return false;
+        shownDate = storedDate;
+        return true;
+    }
+    QDate dateShown() const override { return shownDate; }
+    long newest() override { return newestId; }
+    bool stored(long id) override { return !gone.contains(id); }
+    bool proposeNew() override { return true; }
+    bool entryAccepted() override { return true; }
+    EntryController::Take takeForEdit(long id) override
+    {
+        calls << QStringLiteral("take %1").arg(id);
+        return take;
+    }
+    void putBack(long id) override { calls << QStringLiteral("put back %1").arg(id); }
+    long save(long id, bool) override
+    {
+        calls << QStringLiteral("save %1").arg(id);
+        if (saveThrowsTold)
+            throw DocumentRefused(QStringLiteral("The name is too long."));
+        return saveAnswer;
+    }
+    EntryController::Removal remove(long id) override
+    {
+        calls << QStringLiteral("remove %1").arg(id);
+        return removal;
+    }
+};
+
+EntryController::Setup setup()
+{
+    EntryController::Setup s;
+    s.held = {QStringLiteral("held"), Msg::Information, QString()};
+    s.gone = {QStringLiteral("gone"), Msg::Critical, QString()};
+    s.deleteQuestion = {QStringLiteral("delete?"), Msg::YesNo + Msg::Question, QString()};
+    s.seriousSave = QStringLiteral("serious");
+    s.seriousDelete = QStringLiteral("serious delete");
+    return s;
+}
+
+class EntryControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousSink = installMessageSink(messages);
+        lockFlag = LockFlag;
+        lockDate = LockDate;
+        LockFlag = true;
+        LockDate = QStringLiteral("31/05/2024");
+        entry.showAt(5);
+        document.calls.clear();
+    }
+    void TearDown() override
+    {
+        installMessageSink(previousSink);
+        LockFlag = lockFlag;
+        LockDate = lockDate;
+    }
+
+    std::shared_ptr<ScriptedMessages> messages = std::make_shared<ScriptedMessages>();
+    std::shared_ptr<MessageSink> previousSink;
+    bool lockFlag = false;
+    QString lockDate;
+    FakeDocument document;
+    EntryController entry{document, setup()};
+};
+
+}  // namespace
+
+// Edit and Delete of a document dated within the year lock are refused before the
+// store is asked anything.
+TEST_F(EntryControllerTest, EditAndDeleteRefuseADocumentOfTheLockedDays)
+{
+    document.shownDate = QDate(2024, 5, 31);
+    entry.edit();
+    entry.remove();
+    EXPECT_EQ(entry.state(), State::Browse);
+    EXPECT_TRUE(document.calls.isEmpty()) << document.calls.join(u',').toStdString();
+    EXPECT_EQ(messages->prompts(), (QStringList{dataLockedMessage(), dataLockedMessage()}));
+}
+
+// Another workstation's hold is told in the window's words, at Edit and at Delete;
+// nothing is edited or deleted.
+TEST_F(EntryControllerTest, AHeldDocumentIsToldAndLeftAsItIs)
+{
+    document.take = EntryController::Take::Held;
+    entry.edit();
+    EXPECT_EQ(entry.state(), State::Browse);
+    document.removal = EntryController::Removal::Held;
+    messages->queueAnswer(Msg::Yes);
+    entry.remove();
+    EXPECT_EQ(entry.state(), State::Browse);
+    EXPECT_EQ(entry.shown(), 5);
+    EXPECT_EQ(messages->prompts(), (QStringList{QStringLiteral("held"), QStringLiteral("delete?"), QStringLiteral("held")}));
+}
+
+// Edit starts from the document as stored once the hold is taken; a read that
+// fails, or a date that now lies within the lock, gives the hold back and starts
+// nothing.
+TEST_F(EntryControllerTest, EditStartsFromTheDocumentReadAfterTheHold)
+{
+    entry.edit();
+    EXPECT_EQ(document.calls, (QStringList{QStringLiteral("take 5"), QStringLiteral("show 5")}));
+    EXPECT_EQ(entry.state(), State::Editing);
+    entry.cancel();
+
+    for (const bool failing : {true, false}) {
+        SCOPED_TRACE(failing ? "the read fails" : "moved into the locked days");
+        document.calls.clear();
+        document.readFails = failing;
+        document.storedDate = failing ? QDate(2024, 6, 15) : QDate(2024, 5, 1);
+        entry.edit();
+        EXPECT_EQ(entry.state(), State::Browse);
+        EXPECT_EQ(document.calls,
+                  (QStringList{QStringLiteral("take 5"), QStringLiteral("show 5"), QStringLiteral("put back 5")}));
+        document.shownDate = QDate(2024, 6, 15);
+    }
+}
+
+// Cancel of an edit gives the hold back and shows the document edited, or the
+// newest when that one was deleted meanwhile.
+TEST_F(EntryControllerTest, CancelGivesTheHoldBack)
+{
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted meanwhile" : "still stored");
+        entry.showAt(5);
+        entry.edit();
+        ASSERT_EQ(entry.state(), State::Editing);
+        document.calls.clear();
+        if (deleted)
+            document.gone = {5};
+        entry.cancel();
+        EXPECT_EQ(entry.state(), State::Browse);
+        EXPECT_EQ(document.calls, (QStringList{QStringLiteral("put back 5"), QStringLiteral("show %1").arg(deleted ? 9 : 5)}));
+        EXPECT_EQ(entry.shown(), deleted ? 9 : 5);
+        document.gone.clear();
+    }
+}
+
+// A save the store refuses keeps the entry as typed, whether the store told it
+// (answering no document) or it is told in its own words here.
+TEST_F(EntryControllerTest, ARefusedSaveKeepsTheEntry)
+{
+    entry.edit();
+    document.saveAnswer = 0;
+    entry.save();
+    EXPECT_EQ(entry.state(), State::Editing);
+    document.saveThrowsTold = true;
+    entry.save();
+    EXPECT_EQ(entry.state(), State::Editing);
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("The name is too long.")});
+    document.saveThrowsTold = false;
+    document.saveAnswer = 5;
+    entry.save();
+    EXPECT_EQ(entry.state(), State::Browse);
+    EXPECT_FALSE(document.calls.contains(QStringLiteral("put back 5")));
+}
