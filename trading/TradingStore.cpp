@@ -52,6 +52,22 @@ struct Refusal {
     TradingStore::Removal outcome;
 };
 
+// The posting's statements in the order a save sends them, each step reached
+// as its statement is added.
+QStringList postingStatements(Connection &year, const SetPosting::Changes &changes)
+{
+    QStringList sql;
+    if (QString ledger = changes.ledgerStatements(); !ledger.isEmpty()) {
+        StoreSteps::reached(year, StoreStep::PostLedger);
+        sql << ledger;
+    }
+    if (QString stock = changes.stockStatements(); !stock.isEmpty()) {
+        StoreSteps::reached(year, StoreStep::PostStock);
+        sql << stock;
+    }
+    return sql;
+}
+
 }  // namespace
 
 QString TradingStore::proposeNumber(const QString &series) const
@@ -271,14 +287,7 @@ SetPosting::Document TradingStore::write(const YearContext &context, const Tradi
     if (stored.exists())
         addPosting(changes, stored, reverse());
     addPosting(changes, saved, kind_.saveDirection);
-    if (const QString sql = changes.ledgerStatements(); !sql.isEmpty()) {
-        StoreSteps::reached(year_, StoreStep::PostLedger);
-        last << sql;
-    }
-    if (const QString sql = changes.stockStatements(); !sql.isEmpty()) {
-        StoreSteps::reached(year_, StoreStep::PostStock);
-        last << sql;
-    }
+    last << postingStatements(year_, changes);
     if (kind_.outstanding.kept) {
         StoreSteps::reached(year_, StoreStep::OutstandingBill);
         last << SetPosting::outstandingBillStatement(saved, kind_.outstanding.purchaseFlag,
@@ -398,15 +407,7 @@ TradingStore::Removal TradingStore::remove(const YearContext::Lock &lock, long i
             const SetPosting::Document document = SetPosting::readDocument(year_, kind_.headerTable, kind_.linesTable, id);
             SetPosting::Changes changes;
             addPosting(changes, document, reverse());
-            QStringList last;
-            if (const QString sql = changes.ledgerStatements(); !sql.isEmpty()) {
-                StoreSteps::reached(year_, StoreStep::PostLedger);
-                last << sql;
-            }
-            if (const QString sql = changes.stockStatements(); !sql.isEmpty()) {
-                StoreSteps::reached(year_, StoreStep::PostStock);
-                last << sql;
-            }
+            QStringList last = postingStatements(year_, changes);
             StoreSteps::reached(year_, StoreStep::DeleteDocument);
             last << QStringLiteral("Delete from ") + kind_.headerTable + QStringLiteral(" where Autotrno = ") + key;
             last << QStringLiteral("Delete from ") + kind_.linesTable + QStringLiteral(" where MainAuto = ") + key;

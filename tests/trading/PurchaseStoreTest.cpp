@@ -53,6 +53,20 @@ protected:
         inv.lines = std::move(lines);
         return inv;
     }
+    // The edit of `stored` (saved as `first`) as the window hands it after the grid
+    // changed its stored lines by `assignments`: its header with its totals as the
+    // labels showed them, the bill type as given.
+    TradingDocument editedWithLines(const TestInvoice &stored, const TradingStore::Saved &first, const QString &assignments,
+                                    int billType = 1)
+    {
+        TestInvoice shown = stored;
+        shown.document.id = first.id;
+        shown.document.billNo = first.billNo;
+        shown.document.billType = billType;
+        TradingDocument d = documentOf(shown);
+        d.lines = storedLinesChanged(MainConn, *stored.kind, first.id, assignments);
+        return d;
+    }
     Decimal balance(long ledger)
     {
         return MainConn.scalar(QStringLiteral("select cl_bal from Master where AutoTrNo = ") + QString::number(ledger))
@@ -266,16 +280,8 @@ TEST_F(PurchaseStoreTest, SaveTaxesStaleLinesAgainAndWritesTheHeaderFromTheLines
         if (*c.masterChange)
             MainConn.execute(QString::fromLatin1(c.masterChange));
         ASSERT_EQ(store.takeForEdit(first.id), TradingStore::Take::Taken);
-        TestInvoice edited = bill(kind, {});
-        edited.document.id = first.id;
-        edited.document.billNo = first.billNo;
-        edited.document.billType = c.billType;
-        // The header as the window hands it: its totals as its labels showed; the
-        // stored line as the grid leaves it changed.
-        TestInvoice shown = bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")});
-        shown.document = edited.document;
-        TradingDocument d = documentOf(shown);
-        d.lines = storedLinesChanged(MainConn, kind, first.id, QString::fromLatin1(c.assignments));
+        const TradingDocument d = editedWithLines(bill(kind, {keyLine(MainConn, kind, Item, G18, "10", "100")}), first,
+                                                  QString::fromLatin1(c.assignments), c.billType);
         ASSERT_TRUE(store.save(context, d).saved) << messages->prompts().join(u'\n').toStdString();
         const ResultData line = MainConn.fetch(QStringLiteral("select TaxAmt1, TaxAmt2, TaxAmt3, NetAmount from Pur_Sub"));
         ASSERT_EQ(line.rows.size(), 1u);
@@ -305,13 +311,7 @@ TEST_F(PurchaseStoreTest, SaveTaxesAStaleCessLineAtTheSlabAndTheItemsRates)
     ASSERT_TRUE(first.saved) << messages->prompts().join(u'\n').toStdString();
     TradingStore store(kind, MainConn);
     ASSERT_EQ(store.takeForEdit(first.id), TradingStore::Take::Taken);
-    TestInvoice edited = bill(kind, {});
-    edited.document.id = first.id;
-    edited.document.billNo = first.billNo;
-    TestInvoice shown = stored;
-    shown.document = edited.document;
-    TradingDocument d = documentOf(shown);
-    d.lines = storedLinesChanged(MainConn, kind, first.id, QStringLiteral("Qty = 20, Amount = 400, TaxableAmt = 400"));
+    const TradingDocument d = editedWithLines(stored, first, QStringLiteral("Qty = 20, Amount = 400, TaxableAmt = 400"));
     ASSERT_TRUE(store.save(context, d).saved) << messages->prompts().join(u'\n').toStdString();
     const ResultData line =
         MainConn.fetch(QStringLiteral("select TaxAmt1, TaxAmt2, TaxAmt4, TaxAmt5, NetAmount from Pur_Sub"));
@@ -351,13 +351,8 @@ TEST_F(PurchaseStoreTest, StaleLinesCostTheSaveNoMoreThanOne)
         EXPECT_TRUE(first.saved) << messages->prompts().join(u'\n').toStdString();
         TradingStore store(kind, MainConn);
         EXPECT_EQ(store.takeForEdit(first.id), TradingStore::Take::Taken);
-        TestInvoice edited = bill(kind, {});
-        edited.document.id = first.id;
-        edited.document.billNo = first.billNo;
-        TestInvoice shown = stored;
-        shown.document = edited.document;
-        TradingDocument d = documentOf(shown);
-        d.lines = storedLinesChanged(MainConn, kind, first.id, QStringLiteral("Qty = 20, Amount = 400, TaxableAmt = 400"));
+        const TradingDocument d =
+            editedWithLines(stored, first, QStringLiteral("Qty = 20, Amount = 400, TaxableAmt = 400"));
         MainConn.clearStatementLog();
         MainConn.setStatementLogging(true);
         EXPECT_TRUE(store.save(context, d).saved);
