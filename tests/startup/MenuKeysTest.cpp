@@ -3,8 +3,13 @@
 // documents, in each window that shows: Enter through its boxes from the first,
 // F10 in each box (a list that opens is left with Esc, and the boxes whose list the
 // window offers must open it), then Esc (or the window's Exit key where it has no
-// Esc). The sweep fails on a window left open, a message nobody expected, a list
-// that Esc does not close, and a control or heading cut off.
+// Esc). A window that keeps records opens on one with its boxes shut: there the
+// round starts with Add by its key and walks the boxes of the new record, F10 then
+// Enter in each as the focus reaches it, up to a box that must be filled (its
+// refusal is expected), and ends the Add with Cancel by its key before Esc. The
+// sweep fails on a window left open, a message nobody expected, a list that Esc
+// does not close, and a control or heading cut off; every wait has a bound, so a
+// window that keeps the focus or stays open fails the sweep rather than stalls it.
 
 #include "common/Globals.h"
 #include "platform/controls/ComboBox.h"
@@ -26,9 +31,13 @@
 #include "tests/support/Workstation.h"
 #include "trading/SalesKinds.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
@@ -189,6 +198,16 @@ QList<ControlBase *> boxesOf(QWidget *window)
     return boxes;
 }
 
+// The button of the window with this caption ("&Add"), shown and enabled.
+QAbstractButton *buttonOf(QWidget *window, const char *caption)
+{
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+        if (b->window() == window && b->isVisibleTo(window) && b->isEnabled()
+            && b->text().compare(QLatin1String(caption), Qt::CaseInsensitive) == 0)
+            return b;
+    return nullptr;
+}
+
 // The windows of the program besides the main window that are up.
 QList<QWidget *> openWindows(QWidget *main)
 {
@@ -276,7 +295,9 @@ protected:
     }
 
     // Presses the key; a window that opens while the key runs (a list, or the
-    // entry's own window) is handed to `opened`, from inside the loop it runs.
+    // entry's own window) is handed to `opened`, from inside the loop it runs. The
+    // watch lasts until the keys the press queued (the Tab of an Enter) have
+    // arrived: a box left by that Tab may open its list.
     void pressWith(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers,
                    const std::function<void(QWidget *)> &opened)
     {
@@ -292,8 +313,8 @@ protected:
         });
         watch.start();
         QTest::keyClick(target, key, modifiers);
-        watch.stop();
         settle();
+        watch.stop();
     }
 
     // The main window active again, as when the operator is back at its menus.
@@ -331,6 +352,106 @@ protected:
         }
     }
 
+    // Presses a button by Alt and its underlined letter, as the operator does.
+    void pressButtonKey(QWidget *window, QAbstractButton *button, const std::function<void(QWidget *)> &opened)
+    {
+        const QKeySequence key = QKeySequence::mnemonic(button->text());
+        QWidget *focus = QApplication::focusWidget();
+        pressWith(focus && focus->window() == window ? focus : window, Qt::Key(key[0].key()), Qt::AltModifier, opened);
+    }
+
+    // F10 in the box that has the focus: a list that opens is counted (and left by
+    // Esc), a box whose list the window offers must open one.
+    void listFrom(QWidget *window, ControlBase *box, const WindowPlan &plan)
+    {
+        const QString name = nameOf(window);
+        const qsizetype listed = lists.size();
+        QWidget *focus = QApplication::focusWidget();
+        pressWith(focus ? focus : box->asWidget(), Qt::Key_F10, Qt::NoModifier, [this](QWidget *w) { leaveList(w); });
+        if (lists.size() > listed)
+            listedBoxes << name + u'.' + nameOf(box->asWidget());
+        else if (plan.lists.contains(nameOf(box->asWidget())))
+            faults << QStringLiteral("%1: F10 in %2 opened no list").arg(name, nameOf(box->asWidget()));
+    }
+
+    // Enter through the boxes from the first, then F10 in each box.
+    void enterAndListEachBox(QWidget *window, const WindowPlan &plan)
+    {
+        const QString name = nameOf(window);
+        const auto list = [this](QWidget *w) { leaveList(w); };
+        const QList<ControlBase *> boxes = boxesOf(window);
+        if (!boxes.isEmpty()) {
+            boxes.front()->asWidget()->setFocus(Qt::TabFocusReason);
+            waitUntil([&] { return focusedControl(window) == boxes.front(); }, 1000);
+            QSet<ControlBase *> visited;
+            for (int turn = 0; turn < boxes.size() + 2 && window->isVisible(); ++turn) {
+                ControlBase *at = focusedControl(window);
+                if (!at || !isBox(at) || visited.contains(at))
+                    break;
+                visited << at;
+                const size_t shown = messages->shown().size();
+                const qsizetype listed = lists.size();
+                pressWith(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, list);
+                if (window->isVisible() && focusedControl(window) == at && messages->shown().size() == shown
+                    && lists.size() == listed && !plan.enterStays.contains(nameOf(at->asWidget())))
+                    faults << QStringLiteral("%1: Enter in %2 went nowhere").arg(name, nameOf(at->asWidget()));
+            }
+        }
+        for (ControlBase *box : boxesOf(window)) {
+            if (!window->isVisible())
+                break;
+            QWidget *w = box->asWidget();
+            if (!w->isVisible() || !w->isEnabled())
+                continue;
+            w->setFocus(Qt::TabFocusReason);
+            waitUntil([&] { return focusedControl(window) == box; }, 1000);
+            listFrom(window, box, plan);
+        }
+    }
+
+    // The new record's boxes as the focus reaches them: F10 (a list is left by
+    // Esc), then Enter. The walk ends at the last box, or at an empty box that
+    // must be filled: its refusal keeps the focus there, and the operator would
+    // type before going on.
+    void walkNewRecord(QWidget *window, const WindowPlan &plan)
+    {
+        const QString name = nameOf(window);
+        const qsizetype bound = boxesOf(window).size() + 2;
+        QSet<ControlBase *> visited;
+        ControlBase *at = focusedControl(window);
+        for (int turn = 0; turn < bound && at && isBox(at) && window->isVisible(); ++turn) {
+            if (visited.contains(at)) {
+                faults << QStringLiteral("%1: Enter came back to %2").arg(name, nameOf(at->asWidget()));
+                break;
+            }
+            visited << at;
+            listFrom(window, at, plan);
+            if (!window->isVisible())
+                break;
+            if (focusedControl(window) != at) {
+                faults << QStringLiteral("%1: the focus left %2 with its list").arg(name, nameOf(at->asWidget()));
+                break;
+            }
+            const size_t shown = messages->shown().size();
+            const qsizetype listed = lists.size();
+            // A list that drops down as its box takes the focus takes the first Enter as a pick.
+            if (auto *combo = qobject_cast<QComboBox *>(at->asWidget()); combo && combo->view()->isVisible())
+                pressWith(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, [this](QWidget *w) { leaveList(w); });
+            pressWith(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, [this](QWidget *w) { leaveList(w); });
+            ControlBase *next = window->isVisible() ? focusedControl(window) : nullptr;
+            if (next == at) {
+                if (messages->shown().size() > shown) {
+                    for (size_t i = shown; i < messages->shown().size(); ++i)
+                        refusals << messages->shown()[i].prompt.trimmed();
+                } else if (lists.size() == listed && !plan.enterStays.contains(nameOf(at->asWidget()))) {
+                    faults << QStringLiteral("%1: Enter in %2 went nowhere").arg(name, nameOf(at->asWidget()));
+                }
+                break;
+            }
+            at = next;
+        }
+    }
+
     // The operator's round in a window of the entry.
     void work(QWidget *window)
     {
@@ -351,41 +472,43 @@ protected:
             faults << QStringLiteral("%1 covers the main window's menu bar").arg(name);
         const auto list = [this](QWidget *w) { leaveList(w); };
 
-        // Enter through the boxes from the first.
-        const QList<ControlBase *> boxes = boxesOf(window);
-        if (!boxes.isEmpty()) {
-            boxes.front()->asWidget()->setFocus(Qt::TabFocusReason);
-            waitUntil([&] { return focusedControl(window) == boxes.front(); }, 1000);
-            QSet<ControlBase *> visited;
-            for (int turn = 0; turn < boxes.size() + 2 && window->isVisible(); ++turn) {
-                ControlBase *at = focusedControl(window);
-                if (!at || !isBox(at) || visited.contains(at))
-                    break;
-                visited << at;
-                const qsizetype shown = messages->shown().size();
-                const qsizetype listed = lists.size();
-                pressWith(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, list);
-                if (window->isVisible() && focusedControl(window) == at && messages->shown().size() == shown
-                    && lists.size() == listed && !plan.enterStays.contains(nameOf(at->asWidget())))
-                    faults << QStringLiteral("%1: Enter in %2 went nowhere").arg(name, nameOf(at->asWidget()));
+        // A window that keeps records: its boxes as it opens, and at a second
+        // opening Add, then the new record's boxes.
+        QAbstractButton *add = buttonOf(window, "&Add");
+        sawAdd = sawAdd || add;
+        if (addRound && add) {
+            pressButtonKey(window, add, list);
+            if (window->isVisible() && add->isEnabled())
+                faults << QStringLiteral("%1: its Add key did not start a new record").arg(name);
+            else if (window->isVisible())
+                walkNewRecord(window, plan);
+            if (QAbstractButton *cancel = buttonOf(window, "&Cancel"); cancel && window->isVisible()) {
+                const size_t shown = messages->shown().size();
+                pressButtonKey(window, cancel, list);
+                QStringList said;
+                for (size_t i = shown; i < messages->shown().size(); ++i)
+                    said << messages->shown()[i].prompt.trimmed();
+                if (window->isVisible() && cancel->isEnabled()) {
+                    // A box that holds the focus with its refusal keeps Cancel's access
+                    // key from taking the focus, so no click: the operator fills the box
+                    // first. Only that refusal may stop Cancel; the window, whose Esc
+                    // the first round tried, is then put away by the sweep.
+                    bool held = !said.isEmpty();
+                    for (const QString &p : std::as_const(said))
+                        held = held && refusals.contains(p);
+                    if (held)
+                        cancelHeld << name + QStringLiteral(" (") + said.first().section(u'\n', 0, 0) + u')';
+                    else
+                        faults << QStringLiteral("%1: its Cancel key did not end the Add").arg(name);
+                    if (auto *dialog = qobject_cast<QDialog *>(window))
+                        dialog->reject();
+                    else
+                        window->close();
+                    return;
+                }
             }
-        }
-
-        // F10 in each box.
-        for (ControlBase *box : boxesOf(window)) {
-            if (!window->isVisible())
-                break;
-            QWidget *w = box->asWidget();
-            if (!w->isVisible() || !w->isEnabled())
-                continue;
-            w->setFocus(Qt::TabFocusReason);
-            waitUntil([&] { return focusedControl(window) == box; }, 1000);
-            const qsizetype listed = lists.size();
-            pressWith(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_F10, Qt::NoModifier, list);
-            if (lists.size() > listed)
-                listedBoxes << name + u'.' + nameOf(w);
-            else if (plan.lists.contains(nameOf(w)))
-                faults << QStringLiteral("%1: F10 in %2 opened no list").arg(name, nameOf(w));
+        } else if (!addRound) {
+            enterAndListEachBox(window, plan);
         }
 
         // Leave it: Esc, or the window's Exit where it has no Esc.
@@ -422,7 +545,11 @@ protected:
     WindowOpeners::Opener chooser;
     std::unique_ptr<MDIForm1> main;
     QList<QPointer<QWidget>> handled;
-    QStringList faults, lists, worked, listedBoxes;
+    QStringList faults, lists, worked, listedBoxes, cancelHeld;
+    // The second opening of a window that keeps records, for an Add; whether the first showed Add.
+    bool addRound = false, sawAdd = false;
+    // The refusals of an empty box that must be filled, met in the entry's round.
+    QStringList refusals;
 };
 
 }  // namespace
@@ -439,8 +566,12 @@ TEST_F(MenuKeysTest, EveryEntryOpenedByKeysTakesEnterF10AndEsc)
         if (isMessageOnly(name))
             continue;
         SCOPED_TRACE(name.toStdString());
+        // The entry's round; a window that keeps records is opened a second time for an Add.
+        sawAdd = false;
+        for (addRound = false;; addRound = true) {
         messages->clear();
         worked.clear();
+        refusals.clear();
         const qsizetype faultsBefore = faults.size();
         const QStringList path = pathOf(entry);
         toFront();
@@ -462,7 +593,7 @@ TEST_F(MenuKeysTest, EveryEntryOpenedByKeysTakesEnterF10AndEsc)
         settle();
         if (!reached) {
             notReached << name + QStringLiteral(" (") + path.join(QStringLiteral(" > ")) + u')';
-            continue;
+            break;
         }
         // A window the entry left up on its own (shown modeless).
         for (QWidget *w : openWindows(main.get())) {
@@ -477,7 +608,7 @@ TEST_F(MenuKeysTest, EveryEntryOpenedByKeysTakesEnterF10AndEsc)
             faults << name + QStringLiteral(": ") + nameOf(w) + QStringLiteral(" is still open");
             w->close();
         }
-        const QStringList expected = expectedMessages(name) << SweepMessages::AskExit;
+        const QStringList expected = expectedMessages(name) << SweepMessages::AskExit << refusals;
         for (const ShownMessage &m : messages->shown()) {
             bool known = false;
             for (const QString &start : expected)
@@ -488,11 +619,15 @@ TEST_F(MenuKeysTest, EveryEntryOpenedByKeysTakesEnterF10AndEsc)
         for (qsizetype i = faultsBefore; i < faults.size(); ++i)
             if (!faults[i].startsWith(name))
                 faults[i].prepend(name + QStringLiteral(" > "));
+        if (addRound || !sawAdd)
+            break;
+        }
     }
     EXPECT_TRUE(notReached.isEmpty()) << notReached.join(u'\n').toStdString();
     EXPECT_TRUE(openedNothing.isEmpty()) << openedNothing.join(u' ').toStdString();
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
-    std::cout << "listed by F10: " << listedBoxes.join(u' ').toStdString() << "\nswept in " << clock.elapsed() << " ms\n";
+    std::cout << "listed by F10: " << listedBoxes.join(u' ').toStdString()
+              << "\nCancel's key held by a refusing box: " << cancelHeld.join(u' ').toStdString() << "\nswept in " << clock.elapsed() << " ms\n";
 }
 
 // The ageing report by keys from the menu bar: "For Next Selection " reached by

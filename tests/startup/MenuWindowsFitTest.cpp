@@ -4,6 +4,10 @@
 // may be cut off.
 
 #include "common/Globals.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/LineGrid.h"
+#include "platform/controls/TabControl.h"
+#include "platform/controls/TextBox.h"
 #include "startup/MDIForm1.h"
 #include "startup/MenuEntries.h"
 #include "startup/WindowOpeners.h"
@@ -141,4 +145,28 @@ TEST_F(MenuWindowsFitTest, EveryEntryOpensWithNothingCutOff)
     }
     EXPECT_TRUE(openedNothing.isEmpty()) << openedNothing.join(u' ').toStdString();
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+}
+
+// The look-over reaches the controls on a tab page: one that runs past the page's
+// lower edge (a sliver of it shows there) is reported, a grid's own parts are not.
+TEST(LayoutCheckTest, AControlPastTheEdgeOfItsTabPageIsFound)
+{
+    Form form;
+    form.setObjectName(QStringLiteral("Form1"));
+    form.resize(400, 300);
+    auto *tabs = new TabControl(&form);
+    tabs->setObjectName(QStringLiteral("SSTab1"));
+    tabs->setGeometry(10, 10, 380, 250);
+    QWidget *page = tabs->addPage(QStringLiteral("&Entries"));
+    auto *grid = new LineGrid(page);
+    grid->setObjectName(QStringLiteral("TDBGrid1"));
+    auto *box = new TextBox(page);
+    box->setObjectName(QStringLiteral("Text1"));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    grid->setGeometry(5, 5, 300, 100);
+    box->setGeometry(5, 120, 100, 24);
+    EXPECT_EQ(LayoutCheck::faults(&form), QStringList());
+    box->move(5, page->height() - 1);
+    EXPECT_EQ(LayoutCheck::faults(&form), QStringList{QStringLiteral("Form1: Text1 lies outside QWidget")});
 }

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -166,11 +167,12 @@ bool isControl(const QWidget *w)
 }
 
 // Inside a control the system did not make (a grid's corner, a calendar), a
-// widget is the control's own business.
+// widget is the control's own business; the frames and the tab pages hold the
+// window's own controls.
 bool insideAnotherControl(const QWidget *w, const QWidget *window)
 {
     for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
-        if (dynamic_cast<const ControlBase *>(p) && !qobject_cast<const QGroupBox *>(p))
+        if (dynamic_cast<const ControlBase *>(p) && !qobject_cast<const QGroupBox *>(p) && !qobject_cast<const QTabWidget *>(p))
             return true;
     return false;
 }
