@@ -54,6 +54,17 @@ bool EntryController::yearLocked(const QDate &date) const
     return date.isValid() && !Chk_Data_Lock(YearContext::current().lock, date);
 }
 
+bool EntryController::attempt(const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception &e) {
+        document_.failed(e);
+        return false;
+    }
+}
+
 void EntryController::shownMoved(long id)
 {
     shown_ = id;
@@ -64,12 +75,10 @@ void EntryController::shownMoved(long id)
 void EntryController::showAt(long id)
 {
     long shown = id;
-    try {
-        if (!document_.showStored(shown))
-            shown = id;  // unread: the window shows what it showed; the id stays in hand
-    } catch (const std::exception &e) {
-        document_.failed(e);
-    }
+    bool read = false;
+    attempt([&] { read = document_.showStored(shown); });
+    if (!read)
+        shown = id;  // unread: the window shows what it showed; the id stays in hand
     shown_ = shown;
     setState(shown_ == 0 ? State::Empty : State::Browse);
 }
@@ -81,23 +90,15 @@ void EntryController::add()
     if (entering() || !document_.mayAdd())
         return;
     long reserved = 0;
-    try {
-        reserved = document_.reserve();
-    } catch (const std::exception &e) {
-        document_.failed(e);
+    if (!attempt([&] { reserved = document_.reserve(); }))
         return;
-    }
     previous_ = shown_;
     shown_ = reserved;
     setState(State::Adding);
     bool proposed = false;
-    try {
-        proposed = document_.proposeNew();
-    } catch (const std::exception &e) {
-        // Nothing is written at Add: the operator may go on or cancel.
-        document_.failed(e);
+    // A failure here wrote nothing: the operator may go on or cancel.
+    if (!attempt([&] { proposed = document_.proposeNew(); }))
         return;
-    }
     if (!proposed)
         cancel();
 }
@@ -111,12 +112,8 @@ void EntryController::edit()
         return;
     const long id = shown_;
     Take taken = Take::Refused;
-    try {
-        taken = document_.takeForEdit(id);
-    } catch (const std::exception &e) {
-        document_.failed(e);
+    if (!attempt([&] { taken = document_.takeForEdit(id); }))
         return;
-    }
     switch (taken) {
     case Take::Held:
         tell(setup_.held);
@@ -125,11 +122,7 @@ void EntryController::edit()
         return;
     case Take::Gone:
         tell(setup_.gone);
-        try {
-            showAt(document_.newest());
-        } catch (const std::exception &e) {
-            document_.failed(e);
-        }
+        attempt([&] { showAt(document_.newest()); });
         return;
     case Take::Taken:
         break;
@@ -140,11 +133,7 @@ void EntryController::edit()
     // told), or moved into the locked days meanwhile, nothing is edited.
     long fresh = id;
     bool read = false;
-    try {
-        read = document_.showStored(fresh);
-    } catch (const std::exception &e) {
-        document_.failed(e);
-    }
+    attempt([&] { read = document_.showStored(fresh); });
     if (!read || fresh == 0 || yearLocked(document_.dateShown())) {
         try {
             document_.putBack(id);
@@ -171,16 +160,12 @@ void EntryController::save()
         saved = document_.save(shown_, adding);
     } catch (const std::exception &e) {
         // Refused in its own words (nothing was written): the entry stays as typed.
-        if (const std::optional<QString> told = toldFailure(e)) {
-            msgBox(*told, Msg::Information);
-            return;
-        }
-        msgBox(setup_.seriousSave, Msg::Critical);
-        if (!setup_.failedSaveLeavesEntry)
-            return;
-        // Nothing of it was written: what the entry took goes back, and the
-        // document shown before is shown again.
-        giveBack(!adding);
+        const bool foreseen = toldFailure(e).has_value();
+        tellFailure(e, setup_.seriousSave);
+        // Any other failure wrote nothing either: where the window says so, what
+        // the entry took goes back and the document shown before is shown again.
+        if (!foreseen && setup_.failedSaveLeavesEntry)
+            giveBack(!adding);
         return;
     }
     // Refused by the store after its message: the entry stays as typed.
@@ -200,21 +185,9 @@ void EntryController::cancel()
 
 void EntryController::giveBack(bool edited)
 {
-    try {
-        if (edited)
-            document_.putBack(shown_);
-        else
-            document_.abandonAdd(shown_);
-    } catch (const std::exception &e) {
-        document_.failed(e);
-    }
-    long back = 0;
-    try {
-        back = document_.shownAfterCancel(previous_, edited);
-    } catch (const std::exception &e) {
-        document_.failed(e);
-        back = previous_;
-    }
+    attempt([&] { edited ? document_.putBack(shown_) : document_.abandonAdd(shown_); });
+    long back = previous_;
+    attempt([&] { back = document_.shownAfterCancel(previous_, edited); });
     showAt(back);
 }
 
@@ -226,12 +199,8 @@ void EntryController::remove()
         return;
     const long id = shown_;
     Removal outcome = Removal::Refused;
-    try {
-        outcome = document_.deleteCheck(id);
-    } catch (const std::exception &e) {
-        document_.failed(e);
+    if (!attempt([&] { outcome = document_.deleteCheck(id); }))
         return;
-    }
     if (outcome == Removal::Deleted) {
         if (tell(setup_.deleteQuestion) != Msg::Yes) {
             document_.deleteDeclined();
@@ -264,10 +233,6 @@ void EntryController::remove()
     }
     document_.removed();
     long next = 0;
-    try {
-        next = document_.shownAfterDelete(id);
-    } catch (const std::exception &e) {
-        document_.failed(e);
-    }
+    attempt([&] { next = document_.shownAfterDelete(id); });
     showAt(next);
 }

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 // The entry cycle of a document window (a trading document, a multi-line voucher,
 // a single-line voucher), as masters/RecordWindow is the masters' record cycle.
@@ -141,6 +142,9 @@ private:
     void setState(State state);
     bool yearLocked(const QDate &date) const;
     void giveBack(bool edited);
+    // Runs a step of the window or its store; a failure is told as the window
+    // tells one and answers false.
+    bool attempt(const std::function<void()> &step);
 
     Document &document_;
     Setup setup_;
