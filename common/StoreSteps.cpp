@@ -41,12 +41,6 @@ QString storeStepName(StoreStep step)
         return QStringLiteral("post stock");
     case StoreStep::OutstandingBill:
         return QStringLiteral("outstanding bill");
-    case StoreStep::BillAdjustments:
-        return QStringLiteral("bill adjustments");
-    case StoreStep::AutoJournals:
-        return QStringLiteral("automatic journals");
-    case StoreStep::FreeRow:
-        return QStringLiteral("free row");
     case StoreStep::DeleteDocument:
         return QStringLiteral("delete document");
     }

@@ -5,11 +5,11 @@
 
 class Connection;
 
-// The named steps of a store's write: a document's save, the take-out of its
-// edit, its cancel or delete. A store says which step it has reached just before
-// that step's statements go to the server (or join the call that carries them),
-// so a test can make the write fail at a step by its name, as a server that fails
-// there would, without knowing the statements the step sends.
+// The named steps of a store's write: a document's save or delete. A store says
+// which step it has reached just before that step's statements go to the server
+// (or join the call that carries them), so a test can make the write fail at a
+// step by its name, as a server that fails there would, without knowing the
+// statements the step sends.
 enum class StoreStep {
     ReadStored,       // "read stored": the document as stored read before anything is written
     TakeNumber,       // "take number": the document's number taken under its series' or table's lock
@@ -19,9 +19,6 @@ enum class StoreStep {
     PostLedger,       // "post ledger": the ledgers' closing balances
     PostStock,        // "post stock": the items' closing stock
     OutstandingBill,  // "outstanding bill": the document's outstanding bill
-    BillAdjustments,  // "bill adjustments": the adjustments of the lines against their bills
-    AutoJournals,     // "automatic journals": the kasar and TDS journals
-    FreeRow,          // "free row": the edit's hold on the row given back
     DeleteDocument,   // "delete document": the header and its lines deleted
 };
 

@@ -207,20 +207,20 @@ SetPosting::Document TradingStore::write(const YearContext &context, const Tradi
         if (!stored.exists())
             throw DbError(DbError::RowCannotBeLocated, QStringLiteral("The document was deleted meanwhile."));
     } else {
-        StoreStep step = StoreStep::TakeNumber;
-        StoreSteps::reached(year_, step);
+        StoreSteps::reached(year_, StoreStep::TakeNumber);
         number = series ? Take_Bill_No(d.series, kind_.headerTable, kind_.numbering.numberColumn, proposed, year_)
                         : Take_Auto_No(kind_.headerTable, kind_.numbering.numberColumn, kind_.numbering.prefix,
                                        QString(), kind_.numbering.width, kind_.numbering.numberColumn, proposed, year_);
     }
     if (number.isEmpty())
         throw DbError(DbError::GeneralFailure, QStringLiteral("no number could be taken"));
-    // The series counts this bill: a number it cannot hold is told by name
-    // before anything is written.
-    if (isNew && series && !d.series.isEmpty())
-        if (const auto code = seriesOf(number, {d.series}))
-            if (const std::optional<QString> refused = BillSeries::numberRefusal(*code, number))
-                throw DocumentRefused(*refused);
+    // The series that counts this bill (none for a number of another form): a
+    // number it cannot hold is told by name before anything is written.
+    const std::optional<QString> seriesCode =
+        isNew && series && !d.series.isEmpty() ? seriesOf(number, {d.series}) : std::nullopt;
+    if (seriesCode)
+        if (const std::optional<QString> refused = BillSeries::numberRefusal(*seriesCode, number))
+            throw DocumentRefused(*refused);
 
     // The header, its number the one taken, and the lines, as statements.
     RecordValues header = d.header;
@@ -296,11 +296,9 @@ SetPosting::Document TradingStore::write(const YearContext &context, const Tradi
     }
     // A new document of a series sets the series' last number to its own, still
     // under the series' lock; a number of another form leaves it.
-    if (isNew && series && !d.series.isEmpty()) {
-        if (const auto code = seriesOf(number, {d.series}))
-            last << QStringLiteral("Update billsrno set LastNo =") + QString::number(number.mid(code->size()).toLongLong())
-                        + QStringLiteral(" where srno = ") + SqlText::quote(d.series);
-    }
+    if (seriesCode)
+        last << QStringLiteral("Update billsrno set LastNo =") + QString::number(number.mid(seriesCode->size()).toLongLong())
+                    + QStringLiteral(" where srno = ") + SqlText::quote(d.series);
     if (!last.isEmpty())
         year_.execute(last.join(QStringLiteral(";\n")));
     return saved;
