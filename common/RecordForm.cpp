@@ -55,11 +55,6 @@ bool isMarker(const QString &tag)
     return tag == QLatin1String("T") || tag == QLatin1String("F") || tag == QLatin1String("N");
 }
 
-QString now()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 // A code combo takes as its chosen entry the first entry whose text equals its
 // text, letter case aside; with none, the choice stays as it was.
 void chooseEntryByText(ComboBox *combo)
@@ -337,16 +332,9 @@ long Save_Record(Form *form, const QString &table, long key, Connection &connect
             connection.execute(QStringLiteral("Insert into ") + table + QStringLiteral(" (autotrno) values (null)"));
             key = long(connection.lastInsertId());
         }
-        QString sql = QStringLiteral(" Update ") + table + QStringLiteral(" set ");
-        for (const FieldValue &v : values.fields())
-            sql += v.column + QStringLiteral(" = ") + RecordWrite::literal(v) + u',';
-        const QString stamp = now();
-        if (isNew)
-            sql += QStringLiteral("adduser = ") + QString::number(user.id) + QStringLiteral(",adddatetime = '") + stamp
-                   + QStringLiteral("',");
-        sql += QStringLiteral("edituser = ") + QString::number(user.id) + QStringLiteral(",editdatetime = '") + stamp
-               + QStringLiteral("',InEdit = 0");
-        sql += QStringLiteral(" where autotrno = ") + QString::number(key);
+        const QString sql = QStringLiteral(" Update ") + table + QStringLiteral(" set ")
+                            + RecordWrite::assignments(values, user, isNew) + QStringLiteral(" where autotrno = ")
+                            + QString::number(key);
         // The update finds no row when another workstation deleted the record
         // meanwhile: that is no save.
         if (connection.execute(sql) == 0)

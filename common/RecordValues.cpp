@@ -102,21 +102,26 @@ std::optional<QString> problem(const RecordValues &values, const QString &table,
     return std::nullopt;
 }
 
-QString statement(const RecordValues &values, const QString &table, long key, const YearContext::User &user)
+QString assignments(const RecordValues &values, const YearContext::User &user, bool added)
 {
-    QString sql = key < 1 ? QStringLiteral("Insert into ") + table + QStringLiteral(" set ")
-                          : QStringLiteral(" Update ") + table + QStringLiteral(" set ");
+    QString sql;
     for (const FieldValue &v : values.fields())
         sql += v.column + QStringLiteral(" = ") + literal(v) + u',';
     const QString stamp = now();
-    if (key < 1)
+    if (added)
         sql += QStringLiteral("adduser = ") + QString::number(user.id) + QStringLiteral(",adddatetime = '") + stamp
                + QStringLiteral("',");
     sql += QStringLiteral("edituser = ") + QString::number(user.id) + QStringLiteral(",editdatetime = '") + stamp
            + QStringLiteral("',InEdit = 0");
-    if (key >= 1)
-        sql += QStringLiteral(" where autotrno = ") + QString::number(key);
     return sql;
+}
+
+QString statement(const RecordValues &values, const QString &table, long key, const YearContext::User &user)
+{
+    if (key < 1)
+        return QStringLiteral("Insert into ") + table + QStringLiteral(" set ") + assignments(values, user, true);
+    return QStringLiteral(" Update ") + table + QStringLiteral(" set ") + assignments(values, user, false)
+           + QStringLiteral(" where autotrno = ") + QString::number(key);
 }
 
 }  // namespace RecordWrite

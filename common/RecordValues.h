@@ -56,6 +56,11 @@ std::optional<QString> problem(const FieldValue &value, const QString &table, Co
 // The first value of the record that cannot be stored, with its message.
 std::optional<QString> problem(const RecordValues &values, const QString &table, Connection &connection);
 
+// The record's columns with its audit columns, as a statement's "set" list: the
+// operator and the moment as editor, and as adder too for a record just added;
+// the row freed (InEdit 0).
+QString assignments(const RecordValues &values, const YearContext::User &user, bool added);
+
 // The one statement that writes the record: for a new one (key below 1) an insert
 // of every column with the audit columns (the server hands out its key,
 // LAST_INSERT_ID()); for a stored one an update of the same columns. Both free
