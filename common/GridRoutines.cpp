@@ -75,22 +75,6 @@ bool Chk_Duplicate_Item(const CellArray &cells, int column, const QString &value
     return false;
 }
 
-void Save_Sub_Rows(LineGrid *grid, const QString &lineQuery, Connection &connection, CellArray &cells,
-                   LineGrids::RemovedLines &removed, long headerId)
-{
-    grid->commitPendingEdit();
-    LineGrids::LinesToSave lines;
-    lines.table = grid->Tag().trimmed();
-    lines.definitions = fieldDefinitionsOf(grid);
-    for (int r = 0; r < cells.rowCount(); ++r) {
-        std::vector<DbValue> row;
-        for (int c = 0; c < cells.columnCount(); ++c)
-            row.push_back(cells.value(r, c));
-        lines.rows.push_back(std::move(row));
-    }
-    LineGrids::saveLines(connection, lines, lineQuery, removed, headerId);
-}
-
 QStringList fieldDefinitionsOf(const LineGrid *grid)
 {
     QStringList out;

@@ -36,13 +36,5 @@ void Add_Value_Item(LineGrid *grid, long long value, int column, const QString &
 bool Chk_Duplicate_Item(const CellArray &cells, int column, const QString &value, int skipRow,
                         const QString &shownName);
 
-// Writes every row of the grid into the lines table its Tag names, linked to the
-// header, and deletes the removed lines (LineGrids::saveLines). A pending edit in
-// the grid is taken first. Joins the document's save: a failure throws DbError
-// and the whole document rolls back. The removed-line list is emptied once the
-// save commits.
-void Save_Sub_Rows(LineGrid *grid, const QString &lineQuery, Connection &connection, CellArray &cells,
-                   LineGrids::RemovedLines &removed, long headerId);
-
 // The field definitions of the grid's columns, in column order.
 QStringList fieldDefinitionsOf(const LineGrid *grid);

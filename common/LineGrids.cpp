@@ -448,23 +448,6 @@ void requireRewritten(const std::vector<long long> &counts, size_t first, qsizet
                                          "Nothing was saved."));
 }
 
-void saveLines(Connection &connection, const LinesToSave &lines, const QString &lineQuery, RemovedLines &removed,
-               long headerId)
-{
-    const LineWrites writes = lineWrites(connection, lines, lineQuery, removed, QString::number(headerId));
-    Transaction t(connection);
-    // Every statement of the lines goes in one call: the rewritten lines, the new
-    // ones, the removed ones.
-    if (!writes.statements.isEmpty())
-        requireRewritten(connection.executeEach(writes.statements.join(QStringLiteral(";\n"))), 0, writes.rewritten);
-    t.commit();
-    // The list may be needed again only if the document's save is tried again.
-    if (DocumentSave *save = DocumentSave::current(connection))
-        save->afterCommit([&removed] { removed.clear(); });
-    else
-        removed.clear();
-}
-
 const std::vector<ItemGrid> &itemGrids()
 {
     static const std::vector<ItemGrid> grids = [] {

@@ -124,14 +124,6 @@ LineWrites lineWrites(Connection &connection, const LinesToSave &lines, const QS
 // deleted it meanwhile, and the save must stop rather than lose it.
 void requireRewritten(const std::vector<long long> &counts, size_t first, qsizetype rewritten);
 
-// Writes a document's lines (lineWrites), all the statements in one call.
-// Joins the caller's transaction (the document's save): a statement that fails,
-// or a saved line another workstation deleted meanwhile, undoes every line
-// written and throws DbError, so the whole document's save rolls back. The
-// removed-line list is emptied once the save commits, so a later save never
-// deletes those ids again; a failed save keeps it for the next try.
-void saveLines(Connection &connection, const LinesToSave &lines, const QString &lineQuery, RemovedLines &removed,
-               long headerId);
 
 // The item grid TDB1 of a trading entry window: its lines table (the grid's Tag),
 // the columns its code lookup serves, and the definitions of the code columns.

@@ -1,4 +1,3 @@
-#include "common/DocumentSave.h"
 #include "common/Globals.h"
 #include "common/GridRoutines.h"
 #include "platform/controls/CellArray.h"
@@ -120,23 +119,3 @@ TEST_F(GridRoutinesTest, TheDuplicateItemCheckComparesOtherRowsTrimmedInAnyCase)
     }
 }
 
-// The save writes what the grid shows, an edit still pending included, and
-// empties the removed-line list once the document's save has committed.
-TEST_F(GridRoutinesTest, TheSaveTakesThePendingEditAndEmptiesTheRemovedList)
-{
-    window.show();
-    Fill_Grid_Array(grid, cells, query(12), MainConn);
-    grid->setFocus();
-    grid->setCurrentCell(0, 4);
-    WidgetDriver::typeText(grid, QStringLiteral("typed"));
-    ASSERT_TRUE(grid->editActive());
-    LineGrids::RemovedLines removed{78};
-    runDocumentSave(MainConn, [&](DocumentSave &) {
-        Save_Sub_Rows(grid, query(12), MainConn, cells, removed, 12);
-        EXPECT_EQ(removed, LineGrids::RemovedLines{78});  // not before the save commits
-    });
-    EXPECT_TRUE(removed.isEmpty());
-    EXPECT_EQ(MainConn.scalar(QStringLiteral("select Desc1 from Inv_Sub where Autotrno = 77")).toString(),
-              QStringLiteral("typed"));
-    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Inv_Sub where MainAuto = 12")).toInt(), 2);
-}

@@ -163,6 +163,16 @@ protected:
     {
         return MainConn.scalar(QStringLiteral("select count(*) from Inv_Sub where MainAuto = %1").arg(header)).toInt();
     }
+    // The lines' statements sent in one call as a document's save sends them,
+    // inside the caller's unit of work or a transaction of their own.
+    void writeLines(const LinesToSave &lines, const QString &lineQuery, const RemovedLines &removed, long headerId)
+    {
+        const LineWrites writes = lineWrites(MainConn, lines, lineQuery, removed, QString::number(headerId));
+        Transaction t(MainConn);
+        if (!writes.statements.isEmpty())
+            requireRewritten(MainConn.executeEach(writes.statements.join(QStringLiteral(";\n"))), 0, writes.rewritten);
+        t.commit();
+    }
 };
 
 // A document's lines with the value lists that show codes and names for the ids.
@@ -225,7 +235,7 @@ TEST_F(LineGridsTest, ASavedLineIsRewrittenByOneUpdate)
                             DbValue("3.500"), DbValue("3")})}};
     RemovedLines removed;
     MainConn.setStatementLogging(true);
-    saveLines(MainConn, lines, salesQuery(12), removed, 12);
+    writeLines(lines, salesQuery(12), removed, 12);
     EXPECT_EQ(statementsLike("Update"),
               QStringList{QStringLiteral(" Update iNV_Sub set MainAuto = 12,ItemAuto = 5,ItemAuto = 5,"
                                          "Desc1 = 'Blue, 2m O\\'Neil',Qty = 3.500,UnitAuto = 3 where autotrno = 77")});
@@ -246,7 +256,7 @@ TEST_F(LineGridsTest, NewLinesAreStoredAsTheLineUpdateWouldLeaveThem)
     };
     RemovedLines removed;
     MainConn.setStatementLogging(true);
-    saveLines(MainConn, {QStringLiteral("iNV_Sub"), defs, rows}, salesQuery(14), removed, 14);
+    writeLines({QStringLiteral("iNV_Sub"), defs, rows}, salesQuery(14), removed, 14);
     EXPECT_EQ(statementsLike("Insert").size(), 1);
     EXPECT_EQ(linesOf(14), 2);
 
@@ -273,23 +283,22 @@ TEST_F(LineGridsTest, RemovedLinesAreDeletedOnceAndOnlyFromTheirDocument)
 {
     RemovedLines removed{78, 78, 80, 0};
     MainConn.setStatementLogging(true);
-    saveLines(MainConn, {QStringLiteral("iNV_Sub"), salesDefinitions(), {}}, salesQuery(12), removed, 12);
+    writeLines({QStringLiteral("iNV_Sub"), salesDefinitions(), {}}, salesQuery(12), removed, 12);
     EXPECT_EQ(statementsLike("Delete"),
               (QStringList{QStringLiteral("Delete From iNV_Sub Where Autotrno = 78 and MainAuto = 12"),
                            QStringLiteral("Delete From iNV_Sub Where Autotrno = 80 and MainAuto = 12")}));
     EXPECT_EQ(linesOf(12), 3);
     EXPECT_EQ(linesOf(13), 1);  // line 80 belongs to invoice 13
-    EXPECT_TRUE(removed.isEmpty());
 
     // Ids above 32767 are held whole.
     MainConn.execute(QStringLiteral("INSERT INTO Inv_Sub (Autotrno, MainAuto) VALUES (40001, 12)"));
     removed = {40001};
-    saveLines(MainConn, {QStringLiteral("iNV_Sub"), salesDefinitions(), {}}, salesQuery(12), removed, 12);
+    writeLines({QStringLiteral("iNV_Sub"), salesDefinitions(), {}}, salesQuery(12), removed, 12);
     EXPECT_EQ(lineOf(40001, "MainAuto"), QString());
 }
 
 // A line statement that fails stops the whole document's save: the header and
-// every line stay as they were, and the removed lines are still to be removed.
+// every line stay as they were, the removed lines among them.
 TEST_F(LineGridsTest, AFailedLineLeavesTheDocumentUnchanged)
 {
     const std::vector<std::vector<DbValue>> rows = {
@@ -305,7 +314,7 @@ TEST_F(LineGridsTest, AFailedLineLeavesTheDocumentUnchanged)
     EXPECT_THROW(runDocumentSave(MainConn,
                                  [&](DocumentSave &) {
                                      MainConn.execute(QStringLiteral("UPDATE Inv_Mast SET NetAmount = 999 WHERE Autotrno = 12"));
-                                     saveLines(MainConn, {QStringLiteral("iNV_Sub"), salesDefinitions(), rows},
+                                     writeLines({QStringLiteral("iNV_Sub"), salesDefinitions(), rows},
                                                salesQuery(12), removed, 12);
                                  }),
                  DbError);
@@ -315,7 +324,7 @@ TEST_F(LineGridsTest, AFailedLineLeavesTheDocumentUnchanged)
               QStringLiteral("100.00"));
     EXPECT_EQ(lineOf(77, "Desc1"), QStringLiteral("first"));
     EXPECT_EQ(linesOf(12), 4);
-    EXPECT_EQ(removed, RemovedLines{78});
+    EXPECT_EQ(lineOf(78, "Desc1"), QStringLiteral("note"));
 }
 
 // A line another workstation deleted meanwhile is not lost without a word.
@@ -327,7 +336,7 @@ TEST_F(LineGridsTest, ALineDeletedMeanwhileStopsTheSave)
         row({DbValue(), DbValue(), DbValue("7"), DbValue("7"), DbValue("new"), DbValue("1"), DbValue("3")}),
     };
     try {
-        saveLines(MainConn, {QStringLiteral("iNV_Sub"), salesDefinitions(), rows}, salesQuery(12), removed, 12);
+        writeLines({QStringLiteral("iNV_Sub"), salesDefinitions(), rows}, salesQuery(12), removed, 12);
         ADD_FAILURE() << "no error";
     } catch (const DbError &e) {
         EXPECT_EQ(e.number(), DbError::RowCannotBeLocated);
@@ -336,18 +345,17 @@ TEST_F(LineGridsTest, ALineDeletedMeanwhileStopsTheSave)
 }
 
 // A save tried again after a deadlock deletes the removed lines in the attempt
-// that commits: the list is emptied only then.
-TEST_F(LineGridsTest, TheRemovedListSurvivesASaveThatIsTriedAgain)
+// that commits.
+TEST_F(LineGridsTest, RemovedLinesGoInTheAttemptThatCommits)
 {
     RemovedLines removed{78};
     int attempts = 0;
     runDocumentSave(MainConn, [&](DocumentSave &) {
-        saveLines(MainConn, {QStringLiteral("iNV_Sub"), salesDefinitions(), {}}, salesQuery(12), removed, 12);
+        writeLines({QStringLiteral("iNV_Sub"), salesDefinitions(), {}}, salesQuery(12), removed, 12);
         if (++attempts == 1)
             throw DbError(DbError::GeneralFailure, QStringLiteral("Deadlock found"), QString(), 1213);
     });
     EXPECT_EQ(attempts, 2);
-    EXPECT_TRUE(removed.isEmpty());
     EXPECT_EQ(lineOf(78, "Desc1"), QString());
     EXPECT_EQ(linesOf(12), 3);
 }

@@ -320,6 +320,21 @@ TEST_F(TradingEntryTest, ATypedFigureIsHeldAtItsColumnsPlaces)
     EXPECT_TRUE(documentTotalDifferences(MainConn).isEmpty()) << documentTotalDifferences(MainConn).join(u'\n').toStdString();
 }
 
+// Save by its key while a line's cell is still being typed into: the text in the
+// cell's editor is what the line stores.
+TEST_F(TradingEntryTest, SaveByItsKeyTakesTheCellBeingTyped)
+{
+    TradingWindow &w = added();
+    item(0, "a001");
+    at(0, 4);
+    type(QStringLiteral("typed"));
+    ASSERT_TRUE(grid()->editActive());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w.AddMode) << messages->prompts().join(u'|').toStdString();
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select Desc1 from Inv_Sub")).toString(), QStringLiteral("typed"));
+}
+
 // Enter on a typed item code, in any case: the item, its unit, its GST code and
 // its rate by the window's rule.
 TEST_F(TradingEntryTest, EnterOnTheItemCodeFillsTheLine)
