@@ -853,13 +853,13 @@ void TradingWindow::deleteClick()
     entry_->remove();
 }
 
-TradingDocument TradingWindow::keyedDocument(bool adding) const
+TradingDocument TradingWindow::keyedDocument(bool adding)
 {
     TradingDocument d;
     d.id = adding ? 0 : CurAutotrno;
     if (adding)
         d.series = SelBillSr;
-    d.header = recordValuesOf(const_cast<TradingWindow *>(this));
+    d.header = recordValuesOf(this);
     for (int r = 0; r < LineArray.rowCount(); ++r) {
         std::vector<DbValue> row;
         row.reserve(size_t(LineArray.columnCount()));

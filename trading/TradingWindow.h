@@ -111,8 +111,9 @@ public:
     void cancelClick();
     void deleteClick();
 
-    // The document as keyed, as data: what Save hands the store.
-    TradingDocument keyedDocument(bool adding) const;
+    // The document as keyed, as data: what Save hands the store (a code choice
+    // whose text names an entry takes that entry first).
+    TradingDocument keyedDocument(bool adding);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
