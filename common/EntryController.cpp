@@ -12,11 +12,6 @@ long EntryController::Document::shownAfterCancel(long previous, bool)
     return previous;
 }
 
-long EntryController::Document::shownAfterDelete(long)
-{
-    return newest();
-}
-
 void EntryController::Document::failed(const std::exception &failure)
 {
     if (const std::optional<QString> told = toldFailure(failure)) {
@@ -27,13 +22,7 @@ void EntryController::Document::failed(const std::exception &failure)
     msgBox(db ? db->description() : QString::fromUtf8(failure.what()), Msg::Critical);
 }
 
-EntryController::EntryController(Document &document, Setup setup) : document_(document), setup_(std::move(setup))
-{
-    if (setup_.heldAtDelete.text.isEmpty())
-        setup_.heldAtDelete = setup_.held;
-    if (setup_.goneAtDelete.text.isEmpty())
-        setup_.goneAtDelete = setup_.gone;
-}
+EntryController::EntryController(Document &document, Setup setup) : document_(document), setup_(std::move(setup)) {}
 
 int EntryController::tell(const Message &message)
 {
@@ -87,13 +76,10 @@ void EntryController::showAt(long id)
 
 void EntryController::add()
 {
-    if (entering() || !document_.mayAdd())
-        return;
-    long reserved = 0;
-    if (!attempt([&] { reserved = document_.reserve(); }))
+    if (entering())
         return;
     previous_ = shown_;
-    shown_ = reserved;
+    shown_ = 0;
     setState(State::Adding);
     bool proposed = false;
     // A failure here wrote nothing: the operator may go on or cancel.
@@ -105,7 +91,7 @@ void EntryController::add()
 
 void EntryController::edit()
 {
-    if (state_ != State::Browse || !document_.mayEdit())
+    if (state_ != State::Browse)
         return;
     // A document of the locked days stays as it is.
     if (yearLocked(document_.dateShown()))
@@ -159,13 +145,8 @@ void EntryController::save()
     try {
         saved = document_.save(shown_, adding);
     } catch (const std::exception &e) {
-        // Refused in its own words (nothing was written): the entry stays as typed.
-        const bool foreseen = toldFailure(e).has_value();
+        // Nothing of it was written: the entry stays as typed, to be saved again.
         tellFailure(e, setup_.seriousSave);
-        // Any other failure wrote nothing either: where the window says so, what
-        // the entry took goes back and the document shown before is shown again.
-        if (!foreseen && setup_.failedSaveLeavesEntry)
-            giveBack(!adding);
         return;
     }
     // Refused by the store after its message: the entry stays as typed.
@@ -185,7 +166,8 @@ void EntryController::cancel()
 
 void EntryController::giveBack(bool edited)
 {
-    attempt([&] { edited ? document_.putBack(shown_) : document_.abandonAdd(shown_); });
+    if (edited)
+        attempt([&] { document_.putBack(shown_); });
     long back = previous_;
     attempt([&] { back = document_.shownAfterCancel(previous_, edited); });
     showAt(back);
@@ -193,39 +175,35 @@ void EntryController::giveBack(bool edited)
 
 void EntryController::remove()
 {
-    if (state_ != State::Browse || !document_.mayDelete())
+    if (state_ != State::Browse)
         return;
     if (yearLocked(document_.dateShown()))
         return;
     const long id = shown_;
-    Removal outcome = Removal::Refused;
-    if (!attempt([&] { outcome = document_.deleteCheck(id); }))
+    if (tell(setup_.deleteQuestion) != Msg::Yes) {
+        document_.deleteDeclined();
         return;
-    if (outcome == Removal::Deleted) {
-        if (tell(setup_.deleteQuestion) != Msg::Yes) {
-            document_.deleteDeclined();
-            return;
-        }
+    }
+    Removal outcome = Removal::Refused;
+    try {
+        outcome = document_.remove(id);
+    } catch (const std::exception &e) {
+        tellFailure(e, setup_.seriousDelete);
+        // Shown as it now stands: still there, or gone meanwhile.
         try {
-            outcome = document_.remove(id);
-        } catch (const std::exception &e) {
-            tellFailure(e, setup_.seriousDelete);
-            // Shown as it now stands: still there, or gone meanwhile.
-            try {
-                showAt(document_.stored(id) ? id : document_.newest());
-            } catch (const std::exception &) {
-            }
-            return;
+            showAt(document_.stored(id) ? id : document_.newest());
+        } catch (const std::exception &) {
         }
+        return;
     }
     switch (outcome) {
     case Removal::Held:
-        tell(setup_.heldAtDelete);
+        tell(setup_.held);
         return;
     case Removal::Refused:
         return;
     case Removal::Gone:
-        tell(setup_.goneAtDelete);
+        tell(setup_.gone);
         break;
     case Removal::Deleted:
         tell(setup_.deleted);
@@ -233,6 +211,6 @@ void EntryController::remove()
     }
     document_.removed();
     long next = 0;
-    attempt([&] { next = document_.shownAfterDelete(id); });
+    attempt([&] { next = document_.newest(); });
     showAt(next);
 }

@@ -18,9 +18,8 @@
 //     and then starts from the document as stored after the hold was taken, never
 //     from what was on screen before; a read that fails, or a date that now lies
 //     within the lock, gives the hold back and starts nothing;
-//   - Cancel gives back what the abandoned Add or Edit wrote (its hold, a reserved
-//     row, what an Edit took out of the ledgers) and shows the document shown
-//     before, or the newest when that one is gone meanwhile;
+//   - Cancel gives an Edit's hold back (an Add wrote nothing) and shows the
+//     document shown before, or the newest when that one is gone meanwhile;
 //   - a save or delete refused in its own words (a lost connection, the year's
 //     turn not had, a text too long, any check of the store) tells those words and
 //     keeps the entry as typed; any other failure shows the window's serious-error
@@ -41,17 +40,12 @@ public:
         QString title;
     };
     struct Setup {
-        Message held;          // Edit of a document another workstation holds
-        Message heldAtDelete;  // Delete of one (no text: as held)
-        Message gone;          // Edit of a document deleted meanwhile
-        Message goneAtDelete;  // Delete of one (no text: as gone)
+        Message held;  // Edit or Delete of a document another workstation holds
+        Message gone;  // Edit or Delete of a document deleted meanwhile
         Message deleteQuestion;
         Message deleted;       // after a delete (no text: nothing is told)
         QString seriousSave;   // a save that failed for a reason nobody foresaw
         QString seriousDelete;
-        // Such a save gives the edit's hold back and shows the document shown
-        // before (else the entry stays as typed, to be saved again).
-        bool failedSaveLeavesEntry = false;
     };
 
     // What a document window does for the cycle: its screen, and its store's writes.
@@ -79,17 +73,9 @@ public:
         virtual void editBegun() {}
         // The window's checks before a save; false after the operator was told.
         virtual bool entryAccepted() = 0;
-        // Whether a command may start (rights, the window's own checks; told).
-        virtual bool mayAdd() { return true; }
-        virtual bool mayEdit() { return true; }
-        virtual bool mayDelete() { return true; }
-        // What Delete would meet, asked before its question: Deleted when it may go on.
-        virtual Removal deleteCheck(long) { return Removal::Deleted; }
         // The document shown after an Edit or Add was cancelled: the one shown
         // before, the newest when that is gone.
         virtual long shownAfterCancel(long previous, bool edited);
-        // The document shown after a delete (the newest).
-        virtual long shownAfterDelete(long deleted);
         // The delete question was answered No.
         virtual void deleteDeclined() {}
         // A save went through (the document saved shown by save()).
@@ -101,10 +87,6 @@ public:
         virtual void failed(const std::exception &failure);
 
         // ---- The store -----------------------------------------------------------------
-        // Add: the row reserved for the new document (0: none is reserved).
-        virtual long reserve() { return 0; }
-        // Cancel of an Add: what the Add wrote taken back.
-        virtual void abandonAdd(long) {}
         // Takes the document's edit hold (and whatever an edit takes with it).
         virtual Take takeForEdit(long id) = 0;
         // Gives back what Edit took: the hold, and what it took out.
@@ -120,7 +102,7 @@ public:
 
     State state() const { return state_; }
     bool entering() const { return state_ == State::Adding || state_ == State::Editing; }
-    // The document in hand: shown, edited, or (while adding) the row reserved for it.
+    // The document in hand: shown or edited (0 while adding).
     long shown() const { return shown_; }
     // The window moved to another document (paging, View, Find).
     void shownMoved(long id);
