@@ -10,6 +10,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <limits>
 
 bool isInvalidSelection(const QString &path)
 {
@@ -159,14 +160,20 @@ ImportOutcome runSheetImport(Connection &year, const SheetReader &sheet, SheetIm
         SheetShape shape;
         int lastRow = 0;
         bool cancelled = false;
+        // Whether the headings alone refuse the sheet, asked as the first row comes:
+        // its rows are then only measured for the refusal's words, never checked.
+        std::optional<bool> headingsRefused;
         try {
             sheet.walk([&](int r, std::vector<SheetValue> &cells) {
                 lastRow = r;
                 shape.columns = std::max(shape.columns, int(cells.size()));
-                if (r == 1) {
+                if (r == 1)
                     shape.headings.cells = std::move(cells);
+                if (!headingsRefused)
+                    headingsRefused =
+                        !import.sheetRefusal(SheetShape{shape.headings, std::numeric_limits<int>::max()}).isEmpty();
+                if (r == 1 || *headingsRefused)
                     return true;
-                }
                 if (import.passesOverEmptyFirstCell() ? cells.front().isNull() : isEmptyRow(cells))
                     return true;
                 rowInHand = r;

@@ -118,7 +118,9 @@ public:
     // import needs), shown instead of reading the sheet; empty when it may run.
     virtual QString refusalBeforeOpening(Connection &year) const { return QString(); }
     // A refusal of the whole sheet (too few columns, headings of another layout),
-    // shown instead of the rows' check; empty when the sheet may be written.
+    // shown instead of the rows' check; empty when the sheet may be written. More
+    // columns never lift a refusal: a sheet refused for its headings alone (asked
+    // with columns past any sheet's) has its rows measured, not checked.
     virtual QString sheetRefusal(const SheetShape &sheet) const { return QString(); }
     // Whether a row whose first cell is empty is passed over, as for imports keyed
     // by their first column; otherwise only a row with nothing in it is.

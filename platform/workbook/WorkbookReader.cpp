@@ -151,19 +151,6 @@ struct XmlWalk {
                 return;
         }
     }
-
-    void run(const QByteArray &xml, const QString &part)
-    {
-        qsizetype at = 0;
-        run(
-            [&](char *into, qint64 room) {
-                const qint64 n = std::min<qint64>(room, xml.size() - at);
-                std::memcpy(into, xml.constData() + at, size_t(n));
-                at += n;
-                return n;
-            },
-            part);
-    }
 };
 
 // The workbook file: its parts by name.
@@ -198,23 +185,6 @@ public:
         if (!file)
             throw WorkbookError(QStringLiteral("its part %1 is damaged").arg(part));
         walk.run([&](char *into, qint64 room) { return qint64(zip_fread(file.get(), into, zip_uint64_t(room))); }, part);
-    }
-
-    QByteArray read(const QString &part) const
-    {
-        const zip_int64_t index = zip_name_locate(zip_, part.toUtf8().constData(), ZIP_FL_NOCASE);
-        if (index < 0)
-            throw WorkbookError(QStringLiteral("its part %1 is missing").arg(part));
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(zip_, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            throw WorkbookError(QStringLiteral("its part %1 is damaged").arg(part));
-        std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> file(zip_fopen_index(zip_, zip_uint64_t(index), 0),
-                                                                zip_fclose);
-        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-        if (!file || zip_fread(file.get(), bytes.data(), st.size) != zip_int64_t(st.size))
-            throw WorkbookError(QStringLiteral("its part %1 is damaged").arg(part));
-        return bytes;
     }
 
 private:
@@ -263,7 +233,7 @@ QHash<QString, Relationship> relationshipsOf(const Package &package, const QStri
         found.insert(a.value(QStringLiteral("Id")),
                      {a.value(QStringLiteral("Type")).section(u'/', -1), resolve(part, a.value(QStringLiteral("Target")))});
     };
-    walk.run(package.read(relsPart), relsPart);
+    package.walk(walk, relsPart);
     return found;
 }
 
@@ -324,7 +294,7 @@ std::vector<bool> dateStyles(const Package &package, const QString &part)
         if (element == QLatin1String("cellXfs"))
             inCellXfs = false;
     };
-    walk.run(package.read(part), part);
+    package.walk(walk, part);
     return dates;
 }
 
@@ -440,7 +410,7 @@ Book readBook(const Package &package)
             book.parts.append(found->part);
         }
     };
-    walk.run(package.read(workbookPart), workbookPart);
+    package.walk(walk, workbookPart);
     return book;
 }
 

@@ -148,6 +148,8 @@ TEST_F(ImportsTest, ASheetOfAnotherLayoutIsRefusedBeforeAnyLedgerIsWritten)
                            "Code, Name, Address 1, Address 2, City, E-Mail, Mobile, Phone, GST No. ")))
             << outcome.message.toStdString();
         EXPECT_TRUE(outcome.message.contains(QString::fromLatin1(c.says))) << outcome.message.toStdString();
+        // Refused on its headings: no row of it was checked against the year.
+        EXPECT_EQ(checked, 0) << c.says;
         EXPECT_EQ(steps, 0);
         EXPECT_TRUE(rows(QStringLiteral("SELECT AC_CODE FROM Master")).isEmpty()) << c.says;
     }

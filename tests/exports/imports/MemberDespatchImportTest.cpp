@@ -150,6 +150,16 @@ TEST_F(ImportsTest, ADespatchSheetWithoutItsHeadingsIsRefused)
         run(import, {despatch("DO No", "Material", "SHIPMENT", "SERVICE", "SHIP TO"), despatch("DO1", "Bolt", "1", "2", "3")});
     EXPECT_EQ(int(outcome.kind), int(Kind::SheetRefused));
     EXPECT_EQ(outcome.message, QStringLiteral("The despatch sheet has no column headed \"SERVICE ENTRY\", \"SHIP TO PARTY\"."));
+    EXPECT_EQ(checked, 0);
+
+    // Refused on its headings, its rows are still measured for the columns it lacks.
+    DespatchSheetImport narrow;
+    const ImportOutcome measured = run(narrow, {{"DO No", "Material"}, {"DO1", "Bolt"}, {"DO2", "Nut", "Washer"}});
+    EXPECT_EQ(int(measured.kind), int(Kind::SheetRefused));
+    EXPECT_EQ(measured.message, QStringLiteral("The despatch sheet has no column headed \"SHIPMENT\", \"SERVICE ENTRY\", "
+                                              "\"SHIP TO PARTY\".\nThe despatch sheet needs the delivery order number in "
+                                              "column 12; it has 3 columns."));
+    EXPECT_EQ(checked, 0);
 }
 
 }  // namespace
