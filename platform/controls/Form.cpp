@@ -224,10 +224,11 @@ void Form::showEvent(QShowEvent *event)
 void Form::keepClearOfMenuBar()
 {
     auto *main = qobject_cast<QMainWindow *>(parentWidget());
-    if (!main || !main->isVisible() || !main->menuBar() || !main->menuBar()->isVisible()
-        || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    // The menu bar the main window has; asking it for one by menuBar() would give
+    // a main window without menus an empty bar.
+    const auto *bar = main ? qobject_cast<const QMenuBar *>(main->menuWidget()) : nullptr;
+    if (!bar || !main->isVisible() || !bar->isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
-    const QMenuBar *bar = main->menuBar();
     const int barBottom = bar->mapToGlobal(QPoint(0, bar->height())).y();
     // The title bar: from the frame when the window has one yet, else as the style draws it.
     int titleBar = geometry().top() - frameGeometry().top();

@@ -16,6 +16,7 @@
 #include "startup/MultipleBalanceUpdate.h"
 #include "startup/StartupRoutines.h"
 #include "startup/WindowOpeners.h"
+#include "tests/startup/MenuPath.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 #include "trading/InvoicePrinter.h"
@@ -321,11 +322,19 @@ protected:
         messages->clear();
         a->trigger();
     }
-    // Runs the entry and, once the modal window it opens is active with the focus in
-    // it (given up on after two seconds), runs `atWindow` on it and presses Esc
-    // there. Answers whether Esc closed the window; one still open is then closed.
+    // Runs the entry as a keyboard-only operator does, through the menu bar (Alt
+    // and the menu's letter, the arrows, Return) and, once the modal window it
+    // opens is active with the focus in it (given up on after two seconds), runs
+    // `atWindow` on it and presses Esc there. Answers whether Esc closed the
+    // window; one still open is then closed.
     bool escapeFromWindowOf(const char *entry, const std::function<void(QWidget &)> &atWindow)
     {
+        const MenuEntry *e = MenuEntries::find(QString::fromLatin1(entry));
+        EXPECT_NE(e, nullptr) << entry;
+        if (!e)
+            return false;
+        if (!main->isVisible())
+            main->show();
         bool closedByEsc = false;
         QTimer closer;
         closer.setInterval(20);
@@ -345,7 +354,10 @@ protected:
                 dialog->reject();
         });
         closer.start();
-        trigger(entry);
+        setSentinels();
+        seen.clear();
+        messages->clear();
+        EXPECT_TRUE(WidgetDriver::openMenuByKeys(main->menuBar(), menuPath(*e))) << entry;
         closer.stop();
         return closedByEsc;
     }

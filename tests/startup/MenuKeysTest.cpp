@@ -11,7 +11,9 @@
 // does not close, and a control or heading cut off; every wait has a bound, so a
 // window that keeps the focus or stays open fails the sweep rather than stalls it.
 
+#include "bank/FrmBankRec.h"
 #include "common/Globals.h"
+#include "masters/frmItemMaster.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Label.h"
@@ -26,6 +28,7 @@
 #include "startup/MenuEntries.h"
 #include "startup/WindowOpeners.h"
 #include "tests/reports/ClosingChain.h"
+#include "tests/startup/MenuPath.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
@@ -141,22 +144,6 @@ public:
         return ScriptedMessages::messageBox(prompt, style, title);
     }
 };
-
-QString plainCaption(QString caption)
-{
-    caption.remove(u'&');
-    return caption.trimmed();
-}
-
-// The captions from the menu bar down to the entry.
-QStringList pathOf(const MenuEntry &entry)
-{
-    QStringList path{plainCaption(QString::fromUtf8(entry.caption))};
-    for (const MenuEntry *m = entry.parent ? MenuEntries::find(QString::fromLatin1(entry.parent)) : nullptr; m;
-         m = m->parent ? MenuEntries::find(QString::fromLatin1(m->parent)) : nullptr)
-        path.prepend(plainCaption(QString::fromUtf8(m->caption)));
-    return path;
-}
 
 QString nameOf(const QWidget *w)
 {
@@ -573,7 +560,7 @@ TEST_F(MenuKeysTest, EveryEntryOpenedByKeysTakesEnterF10AndEsc)
         worked.clear();
         refusals.clear();
         const qsizetype faultsBefore = faults.size();
-        const QStringList path = pathOf(entry);
+        const QStringList path = menuPath(entry);
         toFront();
         const auto window = [&](QWidget *w) { work(w); };
         // The entry runs inside the Return that ends the path; its window is
@@ -666,3 +653,111 @@ TEST_F(MenuKeysTest, TheAgeingSlabsByEnterFromTheMenuBar)
     EXPECT_TRUE(left) << "Esc left the dialog open";
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Confirm Up to This.....")});
 }
+
+// The bank reconciliation's period by keys from the menu bar: Enter in a date box
+// and in the clear days moves on as Tab does, but for the cleared window's clear
+// days, whose Enter goes to the bank list; Esc leaves.
+TEST_F(MenuKeysTest, TheBankReconciliationsPeriodByEnterFromTheMenuBar)
+{
+    struct Case {
+        const char *entry;
+        QStringList byEnter;  // from the first date box; empty: where Tab goes from the clear days
+    } cases[] = {
+        {"Bank Reconcilation - Uncleared", {QStringLiteral("MyNum2"), QString()}},
+        {"Bank Reconcilation -cleared", {QStringLiteral("MaskEdBox2"), QStringLiteral("MyNum2"), QStringLiteral("DataGrid1")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        messages->clear();
+        QStringList reached;
+        QString byTab;
+        bool left = false;
+        WidgetDriver::inNextModal([&](QWidget *w) {
+            auto *form = qobject_cast<FrmBankRec *>(w);
+            ASSERT_NE(form, nullptr) << w->metaObject()->className();
+            waitUntil([w] { return w->isActiveWindow(); });
+            const auto at = [w] {
+                const ControlBase *control = focusedControl(w);
+                return control ? nameOf(control->asWidget()) : QStringLiteral("<none>");
+            };
+            form->MyNum2->setFocus(Qt::TabFocusReason);
+            waitUntil([form] { return form->MyNum2->hasFocus(); });
+            QTest::keyClick(form->MyNum2, Qt::Key_Tab);
+            settle();
+            byTab = at();
+            form->MaskEdBox1->setFocus(Qt::TabFocusReason);
+            waitUntil([form] { return form->MaskEdBox1->hasFocus(); });
+            for (qsizetype i = 0; i < c.byEnter.size(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                settle();
+                reached << at();
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            settle();
+            left = !w->isVisible();
+            if (w->isVisible())
+                form->reject();
+        });
+        toFront();
+        ASSERT_TRUE(WidgetDriver::openMenuByKeys(main->menuBar(), {QStringLiteral("Account Entry"), QString::fromLatin1(c.entry)}));
+        QStringList expected = c.byEnter;
+        if (expected.last().isEmpty())
+            expected.last() = byTab;
+        EXPECT_NE(byTab, QStringLiteral("MyNum2"));
+        EXPECT_EQ(reached, expected);
+        EXPECT_TRUE(left) << "Esc left the window open";
+        EXPECT_EQ(messages->prompts(), QStringList());
+    }
+}
+
+// Item Master by keys from the menu bar, a new item: Enter through the empty unit
+// and tax code boxes passes without a list or a word; a unit code that names
+// nothing opens the list, and with the list left by Esc the focus stays in the
+// box with the code as typed.
+TEST_F(MenuKeysTest, ItemMastersOptionalCodesByEnterFromTheMenuBar)
+{
+    QStringList passed, opened;
+    qsizetype listedByEmpty = -1;
+    QString kept;
+    bool stayed = false;
+    QStringList said;
+    WidgetDriver::inNextModal([&](QWidget *w) {
+        auto *form = qobject_cast<frmItemMaster *>(w);
+        ASSERT_NE(form, nullptr) << w->metaObject()->className();
+        waitUntil([w] { return w->isActiveWindow(); });
+        const auto list = [&](QWidget *l) {
+            opened << nameOf(l);
+            leaveList(l);
+        };
+        pressButtonKey(w, form->CmdAdd, list);
+        ASSERT_FALSE(form->CmdAdd->isEnabled()) << "Add by its key started no new item";
+        messages->clear();
+        for (int box : {2, 5}) {
+            form->txt(box)->setFocus(Qt::TabFocusReason);
+            waitUntil([&] { return form->txt(box)->hasFocus(); });
+            form->txt(box)->clear();
+            pressWith(form->txt(box), Qt::Key_Return, Qt::NoModifier, list);
+            if (!form->txt(box)->hasFocus())
+                passed << nameOf(form->txt(box));
+        }
+        said = messages->prompts();
+        listedByEmpty = opened.size();
+        form->txt(2)->setFocus(Qt::TabFocusReason);
+        waitUntil([&] { return form->txt(2)->hasFocus(); });
+        QTest::keyClicks(form->txt(2), QStringLiteral("ZZ"));
+        pressWith(form->txt(2), Qt::Key_Return, Qt::NoModifier, list);
+        stayed = waitUntil([&] { return form->txt(2)->hasFocus(); }, 1000);
+        kept = form->txt(2)->text();
+        form->reject();
+    });
+    toFront();
+    ASSERT_TRUE(WidgetDriver::openMenuByKeys(main->menuBar(), {QStringLiteral("Master Entry"), QStringLiteral("Trading Master"),
+                                                                QStringLiteral("Item Master")}));
+    EXPECT_EQ(passed, (QStringList{QStringLiteral("txt(2)"), QStringLiteral("txt(5)")}));
+    EXPECT_EQ(said, QStringList());
+    EXPECT_EQ(listedByEmpty, 0) << opened.join(u' ').toStdString();
+    EXPECT_EQ(opened.size(), 1) << opened.join(u' ').toStdString();
+    EXPECT_TRUE(stayed) << "the focus left the unit box with a code that names nothing";
+    EXPECT_EQ(kept, QStringLiteral("ZZ"));
+}
+

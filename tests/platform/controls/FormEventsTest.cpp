@@ -435,3 +435,21 @@ TEST(WindowPlacing, AWindowShownOverTheMainWindowLeavesItsMenuBarInSight)
         window.close();
     }
 }
+
+// A main window without menus is given none by a window shown over it.
+TEST(WindowPlacing, AMainWindowWithoutMenusIsGivenNone)
+{
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    main.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    ASSERT_TRUE(showActive(&main));
+    Form window(&main);
+    window.resize(300, 200);
+    window.move(40, 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(main.menuWidget(), nullptr);
+    EXPECT_EQ(main.findChild<QMenuBar *>(), nullptr);
+    EXPECT_EQ(window.pos(), QPoint(40, 0));
+    window.close();
+}
