@@ -1,6 +1,7 @@
 #include "GeneratedYear.h"
 
 #include "common/BalanceCheck.h"
+#include "common/YearContext.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 
@@ -181,6 +182,15 @@ void addFinalAccounts(Connection &year, const QString &masterDbName)
                                 "('C', 'Trading Profit', 0, 0, NULL), ('D', 'P & L', 0, %2, NULL), ('E', 'CAPITAL A/C', 0, 0, 100)")
                      .arg(StockLedger)
                      .arg(Journal));
+}
+
+void describeYear(YearContext &context)
+{
+    context.yearShort = QStringLiteral("24");
+    context.yearStartDate = QStringLiteral("01/04/2024");
+    context.yearEndDate = QStringLiteral("31/03/2025");
+    context.jvAuto = Journal;
+    context.cashAuto = Cash;
 }
 
 void mark(Connection &year, const QString &mark, const QString &condition)

@@ -3,6 +3,7 @@
 #include <QString>
 
 class Connection;
+struct YearContext;
 
 // A year of business made in the database by set-based statements, for the
 // benchmarks of the report runs: 100,000 documents over 50,000 ledgers and 5,000
@@ -50,6 +51,9 @@ void closeBalances(Connection &year);
 // PARA rows of a year as opened, with stock values.
 constexpr int StockLedger = 10;
 void addFinalAccounts(Connection &year, const QString &masterDbName);
+// The generated year on a workstation's context: 2024-25 ("24") and its journal
+// and cash ledgers; the rest of the context as it was.
+void describeYear(YearContext &context);
 // Marks the ledgers with the mark: those of the condition on Master, the others unmarked.
 void mark(Connection &year, const QString &mark, const QString &condition);
 

@@ -49,10 +49,7 @@ struct Books : BenchDb::GeneratedBooks {
                                     "AutoTrNo BETWEEN 2001 AND 2400 AND AutoTrNo % 2 = 1"));
         MasterDbName = masterName;
         YearDb = yearName;
-        context.yearShort = QStringLiteral("24");
-        context.yearStartDate = QStringLiteral("01/04/2024");
-        context.yearEndDate = QStringLiteral("31/03/2025");
-        context.jvAuto = GeneratedYear::Journal;
+        GeneratedYear::describeYear(context);
         context.plAuto = ProfitAndLoss;
         context.depriAuto = Depreciation;
     }

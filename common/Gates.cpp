@@ -87,34 +87,34 @@ bool Chk_Data_Lock(const YearContext::Lock &lock, const QDate &entryDate)
     return true;
 }
 
-// The server lock's name in SQL, for a row of locktable: the same text as
-// namedLockServerName gives, worked out by the server from the row's own name.
-QString namedLockServerNameOf(const QString &formNameColumn)
+// The server lock's name in SQL, of a lock name in SQL (a row's column or a
+// quoted name). Server lock names are one namespace for the whole server and at
+// most 64 characters: the year database and the lock are named by their digest.
+// Worked out by the server alone, so the taker and the readers of the rows can
+// never name it differently.
+namespace {
+QString serverLockNameOf(const QString &lockNameSql)
 {
-    return QStringLiteral("CONCAT('velmor.lock.', SHA1(CONCAT(LOWER(DATABASE()), '/', LOWER(") + formNameColumn
+    return QStringLiteral("CONCAT('velmor.lock.', SHA1(CONCAT(LOWER(DATABASE()), '/', LOWER(") + lockNameSql
            + QStringLiteral("))))");
 }
+}  // namespace
 
 QString namedLockServerName(Connection &year, const QString &lockName)
 {
-    // Server lock names are one namespace for the whole server and at most 64
-    // characters: the year database and the lock are named by their digest.
-    const QByteArray digest = QCryptographicHash::hash((year.databaseName() + u'/' + lockName).toLower().toUtf8(),
-                                                       QCryptographicHash::Sha1)
-                                  .toHex();
-    return QStringLiteral("velmor.lock.") + QString::fromLatin1(digest);
+    return year.scalar(QStringLiteral("SELECT ") + serverLockNameOf(SqlText::quote(lockName))).toString();
 }
 
 QString namedLockHeld(const QString &alias)
 {
     const QString prefix = alias.isEmpty() ? QString() : alias + u'.';
     return QStringLiteral("(") + prefix + QStringLiteral("fd_lock = 1 AND IS_USED_LOCK(")
-           + namedLockServerNameOf(prefix + QStringLiteral("FormName")) + QStringLiteral(") IS NOT NULL)");
+           + serverLockNameOf(prefix + QStringLiteral("FormName")) + QStringLiteral(") IS NOT NULL)");
 }
 
 bool takeNamedLock(Connection &year, const QString &lockName, const QString &user)
 {
-    const QString serverLock = SqlText::quote(namedLockServerName(year, lockName));
+    const QString serverLock = serverLockNameOf(SqlText::quote(lockName));
     const QString take = QStringLiteral("Update locktable set fd_lock = 1, Muser = ") + SqlText::quote(user)
                          + QStringLiteral(", Ldate = ") + SqlText::date(QDate::currentDate())
                          + QStringLiteral(" Where FormName = ") + SqlText::quote(lockName);
@@ -146,7 +146,7 @@ void releaseNamedLock(Connection &year, const QString &lockName, const QString &
         // for a live holder.
         year.execute(QStringLiteral("Update locktable set Muser = '', Ldate = Null, fd_lock = 0 Where FormName = ")
                      + SqlText::quote(lockName) + QStringLiteral(" And Muser = ") + SqlText::quote(user));
-        year.execute(QStringLiteral("DO RELEASE_LOCK(") + SqlText::quote(namedLockServerName(year, lockName)) + u')');
+        year.execute(QStringLiteral("DO RELEASE_LOCK(") + serverLockNameOf(SqlText::quote(lockName)) + u')');
     } catch (const DbError &) {
         // A lock this workstation cannot free stays for the lock reset, and the
         // server frees its part with the session.
@@ -205,8 +205,8 @@ FormEntry Enter_Form(Connection &year, const YearContext::User &user, const QStr
         // its lock waits for this entry's row to be visible, and an entry opening
         // after the long run took its lock sees it held.
         const ResultData held = year.fetch(QStringLiteral(
-            "select FormName from locktable where fd_lock = 1 and FormName in ('YearEnd','DataPost','Restore','Backup','Merge') "
-            "and ") + namedLockHeld() + QStringLiteral(" lock in share mode"));
+            "select FormName from locktable where FormName in ('YearEnd','DataPost','Restore','Backup','Merge') and ")
+            + namedLockHeld() + QStringLiteral(" lock in share mode"));
         if (!held.rows.empty()) {
             entry.outcome = FormEntry::Outcome::ProcessLocked;
             return entry;

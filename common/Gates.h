@@ -57,7 +57,8 @@ bool takeNamedLock(Connection &year, const QString &lockName, const QString &use
 // Its release: the lock freed when that user holds it; a failure leaves it for the
 // lock reset (and the server frees its part when the session ends).
 void releaseNamedLock(Connection &year, const QString &lockName, const QString &user);
-// The server lock that marks a named lock of the year as held by a live session.
+// The server lock that marks a named lock of the year as held by a live session
+// (its name as the server works it out).
 QString namedLockServerName(Connection &year, const QString &lockName);
 // An SQL condition on a row of locktable (by its alias, or unqualified): its lock
 // is held by a live workstation.

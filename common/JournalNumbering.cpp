@@ -34,6 +34,20 @@ CounterLock::~CounterLock()
     }
 }
 
+ResultData readCounter(Connection &year, const QString &lockingRead, const QString &type, const QString &bookKey,
+                       std::optional<CounterLock> &making)
+{
+    // Saves that draw the counter hold its row to their commit: the draw waits in
+    // line behind them, as saves wait for the year's turn.
+    ResultData counter = fetchWaitingInLine(year, lockingRead, counterBusyMessage());
+    if (counter.rows.empty()) {
+        // A counter not there yet is made by one workstation at a time.
+        making.emplace(year, type, bookKey);
+        counter = year.fetch(lockingRead);
+    }
+    return counter;
+}
+
 long Get_Trno(Connection &year)
 {
     return Get_Trno(year, 1);
@@ -49,15 +63,8 @@ long Get_Trno(Connection &year, int count)
     const QString sql =
         QStringLiteral("select autotrno, trno from NoMast where typetra = 'MJ' order by autotrno limit 1 for update");
     Transaction t(year);
-    // Saves that number journals hold the counter's row to their commit: the
-    // draw waits in line behind them.
-    ResultData counter = fetchWaitingInLine(year, sql, counterBusyMessage());
     std::optional<CounterLock> making;
-    if (counter.rows.empty()) {
-        // A counter not there yet is made by one workstation at a time.
-        making.emplace(year, QStringLiteral("MJ"), QString());
-        counter = year.fetch(sql);
-    }
+    const ResultData counter = readCounter(year, sql, QStringLiteral("MJ"), QString(), making);
     long long previous = 0;
     long long counterId = 0;
     if (counter.rows.empty()) {

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <optional>
+
 class Connection;
+struct ResultData;
 
 // The journal counter: the numbers (tr_no) of the journal vouchers the system
 // writes by itself (the automatic kasar and TDS journals, the closing journals of
@@ -42,3 +45,11 @@ private:
     Connection &year_;
     QString name_;
 };
+
+// A counter's row read by `lockingRead` (its select "... for update") inside the
+// caller's transaction, as every drawer reads it: in line behind the saves that
+// hold the row (fetchWaitingInLine, refused with counterBusyMessage). A counter
+// not there yet is read again under `making`, the CounterLock of its type and
+// book, which the caller keeps until it has made the counter and committed.
+ResultData readCounter(Connection &year, const QString &lockingRead, const QString &type, const QString &bookKey,
+                       std::optional<CounterLock> &making);

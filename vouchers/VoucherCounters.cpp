@@ -1,6 +1,5 @@
 #include "VoucherCounters.h"
 
-#include "common/DocumentSave.h"
 #include "common/JournalNumbering.h"
 #include "common/SqlLiterals.h"
 #include "platform/db/Connection.h"
@@ -23,15 +22,8 @@ Draw drawOnce(Connection &year, const QString &type, const QString &book)
         sql += QStringLiteral(" and mmonth = ") + Sql_Value(DbValue(book), 200);
     sql += QStringLiteral(" order by autotrno limit 1 for update");
     Transaction t(year);
-    // A save that draws the same counter holds its row to its commit: the draw
-    // waits in line behind it, as saves wait for the year's turn.
-    ResultData counter = fetchWaitingInLine(year, sql, counterBusyMessage());
     std::optional<CounterLock> making;
-    if (counter.rows.empty()) {
-        // A counter not there yet is made by one workstation at a time.
-        making.emplace(year, type, noBook ? QString() : book);
-        counter = year.fetch(sql);
-    }
+    const ResultData counter = readCounter(year, sql, type, noBook ? QString() : book, making);
     Draw d;
     if (counter.rows.empty()) {
         year.execute(QStringLiteral("Insert into NoMast (typeTra, Mmonth, trno) values (") + Sql_Value(DbValue(type), 200)

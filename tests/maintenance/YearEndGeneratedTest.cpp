@@ -30,13 +30,9 @@ protected:
     {
         YearContext c = YearContext::current();
         c.yearDb = closingDb;
-        c.yearShort = QStringLiteral("24");
-        c.yearStartDate = QStringLiteral("01/04/2024");
-        c.yearEndDate = QStringLiteral("31/03/2025");
-        c.jvAuto = GeneratedYear::Journal;
+        GeneratedYear::describeYear(c);
         c.plAuto = ProfitAndLoss;
         c.depriAuto = Depreciation;
-        c.cashAuto = GeneratedYear::Cash;
         c.autoVouchers.kapatAuto = Kasar;
         c.autoVouchers.tdsAuto = Tds;
         c.autoVouchers.kapatStyle = QStringLiteral("B");
