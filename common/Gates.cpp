@@ -100,6 +100,11 @@ QString serverLockNameOf(const QString &lockNameSql)
 }
 }  // namespace
 
+QString namedLockServerNameSql(const QString &lockNameSql)
+{
+    return serverLockNameOf(lockNameSql);
+}
+
 QString namedLockServerName(Connection &year, const QString &lockName)
 {
     return year.scalar(QStringLiteral("SELECT ") + serverLockNameOf(SqlText::quote(lockName))).toString();

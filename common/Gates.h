@@ -60,6 +60,10 @@ void releaseNamedLock(Connection &year, const QString &lockName, const QString &
 // The server lock that marks a named lock of the year as held by a live session
 // (its name as the server works it out).
 QString namedLockServerName(Connection &year, const QString &lockName);
+// The same name as an SQL expression, of a lock name given as SQL (a quoted name,
+// or an expression on a row's columns), for the holds that name their server lock
+// after a row.
+QString namedLockServerNameSql(const QString &lockNameSql);
 // An SQL condition on a row of locktable (by its alias, or unqualified): its lock
 // is held by a live workstation.
 QString namedLockHeld(const QString &alias = QString());

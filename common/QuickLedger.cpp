@@ -2,6 +2,7 @@
 
 #include "common/DocumentSave.h"
 #include "common/LedgerRules.h"
+#include "common/RowEditLock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 
@@ -145,6 +146,13 @@ Reservation reserveCode(Connection &year, const QString &code, long reservedId, 
                      + QStringLiteral(", ' ', 1)"));
         r.id = long(year.lastInsertId());
     });
+    // The reserved row is held by this workstation's session as an edit holds a
+    // row: another workstation counts it held while the dialog is open, and free
+    // once this one has stopped.
+    if (r.id != 0)
+        RowEditLock::holdNew(year, QStringLiteral("Master"), r.id);
+    else if (reservedId != 0)
+        RowEditLock::letGo(year, QStringLiteral("Master"), reservedId);
     return r;
 }
 
@@ -157,6 +165,7 @@ bool dropReservation(Connection &year, long reservedId, const QString &masterDb,
         LedgerRules::lockLedgerCodes(save);
         dropped = dropBare(year, reservedId, masterDb, company);
     });
+    RowEditLock::letGo(year, QStringLiteral("Master"), reservedId);
     return dropped;
 }
 
@@ -223,6 +232,9 @@ Saved save(Connection &year, Connection &master, const Entry &entry, long reserv
                   + QString::number(id));
         return id;
     });
+    // Written with its flag free: the reservation's hold goes.
+    if (reservedId != 0)
+        RowEditLock::letGo(year, QStringLiteral("Master"), reservedId);
     saved.code = year.scalar(QStringLiteral("select Ac_Code from Master Where AutoTrNo = ") + QString::number(saved.id))
                      .toString();
     return saved;

@@ -64,7 +64,9 @@ std::optional<Level> findSubSubGroup(Connection &master, long subGroupId, const 
 // can never reserve one code. `reservedId` is the row this dialog reserved before
 // (0: none): it does not count against the code, and takes the new code rather than
 // a second row being added. A code another ledger holds is refused; the row this
-// dialog had reserved is then removed while it is still a bare reservation.
+// dialog had reserved is then removed while it is still a bare reservation. The
+// reserved row is held for this workstation's session (a row edit hold) until
+// dropReservation or save lets it go.
 struct Reservation {
     bool refused = false;  // another ledger holds the code
     long id = 0;           // the reserved row; 0 when refused

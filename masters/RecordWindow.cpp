@@ -285,6 +285,14 @@ void RecordWindow::saveClick()
         shown_ = previous_;
     } else {
         shown_ = written.id;
+        // The save wrote the row's flag free; the edit's hold goes with it.
+        if (editing) {
+            try {
+                releaseLock(shown_);
+            } catch (const std::exception &e) {
+                reportFailure(e);
+            }
+        }
     }
     showAt(shown_);
     showPlace(After::Save);

@@ -174,7 +174,7 @@ protected:
     virtual void setBoxes(bool enable, bool clear);
     // The record a paging button moves to; nothing when it stays where it is unshown.
     virtual std::optional<long> moveTo(Move move);
-    // The row lock taken by Edit and given back by Cancel and by a failed save.
+    // The row lock taken by Edit and given back by Cancel and by a save, done or failed.
     virtual RowEditLock::Outcome takeLock(long id);
     virtual void releaseLock(long id);
     // The id a new record has while it is added (a row reserved for it), or 0.

@@ -6,6 +6,7 @@
 #include "common/InputChecks.h"
 #include "common/Numbering.h"
 #include "common/Posting.h"
+#include "common/RowEditLock.h"
 #include "common/SqlLiterals.h"
 #include "common/StoreSteps.h"
 #include "common/TextLimits.h"
@@ -80,22 +81,20 @@ QString TradingStore::proposeNumber(const QString &series) const
 
 TradingStore::Take TradingStore::takeForEdit(long id) const
 {
-    const long long taken = year_.execute(QStringLiteral("Update ") + kind_.headerTable
-                                          + QStringLiteral(" set InEdit = 1 where Autotrno = ") + QString::number(id)
-                                          + QStringLiteral(" and (InEdit = 0 or InEdit is null)"));
-    if (taken > 0)
+    switch (RowEditLock::take(year_, kind_.headerTable, id, QStringLiteral("Autotrno"))) {
+    case RowEditLock::Outcome::Taken:
         return Take::Taken;
-    if (year_.fetch(QStringLiteral("Select 1 from ") + kind_.headerTable + QStringLiteral(" where Autotrno = ")
-                    + QString::number(id))
-            .rows.empty())
-        return Take::Gone;
-    return Take::Held;
+    case RowEditLock::Outcome::HeldElsewhere:
+        return Take::Held;
+    case RowEditLock::Outcome::Gone:
+        break;
+    }
+    return Take::Gone;
 }
 
 void TradingStore::releaseEdit(long id) const
 {
-    year_.execute(QStringLiteral("Update ") + kind_.headerTable + QStringLiteral(" set InEdit = 0 where Autotrno = ")
-                  + QString::number(id));
+    RowEditLock::release(year_, kind_.headerTable, id, QStringLiteral("Autotrno"));
 }
 
 std::optional<QString> TradingStore::seriesOf(const QString &billNo, const QStringList &codes)
@@ -323,7 +322,13 @@ TradingStore::Saved TradingStore::save(const YearContext &context, const Trading
     const QString proposed = d.header.text(kind_.numbering.numberColumn).trimmed();
     QString number = proposed;
     try {
-        runDocumentSave(year_, [&](DocumentSave &) { result.stored = write(context, d, number); });
+        runDocumentSave(year_, [&](DocumentSave &) {
+            result.stored = write(context, d, number);
+            // The header was written with its flag free: an edit's hold goes once
+            // the save has committed.
+            if (d.id > 0)
+                RowEditLock::letGo(year_, kind_.headerTable, d.id);
+        });
     } catch (const std::exception &e) {
         if (insideAnother)
             throw;
@@ -359,6 +364,29 @@ TradingStore::Removal TradingStore::remove(const YearContext::Lock &lock, long i
         return Removal::Refused;
     const QString billNo = stored.rows[0][1].toString();
 
+    // Held as an edit holds it: never while a live workstation edits it, and taken
+    // over from one that stopped.
+    try {
+        switch (RowEditLock::take(year_, kind_.headerTable, id, QStringLiteral("Autotrno"))) {
+        case RowEditLock::Outcome::Taken:
+            break;
+        case RowEditLock::Outcome::HeldElsewhere:
+            return Removal::Held;
+        case RowEditLock::Outcome::Gone:
+            return Removal::Gone;
+        }
+    } catch (const std::exception &e) {
+        tellFailure(e, SeriousError);
+        return Removal::Refused;
+    }
+    // Not deleted: the hold goes back as an edit's Cancel gives it.
+    const auto giveBack = [&] {
+        try {
+            releaseEdit(id);
+        } catch (const std::exception &) {
+            // The server frees its lock with the session; the flag is then a stale mark.
+        }
+    };
     try {
         runDocumentSave(year_, [&](DocumentSave &save) {
             // The series first: its lock is taken before any row, as a save takes it.
@@ -370,16 +398,6 @@ TradingStore::Removal TradingStore::remove(const YearContext::Lock &lock, long i
                 series = seriesOf(billNo, codes);
                 if (series)
                     save.lockNumbering(QStringLiteral("billsrno.") + *series);
-            }
-            // Taken as an edit takes it: never while another workstation edits it.
-            if (year_.execute(QStringLiteral("Update ") + kind_.headerTable
-                              + QStringLiteral(" set InEdit = 1 where Autotrno = ") + key
-                              + QStringLiteral(" and (InEdit = 0 or InEdit is null)"))
-                == 0) {
-                const bool there = !year_.fetch(QStringLiteral("Select 1 from ") + kind_.headerTable
-                                                + QStringLiteral(" where Autotrno = ") + key)
-                                        .rows.empty();
-                throw Refusal{there ? Removal::Held : Removal::Gone};
             }
             if (kind_.outstanding.kept) {
                 StoreSteps::reached(year_, StoreStep::OutstandingBill);
@@ -417,10 +435,13 @@ TradingStore::Removal TradingStore::remove(const YearContext::Lock &lock, long i
             year_.execute(last.join(QStringLiteral(";\n")));
         });
     } catch (const Refusal &r) {
+        giveBack();
         return r.outcome;
     } catch (const std::exception &e) {
+        giveBack();
         tellFailure(e, SeriousError);
         return Removal::Refused;
     }
+    RowEditLock::letGo(year_, kind_.headerTable, id);
     return Removal::Deleted;
 }

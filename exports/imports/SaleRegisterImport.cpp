@@ -2,6 +2,7 @@
 
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
+#include "common/RowEditLock.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
@@ -131,7 +132,9 @@ std::optional<SaleRegisterImport::StoredBill> SaleRegisterImport::storedBill(Con
                                                                              bool forUpdate) const
 {
     const ResultData found = year.fetch(
-        QStringLiteral("Select h.Autotrno, h.BillType, h.AcAuto, h.PartyAuto, h.InEdit, h.BillDate, "
+        QStringLiteral("Select h.Autotrno, h.BillType, h.AcAuto, h.PartyAuto, ")
+        + RowEditLock::heldCondition(QStringLiteral("Inv_Mast"), QStringLiteral("h.Autotrno"), QStringLiteral("h.InEdit"))
+        + QStringLiteral(", h.BillDate, "
                        "(Select count(*) from Inv_Sub s where s.MainAuto = h.Autotrno), "
                        "(Select min(s.Autotrno) from Inv_Sub s where s.MainAuto = h.Autotrno), h.EntryMode "
                        "from Inv_Mast h where h.BillNo = ")
@@ -253,10 +256,9 @@ void SaleRegisterImport::write(Connection &year, int index)
     if (stored && !stored->madeByImport)
         throw DocumentRefused(
             QStringLiteral("Bill number %1 was saved on another workstation while the sheet was read.").arg(row.billNo));
-    if (stored
-        && year.execute(QStringLiteral("Update Inv_Mast set InEdit = 1 where Autotrno = ") + QString::number(stored->id)
-                        + QStringLiteral(" and (InEdit = 0 or InEdit is null)"))
-               == 0)
+    // Held by a live workstation's edit; a flag left by one that stopped holds
+    // nothing, and the save below writes it free.
+    if (stored && stored->inEdit)
         throw DocumentRefused(QStringLiteral("Bill %1 is being edited on another workstation.").arg(row.billNo));
 
     const bool hasLine = row.itemAuto > 0;

@@ -64,7 +64,7 @@ private:
         long long lineId = 0;
         bool madeByImport = false;
         bool toAnotherLedger = false;  // an imported bill, to a ledger other than the one picked
-        bool inEdit = false;
+        bool inEdit = false;  // held by a live workstation's edit
         QDate date;
     };
     std::optional<StoredBill> storedBill(Connection &year, const QString &billNo, bool forUpdate) const;

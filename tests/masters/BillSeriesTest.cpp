@@ -156,12 +156,16 @@ TEST_F(BillSeriesTest, EditOfASeriesInUseAndItsLastNumber)
     FrmBillSr &w = open();
     w.firstClick();
     EXPECT_EQ(w.Label4->text(), QStringLiteral("Record : 1"));
-    // Another workstation holds it.
-    MainConn.execute(QStringLiteral("update billsrno set InEdit = 1 where id = 1"));
-    w.editClick();
-    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Sorry !!, Another User Exists on the Same Entry")});
-    EXPECT_FALSE(w.BtnSave->isEnabled());
-    MainConn.execute(QStringLiteral("update billsrno set InEdit = 0 where id = 1"));
+    // Another workstation holds it, and stops in the middle of its edit: its flag,
+    // left 1, holds nothing.
+    {
+        OtherWorkstation holder;
+        holder.hold(QStringLiteral("billsrno"), 1, QStringLiteral("id"));
+        w.editClick();
+        EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Sorry !!, Another User Exists on the Same Entry")});
+        EXPECT_FALSE(w.BtnSave->isEnabled());
+        holder.stop();
+    }
     w.editClick();
     EXPECT_EQ(row(1), QStringLiteral("A|5|null|null|1"));
     EXPECT_FALSE(w.Text1(0)->isEnabled()) << "a series an invoice begins with keeps its text";

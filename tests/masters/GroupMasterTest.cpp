@@ -120,7 +120,8 @@ TEST_F(GroupMasterTest, SaveRefusesWhatIsMissing)
 
 TEST_F(GroupMasterTest, EditOfALockedGroupAndTwoEditsAtOnce)
 {
-    Conn.execute(QStringLiteral("update Category set InEdit = 1 where AutoTrNo = 24"));
+    OtherWorkstation other(dbs().masterConnectionString());
+    other.hold(QStringLiteral("Category"), 24, QStringLiteral("AutoTrNo"));
     FrmGroupMaster form(Conn);
     form.editClick();
     EXPECT_EQ(messages->prompts(),
@@ -130,6 +131,7 @@ TEST_F(GroupMasterTest, EditOfALockedGroupAndTwoEditsAtOnce)
     EXPECT_EQ(row(24, QStringLiteral("InEdit")), QStringLiteral("1"));
     // Free again; another workstation renamed it meanwhile: Edit shows it as stored now.
     Conn.execute(QStringLiteral("update Category set InEdit = 0, Ct_Name = 'RENAMED' where AutoTrNo = 24"));
+    other.stop();
     form.editClick();
     EXPECT_EQ(form.state(), FrmGroupMaster::State::Editing);
     EXPECT_EQ(form.txt(1)->text(), QStringLiteral("RENAMED"));

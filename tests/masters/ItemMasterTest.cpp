@@ -191,11 +191,13 @@ TEST_F(ItemMasterTest, EditKeepsTheStockAndTakesTheRowLock)
     const long id = item(QStringLiteral("SOAP"), QStringLiteral("Bath Soap"));
     frmItemMaster &w = open();
     // Another workstation holds the item.
-    MainConn.execute(QStringLiteral("update ItemMaster set InEdit = 1 where Autotrno = ") + QString::number(id));
+    OtherWorkstation other;
+    other.hold(QStringLiteral("ItemMaster"), id);
     w.editClick();
     EXPECT_EQ(w.state(), frmItemMaster::State::Browse);
     EXPECT_EQ(messages->shown().size(), 1u);
-    MainConn.execute(QStringLiteral("update ItemMaster set InEdit = 0 where Autotrno = ") + QString::number(id));
+    other.connection().execute(QStringLiteral("update ItemMaster set InEdit = 0 where Autotrno = ") + QString::number(id));
+    other.stop();
     w.editClick();
     EXPECT_EQ(w.state(), frmItemMaster::State::Editing);
     EXPECT_EQ(row(id, "InEdit"), QStringLiteral("1"));

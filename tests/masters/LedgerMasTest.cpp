@@ -215,13 +215,24 @@ TEST_F(LedgerMasTest, ALockedRowAndTheDeleteGuard)
 {
     const long used = ledger(QStringLiteral("USED"));
     const long only = ledger(QStringLiteral("ONLY"));
-    MainConn.execute(QStringLiteral("update Master set InEdit = 1 where AutoTrNo = ") + QString::number(only));
+    OtherWorkstation other;
+    other.hold(QStringLiteral("Master"), only);
     FrmLedgerMas form(Conn, MainConn);
     form.editClick();
     EXPECT_EQ(messages->prompts(),
               QStringList{QStringLiteral("Another User Exists In Same Record... \r        Please Try After Some Time...")});
     EXPECT_EQ(form.state(), FrmLedgerMas::State::Browse);
     EXPECT_EQ(row(only, QStringLiteral("InEdit")), QStringLiteral("1"));
+    // The holder stops in the middle of its edit: its flag holds nothing, and Edit
+    // takes the ledger at once, as Cancel gives it back.
+    other.stop();
+    messages->clear();
+    form.editClick();
+    EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'|').toStdString();
+    EXPECT_EQ(form.state(), FrmLedgerMas::State::Editing);
+    EXPECT_EQ(row(only, QStringLiteral("InEdit")), QStringLiteral("1"));
+    form.cancelClick();
+    EXPECT_EQ(row(only, QStringLiteral("InEdit")), QStringLiteral("0"));
     // Delete does not read InEdit; a ledger a voucher line names stays.
     MainConn.execute(QStringLiteral("insert into mast_trm (mauto, autotrno, code) values ('M1', '24A0000001', ") + QString::number(used) + u')');
     messages->clear();

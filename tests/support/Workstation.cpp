@@ -2,6 +2,9 @@
 
 #include "common/ColorScheme.h"
 #include "common/Globals.h"
+#include "common/RowEditLock.h"
+
+#include <QThread>
 
 void openTestWorkstation()
 {
@@ -50,6 +53,10 @@ void WorkstationTest::SetUp()
 {
     DbTest::SetUp();
     openTestWorkstation();
+    // A fresh workstation each test: no server lock (a row's hold, a named lock)
+    // of an earlier test's rows, which the databases' reset has put back.
+    for (Connection *c : {&Conn, &MainConn})
+        c->execute(QStringLiteral("DO RELEASE_ALL_LOCKS()"));
     messages = std::make_shared<ScriptedMessages>();
     installMessageSink(messages);
 }
@@ -57,4 +64,35 @@ void WorkstationTest::SetUp()
 void WorkstationTest::TearDown()
 {
     installMessageSink(nullptr);
+}
+
+OtherWorkstation::OtherWorkstation() : OtherWorkstation(TestDatabases::instance().yearConnectionString()) {}
+
+OtherWorkstation::OtherWorkstation(const QString &connectionString)
+{
+    connection_.open(connectionString);
+}
+
+void OtherWorkstation::hold(const QString &table, long id, const QString &keyColumn, const QString &flagColumn)
+{
+    ASSERT_EQ(RowEditLock::take(connection_, table, id, keyColumn, flagColumn), RowEditLock::Outcome::Taken)
+        << table.toStdString() << " " << id;
+}
+
+void OtherWorkstation::stop()
+{
+    const QString id = connection_.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
+    Connection &server = TestDatabases::instance().server();
+    server.execute(QStringLiteral("KILL CONNECTION ") + id);
+    // The server ends the session (and frees its locks) on its own time.
+    for (int i = 0; i < 500; ++i) {
+        if (server.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ") + id).toInt()
+            == 0)
+            break;
+        QThread::msleep(10);
+    }
+    try {
+        connection_.close();
+    } catch (const std::exception &) {
+    }
 }

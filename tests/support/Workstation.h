@@ -19,3 +19,22 @@ protected:
 // Opens (once per program) the workstation's connections on the test databases
 // and sets the user and company-year context to the test's defaults.
 void openTestWorkstation();
+
+// Another workstation beside this one: its own session on a test database (the
+// year's unless named), which holds rows as an Edit holds them and stops as a
+// workstation killed in the middle of an edit does.
+class OtherWorkstation {
+public:
+    OtherWorkstation();
+    explicit OtherWorkstation(const QString &connectionString);
+    Connection &connection() { return connection_; }
+    // Holds the row as Edit does; the test fails when it cannot.
+    void hold(const QString &table, long id, const QString &keyColumn = QStringLiteral("autotrno"),
+              const QString &flagColumn = QStringLiteral("InEdit"));
+    // Its session killed on the server, as when the workstation stops without a
+    // word; answers once the server has ended the session. Its flags stay as written.
+    void stop();
+
+private:
+    Connection connection_;
+};

@@ -406,7 +406,8 @@ TEST_F(PurchaseStoreTest, DeleteIsRefusedWhileTheBillIsAdjustedOrEdited)
     MainConn.execute(QStringLiteral("delete from B_Mast"));
 
     // Another workstation's edit holds it (the window tells it), nothing deleted.
-    MainConn.execute(QStringLiteral("update Pur_Mast set InEdit = 1"));
+    OtherWorkstation other;
+    other.hold(QStringLiteral("Pur_Mast"), saved.id);
     messages->clear();
     EXPECT_EQ(store.remove(context.lock, saved.id), TradingStore::Removal::Held);
     EXPECT_EQ(figures().section(u'|', 0, 4), before.section(u'|', 0, 4));

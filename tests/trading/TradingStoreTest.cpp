@@ -254,6 +254,50 @@ TEST_F(TradingStoreTest, AnEditedRowIsHeldAndADeletedOneGone)
     EXPECT_EQ(store.remove(context.lock, saved.id), TradingStore::Removal::Gone);
 }
 
+// An edit's hold lives as long as the session of the workstation that took it: a
+// live holder refuses an edit and a delete, one that stopped in the middle of its
+// edit holds nothing, and a saved edit lets go of the document at once.
+TEST_F(TradingStoreTest, AHoldEndsWithTheWorkstationThatTookIt)
+{
+    const TradingKind &kind = SalesKinds::invoiceGst();
+    const TradingStore::Saved saved = saveInvoice(MainConn, context, firstExample());
+    ASSERT_TRUE(saved.saved);
+    const auto flag = [] { return MainConn.scalar(QStringLiteral("select InEdit from Inv_Mast")).toInt(); };
+    TradingStore here(kind, MainConn);
+    const QString before = figures();
+    {
+        OtherWorkstation other;
+        ASSERT_EQ(TradingStore(kind, other.connection()).takeForEdit(saved.id), TradingStore::Take::Taken);
+        EXPECT_EQ(here.takeForEdit(saved.id), TradingStore::Take::Held);
+        EXPECT_EQ(here.remove(context.lock, saved.id), TradingStore::Removal::Held);
+        EXPECT_EQ(figures(), before);
+        other.stop();
+        // Its flag stays, and holds nothing: taken over here at once.
+        EXPECT_EQ(flag(), 1);
+        ASSERT_EQ(here.takeForEdit(saved.id), TradingStore::Take::Taken);
+        EXPECT_EQ(flag(), 1);
+    }
+    {
+        // This workstation's edit refuses the next one until it is saved.
+        OtherWorkstation next;
+        TradingStore there(kind, next.connection());
+        EXPECT_EQ(there.takeForEdit(saved.id), TradingStore::Take::Held);
+        TestInvoice edited = firstExample();
+        edited.document.id = saved.id;
+        for (const auto &row : MainConn.fetch(QStringLiteral("select Autotrno from Inv_Sub")).rows)
+            edited.document.removedLineIds << long(row[0].toLongLong());
+        ASSERT_TRUE(saveInvoice(MainConn, context, edited).saved) << messages->prompts().join(u'\n').toStdString();
+        EXPECT_EQ(flag(), 0);
+        ASSERT_EQ(there.takeForEdit(saved.id), TradingStore::Take::Taken);
+        EXPECT_EQ(flag(), 1);
+        next.stop();
+    }
+    // A document held by a workstation that stopped is deleted.
+    EXPECT_EQ(flag(), 1);
+    EXPECT_EQ(here.remove(context.lock, saved.id), TradingStore::Removal::Deleted);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Inv_Mast")).toInt(), 0);
+}
+
 TEST_F(TradingStoreTest, SeriesNumbers)
 {
     TradingStore store(SalesKinds::invoiceGst(), MainConn);

@@ -205,11 +205,22 @@ TEST_F(TradingWindowTest, EditAndCancel)
     EXPECT_FALSE(w.EditMode);
     EXPECT_EQ(w.CurAutotrno, 3);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select InEdit from Inv_Mast where Autotrno = 3")).toInt(), 0);
-    MainConn.execute(QStringLiteral("update Inv_Mast set InEdit = 1 where Autotrno = 3"));
+    OtherWorkstation other;
+    other.hold(QStringLiteral("Inv_Mast"), 3);
     messages->clear();
     w.editClick();
     EXPECT_FALSE(w.EditMode);
     ASSERT_EQ(messages->shown().size(), 1u);
+    EXPECT_EQ(messages->prompts(),
+              QStringList{QStringLiteral("Another User Exists In Same Record... \r        Please Try After Some Time...")});
+    // It stops in the middle of its edit: its flag holds nothing, the edit goes on.
+    other.stop();
+    messages->clear();
+    w.editClick();
+    EXPECT_TRUE(w.EditMode);
+    EXPECT_TRUE(messages->shown().empty());
+    w.cancelClick();
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select InEdit from Inv_Mast where Autotrno = 3")).toInt(), 0);
     // Deleted meanwhile: the message, then the newest invoice.
     invoice(5, 1, "A0005", "2024-06-02");
     MainConn.execute(QStringLiteral("delete from Inv_Mast where Autotrno = 3"));

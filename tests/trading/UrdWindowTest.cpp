@@ -218,11 +218,15 @@ TEST_F(UrdWindowTest, EditsAndDeletesAVoucher)
     w.CmdDelete->click();
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from PurMast")).toInt(), 1);
     MainConn.execute(QStringLiteral("update A_Mast set rec_amt = 0"));
-    MainConn.execute(QStringLiteral("update PurMast set InEdit = 1"));
-    messages->queueAnswer(Msg::Yes);
-    w.CmdDelete->click();
-    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from PurMast")).toInt(), 1);
-    MainConn.execute(QStringLiteral("update PurMast set InEdit = 0"));
+    {
+        // Held by a live workstation: refused; once it stopped, its flag holds nothing.
+        OtherWorkstation other;
+        other.hold(QStringLiteral("PurMast"), long(MainConn.scalar(QStringLiteral("select Autotrno from PurMast")).toLongLong()));
+        messages->queueAnswer(Msg::Yes);
+        w.CmdDelete->click();
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from PurMast")).toInt(), 1);
+        other.stop();
+    }
     messages->queueAnswer(Msg::Yes);
     w.CmdDelete->click();
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from PurMast")).toInt(), 0);

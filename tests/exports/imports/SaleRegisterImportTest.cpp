@@ -3,6 +3,7 @@
 // refuses before anything is written.
 #include "common/BalanceCheck.h"
 #include "common/Numbering.h"
+#include "common/RowEditLock.h"
 #include "common/StoreSteps.h"
 #include "exports/imports/SaleRegisterImport.h"
 #include "platform/MessageLayer.h"
@@ -215,7 +216,12 @@ TEST_F(SaleRegisterImportTest, BadRowsAreListedAndNothingIsWritten)
     // A bill the sales window saved (another party, two lines), and an imported
     // bill now being edited on another workstation.
     ASSERT_EQ(int(import({{"S9", "05/06/2024", "I18", 118}, {"S8", "05/06/2024", "I18", 118}}).kind), int(Kind::Written));
-    yearConn().execute(QStringLiteral("UPDATE Inv_Mast SET InEdit = 1 WHERE BillNo = 'S8'"));
+    Connection editing;
+    editing.open(dbs().yearConnectionString());
+    ASSERT_EQ(RowEditLock::take(editing, QStringLiteral("Inv_Mast"),
+                                long(yearConn().scalar(QStringLiteral("SELECT Autotrno FROM Inv_Mast WHERE BillNo = 'S8'"))
+                                         .toLongLong())),
+              RowEditLock::Outcome::Taken);
     yearConn().execute(QStringLiteral(
         "INSERT INTO Inv_Mast (BillNo, BillDate, BillType, AcAuto, PartyAuto, NetAmount) VALUES "
         "('W1', '2024-05-01', 1, 3, 10, 0), ('W2', '2024-05-01', 2, 3, 2, 0)"));
