@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace BankRecList;
 
@@ -250,21 +251,35 @@ TEST_F(BankRecListTest, TwoWorkstationsOpeningOneBankAtOnceOneGetsIt)
 {
     payment(QStringLiteral("P1001"), Hdfc, Kapoor, QStringLiteral("10"), QStringLiteral("2024-03-02"), QStringLiteral("0"), QString());
     payment(QStringLiteral("P2001"), Sbi, Kapoor, QStringLiteral("20"), QStringLiteral("2024-03-02"), QStringLiteral("0"), QString());
+    // The two workstations' sessions outlive each round: a bank's hold lasts as long
+    // as the session of the workstation that has it.
+    std::unique_ptr<Connection> masters[2], years[2];
+    std::unique_ptr<Reconciliation> lists[2];
+    Opening outcome[2];
+    const auto letGoOfTheBank = [&] {
+        for (int i = 0; i < 2; ++i)
+            if (lists[i] && outcome[i] == Opening::Opened)
+                lists[i]->releaseBank(Hdfc);
+    };
     for (int round = 0; round < 5; ++round) {
+        letGoOfTheBank();
         Conn.execute(QStringLiteral("delete from bank_rec"));
         MainConn.execute(QStringLiteral("update Master set InEdit = 0"));
+        for (int i = 0; i < 2; ++i) {
+            masters[i] = std::make_unique<Connection>();
+            years[i] = std::make_unique<Connection>();
+            masters[i]->open(dbs().masterConnectionString());
+            years[i]->open(dbs().yearConnectionString());
+            lists[i] = std::make_unique<Reconciliation>(*masters[i], *years[i], Mode::Uncleared,
+                                                        workstation(i == 0 ? "X" : "Y"));
+        }
         std::atomic<int> ready{0};
-        Opening outcome[2];
         auto open = [&](int i) {
-            Connection master, year;
-            master.open(dbs().masterConnectionString());
-            year.open(dbs().yearConnectionString());
-            Reconciliation r(master, year, Mode::Uncleared, workstation(i == 0 ? "X" : "Y"));
             ++ready;
             while (ready < 2) {
             }
             Balances b;
-            outcome[i] = r.open(Hdfc, UpTo31March, b);
+            outcome[i] = lists[i]->open(Hdfc, UpTo31March, b);
         };
         QThread *a = QThread::create(open, 0);
         QThread *c = QThread::create(open, 1);
@@ -282,6 +297,7 @@ TEST_F(BankRecListTest, TwoWorkstationsOpeningOneBankAtOnceOneGetsIt)
     }
     // Meanwhile the ledger master's edit of the bank is refused.
     EXPECT_EQ(RowEditLock::take(MainConn, QStringLiteral("Master"), Hdfc), RowEditLock::Outcome::HeldElsewhere);
+    letGoOfTheBank();
 
     // X and Y on two banks at once keep their own lists.
     MainConn.execute(QStringLiteral("update Master set InEdit = 0"));

@@ -2,6 +2,7 @@
 #include "common/DocumentSave.h"
 #include "common/Globals.h"
 #include "common/LedgerRules.h"
+#include "common/QuickLedger.h"
 #include "common/RowEditLock.h"
 #include "platform/db/SqlText.h"
 #include "tests/support/Workstation.h"
@@ -145,6 +146,46 @@ TEST_F(LedgerRulesTest, OfTwoWorkstationsPressingEditOneTakesTheRow)
     RowEditLock::release(MainConn, QStringLiteral("Master"), id);
     EXPECT_EQ(RowEditLock::take(other(), QStringLiteral("Master"), id), RowEditLock::Outcome::Taken);
     EXPECT_EQ(row(id, QStringLiteral("InEdit")), QStringLiteral("1"));
+}
+
+// A hold lives as long as the session that took it: readers count a row held only
+// while its holder is there, and a flag left by a workstation that stopped is
+// taken over at once.
+TEST_F(LedgerRulesTest, AHoldEndsWithTheSessionThatTookIt)
+{
+    const long id = ledger(QStringLiteral("HELD"));
+    const auto held = [&] {
+        return MainConn
+            .scalar(QStringLiteral("select ") + RowEditLock::heldCondition(QStringLiteral("Master"), QStringLiteral("AutoTrNo"))
+                    + QStringLiteral(" from Master where AutoTrNo = ") + QString::number(id))
+            .toInt();
+    };
+    EXPECT_EQ(held(), 0);
+    OtherWorkstation holder;
+    holder.hold(QStringLiteral("Master"), id);
+    EXPECT_EQ(held(), 1);
+    EXPECT_EQ(RowEditLock::take(MainConn, QStringLiteral("Master"), id), RowEditLock::Outcome::HeldElsewhere);
+    holder.stop();
+    EXPECT_EQ(row(id, QStringLiteral("InEdit")), QStringLiteral("1"));
+    EXPECT_EQ(held(), 0);
+    EXPECT_EQ(RowEditLock::take(MainConn, QStringLiteral("Master"), id), RowEditLock::Outcome::Taken);
+    EXPECT_EQ(held(), 1);
+    EXPECT_EQ(RowEditLock::take(MainConn, QStringLiteral("Master"), id), RowEditLock::Outcome::HeldElsewhere)
+        << "taken once, also by its holder";
+    EXPECT_EQ(RowEditLock::take(other(), QStringLiteral("Master"), id), RowEditLock::Outcome::HeldElsewhere);
+    // One release frees it for everyone.
+    RowEditLock::release(MainConn, QStringLiteral("Master"), id);
+    EXPECT_EQ(held(), 0);
+    EXPECT_EQ(RowEditLock::take(other(), QStringLiteral("Master"), id), RowEditLock::Outcome::Taken);
+}
+
+// The row a code box reserved is held for its workstation while the dialog is open.
+TEST_F(LedgerRulesTest, AReservedCodeIsHeldForItsWorkstation)
+{
+    const QuickLedger::Reservation r = QuickLedger::reserveCode(MainConn, QStringLiteral("QUICK"), 0, MasterDbName, CompNo);
+    ASSERT_NE(r.id, 0);
+    EXPECT_EQ(RowEditLock::take(other(), QStringLiteral("Master"), r.id), RowEditLock::Outcome::HeldElsewhere);
+    EXPECT_TRUE(QuickLedger::dropReservation(MainConn, r.id, MasterDbName, CompNo));
 }
 
 TEST_F(LedgerRulesTest, ADeleteIsRefusedWhileAnyReferenceHoldsTheLedger)

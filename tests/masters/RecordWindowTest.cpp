@@ -188,7 +188,8 @@ TEST_F(RecordWindowTest, AFailedSaveGoesBackToTheRecordShownBefore)
 }
 
 // Another workstation holds the record: Edit is refused and leaves that lock; once
-// it is free, Edit starts from the record as stored meanwhile. Esc leaves the window
+// that workstation has stopped, Edit takes the record over at once and starts from
+// it as stored meanwhile. Esc leaves the window
 // only while no record is entered, so an edit's lock is never left behind.
 TEST_F(RecordWindowTest, ARecordHeldElsewhereAndEscWhileEditing)
 {
@@ -196,9 +197,10 @@ TEST_F(RecordWindowTest, ARecordHeldElsewhereAndEscWhileEditing)
         SCOPED_TRACE(c.name);
         RecordWindow &w = open(c);
         const long id = w.shownId();
-        c.db->execute(QStringLiteral("UPDATE %1 SET %2 = 1, %3 = 'ZZ' WHERE %4 = %5")
-                          .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.flag), QString::fromLatin1(c.column),
-                               QString::fromLatin1(c.key))
+        OtherWorkstation holder(c.db == &Conn ? dbs().masterConnectionString() : dbs().yearConnectionString());
+        holder.hold(QString::fromLatin1(c.table), id, QString::fromLatin1(c.key), QString::fromLatin1(c.flag));
+        c.db->execute(QStringLiteral("UPDATE %1 SET %2 = 'ZZ' WHERE %3 = %4")
+                          .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column), QString::fromLatin1(c.key))
                           .arg(id));
         messages->clear();
         click("Edit");
@@ -206,9 +208,8 @@ TEST_F(RecordWindowTest, ARecordHeldElsewhereAndEscWhileEditing)
         EXPECT_EQ(messages->prompts().size(), 1);
         EXPECT_EQ(stored(c, id, c.flag), QStringLiteral("1"));
 
-        c.db->execute(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3 = %4")
-                          .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.flag), QString::fromLatin1(c.key))
-                          .arg(id));
+        // The holder stops in the middle of its edit: its flag, still 1, holds nothing.
+        holder.stop();
         click("Edit");
         ASSERT_EQ(w.state(), RecordWindow::State::Editing);
         EXPECT_EQ(box(c.box, c.index)->text(), QStringLiteral("ZZ"));

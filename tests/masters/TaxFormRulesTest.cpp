@@ -87,6 +87,7 @@ TEST_F(TaxFormRulesDb, OnlyOneWorkstationTakesTheEditLock)
     EXPECT_EQ(takeEditLock(other, 7), EditLock::Taken);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT InEdit FROM FormMast WHERE AutoTrNo = 7")).toInt(), 1);
     // A Null flag is free; a row that is gone is told apart.
+    releaseEditLock(other, 7);
     MainConn.execute(QStringLiteral("UPDATE FormMast SET InEdit = NULL"));
     EXPECT_EQ(takeEditLock(MainConn, 7), EditLock::Taken);
     EXPECT_EQ(takeEditLock(MainConn, 99), EditLock::Gone);

@@ -264,10 +264,10 @@ TEST_F(TradingStoreTest, AHoldEndsWithTheWorkstationThatTookIt)
     ASSERT_TRUE(saved.saved);
     const auto flag = [] { return MainConn.scalar(QStringLiteral("select InEdit from Inv_Mast")).toInt(); };
     TradingStore here(kind, MainConn);
-    const QString before = figures();
     {
         OtherWorkstation other;
         ASSERT_EQ(TradingStore(kind, other.connection()).takeForEdit(saved.id), TradingStore::Take::Taken);
+        const QString before = figures();
         EXPECT_EQ(here.takeForEdit(saved.id), TradingStore::Take::Held);
         EXPECT_EQ(here.remove(context.lock, saved.id), TradingStore::Removal::Held);
         EXPECT_EQ(figures(), before);
