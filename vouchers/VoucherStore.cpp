@@ -5,6 +5,7 @@
 #include "common/InputChecks.h"
 #include "common/Posting.h"
 #include "common/SqlLiterals.h"
+#include "common/StoreSteps.h"
 #include "common/TextLimits.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/NumberFormat.h"
@@ -466,6 +467,7 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
         // voucher's reserved row is locked by its header update below, which
         // finds it or fails.
         const QString newKey = h.adding ? voucherKey(context.yearShort, h.entryLetter, h.id) : QString();
+        StoreSteps::reached(year, StoreStep::ReadStored);
         const SaveRead read = readForSave(unit, context.autoVouchers, h.id, h.adding, newKey, codes);
         if (!h.adding && !read.header)
             throw gone;
@@ -502,6 +504,7 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
             // it comes out again here, so that it counts once.
             const StoredHeader &storedHeader = *read.header;
             if (storedHeader.inEdit != 1) {
+                StoreSteps::reached(year, StoreStep::PostLedger);
                 moveStored(year, storedHeader, -1, false);
                 if (storedHeader.journalRows)
                     calls.takeOutAutomaticJournals(year, context.autoVouchers, storedHeader.key);
@@ -525,6 +528,7 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
             for (const QString &k : removed) {
                 if (withBills.contains(k)) {
                     // Its kasar and TDS go back to their ledgers.
+                    StoreSteps::reached(year, StoreStep::AdjustBills);
                     calls.removeLineAdjustments(year, context.autoVouchers, h.type, k);
                     balanceAsRead = false;
                 }
@@ -600,6 +604,10 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
             if (!balances.isEmpty())
                 writes << balances;
         }
+        StoreSteps::reached(year, StoreStep::WriteHeader);
+        StoreSteps::reached(year, StoreStep::WriteLines);
+        if (!journal)
+            StoreSteps::reached(year, StoreStep::PostLedger);
         if (year.executeEach(writes.join(QStringLiteral(";\n"))).at(headerWrite) != 1)
             throw gone;
         if (journal) {
@@ -607,7 +615,9 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
             journalLines.reserve(lines.size());
             for (const LineToWrite &l : lines)
                 journalLines.push_back({l.side, l.ledgerId, l.row});
+            StoreSteps::reached(year, StoreStep::AdjustBills);
             calls.addLineBills(year, h.type, journalLines, DateCheckingObject::parse(h.date));
+            StoreSteps::reached(year, StoreStep::PostLedger);
             moveBalances(year, changes);
         }
 
@@ -631,6 +641,7 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
 EditTaken takeForEdit(Connection &year, const YearContext &context, long long id)
 {
     EditTaken taken;
+    StoreSteps::reached(year, StoreStep::ReadStored);
     const std::optional<StoredHeader> row = lockHeader(year, id, false);
     if (!row)
         return taken;
@@ -662,6 +673,7 @@ EditTaken takeForEdit(Connection &year, const YearContext &context, long long id
         const std::optional<StoredHeader> h = lockHeader(year, id, true, &context.autoVouchers);
         if (h->journalRows)
             VoucherCallPoints::calls().takeOutAutomaticJournals(year, context.autoVouchers, h->key);
+        StoreSteps::reached(year, StoreStep::PostLedger);
         taken.headerBalance = moveStored(year, *h, -1);
         taken.outcome = EditOutcome::Taken;
     });
@@ -674,13 +686,18 @@ std::optional<Decimal> cancelEdit(Connection &year, const YearContext &context, 
     std::optional<Decimal> balance;
     runDocumentSave(year, [&](DocumentSave &) {
         balance.reset();
+        StoreSteps::reached(year, StoreStep::ReadStored);
         const std::optional<StoredHeader> h = lockHeader(year, id, true, &context.autoVouchers);
-        for (const QString &k : unsavedLineKeys)
+        for (const QString &k : unsavedLineKeys) {
+            StoreSteps::reached(year, StoreStep::AdjustBills);
             VoucherCallPoints::calls().removeLineAdjustments(year, context.autoVouchers, h ? h->type : QString(), k);
+        }
         if (!h)
             return;
         if (h->inEdit == 1) {
+            StoreSteps::reached(year, StoreStep::PostLedger);
             balance = moveStored(year, *h, +1);
+            StoreSteps::reached(year, StoreStep::WriteHeader);
             year.execute(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + QString::number(id));
             if (h->journalRows)
                 VoucherCallPoints::calls().postAutomaticJournals(year, context.autoVouchers, h->key);
@@ -712,6 +729,7 @@ Deleted remove(Connection &master, Connection &year, const YearContext &context,
     }
     runDocumentSave(year, [&](DocumentSave &) {
         d.headerBalance.reset();
+        StoreSteps::reached(year, StoreStep::ReadStored);
         if (!takeRow(year, id)) {
             d.outcome = lockHeader(year, id, false) ? DeleteOutcome::Held : DeleteOutcome::Gone;
             return;
@@ -724,10 +742,13 @@ Deleted remove(Connection &master, Connection &year, const YearContext &context,
         }
         // The postings and adjustments are reversed from the stored rows before the
         // rows go.
+        StoreSteps::reached(year, StoreStep::PostLedger);
         d.headerBalance = moveStored(year, *h, -1);
         if (h->journalRows)
             VoucherCallPoints::calls().takeOutAutomaticJournals(year, context.autoVouchers, h->key);
+        StoreSteps::reached(year, StoreStep::AdjustBills);
         VoucherCallPoints::calls().removeVoucherAdjustments(year, context.autoVouchers, h->type, h->key);
+        StoreSteps::reached(year, StoreStep::DeleteDocument);
         year.execute(QStringLiteral("Delete from mast_trm where AUTOTRNO = ") + Sql_Value(DbValue(h->key), 200));
         year.execute(QStringLiteral("Delete from mast_tra where id = ") + QString::number(id));
         d.outcome = DeleteOutcome::Deleted;
