@@ -163,6 +163,8 @@ std::optional<StoredHeader> lockHeader(Connection &year, long long id, bool forU
 struct SaveRead {
     std::optional<StoredHeader> header;  // an edit's stored header row
     QStringList lineKeys;                // its stored lines' keys, in key order
+    // Their ledgers and bank marks by key: code, bank_date, bank_flg, bankto_date, bankto_flg.
+    QHash<QString, std::vector<DbValue>> marks;
     QHash<QString, long long> ids;       // the first ledger of each code
     QHash<long long, DbValue> balances;  // their balances before the save
     bool journalRows = false;
@@ -205,15 +207,20 @@ SaveRead readForSave(DocumentSave &unit, const AutoVoucherSettings &journals, lo
         return read;
     }
     // One column set for both parts: kind, key or code, type, db_acc or ledger
-    // id, cr_acc, amount or balance, InEdit, journal rows, line key. The header is
-    // found by a range of its id, not by the id: a row found by its whole key is
-    // read while the server plans the statement, before the turn is held.
+    // id, cr_acc, amount or balance, InEdit, journal rows, line key, and a line's
+    // ledger and bank marks. The header is found by a range of its id, not by the
+    // id: a row found by its whole key is read while the server plans the
+    // statement, before the turn is held.
     const QString n = QString::number(id);
     const ResultData r = unit.fetchTakingTurn(
-        turn + QStringLiteral(", null, null, null, null, null, null, null) union all (select 'H', ") + headerColumns(&journals)
-        + QStringLiteral(", l.mauto from mast_tra h left join mast_trm l on l.autotrno = h.autotrno where h.id >= ") + n
-        + QStringLiteral(" and h.id <= ") + n
-        + QStringLiteral(") union all (select 'M', ac_code, null, autotrno, null, cl_bal, null, 0, null") + ledgerRows + u')');
+        turn + QStringLiteral(", null, null, null, null, null, null, null, null, null, null, null, null) union all (select 'H', ")
+        + headerColumns(&journals)
+        + QStringLiteral(", l.mauto, l.code, l.bank_date, l.bank_flg, l.bankto_date, l.bankto_flg from mast_tra h left join "
+                         "mast_trm l on l.autotrno = h.autotrno where h.id >= ")
+        + n + QStringLiteral(" and h.id <= ") + n
+        + QStringLiteral(") union all (select 'M', ac_code, null, autotrno, null, cl_bal, null, 0, null, null, null, null, "
+                         "null, null")
+        + ledgerRows + u')');
     unit.turnTaken(r.rows.front()[1]);
     for (size_t i = 1; i < r.rows.size(); ++i) {
         const auto &row = r.rows[i];
@@ -223,8 +230,10 @@ SaveRead readForSave(DocumentSave &unit, const AutoVoucherSettings &journals, lo
                 read.header = headerOf({row[1], row[2], row[3], row[4], row[5], row[6], row[7]});
                 read.journalRows = read.header->journalRows;
             }
-            if (!row[8].isNull())
+            if (!row[8].isNull()) {
                 read.lineKeys << row[8].toString();
+                read.marks.insert(row[8].toString(), {row[9], row[10], row[11], row[12], row[13]});
+            }
             continue;
         }
         takeLedger(row[1], row[3], row[5]);
@@ -538,21 +547,17 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
         // A stored line written again keeps the bank marks it has now, not those
         // the grid read at Edit: another workstation's reconciliation may have
         // cleared it meanwhile. A line moved to another ledger takes the grid's.
+        // They were read with the header, in the year's turn, which the bank
+        // reconciliation's save takes too.
         if (!h.adding) {
-            QHash<QString, std::vector<DbValue>> marks;
-            for (auto &row : year.fetch(QStringLiteral("select mauto, code, bank_date, bank_flg, bankto_date, bankto_flg "
-                                                       "from mast_trm where autotrno = ")
-                                        + Sql_Value(DbValue(read.header->key), 200))
-                                 .rows)
-                marks.insert(row[0].toString(), row);
             for (LineToWrite &l : lines) {
-                const auto stored = marks.constFind(l.row[LineKey].toString());
-                if (stored == marks.constEnd() || (*stored)[1].isNull() || (*stored)[1].toLongLong() != l.ledgerId)
+                const auto stored = read.marks.constFind(l.row[LineKey].toString());
+                if (stored == read.marks.constEnd() || (*stored)[0].isNull() || (*stored)[0].toLongLong() != l.ledgerId)
                     continue;
-                l.row[BankDate] = (*stored)[2];
-                l.row[BankFlag] = (*stored)[3];
-                l.row[BanktoDate] = (*stored)[4];
-                l.row[BanktoFlag] = (*stored)[5];
+                l.row[BankDate] = (*stored)[1];
+                l.row[BankFlag] = (*stored)[2];
+                l.row[BanktoDate] = (*stored)[3];
+                l.row[BanktoFlag] = (*stored)[4];
             }
         }
 

@@ -715,6 +715,9 @@ TEST_F(VoucherStoreTest, AFailureAtAnyStepLeavesEveryTableAsItWas)
                                         "%5, 0, 'C')")
                              .arg(QString::fromLatin1(voucher), QString::fromLatin1(bill), QString::fromLatin1(line),
                                   QString::fromLatin1(amount), QString::fromLatin1(kapat)));
+        // Its kasar moved from the party to the kasar ledger, as the bill page moves it.
+        MainConn.execute(QStringLiteral("update master set cl_bal = cl_bal + if(autotrno = 8, %1, -%1) where autotrno in (3, 8)")
+                             .arg(QString::fromLatin1(kapat)));
     };
     // Receipt 10, in edit; receipt 30, stored; the rows of new receipt 20 and journal 21 reserved.
     for (long long id : {10, 20, 21, 30})
