@@ -29,6 +29,7 @@ public:
     long saveAnswer = 5;
     bool saveThrowsTold = false;
     bool deleteAllowed = true;
+    int rightsAsked = 0;  // the window's own check, apart from the store's calls
     EntryController::Removal check = EntryController::Removal::Deleted;
     long afterDelete = 0;  // 0: the newest
 
@@ -67,7 +68,7 @@ public:
     void abandonAdd() override { calls << QStringLiteral("abandon add"); }
     bool mayDelete() override
     {
-        calls << QStringLiteral("may delete");
+        ++rightsAsked;
         return deleteAllowed;
     }
     EntryController::Removal deleteCheck(long id) override
@@ -233,7 +234,8 @@ TEST_F(EntryControllerTest, DeleteChecksBeforeItsQuestion)
     document.shownDate = QDate(2024, 5, 31);  // locked: the right is asked first all the same
     document.deleteAllowed = false;
     entry.remove();
-    EXPECT_EQ(document.calls, QStringList{QStringLiteral("may delete")});
+    EXPECT_EQ(document.rightsAsked, 1);
+    EXPECT_TRUE(document.calls.isEmpty()) << document.calls.join(u',').toStdString();
     EXPECT_TRUE(messages->prompts().isEmpty());
     document.deleteAllowed = true;
     document.shownDate = QDate(2024, 6, 15);
@@ -246,7 +248,7 @@ TEST_F(EntryControllerTest, DeleteChecksBeforeItsQuestion)
         document.calls.clear();
         document.check = check;
         entry.remove();
-        EXPECT_EQ(document.calls, (QStringList{QStringLiteral("may delete"), QStringLiteral("check 5")}));
+        EXPECT_EQ(document.calls, QStringList{QStringLiteral("check 5")});
         EXPECT_EQ(messages->prompts(), told);
         EXPECT_EQ(entry.state(), State::Browse);
     }
@@ -257,7 +259,7 @@ TEST_F(EntryControllerTest, DeleteChecksBeforeItsQuestion)
     messages->clear();
     messages->queueAnswer(Msg::Yes);
     entry.remove();
-    EXPECT_EQ(document.calls, (QStringList{QStringLiteral("may delete"), QStringLiteral("check 5"), QStringLiteral("remove 5"),
-                                           QStringLiteral("show 3")}));
+    EXPECT_EQ(document.calls, (QStringList{QStringLiteral("check 5"), QStringLiteral("remove 5"), QStringLiteral("show 3")}));
+    EXPECT_EQ(document.rightsAsked, 5);
     EXPECT_EQ(entry.shown(), 3);
 }
