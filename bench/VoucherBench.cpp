@@ -516,6 +516,12 @@ bool keyPayment(FrmTransnew &w)
 void WindowSaveBesideStoreSave(benchmark::State &state)
 {
     year();
+    // The workstation's open year, as the window's date checks read it.
+    YearStartDate = QStringLiteral("01/04/2024");
+    YearEndDate = QStringLiteral("31/03/2025");
+    YearShort = QStringLiteral("24");
+    UserId = 1;
+    IsAdmin = true;
     const bool edited = state.range(0) == 1;
     FrmTransnew w(MainConn, Conn);
     const long long stored = reserveRow();
