@@ -9,6 +9,9 @@
 #include "lookup/LookupHandover.h"
 #include "lookup/SelectedHelpFilter.h"
 #include "platform/MessageLayer.h"
+#include "platform/controls/MaskedDateBox.h"
+#include "platform/controls/NumericBox.h"
+#include "platform/controls/TextBox.h"
 #include "vouchers/FrmTransnew.h"
 #include "vouchers/VoucherQueries.h"
 #include "vouchers/VoucherStore.h"
@@ -481,3 +484,79 @@ void EditedSaveBesideFloor(benchmark::State &state)
     beside.report(state);
 }
 BENCHMARK(EditedSaveBesideFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<400>);
+
+// ---- The window's Save beside the store's ---------------------------------------------
+// A 20-line bank payment keyed in the window (Add, the type, the book, the date
+// drawing its number, the lines put on its grid) and saved by its Save, taken in
+// turn with the store's save of the same voucher: times_store is what the window
+// adds to the store's work (its checks, the voucher shown as stored, the buttons).
+// /1 the same for the Save of an edit (taken at Edit, outside the timed region).
+
+namespace {
+
+bool keyPayment(FrmTransnew &w)
+{
+    w.addClick();
+    w.Text1(0)->setText(QStringLiteral("BP"));
+    w.typeBoxLeft(w.Text1(1));
+    w.Text1(1)->setText(QStringLiteral("01"));
+    w.bookBoxLeft(w.MaskEdBox1(0));
+    w.MaskEdBox1(0)->setText(QStringLiteral("15/06/2024"));
+    // The date's leave check would open the book's voucher of the day: the
+    // generated year has one on every day.
+    if (!w.dateBoxValidate(w.MyTrno))
+        return false;
+    w.setGridRows(twentyLines(w.CurrentId));
+    w.Calculate_total();
+    return true;
+}
+
+}  // namespace
+
+void WindowSaveBesideStoreSave(benchmark::State &state)
+{
+    year();
+    // The workstation's open year, as the window's date checks read it.
+    YearStartDate = QStringLiteral("01/04/2024");
+    YearEndDate = QStringLiteral("31/03/2025");
+    YearShort = QStringLiteral("24");
+    UserId = 1;
+    IsAdmin = true;
+    const bool edited = state.range(0) == 1;
+    FrmTransnew w(MainConn, Conn);
+    const long long stored = reserveRow();
+    VoucherStore::save(MainConn, year().context, paymentHeader(stored, true), twentyLines(stored));
+    const VoucherLines::Rows storedLines = twentyLines(stored);
+    if (edited && (!keyPayment(w) || (w.saveClick(), !FormMode.isEmpty()))) {
+        state.SkipWithError("the voucher was not saved");
+        return;
+    }
+    BenchDb::BesideFloor beside;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bool keyed = true;
+        if (edited) {
+            w.editClick();
+            keyed = FormMode == QLatin1String("EDIT");
+        } else {
+            keyed = keyPayment(w);
+        }
+        const long long id = edited ? stored : reserveRow();
+        if (edited)
+            VoucherStore::takeForEdit(MainConn, year().context, stored);
+        const VoucherLines::Rows lines = edited ? storedLines : twentyLines(id);
+        state.ResumeTiming();
+        if (!keyed) {
+            state.SkipWithError("the voucher was not keyed");
+            break;
+        }
+        beside.work([&] { w.saveClick(); });
+        if (!FormMode.isEmpty()) {
+            state.SkipWithError("the window did not save");
+            break;
+        }
+        beside.floor([&] { VoucherStore::save(MainConn, year().context, paymentHeader(id, !edited), lines); });
+    }
+    beside.report(state, "store_ms", "times_store");
+}
+BENCHMARK(WindowSaveBesideStoreSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<100>);

@@ -168,6 +168,8 @@ void EntryController::giveBack(bool edited)
 {
     if (edited)
         attempt([&] { document_.putBack(shown_); });
+    else
+        attempt([&] { document_.abandonAdd(); });
     long back = previous_;
     attempt([&] { back = document_.shownAfterCancel(previous_, edited); });
     showAt(back);
@@ -175,11 +177,18 @@ void EntryController::giveBack(bool edited)
 
 void EntryController::remove()
 {
-    if (state_ != State::Browse)
+    if (state_ != State::Browse || !document_.mayDelete())
         return;
     if (yearLocked(document_.dateShown()))
         return;
     const long id = shown_;
+    Removal check = Removal::Deleted;
+    if (!attempt([&] { check = document_.deleteCheck(id); }))
+        return;
+    if (check == Removal::Held || check == Removal::Gone)
+        tell(check == Removal::Held ? setup_.held : setup_.gone);
+    if (check != Removal::Deleted)
+        return;
     if (tell(setup_.deleteQuestion) != Msg::Yes) {
         document_.deleteDeclined();
         return;
@@ -211,6 +220,6 @@ void EntryController::remove()
     }
     document_.removed();
     long next = 0;
-    attempt([&] { next = document_.newest(); });
+    attempt([&] { next = document_.shownAfterDelete(id); });
     showAt(next);
 }

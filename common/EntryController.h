@@ -18,8 +18,9 @@
 //     and then starts from the document as stored after the hold was taken, never
 //     from what was on screen before; a read that fails, or a date that now lies
 //     within the lock, gives the hold back and starts nothing;
-//   - Cancel gives an Edit's hold back (an Add wrote nothing) and shows the
-//     document shown before, or the newest when that one is gone meanwhile;
+//   - Cancel gives an Edit's hold back (and what an Add wrote, where the
+//     document's Add writes) and shows the document shown before, or the newest
+//     when that one is gone meanwhile;
 //   - a save or delete refused in its own words (a lost connection, the year's
 //     turn not had, a text too long, any check of the store) tells those words and
 //     keeps the entry as typed; any other failure shows the window's serious-error
@@ -78,6 +79,14 @@ public:
         virtual long shownAfterCancel(long previous, bool edited);
         // The delete question was answered No.
         virtual void deleteDeclined() {}
+        // Whether Delete may start at all (the operator's right; told when not),
+        // asked before the year lock.
+        virtual bool mayDelete() { return true; }
+        // What Delete would meet, asked before its question: Deleted when it may go
+        // on (Refused: the document has told why).
+        virtual Removal deleteCheck(long) { return Removal::Deleted; }
+        // The document shown after a delete (default: the newest).
+        virtual long shownAfterDelete(long) { return newest(); }
         // A save went through (the document saved shown by save()).
         virtual void saved(long, bool) {}
         // A delete went through (or found the document gone).
@@ -91,6 +100,9 @@ public:
         virtual Take takeForEdit(long id) = 0;
         // Gives back what Edit took: the hold, and what it took out.
         virtual void putBack(long id) = 0;
+        // Cancel of an Add: whatever the Add wrote while it was keyed (a reserved
+        // row, a number drawn) taken back. Default: an Add writes nothing.
+        virtual void abandonAdd() {}
         // The document as keyed, handed to the store, and shown as stored from what
         // the store answers; answers its id, 0 when the store refused it (told).
         // Throws when the save failed.

@@ -43,6 +43,10 @@ QString storeStepName(StoreStep step)
         return QStringLiteral("outstanding bill");
     case StoreStep::DeleteDocument:
         return QStringLiteral("delete document");
+    case StoreStep::AdjustBills:
+        return QStringLiteral("adjust bills");
+    case StoreStep::AutomaticJournals:
+        return QStringLiteral("automatic journals");
     }
     return QString();
 }

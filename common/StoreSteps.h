@@ -20,6 +20,9 @@ enum class StoreStep {
     PostStock,        // "post stock": the items' closing stock
     OutstandingBill,  // "outstanding bill": the document's outstanding bill
     DeleteDocument,   // "delete document": the header and its lines deleted
+    // The multi-line vouchers' own steps.
+    AdjustBills,        // "adjust bills": a line's bill-wise adjustments given back, a journal line's bills raised
+    AutomaticJournals,  // "automatic journals": the kasar and TDS journals raised or lowered
 };
 
 // "post ledger" for StoreStep::PostLedger.

@@ -6,6 +6,7 @@
 #include "common/InputChecks.h"
 #include "common/JournalNumbering.h"
 #include "common/SqlLiterals.h"
+#include "common/StoreSteps.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/db/Connection.h"
 
@@ -257,7 +258,9 @@ void entrySave(const Kind &kind, const QString &voucherKey, const AutoVoucherSet
         const Decimal &amount = row.*kind.amount;
         if (!readHeader(year, key)) {
             const QString jv = jvLedger(year);
+            StoreSteps::reached(year, StoreStep::TakeNumber);
             const QString number = QString::number(Get_Trno(year));
+            StoreSteps::reached(year, StoreStep::AutomaticJournals);
             const QStringList values{text(key),
                                      Sql_Value(DbValue(jv), IntegerType),
                                      Sql_Value(DbValue(), IntegerType),
@@ -272,6 +275,7 @@ void entrySave(const Kind &kind, const QString &voucherKey, const AutoVoucherSet
                          + values.join(u',') + u',' + QString::number(settings.userId) + QStringLiteral(",'") + now()
                          + QStringLiteral("')"));
         } else {
+            StoreSteps::reached(year, StoreStep::AutomaticJournals);
             QString sql = QStringLiteral("Update mast_tra set tr_date = ") + Sql_Value(DbValue(autoVoucherDate), DateType)
                           + QStringLiteral(",amount = amount + ") + relativeAmountText(amount);
             if (kind.stampsRaise)
@@ -316,6 +320,7 @@ void entryUpdate(const Kind &kind, const QString &voucherKey, const AutoVoucherS
         if (key.isEmpty())
             continue;
         const Decimal &amount = row.*kind.amount;
+        StoreSteps::reached(year, StoreStep::AutomaticJournals);
         year.execute(QStringLiteral("Update mast_tra set amount = amount - ") + relativeAmountText(amount)
                      + QStringLiteral(",edituser = ") + QString::number(settings.userId)
                      + QStringLiteral(",editdatetime = '") + now() + QStringLiteral("' where autotrno = ") + text(key));

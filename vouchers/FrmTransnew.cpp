@@ -92,31 +92,6 @@ std::function<QString(Connection &, Connection &, QWidget *)> FrmTransnew::showQ
 std::function<void(const ReportOpener &, QWidget *)> FrmTransnew::showReport =
     [](const ReportOpener &opener, QWidget *parent) { RepForm::showReport(opener, parent); };
 
-FrmTransnew::FrmTransnew(Connection &year, Connection &master, QWidget *parent)
-    : Form(parent), ReportOpener(master, year), year_(year), master_(master)
-{
-    setObjectName(QStringLiteral("FrmTransnew"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setSizeTwips(11900, 8500);
-    setKeyPreview(true);
-    buildControls();
-    buildEntryControls();
-    connectEntry();
-    formLoad();
-}
-
-FrmTransnew::~FrmTransnew()
-{
-    leaveOpenBillPage();
-    if (FormMode == QLatin1String("ADD")) {
-        try {
-            dropReservation();
-        } catch (const DbError &) {
-        }
-        FormMode.clear();
-    }
-}
-
 void FrmTransnew::buildControls()
 {
     Label20 = add<Label>(QStringLiteral("Label20"));
@@ -277,14 +252,9 @@ void FrmTransnew::buildControls()
             Form::sendTab();
         }
     });
-    connect(BtnAdd, &QPushButton::clicked, this, [this] { runStep([this] { addClick(); }); });
-    connect(BtnCancel, &QPushButton::clicked, this, [this] {
-        try {
-            cancelClick();
-        } catch (const DbError &e) {
-            msgBox(e.description(), Msg::Information, Title);
-        }
-    });
+    // The entry cycle tells its own failures.
+    connect(BtnAdd, &QPushButton::clicked, this, [this] { addClick(); });
+    connect(BtnCancel, &QPushButton::clicked, this, [this] { cancelClick(); });
     connect(this, &Form::keyDown, this, [this](int &key, int) {
         if (key == KeyCode::F9) {
             key = 0;
@@ -896,7 +866,16 @@ QString FrmTransnew::controlText(const QString &name) const
 
 void FrmTransnew::addClick()
 {
-    FormMode = QStringLiteral("ADD");
+    entry_->add();
+}
+
+void FrmTransnew::cancelClick()
+{
+    entry_->cancel();
+}
+
+bool FrmTransnew::proposeNewVoucher()
+{
     const QString proposed = DateChecker.isValidDate(date_->text())
                                  ? DateCheckingObject::text(DateCheckingObject::parse(date_->text()))
                                  : DateCheckingObject::text(QDate::currentDate());
@@ -938,6 +917,7 @@ void FrmTransnew::addClick()
     BtnCancel->setEnabled(true);
     if (Text1(0)->isEnabled())
         Text1(0)->setFocus();
+    return true;
 }
 
 void FrmTransnew::dropReservation()
@@ -948,9 +928,8 @@ void FrmTransnew::dropReservation()
     draw_ = {};
 }
 
-void FrmTransnew::showBrowsing(long long id)
+void FrmTransnew::showCurrent()
 {
-    CurrentId = id;
     Reload_Current_Voucher();
     if (HeaderRs.recordCount() > 0) {
         Fill_Entry();
@@ -960,6 +939,10 @@ void FrmTransnew::showBrowsing(long long id)
         lines_ = VoucherLines::emptyRows();
         Clear_Entry();
     }
+}
+
+void FrmTransnew::browsingShown()
+{
     FormMode.clear();
     Entry_NotAllow();
     Text1(2)->setEnabled(false);
@@ -995,24 +978,6 @@ void FrmTransnew::takeBackAddedLines()
             for (const QString &line : BillAdjustments::unsavedLines(year_, CurrentKey))
                 BillAdjustments::takeBackUnsavedLine(year_, line, journals);
     });
-}
-
-void FrmTransnew::cancelClick()
-{
-    if (FormMode == QLatin1String("EDIT")) {
-        cancelEditClick();
-        return;
-    }
-    if (FormMode != QLatin1String("ADD"))
-        return;
-    takeBackAddedLines();
-    Initialize_Grid1();
-    dropReservation();
-    // Back to the voucher shown before Add, or the last one when that is gone.
-    long long back = PrevCurrentId;
-    if (year_.scalar(QStringLiteral("select count(*) from mast_tra where id = ") + QString::number(back)).toLongLong() == 0)
-        back = VoucherQueries::largestId(year_).value_or(0);
-    showBrowsing(back);
 }
 
 void FrmTransnew::showLedgerBalance()
@@ -1270,10 +1235,7 @@ void FrmTransnew::dateBoxLeft(QWidget *to)
     // One voucher per type, book and day: the operator goes on with the day's voucher.
     if (const std::optional<long long> existing =
             VoucherHeader::dayVoucher(year_, date, Text1(1)->text(), Text1(0)->text(), CurrentId)) {
-        takeBackAddedLines();
-        Initialize_Grid1();
-        dropReservation();
-        showBrowsing(*existing);
+        leaveAddFor(*existing);
         return;
     }
     // The weekday by its name, readable in the window's own font.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/EntryController.h"
 #include "lookup/LedgerGroupBox.h"
 #include "platform/controls/CellArray.h"
 #include "platform/controls/Form.h"
@@ -12,6 +13,7 @@
 
 #include <QHash>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Connection;
@@ -28,9 +30,11 @@ class TextBox;
 // The multi transaction entry window: bank and cash receipts and payments and
 // journals of the open year, one voucher at a time, header above its lines. It
 // opens on the voucher added last and pages, finds, refreshes, picks from the
-// list of voucher lines and prints while browsing. Add reserves a header row;
-// the type writes the voucher key, the date draws the number; Cancel drops the
-// row and gives the number back.
+// list of voucher lines and prints while browsing. Add, Edit, Save, Cancel and
+// Delete run the entry cycle every document window shares (EntryController):
+// Add reserves a header row, the type writes the voucher key, the date draws the
+// number, and Cancel drops the row and gives the number back; Edit takes the
+// voucher out of its ledgers (VoucherStore::takeForEdit) and Cancel puts it back.
 //
 // The report viewer reads the window's boxes while it is shown over it: the
 // window answers for Text1(0), Text1(1), MyTrno and Rep_AutoTrnNo.
@@ -97,7 +101,8 @@ public:
     // Esc while browsing: asks, and closes on Yes.
     void escapePressed();
 
-    // Adding a voucher: Add reserves a header row, Cancel drops it.
+    // The entry cycle's commands (Add reserves a header row, Cancel drops it or
+    // puts an edited voucher back; each write one unit of work).
     void addClick();
     void cancelClick();
     // The header boxes left while adding, the focus going to `to`.
@@ -122,12 +127,10 @@ public:
     const VoucherCounters::Draw &numberDrawn() const { return draw_; }
     long long PrevCurrentId = 0;
 
-    // Saving, editing and deleting a voucher (each one unit of work), and the line
-    // grid's handlers.
     void saveClick();
     void editClick();
     void deleteClick();
-    void cancelEditClick();
+    // The line grid's handlers.
     void gridGotFocus();
     void gridKeyDown(int &key, int shift);
     void gridKeyPress(int &key);
@@ -182,6 +185,10 @@ protected:
 private:
     Connection &year_;
     Connection &master_;
+    class Entry;
+    friend class Entry;
+    std::unique_ptr<Entry> entryDocument_;
+    std::unique_ptr<EntryController> entry_;
 
     void buildControls();
     void buildEntryControls();
@@ -212,14 +219,26 @@ private:
     // in hand once and runs the step again, and a second failure is shown once.
     void runStep(const std::function<void()> &step);
 
-    // Shows the voucher of an id again as browsing shows it (or an empty header).
-    void showBrowsing(long long id);
+    // The voucher of CurrentId read afresh into the boxes and grid (none: emptied).
+    void showCurrent();
+    // The buttons and boxes of browsing, after the voucher is shown.
+    void browsingShown();
     // Ends the Add: the reserved row and its lock go, the number goes back.
     void dropReservation();
     // An abandoned Add's bill adjustments taken back, before its reservation goes.
     void takeBackAddedLines();
-    // Whether the voucher shown is dated within the year lock (told when it is).
-    bool dateLocked();
+    // The controller's document is the voucher the window shows, whatever moved it.
+    void syncShown();
+    // Save: the window's checks before the store is asked (false after the
+    // operator was told), and the voucher as keyed handed to the store and shown
+    // as stored (false: refused or failed, told, the entry kept).
+    bool voucherAccepted();
+    bool saveVoucher(bool adding);
+    // Add: a row reserved and the boxes opened on a new voucher.
+    bool proposeNewVoucher();
+    // The Add given up for a voucher already stored (the book's voucher of the
+    // day): what the Add wrote taken back, that voucher shown.
+    void leaveAddFor(long long id);
     // The ledger's name and its balance to be, for the code in the ledger box.
     void showLedgerBalance();
 
@@ -242,7 +261,8 @@ private:
     bool debitHeader_ = true;
     bool balanceShown_ = true;
     // The count reads every header of the year: the paging, Find and View steps
-    // show the one read last; opening, a refresh and the window's own saves,
-    // cancels and deletes read it again.
+    // show the one read last, and the window's own Save moves it by the voucher
+    // it added; opening, a refresh and the window's own cancels and deletes read
+    // it again.
     std::optional<long long> keyedCount_;
 };

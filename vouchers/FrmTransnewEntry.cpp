@@ -5,6 +5,7 @@
 
 #include "common/AccountGroups.h"
 #include "common/DocumentSave.h"
+#include "common/EntryController.h"
 #include "common/FormState.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
@@ -174,12 +175,317 @@ void FrmTransnew::Calculate_total()
         MyNumAmt->setText(*total);
 }
 
-// ---- Save ----------------------------------------------------------------------------
+// ---- The entry cycle -----------------------------------------------------------------
+
+namespace {
+
+EntryController::Setup voucherEntrySetup()
+{
+    using Message = EntryController::Message;
+    EntryController::Setup s;
+    s.held = Message{QStringLiteral("Some One is using this Record.. So you can't Edit it.. !!!!"), Msg::Information, Title};
+    s.gone = Message{QStringLiteral("Data Deleted By Other User"), Msg::Critical, Title};
+    s.deleteQuestion = Message{QStringLiteral("Are you Sure to Delete ? "), Msg::YesNo + Msg::Question, Title};
+    // A failed save or delete is told by the window, in the server's words.
+    return s;
+}
+
+}  // namespace
+
+// The voucher window as the entry cycle sees it: its boxes and grid, and
+// VoucherStore. An Add writes at once (the reserved row, the number drawn, the
+// bill page's adjustments), and an Edit takes the voucher out of its ledgers and
+// automatic journals until its Save or Cancel.
+class FrmTransnew::Entry : public EntryController::Document {
+public:
+    explicit Entry(FrmTransnew &w) : w_(w) {}
+
+    // Add given up for a voucher already stored: Cancel shows that one.
+    std::optional<long long> backAfterCancel;
+
+    void stateShown(EntryController::State state) override
+    {
+        using State = EntryController::State;
+        switch (state) {
+        case State::Adding:
+            FormMode = QStringLiteral("ADD");
+            return;
+        case State::Editing:
+            FormMode = QStringLiteral("EDIT");
+            return;
+        case State::Browse:
+        case State::Empty:
+            break;
+        }
+        w_.browsingShown();
+        if (state == State::Empty)
+            w_.Label4->setText(QStringLiteral("New Record"));
+        // The balance Cancel of an edit answered stays on the voucher it put back.
+        if (cancelBalance && cancelBalance->first == w_.CurrentId && w_.Text1(0)->text() != QLatin1String("MJ"))
+            w_.Label9->setText(cancelBalance->second);
+        cancelBalance.reset();
+    }
+    bool showStored(long &id) override
+    {
+        w_.CurrentId = id;
+        w_.showCurrent();
+        id = w_.HeaderRs.recordCount() > 0 ? long(w_.CurrentId) : 0;
+        return true;
+    }
+    QDate dateShown() const override
+    {
+        const QString text = w_.date_->text();
+        return DateChecker.isValidDate(text) ? DateCheckingObject::parse(text) : QDate();
+    }
+    long newest() override { return long(VoucherQueries::largestId(w_.year_).value_or(0)); }
+    bool stored(long id) override
+    {
+        return w_.year_.scalar(QStringLiteral("select count(*) from mast_tra where id = ") + QString::number(id)).toLongLong()
+               != 0;
+    }
+    bool proposeNew() override { return w_.proposeNewVoucher(); }
+    void editBegun() override
+    {
+        w_.SSTab1->setTabEnabled(1, true);
+        BtnAddRight = BtnEditRight = BtnDeleteRight = BtnViewRight = BtnListRight = BtnExitRight = false;
+        BtnSaveRight = BtnCancelRight = true;
+        w_.Entry_Allow();
+        w_.Entry_Setting(w_.Text1(0)->text());
+        // An edit never changes the type, the book or the header ledger.
+        for (int i : {0, 1, 2})
+            w_.Text1(i)->setEnabled(false);
+        if (editBalance)
+            w_.Label9->setText(formatNumber(*editBalance, QStringLiteral("0.00")));
+        w_.Entry_Buttons(FormMode);
+        w_.BtnRefresh->setEnabled(false);
+        if (w_.date_->isEnabled())
+            w_.date_->setFocus();
+    }
+    bool entryAccepted() override { return w_.voucherAccepted(); }
+    long shownAfterCancel(long, bool edited) override
+    {
+        if (backAfterCancel) {
+            const long back = long(*backAfterCancel);
+            backAfterCancel.reset();
+            return back;
+        }
+        if (edited) {
+            // Back to browsing on the first voucher in the order of the numbers.
+            w_.HeaderRs.open(VoucherQueries::allHeaders(), w_.year_);
+            if (w_.HeaderRs.recordCount() == 0)
+                return 0;
+            w_.HeaderRs.moveFirst();
+            return long(w_.HeaderRs.value(QStringLiteral("id")).toLongLong());
+        }
+        // Back to the voucher shown before Add, or the last one when that is gone.
+        const long back = long(w_.PrevCurrentId);
+        return stored(back) ? back : newest();
+    }
+    void saved(long, bool) override
+    {
+        if (w_.BtnAdd->isEnabled())
+            w_.BtnAdd->setFocus();
+    }
+    void failed(const std::exception &failure) override
+    {
+        const auto *db = dynamic_cast<const DbError *>(&failure);
+        msgBox(toldFailure(failure).value_or(db ? db->description() : QString::fromUtf8(failure.what())), Msg::Information,
+               Title);
+    }
+
+    EntryController::Take takeForEdit(long id) override
+    {
+        editBalance.reset();
+        cancelBalance.reset();
+        const VoucherStore::EditTaken taken = VoucherStore::takeForEdit(w_.year_, YearContext::current(), id);
+        switch (taken.outcome) {
+        case VoucherStore::EditOutcome::Held:
+            BtnDeleteRight = false;
+            BtnEditRight = false;
+            Set_Nav_Buttons(w_.HeaderRs, &w_);
+            return EntryController::Take::Held;
+        case VoucherStore::EditOutcome::Automatic:
+            msgBox(QStringLiteral("Auto Generate Entry Not Allow to Update...."), Msg::OkOnly);
+            return EntryController::Take::Refused;
+        case VoucherStore::EditOutcome::ProfitAndLoss:
+            msgBox(QStringLiteral("Auto Generate Entry Not Allow to Update....This is P&L Entry"), Msg::Information, Title);
+            return EntryController::Take::Refused;
+        case VoucherStore::EditOutcome::Reposting:
+            msgBox(QStringLiteral("Reposting Require..."), Msg::Information, Title);
+            return EntryController::Take::Refused;
+        case VoucherStore::EditOutcome::Gone:
+            return EntryController::Take::Gone;
+        case VoucherStore::EditOutcome::Taken:
+            break;
+        }
+        editBalance = taken.headerBalance;
+        return EntryController::Take::Taken;
+    }
+    void putBack(long id) override
+    {
+        // The adjustments of lines never saved go first, from the grid as the
+        // operator left it, up to the first line without a ledger.
+        QStringList unsaved;
+        QSet<QString> stored;
+        for (const auto &row : w_.lines_)
+            stored.insert(row[LineKey].toString());
+        for (const auto &row : w_.gridRows()) {
+            if (row[LedgerCode].toString().isEmpty())
+                break;
+            if (!stored.contains(row[LineKey].toString()))
+                unsaved << row[LineKey].toString();
+        }
+        const std::optional<Decimal> balance = VoucherStore::cancelEdit(w_.year_, YearContext::current(), id, unsaved);
+        w_.Initialize_Grid1();
+        if (balance) {
+            const QString shown = formatNumber(*balance, QStringLiteral("0.00"));
+            w_.Label9->setText(shown);
+            cancelBalance = std::make_pair(static_cast<long long>(id), shown);
+        }
+    }
+    void abandonAdd() override
+    {
+        w_.takeBackAddedLines();
+        w_.Initialize_Grid1();
+        w_.dropReservation();
+    }
+    long save(long, bool adding) override { return w_.saveVoucher(adding) ? long(w_.CurrentId) : 0; }
+
+    bool mayDelete() override
+    {
+        if (Chk_Rights(w_.master_, YearContext::current().user, QStringLiteral("2.1.d")))
+            return true;
+        w_.BtnDelete->setFocus();
+        return false;
+    }
+    EntryController::Removal deleteCheck(long id) override
+    {
+        return told(VoucherStore::deleteCheck(w_.year_, YearContext::current(), id));
+    }
+    EntryController::Removal remove(long id) override
+    {
+        VoucherStore::Deleted d;
+        try {
+            d = VoucherStore::remove(w_.master_, w_.year_, YearContext::current(), id);
+        } catch (const DocumentRefused &e) {
+            msgBox(e.message(), Msg::Information, Title);
+            return EntryController::Removal::Refused;
+        } catch (const DbError &e) {
+            w_.tellFailure(e.description());
+            return EntryController::Removal::Refused;
+        }
+        removedBalance = d.headerBalance;
+        return told(d.outcome);
+    }
+    void removed() override
+    {
+        w_.keyedCount_.reset();
+        if (removedBalance)
+            w_.Label9->setText(formatNumber(*removedBalance, QStringLiteral("0.00")));
+    }
+    long shownAfterDelete(long) override
+    {
+        // The voucher before the last one, as Previous from the last shows it.
+        const std::optional<long long> largest = VoucherQueries::largestId(w_.year_);
+        if (!largest)
+            return 0;
+        const std::optional<long long> smallest = VoucherQueries::smallestId(w_.year_);
+        if (!smallest || *largest - 1 <= *smallest)
+            return long(smallest.value_or(*largest));
+        return long(VoucherQueries::previousOrdinaryId(w_.year_, *largest).value_or(*smallest));
+    }
+
+private:
+    // A delete's outcome told in the window's words; Deleted when it may go on.
+    static EntryController::Removal told(VoucherStore::DeleteOutcome outcome)
+    {
+        switch (outcome) {
+        case VoucherStore::DeleteOutcome::Deleted:
+            return EntryController::Removal::Deleted;
+        case VoucherStore::DeleteOutcome::Held:
+            msgBox(QStringLiteral("Sorry !!, Another User Exists on the Same Entry"), Msg::Information, Title);
+            break;
+        case VoucherStore::DeleteOutcome::Protected:
+            msgBox(QStringLiteral("Auto Generate Entry Not Allow to Delete...."), Msg::Information, Title);
+            break;
+        case VoucherStore::DeleteOutcome::Gone:
+            return EntryController::Removal::Gone;
+        case VoucherStore::DeleteOutcome::NotAllowed:
+            break;  // told by the rights check
+        }
+        return EntryController::Removal::Refused;
+    }
+
+    FrmTransnew &w_;
+    std::optional<Decimal> editBalance;
+    std::optional<Decimal> removedBalance;
+    std::optional<std::pair<long long, QString>> cancelBalance;
+};
+
+// Built here, where the entry cycle's document is whole.
+FrmTransnew::FrmTransnew(Connection &year, Connection &master, QWidget *parent)
+    : Form(parent), ReportOpener(master, year), year_(year), master_(master)
+{
+    setObjectName(QStringLiteral("FrmTransnew"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setSizeTwips(11900, 8500);
+    setKeyPreview(true);
+    buildControls();
+    buildEntryControls();
+    entryDocument_ = std::make_unique<Entry>(*this);
+    entry_ = std::make_unique<EntryController>(*entryDocument_, voucherEntrySetup());
+    connectEntry();
+    formLoad();
+}
+
+
+FrmTransnew::~FrmTransnew()
+{
+    leaveOpenBillPage();
+    // A window closed while adding drops its reservation.
+    if (entry_->state() == EntryController::State::Adding) {
+        try {
+            dropReservation();
+        } catch (const DbError &) {
+        }
+        FormMode.clear();
+    }
+}
+
+void FrmTransnew::syncShown()
+{
+    // Paging, Find, View and Refresh move CurrentId without the cycle.
+    if (!entry_->entering())
+        entry_->shownMoved(long(CurrentId));
+}
 
 void FrmTransnew::saveClick()
 {
-    if (FormMode != QLatin1String("ADD") && FormMode != QLatin1String("EDIT"))
-        return;
+    entry_->save();
+}
+
+void FrmTransnew::editClick()
+{
+    syncShown();
+    entry_->edit();
+}
+
+void FrmTransnew::deleteClick()
+{
+    syncShown();
+    entry_->remove();
+}
+
+void FrmTransnew::leaveAddFor(long long id)
+{
+    entryDocument_->backAfterCancel = id;
+    entry_->cancel();
+}
+
+// ---- Save ----------------------------------------------------------------------------
+
+bool FrmTransnew::voucherAccepted()
+{
     TDB1->commitPendingEdit();
     const QString type = Text1(0)->text();
     auto refuse = [](const QString &message) {
@@ -189,51 +495,55 @@ void FrmTransnew::saveClick()
     // The header ledger, the date, and every line's side.
     if (type != QLatin1String("MJ") && Text1(2)->text().isEmpty()) {
         refuse(QStringLiteral("Blank Party Not Allowed...."));
-        return;
+        return false;
     }
     if (!DateChecker.isValidDate(date_->text())) {
         if (date_->isEnabled())
             date_->setFocus();
         refuse(QString::fromLatin1(VoucherHeader::InvalidDate));
         date_->setText(QStringLiteral("  /  /    "));
-        return;
+        return false;
     }
     const QDate date = DateCheckingObject::parse(date_->text());
     date_->setText(DateCheckingObject::text(date));
     if (!DateChecker.isBetween(date_->text(), YearStartDate, YearEndDate, 2)) {
         if (date_->isEnabled())
             date_->setFocus();
-        return;
+        return false;
     }
     const Rows rows = gridRows();
     if (const std::optional<VoucherEntry::Refusal> r = VoucherEntry::checkSides(rows)) {
         TDB1->setFocus();
         refuse(r->message);
-        return;
+        return false;
     }
-    const YearContext context = YearContext::current();
-    if (!Chk_Data_Lock(context.lock, date)) {
+    if (!Chk_Data_Lock(YearContext::current().lock, date)) {
         if (date_->isEnabled())
             date_->setFocus();
-        return;
+        return false;
     }
     SSTab1->setTab(0);
     if (!VoucherEntry::typeDefined(type)) {
         if (Text1(0)->isEnabled())
             Text1(0)->setFocus();
         msgBox(QString::fromLatin1(VoucherHeader::TypeRefused), Msg::OkOnly, Title);
-        return;
+        return false;
     }
     if (const std::optional<VoucherEntry::Refusal> r = VoucherEntry::Check_For_Valid_Amt(rows, type)) {
         refuse(r->message);
         TDB1->setCurrentColumn(r->column);
-        return;
+        return false;
     }
+    return true;
+}
+
+bool FrmTransnew::saveVoucher(bool adding)
+{
     Calculate_total();
     VoucherStore::Header h;
     h.id = CurrentId;
-    h.adding = FormMode == QLatin1String("ADD");
-    h.type = type;
+    h.adding = adding;
+    h.type = Text1(0)->text();
     h.book = Text1(1)->text();
     h.ledgerCode = Text1(2)->text();
     h.narration = Text1(4)->text();
@@ -243,115 +553,32 @@ void FrmTransnew::saveClick()
     h.entryLetter = EntryLetter;
     h.debitHeader = IsDebitHeader;
     VoucherStore::Saved saved;
+    // Refused or failed, the voucher stays on screen as keyed, to be saved again.
     try {
-        saved = VoucherStore::save(year_, context, h, rows);
+        saved = VoucherStore::save(year_, YearContext::current(), h, gridRows());
     } catch (const DocumentRefused &e) {
-        refuse(e.message());
-        return;
+        tellFailure(e.message());
+        return false;
+    } catch (const DbError &e) {
+        tellFailure(e.description());
+        return false;
     }
-    if (h.adding) {
+    if (adding) {
         VoucherQueries::releaseReservationLock(year_, CurrentId);
         draw_ = {};
+        // The count moves by the voucher this window added; other workstations'
+        // are counted at the next opening or refresh.
+        if (keyedCount_)
+            ++*keyedCount_;
     }
-    showBrowsing(CurrentId);
+    Reload_Current_Voucher();
+    if (HeaderRs.recordCount() > 0) {
+        showHeaderRow(false);
+        ShownId = CurrentId;
+    }
     if (saved.headerBalance)
         Label9->setText(formatNumber(*saved.headerBalance, QStringLiteral("0.00")));
-    if (BtnAdd->isEnabled())
-        BtnAdd->setFocus();
-}
-
-// ---- Edit and its Cancel -------------------------------------------------------------
-
-bool FrmTransnew::dateLocked()
-{
-    return DateChecker.isValidDate(date_->text())
-           && !Chk_Data_Lock(YearContext::current().lock, DateCheckingObject::parse(date_->text()));
-}
-
-void FrmTransnew::editClick()
-{
-    if (HeaderRs.recordCount() == 0)
-        return;
-    Reload_Current_Voucher();
-    if (HeaderRs.recordCount() == 0)
-        return;
-    // A voucher of the locked days stays as it is, as Delete keeps it.
-    if (dateLocked()) {
-        BtnEdit->setFocus();
-        return;
-    }
-    const VoucherStore::EditTaken taken = VoucherStore::takeForEdit(year_, YearContext::current(), CurrentId);
-    switch (taken.outcome) {
-    case VoucherStore::EditOutcome::Held:
-        msgBox(QStringLiteral("Some One is using this Record.. So you can't Edit it.. !!!!"), Msg::Information, Title);
-        BtnDeleteRight = false;
-        BtnEditRight = false;
-        Set_Nav_Buttons(HeaderRs, this);
-        return;
-    case VoucherStore::EditOutcome::Automatic:
-        msgBox(QStringLiteral("Auto Generate Entry Not Allow to Update...."), Msg::OkOnly);
-        return;
-    case VoucherStore::EditOutcome::ProfitAndLoss:
-        msgBox(QStringLiteral("Auto Generate Entry Not Allow to Update....This is P&L Entry"), Msg::Information, Title);
-        return;
-    case VoucherStore::EditOutcome::Reposting:
-        msgBox(QStringLiteral("Reposting Require..."), Msg::Information, Title);
-        return;
-    case VoucherStore::EditOutcome::Gone:
-        msgBox(QStringLiteral("Data Deleted By Other User"), Msg::Critical, Title);
-        return;
-    case VoucherStore::EditOutcome::Taken:
-        break;
-    }
-    Reload_Current_Voucher();
-    Fill_Entry();
-    FormMode = QStringLiteral("EDIT");
-    SSTab1->setTabEnabled(1, true);
-    BtnAddRight = BtnEditRight = BtnDeleteRight = BtnViewRight = BtnListRight = BtnExitRight = false;
-    BtnSaveRight = BtnCancelRight = true;
-    Entry_Allow();
-    Entry_Setting(Text1(0)->text());
-    // An edit never changes the type, the book or the header ledger.
-    for (int i : {0, 1, 2})
-        Text1(i)->setEnabled(false);
-    if (taken.headerBalance)
-        Label9->setText(formatNumber(*taken.headerBalance, QStringLiteral("0.00")));
-    Entry_Buttons(FormMode);
-    BtnRefresh->setEnabled(false);
-    if (date_->isEnabled())
-        date_->setFocus();
-}
-
-void FrmTransnew::cancelEditClick()
-{
-    // The adjustments of lines never saved go first, from the grid as the
-    // operator left it, up to the first line without a ledger.
-    QStringList unsaved;
-    QSet<QString> stored;
-    for (const auto &row : lines_)
-        stored.insert(row[LineKey].toString());
-    for (const auto &row : gridRows()) {
-        if (row[LedgerCode].toString().isEmpty())
-            break;
-        if (!stored.contains(row[LineKey].toString()))
-            unsaved << row[LineKey].toString();
-    }
-    const std::optional<Decimal> balance =
-        VoucherStore::cancelEdit(year_, YearContext::current(), CurrentId, unsaved);
-    Initialize_Grid1();
-    if (balance)
-        Label9->setText(formatNumber(*balance, QStringLiteral("0.00")));
-    // Back to browsing on the first voucher in the order of the numbers.
-    HeaderRs.open(VoucherQueries::allHeaders(), year_);
-    long long first = 0;
-    if (HeaderRs.recordCount() > 0) {
-        HeaderRs.moveFirst();
-        first = HeaderRs.value(QStringLiteral("id")).toLongLong();
-    }
-    const QString shownBalance = Label9->text();
-    showBrowsing(first);
-    if (balance && first == CurrentId && Text1(0)->text() != QLatin1String("MJ"))
-        Label9->setText(shownBalance);
+    return true;
 }
 
 void FrmTransnew::billPageLeft()
@@ -363,63 +590,6 @@ void FrmTransnew::billPageLeft()
             Text1(i)->setEnabled(false);
     BtnSave->setEnabled(true);
     BtnCancel->setEnabled(true);
-}
-
-// ---- Delete --------------------------------------------------------------------------
-
-void FrmTransnew::deleteClick()
-{
-    const YearContext context = YearContext::current();
-    if (!Chk_Rights(master_, context.user, QStringLiteral("2.1.d"))) {
-        BtnDelete->setFocus();
-        return;
-    }
-    if (dateLocked()) {
-        BtnDelete->setFocus();
-        return;
-    }
-    if (HeaderRs.recordCount() == 0)
-        return;
-    auto told = [](VoucherStore::DeleteOutcome outcome) {
-        if (outcome == VoucherStore::DeleteOutcome::Held)
-            msgBox(QStringLiteral("Sorry !!, Another User Exists on the Same Entry"), Msg::Information, Title);
-        else if (outcome == VoucherStore::DeleteOutcome::Protected)
-            msgBox(QStringLiteral("Auto Generate Entry Not Allow to Delete...."), Msg::Information, Title);
-        else if (outcome == VoucherStore::DeleteOutcome::Gone)
-            msgBox(QStringLiteral("Data Deleted By Other User"), Msg::Critical, Title);
-        return outcome != VoucherStore::DeleteOutcome::Deleted;
-    };
-    if (told(VoucherStore::deleteCheck(year_, context, CurrentId)))
-        return;
-    if (msgBox(QStringLiteral("Are you Sure to Delete ? "), Msg::YesNo + Msg::Question, Title) != Msg::Yes)
-        return;
-    VoucherStore::Deleted d;
-    try {
-        d = VoucherStore::remove(master_, year_, context, CurrentId);
-    } catch (const DocumentRefused &e) {
-        msgBox(e.message(), Msg::Information, Title);
-        return;
-    }
-    if (told(d.outcome))
-        return;
-    keyedCount_.reset();
-    if (d.headerBalance)
-        Label9->setText(formatNumber(*d.headerBalance, QStringLiteral("0.00")));
-    const std::optional<long long> largest = VoucherQueries::largestId(year_);
-    FormMode.clear();
-    if (largest) {
-        CurrentId = *largest;
-        previousClick();
-    } else {
-        HeaderRs.open(VoucherQueries::allHeaders(), year_);
-        BtnEditRight = BtnDeleteRight = BtnViewRight = BtnListRight = false;
-        lines_ = VoucherLines::emptyRows();
-        CurrentKey.clear();
-        Clear_Entry();
-        Label4->setText(QStringLiteral("New Record"));
-    }
-    Set_Nav_Buttons(HeaderRs, this);
-    Entry_NotAllow();
 }
 
 // ---- The line grid -------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "common/InputChecks.h"
 #include "common/Posting.h"
 #include "common/SqlLiterals.h"
+#include "common/StoreSteps.h"
 #include "common/TextLimits.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/NumberFormat.h"
@@ -162,6 +163,8 @@ std::optional<StoredHeader> lockHeader(Connection &year, long long id, bool forU
 struct SaveRead {
     std::optional<StoredHeader> header;  // an edit's stored header row
     QStringList lineKeys;                // its stored lines' keys, in key order
+    // Their ledgers and bank marks by key: code, bank_date, bank_flg, bankto_date, bankto_flg.
+    QHash<QString, std::vector<DbValue>> marks;
     QHash<QString, long long> ids;       // the first ledger of each code
     QHash<long long, DbValue> balances;  // their balances before the save
     bool journalRows = false;
@@ -204,15 +207,20 @@ SaveRead readForSave(DocumentSave &unit, const AutoVoucherSettings &journals, lo
         return read;
     }
     // One column set for both parts: kind, key or code, type, db_acc or ledger
-    // id, cr_acc, amount or balance, InEdit, journal rows, line key. The header is
-    // found by a range of its id, not by the id: a row found by its whole key is
-    // read while the server plans the statement, before the turn is held.
+    // id, cr_acc, amount or balance, InEdit, journal rows, line key, and a line's
+    // ledger and bank marks. The header is found by a range of its id, not by the
+    // id: a row found by its whole key is read while the server plans the
+    // statement, before the turn is held.
     const QString n = QString::number(id);
     const ResultData r = unit.fetchTakingTurn(
-        turn + QStringLiteral(", null, null, null, null, null, null, null) union all (select 'H', ") + headerColumns(&journals)
-        + QStringLiteral(", l.mauto from mast_tra h left join mast_trm l on l.autotrno = h.autotrno where h.id >= ") + n
-        + QStringLiteral(" and h.id <= ") + n
-        + QStringLiteral(") union all (select 'M', ac_code, null, autotrno, null, cl_bal, null, 0, null") + ledgerRows + u')');
+        turn + QStringLiteral(", null, null, null, null, null, null, null, null, null, null, null, null) union all (select 'H', ")
+        + headerColumns(&journals)
+        + QStringLiteral(", l.mauto, l.code, l.bank_date, l.bank_flg, l.bankto_date, l.bankto_flg from mast_tra h left join "
+                         "mast_trm l on l.autotrno = h.autotrno where h.id >= ")
+        + n + QStringLiteral(" and h.id <= ") + n
+        + QStringLiteral(") union all (select 'M', ac_code, null, autotrno, null, cl_bal, null, 0, null, null, null, null, "
+                         "null, null")
+        + ledgerRows + u')');
     unit.turnTaken(r.rows.front()[1]);
     for (size_t i = 1; i < r.rows.size(); ++i) {
         const auto &row = r.rows[i];
@@ -222,8 +230,10 @@ SaveRead readForSave(DocumentSave &unit, const AutoVoucherSettings &journals, lo
                 read.header = headerOf({row[1], row[2], row[3], row[4], row[5], row[6], row[7]});
                 read.journalRows = read.header->journalRows;
             }
-            if (!row[8].isNull())
+            if (!row[8].isNull()) {
                 read.lineKeys << row[8].toString();
+                read.marks.insert(row[8].toString(), {row[9], row[10], row[11], row[12], row[13]});
+            }
             continue;
         }
         takeLedger(row[1], row[3], row[5]);
@@ -466,6 +476,7 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
         // voucher's reserved row is locked by its header update below, which
         // finds it or fails.
         const QString newKey = h.adding ? voucherKey(context.yearShort, h.entryLetter, h.id) : QString();
+        StoreSteps::reached(year, StoreStep::ReadStored);
         const SaveRead read = readForSave(unit, context.autoVouchers, h.id, h.adding, newKey, codes);
         if (!h.adding && !read.header)
             throw gone;
@@ -502,6 +513,7 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
             // it comes out again here, so that it counts once.
             const StoredHeader &storedHeader = *read.header;
             if (storedHeader.inEdit != 1) {
+                StoreSteps::reached(year, StoreStep::PostLedger);
                 moveStored(year, storedHeader, -1, false);
                 if (storedHeader.journalRows)
                     calls.takeOutAutomaticJournals(year, context.autoVouchers, storedHeader.key);
@@ -525,6 +537,7 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
             for (const QString &k : removed) {
                 if (withBills.contains(k)) {
                     // Its kasar and TDS go back to their ledgers.
+                    StoreSteps::reached(year, StoreStep::AdjustBills);
                     calls.removeLineAdjustments(year, context.autoVouchers, h.type, k);
                     balanceAsRead = false;
                 }
@@ -534,21 +547,17 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
         // A stored line written again keeps the bank marks it has now, not those
         // the grid read at Edit: another workstation's reconciliation may have
         // cleared it meanwhile. A line moved to another ledger takes the grid's.
+        // They were read with the header, in the year's turn, which the bank
+        // reconciliation's save takes too.
         if (!h.adding) {
-            QHash<QString, std::vector<DbValue>> marks;
-            for (auto &row : year.fetch(QStringLiteral("select mauto, code, bank_date, bank_flg, bankto_date, bankto_flg "
-                                                       "from mast_trm where autotrno = ")
-                                        + Sql_Value(DbValue(read.header->key), 200))
-                                 .rows)
-                marks.insert(row[0].toString(), row);
             for (LineToWrite &l : lines) {
-                const auto stored = marks.constFind(l.row[LineKey].toString());
-                if (stored == marks.constEnd() || (*stored)[1].isNull() || (*stored)[1].toLongLong() != l.ledgerId)
+                const auto stored = read.marks.constFind(l.row[LineKey].toString());
+                if (stored == read.marks.constEnd() || (*stored)[0].isNull() || (*stored)[0].toLongLong() != l.ledgerId)
                     continue;
-                l.row[BankDate] = (*stored)[2];
-                l.row[BankFlag] = (*stored)[3];
-                l.row[BanktoDate] = (*stored)[4];
-                l.row[BanktoFlag] = (*stored)[5];
+                l.row[BankDate] = (*stored)[1];
+                l.row[BankFlag] = (*stored)[2];
+                l.row[BanktoDate] = (*stored)[3];
+                l.row[BanktoFlag] = (*stored)[4];
             }
         }
 
@@ -600,6 +609,10 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
             if (!balances.isEmpty())
                 writes << balances;
         }
+        StoreSteps::reached(year, StoreStep::WriteHeader);
+        StoreSteps::reached(year, StoreStep::WriteLines);
+        if (!journal)
+            StoreSteps::reached(year, StoreStep::PostLedger);
         if (year.executeEach(writes.join(QStringLiteral(";\n"))).at(headerWrite) != 1)
             throw gone;
         if (journal) {
@@ -607,7 +620,9 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
             journalLines.reserve(lines.size());
             for (const LineToWrite &l : lines)
                 journalLines.push_back({l.side, l.ledgerId, l.row});
+            StoreSteps::reached(year, StoreStep::AdjustBills);
             calls.addLineBills(year, h.type, journalLines, DateCheckingObject::parse(h.date));
+            StoreSteps::reached(year, StoreStep::PostLedger);
             moveBalances(year, changes);
         }
 
@@ -631,6 +646,7 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
 EditTaken takeForEdit(Connection &year, const YearContext &context, long long id)
 {
     EditTaken taken;
+    StoreSteps::reached(year, StoreStep::ReadStored);
     const std::optional<StoredHeader> row = lockHeader(year, id, false);
     if (!row)
         return taken;
@@ -662,6 +678,7 @@ EditTaken takeForEdit(Connection &year, const YearContext &context, long long id
         const std::optional<StoredHeader> h = lockHeader(year, id, true, &context.autoVouchers);
         if (h->journalRows)
             VoucherCallPoints::calls().takeOutAutomaticJournals(year, context.autoVouchers, h->key);
+        StoreSteps::reached(year, StoreStep::PostLedger);
         taken.headerBalance = moveStored(year, *h, -1);
         taken.outcome = EditOutcome::Taken;
     });
@@ -674,13 +691,18 @@ std::optional<Decimal> cancelEdit(Connection &year, const YearContext &context, 
     std::optional<Decimal> balance;
     runDocumentSave(year, [&](DocumentSave &) {
         balance.reset();
+        StoreSteps::reached(year, StoreStep::ReadStored);
         const std::optional<StoredHeader> h = lockHeader(year, id, true, &context.autoVouchers);
-        for (const QString &k : unsavedLineKeys)
+        for (const QString &k : unsavedLineKeys) {
+            StoreSteps::reached(year, StoreStep::AdjustBills);
             VoucherCallPoints::calls().removeLineAdjustments(year, context.autoVouchers, h ? h->type : QString(), k);
+        }
         if (!h)
             return;
         if (h->inEdit == 1) {
+            StoreSteps::reached(year, StoreStep::PostLedger);
             balance = moveStored(year, *h, +1);
+            StoreSteps::reached(year, StoreStep::WriteHeader);
             year.execute(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + QString::number(id));
             if (h->journalRows)
                 VoucherCallPoints::calls().postAutomaticJournals(year, context.autoVouchers, h->key);
@@ -712,6 +734,7 @@ Deleted remove(Connection &master, Connection &year, const YearContext &context,
     }
     runDocumentSave(year, [&](DocumentSave &) {
         d.headerBalance.reset();
+        StoreSteps::reached(year, StoreStep::ReadStored);
         if (!takeRow(year, id)) {
             d.outcome = lockHeader(year, id, false) ? DeleteOutcome::Held : DeleteOutcome::Gone;
             return;
@@ -724,10 +747,13 @@ Deleted remove(Connection &master, Connection &year, const YearContext &context,
         }
         // The postings and adjustments are reversed from the stored rows before the
         // rows go.
+        StoreSteps::reached(year, StoreStep::PostLedger);
         d.headerBalance = moveStored(year, *h, -1);
         if (h->journalRows)
             VoucherCallPoints::calls().takeOutAutomaticJournals(year, context.autoVouchers, h->key);
+        StoreSteps::reached(year, StoreStep::AdjustBills);
         VoucherCallPoints::calls().removeVoucherAdjustments(year, context.autoVouchers, h->type, h->key);
+        StoreSteps::reached(year, StoreStep::DeleteDocument);
         year.execute(QStringLiteral("Delete from mast_trm where AUTOTRNO = ") + Sql_Value(DbValue(h->key), 200));
         year.execute(QStringLiteral("Delete from mast_tra where id = ") + QString::number(id));
         d.outcome = DeleteOutcome::Deleted;

@@ -28,6 +28,10 @@ public:
     QList<long> gone;  // documents no longer stored
     long saveAnswer = 5;
     bool saveThrowsTold = false;
+    bool deleteAllowed = true;
+    int rightsAsked = 0;  // the window's own check, apart from the store's calls
+    EntryController::Removal check = EntryController::Removal::Deleted;
+    long afterDelete = 0;  // 0: the newest
 
     void stateShown(State) override {}
     bool showStored(long &id) override
@@ -60,6 +64,21 @@ public:
     {
         calls << QStringLiteral("remove %1").arg(id);
         return removal;
+    }
+    void abandonAdd() override { calls << QStringLiteral("abandon add"); }
+    bool mayDelete() override
+    {
+        ++rightsAsked;
+        return deleteAllowed;
+    }
+    EntryController::Removal deleteCheck(long id) override
+    {
+        calls << QStringLiteral("check %1").arg(id);
+        return check;
+    }
+    long shownAfterDelete(long deleted) override
+    {
+        return afterDelete != 0 ? afterDelete : EntryController::Document::shownAfterDelete(deleted);
     }
 };
 
@@ -190,4 +209,57 @@ TEST_F(EntryControllerTest, ARefusedSaveKeepsTheEntry)
     entry.save();
     EXPECT_EQ(entry.state(), State::Browse);
     EXPECT_FALSE(document.calls.contains(QStringLiteral("put back 5")));
+}
+
+// Cancel of an Add takes back what the Add wrote, then shows the document shown
+// before; Cancel of an edit never does.
+TEST_F(EntryControllerTest, CancelOfAnAddTakesBackWhatItWrote)
+{
+    entry.add();
+    ASSERT_EQ(entry.state(), State::Adding);
+    entry.cancel();
+    EXPECT_EQ(document.calls, (QStringList{QStringLiteral("abandon add"), QStringLiteral("show 5")}));
+    entry.edit();
+    document.calls.clear();
+    entry.cancel();
+    EXPECT_FALSE(document.calls.contains(QStringLiteral("abandon add")));
+}
+
+// Delete asks the window first (the operator's right, before the year lock), then
+// what the delete would meet, before its question: a refusal the document told
+// stops it silently, a hold or a document gone is told in the window's words; the
+// document shown after a delete is the window's choice.
+TEST_F(EntryControllerTest, DeleteChecksBeforeItsQuestion)
+{
+    document.shownDate = QDate(2024, 5, 31);  // locked: the right is asked first all the same
+    document.deleteAllowed = false;
+    entry.remove();
+    EXPECT_EQ(document.rightsAsked, 1);
+    EXPECT_TRUE(document.calls.isEmpty()) << document.calls.join(u',').toStdString();
+    EXPECT_TRUE(messages->prompts().isEmpty());
+    document.deleteAllowed = true;
+    document.shownDate = QDate(2024, 6, 15);
+
+    using R = EntryController::Removal;
+    const std::pair<R, QStringList> cases[] = {
+        {R::Refused, {}}, {R::Held, {QStringLiteral("held")}}, {R::Gone, {QStringLiteral("gone")}}};
+    for (const auto &[check, told] : cases) {
+        messages->clear();
+        document.calls.clear();
+        document.check = check;
+        entry.remove();
+        EXPECT_EQ(document.calls, QStringList{QStringLiteral("check 5")});
+        EXPECT_EQ(messages->prompts(), told);
+        EXPECT_EQ(entry.state(), State::Browse);
+    }
+
+    document.check = R::Deleted;
+    document.afterDelete = 3;
+    document.calls.clear();
+    messages->clear();
+    messages->queueAnswer(Msg::Yes);
+    entry.remove();
+    EXPECT_EQ(document.calls, (QStringList{QStringLiteral("check 5"), QStringLiteral("remove 5"), QStringLiteral("show 3")}));
+    EXPECT_EQ(document.rightsAsked, 5);
+    EXPECT_EQ(entry.shown(), 3);
 }

@@ -2,6 +2,7 @@
 #include "common/DocumentSave.h"
 #include "common/Globals.h"
 #include "common/SqlLiterals.h"
+#include "common/StoreSteps.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "tests/support/Workstation.h"
@@ -513,24 +514,45 @@ TEST_F(AutoVouchersTest, DeletingTheOnlyFeederLeavesTheJournalAtZero)
     expectChecksClean(s);
 }
 
+// A save that fails while its journals are raised leaves no journal and takes no
+// number: at the kasar journal's number, or at the TDS journal once the kasar
+// journal is written whole and both numbers are taken.
 TEST_F(AutoVouchersTest, AFailedSaveLeavesNoJournalAndNoNumber)
 {
     const AutoVoucherSettings s = settings();
     MainConn.execute(QStringLiteral("INSERT INTO NoMast (typetra, mmonth, trno) VALUES ('MJ', '', 5)"));
-    MainConn.setBeforeStatementHook([](const QString &sql) {
-        if (sql.startsWith(QLatin1String("Insert into mast_trm")) && sql.contains(QLatin1String("'K12537002'")))
-            throw DbError(DbError::GeneralFailure, QStringLiteral("the server went away"));
-    });
-    EXPECT_THROW(saveVoucher(QStringLiteral("24R0000001"),
-                             {{QStringLiteral("24R0000001001"), QStringLiteral("125"), QStringLiteral("2024-06-15"), Party,
-                               QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("C")}},
-                             s),
-                 DbError);
-    MainConn.setBeforeStatementHook({});
-    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_tra")).toInt(), 0);
-    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_trm")).toInt(), 0);
-    EXPECT_EQ(counter(), QStringLiteral("5"));
-    EXPECT_EQ(balance(Party), QStringLiteral("0.00"));
+    const std::pair<StoreStep, int> failures[] = {{StoreStep::TakeNumber, 1}, {StoreStep::AutomaticJournals, 2}};
+    for (const auto &[failing, at] : failures) {
+        SCOPED_TRACE(storeStepName(failing).toStdString());
+        int reached = 0;
+        StoreSteps::setHook(MainConn, [&, failing = failing, at = at](StoreStep step) {
+            if (step == failing && ++reached == at)
+                throw DbError(DbError::GeneralFailure, QStringLiteral("the server went away"));
+        });
+        EXPECT_THROW(saveVoucher(QStringLiteral("24R0000001"),
+                                 {{QStringLiteral("24R0000001001"), QStringLiteral("125"), QStringLiteral("2024-06-15"), Party,
+                                   QStringLiteral("10"), QStringLiteral("5"), QStringLiteral("C")}},
+                                 s),
+                     DbError);
+        StoreSteps::setHook(MainConn, {});
+        EXPECT_EQ(reached, at);
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_tra")).toInt(), 0);
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_trm")).toInt(), 0);
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Mast")).toInt(), 0);
+        EXPECT_EQ(counter(), QStringLiteral("5"));
+        EXPECT_EQ(balance(Party), QStringLiteral("0.00"));
+        EXPECT_EQ(balance(KasarLedger), QStringLiteral("0.00"));
+        EXPECT_EQ(balance(TdsLedger), QStringLiteral("0.00"));
+    }
+    // Unhindered, the same save makes both journals, numbered 6 and 7.
+    saveVoucher(QStringLiteral("24R0000001"),
+                {{QStringLiteral("24R0000001001"), QStringLiteral("125"), QStringLiteral("2024-06-15"), Party,
+                  QStringLiteral("10"), QStringLiteral("5"), QStringLiteral("C")}},
+                s);
+    EXPECT_EQ(journal(QStringLiteral("K12537")), QStringLiteral("10.00|10.00|10.00"));
+    EXPECT_EQ(journal(QStringLiteral("T12537")), QStringLiteral("5.00|5.00|5.00"));
+    EXPECT_EQ(counter(), QStringLiteral("7"));
+    expectChecksClean(s);
 }
 
 TEST_F(AutoVouchersTest, TheJournalCheckFindsTwoHeadersAndLinesOutOfStep)

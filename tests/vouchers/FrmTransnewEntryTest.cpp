@@ -414,6 +414,63 @@ TEST_F(FrmTransnewEntryTest, AVoucherOfTheLockedDaysIsNotEdited)
     w.cancelClick();
 }
 
+// Edit and Delete refused in the window's own words, the voucher left as it is
+// and nothing taken out of its ledgers: another workstation's edit, the program's
+// kasar and closing journals, a bank voucher without its ledger, and a voucher
+// another workstation deleted (the newest shown after).
+TEST_F(FrmTransnewEntryTest, EditAndDeleteRefusalsInTheirOwnWords)
+{
+    header(MainConn, 20, "24A0000020", "BR", "01", 1, 0, "2024-04-05", "100", "1");
+    line(MainConn, "24A0000020", "24A0000020001", 3, "C", "100");
+    header(MainConn, 21, "K24000001", "MJ", "", 2, 0);
+    header(MainConn, 22, "24P&L00001", "MJ", "", 2, 0);
+    header(MainConn, 23, "24A0000023", "BR", "01", 0, 0);
+    header(MainConn, 24, "24A0000024", "BR", "01", 1, 0, "2024-04-06", "100", "2");
+    header(MainConn, 25, "24A0000025", "BR", "01", 1, 0, "2024-04-07", "100", "3");
+    MainConn.execute(QStringLiteral("update mast_tra set InEdit = 1 where id = 20"));
+    struct Case {
+        long long id;
+        const char *atEdit;
+        const char *atDelete;
+        bool deletedMeanwhile = false;
+    } cases[] = {
+        {20, "Some One is using this Record.. So you can't Edit it.. !!!!", "Sorry !!, Another User Exists on the Same Entry"},
+        {21, "Auto Generate Entry Not Allow to Update....", "Auto Generate Entry Not Allow to Delete...."},
+        {22, "Auto Generate Entry Not Allow to Update....This is P&L Entry", "Auto Generate Entry Not Allow to Delete...."},
+        {23, "Reposting Require...", nullptr},
+        {24, "Data Deleted By Other User", "Data Deleted By Other User", true},
+    };
+    FrmTransnew &w = open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        w.CurrentId = c.id;
+        w.Reload_Current_Voucher();
+        w.Fill_Entry();
+        if (c.deletedMeanwhile)
+            MainConn.execute(QStringLiteral("delete from mast_tra where id = ") + QString::number(c.id));
+        const QString balances = MainConn.scalar(QStringLiteral("select group_concat(cl_bal order by autotrno) from master")).toString();
+        messages->clear();
+        w.editClick();
+        EXPECT_EQ(messages->prompts(), QStringList{QString::fromUtf8(c.atEdit)});
+        EXPECT_TRUE(FormMode.isEmpty());
+        // Gone: the newest voucher is shown.
+        EXPECT_EQ(w.CurrentId, c.deletedMeanwhile ? 25 : c.id);
+        if (c.atDelete) {
+            w.CurrentId = c.id;
+            w.Reload_Current_Voucher();
+            messages->clear();
+            w.deleteClick();
+            EXPECT_EQ(messages->prompts(), QStringList{QString::fromUtf8(c.atDelete)});
+        }
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select group_concat(cl_bal order by autotrno) from master")).toString(),
+                  balances);
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from mast_tra")).toLongLong(),
+                  c.deletedMeanwhile ? 5 : 6);
+    }
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select group_concat(id order by id) from mast_tra where InEdit = 1")).toString(),
+              QStringLiteral("20"));
+}
+
 // The new party is saved as every ledger writer saves it: a code another
 // workstation took while the frame was open, or a text too long for its column,
 // is told with the frame kept open and nothing written.

@@ -2,6 +2,7 @@
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
+#include "common/StoreSteps.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -692,6 +694,112 @@ TEST_F(VoucherStoreTest, TheAutomaticKasarJournalFollowsTheVoucher)
     EXPECT_EQ(journal(), QStringLiteral("10.00"));
     EXPECT_EQ(VoucherStore::remove(Conn, MainConn, kasar, 10).outcome, VoucherStore::DeleteOutcome::Deleted);
     EXPECT_EQ(journal(), QStringLiteral("0.00"));
+}
+
+// A write that fails at any of its steps leaves every table as it was: the save
+// of a new receipt whose line settled a bill with kasar (its journal made and
+// numbered), of a new journal whose line raises a bill, and of an edited receipt
+// that drops an adjusted line; the take-out at Edit, the Cancel of an edit, and
+// a delete.
+TEST_F(VoucherStoreTest, AFailureAtAnyStepLeavesEveryTableAsItWas)
+{
+    ledger(MainConn, 8, "KASAR", "KASAR ACCOUNT", "0");
+    MainConn.execute(QStringLiteral("update master set op_bal = cl_bal"));
+    YearContext kasar = context;
+    kasar.autoVouchers.kapatStyle = QStringLiteral("B");
+    kasar.autoVouchers.kapatAuto = 8;
+    kasar.autoVouchers.yearEndDate = QStringLiteral("31/03/2025");
+    auto adjusted = [](const char *voucher, const char *line, const char *bill, const char *amount, const char *kapat) {
+        MainConn.execute(QStringLiteral("insert into B_Mast (Autotrno, tr_date, party, bill_no, plflag, trsubtrno, rec_amt, "
+                                        "kapatamt, tdsamt, EntryType) values ('%1', '2024-04-05', 3, '%2', 'P', '%3', %4, "
+                                        "%5, 0, 'C')")
+                             .arg(QString::fromLatin1(voucher), QString::fromLatin1(bill), QString::fromLatin1(line),
+                                  QString::fromLatin1(amount), QString::fromLatin1(kapat)));
+        // Its kasar moved from the party to the kasar ledger, as the bill page moves it.
+        MainConn.execute(QStringLiteral("update master set cl_bal = cl_bal + if(autotrno = 8, %1, -%1) where autotrno in (3, 8)")
+                             .arg(QString::fromLatin1(kapat)));
+    };
+    // Receipt 10, in edit; receipt 30, stored; the rows of new receipt 20 and journal 21 reserved.
+    for (long long id : {10, 20, 21, 30})
+        reserve(id);
+    adjusted("24A0000010", "24A0000010001", "7", "990", "10");
+    adjusted("24A0000010", "24A0000010002", "9", "100", "0");
+    adjusted("24A0000020", "24A0000020001", "8", "495", "5");
+    adjusted("24A0000030", "24A0000030001", "6", "200", "4");
+    VoucherStore::save(MainConn, kasar, headerOf(10, "BR", "HDFC", "1090"),
+                       rowsOf(10, {{"A", "990", "C"}, {"A", "100", "C"}}, "24", "A"));
+    VoucherStore::save(MainConn, kasar, headerOf(30, "BR", "HDFC", "200"), rowsOf(30, {{"A", "200", "C"}}, "24", "A"));
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, kasar, 10).outcome, VoucherStore::EditOutcome::Taken);
+    Rows journalLines = rowsOf(21, {{"A", "300", "C"}, {"B", "300", "D"}}, "24", "I");
+    journalLines[0][Number] = DbValue(QStringLiteral("INV1"));
+    journalLines[0][PayMode] = DbValue(QStringLiteral("Y"));
+
+    auto figures = [] {
+        QStringList out;
+        for (const char *table : {"mast_tra", "mast_trm", "master", "b_mast", "a_mast", "NoMast"}) {
+            out << QString::fromLatin1(table);
+            for (const auto &row : MainConn.fetch(QStringLiteral("select * from ") + QString::fromLatin1(table)
+                                                  + QStringLiteral(" order by 1, 2"))
+                                       .rows) {
+                QStringList cells;
+                for (const DbValue &v : row)
+                    cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+                out << cells.join(u'|');
+            }
+        }
+        return out;
+    };
+    const QString newReceipt = QStringLiteral("a new receipt"), newJournal = QStringLiteral("a new journal"),
+                  edited = QStringLiteral("an edited receipt"), takeOut = QStringLiteral("the take-out at Edit"),
+                  cancel = QStringLiteral("the Cancel of an edit"), removal = QStringLiteral("a delete");
+    const std::map<QString, std::function<void()>> writes = {
+        {newReceipt, [&] { VoucherStore::save(MainConn, kasar, headerOf(20, "BR", "HDFC", "495"),
+                                              rowsOf(20, {{"A", "495", "C"}}, "24", "A")); }},
+        {newJournal, [&] { VoucherStore::save(MainConn, kasar, headerOf(21, "MJ", "JV A/C", "300"), journalLines); }},
+        {edited, [&] { VoucherStore::save(MainConn, kasar, headerOf(10, "BR", "HDFC", "990", false),
+                                          rowsOf(10, {{"A", "990", "C"}}, "24", "A")); }},
+        {takeOut, [&] { VoucherStore::takeForEdit(MainConn, kasar, 30); }},
+        {cancel, [&] { VoucherStore::cancelEdit(MainConn, kasar, 10, {}); }},
+        {removal, [&] { VoucherStore::remove(Conn, MainConn, kasar, 30); }},
+    };
+    const std::pair<StoreStep, QString> cases[] = {
+        {StoreStep::ReadStored, newReceipt},        {StoreStep::WriteHeader, newReceipt},
+        {StoreStep::WriteLines, newReceipt},        {StoreStep::PostLedger, newReceipt},
+        {StoreStep::TakeNumber, newReceipt},        {StoreStep::AutomaticJournals, newReceipt},
+        {StoreStep::ReadStored, newJournal},        {StoreStep::WriteHeader, newJournal},
+        {StoreStep::WriteLines, newJournal},        {StoreStep::AdjustBills, newJournal},
+        {StoreStep::PostLedger, newJournal},        {StoreStep::ReadStored, edited},
+        {StoreStep::AdjustBills, edited},           {StoreStep::WriteHeader, edited},
+        {StoreStep::WriteLines, edited},            {StoreStep::PostLedger, edited},
+        {StoreStep::AutomaticJournals, edited},     {StoreStep::ReadStored, takeOut},
+        {StoreStep::AutomaticJournals, takeOut},    {StoreStep::PostLedger, takeOut},
+        {StoreStep::ReadStored, cancel},            {StoreStep::PostLedger, cancel},
+        {StoreStep::WriteHeader, cancel},           {StoreStep::AutomaticJournals, cancel},
+        {StoreStep::ReadStored, removal},           {StoreStep::PostLedger, removal},
+        {StoreStep::AutomaticJournals, removal},    {StoreStep::AdjustBills, removal},
+        {StoreStep::DeleteDocument, removal},
+    };
+    const QStringList before = figures();
+    for (const auto &[failing, write] : cases) {
+        SCOPED_TRACE(write.toStdString() + ", at " + storeStepName(failing).toStdString());
+        bool reached = false;
+        StoreSteps::setHook(MainConn, [&, failing = failing](StoreStep step) {
+            if (step == failing) {
+                reached = true;
+                throw DbError(DbError::GeneralFailure, QStringLiteral("the server failed"));
+            }
+        });
+        EXPECT_THROW(writes.at(write)(), DbError);
+        StoreSteps::setHook(MainConn, {});
+        EXPECT_TRUE(reached);
+        EXPECT_EQ(figures(), before);
+    }
+    // Unhindered, each write goes through and the books agree.
+    for (const QString &write : {newReceipt, newJournal, edited, removal})
+        writes.at(write)();
+    EXPECT_NE(figures(), before);
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, kasar).isEmpty())
+        << ledgerBalanceDifferences(MainConn, kasar).join('\n').toStdString();
 }
 
 // Two windows on the years of two companies, each keyed on a context of its own:
