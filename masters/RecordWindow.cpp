@@ -58,6 +58,11 @@ void RecordWindow::start(Setup setup)
     for (const auto &[pressed, command] : wiring)
         if (pressed)
             connect(pressed, &QPushButton::clicked, this, [this, command = command] { (this->*command)(); });
+    // Cancel (and Exit, where it is on during an Add) leave the entry whatever the box
+    // with the focus holds: that box's check is not asked for on the way to them.
+    for (CommandButton *leaving : {b.cancel, b.exit})
+        if (leaving)
+            leaving->setCausesValidation(false);
     if (LineGrid *list = setup_.list)
         connect(list, &LineGrid::rowColChange, this, [this, list](int lastRow, int) {
             if (list->currentRow() != lastRow)

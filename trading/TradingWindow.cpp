@@ -471,6 +471,9 @@ void TradingWindow::wireEvents()
     connect(CmdEdit, &QPushButton::clicked, this, [this] { editClick(); });
     connect(CmdSave, &QPushButton::clicked, this, [this] { saveClick(); });
     connect(CmdCancel, &QPushButton::clicked, this, [this] { cancelClick(); });
+    // Cancel leaves the entry whatever the box with the focus holds (a proposed date
+    // outside the year among them); Save still checks every box.
+    CmdCancel->setCausesValidation(false);
     for (CommandButton *print : {CmdPrint, CmdPrint1, cmdPrint2})
         connect(print, &QPushButton::clicked, this, [this, print] { InvoicePrinter::print(*this, print->objectName()); });
     connect(CmdDelete, &QPushButton::clicked, this, [this] { deleteClick(); });

@@ -339,6 +339,7 @@ void SingleLineVoucher::wireEvents()
     connect(CmdView, &QPushButton::clicked, this, [this] { viewClick(); });
     connect(CmdAdd, &QPushButton::clicked, this, [this] { reportingFailures([this] { addClick(); }); });
     connect(CmdCancel, &QPushButton::clicked, this, [this] { reportingFailures([this] { cancelClick(); }); });
+    CmdCancel->setCausesValidation(false);  // leaves an entry whatever the box with the focus holds
     connect(CmdEdit, &QPushButton::clicked, this, [this] { editClick(); });
     connect(CmdSave, &QPushButton::clicked, this, [this] { saveClick(); });
     connect(CmdDelete, &QPushButton::clicked, this, [this] { deleteClick(); });

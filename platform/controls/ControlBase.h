@@ -18,6 +18,10 @@ class QWidget;
 // - The object name is the control's name ("CmdSave", "Text1"); controls of an
 //   array share a name and differ by index().
 // - Locked: the operator cannot change the value, the control still takes the focus.
+// - Causes validation (on unless the window turns it off): whether the focus coming
+//   to this control asks the control it leaves to validate. A Cancel button has it
+//   off, so that it can end an entry whatever the box with the focus holds (see
+//   ControlRouter for when that box's check runs after all).
 //
 // The events of the controls are Qt signals with the names of the events they
 // stand for: gotFocus, lostFocus, validate(bool &cancel), keyDown(int &keyCode, int
@@ -55,6 +59,8 @@ public:
     void setTabStop(bool on) { tabStop_ = on; }
     bool isLocked() const { return locked_; }
     void setLocked(bool locked);
+    bool causesValidation() const { return causesValidation_; }
+    void setCausesValidation(bool on) { causesValidation_ = on; }
 
     // Back and text colours; an invalid colour is the style's own.
     QColor backColor() const { return backColor_; }
@@ -99,6 +105,7 @@ private:
     int tabIndex_;
     bool tabStop_ = true;
     bool locked_ = false;
+    bool causesValidation_ = true;
     QColor backColor_;
     QColor foreColor_;
 };

@@ -145,19 +145,46 @@ bool ControlRouter::leave(QWidget *from, QWidget *to)
 {
     QPointer<QWidget> guard(from);
     if (from->window() == to->window() && from->isVisible()) {
-        bool cancel = false;
-        controlOf(from)->raiseValidate(cancel);
-        if (cancel && guard) {
-            bouncing_ = true;
-            guard->setFocus(Qt::OtherFocusReason);
-            bouncing_ = false;
-            return true;
+        if (!controlOf(to)->causesValidation()) {
+            // Put off: the check of the box the operator was in runs once the focus
+            // goes on from here to a control that asks for it.
+            if (!uncheckedStillDue(from))
+                unchecked_ = from;
+        } else {
+            QPointer<QWidget> due = uncheckedStillDue(from) && unchecked_ != to ? unchecked_ : nullptr;
+            unchecked_ = nullptr;
+            for (const QPointer<QWidget> &checked : {due, guard}) {
+                if (!checked)
+                    continue;
+                bool cancel = false;
+                controlOf(checked)->raiseValidate(cancel);
+                if (!cancel || !checked)
+                    continue;
+                bouncing_ = true;
+                checked->setFocus(Qt::OtherFocusReason);
+                bouncing_ = false;
+                if (checked != guard) {
+                    // Back in the box whose check was put off, from the control between.
+                    current_ = checked;
+                    if (guard && guard->window()->isVisible())
+                        controlOf(guard)->raiseLostFocus();
+                    if (checked)
+                        controlOf(checked)->raiseGotFocus();
+                }
+                return true;
+            }
         }
     }
     current_ = nullptr;
     if (guard && guard->window()->isVisible())
         controlOf(guard)->raiseLostFocus();
     return false;
+}
+
+bool ControlRouter::uncheckedStillDue(const QWidget *from) const
+{
+    // A box hidden, disabled or gone meanwhile (the entry was left) is checked no more.
+    return unchecked_ && unchecked_->window() == from->window() && unchecked_->isVisible() && unchecked_->isEnabled();
 }
 
 bool ControlRouter::isFirstReceiver(const QWidget *receiver)

@@ -20,6 +20,11 @@ class QWidget;
 // delivered (a button so clicked is not clicked). Otherwise A's lostFocus, then B's
 // gotFocus. Moves within one control (a grid and its cell editor) and focus taken
 // by a message box raise nothing: the control keeps the focus in the program's eyes.
+// A control that does not cause validation (a Cancel button) takes the focus without
+// A's validate; A's check is then put off until the focus goes on from there to a
+// control that does cause it, when it runs first (cancelled, the focus goes back to
+// A, the control between losing it), unless A was hidden or disabled meanwhile or
+// the focus goes back to A itself.
 //
 // Keys, for the control with the focus: the window's keyDown when it previews keys,
 // the window's own keys (F9, Esc: see Form), the control's keyDown; then for a key
@@ -47,6 +52,7 @@ private:
     bool focusOut(QWidget *widget);
     bool focusIn(QWidget *widget);
     bool leave(QWidget *from, QWidget *to);
+    bool uncheckedStillDue(const QWidget *from) const;
     bool keyPressed(QWidget *receiver, QKeyEvent *event);
     bool shortcutOverride(QWidget *receiver, QKeyEvent *event);
     // Raises the key-down events; false when a handler swallowed the key.
@@ -58,6 +64,9 @@ private:
     QPointer<QWidget> current_;  // the widget of the control that has the focus
     Qt::FocusReason focusReason_ = Qt::OtherFocusReason;
     bool bouncing_ = false;
+    // The control whose validate was put off when the focus left it for a control
+    // that does not cause validation.
+    QPointer<QWidget> unchecked_;
     // The key event the router is handing on itself, while it does: Qt offers that
     // very event to the receiver's parents too, and none of them raises anything
     // again. Only that event: a window opened by it (a menu's Return) runs its own

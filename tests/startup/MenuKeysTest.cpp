@@ -6,7 +6,8 @@
 // Esc). A window that keeps records opens on one with its boxes shut: there the
 // round starts with Add by its key and walks the boxes of the new record, F10 then
 // Enter in each as the focus reaches it, up to a box that must be filled (its
-// refusal is expected), and ends the Add with Cancel by its key before Esc. The
+// refusal is expected), and ends the Add with Cancel by its key before Esc, the
+// refusing box notwithstanding. The
 // sweep fails on a window left open, a message nobody expected, a list that Esc
 // does not close, and a control or heading cut off; every wait has a bound, so a
 // window that keeps the focus or stays open fails the sweep rather than stalls it.
@@ -475,18 +476,13 @@ protected:
                 QStringList said;
                 for (size_t i = shown; i < messages->shown().size(); ++i)
                     said << messages->shown()[i].prompt.trimmed();
+                // Cancel ends the Add whatever the box with the focus holds (the
+                // refusing box the walk stopped at among them), with no word of its own.
+                if (window->isVisible() && cancel->isEnabled())
+                    faults << QStringLiteral("%1: its Cancel key did not end the Add").arg(name);
+                if (!said.isEmpty())
+                    faults << QStringLiteral("%1: its Cancel key said \"%2\"").arg(name, said.join(u'/'));
                 if (window->isVisible() && cancel->isEnabled()) {
-                    // A box that holds the focus with its refusal keeps Cancel's access
-                    // key from taking the focus, so no click: the operator fills the box
-                    // first. Only that refusal may stop Cancel; the window, whose Esc
-                    // the first round tried, is then put away by the sweep.
-                    bool held = !said.isEmpty();
-                    for (const QString &p : std::as_const(said))
-                        held = held && refusals.contains(p);
-                    if (held)
-                        cancelHeld << name + QStringLiteral(" (") + said.first().section(u'\n', 0, 0) + u')';
-                    else
-                        faults << QStringLiteral("%1: its Cancel key did not end the Add").arg(name);
                     if (auto *dialog = qobject_cast<QDialog *>(window))
                         dialog->reject();
                     else
@@ -532,7 +528,7 @@ protected:
     WindowOpeners::Opener chooser;
     std::unique_ptr<MDIForm1> main;
     QList<QPointer<QWidget>> handled;
-    QStringList faults, lists, worked, listedBoxes, cancelHeld;
+    QStringList faults, lists, worked, listedBoxes;
     // The second opening of a window that keeps records, for an Add; whether the first showed Add.
     bool addRound = false, sawAdd = false;
     // The refusals of an empty box that must be filled, met in the entry's round.
@@ -613,8 +609,7 @@ TEST_F(MenuKeysTest, EveryEntryOpenedByKeysTakesEnterF10AndEsc)
     EXPECT_TRUE(notReached.isEmpty()) << notReached.join(u'\n').toStdString();
     EXPECT_TRUE(openedNothing.isEmpty()) << openedNothing.join(u' ').toStdString();
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
-    std::cout << "listed by F10: " << listedBoxes.join(u' ').toStdString()
-              << "\nCancel's key held by a refusing box: " << cancelHeld.join(u' ').toStdString() << "\nswept in " << clock.elapsed() << " ms\n";
+    std::cout << "listed by F10: " << listedBoxes.join(u' ').toStdString() << "\nswept in " << clock.elapsed() << " ms\n";
 }
 
 // The ageing report by keys from the menu bar: "For Next Selection " reached by
@@ -761,3 +756,61 @@ TEST_F(MenuKeysTest, ItemMastersOptionalCodesByEnterFromTheMenuBar)
     EXPECT_EQ(kept, QStringLiteral("ZZ"));
 }
 
+
+// Cancel by its key ends an Add wherever the focus is and whatever the box there
+// holds: each window opened from the menu bar by keys, Add by its key, Enter up to
+// the box that refuses to be left as it is (an empty code, a proposed date outside
+// the year), then Alt+C: the Add is over with no further word and nothing stored.
+TEST_F(MenuKeysTest, CancelEndsAnAddWhateverTheBoxWithTheFocusHolds)
+{
+    const struct Case {
+        const char *entry;
+        const char *refusal;  // the start of what the box says as Enter leaves it
+    } cases[] = {
+        {"ledgermast", "Please Enter Ledger Code"},
+        {"DocMenu", "Blank Not Allowed"},
+        {"mnuGSTSalesEntry", "Please Enter Date In Between"},
+        {"mnuBKRecEntry", "Please Select Ledger Name"},
+    };
+    const auto storedRows = [] {
+        return MainConn.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM Master) + (SELECT COUNT(*) FROM DocuMast) + "
+                                              "(SELECT COUNT(*) FROM Inv_Mast) + (SELECT COUNT(*) FROM A_mast)"))
+            .toLongLong();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        const MenuEntry *entry = MenuEntries::find(QString::fromLatin1(c.entry));
+        ASSERT_NE(entry, nullptr);
+        const qint64 before = storedRows();
+        messages->clear();
+        QStringList refused, saidByCancel;
+        bool added = false, ended = false;
+        WidgetDriver::inNextModal([&](QWidget *w) {
+            waitUntil([w] { return w->isActiveWindow(); });
+            const auto list = [this](QWidget *l) { leaveList(l); };
+            QAbstractButton *add = buttonOf(w, "&Add");
+            ASSERT_NE(add, nullptr);
+            pressButtonKey(w, add, list);
+            added = !add->isEnabled();
+            for (int press = 0; press < 12 && added && messages->shown().empty(); ++press)
+                pressWith(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, list);
+            refused = messages->prompts();
+            messages->clear();
+            if (QAbstractButton *cancel = buttonOf(w, "&Cancel")) {
+                pressButtonKey(w, cancel, list);
+                ended = add->isEnabled() && !cancel->isEnabled();
+            }
+            saidByCancel = messages->prompts();
+            if (auto *dialog = qobject_cast<QDialog *>(w))
+                dialog->reject();
+        });
+        toFront();
+        ASSERT_TRUE(WidgetDriver::openMenuByKeys(main->menuBar(), menuPath(*entry)));
+        EXPECT_TRUE(added) << "Add by its key started nothing";
+        ASSERT_EQ(refused.size(), 1) << refused.join(u'/').toStdString();
+        EXPECT_TRUE(refused.front().trimmed().startsWith(QLatin1String(c.refusal))) << refused.front().toStdString();
+        EXPECT_TRUE(ended) << "Cancel by its key left the Add going";
+        EXPECT_EQ(saidByCancel, QStringList());
+        EXPECT_EQ(storedRows(), before);
+    }
+}

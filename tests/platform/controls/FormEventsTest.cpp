@@ -115,6 +115,49 @@ TEST_F(FormEvents, CancelledValidateKeepsTheFocusWithoutOtherEvents)
                                        QStringLiteral("CmdSave.click")}));
 }
 
+// A button that does not cause validation (Cancel) takes the focus and its click
+// from a box that refuses to be left, without the box's check; that check runs once
+// the focus goes on from the button to a control that does cause it (refused, the
+// focus goes back to the box and that control is not clicked), and no more once the
+// box is disabled (the entry was left).
+TEST_F(FormEvents, ACancelButtonTakesTheFocusWithoutTheBoxsCheck)
+{
+    auto *cancel = window.add<CommandButton>(QStringLiteral("CmdCancel"));
+    cancel->setText(QStringLiteral("&Cancel"));
+    cancel->setGeometryTwips(3000, 800, 1200, 400);
+    cancel->setCausesValidation(false);
+    QObject::connect(cancel, &CommandButton::clicked, &window, [this] { window.log << QStringLiteral("CmdCancel.click"); });
+    QObject::connect(cancel, &CommandButton::gotFocus, &window, [this] { window.log << QStringLiteral("CmdCancel.gotFocus"); });
+    QObject::connect(cancel, &CommandButton::lostFocus, &window, [this] { window.log << QStringLiteral("CmdCancel.lostFocus"); });
+    cancel->show();
+    window.refuse = window.boxes[0];
+
+    QTest::keyClick(window.boxes[0], Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(focusName(), QStringLiteral("CmdCancel"));
+    EXPECT_EQ(window.log, QStringList({QStringLiteral("Text1.keyDown 18 4"), QStringLiteral("Text1.keyDown 67 4"),
+                                       QStringLiteral("Text1.lostFocus"),
+                                       QStringLiteral("CmdCancel.gotFocus"), QStringLiteral("CmdCancel.click")}));
+
+    window.log.clear();
+    QTest::mouseClick(window.CmdSave, Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(focusName(), QStringLiteral("Text1"));
+    EXPECT_EQ(window.log, QStringList({QStringLiteral("Text1.validate"), QStringLiteral("CmdCancel.lostFocus"),
+                                       QStringLiteral("Text1.gotFocus")}))
+        << "the box's check put off runs before Save, which is not clicked";
+
+    window.log.clear();
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    window.boxes[0]->setEnabled(false);
+    QTest::mouseClick(window.CmdSave, Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(focusName(), QStringLiteral("CmdSave"));
+    EXPECT_EQ(window.log, QStringList({QStringLiteral("Text1.lostFocus"), QStringLiteral("CmdCancel.gotFocus"),
+                                       QStringLiteral("CmdCancel.click"), QStringLiteral("CmdCancel.lostFocus"),
+                                       QStringLiteral("CmdSave.click")}))
+        << "a box disabled meanwhile is checked no more";
+}
+
 TEST_F(FormEvents, EnterMovesInTabIndexOrderOverTheStopsThatCanTakeTheFocus)
 {
     window.setEnterMovesNext(true);
