@@ -125,7 +125,7 @@ void reportSent(benchmark::State &state)
 
 // The Save as timed: the window's (saveClick: the voucher checked, saved, shown
 // again) or, with `store`, the store's save alone as the window calls it (the
-// row's statement from the window's controls, the postings with it in one call).
+// voucher as the window hands it over, taken from its boxes before the clock).
 // False when nothing was saved.
 bool timedSave(SingleLineVoucher &w, bool store, BenchDb::BesideFloor &beside)
 {
@@ -136,19 +136,14 @@ bool timedSave(SingleLineVoucher &w, bool store, BenchDb::BesideFloor &beside)
         beside.work([&] { w.saveClick(); });
         saved = !w.AddMode && !w.EditMode;
     } else {
-        const long key = w.AddMode ? 0 : w.CurAutotrno;
+        // The voucher as the window hands it over, taken from its boxes before the clock.
+        SingleLineStore::Voucher v;
+        v.key = w.AddMode ? 0 : w.CurAutotrno;
+        v.proposedNumber = SingleLineStore::voucherNumber(w.txt(2)->text());
+        v.date = w.MSK(0)->text();
+        v.columns = recordValuesOf(&w);
         const YearContext context = YearContext::current();
-        beside.work([&] {
-            const long written = SingleLineStore::save(
-                w.kind(), context, w.MSK(0)->text(), key, SingleLineStore::voucherNumber(w.txt(2)->text()),
-                [&](Connection &c, long rowKey, const QString &number) {
-                    w.txt(2)->setText(number);
-                    bool isNew = rowKey == 0;
-                    return Save_Record(&w, QStringLiteral("TranEntry"), rowKey, c, context.user, isNew);
-                },
-                MainConn);
-            saved = written > 0;
-        });
+        beside.work([&] { saved = SingleLineStore::save(w.kind(), context, v, MainConn).key > 0; });
         w.cancelClick();
     }
     MainConn.setStatementLogging(false);

@@ -145,8 +145,11 @@ void EntryController::save()
     try {
         saved = document_.save(shown_, adding);
     } catch (const std::exception &e) {
-        // Nothing of it was written: the entry stays as typed, to be saved again.
+        // Nothing of it was written: the entry stays as typed, to be saved again,
+        // unless the window leaves an entry whose save failed unforeseen.
         tellFailure(e, setup_.seriousSave);
+        if (setup_.failedSaveLeavesEntry && !toldFailure(e))
+            giveBack(!adding);
         return;
     }
     // Refused by the store after its message: the entry stays as typed.

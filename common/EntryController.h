@@ -47,6 +47,10 @@ public:
         Message deleted;       // after a delete (no text: nothing is told)
         QString seriousSave;   // a save that failed for a reason nobody foresaw
         QString seriousDelete;
+        // A save that failed for a reason nobody foresaw gives the edit's hold back
+        // and shows the document shown before (else the entry stays as typed, to be
+        // saved again). A refusal in its own words keeps the entry either way.
+        bool failedSaveLeavesEntry = false;
     };
 
     // What a document window does for the cycle: its screen, and its store's writes.

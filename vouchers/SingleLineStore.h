@@ -1,14 +1,14 @@
 #pragma once
 
+#include "common/RecordValues.h"
 #include "common/YearContext.h"
+#include "platform/db/Connection.h"
 #include "platform/Decimal.h"
 #include "vouchers/SingleLineKinds.h"
 
 #include <QString>
-#include <functional>
 #include <optional>
-
-class Connection;
+#include <vector>
 
 // Writing single-line vouchers: the row lock of an edit, the save and the delete.
 // The save and the delete each run as one unit of work (runDocumentSave): the
@@ -42,20 +42,43 @@ std::optional<Stored> storedVoucher(long id, Connection &connection);
 // receipts the reverse.
 Decimal effectOn(long ledgerId, const Stored &voucher, const SingleLineKind &kind);
 
-// Writes the voucher's row: given the connection, the key (0 for a new voucher)
-// and the voucher number to store; answers the key written, 0 when it failed.
-using RowWriter = std::function<long(Connection &, long key, const QString &number)>;
+// A voucher as its window hands it to the store, as data: the row's columns as
+// its boxes hold them (the kind, both ledgers' ids, the amount, the narration, the
+// cheque ...), the number proposed and the voucher's date. Nothing in it is a control.
+struct Voucher {
+    long key = 0;            // 0 for a new voucher
+    QString proposedNumber;  // as voucherNumber() reads the number box; empty: the next free one
+    QString date;            // the date box's text, "dd/mm/yyyy"
+    RecordValues columns;    // TrNo and TrDate are the store's, from the two above
+};
+
+// The voucher as the save left it stored, for the window to show without reading
+// it back: its row, and both ledgers' closing balances with it posted.
+struct Saved {
+    long key = 0;
+    QString number;
+    std::vector<FieldInfo> fields;
+    std::vector<DbValue> row;
+    // Nothing for a ledger that is not in Master.
+    std::optional<Decimal> ledgerBalance;
+    std::optional<Decimal> partyBalance;
+};
 
 // Saves a voucher as one unit: an edited voucher (key >= 1) is taken out of both
 // balances as stored, a new one's proposed number is confirmed (the next free
 // number of the kind when another workstation took it meanwhile), the row is
-// written and the voucher as now stored is posted. Answers the key. Refused with
-// DocumentRefused, before anything is written, when the voucher's date (as its
-// box holds it) is no date or lies outside the context's year; the row writer's
-// refusals end the save the same way. Throws when anything fails, with nothing
-// applied.
-long save(const SingleLineKind &kind, const YearContext &context, const QString &date, long key,
-          const QString &proposedNumber, const RowWriter &writeRow, Connection &connection);
+// written and the voucher as now stored is posted, in one call to the server
+// once the number is had. Refused with DocumentRefused, before anything is
+// written, when the voucher names no ledger of its own or no party, has no
+// amount, its date is no date, lies outside the context's year or within its
+// lock, or a value cannot be stored as typed (a text too long, a figure that is
+// no number). Throws when anything fails, with nothing applied; an edited voucher
+// deleted meanwhile is DbError::RowCannotBeLocated.
+//
+// The steps, by their names (common/StoreSteps): "take number" (a new voucher),
+// "write header", "post ledger"; a delete: "read stored", "post ledger",
+// "delete document".
+Saved save(const SingleLineKind &kind, const YearContext &context, const Voucher &voucher, Connection &connection);
 
 // Deletes a voucher as one unit: its postings taken out of both balances, then
 // the row. A voucher in another workstation's edit is not deleted (InUse), nor

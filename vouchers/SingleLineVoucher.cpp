@@ -1,7 +1,6 @@
 #include "SingleLineVoucher.h"
 
 #include "common/DocumentSave.h"
-#include "common/RowEditLock.h"
 #include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Gates.h"
@@ -9,6 +8,7 @@
 #include "common/Numbering.h"
 #include "common/RecordForm.h"
 #include "common/RecordLookups.h"
+#include "common/RowEditLock.h"
 #include "common/SqlLiterals.h"
 #include "common/YearContext.h"
 #include "lookup/LookupHandover.h"
@@ -36,6 +36,21 @@ const QColor LeftBack(255, 255, 255);
 const QString Table = QStringLiteral("TranEntry");
 const QString Gone = QStringLiteral("This voucher has been deleted at another workstation.");
 const QString CannotSave = QStringLiteral("Cannot Save Record !!! \r\n Some serious Error occured !!! ");
+
+EntryController::Setup singleLineEntrySetup()
+{
+    using Message = EntryController::Message;
+    EntryController::Setup s;
+    s.held = Message{RowEditLock::heldMessage(), Msg::Information, QStringLiteral("VELMOR Message")};
+    s.gone = Message{Gone, Msg::Information, QString()};
+    s.deleteQuestion = Message{QStringLiteral("Are You sure to Delete this Record.. ? "), Msg::YesNo + Msg::Question, QString()};
+    s.deleted = Message{QStringLiteral(" Record Deleted "), Msg::Information, QString()};
+    s.seriousSave = CannotSave;
+    s.seriousDelete = CannotSave;
+    // A save that failed unforeseen frees the row and shows the voucher shown before.
+    s.failedSaveLeavesEntry = true;
+    return s;
+}
 
 struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -117,6 +132,8 @@ SingleLineVoucher::SingleLineVoucher(const SingleLineKind &kind, Connection &yea
     setSizeTwips(11625, 6645);
     setKeyPreview(true);
     buildControls();
+    entryDocument_ = std::make_unique<Entry>(*this);
+    entry_ = std::make_unique<EntryController>(*entryDocument_, singleLineEntrySetup());
     wireEvents();
     formLoad();
 }
@@ -381,6 +398,7 @@ void SingleLineVoucher::formLoad()
     EditMode = false;
     recordCount_.read([&count] { return count.toLongLong(); });
     LblREcNo->setText(QStringLiteral("Total Record: ") + count.toString());
+    entry_->shownMoved(CurAutotrno);
     CmdAdd->setFocus();
 }
 
@@ -494,6 +512,7 @@ void SingleLineVoucher::page(int direction)
     // A voucher that could not be read leaves the one shown (the failure has been reported).
     if (!showVoucher())
         CurAutotrno = shown;
+    entry_->shownMoved(CurAutotrno);
 }
 
 void SingleLineVoucher::firstClick()
@@ -531,6 +550,7 @@ void SingleLineVoucher::viewClick()
     // Also when nothing was picked: the voucher is read again.
     if (!showVoucher())
         CurAutotrno = shown;
+    entry_->shownMoved(CurAutotrno);
 }
 
 void SingleLineVoucher::ledgerLookup(int index)
@@ -588,7 +608,7 @@ void SingleLineVoucher::proposeCheque()
     }
 }
 
-void SingleLineVoucher::addClick()
+bool SingleLineVoucher::proposeNew()
 {
     const QString date = MSK(0)->isBlank() ? DateCheckingObject::text(QDate::currentDate()) : MSK(0)->text();
     const long shownLedger = kind_.cash ? 0 : captionId(lblLedgerAuto->text());
@@ -596,7 +616,6 @@ void SingleLineVoucher::addClick()
     CurAutotrno = 0;
     Set_Cmd_Buttons(this, false, false, 0);
     Set_Form_Colors(this, false, true, true, nullptr, true);
-    AddMode = true;
     MSK(0)->setText(date);
     txt(0)->setText(kind_.entryType);
     txt(2)->setText(Get_Max_No(Table, QStringLiteral("TrNo"), kind_.filter(), year_));
@@ -606,108 +625,16 @@ void SingleLineVoucher::addClick()
         txt(1)->setFocus();
     const long ledger = kind_.cash ? CashAuto : shownLedger;
     if (!kind_.cash && ledger == 0)
-        return;
+        return true;
     lblLedgerAuto->setText(QString::number(ledger));
     txt(1)->setText(ledgerName(ledger, year_));
     showBalances();
-}
-
-void SingleLineVoucher::cancelClick()
-{
-    if (AddMode) {
-        AddMode = false;
-    } else if (EditMode) {
-        // Nothing was taken out at Edit: freeing the row is all there is to undo.
-        EditMode = false;
-        edited_.reset();
-        try {
-            SingleLineStore::releaseEditLock(CurAutotrno, year_);
-        } catch (const DbError &e) {
-            msgBox(e.description(), Msg::Critical);
-        }
-    }
-    CurAutotrno = PrevAutotrno;
-    if (CurAutotrno != 0) {
-        setBrowsing();
-        showVoucher();
-    } else {
-        // No voucher was shown before the Add: the abandoned entry is not left
-        // showing, where it would read as stored.
-        setEmpty();
-    }
+    return true;
 }
 
 long SingleLineVoucher::newestVoucher()
 {
     return long(year_.scalar(QStringLiteral("Select Max(autotrno) from TranEntry") + kind_.filter()).toLongLong());
-}
-
-void SingleLineVoucher::showAfterWrite(long id, bool recount)
-{
-    AddMode = false;
-    EditMode = false;
-    edited_.reset();
-    CurAutotrno = id;
-    if (CurAutotrno != 0) {
-        setBrowsing();
-        showVoucher();
-    } else {
-        setEmpty();
-    }
-    if (recount)
-        refreshCount();
-}
-
-bool SingleLineVoucher::dateLocked()
-{
-    const QDate date = QDate::fromString(MSK(0)->text(), QStringLiteral("dd/MM/yyyy"));
-    return date.isValid() && !Chk_Data_Lock(YearContext::current().lock, date);
-}
-
-void SingleLineVoucher::editClick()
-{
-    BusyCursor busy;
-    try {
-        if (dateLocked())
-            return;
-        switch (SingleLineStore::takeEditLock(CurAutotrno, year_)) {
-        case SingleLineStore::Outcome::InUse:
-            msgBox(RowEditLock::heldMessage(), Msg::Information, QStringLiteral("VELMOR Message"));
-            return;
-        case SingleLineStore::Outcome::Gone:
-            msgBox(Gone, Msg::Information);
-            showAfterWrite(newestVoucher());
-            return;
-        case SingleLineStore::Outcome::Done:
-            break;
-        }
-        edited_ = SingleLineStore::storedVoucher(CurAutotrno, year_);
-        // Another workstation may have saved the voucher since it was shown: the
-        // edit starts from the row as it stands, so that its save does not write
-        // the older figures back over that; its date is asked of the lock again.
-        if (!showVoucher() || dateLocked()) {
-            edited_.reset();
-            SingleLineStore::releaseEditLock(CurAutotrno, year_);
-            return;
-        }
-    } catch (const DbError &e) {
-        // Stopped with nothing changed: a lock that was taken is freed again.
-        msgBox(e.description(), Msg::Critical);
-        edited_.reset();
-        try {
-            SingleLineStore::releaseEditLock(CurAutotrno, year_);
-        } catch (const DbError &) {
-        }
-        return;
-    }
-    PrevAutotrno = CurAutotrno;
-    AddMode = false;
-    EditMode = true;
-    showBalances();
-    Set_Form_Colors(this, false, false, true, nullptr, true);
-    Set_Cmd_Buttons(this, false, false, 0);
-    txt(0)->setEnabled(false);
-    MSK(0)->setFocus();
 }
 
 bool SingleLineVoucher::Validate_Voucher()
@@ -736,93 +663,177 @@ bool SingleLineVoucher::Validate_Voucher()
     return true;
 }
 
-void SingleLineVoucher::saveFailed(const std::exception &failure)
+SingleLineStore::Voucher SingleLineVoucher::keyedVoucher(bool adding)
 {
-    tellFailure(failure, CannotSave);
-    if (EditMode) {
-        try {
-            SingleLineStore::releaseEditLock(CurAutotrno, year_);
-        } catch (const DbError &) {
-        }
-    }
-    long back = PrevAutotrno;
-    try {
-        // The voucher to go back to may have gone meanwhile.
-        if (back != 0 && !SingleLineStore::storedVoucher(back, year_))
-            back = newestVoucher();
-    } catch (const DbError &) {
-    }
-    showAfterWrite(back);
+    SingleLineStore::Voucher v;
+    v.key = adding ? 0 : CurAutotrno;
+    v.proposedNumber = SingleLineStore::voucherNumber(txt(2)->text());
+    v.date = MSK(0)->text();
+    v.columns = recordValuesOf(this);
+    return v;
+}
+
+void SingleLineVoucher::showSaved(const SingleLineStore::Saved &saved)
+{
+    edited_.reset();
+    CurAutotrno = saved.key;
+    Show_Record_Row(this, saved.fields, saved.row, year_);
+    LedgerBalance->setText(balanceCaption(saved.ledgerBalance));
+    PartyBalance->setText(balanceCaption(saved.partyBalance));
+    if (kind_.showsDayName && !MSK(0)->isBlank())
+        DayName(QDate::fromString(MSK(0)->text(), QStringLiteral("dd/MM/yyyy")));
+}
+
+void SingleLineVoucher::addClick()
+{
+    entry_->add();
+}
+
+void SingleLineVoucher::editClick()
+{
+    BusyCursor busy;
+    entry_->edit();
 }
 
 void SingleLineVoucher::saveClick()
 {
-    try {
-        if (!Validate_Voucher())
-            return;
-    } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
-        return;
-    }
-    if (dateLocked())
-        return;
-    const long key = AddMode ? 0 : CurAutotrno;
-    const YearContext context = YearContext::current();
-    long saved = 0;
-    try {
-        saved = SingleLineStore::save(
-            kind_, context, MSK(0)->text(), key, SingleLineStore::voucherNumber(txt(2)->text()),
-            [this, &context](Connection &connection, long rowKey, const QString &number) {
-                txt(2)->setText(number);
-                bool isNew = rowKey == 0;
-                return Save_Record(this, Table, rowKey, connection, context.user, isNew);
-            },
-            year_);
-    } catch (const std::exception &e) {
-        // Refused before anything was written, or the year's turn not had: the
-        // entry stays as typed, to be saved again.
-        if (dynamic_cast<const DocumentRefused *>(&e) || dynamic_cast<const TurnRefused *>(&e))
-            msgBox(*toldFailure(e), Msg::Information);
-        else
-            saveFailed(e);
-        return;
-    }
-    showAfterWrite(saved, false);
-    countSaved(key == 0);
-    CmdAdd->setFocus();
+    entry_->save();
+}
+
+void SingleLineVoucher::cancelClick()
+{
+    entry_->cancel();
 }
 
 void SingleLineVoucher::deleteClick()
 {
-    if (msgBox(QStringLiteral("Are You sure to Delete this Record.. ? "), Msg::YesNo + Msg::Question) != Msg::Yes)
-        return;
-    if (dateLocked())
-        return;
-    SingleLineStore::Outcome outcome;
-    try {
-        outcome = SingleLineStore::remove(kind_, CurAutotrno, year_);
-    } catch (const std::exception &e) {
-        tellFailure(e, CannotSave);
-        try {
-            showAfterWrite(SingleLineStore::storedVoucher(CurAutotrno, year_) ? CurAutotrno : newestVoucher());
-        } catch (const DbError &) {
-        }
-        return;
-    }
-    try {
-        switch (outcome) {
-        case SingleLineStore::Outcome::InUse:
-            msgBox(RowEditLock::heldMessage(), Msg::Information, QStringLiteral("VELMOR Message"));
-            return;
-        case SingleLineStore::Outcome::Gone:
-            msgBox(Gone, Msg::Information);
-            break;
-        case SingleLineStore::Outcome::Done:
-            msgBox(QStringLiteral(" Record Deleted "), Msg::Information);
-            break;
-        }
-        showAfterWrite(newestVoucher());
-    } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
-    }
+    entry_->remove();
 }
+
+// ---- The entry cycle ---------------------------------------------------------------------------
+
+// The single-line window as the entry cycle sees it: its screen, and SingleLineStore.
+class SingleLineVoucher::Entry : public EntryController::Document {
+public:
+    explicit Entry(SingleLineVoucher &w) : w_(w) {}
+
+    void stateShown(EntryController::State state) override
+    {
+        using State = EntryController::State;
+        w_.AddMode = state == State::Adding;
+        w_.EditMode = state == State::Editing;
+        switch (state) {
+        case State::Browse:
+            w_.edited_.reset();
+            w_.setBrowsing();
+            break;
+        case State::Empty:
+            // An abandoned entry is not left showing, where it would read as stored.
+            w_.edited_.reset();
+            w_.CurAutotrno = 0;
+            w_.setEmpty();
+            break;
+        case State::Adding:
+        case State::Editing:
+            break;
+        }
+    }
+    bool showStored(long &id) override
+    {
+        w_.CurAutotrno = id;
+        if (id == 0)
+            return true;
+        if (!w_.showVoucher())
+            return false;
+        id = w_.CurAutotrno;
+        return true;
+    }
+    QDate dateShown() const override { return DateCheckingObject::parse(w_.MSK(0)->text()); }
+    long newest() override { return w_.newestVoucher(); }
+    bool stored(long id) override { return SingleLineStore::storedVoucher(id, w_.year_).has_value(); }
+    bool proposeNew() override { return w_.proposeNew(); }
+    void editBegun() override
+    {
+        w_.PrevAutotrno = w_.CurAutotrno;
+        // The voucher stays posted until its save: the balances show it left out.
+        w_.showBalances();
+        Set_Form_Colors(&w_, false, false, true, nullptr, true);
+        Set_Cmd_Buttons(&w_, false, false, 0);
+        w_.txt(0)->setEnabled(false);
+        w_.MSK(0)->setFocus();
+    }
+    bool entryAccepted() override
+    {
+        try {
+            if (!w_.Validate_Voucher())
+                return false;
+        } catch (const DbError &e) {
+            msgBox(e.description(), Msg::Critical);
+            return false;
+        }
+        // Chk_Data_Lock tells the operator.
+        const QDate date = QDate::fromString(w_.MSK(0)->text(), QStringLiteral("dd/MM/yyyy"));
+        return !date.isValid() || Chk_Data_Lock(YearContext::current().lock, date);
+    }
+
+    EntryController::Take takeForEdit(long id) override
+    {
+        switch (SingleLineStore::takeEditLock(id, w_.year_)) {
+        case SingleLineStore::Outcome::InUse:
+            return EntryController::Take::Held;
+        case SingleLineStore::Outcome::Gone:
+            w_.refreshCount();
+            return EntryController::Take::Gone;
+        case SingleLineStore::Outcome::Done:
+            break;
+        }
+        // The voucher as stored, whose postings the balances leave out while it is
+        // edited; a read that fails frees the row again.
+        try {
+            w_.edited_ = SingleLineStore::storedVoucher(id, w_.year_);
+        } catch (const std::exception &) {
+            try {
+                SingleLineStore::releaseEditLock(id, w_.year_);
+            } catch (const std::exception &) {
+            }
+            throw;
+        }
+        return EntryController::Take::Taken;
+    }
+    void putBack(long id) override
+    {
+        // Nothing was taken out at Edit: freeing the row is all there is to undo.
+        w_.edited_.reset();
+        SingleLineStore::releaseEditLock(id, w_.year_);
+    }
+    long save(long, bool adding) override
+    {
+        const SingleLineStore::Saved saved =
+            SingleLineStore::save(w_.kind_, YearContext::current(), w_.keyedVoucher(adding), w_.year_);
+        w_.showSaved(saved);
+        return saved.key;
+    }
+    void saved(long, bool added) override
+    {
+        w_.countSaved(added);
+        w_.CmdAdd->setFocus();
+    }
+    EntryController::Removal remove(long id) override
+    {
+        switch (SingleLineStore::remove(w_.kind_, id, w_.year_)) {
+        case SingleLineStore::Outcome::Done:
+            return EntryController::Removal::Deleted;
+        case SingleLineStore::Outcome::InUse:
+            return EntryController::Removal::Held;
+        case SingleLineStore::Outcome::Gone:
+            break;
+        }
+        return EntryController::Removal::Gone;
+    }
+    void removed() override { w_.refreshCount(); }
+
+private:
+    SingleLineVoucher &w_;
+};
+
+SingleLineVoucher::~SingleLineVoucher() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/EntryController.h"
 #include "common/RecordCount.h"
 
 #include "platform/controls/Form.h"
@@ -9,6 +10,7 @@
 #include <QDate>
 #include <QHash>
 #include <functional>
+#include <memory>
 
 class Connection;
 class CommandButton;
@@ -27,13 +29,15 @@ class TextBox;
 // vouchers, pages them and lists them (View), and closes on Esc unless a voucher
 // is being entered. In entry Enter moves on, F10 or a typed name picks a ledger,
 // and both ledgers' closing balances show beside them. Add, Edit, Save, Cancel and
-// Delete write the voucher and its postings through SingleLineStore; while a
-// voucher is edited the balances show the ledgers without it.
+// Delete run the entry cycle every document window shares (EntryController):
+// Save hands SingleLineStore the voucher as keyed and shows it as the store
+// answers it; while a voucher is edited the balances show the ledgers without it.
 class SingleLineVoucher : public Form {
     Q_OBJECT
 public:
     // The vouchers are those of the year whose connection the window is given.
     SingleLineVoucher(const SingleLineKind &kind, Connection &year, QWidget *parent = nullptr);
+    ~SingleLineVoucher() override;
 
     // Shows the window of that name ("frmCPEntry") modally over the main window.
     static void showModal(const QString &window, Connection &year);
@@ -88,6 +92,7 @@ public:
     void ledgerEnter(int index);
 
 private:
+    class Entry;
     void buildControls();
     void wireEvents();
     void formLoad();
@@ -106,13 +111,13 @@ private:
     void showBalance(Label *label, long ledgerId);
     // Shows the ledger's balance among the balances read (AutotrNo, Cl_Bal).
     void showReadBalance(Label *label, long ledgerId, const ResultData &read);
-    // After a save or delete that could not be made, or of a voucher gone meanwhile:
-    // the voucher to show (0: the empty state), its balances and the count.
-    // The count is read again unless recount is false.
-    void showAfterWrite(long id, bool recount = true);
     long newestVoucher();
-    bool dateLocked();
-    void saveFailed(const std::exception &failure);
+    // Add: the new voucher's boxes as its kind proposes them.
+    bool proposeNew();
+    // The voucher as keyed, for the store.
+    SingleLineStore::Voucher keyedVoucher(bool adding);
+    // The voucher as the store saved it, with both balances, without reading it back.
+    void showSaved(const SingleLineStore::Saved &saved);
 
     const SingleLineKind &kind_;
     Connection &year_;
@@ -125,4 +130,6 @@ private:
     Frame *Frame1 = nullptr;
     Frame *Frame2 = nullptr;
     Frame *FrameNavigation = nullptr;
+    std::unique_ptr<Entry> entryDocument_;
+    std::unique_ptr<EntryController> entry_;
 };

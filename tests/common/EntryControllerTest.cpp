@@ -5,6 +5,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "platform/MessageLayer.h"
+#include "platform/db/DbError.h"
 
 #include <QDate>
 #include <QStringList>
@@ -32,6 +33,7 @@ public:
     int rightsAsked = 0;  // the window's own check, apart from the store's calls
     EntryController::Removal check = EntryController::Removal::Deleted;
     long afterDelete = 0;  // 0: the newest
+    bool saveThrowsUnforeseen = false;
 
     void stateShown(State) override {}
     bool showStored(long &id) override
@@ -58,6 +60,8 @@ public:
         calls << QStringLiteral("save %1").arg(id);
         if (saveThrowsTold)
             throw DocumentRefused(QStringLiteral("The name is too long."));
+        if (saveThrowsUnforeseen)
+            throw DbError(DbError::GeneralFailure, QStringLiteral("injected"));
         return saveAnswer;
     }
     EntryController::Removal remove(long id) override
@@ -262,4 +266,46 @@ TEST_F(EntryControllerTest, DeleteChecksBeforeItsQuestion)
     EXPECT_EQ(document.calls, (QStringList{QStringLiteral("check 5"), QStringLiteral("remove 5"), QStringLiteral("show 3")}));
     EXPECT_EQ(document.rightsAsked, 5);
     EXPECT_EQ(entry.shown(), 3);
+}
+
+// A save that failed unforeseen keeps the entry as typed, unless the window leaves
+// such an entry: then an edit's hold is given back and the document shown before
+// is shown again (an Add takes back what it wrote). A refusal in its own words
+// keeps the entry either way.
+TEST_F(EntryControllerTest, AnUnforeseenSaveFailureLeavesTheEntryWhereTheWindowSaysSo)
+{
+    for (const bool leaves : {false, true}) {
+        SCOPED_TRACE(leaves ? "the window leaves the entry" : "the entry stays");
+        EntryController::Setup s = setup();
+        s.failedSaveLeavesEntry = leaves;
+        EntryController cycle{document, s};
+        cycle.showAt(5);
+        for (const bool adding : {false, true}) {
+            SCOPED_TRACE(adding ? "an Add" : "an Edit");
+            adding ? cycle.add() : cycle.edit();
+            const State entering = adding ? State::Adding : State::Editing;
+            ASSERT_EQ(cycle.state(), entering);
+            document.saveThrowsTold = true;
+            cycle.save();
+            EXPECT_EQ(cycle.state(), entering);
+            document.saveThrowsTold = false;
+            document.saveThrowsUnforeseen = true;
+            document.calls.clear();
+            messages->clear();
+            cycle.save();
+            document.saveThrowsUnforeseen = false;
+            EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("serious")});
+            if (!leaves) {
+                EXPECT_EQ(cycle.state(), entering);
+                cycle.cancel();
+                continue;
+            }
+            EXPECT_EQ(cycle.state(), State::Browse);
+            EXPECT_EQ(cycle.shown(), 5);
+            const QStringList back = adding ? QStringList{QStringLiteral("save 0"), QStringLiteral("abandon add"), QStringLiteral("show 5")}
+                                            : QStringList{QStringLiteral("save 5"), QStringLiteral("put back 5"),
+                                                          QStringLiteral("show 5")};
+            EXPECT_EQ(document.calls, back);
+        }
+    }
 }

@@ -111,10 +111,9 @@ void singleLine(Connection &year, const YearContext &context, const char *window
 {
     const SingleLineKind &kind = *SingleLineKinds::byWindow(QString::fromLatin1(window));
     SingleLineStore::save(kind, context,
-                          DateCheckingObject::text(QDate::fromString(QString::fromLatin1(date), Qt::ISODate)), 0,
-                          QStringLiteral("1"),
-                          VoucherRows::singleLineRow(kind.entryType, ledger, party, QString::fromLatin1(amount),
-                                                     QString::fromLatin1(date)),
+                          VoucherRows::singleLineVoucher(
+                              kind.entryType, ledger, party, QString::fromLatin1(amount),
+                              DateCheckingObject::text(QDate::fromString(QString::fromLatin1(date), Qt::ISODate))),
                           year);
 }
 

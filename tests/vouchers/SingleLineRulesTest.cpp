@@ -124,6 +124,7 @@ TEST(SingleLineKinds, SixKindsEachWithItsOwnFilterAndDirections)
 
 #include "common/BalanceCheck.h"
 #include "common/DocumentSave.h"
+#include "common/StoreSteps.h"
 #include "platform/db/DbError.h"
 #include "tests/vouchers/VoucherRows.h"
 #include "vouchers/SingleLineStore.h"
@@ -138,11 +139,13 @@ protected:
         MainConn.execute(QStringLiteral("insert into Master (AutoTrNo, AC_NAME, OP_BAL, CL_BAL) values (1, 'Cash', 0, 0), "
                                         "(2, 'Bank', 0, 0), (3, 'Party A', 0, 0), (4, 'Party B', 0, 0)"));
     }
-    // A writer of the row as the window's record save would write it.
-    RowWriter writer(long ledger, long party, const char *amount)
+    // A voucher as the window would hand it over: new (key 0) or the edit of one stored.
+    Voucher voucher(long ledger, long party, const char *amount, long key = 0, const QString &number = QStringLiteral("1"))
     {
-        return VoucherRows::singleLineRow(kind->entryType, ledger, party, QString::fromLatin1(amount));
+        return VoucherRows::singleLineVoucher(kind->entryType, ledger, party, QString::fromLatin1(amount), date, key,
+                                              number);
     }
+    long saved(const Voucher &v) { return save(*kind, context, v, MainConn).key; }
     QString balances()
     {
         return MainConn.scalar(QStringLiteral("select group_concat(concat(AutoTrNo, ':', CAST(CL_BAL AS DOUBLE)) order by AutoTrNo) "
@@ -173,7 +176,7 @@ TEST_F(SingleLineStoreTest, PostingTable)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.window);
         kind = SingleLineKinds::byWindow(QString::fromLatin1(c.window));
-        const long id = save(*kind, context, date, 0, QStringLiteral("1"), writer(c.ledger, c.party, c.amount), MainConn);
+        const long id = saved(voucher(c.ledger, c.party, c.amount));
         EXPECT_EQ(balances(), QString::fromLatin1(c.afterSave));
         EXPECT_TRUE(ledgerBalanceDifferences(MainConn, YearContext::current()).isEmpty());
         EXPECT_EQ(remove(*kind, id, MainConn), Outcome::Done);
@@ -185,24 +188,24 @@ TEST_F(SingleLineStoreTest, PostingTable)
 TEST_F(SingleLineStoreTest, EditsPostTheDifference)
 {
     kind = SingleLineKinds::byWindow(QStringLiteral("frmBR"));
-    const long id = save(*kind, context, date, 0, QStringLiteral("1"), writer(2, 3, "1000"), MainConn);
+    const long id = saved(voucher(2, 3, "1000"));
     ASSERT_EQ(takeEditLock(id, MainConn), Outcome::Done);
     // Edit takes nothing out: the balances stay as stored until the save.
     EXPECT_EQ(balances(), QStringLiteral("1:0,2:1000,3:-1000,4:0"));
     EXPECT_EQ(effectOn(2, *storedVoucher(id, MainConn), *kind), Decimal(1000));
     EXPECT_EQ(effectOn(3, *storedVoucher(id, MainConn), *kind), Decimal(-1000));
     EXPECT_EQ(effectOn(4, *storedVoucher(id, MainConn), *kind), Decimal(0));
-    EXPECT_EQ(save(*kind, context, date, id, QStringLiteral("1"), writer(2, 3, "1200"), MainConn), id);
+    EXPECT_EQ(saved(voucher(2, 3, "1200", id)), id);
     EXPECT_EQ(balances(), QStringLiteral("1:0,2:1200,3:-1200,4:0"));
     // The party changed from A to B: out of A, into B.
-    EXPECT_EQ(save(*kind, context, date, id, QStringLiteral("1"), writer(2, 4, "1200"), MainConn), id);
+    EXPECT_EQ(saved(voucher(2, 4, "1200", id)), id);
     EXPECT_EQ(balances(), QStringLiteral("1:0,2:1200,3:0,4:-1200"));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select InEdit from TranEntry")).toInt(), 0);
 }
 
 TEST_F(SingleLineStoreTest, TheRowLockAndTheDeleteOfAVoucherInEdit)
 {
-    const long id = save(*kind, context, date, 0, QStringLiteral("1"), writer(1, 3, "100"), MainConn);
+    const long id = saved(voucher(1, 3, "100"));
     EXPECT_EQ(takeEditLock(id, MainConn), Outcome::Done);
     EXPECT_EQ(takeEditLock(id, MainConn), Outcome::InUse);
     EXPECT_EQ(remove(*kind, id, MainConn), Outcome::InUse);
@@ -224,38 +227,124 @@ TEST_F(SingleLineStoreTest, NumbersPerKindConfirmedAtTheSave)
         MainConn.execute(QStringLiteral("insert into TranEntry (EntryType, TrNo, LedgerAuto, PartyAuto, Amount) values "
                                         "('%1', 7, 1, 3, 0)")
                              .arg(QString::fromLatin1(type)));
-    const long first = save(*kind, context, date, 0, QStringLiteral("1"), writer(1, 3, "5"), MainConn);
+    const long first = saved(voucher(1, 3, "5"));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select TrNo from TranEntry where autotrno = %1").arg(first)).toInt(), 1);
     // Another workstation took the number proposed meanwhile: the next free one.
-    const long second = save(*kind, context, date, 0, QStringLiteral("1"), writer(1, 3, "5"), MainConn);
+    const long second = saved(voucher(1, 3, "5"));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select TrNo from TranEntry where autotrno = %1").arg(second)).toInt(), 2);
-    const long third = save(*kind, context, date, 0, QString(), writer(1, 3, "5"), MainConn);
+    const long third = saved(voucher(1, 3, "5", 0, QString()));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select TrNo from TranEntry where autotrno = %1").arg(third)).toInt(), 3);
     EXPECT_EQ(voucherNumber(QStringLiteral(" 12.5-")), QStringLiteral("12"));
     EXPECT_EQ(voucherNumber(QStringLiteral("abc")), QString());
 }
 
-TEST_F(SingleLineStoreTest, AFailureAfterTheRowChangesNothing)
+// A save or delete that fails at any of its steps leaves the row, its number and
+// both balances as they were and frees the transaction; the failure goes to the
+// caller.
+TEST_F(SingleLineStoreTest, AFailureAtAnyStepChangesNothing)
 {
-    const long id = save(*kind, context, date, 0, QStringLiteral("1"), writer(1, 3, "100"), MainConn);
+    const long id = saved(voucher(1, 3, "100"));
     const QString before = balances();
     const QString row = MainConn.scalar(QStringLiteral("select concat_ws('|', TrNo, Amount, PartyAuto) from TranEntry")).toString();
-    MainConn.setBeforeStatementHook([](const QString &sql) {
-        if (sql.contains(QLatin1String("set cl_bal=ROUND(cl_bal +"), Qt::CaseInsensitive))
-            throw DbError(DbError::GeneralFailure, QStringLiteral("injected"));
-    });
-    EXPECT_THROW(save(*kind, context, date, id, QStringLiteral("1"), writer(1, 4, "150"), MainConn), DbError);
-    EXPECT_THROW(save(*kind, context, date, 0, QStringLiteral("2"), writer(1, 4, "150"), MainConn), DbError);
-    MainConn.setBeforeStatementHook([](const QString &sql) {
-        if (sql.startsWith(QLatin1String("Delete from TranEntry")))
-            throw DbError(DbError::GeneralFailure, QStringLiteral("injected"));
-    });
-    EXPECT_THROW(remove(*kind, id, MainConn), DbError);
-    MainConn.setBeforeStatementHook({});
-    EXPECT_EQ(balances(), before);
-    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from TranEntry")).toInt(), 1);
-    EXPECT_EQ(MainConn.scalar(QStringLiteral("select concat_ws('|', TrNo, Amount, PartyAuto) from TranEntry")).toString(), row);
-    EXPECT_EQ(MainConn.transactionDepth(), 0);
+    struct Case {
+        StoreStep step;
+        const char *what;  // "new", "edited" or "deleted"
+    };
+    const Case cases[] = {
+        {StoreStep::TakeNumber, "new"},       {StoreStep::WriteHeader, "new"},   {StoreStep::PostLedger, "new"},
+        {StoreStep::WriteHeader, "edited"},   {StoreStep::PostLedger, "edited"}, {StoreStep::ReadStored, "deleted"},
+        {StoreStep::PostLedger, "deleted"},   {StoreStep::DeleteDocument, "deleted"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(storeStepName(c.step).toStdString() + ", " + c.what);
+        bool reached = false;
+        StoreSteps::setHook(MainConn, [&, failing = c.step](StoreStep step) {
+            if (step == failing) {
+                reached = true;
+                throw DbError(DbError::GeneralFailure, QStringLiteral("injected"));
+            }
+        });
+        const QString what = QString::fromLatin1(c.what);
+        if (what == QLatin1String("deleted"))
+            EXPECT_THROW(remove(*kind, id, MainConn), DbError);
+        else
+            EXPECT_THROW(saved(voucher(1, 4, "150", what == QLatin1String("new") ? 0 : id, QStringLiteral("2"))), DbError);
+        StoreSteps::setHook(MainConn, {});
+        EXPECT_TRUE(reached);
+        EXPECT_EQ(balances(), before);
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from TranEntry")).toInt(), 1);
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select concat_ws('|', TrNo, Amount, PartyAuto) from TranEntry")).toString(),
+                  row);
+        EXPECT_EQ(MainConn.transactionDepth(), 0);
+    }
+}
+
+// The store refuses, before anything is written, what the window would refuse,
+// each in the window's own words; and answers the voucher as stored with both
+// balances, without the caller reading it back.
+TEST_F(SingleLineStoreTest, RefusalsBeforeWritingAndTheVoucherAsStored)
+{
+    YearContext locked = context;
+    locked.lock = {true, QStringLiteral("30/06/2024")};
+    struct Case {
+        Voucher v;
+        const YearContext *in;
+        QString message;
+    };
+    Voucher tooLong = voucher(1, 3, "10");
+    tooLong.columns.set(QStringLiteral("Narration"), FieldValue::Kind::Text, QString(101, u'x'));
+    Voucher noDay = voucher(1, 3, "10");
+    noDay.date = QStringLiteral("31/02/2024");
+    Voucher otherYear = voucher(1, 3, "10");
+    otherYear.date = QStringLiteral("01/04/2025");
+    const Case cases[] = {
+        {voucher(0, 3, "10"), &context, QStringLiteral("Please Select Cash")},
+        {voucher(1, 0, "10"), &context, QStringLiteral("Please Select Ledger Name")},
+        {voucher(1, 3, " "), &context, QStringLiteral("Please Insert Cash Amount...")},
+        {voucher(1, 3, "abc"), &context,
+         QStringLiteral("The amount \"abc\" cannot be read: write it without commas, or grouped as 1,000.50 or "
+                        "1,00,000.50. Nothing was saved.")},
+        {tooLong, &context, QStringLiteral("Narration holds at most 100 characters; the text given has 101. Nothing was saved.")},
+        {noDay, &context, QStringLiteral("Date you have enterd is not valid\r\nPlease Insert The Valid Date . . .")},
+        {otherYear, &context, QStringLiteral("Please Enter Date In Between\r\n01/04/2024 and 31/03/2025. . .")},
+        {voucher(1, 3, "10"), &locked, QStringLiteral("Sorry....Data Has Already Locked !!!!")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        MainConn.setStatementLogging(true);
+        MainConn.clearStatementLog();
+        try {
+            save(*kind, *c.in, c.v, MainConn);
+            ADD_FAILURE() << "saved";
+        } catch (const DocumentRefused &e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        // Refused before the save's turn was even asked for.
+        for (const QString &sent : MainConn.statementLog())
+            EXPECT_FALSE(sent.contains(QLatin1String("SaveTurn"))) << sent.toStdString();
+        MainConn.setStatementLogging(false);
+    }
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from TranEntry")).toInt(), 0);
+
+    MainConn.execute(QStringLiteral("update Master set CL_BAL = 40 where AutoTrNo = 3"));
+    Voucher v = voucher(1, 3, "250.505");
+    v.columns.set(QStringLiteral("Narration"), FieldValue::Kind::Text, QStringLiteral("  O'Brien's  "));
+    const Saved stored = save(*kind, context, v, MainConn);
+    EXPECT_EQ(stored.number, QStringLiteral("1"));
+    EXPECT_EQ(stored.ledgerBalance, Decimal::fromText(QStringLiteral("-250.51")));
+    EXPECT_EQ(stored.partyBalance, Decimal::fromText(QStringLiteral("290.51")));
+    const ResultData read = MainConn.fetch(QStringLiteral("select * from TranEntry where autotrno = %1").arg(stored.key));
+    ASSERT_EQ(read.rows.size(), 1u);
+    ASSERT_EQ(stored.fields.size(), read.fields.size());
+    for (size_t i = 0; i < read.fields.size(); ++i) {
+        SCOPED_TRACE(read.fields[i].name.toStdString());
+        EXPECT_EQ(stored.fields[i].name, read.fields[i].name);
+        EXPECT_EQ(stored.fields[i].type, read.fields[i].type);
+        EXPECT_EQ(stored.row[i].toString(), read.rows[0][i].toString());
+    }
+    // A ledger no longer in Master has no balance to show.
+    MainConn.execute(QStringLiteral("delete from Master where AutoTrNo = 3"));
+    EXPECT_FALSE(save(*kind, context, voucher(1, 3, "5", stored.key), MainConn).partyBalance.has_value());
 }
 
 TEST_F(SingleLineStoreTest, ThePostingsToALedgerMissingFromMasterAreListed)

@@ -1,5 +1,6 @@
 #include "common/DocumentSave.h"
 #include "common/Globals.h"
+#include "common/StoreSteps.h"
 #include "lookup/LookupHandover.h"
 #include "lookup/SelectedHelpFilter.h"
 #include "platform/controls/CommandButton.h"
@@ -64,6 +65,7 @@ protected:
         window.reset();
         setLookupOpener(saved);
         MainConn.setBeforeStatementHook({});
+        StoreSteps::setHook(MainConn, {});
         WorkstationTest::TearDown();
     }
     void ledgers()
@@ -1165,12 +1167,13 @@ TEST_F(SingleLineEntryTest, AFailedSaveAppliesNothingAndFreesTheRow)
     SingleLineVoucher &w = open("frmCPEntry");
     w.editClick();
     w.txt(4)->setText(QStringLiteral("150"));
-    MainConn.setBeforeStatementHook([](const QString &sql) {
-        if (sql.contains(QLatin1String("set cl_bal=ROUND(cl_bal + 150"), Qt::CaseInsensitive))
+    const auto failPosting = [](StoreStep step) {
+        if (step == StoreStep::PostLedger)
             throw DbError(DbError::GeneralFailure, QStringLiteral("injected"));
-    });
+    };
+    StoreSteps::setHook(MainConn, failPosting);
     w.saveClick();
-    MainConn.setBeforeStatementHook({});
+    StoreSteps::setHook(MainConn, {});
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Cannot Save Record !!! \r\n Some serious Error occured !!! ")});
     EXPECT_EQ(messages->shown()[0].style, int(Msg::Critical));
     EXPECT_EQ(row(10, "Amount, InEdit"), QStringLiteral("100.00|0"));
@@ -1183,12 +1186,9 @@ TEST_F(SingleLineEntryTest, AFailedSaveAppliesNothingAndFreesTheRow)
     messages->clear();
     w.addClick();
     fill(w, 1, 4, QStringLiteral("70"));
-    MainConn.setBeforeStatementHook([](const QString &sql) {
-        if (sql.contains(QLatin1String("set cl_bal=ROUND(cl_bal - 70"), Qt::CaseInsensitive))
-            throw DbError(DbError::GeneralFailure, QStringLiteral("injected"));
-    });
+    StoreSteps::setHook(MainConn, failPosting);
     w.saveClick();
-    MainConn.setBeforeStatementHook({});
+    StoreSteps::setHook(MainConn, {});
     EXPECT_EQ(messages->shown().size(), 1u);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from TranEntry")).toInt(), 1);
     EXPECT_EQ(balances(), QStringLiteral("1:-100,2:0,3:100,4:0,5:0"));

@@ -55,25 +55,18 @@ void line(Connection &year, const QString &key, const QString &lineKey, int ledg
                  + amount + u',' + text(number) + u',' + text(number) + QStringLiteral(", 'BR', '2024-04-05')"));
 }
 
-std::function<long(Connection &, long, const QString &)> singleLineRow(const QString &entryType, long ledger, long party,
-                                                                       const QString &amount, const QString &date)
+SingleLineStore::Voucher singleLineVoucher(const QString &entryType, long ledger, long party, const QString &amount,
+                                           const QString &date, long key, const QString &number)
 {
-    return [=](Connection &c, long key, const QString &number) -> long {
-        if (key == 0) {
-            c.execute(QStringLiteral("insert into TranEntry (autotrno) values (null)"));
-            key = long(c.lastInsertId());
-        }
-        return c.execute(QStringLiteral("update TranEntry set EntryType = %1, TrNo = %2, LedgerAuto = %3, PartyAuto = %4, "
-                                        "Amount = %5, TrDate = %6, InEdit = 0 where autotrno = %7")
-                             .arg(text(entryType), number.isEmpty() ? QStringLiteral("NULL") : number)
-                             .arg(ledger)
-                             .arg(party)
-                             .arg(amount, date.isEmpty() ? QStringLiteral("NULL") : text(date))
-                             .arg(key))
-                       > 0
-                   ? key
-                   : 0;
-    };
+    SingleLineStore::Voucher v;
+    v.key = key;
+    v.proposedNumber = number;
+    v.date = date;
+    v.columns.set(QStringLiteral("EntryType"), FieldValue::Kind::Text, entryType);
+    v.columns.set(QStringLiteral("LedgerAuto"), FieldValue::Kind::Figure, QString::number(ledger));
+    v.columns.set(QStringLiteral("PartyAuto"), FieldValue::Kind::Figure, QString::number(party));
+    v.columns.set(QStringLiteral("Amount"), FieldValue::Kind::Figure, amount);
+    return v;
 }
 
 }  // namespace VoucherRows

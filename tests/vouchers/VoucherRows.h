@@ -1,7 +1,8 @@
 #pragma once
 
+#include "vouchers/SingleLineStore.h"
+
 #include <QString>
-#include <functional>
 
 class Connection;
 
@@ -19,12 +20,11 @@ void header(Connection &year, int id, const QString &key, const QString &type, c
 void line(Connection &year, const QString &key, const QString &lineKey, int ledgerId, const QString &side,
           const QString &amount, const QString &number = "1");
 
-// The writer of a single-line voucher's row (SingleLineStore::RowWriter), as the
-// window's record save writes it: a new row for key 0, then the kind, number, own
-// ledger, party, amount and (when given, yyyy-MM-dd) date; answers the key, 0 when
-// no row was written.
-std::function<long(Connection &, long, const QString &)> singleLineRow(const QString &entryType, long ledger, long party,
-                                                                       const QString &amount,
-                                                                       const QString &date = QString());
+// A single-line voucher as its window hands it to SingleLineStore: the kind, own
+// ledger, party and amount as their boxes hold them, on the date given
+// ("dd/mm/yyyy"), the number proposed; key 0 for a new voucher.
+SingleLineStore::Voucher singleLineVoucher(const QString &entryType, long ledger, long party, const QString &amount,
+                                           const QString &date = QStringLiteral("15/06/2024"), long key = 0,
+                                           const QString &number = QStringLiteral("1"));
 
 }  // namespace VoucherRows
