@@ -143,9 +143,12 @@ Saved save(const SingleLineKind &kind, const YearContext &context, const Voucher
             columns.set(QStringLiteral("TrNo"), FieldValue::Kind::Whole, number);
         const QString key = isNew ? NewKey : QString::number(voucher.key);
         // One call: the stored voucher taken out of both balances (an edit), the
-        // row written, the voucher as written posted, and read back as stored
-        // with its ledgers' balances. The row lock of the edit keeps every other
-        // edit and delete away meanwhile.
+        // row written and the voucher as written posted; then it is read back as
+        // stored with its ledgers' balances. The read goes in a call of its own:
+        // the ODBC driver leaves the connection held after a call whose rows
+        // follow writes, and the next statement from another thread then waits
+        // forever. The row lock of the edit keeps every other edit and delete away
+        // meanwhile.
         QStringList sql;
         StoreSteps::reached(connection, StoreStep::WriteHeader);
         const QString row = RecordWrite::statement(columns, Table, isNew ? 0 : voucher.key, context.user);
@@ -156,8 +159,9 @@ Saved save(const SingleLineKind &kind, const YearContext &context, const Voucher
         sql << row;
         if (isNew)
             sql << QStringLiteral("SET ") + NewKey + QStringLiteral(" = LAST_INSERT_ID()");
-        sql << postingStatement(kind, kind.applyDirection(), key) << storedQuery(key);
-        const ResultData stored = connection.fetch(sql.join(QStringLiteral(";\n")));
+        sql << postingStatement(kind, kind.applyDirection(), key);
+        connection.execute(sql.join(QStringLiteral(";\n")));
+        const ResultData stored = connection.fetch(storedQuery(key));
         // An edited voucher another workstation deleted meanwhile is no save.
         if (stored.rows.empty())
             throw DbError(DbError::RowCannotBeLocated, QStringLiteral("The voucher was deleted meanwhile."));
