@@ -270,12 +270,16 @@ void DocumentSave::commit()
         QStringList releases;
         for (const QString &name : std::as_const(locks_))
             releases << releaseStatement(name);
+        releases << withCommit_;
         connection_->commitTrans(releases.join(QStringLiteral(";\n")));
         locks_.clear();
     } else {
         connection_->commitTrans();
         releaseLocks();
+        for (const QString &statement : std::as_const(withCommit_))
+            connection_->execute(statement);
     }
+    withCommit_.clear();
     if (outer_) {
         for (auto &action : afterCommit_)
             outer_->afterCommit(std::move(action));
@@ -291,6 +295,14 @@ void DocumentSave::commit()
 void DocumentSave::afterCommit(std::function<void()> action)
 {
     afterCommit_.push_back(std::move(action));
+}
+
+void DocumentSave::withCommit(const QString &statement)
+{
+    if (outer_)
+        outer_->withCommit(statement);
+    else
+        withCommit_ << statement;
 }
 
 void DocumentSave::releaseLocks()

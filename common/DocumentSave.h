@@ -59,6 +59,10 @@ public:
     // dropped when it rolls back, so a save that is tried again finds the caller's
     // state as it was.
     void afterCommit(std::function<void()> action);
+    // A statement sent in the call that commits, once the whole save has gone
+    // through (a session lock the caller held for the document, given back with
+    // its save); dropped when the save rolls back.
+    void withCommit(const QString &statement);
     Connection &connection() { return *connection_; }
 
     // The save that is running on a connection, or nullptr (numbering routines ask).
@@ -81,6 +85,7 @@ private:
     bool left_ = false;
     QStringList locks_;
     std::vector<std::function<void()>> afterCommit_;
+    QStringList withCommit_;
 };
 
 // A document that cannot be posted as it stands (no party, no amount): refused

@@ -317,6 +317,8 @@ void FrmTransnew::formLoad()
             CurrentKey = HeaderRs.value(QStringLiteral("autotrno")).toString();
             ShownId = CurrentId;
         } else {
+            // No header row at all: none keyed.
+            keyedCount_ = 0;
             Initialize_Grid1();
         }
         Set_Nav_Buttons(HeaderRs, this);
@@ -425,12 +427,12 @@ void FrmTransnew::Fill_Entry()
     showHeaderRow(true);
 }
 
-void FrmTransnew::showHeaderRow(bool freshCount)
+void FrmTransnew::showHeaderRow(bool freshCount, const VoucherLines::StoredShown *stored)
 {
     Label1->clear();
     if (freshCount || !keyedCount_)
         keyedCount_ = VoucherQueries::keyedVoucherCount(year_);
-    VoucherShown s = ::Fill_Entry(year_, HeaderRs, DocsRs, shownOnControls(), FormMode, *keyedCount_);
+    VoucherShown s = ::Fill_Entry(year_, HeaderRs, DocsRs, shownOnControls(), FormMode, *keyedCount_, stored);
     showOnControls(s);
     if (s.bookMissing) {
         msgBox(QStringLiteral("Doc. Does not Exists..........."), Msg::Information, Title);

@@ -213,7 +213,8 @@ private:
     void showVoucherFromHeader();
     // Shows the current header row; the count of keyed vouchers under the paging
     // buttons read afresh, or (a browsing step) the one read last.
-    void showHeaderRow(bool freshCount);
+    // With what a save answered of the voucher it stored, nothing is read.
+    void showHeaderRow(bool freshCount, const VoucherLines::StoredShown *stored = nullptr);
     void tabClicked(int previousTab);
     // Runs a browsing step; a failed statement renews the header set on the voucher
     // in hand once and runs the step again, and a second failure is shown once.

@@ -563,17 +563,23 @@ bool FrmTransnew::saveVoucher(bool adding)
         tellFailure(e.description());
         return false;
     }
+    // The reservation's lock went back with the save's commit.
     if (adding) {
-        VoucherQueries::releaseReservationLock(year_, CurrentId);
         draw_ = {};
         // The count moves by the voucher this window added; other workstations'
         // are counted at the next opening or refresh.
         if (keyedCount_)
             ++*keyedCount_;
     }
-    Reload_Current_Voucher();
+    // The voucher as stored, from what the save answered: nothing is read back.
+    // It is shown as browsing shows it: an Add's side for a new line would
+    // otherwise be put on the current line over the side it was saved with.
+    FormMode.clear();
+    HeaderRs.openData(saved.header, &year_, VoucherQueries::headerById(CurrentId));
     if (HeaderRs.recordCount() > 0) {
-        showHeaderRow(false);
+        HeaderRs.moveFirst();
+        CurrentKey = HeaderRs.value(QStringLiteral("autotrno")).toString();
+        showHeaderRow(false, &saved.shown);
         ShownId = CurrentId;
     }
     if (saved.headerBalance)

@@ -16,9 +16,19 @@ struct LedgerRow {
     QString name;
 };
 
-LedgerRow ledgerById(Connection &year, const DbValue &id)
+LedgerRow ledgerById(Connection &year, const DbValue &id,
+                     const QHash<long long, VoucherLines::ShownLedger> *known = nullptr)
 {
     LedgerRow l;
+    if (known && !id.isNull()) {
+        const auto k = known->constFind(id.toLongLong());
+        if (k != known->constEnd()) {
+            l.found = true;
+            l.code = k->code;
+            l.name = k->name;
+            return l;
+        }
+    }
     const ResultData d = year.fetch(QStringLiteral("select ac_code, ac_name from master where autotrno = ")
                                     + Sql_Value(id, 3).trimmed());
     if (!d.rows.empty()) {
@@ -75,7 +85,8 @@ void Type_chk(VoucherShown &shown)
     shown.balanceShown = t->balanceShown;
 }
 
-void Doc_Type(Connection &year, Recordset &books, VoucherShown &shown, const QString &formMode)
+void Doc_Type(Connection &year, Recordset &books, VoucherShown &shown, const QString &formMode,
+              const QHash<long long, VoucherLines::ShownLedger> *known)
 {
     const bool journal = shown.type == QLatin1String("MJ");
     const bool adding = formMode == QLatin1String("ADD");
@@ -108,7 +119,7 @@ void Doc_Type(Connection &year, Recordset &books, VoucherShown &shown, const QSt
         return;
     if (journal)
         return;
-    const LedgerRow l = ledgerById(year, books.value(QStringLiteral("AutoTrNo")));
+    const LedgerRow l = ledgerById(year, books.value(QStringLiteral("AutoTrNo")), known);
     shown.ledgerCode = l.code;
     if (l.found)
         shown.ledgerName = l.name;
@@ -120,7 +131,7 @@ void Doc_Type(Connection &year, Recordset &books, VoucherShown &shown, const QSt
 }
 
 VoucherShown Fill_Entry(Connection &year, const Recordset &header, Recordset &books, VoucherShown shown,
-                        const QString &formMode, long long keyedCount)
+                        const QString &formMode, long long keyedCount, const VoucherLines::StoredShown *stored)
 {
     shown.voucherKey = header.value(QStringLiteral("autotrno")).toString();
     shown.id = header.value(QStringLiteral("id")).toLongLong();
@@ -130,7 +141,14 @@ VoucherShown Fill_Entry(Connection &year, const Recordset &header, Recordset &bo
     const DbValue dbAcc = header.value(QStringLiteral("db_acc"));
     const DbValue crAcc = header.value(QStringLiteral("cr_acc"));
     const DbValue ledger = !dbAcc.isNull() ? dbAcc : crAcc;
-    if (!ledger.isNull()) {
+    // A save's answer holds the header ledger unless it is gone.
+    std::optional<VoucherLines::ShownLedger> headerLedger;
+    if (!ledger.isNull() && stored) {
+        headerLedger = stored->ledgers.value(ledger.toLongLong());
+        shown.ledgerCode = headerLedger->code;
+        if (stored->ledgers.contains(ledger.toLongLong()))
+            shown.ledgerName = headerLedger->name;
+    } else if (!ledger.isNull()) {
         const LedgerRow l = ledgerById(year, ledger);
         shown.ledgerCode = l.code;
         if (l.found)
@@ -141,12 +159,14 @@ VoucherShown Fill_Entry(Connection &year, const Recordset &header, Recordset &bo
     shown.amount = formatNumber(header.value(QStringLiteral("amount")).toDecimal(), QStringLiteral("0.00"));
     shown.number = numberText(header.value(QStringLiteral("tr_no")));
     if (!shown.ledgerCode.isEmpty()) {
-        if (const std::optional<DbValue> balance = balanceByCode(year, shown.ledgerCode))
+        if (headerLedger)
+            shown.balance = balanceText(headerLedger->balance);
+        else if (const std::optional<DbValue> balance = balanceByCode(year, shown.ledgerCode))
             shown.balance = balanceText(*balance);
     }
-    shown.lines = VoucherLines::load(year, VoucherLines::ofVoucher(shown.voucherKey));
+    shown.lines = stored ? stored->lines : VoucherLines::load(year, VoucherLines::ofVoucher(shown.voucherKey));
     Type_chk(shown);
-    Doc_Type(year, books, shown, formMode);
+    Doc_Type(year, books, shown, formMode, stored ? &stored->ledgers : nullptr);
     shown.recordCount = QStringLiteral("Total Records : ") + QString::number(keyedCount);
     return shown;
 }

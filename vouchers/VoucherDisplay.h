@@ -46,14 +46,18 @@ struct VoucherShown {
 // balance shown before; no ledger keeps code, name and balance. The balance is
 // read fresh for the code shown. Then the type's settings and the book's ledger
 // (Type_chk, Doc_Type), and the count of keyed vouchers the caller gives
-// (VoucherQueries::keyedVoucherCount).
+// (VoucherQueries::keyedVoucherCount). With what a save answered of the voucher
+// it stored, the lines and ledgers come from that and nothing is read.
 VoucherShown Fill_Entry(Connection &year, const Recordset &header, Recordset &books, VoucherShown shown,
-                        const QString &formMode, long long keyedCount);
+                        const QString &formMode, long long keyedCount,
+                        const VoucherLines::StoredShown *stored = nullptr);
 // Type_chk: heading, entry letter, side and the balance's visibility by the type.
 void Type_chk(VoucherShown &shown);
 // Doc_Type: the ledger caption, the bank columns, and the header ledger of the
-// book; with an unknown book, bookMissing.
-void Doc_Type(Connection &year, Recordset &books, VoucherShown &shown, const QString &formMode);
+// book; with an unknown book, bookMissing. The book's ledger is taken from
+// `known` when it holds it, else read.
+void Doc_Type(Connection &year, Recordset &books, VoucherShown &shown, const QString &formMode,
+              const QHash<long long, VoucherLines::ShownLedger> *known = nullptr);
 // Clear_Entry: the header boxes emptied for a new voucher or when none is left;
 // the ledger name, its caption and the count stay.
 void Clear_Entry(VoucherShown &shown);

@@ -23,29 +23,41 @@ Rows emptyRows()
     return Rows(1, std::vector<DbValue>(ColumnCount, DbValue(QString())));
 }
 
-Rows load(Connection &year, const QString &condition)
+QString shownColumns()
 {
     // The ledger's code, name and balance come with the line by its id, as the
     // window's ledger lists would give them, without reading every ledger.
-    const ResultData data = year.fetch(
-        QStringLiteral("select t.tr_no, m.ac_code, m.ac_name, t.Amount, t.Crdb, m.cl_bal, t.tr_des, t.modepay, "
-                       "t.bankname, t.branch, t.cheque, t.mauto, t.bank_date, t.bank_flg, t.bankto_date, t.bankto_flg, "
-                       "t.srno from mast_trm t left join master m on m.autotrno = t.code where ")
-        + condition + QStringLiteral(" ORDER BY t.MAUTO"));
+    return QStringLiteral("t.tr_no, m.ac_code, m.ac_name, t.Amount, t.Crdb, m.cl_bal, t.tr_des, t.modepay, t.bankname, "
+                          "t.branch, t.cheque, t.mauto, t.bank_date, t.bank_flg, t.bankto_date, t.bankto_flg, t.srno");
+}
+
+QString shownFrom()
+{
+    return QStringLiteral(" from mast_trm t left join master m on m.autotrno = t.code");
+}
+
+std::vector<DbValue> shownLine(const std::vector<DbValue> &r)
+{
+    std::vector<DbValue> line(r.begin(), r.begin() + ColumnCount);
+    // A ledger that is gone leaves code and name empty.
+    line[LedgerCode] = DbValue(r[LedgerCode].toString());
+    line[LedgerName] = DbValue(r[LedgerName].toString());
+    line[ClosingBalance] = DbValue(line[LedgerCode].toString().isEmpty()
+                                       ? QStringLiteral("0.00")
+                                       : formatNumber(r[ClosingBalance].toDecimal(), QStringLiteral("0.00")));
+    return line;
+}
+
+Rows load(Connection &year, const QString &condition)
+{
+    const ResultData data = year.fetch(QStringLiteral("select ") + shownColumns() + shownFrom() + QStringLiteral(" where ")
+                                       + condition + QStringLiteral(" ORDER BY t.MAUTO"));
     if (data.rows.empty())
         return emptyRows();
     Rows rows;
     rows.reserve(data.rows.size());
-    for (const std::vector<DbValue> &r : data.rows) {
-        std::vector<DbValue> line(r.begin(), r.begin() + ColumnCount);
-        // A ledger that is gone leaves code and name empty.
-        line[LedgerCode] = DbValue(r[LedgerCode].toString());
-        line[LedgerName] = DbValue(r[LedgerName].toString());
-        line[ClosingBalance] = DbValue(line[LedgerCode].toString().isEmpty()
-                                           ? QStringLiteral("0.00")
-                                           : formatNumber(r[ClosingBalance].toDecimal(), QStringLiteral("0.00")));
-        rows.push_back(std::move(line));
-    }
+    for (const std::vector<DbValue> &r : data.rows)
+        rows.push_back(shownLine(r));
     return rows;
 }
 

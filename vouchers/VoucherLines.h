@@ -2,6 +2,7 @@
 
 #include "platform/db/DbValue.h"
 
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -48,5 +49,28 @@ inline const char *const NoLines = "1=2";
 Rows load(Connection &year, const QString &condition);
 // One row of seventeen empty cells.
 Rows emptyRows();
+
+// The parts of load's query, for a reader that takes the lines with other rows
+// in one statement: the seventeen columns (the line t, its ledger m) and the
+// tables they come from; and one row of them as load shows it.
+QString shownColumns();
+QString shownFrom();
+std::vector<DbValue> shownLine(const std::vector<DbValue> &row);
+
+// A ledger as the voucher window shows it: its code, its name and the balance of
+// the first ledger that carries the code.
+struct ShownLedger {
+    QString code;
+    QString name;
+    DbValue balance;
+};
+
+// What a save answers of the voucher it stored, read in its own unit of work,
+// for the window to show without reading the voucher back: the lines as load
+// gives them, and by id the ledgers the header and its book name.
+struct StoredShown {
+    Rows lines;
+    QHash<long long, ShownLedger> ledgers;
+};
 
 }  // namespace VoucherLines

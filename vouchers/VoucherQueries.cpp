@@ -187,6 +187,11 @@ QString voucherHeld(Connection &year, const QString &header)
            + u')';
 }
 
+QString reservationReleaseStatement(Connection &year, long long headerId)
+{
+    return QStringLiteral("DO RELEASE_LOCK(") + SqlText::quote(reservationLockName(year, headerId)) + u')';
+}
+
 long long removeAbandonedReservations(Connection &year)
 {
     // No save gave the row its type. A key is written onto the row when the

@@ -47,6 +47,9 @@ QString reservationLockName(Connection &year, long long headerId);
 // Takes that lock on this connection; false when another connection holds it.
 bool takeReservationLock(Connection &year, long long headerId);
 void releaseReservationLock(Connection &year, long long headerId);
+// The statement that gives the lock back, for the call that commits the save of
+// the voucher added.
+QString reservationReleaseStatement(Connection &year, long long headerId);
 // An SQL condition on a header row of mast_tra (named by its alias): a voucher
 // window holds it, an Add by its reservation's server lock, an edit by InEdit on
 // a voucher saved once. An Add whose workstation stopped holds it no more; an

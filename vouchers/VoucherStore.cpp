@@ -433,6 +433,62 @@ std::optional<QString> refusalBeforeWriting(Connection &year, const YearContext 
     return std::nullopt;
 }
 
+// The voucher as the window shows it after the save, read once everything of it
+// is written, in one statement: its lines with their ledgers, the header row,
+// and the ledgers of the header and of its book. Each part fills its own
+// columns and leaves the others Null, so every column keeps its table's type.
+void readSaved(Connection &year, const Header &h, const QString &key, long long headerLedger, Saved &saved)
+{
+    const int lineColumns = ColumnCount;
+    const QStringList headerColumns{QStringLiteral("id"),     QStringLiteral("autotrno"), QStringLiteral("typetra"),
+                                    QStringLiteral("fd_type"), QStringLiteral("db_acc"),   QStringLiteral("cr_acc"),
+                                    QStringLiteral("tr_des"), QStringLiteral("tr_date"),  QStringLiteral("amount"),
+                                    QStringLiteral("tr_no")};
+    auto nulls = [](int n) { return QStringList(n, QStringLiteral("null")).join(u','); };
+    // The first part names the columns; the header's are named apart from the lines'.
+    QStringList headerNames;
+    for (const QString &c : headerColumns)
+        headerNames << QStringLiteral("null as h_") + c;
+    QString sql =
+        QStringLiteral("(select 'L' as kind, ") + shownColumns() + u',' + headerNames.join(u',')
+        + QStringLiteral(", null as ledger") + shownFrom() + QStringLiteral(" where t.autotrno = ")
+        + Sql_Value(DbValue(key), 200) + QStringLiteral(") union all (select 'H', ") + nulls(lineColumns) + u','
+        + headerColumns.join(u',') + QStringLiteral(", null from mast_tra where id = ") + QString::number(h.id)
+        + u')';
+    // The ledgers, each by its id: the header's, and the book's.
+    const QString ledgerColumns =
+        QStringLiteral(" union all (select 'G', null, m.ac_code, m.ac_name, null, null, (select b.cl_bal from master b "
+                       "where b.ac_code = m.ac_code order by b.autotrno limit 1), ")
+        + nulls(ColumnCount - 1 - ClosingBalance) + u',' + nulls(int(headerColumns.size())) + QStringLiteral(", m.autotrno");
+    sql += ledgerColumns + QStringLiteral(" from master m where m.autotrno = ") + QString::number(headerLedger) + u')'
+           + ledgerColumns + QStringLiteral(" from documast d join master m on m.autotrno = d.autotrno where d.code = ")
+           + Sql_Value(DbValue(h.book), 200) + QStringLiteral(") order by kind, mauto");
+    const ResultData r = year.fetch(sql);
+    const int firstHeader = 1 + lineColumns;
+    const int ledgerColumn = firstHeader + int(headerColumns.size());
+    saved.header = ResultData();
+    for (int c = 0; c < int(headerColumns.size()); ++c) {
+        FieldInfo f = r.fields[size_t(firstHeader + c)];
+        f.name = headerColumns[c];
+        saved.header.fields.push_back(f);
+    }
+    saved.shown = VoucherLines::StoredShown();
+    for (const std::vector<DbValue> &row : r.rows) {
+        const QString kind = row[0].toString();
+        if (kind == QLatin1String("L")) {
+            saved.shown.lines.push_back(shownLine(std::vector<DbValue>(row.begin() + 1, row.begin() + 1 + lineColumns)));
+        } else if (kind == QLatin1String("H")) {
+            saved.header.rows.emplace_back(row.begin() + firstHeader, row.begin() + ledgerColumn);
+        } else {
+            saved.shown.ledgers.insert(row[size_t(ledgerColumn)].toLongLong(),
+                                       ShownLedger{row[1 + LedgerCode].toString(), row[1 + LedgerName].toString(),
+                                                   row[1 + ClosingBalance]});
+        }
+    }
+    if (saved.shown.lines.empty())
+        saved.shown.lines = emptyRows();
+}
+
 }  // namespace
 
 Saved save(Connection &year, const YearContext &context, const Header &h, const Rows &grid)
@@ -639,6 +695,9 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
         if (read.journalRows)
             calls.postAutomaticJournals(year, context.autoVouchers, key);
         saved.voucherKey = key;
+        readSaved(year, h, key, headerLedger, saved);
+        if (h.adding)
+            unit.withCommit(VoucherQueries::reservationReleaseStatement(year, h.id));
     }, DocumentSave::Turn::WithFirstRead);
     return saved;
 }

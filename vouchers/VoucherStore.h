@@ -2,6 +2,7 @@
 
 #include "common/YearContext.h"
 #include "platform/Decimal.h"
+#include "platform/db/Connection.h"
 #include "vouchers/VoucherLines.h"
 
 #include <QString>
@@ -46,6 +47,13 @@ struct Header {
 struct Saved {
     QString voucherKey;
     std::optional<Decimal> headerBalance;  // the header ledger's balance after; none for a journal
+    // The voucher as stored, read at the end of the save's own unit of work, for
+    // the window to show without reading it back: the header row (id, autotrno,
+    // typetra, fd_type, db_acc, cr_acc, tr_des, tr_date, amount, tr_no), and the
+    // lines with their ledgers' balances after the save and the ledgers of the
+    // header and of its book.
+    ResultData header;
+    VoucherLines::StoredShown shown;
 };
 
 // Saves the voucher: the header row written (keyed when new), the stored lines
@@ -56,7 +64,8 @@ struct Saved {
 // date that is no date or lies outside the context's year, an amount that is no
 // number, a text longer than its column, a header or line code naming no ledger,
 // a line with an amount and no ledger, and more than 999 lines. Throws with
-// nothing applied when anything fails.
+// nothing applied when anything fails. A new voucher's reservation lock is given
+// back in the call that commits.
 Saved save(Connection &year, const YearContext &context, const Header &header, const VoucherLines::Rows &lines);
 
 enum class EditOutcome {

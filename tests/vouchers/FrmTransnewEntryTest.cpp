@@ -161,6 +161,75 @@ TEST_F(FrmTransnewEntryTest, AReceiptKeyedSavedEditedCancelledAndDeleted)
     EXPECT_FALSE(w.BtnEdit->isEnabled());
 }
 
+// After Save the window shows the voucher from what the store answered: nothing
+// is read after the save's commit (the reservation's lock goes back in the
+// commit's own call), each balance shown is its ledger's as stored, and the
+// screen is what reading the voucher back shows. A new receipt, its edit, and a
+// journal.
+TEST_F(FrmTransnewEntryTest, SaveShowsTheStoredVoucherWithoutReadingItBack)
+{
+    ledger(MainConn, 6, "JV A/C", "JOURNAL", "0");
+    FrmTransnew &w = open();
+    auto screen = [&w] {
+        QStringList s{w.Text1(0)->text(), w.Text1(1)->text(), w.Text1(2)->text(), w.Text1(4)->text(),
+                      w.lblLedgerName->text(), w.Label7->text(), w.Label9->text(), w.Label20->text(), w.Label4->text(),
+                      w.MaskEdBox1(0)->text(), w.MyNumAmt->text(), w.MyTrno->text(), w.CurrentKey,
+                      QString::number(w.CurrentId)};
+        for (int r = 0; r < w.LineArray.rowCount(); ++r)
+            for (int c = 0; c < ColumnCount; ++c)
+                s << w.LineArray.value(r, c).toString();
+        return s;
+    };
+    const QHash<QString, int> ledgers{{"HDFC", 1}, {"A", 3}, {"B", 4}, {"JV A/C", 6}};
+    auto savedWithoutReadingBack = [&](const char *what) {
+        SCOPED_TRACE(what);
+        QStringList sent;
+        MainConn.setBeforeStatementHook([&sent](const QString &sql) { sent << sql; });
+        w.saveClick();
+        MainConn.setBeforeStatementHook({});
+        ASSERT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join('|').toStdString();
+        ASSERT_TRUE(FormMode.isEmpty());
+        const qsizetype commit = sent.lastIndexOf(QStringLiteral("COMMIT"));
+        ASSERT_GE(commit, 0);
+        for (qsizetype i = commit + 1; i < sent.size(); ++i)
+            EXPECT_TRUE(sent[i].startsWith(QStringLiteral("DO RELEASE_LOCK"))) << sent[i].toStdString();
+        if (w.Text1(0)->text() != QLatin1String("MJ"))
+            EXPECT_EQ(w.Label9->text(), balance(ledgers.value(w.Text1(2)->text())));
+        for (int r = 0; r < w.LineArray.rowCount(); ++r)
+            EXPECT_EQ(w.LineArray.value(r, ClosingBalance).toString(),
+                      balance(ledgers.value(w.LineArray.value(r, LedgerCode).toString())));
+        const QStringList shown = screen();
+        w.Fill_Entry();
+        EXPECT_EQ(screen(), shown);
+    };
+
+    startVoucher(w, QStringLiteral("BR"), QStringLiteral("01"));
+    const long long id = w.CurrentId;
+    keyLine(w, 0, QStringLiteral("A"), QStringLiteral("1000"), QStringLiteral("C"));
+    keyLine(w, 1, QStringLiteral("B"), QStringLiteral("250.50"), QStringLiteral("C"));
+    w.Text1(4)->setText(QStringLiteral("RENT"));
+    savedWithoutReadingBack("a new receipt");
+    EXPECT_EQ(w.Label9->text(), QStringLiteral("6250.50"));
+
+    w.CurrentId = id;
+    w.Reload_Current_Voucher();
+    w.editClick();
+    keyLine(w, 0, QStringLiteral("A"), QStringLiteral("1200"), QStringLiteral("C"));
+    savedWithoutReadingBack("the receipt edited");
+    EXPECT_EQ(w.LineArray.value(0, ClosingBalance).toString(), QStringLiteral("-1200.00"));
+
+    w.addClick();
+    w.Text1(0)->setText(QStringLiteral("MJ"));
+    w.typeBoxLeft(w.Text1(1));
+    w.MaskEdBox1(0)->setText(QStringLiteral("07/04/2024"));
+    ASSERT_TRUE(w.dateBoxValidate(w.MyTrno));
+    w.dateBoxLeft(w.MyTrno);
+    keyLine(w, 0, QStringLiteral("A"), QStringLiteral("100"), QStringLiteral("D"));
+    keyLine(w, 1, QStringLiteral("B"), QStringLiteral("100"), QStringLiteral("C"));
+    savedWithoutReadingBack("a journal");
+    EXPECT_EQ(balance(3), QStringLiteral("-1100.00"));
+}
+
 // An amount typed with more places than the voucher keeps is held at two as it is
 // entered: the line, the total shown and the save all have 100.13.
 TEST_F(FrmTransnewEntryTest, ATypedAmountIsHeldAtTwoPlaces)
