@@ -1,9 +1,11 @@
 #include "SingleLineStore.h"
 
+
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
 #include "common/InputChecks.h"
 #include "common/Numbering.h"
+#include "common/RowEditLock.h"
 #include "common/StoreSteps.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/NumberFormat.h"
@@ -81,20 +83,23 @@ Outcome takeEditLock(long id, Connection &connection)
 {
     if (id < 1)
         return Outcome::Gone;
-    // The test and the taking are one statement: of two workstations pressing Edit
-    // at once, exactly one changes the row.
-    if (connection.execute(QStringLiteral("Update TranEntry set InEdit = 1 where autotrno =") + QString::number(id)
-                           + QStringLiteral(" And IFNULL(InEdit, 0) = 0"))
-        > 0)
+    // The row's hold lives with this workstation's session: of two workstations
+    // pressing Edit at once exactly one takes it, and a hold left by one that
+    // stopped is taken over.
+    switch (RowEditLock::take(connection, Table, id)) {
+    case RowEditLock::Outcome::Taken:
         return Outcome::Done;
-    return connection.fetch(QStringLiteral("Select InEdit from TranEntry where autotrno =") + QString::number(id)).rows.empty()
-               ? Outcome::Gone
-               : Outcome::InUse;
+    case RowEditLock::Outcome::HeldElsewhere:
+        return Outcome::InUse;
+    case RowEditLock::Outcome::Gone:
+        break;
+    }
+    return Outcome::Gone;
 }
 
 void releaseEditLock(long id, Connection &connection)
 {
-    connection.execute(QStringLiteral("Update TranEntry  set InEdit = 0 where autotrno =") + QString::number(id));
+    RowEditLock::release(connection, Table, id);
 }
 
 std::optional<Stored> storedVoucher(long id, Connection &connection)
@@ -161,6 +166,9 @@ Saved save(const SingleLineKind &kind, const YearContext &context, const Voucher
             sql << QStringLiteral("SET ") + NewKey + QStringLiteral(" = LAST_INSERT_ID()");
         sql << postingStatement(kind, kind.applyDirection(), key);
         connection.execute(sql.join(QStringLiteral(";\n")));
+        // The row is written with its flag 0: the edit's server lock goes with the commit.
+        if (!isNew)
+            RowEditLock::letGo(connection, Table, voucher.key);
         const ResultData stored = connection.fetch(storedQuery(key));
         // An edited voucher another workstation deleted meanwhile is no save.
         if (stored.rows.empty())
@@ -188,8 +196,9 @@ Outcome remove(const SingleLineKind &kind, long id, Connection &connection)
         // Read under the row's lock, so that an Edit cannot start between the test
         // and the delete.
         StoreSteps::reached(connection, StoreStep::ReadStored);
-        const ResultData r = connection.fetch(QStringLiteral("Select InEdit from TranEntry where autotrno =")
-                                              + QString::number(id) + QStringLiteral(" For Update"));
+        const ResultData r = connection.fetch(QStringLiteral("Select ") + RowEditLock::heldCondition(Table, QStringLiteral("autotrno"))
+                                              + QStringLiteral(" from TranEntry where autotrno =") + QString::number(id)
+                                              + QStringLiteral(" For Update"));
         if (r.rows.empty()) {
             outcome = Outcome::Gone;
             return;
@@ -205,6 +214,7 @@ Outcome remove(const SingleLineKind &kind, long id, Connection &connection)
         StoreSteps::reached(connection, StoreStep::DeleteDocument);
         sql << QStringLiteral("Delete from TranEntry  where autotrno = ") + QString::number(id);
         connection.execute(sql.join(QStringLiteral(";\n")));
+        RowEditLock::letGo(connection, Table, id);
     });
     return outcome;
 }

@@ -221,6 +221,30 @@ TEST_F(SingleLineStoreTest, TheRowLockAndTheDeleteOfAVoucherInEdit)
     EXPECT_EQ(balances(), QStringLiteral("1:0,2:0,3:0,4:0"));
 }
 
+// A voucher held by another live workstation is refused to Edit and Delete; once
+// that workstation stops, its hold goes with it: Edit takes the voucher at once,
+// and a voucher it held can be deleted. A saved edit lets the next one take it.
+TEST_F(SingleLineStoreTest, AHoldEndsWithTheWorkstationThatTookIt)
+{
+    const long first = saved(voucher(1, 3, "100"));
+    const long second = saved(voucher(1, 3, "50", 0, QStringLiteral("2")));
+    {
+        OtherWorkstation other;
+        other.hold(QStringLiteral("TranEntry"), first);
+        other.hold(QStringLiteral("TranEntry"), second);
+        EXPECT_EQ(takeEditLock(first, MainConn), Outcome::InUse);
+        EXPECT_EQ(remove(*kind, second, MainConn), Outcome::InUse);
+        other.stop();
+    }
+    EXPECT_EQ(takeEditLock(first, MainConn), Outcome::Done);
+    EXPECT_EQ(remove(*kind, second, MainConn), Outcome::Done);
+    saved(voucher(1, 3, "70", first, QStringLiteral("1")));
+    OtherWorkstation next;
+    EXPECT_EQ(takeEditLock(first, next.connection()), Outcome::Done);
+    releaseEditLock(first, next.connection());
+    EXPECT_EQ(balances(), QStringLiteral("1:-70,2:0,3:70,4:0"));
+}
+
 TEST_F(SingleLineStoreTest, NumbersPerKindConfirmedAtTheSave)
 {
     for (const char *type : {"CR", "BP"})

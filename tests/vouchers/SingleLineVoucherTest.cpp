@@ -1086,7 +1086,8 @@ TEST_F(SingleLineEntryTest, AVoucherInAnotherWorkstationsEdit)
 {
     voucher(10, "JP", 1, "2024-04-02", 2, 3, "100");
     voucher(11, "JP", 2, "2024-04-03", 2, 3, "200");
-    MainConn.execute(QStringLiteral("update TranEntry set InEdit = 1 where Autotrno = 11"));
+    OtherWorkstation other;
+    other.hold(QStringLiteral("TranEntry"), 11);
     SingleLineVoucher &w = open("frmBPJV");
     w.editClick();
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Another User Exists In Same Record... \r        Please Try After "
