@@ -1,5 +1,7 @@
 #include "CellRange.h"
 
+#include <QStringList>
+
 #include <stdexcept>
 
 int columnNumber(const QString &letters)
