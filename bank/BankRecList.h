@@ -19,8 +19,8 @@
 //
 // bank_rec is one table for every workstation, company and year: each row carries
 // the workstation whose list it is, and every statement here touches only that
-// workstation's rows. The bank itself is guarded by its ledger's InEdit, the flag
-// the ledger master edits under, so two workstations never list the same bank.
+// workstation's rows. The bank itself is held as the ledger master holds a ledger
+// it edits (RowEditLock), so two workstations never list the same bank.
 namespace BankRecList {
 
 enum class Mode { Uncleared, Cleared };

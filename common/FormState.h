@@ -12,7 +12,7 @@ struct YearContext;
 // The enabled state of an entry window's buttons, the place of a dialog over the
 // main window, and the checks of what the operator types.
 
-// The button-state flags the older windows set before Set_Nav_Buttons.
+// The button-state flags a window with Btn buttons sets before Set_Nav_Buttons.
 extern bool BtnAddRight;
 extern bool BtnEditRight;
 extern bool BtnDeleteRight;
@@ -25,11 +25,11 @@ extern bool BtnCancelRight;
 // The main window (MDIForm1), over which dialogs are centred; set by the start-up.
 extern QWidget *TheMainWindow;
 
-// The older windows' buttons (BtnFirst ... BtnCancel) from the record count and
+// The Btn buttons of a window (BtnFirst ... BtnCancel) from the record count and
 // position of their recordset, the flags above and FormMode.
 void Set_Nav_Buttons(Recordset &rs, Form *form);
 
-// The newer windows' buttons (CmdAdd ... CmdLast). Position 0: the full set from
+// The Cmd buttons of a window (CmdAdd ... CmdLast). Position 0: the full set from
 // enable and inversion (true, false: a record shown; false, true: no record;
 // false, false: adding or editing). Positions 1, 2, 3: only the paging buttons, at
 // the first record, the last, or in between. Buttons the window lacks are passed over.

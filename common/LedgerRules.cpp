@@ -87,19 +87,41 @@ void followOpeningBalance(Connection &year, long ledgerId, const Decimal &before
                  + before.toString() + QStringLiteral(")),2) Where Autotrno = ") + QString::number(ledgerId));
 }
 
-long saveLedger(Connection &year, const QString &code, long ledgerId, const Decimal &signedOpening,
-                const std::function<long(Connection &)> &writeRow)
+long saveLedger(Connection &year, const LedgerRecord &ledger)
 {
+    const QString code = ledger.columns.text(QStringLiteral("Ac_Code")).trimmed();
     long saved = 0;
     runDocumentSave(year, [&](DocumentSave &save) {
         lockLedgerCodes(save);
-        if (const auto holder = codeHolder(year, code.trimmed(), ledgerId))
-            throw DocumentRefused(duplicateCodeMessage(code.trimmed(), *holder));
-        saved = writeRow(year);
-        if (saved == 0)
-            throw DocumentRefused(QStringLiteral("Cannot Save Record !!! \n Some serious Error occured !!! "));
-        setOpeningBalance(year, saved, signedOpening);
+        if (const auto holder = codeHolder(year, code, ledger.id))
+            throw DocumentRefused(duplicateCodeMessage(code, *holder));
+        if (const std::optional<QString> problem = RecordWrite::problem(ledger.columns, QStringLiteral("Master"), year))
+            throw DocumentRefused(*problem);
+        long id = ledger.id;
+        // The row is locked for the rest of the save: a ledger that is there now
+        // stays until the write.
+        if (id != 0
+            && year.fetch(QStringLiteral("select AutoTrNo from Master Where AutoTrNo = ") + QString::number(id)
+                          + QStringLiteral(" for update"))
+                   .rows.empty()) {
+            if (!ledger.addWhenGone)
+                throw DocumentRefused(SaveFailedMessage);
+            id = 0;
+        }
+        // The record's one statement, as every master's record is written; without
+        // an operator, the same statement of the columns alone.
+        if (ledger.editor)
+            year.execute(RecordWrite::statement(ledger.columns, QStringLiteral("Master"), id, *ledger.editor));
+        else if (id == 0)
+            year.execute(QStringLiteral("Insert into Master set ") + RecordWrite::columnAssignments(ledger.columns));
+        else
+            year.execute(QStringLiteral(" Update Master set ") + RecordWrite::columnAssignments(ledger.columns)
+                         + QStringLiteral(" where autotrno = ") + QString::number(id));
+        if (id == 0)
+            id = long(year.lastInsertId());
+        setOpeningBalance(year, id, ledger.signedOpening);
         year.execute(QStringLiteral("update master set FlgType='' where FlgType is null"));
+        saved = id;
     });
     return saved;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "common/RecordValues.h"
+#include "common/YearContext.h"
 #include "platform/Decimal.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 
 class Connection;
@@ -54,14 +55,34 @@ void setOpeningBalance(Connection &year, long ledgerId, const Decimal &signedOpe
 Decimal lockOpeningBalance(Connection &year, long ledgerId);
 void followOpeningBalance(Connection &year, long ledgerId, const Decimal &before);
 
+// A ledger as an entry window hands it over to be saved.
+struct LedgerRecord {
+    // The stored ledger the record is written over; 0 adds a new one.
+    long id = 0;
+    // Master's columns as the window holds them, the code (Ac_Code) among them.
+    RecordValues columns;
+    // The opening balance, signed (below zero on the credit side).
+    Decimal signedOpening;
+    // The operator named as the ledger's editor (and adder, when it is new), the
+    // row written with its flag free; none writes the columns alone.
+    std::optional<YearContext::User> editor;
+    // A stored ledger another workstation removed meanwhile: added as a new row
+    // (a reserved code's row), or the save fails (an edit).
+    bool addWhenGone = false;
+};
+
+// The message of a save that wrote nothing because its ledger has gone.
+inline const QString SaveFailedMessage = QStringLiteral("Cannot Save Record !!! \n Some serious Error occured !!! ");
+
 // A ledger's save as one unit of work on the year connection: the ledger-code
 // lock, the code checked again (a code another ledger holds is refused with
-// duplicateCodeMessage as a DocumentRefused), the row written by `writeRow`
-// (answers the row's id, 0 when it failed: the save is then refused), the signed
-// opening balance with its closing-balance move, and the empty account types
-// normalised. Answers the ledger's id. Nothing is written unless all of it is.
-long saveLedger(Connection &year, const QString &code, long ledgerId, const Decimal &signedOpening,
-                const std::function<long(Connection &)> &writeRow);
+// duplicateCodeMessage as a DocumentRefused), then each value checked (a text too
+// long for its column, a figure that is no number: refused with its message),
+// the row written (SaveFailedMessage when an edited ledger has gone and is not to
+// be added), the signed opening balance with its closing-balance move, and the
+// empty account types normalised. Answers the ledger's id. Nothing is written
+// unless all of it is.
+long saveLedger(Connection &year, const LedgerRecord &ledger);
 
 // The one query that finds whether anything refers to the ledger: every place the
 // delete guard lists for MASTER (AUTONOSUB), each read for one row at most, and

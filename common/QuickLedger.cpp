@@ -4,6 +4,7 @@
 #include "common/LedgerRules.h"
 #include "common/RowEditLock.h"
 #include "platform/db/Connection.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/db/SqlText.h"
 
 namespace QuickLedger {
@@ -203,35 +204,30 @@ Saved save(Connection &year, Connection &master, const Entry &entry, long reserv
             subSubGroupId = ss->id;
     }
 
-    QString columns = QStringLiteral("Ac_Code = ") + SqlText::quote(entry.code) + QStringLiteral(", Ac_Name = ")
-                      + SqlText::quote(entry.name) + QStringLiteral(", Ct_Code = ") + QString::number(groupId);
+    using Kind = FieldValue::Kind;
+    LedgerRules::LedgerRecord ledger;
+    // The reserved row is completed; when it has gone (removed on another
+    // workstation) the ledger is written as a new row all the same.
+    ledger.id = reservedId;
+    ledger.addWhenGone = true;
+    RecordValues &columns = ledger.columns;
+    columns.set(QStringLiteral("Ac_Code"), Kind::Text, entry.code);
+    columns.set(QStringLiteral("Ac_Name"), Kind::Text, entry.name);
+    columns.set(QStringLiteral("Ct_Code"), Kind::Whole, QString::number(groupId));
     if (subGiven)
-        columns += QStringLiteral(", Sub_Gr = ") + QString::number(subGroupId);
+        columns.set(QStringLiteral("Sub_Gr"), Kind::Whole, QString::number(subGroupId));
     if (subSubGiven)
-        columns += QStringLiteral(", SubSub_Gr = ") + QString::number(subSubGroupId);
-    columns += QStringLiteral(", FlgType = ") + SqlText::quote(entry.type) + QStringLiteral(", Op_Date = ")
-               + (entry.openingDate.isValid()
-                      ? SqlText::date(entry.openingDate)
-                      : QStringLiteral("'0000-00-00 00:00:00'"))
-               + QStringLiteral(", CDays = ") + number(entry.creditDays) + QStringLiteral(", AdvAmt = ")
-               + number(entry.advance) + QStringLiteral(", Fd_Int1 = ") + number(entry.interest)
-               + QStringLiteral(", InEdit = 0");
-
-    const Decimal opening = LedgerRules::signedBalance(entry.amount, entry.side);
+        columns.set(QStringLiteral("SubSub_Gr"), Kind::Whole, QString::number(subSubGroupId));
+    columns.set(QStringLiteral("FlgType"), Kind::Text, entry.type);
+    columns.set(QStringLiteral("Op_Date"), Kind::Date,
+                entry.openingDate.isValid() ? DateCheckingObject::text(entry.openingDate) : QString());
+    columns.set(QStringLiteral("CDays"), Kind::Figure, number(entry.creditDays));
+    columns.set(QStringLiteral("AdvAmt"), Kind::Figure, number(entry.advance));
+    columns.set(QStringLiteral("Fd_Int1"), Kind::Figure, number(entry.interest));
+    columns.set(QStringLiteral("InEdit"), Kind::Whole, QStringLiteral("0"));
+    ledger.signedOpening = LedgerRules::signedBalance(entry.amount, entry.side);
     Saved saved;
-    saved.id = LedgerRules::saveLedger(year, entry.code, reservedId, opening, [&](Connection &c) -> long {
-        // The reserved row is completed; when it has gone (removed on another
-        // workstation) the ledger is written as a new row all the same.
-        long id = reservedId;
-        if (!rowExists(c, id)) {
-            c.execute(QStringLiteral("Insert into Master (Ac_Code, InEdit, Op_Bal, Cl_Bal) values (")
-                      + SqlText::quote(entry.code) + QStringLiteral(", 1, 0, 0)"));
-            id = long(c.lastInsertId());
-        }
-        c.execute(QStringLiteral("Update Master set ") + columns + QStringLiteral(" Where AutoTrNo = ")
-                  + QString::number(id));
-        return id;
-    });
+    saved.id = LedgerRules::saveLedger(year, ledger);
     // Written with its flag free: the reservation's hold goes.
     if (reservedId != 0)
         RowEditLock::letGo(year, QStringLiteral("Master"), reservedId);

@@ -102,11 +102,19 @@ std::optional<QString> problem(const RecordValues &values, const QString &table,
     return std::nullopt;
 }
 
+QString columnAssignments(const RecordValues &values)
+{
+    QStringList sets;
+    for (const FieldValue &v : values.fields())
+        sets << v.column + QStringLiteral(" = ") + literal(v);
+    return sets.join(u',');
+}
+
 QString assignments(const RecordValues &values, const YearContext::User &user, bool added)
 {
-    QString sql;
-    for (const FieldValue &v : values.fields())
-        sql += v.column + QStringLiteral(" = ") + literal(v) + u',';
+    QString sql = columnAssignments(values);
+    if (!sql.isEmpty())
+        sql += u',';
     const QString stamp = now();
     if (added)
         sql += QStringLiteral("adduser = ") + QString::number(user.id) + QStringLiteral(",adddatetime = '") + stamp

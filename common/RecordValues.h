@@ -56,6 +56,9 @@ std::optional<QString> problem(const FieldValue &value, const QString &table, Co
 // The first value of the record that cannot be stored, with its message.
 std::optional<QString> problem(const RecordValues &values, const QString &table, Connection &connection);
 
+// The record's columns alone, as a statement's "set" list.
+QString columnAssignments(const RecordValues &values);
+
 // The record's columns with its audit columns, as a statement's "set" list: the
 // operator and the moment as editor, and as adder too for a record just added;
 // the row freed (InEdit 0).

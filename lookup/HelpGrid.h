@@ -16,7 +16,7 @@ class NumericBox;
 class QMenu;
 class TextBox;
 
-// The older single-pick lookup: lists the rows of the caller's query (HelpQuery)
+// The grid lookup, a single pick: lists the rows of the caller's query (HelpQuery)
 // read-only, lets the operator search one column at a time (a text by its start, a
 // number or a date by its value; from the top, forward and backward) and sort by a
 // column, and hands the chosen row's HelpKeyColumn value back in HelpResult

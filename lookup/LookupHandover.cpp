@@ -113,7 +113,7 @@ std::optional<LookupPick> openLookup(const LookupRequest &request, QWidget *pare
     if (multi)
         in.formMode.clear();
     in.write();
-    // The older single pick takes its connection from these two, not from HelpConnection.
+    // The grid pick takes its connection from these two, not from HelpConnection.
     const bool grid = request.dialog == LookupDialog::Grid;
     HelpGrid::isConn = grid && request.connection.compare(QLatin1String("CONN"), Qt::CaseInsensitive) == 0;
     if (grid)

@@ -72,10 +72,10 @@ struct LookupHandover {
 // The dialog a request opens.
 enum class LookupDialog {
     Filter,  // SelectedHelpFilter: the single pick and the multi-select kinds
-    Grid,    // HelpGrid: the older single pick (connection "CONN" runs it on the master database).
+    Grid,    // HelpGrid: the grid's single pick (connection "CONN" runs it on the master database).
              // It shows no title, and its close box hands HelpResult back as it found it:
              // give it none.
-    Xarray,  // SelectedHelpXarray: the older group multi-select
+    Xarray,  // SelectedHelpXarray: the tick-list group multi-select
 };
 
 struct LookupRequest {
@@ -103,7 +103,7 @@ struct LookupPick {
 // Opens the lookup the request describes, modally, and answers what the operator
 // chose: nothing for a single pick that handed back no row and no Add (a cancel, a
 // close, an empty list), or for a cancelled multi-select (FormMode "Cancel"); a
-// multi-select's choice is the marks it wrote. After an older single pick
+// multi-select's choice is the marks it wrote. After a grid pick
 // (LookupDialog::Grid), HelpGrid::isNoRecord says whether its query had no row.
 std::optional<LookupPick> openLookup(const LookupRequest &request, QWidget *parent = nullptr);
 

@@ -17,7 +17,7 @@ class NumericBox;
 class QMenu;
 class TextBox;
 
-// The older multi-select lookup: the operator ticks rows of the kind's list (the
+// The tick-list lookup: the operator ticks rows of the kind's list (the
 // account groups, for the multiple balance update) and confirms with View, which
 // moves this workstation's selection mark in the kind's table onto exactly the
 // ticked rows. Cancel, Esc and the close box leave the table alone and FormMode

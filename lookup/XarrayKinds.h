@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-// The kinds of the older multi-select lookup SelectedHelpXarray: what each lists,
+// The kinds of the tick-list lookup SelectedHelpXarray: what each lists,
 // on which connection, under which titles, the grid's columns, and the statements
 // by which its View clears and sets the workstation's mark. The kinds are
 // "CATEGORY", the account groups whose ledgers the multiple balance update edits,

@@ -5,6 +5,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/LedgerRules.h"
+#include "common/RecordForm.h"
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
 #include "lookup/LookupHandover.h"
@@ -25,7 +26,6 @@ namespace {
 
 const QString MessageTitle = QStringLiteral("VELMOR Message");
 const QString CompanyTitle = QStringLiteral("Velmor Technology");
-const QString SaveFailed = QStringLiteral("Cannot Save Record !!! \n Some serious Error occured !!! ");
 
 // The boxes of the window in tab order: index of Text1, caption, Tag, LinkItem and
 // the most characters (the width of the column it fills).
@@ -258,7 +258,7 @@ FrmLedgerMas::FrmLedgerMas(Connection &master, Connection &year, QWidget *parent
     setup.countLabel = LblREcNo;
     setup.emptiedCaption = QStringLiteral("No Record");
     setup.messages.gone.text = QStringLiteral("This ledger has been deleted on another workstation.");
-    setup.messages.saveFailed = {SaveFailed, Msg::Critical, CompanyTitle};
+    setup.messages.saveFailed = {LedgerRules::SaveFailedMessage, Msg::Critical, CompanyTitle};
     start(setup);
 }
 
@@ -460,17 +460,27 @@ RecordWindow::Written FrmLedgerMas::writeRecord(bool adding)
     Calc_Ledger_ClBal();
     const Decimal opening =
         LedgerRules::signedBalance(Decimal::fromText(Leading_Number(Text1(33)->text())), list1->currentText());
+    LedgerRules::LedgerRecord ledger;
+    ledger.id = adding ? 0 : shownId();
+    ledger.columns = recordValuesOf(this);
+    ledger.signedOpening = opening;
+    ledger.editor = YearContext::current().user;
     try {
-        return Written::saved(LedgerRules::saveLedger(records(), Text1(0)->text().trimmed(), adding ? 0 : shownId(), opening,
-                                                      [&](Connection &) { return RecordWindow::writeRecord(adding).id; }));
+        return Written::saved(LedgerRules::saveLedger(records(), ledger));
     } catch (const DocumentRefused &r) {
-        if (r.message() == SaveFailed)
+        if (r.message() == LedgerRules::SaveFailedMessage)
             return Written::failed();
         const bool duplicate = LedgerRules::isDuplicateCodeRefusal(r.message());
         msgBox(r.message(), Msg::Critical, duplicate ? LedgerRules::DuplicateCodeTitle : CompanyTitle);
         if (duplicate && Text1(0)->isEnabled())
             Text1(0)->setFocus();
         return Written::refused();
+    } catch (const std::exception &e) {
+        // A lost connection or the year's turn not had is told in its own words;
+        // any other failure of the server is a save that failed.
+        if (toldFailure(e))
+            throw;
+        return Written::failed();
     }
 }
 

@@ -494,7 +494,7 @@ QWidget *LedMasOnLine::typeBoxLeft(QWidget *)
 
 namespace {
 
-// The older lookup over the master database; answers the picked code (trimmed), and
+// The grid lookup over the master database; answers the picked code (trimmed), and
 // whether the query had no rows.
 struct Pick {
     QString code;

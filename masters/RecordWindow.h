@@ -103,7 +103,7 @@ protected:
     };
     // The window's buttons are found by their names: CmdAdd, CmdEdit, CmdSave,
     // CmdCancel, CmdDelete, CmdView, CmdPrint, CmdExit, CmdFirst, CmdPrev, CmdNext and
-    // CmdLast, or the older windows' BtnAdd ... BtnLast, with BtnList printing.
+    // CmdLast, or BtnAdd ... BtnLast, with BtnList printing.
     struct Setup {
         QString table;
         QString keyColumn = QStringLiteral("autotrno");
@@ -127,7 +127,7 @@ protected:
         bool cancelToEmptyClears = true;
         // Cancel of an Add shows no record rather than the one shown before.
         bool cancelledAddShowsNothing = false;
-        // FormMode says "ADD" and "EDIT" while adding and editing (the older windows'
+        // FormMode says "ADD" and "EDIT" while adding and editing (the Btn windows'
         // checks and lookups read it).
         bool sharesFormMode = false;
         // The right each command needs (Chk_Rights on the master database).

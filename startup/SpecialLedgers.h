@@ -22,8 +22,8 @@ struct SpecialLedgerIds {
 // a later year made empty from the template has none of them, and postings must
 // never go to a ledger that is not there. The TDS and kasar ledgers get a group
 // (duties and taxes; a profit-and-loss expense group, made when the master has
-// none) so their balances reach the trial balance, also when an older opening left
-// them without one. Existing ledgers are otherwise left as they are. Throws on a
+// none) so their balances reach the trial balance, also when the year holds them
+// without one. Existing ledgers are otherwise left as they are. Throws on a
 // refused statement or a ledger id beyond what the context can hold.
 SpecialLedgerIds Ensure_Special_Ledgers(Connection &master, Connection &year, int companyNo);
 

@@ -20,7 +20,7 @@ namespace UserAccounts {
 struct User {
     long id = 0;
     QString name;
-    QString storedPassword;  // the hash (or an older installation's scrambled form); empty: no password
+    QString storedPassword;  // the hash (or the scrambled form); empty: no password
     int administrator = 0;
     bool isAdmin() const { return administrator != 0; }
     // The user as the operator a change is made for.

@@ -233,7 +233,7 @@ void frmLogin::okClick()
         }
         return;
     }
-    // A password kept in the old scrambled form is stored again as a hash.
+    // A password kept in the scrambled form is stored again as a hash.
     if (Passwords::needsRehash(storedPassword_)) {
         try {
             const QString hashed = Passwords::hash(txtPassword->text());
@@ -241,7 +241,7 @@ void frmLogin::okClick()
                          + QStringLiteral(" where Autotrno = ") + QString::number(userId_));
             pass = hashed;
         } catch (const DbError &) {
-            // The old form keeps working until the next login.
+            // The scrambled form keeps working until the next login.
         }
     }
     txtPassword->setText(QString());

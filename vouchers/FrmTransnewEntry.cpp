@@ -11,7 +11,6 @@
 #include "common/Globals.h"
 #include "common/LedgerRules.h"
 #include "common/SqlLiterals.h"
-#include "common/TextLimits.h"
 #include "common/YearContext.h"
 #include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
@@ -669,7 +668,7 @@ void FrmTransnew::gridKeyDown(int &key, int shift)
             ledgerLookup();
         } else if (column == Narration) {
             key = 0;
-            // The older lookup, on the master database's narrations.
+            // The grid lookup, on the master database's narrations.
             LookupRequest request;
             request.dialog = LookupDialog::Grid;
             request.connection = QStringLiteral("CONN");
@@ -969,19 +968,15 @@ void FrmTransnew::partyOkClick()
     // Saved as every writer of a ledger saves it: under the ledger-code lock, the
     // code looked up again (it may have been changed in the box, or taken on another
     // workstation since Enter), each text within its column.
+    LedgerRules::LedgerRecord ledger;
+    ledger.columns.set(QStringLiteral("AC_CODE"), FieldValue::Kind::Text, Text1(13)->text());
+    ledger.columns.set(QStringLiteral("AC_NAME"), FieldValue::Kind::Text, Text1(14)->text());
+    ledger.columns.set(QStringLiteral("FLGTYPE"), FieldValue::Kind::Text, Text1(15)->text());
+    ledger.columns.set(QStringLiteral("CT_CODE"), FieldValue::Kind::Whole, QString::number(group));
+    ledger.columns.set(QStringLiteral("Firm_Status"), FieldValue::Kind::Label, QStringLiteral("Company"));
+    ledger.columns.set(QStringLiteral("f_City"), FieldValue::Kind::Text, Text1(12)->text());
     try {
-        LedgerRules::saveLedger(year_, Text1(13)->text(), 0, Decimal(), [this, group](Connection &year) -> long {
-            const std::pair<const char *, int> texts[] = {{"AC_CODE", 13}, {"AC_NAME", 14}, {"FLGTYPE", 15}, {"f_City", 12}};
-            for (const auto &[column, box] : texts)
-                if (const auto why = TextLimits::refusal(year, QStringLiteral("Master"), QString::fromLatin1(column),
-                                                         Text1(box)->text()))
-                    throw DocumentRefused(*why);
-            year.execute(QStringLiteral("INSERT INTO MASTER (AC_CODE,AC_NAME,FLGTYPE,CT_CODE,Firm_Status,f_City) VALUES(")
-                         + Sql_Value(DbValue(Text1(13)->text()), 200) + u',' + Sql_Value(DbValue(Text1(14)->text()), 200)
-                         + u',' + Sql_Value(DbValue(Text1(15)->text()), 200) + u',' + QString::number(group)
-                         + QStringLiteral(",'Company',") + Sql_Value(DbValue(Text1(12)->text()), 200) + u')');
-            return long(year.lastInsertId());
-        });
+        LedgerRules::saveLedger(year_, ledger);
     } catch (const DocumentRefused &refused) {
         const bool taken = LedgerRules::isDuplicateCodeRefusal(refused.message());
         msgBox(refused.message(), Msg::Critical, taken ? LedgerRules::DuplicateCodeTitle : Title);
@@ -993,8 +988,9 @@ void FrmTransnew::partyOkClick()
     }
     const int row = TDB1->currentRow();
     if (row >= 0 && row < LineArray.rowCount()) {
-        LineArray.setValue(row, LedgerCode, DbValue(Text1(13)->text()));
-        LineArray.setValue(row, LedgerName, DbValue(Text1(14)->text()));
+        // The line names the ledger as it is stored (its texts trimmed).
+        LineArray.setValue(row, LedgerCode, DbValue(Text1(13)->text().trimmed()));
+        LineArray.setValue(row, LedgerName, DbValue(Text1(14)->text().trimmed()));
         TDB1->refresh();
     }
     frameTransaction->hide();

@@ -7,8 +7,8 @@
 
 // The folder list: the folders above the current one and the folders in it, one
 // per line. A double-click or Enter on a line opens that folder (it becomes the
-// path and change() fires); a single click only highlights it. The drive list of
-// the older windows has no counterpart: every folder hangs off the one root.
+// path and change() fires); a single click only highlights it. There is no drive
+// list: every folder hangs off the one root.
 class FolderList : public QListWidget, public FocusControl<FolderList> {
     Q_OBJECT
 public:

@@ -10,7 +10,7 @@
 class Connection;
 class LedgerRowWriter;
 
-// The older way of bringing multi-line voucher lines into the work tables: every
+// A line-by-line way of bringing multi-line voucher lines into the work tables: every
 // line in date order, its credited and debited ledgers each, when selected, a
 // Ledger row inside the period or a move of the ledger's TempMast balance before
 // it. No report runs it; the ledger report's engine keeps it beside its run.

@@ -219,7 +219,7 @@ TEST_F(GatesTest, TheEntryLogAndTheProcessLocks)
 }
 
 // Two entries open at once (a window opened from inside another's): each exit
-// removes its own row. The first row used to stay behind for ever.
+// removes its own row, and the first row does not stay behind.
 TEST_F(GatesTest, EachExitRemovesItsOwnEntry)
 {
     const YearContext::User ravi{1, QStringLiteral("ravi")};

@@ -9,6 +9,7 @@
 
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -85,53 +86,157 @@ TEST_F(LedgerRulesTest, TheOpeningBalanceMovesTheClosingBalanceByItsChange)
     EXPECT_EQ(row(id, QStringLiteral("OP_BAL, CL_BAL")), QStringLiteral("-200.00|550.00"));
 }
 
-TEST_F(LedgerRulesTest, ASaveIsOneUnitAndRefusesATakenCode)
+namespace {
+
+LedgerRecord ledgerRecord(const QString &code, const QString &name, long id = 0)
 {
-    ledger(QStringLiteral("TAKEN"));
-    const auto insertRow = [](Connection &c) {
-        c.execute(QStringLiteral("insert into Master (AC_CODE, AC_NAME, FLGTYPE) values ('FRESH', 'it''s new', NULL)"));
-        return long(c.lastInsertId());
-    };
-    const long id = saveLedger(MainConn, QStringLiteral("FRESH"), 0, Decimal(-500), insertRow);
-    EXPECT_EQ(row(id, QStringLiteral("AC_NAME, OP_BAL, CL_BAL, FLGTYPE")), QStringLiteral("it's new|-500.00|-500.00|"));
-    try {
-        saveLedger(MainConn, QStringLiteral("taken "), 0, Decimal(1), insertRow);
-        FAIL() << "a taken code was saved";
-    } catch (const DocumentRefused &r) {
-        EXPECT_EQ(r.message(), QStringLiteral("Code Already Given To Another Records \ntaken - TAKEN NAME"));
-    }
-    // A failing row write leaves nothing behind.
-    EXPECT_THROW(saveLedger(MainConn, QStringLiteral("OTHER"), 0, Decimal(1),
-                            [](Connection &c) {
-                                c.execute(QStringLiteral("insert into Master (AC_CODE) values ('OTHER')"));
-                                return 0L;
-                            }),
-                 DocumentRefused);
-    EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Master where AC_CODE = 'OTHER'")).toInt(), 0);
+    LedgerRecord r;
+    r.id = id;
+    r.columns.set(QStringLiteral("AC_CODE"), FieldValue::Kind::Text, code);
+    r.columns.set(QStringLiteral("AC_NAME"), FieldValue::Kind::Text, name);
+    r.columns.set(QStringLiteral("FLGTYPE"), FieldValue::Kind::Text, QString());
+    return r;
 }
 
+YearContext::User user(long id)
+{
+    return YearContext::User{id, QStringLiteral("U%1").arg(id), false};
+}
+
+}  // namespace
+
+// A ledger handed over as a value is written as given: its texts trimmed, the
+// opening balance signed with the closing balance following it, the operator
+// named when one is given, and a removed reservation written as a new row.
+TEST_F(LedgerRulesTest, ASaveWritesTheLedgerAsHandedOver)
+{
+    const QString columns = QStringLiteral("AC_CODE, AC_NAME, OP_BAL, CL_BAL, concat('[', FLGTYPE, ']'), InEdit, "
+                                           "IFNULL(AddUser, '-'), IFNULL(EditUser, '-')");
+    // A new ledger, its operator named as adder and editor.
+    LedgerRecord fresh = ledgerRecord(QStringLiteral(" FRESH "), QStringLiteral(" it's new "));
+    fresh.signedOpening = Decimal(-500);
+    fresh.editor = user(7);
+    const long id = saveLedger(MainConn, fresh);
+    EXPECT_EQ(row(id, columns), QStringLiteral("FRESH|it's new|-500.00|-500.00|[]|0|7|7"));
+
+    // Edited by another operator: the closing balance moves by the opening's change
+    // and keeps a posting made meanwhile.
+    other().execute(QStringLiteral("update Master set CL_BAL = CL_BAL + 100 where AutoTrNo = ") + QString::number(id));
+    LedgerRecord edited = ledgerRecord(QStringLiteral("FRESH"), QStringLiteral("renamed"), id);
+    edited.signedOpening = Decimal(200);
+    edited.editor = user(9);
+    EXPECT_EQ(saveLedger(MainConn, edited), id);
+    EXPECT_EQ(row(id, columns), QStringLiteral("FRESH|renamed|200.00|300.00|[]|0|7|9"));
+
+    // No operator: the columns alone.
+    const long plain = saveLedger(MainConn, ledgerRecord(QStringLiteral("PLAIN"), QStringLiteral("Plain")));
+    EXPECT_EQ(row(plain, columns), QStringLiteral("PLAIN|Plain|0.00|0.00|[]|0|-|-"));
+
+    // A reserved row removed meanwhile, to be added when gone: a new row.
+    const long reserved = ledger(QStringLiteral("RESERVED"));
+    MainConn.execute(QStringLiteral("delete from Master where AutoTrNo = ") + QString::number(reserved));
+    LedgerRecord again = ledgerRecord(QStringLiteral("RESERVED"), QStringLiteral("Again"), reserved);
+    again.addWhenGone = true;
+    const long added = saveLedger(MainConn, again);
+    EXPECT_NE(added, reserved);
+    EXPECT_EQ(row(added, QStringLiteral("AC_CODE, AC_NAME")), QStringLiteral("RESERVED|Again"));
+}
+
+// What the save refuses, with its message, and a failure after the row was
+// written: the year's ledgers stay as they were in every case.
+TEST_F(LedgerRulesTest, ARefusedOrFailedSaveWritesNothing)
+{
+    ledger(QStringLiteral("TAKEN"));
+    const long gone = ledger(QStringLiteral("GONE"));
+    MainConn.execute(QStringLiteral("delete from Master where AutoTrNo = ") + QString::number(gone));
+    const struct {
+        const char *what;
+        std::function<void(LedgerRecord &)> change;
+        const char *message;  // nothing: a failure of the server
+    } cases[] = {
+        {"a code another ledger holds, as the server compares codes",
+         [](LedgerRecord &r) { r.columns.set(QStringLiteral("AC_CODE"), FieldValue::Kind::Text, QStringLiteral("taken ")); },
+         "Code Already Given To Another Records \ntaken - TAKEN NAME"},
+        {"a name too long for its column",
+         [](LedgerRecord &r) { r.columns.set(QStringLiteral("AC_NAME"), FieldValue::Kind::Text, QString(101, u'N')); },
+         "AC_NAME holds at most 100 characters; the text given has 101. Nothing was saved."},
+        {"a figure that is no number",
+         [](LedgerRecord &r) { r.columns.set(QStringLiteral("CDAYS"), FieldValue::Kind::Figure, QStringLiteral("1,0000")); },
+         "The amount \"1,0000\" cannot be read: write it without commas, or grouped as 1,000.50 or 1,00,000.50. "
+         "Nothing was saved."},
+        {"an edited ledger removed meanwhile", [gone](LedgerRecord &r) { r.id = gone; },
+         "Cannot Save Record !!! \n Some serious Error occured !!! "},
+        // The row is written before the balances: the opening too large for its
+        // column fails the save after that write.
+        {"an opening balance too large for its column",
+         [](LedgerRecord &r) { r.signedOpening = Decimal::fromText(QStringLiteral("100000000000000")); }, nullptr},
+    };
+    const QString before = MainConn.scalar(QStringLiteral("select concat(count(*), '/', max(AutoTrNo)) from Master")).toString();
+    for (const auto &c : cases) {
+        LedgerRecord r = ledgerRecord(QStringLiteral("MINE"), QStringLiteral("Mine"));
+        r.editor = user(7);
+        c.change(r);
+        try {
+            saveLedger(MainConn, r);
+            ADD_FAILURE() << c.what << ": saved";
+        } catch (const DocumentRefused &refused) {
+            EXPECT_EQ(refused.message(), QString::fromUtf8(c.message ? c.message : "<a failure>")) << c.what;
+        } catch (const DbError &) {
+            EXPECT_EQ(c.message, nullptr) << c.what;
+        }
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select concat(count(*), '/', max(AutoTrNo)) from Master")).toString(),
+                  before)
+            << c.what;
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Master where AC_CODE = 'MINE' or AC_NAME = 'Mine'")).toInt(), 0)
+            << c.what;
+    }
+}
+
+// Two workstations adding one code at the same moment: both are let go together
+// once both wait for the year's turn, and one ledger is saved.
 TEST_F(LedgerRulesTest, TwoWorkstationsAddingOneCodeAtOnceSaveOneLedger)
 {
-    Connection second;
-    second.open(dbs().yearConnectionString());
+    DocumentSave::setTurnWaitSeconds(120);
+    std::atomic<bool> held = false, release = false;
+    std::thread holder([&] {
+        Connection c;
+        c.open(dbs().yearConnectionString());
+        runDocumentSave(c, [&](DocumentSave &) {
+            held = true;
+            while (!release)
+                QThread::msleep(5);
+        });
+    });
+    while (!held)
+        QThread::msleep(5);
+    // The saves that wait in line for the turn on the server: the ask that waits
+    // its full time (the pattern is cut so that this read does not find itself).
+    const auto waiting = [] {
+        return MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = DATABASE() "
+                                              "AND INFO LIKE CONCAT('%timeout = 1', '20 FOR UPDATE Save', 'Turn SET%')"))
+            .toInt();
+    };
     std::atomic<int> saved{0}, refused{0};
-    auto add = [&](Connection &c) {
+    auto add = [&](int workstation) {
+        Connection c;
+        c.open(dbs().yearConnectionString());
         try {
-            saveLedger(c, QStringLiteral("RACE"), 0, Decimal(0), [](Connection &conn) {
-                conn.execute(QStringLiteral("insert into Master (AC_CODE, AC_NAME) values ('RACE', 'RACE')"));
-                // Long enough for the other workstation to reach its own check.
-                QThread::msleep(300);
-                return long(conn.lastInsertId());
-            });
+            saveLedger(c, ledgerRecord(QStringLiteral("RACE"), QStringLiteral("RACE %1").arg(workstation)));
             ++saved;
         } catch (const DocumentRefused &) {
             ++refused;
         }
     };
-    std::thread one([&] { add(MainConn); });
-    std::thread two([&] { add(second); });
+    std::thread one([&] { add(1); });
+    std::thread two([&] { add(2); });
+    bool bothWaiting = false;
+    for (int i = 0; i < 2000 && !(bothWaiting = waiting() >= 2); ++i)
+        QThread::msleep(5);
+    release = true;
+    holder.join();
     one.join();
     two.join();
+    EXPECT_TRUE(bothWaiting) << "the two saves were not seen waiting together";
     EXPECT_EQ(saved.load(), 1);
     EXPECT_EQ(refused.load(), 1);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Master where AC_CODE = 'RACE'")).toInt(), 1);

@@ -130,7 +130,7 @@ TEST_F(PostingTest, StockAndSingleLineVouchers)
 
 TEST_F(PostingTest, HalvesGoToTheEvenDigit)
 {
-    // A bill table whose amount keeps a third place, as older data may.
+    // A bill table whose amount keeps a third place.
     MainConn.execute(QStringLiteral("DROP TABLE IF EXISTS urd_probe"));
     MainConn.execute(QStringLiteral("CREATE TABLE urd_probe LIKE PurMast"));
     MainConn.execute(QStringLiteral("ALTER TABLE urd_probe MODIFY AMOUNT DECIMAL(15,3)"));

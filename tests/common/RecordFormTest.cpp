@@ -509,7 +509,7 @@ TEST_F(RecordFormTest, ButtonStatesAndPlacement)
     Set_Cmd_Buttons(&w, false, false, 5);  // no such position: nothing changes
     EXPECT_TRUE(w.enabled("CmdNext"));
 
-    // The older windows' buttons: empty, one, first and last of three; FormMode.
+    // A window's Btn buttons: empty, one, first and last of three; FormMode.
     Form older;
     for (const char *b : {"BtnFirst", "BtnNext", "BtnPrev", "BtnLast", "BtnAdd", "BtnEdit", "BtnDelete", "btnView",
                           "BtnList", "BtnExit", "BtnSave", "BtnCancel"})

@@ -1,4 +1,4 @@
-// The older single-pick lookup as its callers use it: the connection the caller
+// The grid lookup, a single pick, as its callers use it: the connection the caller
 // names, the row picked, Exit, Escape and the close box, the search boxes and the
 // sort, and the query that returns no row.
 

@@ -147,7 +147,7 @@ TEST_F(NestedLookup, OlderSinglePickKeepsItsColumnsAndConnection)
     EXPECT_EQ(HelpResult, QStringLiteral("L03"));
     EXPECT_EQ(HelpSecondValue, QStringLiteral("3"));
     EXPECT_EQ(HelpThirdValue, QStringLiteral("Chetan"));
-    EXPECT_TRUE(HelpKeyColumn == QStringLiteral("Code")) << "the older lookup keeps its key column name";
+    EXPECT_TRUE(HelpKeyColumn == QStringLiteral("Code")) << "the grid lookup keeps its key column name";
     EXPECT_EQ(FormMode, QStringLiteral("EDIT"));
 }
 

@@ -1,4 +1,4 @@
-// The older multi-select lookup over the account groups: its statements, the
+// The tick-list lookup over the account groups: its statements, the
 // ticks and their count, the prefix search, View moving this workstation's mark
 // onto exactly the ticked groups in one unit of work, and the ways out that write
 // nothing.

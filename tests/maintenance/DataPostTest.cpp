@@ -64,7 +64,7 @@ protected:
     DataPost::Outcome run(const DataPost::Settings &s = settings()) { return runOn(year(), s); }
 };
 
-// The run and the old run, on two copies of the small year, for the whole year
+// The run and the one-by-one run, on two copies of the small year, for the whole year
 // and for narrower runs: every row of the ledgers, bills, items and vouchers alike.
 TEST_F(DataPostTest, TheRunLeavesTheRowsTheOneByOneRunLeaves)
 {

@@ -127,9 +127,13 @@ protected:
     // The record's write fails on the server, as it would with the server gone.
     void failWrites(const Window &c)
     {
-        const QString write = QStringLiteral(" Update ") + QString::fromLatin1(c.table) + QStringLiteral(" set ");
-        c.db->setBeforeStatementHook([write](const QString &sql) {
-            if (sql.startsWith(write))
+        // The statement that writes the record's columns: an update, or the insert
+        // of a new record written whole in one statement.
+        const QString table = QString::fromLatin1(c.table);
+        const QString update = QStringLiteral(" Update ") + table + QStringLiteral(" set ");
+        const QString insert = QStringLiteral("Insert into ") + table + QStringLiteral(" set ");
+        c.db->setBeforeStatementHook([update, insert](const QString &sql) {
+            if (sql.startsWith(update) || sql.startsWith(insert))
                 throw DbError(DbError::GeneralFailure, QStringLiteral("The server went away."));
         });
     }

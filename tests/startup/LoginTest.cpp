@@ -109,7 +109,7 @@ TEST_F(LoginTest, UsersWithoutAHashAndUnknownUsers)
     EXPECT_EQ(UserId, 2);
     EXPECT_FALSE(IsAdmin);
 
-    // The old scrambled form is accepted once and stored again as a hash.
+    // The scrambled form is accepted once and stored again as a hash.
     w = open();
     login(*w, QStringLiteral("old"), QStringLiteral("abc123"));
     EXPECT_EQ(w->result(), QDialog::Accepted);

@@ -687,10 +687,11 @@ TEST_F(MainWindowTest, EscLeavesTheWindowsTheMenusOpen)
 }
 
 // Every entry of the menus opens its window or runs its command, and the report
-// modes the README says Velmor leaves out are handed over by no entry.
+// modes the README says Velmor leaves out are handed over by no entry (the
+// outstanding dialog's by no entry that opens it).
 TEST_F(MainWindowTest, EveryEntryOpensItsWindowAndTheModesLeftOutAreOnNoMenu)
 {
-    std::set<QString> handedOver;
+    std::set<QString> handedOver, handedToOutstanding;
     for (const MenuEntry &e : MenuEntries::all()) {
         if (e.kind != MenuEntry::Kind::Entry)
             continue;
@@ -703,6 +704,8 @@ TEST_F(MainWindowTest, EveryEntryOpensItsWindowAndTheModesLeftOutAreOnNoMenu)
             ReportPurpose.clear();
             e.handOver();
             handedOver.insert(ReportPurpose);
+            if (QLatin1String(e.window) == QLatin1String("DtAskRepo"))
+                handedToOutstanding.insert(ReportPurpose);
             ReportPurpose = purpose;
             RepSub = sub;
         }
@@ -717,17 +720,27 @@ TEST_F(MainWindowTest, EveryEntryOpensItsWindowAndTheModesLeftOutAreOnNoMenu)
     QString section = text.mid(at + heading.size());
     if (const qsizetype next = section.indexOf(QLatin1String("\n## ")); next >= 0)
         section.truncate(next);
-    QStringList modes;
-    for (const QString &line : section.split(QStringLiteral("\n- "))) {
-        if (!line.startsWith(QLatin1String("The report modes ")))
-            continue;
-        const QStringList pieces = line.split(u'"');
-        for (int i = 1; i < pieces.size(); i += 2)
-            modes << pieces[i];
-    }
+    // The quoted names of the section's item that starts so.
+    const auto quotedIn = [&section](const char *start) {
+        QStringList names;
+        for (const QString &line : section.split(QStringLiteral("\n- "))) {
+            if (!line.startsWith(QLatin1String(start)))
+                continue;
+            const QStringList pieces = line.split(u'"');
+            for (int i = 1; i < pieces.size(); i += 2)
+                names << pieces[i];
+        }
+        return names;
+    };
+    const QStringList modes = quotedIn("The report modes ");
     EXPECT_EQ(modes, (QStringList{"FormIssue", "FormReceive", "OutStanLedClBal", "Detailrep", "PurchaseSaleSummary", "IntCal"}));
     for (const QString &mode : modes)
         EXPECT_EQ(handedOver.count(mode), 0u) << mode.toStdString();
+    const QStringList outstanding = quotedIn("The outstanding dialog's modes ");
+    EXPECT_EQ(outstanding, (QStringList{"O", "DailyBank", "DailyCash"}));
+    for (const QString &mode : outstanding)
+        EXPECT_EQ(handedToOutstanding.count(mode), 0u) << mode.toStdString();
+    EXPECT_EQ(handedToOutstanding, (std::set<QString>{"D", "C", "Aging"}));
 }
 
 // The trading windows' print buttons show their documents in the report viewer

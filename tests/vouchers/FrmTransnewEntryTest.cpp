@@ -570,12 +570,18 @@ TEST_F(FrmTransnewEntryTest, ANewLedgerWhoseCodeIsTakenMeanwhileIsRefused)
     EXPECT_FALSE(w.frameTransaction->isHidden());
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from master where ac_code = 'RACE2'")).toLongLong(), 0);
 
+    // Saved with its texts trimmed, the line naming the ledger as stored.
     messages->clear();
-    w.Text1(14)->setText(QStringLiteral("Mine"));
+    w.Text1(13)->setText(QStringLiteral("RACE2 "));
+    w.Text1(14)->setText(QStringLiteral(" Mine "));
     QTest::mouseClick(w.Cmd_OK, Qt::LeftButton);
     EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'|').toStdString();
     EXPECT_TRUE(w.frameTransaction->isHidden());
-    EXPECT_EQ(MainConn.scalar(QStringLiteral("select ac_name from master where ac_code = 'RACE2'")).toString(), QStringLiteral("Mine"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select concat('[', ac_code, '|', ac_name, ']') from master where ac_code = 'RACE2'"))
+                  .toString(),
+              QStringLiteral("[RACE2|Mine]"));
+    EXPECT_EQ(w.LineArray.value(0, LedgerCode).toString(), QStringLiteral("RACE2"));
+    EXPECT_EQ(w.LineArray.value(0, LedgerName).toString(), QStringLiteral("Mine"));
     w.cancelClick();
 }
 
