@@ -255,7 +255,7 @@ TEST_F(InvoicePrintTotals, EveryLayoutPrintsEachTaxAndAddsUpToTheNet)
 
 // A half page (A5 landscape) holds the header, as many one-row lines as the
 // README says and the totals of an invoice with every tax on its one page; one
-// line more moves the totals to a second page.
+// line more moves the totals, all of them, to a second page.
 TEST_F(InvoicePrintTotals, AHalfPageHoldsItsLinesAndTotalsOnOnePage)
 {
     const struct {
@@ -288,8 +288,13 @@ TEST_F(InvoicePrintTotals, AHalfPageHoldsItsLinesAndTotalsOnOnePage)
                 EXPECT_EQ(first.count(QStringLiteral("Cotton Saree")) + first.count(QStringLiteral("Pan Masala")), lines)
                     << what;
             } else {
+                // The totals go on to the next page together, none left behind.
                 EXPECT_EQ(doc.pageCount(), 2) << what;
                 EXPECT_FALSE(onFirst) << what;
+                EXPECT_FALSE(first.contains(QStringLiteral("Taxable Amount"))) << what;
+                const QStringList second = doc.pageTexts(doc.pageCount() - 1);
+                EXPECT_TRUE(second.contains(QStringLiteral("Taxable Amount"))) << what;
+                EXPECT_TRUE(second.contains(QStringLiteral("Net Amount"))) << what;
             }
         }
     }
