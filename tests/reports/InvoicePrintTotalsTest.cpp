@@ -224,20 +224,22 @@ TEST_F(InvoicePrintTotals, EveryLayoutPrintsEachTaxAndAddsUpToTheNet)
         };
         for (const auto &n : named) {
             const Decimal figure = stored(QString::fromLatin1(n.column), id);
-            if (figure.isZero())
+            if (figure.isZero()) {
                 EXPECT_FALSE(printed.figures.contains(QString::fromLatin1(n.label))) << what << ": " << n.label;
-            else
+            } else {
                 EXPECT_EQ(money(printed.figures.value(QString::fromLatin1(n.label))), money(figure))
                     << what << ": " << n.label << "\n" << text.toStdString();
+            }
         }
         // What the layout's query leaves unnamed (the fourth slot, a second cess
         // beside it) is printed as one figure.
         Decimal unnamed = stored(QStringLiteral("T4AMT"), id);
-        if (key == QLatin1String("InvoicePrint8"))
+        if (key == QLatin1String("InvoicePrint8")) {
             EXPECT_EQ(money(printed.figures.value(QStringLiteral("Cess 2"))), money(stored(QStringLiteral("TAXAMT5"), id)))
                 << what;
-        else
+        } else {
             unnamed += stored(QStringLiteral("TAXAMT5"), id);
+        }
         const QString rest = key == QLatin1String("InvoicePrint8") ? QStringLiteral("Other Taxes")
                                                                   : QStringLiteral("Cess 2 / Other Taxes");
         EXPECT_EQ(money(printed.figures.value(rest)), money(unnamed)) << what << "\n" << text.toStdString();
@@ -247,9 +249,12 @@ TEST_F(InvoicePrintTotals, EveryLayoutPrintsEachTaxAndAddsUpToTheNet)
         EXPECT_EQ(money(printed.sum()), money(*printed.net)) << what << "\n" << text.toStdString();
         // The company's address as typed: its capitals stand.
         EXPECT_TRUE(text.contains(QLatin1String("12 MG Road"))) << what << "\n" << text.toStdString();
-        // The cess is charged on every GST invoice here, so it is printed.
-        if (gstType != QLatin1String("NIL GST"))
-            EXPECT_FALSE(stored(QStringLiteral("TAXAMT4"), id).isZero()) << what;
+        // Every invoice here charges a cess, and the cess window's a second one, so
+        // the checks above saw them printed.
+        EXPECT_FALSE(stored(QStringLiteral("TAXAMT4"), id).isZero()) << what;
+        if (&l.kind() == &SalesKinds::invoiceGstRevCess()) {
+            EXPECT_FALSE(stored(QStringLiteral("TAXAMT5"), id).isZero()) << what;
+        }
     }
 }
 
