@@ -350,6 +350,42 @@ long Save_Record(Form *form, const QString &table, long key, Connection &connect
     }
 }
 
+namespace {
+
+// Puts a record's columns into the window's bound controls: the names the lookup
+// controls show are asked first, together, so a figure looked up by the record's
+// id (a party's balance beside its name) is the one stored now.
+template <typename ColumnOf, typename ValueAt, typename TypeAt>
+void showColumns(Form *form, Connection &connection, ColumnOf columnOf, ValueAt valueAt, TypeAt typeAt)
+{
+    const QList<ControlBase *> controls = form->controls();
+    std::vector<NameLookup> lookups;
+    for (ControlBase *c : controls) {
+        if (!isBoundControl(c) || linkKind(c) != Link::Lookup
+            || !(qobject_cast<TextBox *>(c->asWidget()) || qobject_cast<Label *>(c->asWidget())))
+            continue;
+        const int column = columnOf(c->Tag().trimmed());
+        if (column >= 0)
+            if (const auto l = nameLookupOf(c, valueAt(column)))
+                lookups.push_back(*l);
+    }
+    const KnownNames known = namesInOneQuery(lookups, connection);
+    for (ControlBase *c : controls) {
+        if (!isBoundControl(c))
+            continue;
+        const int column = columnOf(c->Tag().trimmed());
+        if (column < 0)
+            continue;
+        try {
+            show(c, valueAt(column), typeAt(column), connection, known);
+        } catch (const DbError &) {
+            // A name that cannot be looked up leaves the control as it was.
+        }
+    }
+}
+
+}  // namespace
+
 bool Show_Record(Form *form, const QString &table, long &key, Connection &connection)
 {
     Recordset rs;
@@ -360,59 +396,29 @@ bool Show_Record(Form *form, const QString &table, long &key, Connection &connec
         msgBox(e.description(), Msg::Critical, QStringLiteral("Velmor Technology"));
         return false;
     }
-    const QList<ControlBase *> controls = form->controls();
     if (rs.recordCount() == 0) {
         key = 0;
-        for (ControlBase *c : controls)
+        for (ControlBase *c : form->controls())
             if (isBoundControl(c))
                 clear(c);
         return true;
     }
-    // The names of the lookup controls first, together.
-    std::vector<NameLookup> lookups;
-    for (ControlBase *c : controls) {
-        if (!isBoundControl(c) || linkKind(c) != Link::Lookup
-            || !(qobject_cast<TextBox *>(c->asWidget()) || qobject_cast<Label *>(c->asWidget())))
-            continue;
-        const int column = rs.fieldIndex(c->Tag().trimmed());
-        if (column >= 0)
-            if (const auto l = nameLookupOf(c, rs.value(column)))
-                lookups.push_back(*l);
-    }
-    const KnownNames known = namesInOneQuery(lookups, connection);
-    for (ControlBase *c : controls) {
-        if (isBoundControl(c)) {
-            const int column = rs.fieldIndex(c->Tag().trimmed());
-            if (column >= 0) {
-                try {
-                    show(c, rs.value(column), rs.fieldInfo(column).type, connection, known);
-                } catch (const DbError &) {
-                    // A name that cannot be looked up leaves the control as it was.
-                }
-            }
-        }
-    }
+    showColumns(
+        form, connection, [&rs](const QString &tag) { return rs.fieldIndex(tag); },
+        [&rs](int column) { return rs.value(column); }, [&rs](int column) { return rs.fieldInfo(column).type; });
     return true;
 }
 
 void Show_Record_Row(Form *form, const std::vector<FieldInfo> &fields, const std::vector<DbValue> &row,
                      Connection &connection)
 {
-    for (ControlBase *c : form->controls()) {
-        if (!isBoundControl(c))
-            continue;
-        // A looked-up name stays as shown: the id it names is what was saved.
-        if (linkKind(c) == Link::Lookup
-            && (qobject_cast<TextBox *>(c->asWidget()) || qobject_cast<Label *>(c->asWidget())))
-            continue;
-        const int column = fieldIndex(fields, c->Tag().trimmed());
-        if (column < 0 || size_t(column) >= row.size())
-            continue;
-        try {
-            show(c, row[size_t(column)], fields[size_t(column)].type, connection, KnownNames());
-        } catch (const DbError &) {
-        }
-    }
+    showColumns(
+        form, connection,
+        [&](const QString &tag) {
+            const int column = fieldIndex(fields, tag);
+            return column >= 0 && size_t(column) < row.size() ? column : -1;
+        },
+        [&row](int column) { return row[size_t(column)]; }, [&fields](int column) { return fields[size_t(column)].type; });
 }
 
 long Move_Record(const QString &table, int direction, long currentKey, Connection &connection, Form *form,

@@ -46,9 +46,10 @@ RecordValues recordValuesOf(Form *form);
 bool Show_Record(Form *form, const QString &table, long &key, Connection &connection);
 
 // Shows a record as read (its columns and one row) in the window's bound controls,
-// without asking the server anything: a control showing a looked-up name keeps
-// the name it shows. For a window that has just written the record and been
-// handed it back as stored.
+// for a window that has just written the record and been handed it back as
+// stored. The lookup controls ask their names and figures afresh (in one query
+// when they are several): a party's balance beside its name is the one the save
+// has just posted.
 void Show_Record_Row(Form *form, const std::vector<FieldInfo> &fields, const std::vector<DbValue> &row,
                      Connection &connection);
 

@@ -14,8 +14,9 @@ namespace InvoicePrintRules {
 // The report objects of one other-tax line of an invoice layout (its name and its
 // amount), hidden and shown together.
 QStringList otherTaxObjects(int line);
-// How many other-tax lines the layout prints: three on the full pages
-// ("InvoicePrint", "InvoicePrint1", "InvoicePrint6"), one on the others.
+// How many other-tax lines of the layout a print hides or shows: three on the
+// full pages ("InvoicePrint", "InvoicePrint1", "InvoicePrint6"), one on the
+// others. A layout leaves out by itself a line whose amount is nil.
 int otherTaxLines(const QString &reportKey);
 // True when the text reads as the number 0 ("0", "0.00", "0.000"); an empty text
 // or one that is no number reads as 0 too.

@@ -585,15 +585,30 @@ bool FormulaExpression::isTrue(const FormulaContext &context) const
 QString formulaProperCase(const QString &text)
 {
     QString out = text;
-    bool wordStart = true;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const QChar c = out[i];
-        if (c.isLetter()) {
-            out[i] = wordStart ? c.toUpper() : c.toLower();
-            wordStart = false;
-        } else {
-            wordStart = !(c.isDigit() || c == u'\'');
+    qsizetype partStart = 0;
+    while (partStart <= out.size()) {
+        qsizetype partEnd = out.indexOf(u',', partStart);
+        if (partEnd < 0)
+            partEnd = out.size();
+        // A part the operator wrote in capitals throughout is set in proper case;
+        // one with small letters keeps the capitals typed in it ("12 MG Road").
+        bool hasSmall = false;
+        for (qsizetype i = partStart; i < partEnd && !hasSmall; ++i)
+            hasSmall = out[i].isLower();
+        bool wordStart = true;
+        for (qsizetype i = partStart; i < partEnd; ++i) {
+            const QChar c = out[i];
+            if (c.isLetter()) {
+                if (wordStart)
+                    out[i] = c.toUpper();
+                else if (!hasSmall)
+                    out[i] = c.toLower();
+                wordStart = false;
+            } else {
+                wordStart = !(c.isDigit() || c == u'\'');
+            }
         }
+        partStart = partEnd + 1;
     }
     return out;
 }

@@ -81,6 +81,8 @@ private:
     std::vector<int> formulaSlots_;
 };
 
-// The formula language's ProperCase: the first letter of every word in capitals,
-// the others small.
+// The formula language's ProperCase: the first letter of every word in capitals.
+// The text is taken part by part between commas (an address's pieces): in a part
+// written all in capitals the other letters are made small ("RUPEES ONE ONLY",
+// "RING ROAD"); a part with small letters keeps the capitals the operator typed.
 QString formulaProperCase(const QString &text);

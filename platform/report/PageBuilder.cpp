@@ -27,6 +27,12 @@ double PageBuilder::placeBody(double height, bool newPageBefore)
     return at;
 }
 
+void PageBuilder::keepTogether(double height)
+{
+    if (pageOpen_ && bodyOnPage_ && y_ + height > footerTop + 0.01 && height <= footerTop - top)
+        breakPending_ = true;
+}
+
 double PageBuilder::placeFixed(double height)
 {
     const double at = y_;

@@ -25,6 +25,9 @@ public:
     double placeFixed(double height);
     // The next body band starts a new page.
     void breakAfter() { breakPending_ = true; }
+    // The body bands that follow, this high together, start a new page when they
+    // do not fit on this one but would fit on a page of their own.
+    void keepTogether(double height);
     // Closes the last page (opening one first for a report that placed nothing).
     void finish();
 

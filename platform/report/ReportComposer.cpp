@@ -859,6 +859,13 @@ void ReportComposer::layOut(PageBuilder &builder, double xOffset, bool main)
     position = n > 0 ? n - 1 : -1;
     if (n > 0)
         cx.setRecord(p.order[size_t(n - 1)]);
+    // The report footer's bands stay on one page: a document's totals are not
+    // split between two pages when they fit on one.
+    double footerHeight = 0;
+    for (Prepared::Section &s : p.reportFooter)
+        if (!s.def->suppress && !suppressed(s.suppressIf))
+            footerHeight += s.def->height * PointsPerMm;
+    builder.keepTogether(footerHeight);
     for (Prepared::Section &s : p.reportFooter)
         emit(s, true);
     if (main) {

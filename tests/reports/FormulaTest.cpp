@@ -94,6 +94,10 @@ TEST(Formula, ValuesOfTheTextsTheReportsAreGiven)
         {"DateTime(2024,4,5,00,00,00)", FormulaValue::dateTime(QDateTime(QDate(2024, 4, 5), QTime(0, 0)))},
         {"ProperCase('SHOP NO. 4, RING ROAD,surat')", text("Shop No. 4, Ring Road,Surat")},
         {"ProperCase('')", text("")},
+        // Capitals typed among small letters are the operator's: an abbreviation stays.
+        {"ProperCase('12 MG Road,surat')", text("12 MG Road,Surat")},
+        {"ProperCase('12 MG ROAD, Near GPO')", text("12 Mg Road, Near GPO")},
+        {"ProperCase('o''brien lane')", text("O'brien Lane")},
         {"{@f3AUTONO}", text("24A0000123")},
         {"{mast_tra.typetra}", text("BR")},
         {"{Mast_trm.amount} * 2 - 1", number("2500.00")},
