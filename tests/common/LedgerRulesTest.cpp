@@ -5,6 +5,7 @@
 #include "common/QuickLedger.h"
 #include "common/RowEditLock.h"
 #include "platform/db/SqlText.h"
+#include "tests/support/ServerWaits.h"
 #include "tests/support/Workstation.h"
 
 #include <QThread>
@@ -112,15 +113,14 @@ TEST_F(LedgerRulesTest, ASaveIsOneUnitAndRefusesATakenCode)
 
 TEST_F(LedgerRulesTest, TwoWorkstationsAddingOneCodeAtOnceSaveOneLedger)
 {
-    Connection second;
+    Connection second, watcher;
     second.open(dbs().yearConnectionString());
+    watcher.open(dbs().yearConnectionString());
     std::atomic<int> saved{0}, refused{0};
     auto add = [&](Connection &c) {
         try {
             saveLedger(c, QStringLiteral("RACE"), 0, Decimal(0), [](Connection &conn) {
                 conn.execute(QStringLiteral("insert into Master (AC_CODE, AC_NAME) values ('RACE', 'RACE')"));
-                // Long enough for the other workstation to reach its own check.
-                QThread::msleep(300);
                 return long(conn.lastInsertId());
             });
             ++saved;
@@ -128,10 +128,24 @@ TEST_F(LedgerRulesTest, TwoWorkstationsAddingOneCodeAtOnceSaveOneLedger)
             ++refused;
         }
     };
+    // The first has written its ledger and is about to commit when the second
+    // asks: it commits only once the second stands waiting on the server.
+    std::atomic<bool> written{false};
+    MainConn.setBeforeStatementHook([&](const QString &sql) {
+        if (written || !sql.startsWith(QLatin1String("COMMIT")))
+            return;
+        written = true;
+        EXPECT_TRUE(ServerWaits::awaitLockWaiters(watcher));
+    });
     std::thread one([&] { add(MainConn); });
-    std::thread two([&] { add(second); });
+    std::thread two([&] {
+        while (!written)
+            QThread::msleep(1);
+        add(second);
+    });
     one.join();
     two.join();
+    MainConn.setBeforeStatementHook({});
     EXPECT_EQ(saved.load(), 1);
     EXPECT_EQ(refused.load(), 1);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Master where AC_CODE = 'RACE'")).toInt(), 1);
