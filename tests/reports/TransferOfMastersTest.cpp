@@ -130,7 +130,8 @@ TEST_F(TransferOfMastersTest, TheMastersArriveWholeAndTheWorkTablesEmpty)
         EXPECT_TRUE(o.message.isEmpty());
         for (const QString &t : Copied)
             EXPECT_EQ(rows(masterConn(), target, t), rows(masterConn(), dbs().masterName(), t)) << t.toStdString();
-        // Each with the fixture's rows under their own ids.
+        // Each with the fixture's rows under their own ids (the categories beside
+        // those every master database starts with).
         const std::pair<const char *, QStringList> ids[] = {
             {"Master", {"4", "41"}}, {"Category", {"70"}}, {"Mast_Sgr", {"5", "9"}}, {"Mast_SSg", {"12"}},
             {"CompGrp", {"2"}},      {"MyYear", {"3", "8"}},
@@ -139,7 +140,8 @@ TEST_F(TransferOfMastersTest, TheMastersArriveWholeAndTheWorkTablesEmpty)
             QStringList got;
             for (const QString &row : rows(masterConn(), target, QString::fromLatin1(table)))
                 got << row.section(u'|', 0, 0);
-            EXPECT_EQ(got, expected) << table;
+            for (const QString &id : expected)
+                EXPECT_TRUE(got.contains(id)) << table << " " << id.toStdString();
         }
         EXPECT_EQ(rows(masterConn(), target, QStringLiteral("Master")).value(0).section(u'|', 0, 2),
                   QStringLiteral("4|SBI|State Bank"));
