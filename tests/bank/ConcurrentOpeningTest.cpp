@@ -32,19 +32,24 @@ TEST_F(ConcurrentOpeningTest, WorkstationsWorkingOnOpeningsAtOnce)
     };
     const Worker plan[] = {{"bill", 10, 1}, {"bill", 10, 1}, {"bank", 4, 2}, {"bank", 4, 2},
                            {"bill", 11, 0}, {"bill", 12, 0}, {"bank", 5, 0}};
+    // One of each race wins, and each of the others its own.
+    constexpr int Winners = 5;
     const QString start = QString::number(QDateTime::currentMSecsSinceEpoch() + 4000);
+    // Where the winners say that their rows are written.
+    MainConn.execute(QStringLiteral("CREATE TABLE OpeningWorkersDone (worker INT PRIMARY KEY)"));
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tst_opening_worker");
     std::vector<std::unique_ptr<QProcess>> workers;
     for (size_t i = 0; i < std::size(plan); ++i) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(program, {dbs().yearName(), QString::fromLatin1(plan[i].kind), QString::number(plan[i].owner), start,
-                           QStringLiteral("12"), QString::number(500 + i)});
+                           QStringLiteral("12"), QString::number(500 + i), QString::number(Winners)});
         workers.push_back(std::move(p));
     }
     QHash<int, int> winners;
     QStringList given;
     QSet<QString> deleted;
+    int counted = 0;
     for (size_t i = 0; i < workers.size(); ++i) {
         QProcess &p = *workers[i];
         ASSERT_TRUE(p.waitForFinished(300000));
@@ -58,13 +63,17 @@ TEST_F(ConcurrentOpeningTest, WorkstationsWorkingOnOpeningsAtOnce)
             if (line.startsWith(QLatin1String("deleted ")))
                 deleted.insert(line.mid(8));
             if (line.startsWith(QLatin1String("blank "))) {
+                ++counted;
                 const QStringList counts = line.mid(6).split(QStringLiteral(" of "));
                 EXPECT_EQ(counts.value(0), counts.value(1)) << "another workstation removed undated rows of "
                                                             << plan[i].kind << ' ' << plan[i].owner;
             }
             EXPECT_FALSE(line.startsWith(QLatin1String("changed elsewhere"))) << line.toStdString();
+            EXPECT_FALSE(line.startsWith(QLatin1String("gave up"))) << line.toStdString();
         }
     }
+    EXPECT_EQ(counted, Winners);
+    MainConn.execute(QStringLiteral("DROP TABLE OpeningWorkersDone"));
     EXPECT_EQ(winners.value(1), 1);
     EXPECT_EQ(winners.value(2), 1);
     EXPECT_EQ(winners.value(0), 3);

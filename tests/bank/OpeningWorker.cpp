@@ -5,16 +5,20 @@
 // or "lost", each key it added ("key 24OP000003"), and before its Exit how many
 // of its undated rows still stood ("blank 2"). A deleted row ("deleted 24OP000004")
 // may see its key taken again, as the series goes on from the greatest key there is.
+// The winners exit one after another once all of them have their rows, each
+// counting its own first: every Exit but the last is followed by another's count.
 //
-//   tst_opening_worker <year database> <bill|bank> <party or bank id> <start, ms since the epoch> <rows> <seed>
+//   tst_opening_worker <year database> <bill|bank> <party or bank id> <start, ms since the epoch> <rows> <seed> <winners>
 
 #include "bank/OpeningRows.h"
 #include "common/Globals.h"
 #include "platform/MessageLayer.h"
+#include "platform/db/SqlText.h"
 #include "tests/support/TestDb.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -23,8 +27,8 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 7) {
-        std::fprintf(stderr, "usage: tst_opening_worker <year database> <bill|bank> <id> <start> <rows> <seed>\n");
+    if (argc < 8) {
+        std::fprintf(stderr, "usage: tst_opening_worker <year database> <bill|bank> <id> <start> <rows> <seed> <winners>\n");
         return 2;
     }
     installMessageSink(std::make_shared<ScriptedMessages>());
@@ -37,6 +41,7 @@ int main(int argc, char **argv)
     const qint64 start = QString::fromLocal8Bit(argv[4]).toLongLong();
     const int rows = QString::fromLocal8Bit(argv[5]).toInt();
     QRandomGenerator rng(QString::fromLocal8Bit(argv[6]).toUInt());
+    const int winners = QString::fromLocal8Bit(argv[7]).toInt();
 
     const qint64 wait = start - QDateTime::currentMSecsSinceEpoch();
     if (wait > 0)
@@ -84,9 +89,29 @@ int main(int argc, char **argv)
                 std::printf("changed elsewhere %s\n", qPrintable(key));
         }
     }
-    // Hold a moment longer than the others' Exits take, then count this party's
-    // undated rows: nobody else's Exit may have removed them.
-    QThread::msleep(1500);
+    // Every winner has its rows on the server before any of them exits: each
+    // marks that it is done (a row of its own in the test's table), and waits for
+    // the others' marks.
+    year.execute(QStringLiteral("INSERT INTO OpeningWorkersDone VALUES (") + QString::number(QCoreApplication::applicationPid())
+                 + u')');
+    QDeadlineTimer deadline(300000);
+    while (year.scalar(QStringLiteral("SELECT COUNT(*) FROM OpeningWorkersDone")).toInt() < winners) {
+        if (deadline.hasExpired()) {
+            std::printf("gave up waiting for the other workstations\n");
+            hold.release(true);
+            return 0;
+        }
+        QThread::msleep(5);
+    }
+    // Then one after another: this party's undated rows counted, after the Exits
+    // of those before it in line (nobody else's Exit may have removed them), and
+    // its own Exit.
+    const QString line = SqlText::quote(year.databaseName() + QStringLiteral(".opening-workers-exit"));
+    if (year.scalar(QStringLiteral("SELECT GET_LOCK(") + line + QStringLiteral(", 300)")).toInt() != 1) {
+        std::printf("gave up waiting for the other workstations\n");
+        hold.release(true);
+        return 0;
+    }
     std::printf("blank %d of %d\n",
                 year.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + kind.table + QStringLiteral(" WHERE op_flag = 1 AND ")
                             + kind.ownerColumn + QStringLiteral(" = ") + QString::number(owner) + QStringLiteral(" AND ")
@@ -94,5 +119,6 @@ int main(int argc, char **argv)
                     .toInt(),
                 blank);
     hold.release(true);
+    year.execute(QStringLiteral("DO RELEASE_LOCK(") + line + u')');
     return 0;
 }

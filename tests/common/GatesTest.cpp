@@ -3,6 +3,7 @@
 #include "common/YearContext.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
+#include "tests/support/ServerWaits.h"
 #include "tests/support/Workstation.h"
 
 #include <QThread>
@@ -284,8 +285,9 @@ TEST_F(GatesTest, AnEntryOpeningWhileADataPostStartsIsSeenOrRefused)
                                   "lock in share mode"));
     std::atomic<bool> took{false};
     std::thread poster([&] { took = takeNamedLock(post, QStringLiteral("DataPost"), QStringLiteral("meena")); });
-    QThread::msleep(300);
-    EXPECT_FALSE(took);  // still waiting for the entry
+    // The post's lock stands waiting on the server for the entry's read.
+    EXPECT_TRUE(ServerWaits::awaitLockWaiters(MainConn));
+    EXPECT_FALSE(took);
     MainConn.rollbackTrans();
     poster.join();
     EXPECT_TRUE(took);

@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 #include "platform/WaitNotice.h"
+#include "tests/support/ServerWaits.h"
 #include "tests/support/Workstation.h"
 
 #include <QThread>
@@ -668,7 +669,8 @@ TEST_F(PostingTest, ASaveWaitsForTheTurnAndSaysSo)
         runDocumentSave(other, [&](DocumentSave &) {
             other.execute(QStringLiteral("UPDATE master SET cl_bal = cl_bal + 1 WHERE autotrno = 25"));
             held = true;
-            QThread::msleep(1600);
+            // Held until the other save waits for the turn on the server.
+            EXPECT_TRUE(ServerWaits::awaitLockWaiters(other));
         });
     });
     while (!held)
@@ -688,7 +690,7 @@ TEST_F(PostingTest, ASaveWaitsForTheTurnAndSaysSo)
         other.open(dbs().yearConnectionString());
         runDocumentSave(other, [&](DocumentSave &) {
             heldAgain = true;
-            QThread::msleep(1200);
+            EXPECT_TRUE(ServerWaits::awaitLockWaiters(other));
         });
     });
     while (!heldAgain)
@@ -720,14 +722,6 @@ TEST_F(PostingTest, TheTurnGoesInTheOrderTheSavesAsked)
     });
     while (!held)
         QThread::msleep(5);
-    // The saves that wait in line for the turn on the server: the ask that waits
-    // its full time, not the first one that finds the turn taken and returns at
-    // once (the pattern is cut so that this read does not find itself).
-    auto waitingOnServer = [] {
-        return MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
-                                              "CONCAT('%timeout = 1', '20 FOR UPDATE Save', 'Turn SET%')"))
-            .toInt();
-    };
     constexpr int Waiting = 4;
     std::vector<std::thread> waiting;
     for (int w = 1; w <= Waiting; ++w) {
@@ -742,12 +736,9 @@ TEST_F(PostingTest, TheTurnGoesInTheOrderTheSavesAsked)
                 ADD_FAILURE() << "workstation " << w << ": " << e.what();
             }
         });
-        // The next asks only once this one waits on the server.
-        for (int i = 0; i < 1000 && waitingOnServer() < w; ++i)
-            QThread::msleep(5);
-        // The statement shows before its lock request is queued: a moment for that,
-        // long enough on a loaded machine.
-        QThread::msleep(300);
+        // The next asks only once this one's request for the turn stands queued on
+        // the server (the first ask, which finds the turn taken, returns at once).
+        EXPECT_TRUE(ServerWaits::awaitLockWaiters(MainConn, w));
     }
     release = true;
     holder.join();

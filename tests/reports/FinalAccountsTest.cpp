@@ -25,6 +25,7 @@
 #include "reports/final/FinalRep.h"
 #include "reports/final/FinalStatementBuilder.h"
 #include "tests/support/WidgetDriver.h"
+#include "tests/support/ServerWaits.h"
 #include "tests/support/Workstation.h"
 
 #include <QImage>
@@ -387,8 +388,8 @@ TEST_F(FinalAccountsTest, TwoWorkstationsBuildingStatementsAtOnceEachSeeTheirOwn
             otherBuilt = b.Insert_Record();
             otherFirstCredit = master.scalar(QStringLiteral("SELECT ac_name FROM TempCredit WHERE rec_no = 1")).toString();
         });
-        // Give the other workstation time to reach the lock and wait there.
-        QTest::qWait(700);
+        // The other workstation stands waiting on the server for the work tables' lock.
+        EXPECT_TRUE(ServerWaits::awaitLockWaiters(MainConn));
         ReportDesigner *d = ReportKeys::bind(ReportName, ProgramReports::registry(), opener);
         shown.push_back({ReportName, pdfText(d->compose(), QStringLiteral("final-two-workstations")), true});
         composed(true);

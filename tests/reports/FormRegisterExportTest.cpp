@@ -14,6 +14,7 @@
 #include "reports/tradingreport/FrmReport.h"
 #include "reports/tradingreport/StockWorkTables.h"
 #include "tests/reports/DialogExportTest.h"
+#include "tests/support/ServerWaits.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/WorkbookDump.h"
 #include "tests/support/WidgetDriver.h"
@@ -381,7 +382,6 @@ TEST_F(FormRegisterExportTest, TwoWorkstationsEachWriteTheirOwnRegister)
             return;
         StockWorkTables::jItemSummary(other, {QDate(2017, 6, 1), QDate(2017, 9, 30), QStringLiteral("B"),
                                               StockWorkTables::Valuation::OpRate});
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         seen = rowTexts(other, QStringLiteral("select ItemCode from ItemSummary order by ItemCode"));
     };
 
@@ -395,12 +395,12 @@ TEST_F(FormRegisterExportTest, TwoWorkstationsEachWriteTheirOwnRegister)
             return;
         StockWorkTables::jItemSummary(other, {QDate(2017, 6, 1), QDate(2017, 9, 30), QStringLiteral("B"),
                                               StockWorkTables::Valuation::OpRate});
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // Held until this workstation's export stands waiting on the server for it.
+        EXPECT_TRUE(ServerWaits::awaitLockWaiters(other));
         seenFirst = rowTexts(other, QStringLiteral("select ItemCode from ItemSummary order by ItemCode"));
     });
     while (!started)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // While this operator picks the file, the other workstation runs again.
     bool freeAtTheDialog = false;
     atDialog->whileChoosing = [&] {

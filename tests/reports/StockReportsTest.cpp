@@ -21,6 +21,7 @@
 #include "reports/tradingreport/StockWorkTables.h"
 #include "tests/support/LongRunWait.h"
 #include "tests/support/ReportPrintout.h"
+#include "tests/support/ServerWaits.h"
 #include "tests/support/Workstation.h"
 
 #include <QApplication>
@@ -521,7 +522,8 @@ TEST_F(StockViewTest, TwoWorkstationsEachSeeTheirOwnItems)
             jItemDetail(other, {QDate(2024, 4, 1), QDate(2025, 3, 31), QStringLiteral("B"), Valuation::OpRate});
             seenThere = rowTexts(other, QStringLiteral("select distinct ItemAuto from ItemDetail"));
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The other stands waiting on the server for the work table's lock.
+        EXPECT_TRUE(ServerWaits::awaitLockWaiters(MainConn));
         ReportDesigner *d = ReportKeys::bind(ReportName, registry(), opener);
         ASSERT_NE(d, nullptr);
         doc = d->compose();

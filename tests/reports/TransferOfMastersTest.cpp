@@ -13,7 +13,12 @@
 
 namespace {
 
-using TransferOfMasters::copiedTables;
+// The seven tables the transfer copies whole, and the nine the transfer database
+// holds (the seven and the work tables "Ledger" and "TempMast").
+const QStringList Copied = {QStringLiteral("Master"),   QStringLiteral("Category"),   QStringLiteral("CompGrp"),
+                            QStringLiteral("Mast_ssg"), QStringLiteral("Mast_sgr"),   QStringLiteral("CompGrpSub"),
+                            QStringLiteral("MyYear")};
+const QStringList TransferTables = QStringList{QStringLiteral("Ledger"), QStringLiteral("TempMast")} + Copied;
 
 // The tables the master database of this installation does not have: the test
 // makes them, as the tables of those names that the master connection reaches.
@@ -40,7 +45,7 @@ protected:
             server.execute(QStringLiteral("CREATE TABLE ") + master + u'.' + t
                            + QStringLiteral(" (AutoTrNo INT NOT NULL AUTO_INCREMENT PRIMARY KEY, Code VARCHAR(20) NULL, "
                                             "Name VARCHAR(100) NULL)"));
-        for (const QString &t : TransferOfMasters::emptiedTables())
+        for (const QString &t : TransferTables)
             server.execute(QStringLiteral("CREATE TABLE ") + q(target) + u'.' + t.toLower() + QStringLiteral(" LIKE ")
                            + master + u'.' + t.toLower());
         transfer.open(TestServer::get().connectionString(target));
@@ -90,9 +95,9 @@ protected:
     QStringList everything()
     {
         QStringList out;
-        for (const QString &t : TransferOfMasters::emptiedTables())
+        for (const QString &t : TransferTables)
             out << t + QStringLiteral(" there: ") + rows(masterConn(), target, t).join(u';');
-        for (const QString &t : TransferOfMasters::emptiedTables())
+        for (const QString &t : TransferTables)
             out << t + QStringLiteral(" here: ") + rows(masterConn(), dbs().masterName(), t).join(u';');
         return out;
     }
@@ -123,8 +128,21 @@ TEST_F(TransferOfMastersTest, TheMastersArriveWholeAndTheWorkTablesEmpty)
         const TransferOfMasters::Outcome o = Delete_Transfer_Temp(transfer, masterConn(), tempDir);
         ASSERT_TRUE(o.done) << o.message.toStdString();
         EXPECT_TRUE(o.message.isEmpty());
-        for (const QString &t : copiedTables())
+        for (const QString &t : Copied)
             EXPECT_EQ(rows(masterConn(), target, t), rows(masterConn(), dbs().masterName(), t)) << t.toStdString();
+        // Each with the fixture's rows under their own ids (the categories beside
+        // those every master database starts with).
+        const std::pair<const char *, QStringList> ids[] = {
+            {"Master", {"4", "41"}}, {"Category", {"70"}}, {"Mast_Sgr", {"5", "9"}}, {"Mast_SSg", {"12"}},
+            {"CompGrp", {"2"}},      {"MyYear", {"3", "8"}},
+        };
+        for (const auto &[table, expected] : ids) {
+            QStringList got;
+            for (const QString &row : rows(masterConn(), target, QString::fromLatin1(table)))
+                got << row.section(u'|', 0, 0);
+            for (const QString &id : expected)
+                EXPECT_TRUE(got.contains(id)) << table << " " << id.toStdString();
+        }
         EXPECT_EQ(rows(masterConn(), target, QStringLiteral("Master")).value(0).section(u'|', 0, 2),
                   QStringLiteral("4|SBI|State Bank"));
         EXPECT_EQ(rows(masterConn(), target, QStringLiteral("MyYear")).size(), 2);
@@ -132,8 +150,7 @@ TEST_F(TransferOfMastersTest, TheMastersArriveWholeAndTheWorkTablesEmpty)
         EXPECT_TRUE(rows(masterConn(), target, QStringLiteral("Ledger")).isEmpty());
         EXPECT_TRUE(rows(masterConn(), target, QStringLiteral("TempMast")).isEmpty());
         // The master database's side, work tables included, is as it was.
-        EXPECT_EQ(everything().mid(TransferOfMasters::emptiedTables().size()),
-                  before.mid(TransferOfMasters::emptiedTables().size()));
+        EXPECT_EQ(everything().mid(TransferTables.size()), before.mid(TransferTables.size()));
     }
 }
 
@@ -206,7 +223,7 @@ TEST_F(TransferOfMastersTest, AFailedCopyLeavesNoTableHalfCopied)
     EXPECT_FALSE(o.done);
     EXPECT_TRUE(o.message.startsWith(QStringLiteral("Lost connection to the server"))) << o.message.toStdString();
     EXPECT_TRUE(o.message.contains(QStringLiteral("were emptied and nothing was copied"))) << o.message.toStdString();
-    for (const QString &t : TransferOfMasters::emptiedTables())
+    for (const QString &t : TransferTables)
         EXPECT_TRUE(rows(masterConn(), target, t).isEmpty()) << t.toStdString();
     EXPECT_FALSE(rows(masterConn(), dbs().masterName(), QStringLiteral("Ledger")).isEmpty());
 }

@@ -14,6 +14,7 @@
 #include "startup/CompanyYearOpening.h"
 #include "startup/ParaRules.h"
 #include "tests/reports/ClosingChain.h"
+#include "tests/support/ServerWaits.h"
 #include "tests/support/Workstation.h"
 #include "trading/NoteKinds.h"
 #include "trading/PurchaseKinds.h"
@@ -236,17 +237,16 @@ TEST_F(CompanyYearTest, TwoWorkstationsOpeningANewYearAtOnceAddItsLedgersOnce)
         master->open(dbs().masterConnectionString());
     for (Connection *y : {&yearA, &yearB})
         y->open(TestServer::get().connectionString(db));
-    // The first workstation is held just before it adds its first ledger, long
-    // enough for the second to open the year meanwhile.
-    std::atomic<bool> firstHeld{false}, secondDone{false};
+    // The first workstation is held just before it adds its first ledger, until
+    // the second, opening the year meanwhile, stands waiting on the server for it.
+    std::atomic<bool> firstHeld{false};
     bool held = false;
     yearA.setBeforeStatementHook([&](const QString &sql) {
         if (held || !sql.startsWith(QLatin1String("insert into Master")))
             return;
         held = true;
         firstHeld = true;
-        for (int i = 0; i < 150 && !secondDone; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(ServerWaits::awaitLockWaiters(masterA));
     });
     CompanyYearContext first = companyYearNames(QStringLiteral("7"), 2023, DbSuffix);
     CompanyYearContext second = first;
@@ -262,7 +262,6 @@ TEST_F(CompanyYearTest, TwoWorkstationsOpeningANewYearAtOnceAddItsLedgersOnce)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(firstHeld);
     fillCompanyYear(masterB, yearB, second);
-    secondDone = true;
     firstWorkstation.join();
     yearA.setBeforeStatementHook({});
     ASSERT_FALSE(failed);

@@ -3,13 +3,13 @@
 #include "common/ItemRules.h"
 #include "common/LedgerRules.h"
 #include "platform/db/DbError.h"
+#include "tests/support/ServerWaits.h"
 #include "tests/support/Workstation.h"
 #include "trading/HeaderChecks.h"
 #include "trading/QuickItem.h"
 #include "trading/VatSalesKinds.h"
 #include "trading/PurchaseKinds.h"
 
-#include <chrono>
 #include <exception>
 #include <gtest/gtest.h>
 #include <optional>
@@ -41,8 +41,8 @@ protected:
                 failed = std::current_exception();
             }
         });
-        // Long enough for the frame's save to stand waiting on the lock.
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // The frame's save stands waiting on the server for the other's lock.
+        EXPECT_TRUE(ServerWaits::awaitLockWaiters(other));
         holding->commit();
         holding.reset();
         saver.join();

@@ -6,6 +6,7 @@
 #include "trading/SalesKinds.h"
 #include "trading/TradingStore.h"
 
+#include "tests/support/FailingTable.h"
 #include "tests/support/Workstation.h"
 #include "tests/trading/TestInvoices.h"
 #include "tests/trading/TradingStoreFixture.h"
@@ -582,44 +583,88 @@ TEST_F(TradingStoreTest, EachRefusalIsToldInItsOwnWords)
 }
 
 // A save that fails at any of its steps, new or edited, leaves every table as it
-// was and is told once as a serious error.
+// was and is told once as a serious error. The header, its bill code and the
+// lines go in one call: the server fails it from inside, at the step's
+// statements, after the header (new: its row, edited: its row written over) is on
+// the server; the steps after that call fail once it has been made.
 TEST_F(TradingStoreTest, AFailureAtAnyStepLeavesEveryTableAsItWas)
 {
     const TradingStore::Saved first = saveInvoice(MainConn, context, firstExample());
     ASSERT_TRUE(first.saved);
-    const QString before = figures();
+    // The documents' rows whole, beside the figures they post.
+    auto state = [&] {
+        QStringList all{figures()};
+        for (const auto &row : MainConn.fetch(QStringLiteral("CHECKSUM TABLE Inv_Mast, Inv_Sub")).rows)
+            all << row[1].toString();
+        return all.join(u'|');
+    };
+    const QString before = state();
     TestInvoice added = firstExample(QStringLiteral("A0046"));
     TestInvoice edited = firstExample();
     edited.document.id = first.id;
     edited.lines = {keyLine(MainConn, SalesKinds::invoiceGst(), Item, G18, "5", "100", "10")};
     for (const auto &row : MainConn.fetch(QStringLiteral("select Autotrno from Inv_Sub")).rows)
         edited.document.removedLineIds << long(row[0].toLongLong());
-    // A new invoice takes a number, an edited one reads what is stored first.
-    const std::pair<StoreStep, const TestInvoice *> cases[] = {
-        {StoreStep::TakeNumber, &added},      {StoreStep::ReadStored, &edited},    {StoreStep::WriteHeader, &added},
-        {StoreStep::WriteHeader, &edited},    {StoreStep::WriteLines, &added},     {StoreStep::WriteLines, &edited},
-        {StoreStep::Retax, &added},           {StoreStep::Retax, &edited},         {StoreStep::PostLedger, &added},
-        {StoreStep::PostLedger, &edited},     {StoreStep::PostStock, &added},      {StoreStep::PostStock, &edited},
-        {StoreStep::OutstandingBill, &added}, {StoreStep::OutstandingBill, &edited},
+    const FailingTable headers(MainConn, QStringLiteral("Inv_Mast"));
+    const FailingTable lines(MainConn, QStringLiteral("Inv_Sub"));
+    struct Case {
+        StoreStep step;
+        const TestInvoice *inv;
+        const FailingTable *failing;  // none: the step fails as it is reached, after the call
+        int passing;                  // the table's rows written before the failing one
     };
-    for (const auto &[failing, inv] : cases) {
-        SCOPED_TRACE(storeStepName(failing).toStdString() + (inv == &added ? ", new" : ", edited"));
+    // The header step writes the header's row, then its bill code into it.
+    const Case cases[] = {
+        {StoreStep::WriteHeader, &added, &headers, 1},  {StoreStep::WriteHeader, &edited, &headers, 1},
+        {StoreStep::WriteLines, &added, &lines, 0},     {StoreStep::WriteLines, &edited, &lines, 0},
+        {StoreStep::Retax, &added, nullptr, 0},         {StoreStep::Retax, &edited, nullptr, 0},
+        {StoreStep::PostLedger, &added, nullptr, 0},    {StoreStep::PostLedger, &edited, nullptr, 0},
+        {StoreStep::PostStock, &added, nullptr, 0},     {StoreStep::PostStock, &edited, nullptr, 0},
+        {StoreStep::OutstandingBill, &added, nullptr, 0}, {StoreStep::OutstandingBill, &edited, nullptr, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(storeStepName(c.step).toStdString() + (c.inv == &added ? ", new" : ", edited"));
         bool reached = false;
-        StoreSteps::setHook(MainConn, [&, failing = failing](StoreStep step) {
-            if (step == failing) {
-                reached = true;
+        StoreSteps::setHook(MainConn, [&, c](StoreStep step) {
+            if (step != c.step)
+                return;
+            reached = true;
+            if (!c.failing)
                 throw DbError(DbError::GeneralFailure, QStringLiteral("the server failed"));
-            }
+            c.failing->arm(MainConn, c.passing);
         });
         messages->clear();
-        const TradingStore::Saved saved = saveInvoice(MainConn, context, *inv);
+        const TradingStore::Saved saved = saveInvoice(MainConn, context, *c.inv);
         StoreSteps::setHook(MainConn, {});
         ASSERT_TRUE(reached);
+        if (c.failing) {
+            EXPECT_TRUE(c.failing->failed(MainConn));
+        }
+        FailingTable::disarm(MainConn);
         EXPECT_FALSE(saved.saved);
-        EXPECT_EQ(figures(), before);
+        EXPECT_EQ(state(), before);
         EXPECT_EQ(messages->prompts(),
                   QStringList{QStringLiteral("Cannot Save Record !!! \n Some serious Error occured !!! ")});
     }
+    // A failure before the first write (a new invoice's number, an edited one's
+    // stored rows read under their lock) has nothing to undo, and is told the same.
+    for (const auto &[step, inv] : {std::pair{StoreStep::TakeNumber, &added}, std::pair{StoreStep::ReadStored, &edited}}) {
+        SCOPED_TRACE(storeStepName(step).toStdString() + (inv == &added ? ", new" : ", edited"));
+        StoreSteps::setHook(MainConn, [step = step](StoreStep at) {
+            if (at == step)
+                throw DbError(DbError::GeneralFailure, QStringLiteral("the server failed"));
+        });
+        messages->clear();
+        EXPECT_FALSE(saveInvoice(MainConn, context, *inv).saved);
+        StoreSteps::setHook(MainConn, {});
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(messages->prompts(),
+                  QStringList{QStringLiteral("Cannot Save Record !!! \n Some serious Error occured !!! ")});
+    }
+    // Unhindered, both go through.
+    ASSERT_TRUE(saveInvoice(MainConn, context, added).saved);
+    ASSERT_TRUE(saveInvoice(MainConn, context, edited).saved);
+    EXPECT_NE(state(), before);
 }
 
 // Two windows on the years of two companies, each keyed on a context of its own:

@@ -126,6 +126,7 @@ TEST(SingleLineKinds, SixKindsEachWithItsOwnFilterAndDirections)
 #include "common/DocumentSave.h"
 #include "common/StoreSteps.h"
 #include "platform/db/DbError.h"
+#include "tests/support/FailingTable.h"
 #include "tests/vouchers/VoucherRows.h"
 #include "vouchers/SingleLineStore.h"
 
@@ -262,45 +263,85 @@ TEST_F(SingleLineStoreTest, NumbersPerKindConfirmedAtTheSave)
     EXPECT_EQ(voucherNumber(QStringLiteral("abc")), QString());
 }
 
-// A save or delete that fails at any of its steps leaves the row, its number and
-// both balances as they were and frees the transaction; the failure goes to the
-// caller.
+// A save or delete that fails at any of its steps leaves the row, its number,
+// both balances and the openings as they were, and frees the transaction; the
+// failure goes to the caller. The write is one call, so the server fails it from
+// inside, at the step's statements, after what the call wrote before them: a
+// Null opening is settled first (ledger 2's), an edit or a delete takes the
+// stored voucher out of both balances, a save writes the row before posting it.
 TEST_F(SingleLineStoreTest, AFailureAtAnyStepChangesNothing)
 {
     const long id = saved(voucher(1, 3, "100"));
+    MainConn.execute(QStringLiteral("update Master set OP_BAL = NULL where AutoTrNo = 2"));
     const QString before = balances();
-    const QString row = MainConn.scalar(QStringLiteral("select concat_ws('|', TrNo, Amount, PartyAuto) from TranEntry")).toString();
+    auto state = [] {
+        return MainConn.scalar(QStringLiteral("select concat(count(*), ':', group_concat(concat_ws('|', TrNo, Amount, PartyAuto)), "
+                                              "':', (select group_concat(concat(AutoTrNo, '=', IFNULL(OP_BAL, 'null')) "
+                                              "order by AutoTrNo) from Master)) from TranEntry"))
+            .toString();
+    };
+    const QString stored = state();
+    ASSERT_EQ(stored, QStringLiteral("1:1|100.00|3:1=0.00,2=null,3=0.00,4=0.00"));
+    // The rows of Master that count are those whose balance a posting moves.
+    const FailingTable masters(MainConn, QStringLiteral("Master"), QStringLiteral("NOT (NEW.CL_BAL <=> OLD.CL_BAL)"));
+    const FailingTable entries(MainConn, QStringLiteral("TranEntry"));
     struct Case {
         StoreStep step;
         const char *what;  // "new", "edited" or "deleted"
+        const FailingTable *failing;
+        int passing;  // the table's rows written before the failing one
     };
     const Case cases[] = {
-        {StoreStep::TakeNumber, "new"},       {StoreStep::WriteHeader, "new"},   {StoreStep::PostLedger, "new"},
-        {StoreStep::WriteHeader, "edited"},   {StoreStep::PostLedger, "edited"}, {StoreStep::ReadStored, "deleted"},
-        {StoreStep::PostLedger, "deleted"},   {StoreStep::DeleteDocument, "deleted"},
+        {StoreStep::WriteHeader, "new", &entries, 0},     {StoreStep::PostLedger, "new", &masters, 0},
+        {StoreStep::WriteHeader, "edited", &entries, 0},  {StoreStep::PostLedger, "edited", &masters, 2},
+        {StoreStep::PostLedger, "deleted", &masters, 0},  {StoreStep::DeleteDocument, "deleted", &entries, 0},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(storeStepName(c.step).toStdString() + ", " + c.what);
-        bool reached = false;
-        StoreSteps::setHook(MainConn, [&, failing = c.step](StoreStep step) {
-            if (step == failing) {
-                reached = true;
-                throw DbError(DbError::GeneralFailure, QStringLiteral("injected"));
-            }
-        });
-        const QString what = QString::fromLatin1(c.what);
+    auto attempt = [&](const QString &what) {
         if (what == QLatin1String("deleted"))
             EXPECT_THROW(remove(*kind, id, MainConn), DbError);
         else
             EXPECT_THROW(saved(voucher(1, 4, "150", what == QLatin1String("new") ? 0 : id, QStringLiteral("2"))), DbError);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(storeStepName(c.step).toStdString() + ", " + c.what);
+        bool reached = false;
+        StoreSteps::setHook(MainConn, [&, c](StoreStep step) {
+            if (step == c.step) {
+                reached = true;
+                c.failing->arm(MainConn, c.passing);
+            }
+        });
+        attempt(QString::fromLatin1(c.what));
         StoreSteps::setHook(MainConn, {});
         EXPECT_TRUE(reached);
+        EXPECT_TRUE(c.failing->failed(MainConn));
+        FailingTable::disarm(MainConn);
         EXPECT_EQ(balances(), before);
-        EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from TranEntry")).toInt(), 1);
-        EXPECT_EQ(MainConn.scalar(QStringLiteral("select concat_ws('|', TrNo, Amount, PartyAuto) from TranEntry")).toString(),
-                  row);
+        EXPECT_EQ(state(), stored);
         EXPECT_EQ(MainConn.transactionDepth(), 0);
     }
+    // A failure before the first write (the number's read, the read of the stored
+    // voucher under its lock) has nothing to undo: it still goes to the caller,
+    // and the next save is not kept waiting.
+    for (const auto &[step, what] : {std::pair{StoreStep::TakeNumber, "new"}, std::pair{StoreStep::ReadStored, "deleted"}}) {
+        SCOPED_TRACE(storeStepName(step).toStdString() + ", " + what);
+        bool reached = false;
+        StoreSteps::setHook(MainConn, [&, step = step](StoreStep at) {
+            if (at == step) {
+                reached = true;
+                throw DbError(DbError::GeneralFailure, QStringLiteral("the server failed"));
+            }
+        });
+        attempt(QString::fromLatin1(what));
+        StoreSteps::setHook(MainConn, {});
+        EXPECT_TRUE(reached);
+        EXPECT_EQ(state(), stored);
+        EXPECT_EQ(MainConn.transactionDepth(), 0);
+    }
+    OtherWorkstation other;
+    DocumentSave::setTurnWaitSeconds(1);
+    EXPECT_GT(save(*kind, context, voucher(1, 4, "5", 0, QStringLiteral("2")), other.connection()).key, id);
+    DocumentSave::setTurnWaitSeconds(120);
 }
 
 // The store refuses, before anything is written, what the window would refuse,

@@ -10,6 +10,7 @@
 #include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/DbError.h"
+#include "tests/support/FailingTable.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 #include "vouchers/SingleLineRules.h"
@@ -1168,13 +1169,19 @@ TEST_F(SingleLineEntryTest, AFailedSaveAppliesNothingAndFreesTheRow)
     SingleLineVoucher &w = open("frmCPEntry");
     w.editClick();
     w.txt(4)->setText(QStringLiteral("150"));
-    const auto failPosting = [](StoreStep step) {
+    // The server fails the posting of the voucher as written, inside the save's
+    // one call: after the stored voucher came out of both balances (two rows of
+    // Master) and the row was written.
+    const FailingTable masters(MainConn, QStringLiteral("Master"), QStringLiteral("NOT (NEW.CL_BAL <=> OLD.CL_BAL)"));
+    int passing = 2;
+    const auto failPosting = [&](StoreStep step) {
         if (step == StoreStep::PostLedger)
-            throw DbError(DbError::GeneralFailure, QStringLiteral("injected"));
+            masters.arm(MainConn, passing);
     };
     StoreSteps::setHook(MainConn, failPosting);
     w.saveClick();
     StoreSteps::setHook(MainConn, {});
+    EXPECT_TRUE(masters.failed(MainConn));
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("Cannot Save Record !!! \r\n Some serious Error occured !!! ")});
     EXPECT_EQ(messages->shown()[0].style, int(Msg::Critical));
     EXPECT_EQ(row(10, "Amount, InEdit"), QStringLiteral("100.00|0"));
@@ -1187,9 +1194,12 @@ TEST_F(SingleLineEntryTest, AFailedSaveAppliesNothingAndFreesTheRow)
     messages->clear();
     w.addClick();
     fill(w, 1, 4, QStringLiteral("70"));
+    passing = 0;  // the row is written before its posting
     StoreSteps::setHook(MainConn, failPosting);
     w.saveClick();
     StoreSteps::setHook(MainConn, {});
+    EXPECT_TRUE(masters.failed(MainConn));
+    FailingTable::disarm(MainConn);
     EXPECT_EQ(messages->shown().size(), 1u);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from TranEntry")).toInt(), 1);
     EXPECT_EQ(balances(), QStringLiteral("1:-100,2:0,3:100,4:0,5:0"));

@@ -3,6 +3,7 @@
 #include "common/JournalNumbering.h"
 #include "platform/WaitNotice.h"
 #include "platform/db/Connection.h"
+#include "tests/support/ServerWaits.h"
 #include "tests/support/Workstation.h"
 #include "tests/vouchers/VoucherRows.h"
 #include "vouchers/VoucherCounters.h"
@@ -136,12 +137,6 @@ TEST_F(VoucherCountersTest, DrawsWaitInLineBehindASaveAndSaySo)
     });
     while (!held)
         QThread::msleep(5);
-    // The draws that wait on the server, this read's own text aside.
-    auto waiting = [] {
-        return MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
-                                              "CONCAT('%order by autotrno limit 1 for update WA', 'IT 120%')"))
-            .toInt();
-    };
     constexpr int Draws = 3;
     std::vector<long> numbers(Draws, 0);
     std::vector<std::thread> drawers;
@@ -155,10 +150,9 @@ TEST_F(VoucherCountersTest, DrawsWaitInLineBehindASaveAndSaySo)
                 ADD_FAILURE() << "draw " << w << ": " << e.what();
             }
         });
-        for (int i = 0; i < 1000 && waiting() < w + 1; ++i)
-            QThread::msleep(5);
-        // The statement shows before its lock request is queued: a moment for that.
-        QThread::msleep(300);
+        // The next draws only once this one's request for the counter's row stands
+        // queued on the server.
+        EXPECT_TRUE(ServerWaits::awaitLockWaiters(MainConn, w + 1));
     }
     release = true;
     saver.join();

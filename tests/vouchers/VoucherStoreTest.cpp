@@ -7,6 +7,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/FailingTable.h"
+#include "tests/support/ServerWaits.h"
 #include "tests/support/Workstation.h"
 #include "tests/vouchers/VoucherRows.h"
 #include "vouchers/VoucherHeader.h"
@@ -16,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <exception>
 #include <functional>
 #include <map>
@@ -632,7 +633,8 @@ TEST_F(VoucherStoreTest, AnEditFreedWhileItsSaveWaitsForTheTurnStillSavesOnce)
             failed = std::current_exception();
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // The save stands waiting for the turn on the server.
+    EXPECT_TRUE(ServerWaits::awaitLockWaiters(other));
     EXPECT_EQ(VoucherStore::putBackAbandonedEdits(other, context), 1);
     holding->commit();
     holding.reset();
@@ -762,25 +764,62 @@ TEST_F(VoucherStoreTest, AFailureAtAnyStepLeavesEveryTableAsItWas)
         {cancel, [&] { VoucherStore::cancelEdit(MainConn, kasar, 10, {}); }},
         {removal, [&] { VoucherStore::remove(Conn, MainConn, kasar, 30); }},
     };
-    const std::pair<StoreStep, QString> cases[] = {
-        {StoreStep::ReadStored, newReceipt},        {StoreStep::WriteHeader, newReceipt},
-        {StoreStep::WriteLines, newReceipt},        {StoreStep::PostLedger, newReceipt},
-        {StoreStep::TakeNumber, newReceipt},        {StoreStep::AutomaticJournals, newReceipt},
-        {StoreStep::ReadStored, newJournal},        {StoreStep::WriteHeader, newJournal},
-        {StoreStep::WriteLines, newJournal},        {StoreStep::AdjustBills, newJournal},
-        {StoreStep::PostLedger, newJournal},        {StoreStep::ReadStored, edited},
-        {StoreStep::AdjustBills, edited},           {StoreStep::WriteHeader, edited},
-        {StoreStep::WriteLines, edited},            {StoreStep::PostLedger, edited},
-        {StoreStep::AutomaticJournals, edited},     {StoreStep::ReadStored, takeOut},
-        {StoreStep::AutomaticJournals, takeOut},    {StoreStep::PostLedger, takeOut},
-        {StoreStep::ReadStored, cancel},            {StoreStep::PostLedger, cancel},
-        {StoreStep::WriteHeader, cancel},           {StoreStep::AutomaticJournals, cancel},
-        {StoreStep::ReadStored, removal},           {StoreStep::PostLedger, removal},
-        {StoreStep::AutomaticJournals, removal},    {StoreStep::AdjustBills, removal},
+    // A new voucher's header, lines and balances go in one call: the server fails
+    // it from inside, at the step's statements, after the header (and the lines)
+    // are on the server. The other steps come after something of their unit of
+    // work was written (an edit's removed line given back, the row taken at Edit
+    // or Delete, the call made) and fail as they are reached.
+    const FailingTable lines(MainConn, QStringLiteral("mast_trm"));
+    const FailingTable masters(MainConn, QStringLiteral("master"), QStringLiteral("NOT (NEW.cl_bal <=> OLD.cl_bal)"));
+    struct Case {
+        StoreStep step;
+        QString write;
+        const FailingTable *failing = nullptr;  // none: the step fails as it is reached
+    };
+    const Case cases[] = {
+        {StoreStep::WriteLines, newReceipt, &lines},    {StoreStep::PostLedger, newReceipt, &masters},
+        {StoreStep::TakeNumber, newReceipt},            {StoreStep::AutomaticJournals, newReceipt},
+        {StoreStep::WriteLines, newJournal, &lines},    {StoreStep::AdjustBills, newJournal},
+        {StoreStep::PostLedger, newJournal},            {StoreStep::WriteHeader, edited},
+        {StoreStep::WriteLines, edited},                {StoreStep::PostLedger, edited},
+        {StoreStep::AutomaticJournals, edited},         {StoreStep::AutomaticJournals, takeOut},
+        {StoreStep::PostLedger, takeOut},               {StoreStep::WriteHeader, cancel},
+        {StoreStep::AutomaticJournals, cancel},         {StoreStep::PostLedger, removal},
+        {StoreStep::AutomaticJournals, removal},        {StoreStep::AdjustBills, removal},
         {StoreStep::DeleteDocument, removal},
     };
     const QStringList before = figures();
-    for (const auto &[failing, write] : cases) {
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.write.toStdString() + ", at " + storeStepName(c.step).toStdString());
+        bool reached = false;
+        StoreSteps::setHook(MainConn, [&](StoreStep step) {
+            if (step != c.step)
+                return;
+            reached = true;
+            if (!c.failing)
+                throw DbError(DbError::GeneralFailure, QStringLiteral("the server failed"));
+            c.failing->arm(MainConn);
+        });
+        EXPECT_THROW(writes.at(c.write)(), DbError);
+        StoreSteps::setHook(MainConn, {});
+        EXPECT_TRUE(reached);
+        if (c.failing) {
+            EXPECT_TRUE(c.failing->failed(MainConn));
+        }
+        FailingTable::disarm(MainConn);
+        EXPECT_EQ(figures(), before);
+    }
+    // A failure before the first write has nothing to undo, and still goes to the
+    // caller: each write's read of what is stored, a new voucher's header (the
+    // first statement of its call), the line an edit gives back, a Cancel's
+    // posting (its first statement).
+    const std::pair<StoreStep, QString> beforeWriting[] = {
+        {StoreStep::ReadStored, newReceipt}, {StoreStep::WriteHeader, newReceipt}, {StoreStep::ReadStored, newJournal},
+        {StoreStep::WriteHeader, newJournal}, {StoreStep::ReadStored, edited},     {StoreStep::AdjustBills, edited},
+        {StoreStep::ReadStored, takeOut},    {StoreStep::ReadStored, cancel},      {StoreStep::PostLedger, cancel},
+        {StoreStep::ReadStored, removal},
+    };
+    for (const auto &[failing, write] : beforeWriting) {
         SCOPED_TRACE(write.toStdString() + ", at " + storeStepName(failing).toStdString());
         bool reached = false;
         StoreSteps::setHook(MainConn, [&, failing = failing](StoreStep step) {
