@@ -5,7 +5,6 @@
 #include "common/QuickLedger.h"
 #include "common/RowEditLock.h"
 #include "platform/db/SqlText.h"
-#include "tests/support/ServerWaits.h"
 #include "tests/support/Workstation.h"
 
 #include <QThread>
