@@ -267,6 +267,56 @@ TEST_F(LineGridTest, EnterAfterATypedCodeIsSeenBeforeTheGridTakesIt)
     EXPECT_TRUE(WidgetDriver::waitUntil([this] { return grid->currentColumn() == 3; })) << "then the queued Right";
 }
 
+// A column that lets only digits in (a character filter on the key press, as the
+// amount columns have) still ends its cell by Enter and drops its edit by Esc; a
+// handler that moves the cell itself keeps a dropped key dropped.
+TEST_F(LineGridTest, EnterAndEscEndACellWhoseFilterDropsThem)
+{
+    bool moveToNarration = false;
+    QObject::connect(grid, &LineGrid::keyPress, grid, [&](int &keyAscii) {
+        if (grid->currentColumn() == 2 && !(keyAscii >= '0' && keyAscii <= '9'))
+            keyAscii = 0;
+        if (moveToNarration && keyAscii == 0) {
+            grid->commitPendingEdit();
+            grid->setCurrentColumn(4);
+        }
+    });
+    struct Case {
+        const char *name;
+        QString typed;
+        Qt::Key key;
+        bool handlerMoves;
+        const char *stored;
+        int column;
+        bool editing;
+    };
+    const Case cases[] = {
+        {"Enter stores and moves on", QStringLiteral("35x"), Qt::Key_Return, false, "35", 3, false},
+        {"Esc drops the edit", QStringLiteral("9"), Qt::Key_Escape, false, "2", 2, false},
+        {"a handler that moved keeps its move", QStringLiteral("4"), Qt::Key_Return, true, "4", 4, false},
+    };
+    for (const Case &c : cases) {
+        lines.setValue(0, 2, DbValue(QStringLiteral("2")));
+        grid->refresh();
+        moveToNarration = c.handlerMoves;
+        grid->setFocus();
+        grid->setCurrentCell(0, 2);
+        type(c.typed);
+        ASSERT_TRUE(grid->editActive()) << c.name;
+        press(c.key);
+        EXPECT_EQ(lines.value(0, 2).toString(), QString::fromLatin1(c.stored)) << c.name;
+        EXPECT_EQ(grid->currentColumn(), c.column) << c.name;
+        EXPECT_EQ(grid->editActive(), c.editing) << c.name;
+        // The next digits start the cell afresh: they replace its value.
+        if (!c.handlerMoves) {
+            grid->setCurrentCell(0, 2);
+            type(QStringLiteral("61"));
+            press(Qt::Key_Return);
+            EXPECT_EQ(lines.value(0, 2).toString(), QStringLiteral("61")) << c.name;
+        }
+    }
+}
+
 TEST_F(LineGridTest, CheckBoxColumnTogglesOnAClick)
 {
     grid->column(4)->valueItems().setPresentation(ValueItems::Presentation::CheckBox);
