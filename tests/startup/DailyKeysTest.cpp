@@ -209,6 +209,26 @@ TEST_F(DailyKeysTest, AJournalThenABankPaymentWithABillAdjustment)
         // The journal.
         press(Qt::Key_A, Qt::AltModifier);
         ASSERT_TRUE(focusReaches(QStringLiteral("Text1(0)")));
+        // Enter in the empty type box lists the types. The list opens in its search
+        // box: Esc there closes the search box, a second Esc the list.
+        bool listed = false, searchLeft = false, listLeft = false;
+        WidgetDriver::inNextModal([&](QWidget *list) {
+            listed = true;
+            waitUntil([list] { return list->isActiveWindow(); });
+            press(Qt::Key_Escape);
+            searchLeft = list->isVisible() && focusName() == QLatin1String("TDBGrid1");
+            press(Qt::Key_Escape);
+            listLeft = waitUntil([list] { return !list->isVisible(); }, 1000);
+            if (!listLeft) {
+                if (auto *dialog = qobject_cast<QDialog *>(list))
+                    dialog->reject();
+            }
+        });
+        press(Qt::Key_Return);
+        EXPECT_TRUE(listed);
+        EXPECT_TRUE(searchLeft) << "the first Esc did not leave the search box for the list";
+        EXPECT_TRUE(listLeft) << "Esc left the type list open";
+        ASSERT_TRUE(focusReaches(QStringLiteral("Text1(0)"))) << focusName().toStdString();
         typeKeys(QStringLiteral("MJ"));
         press(Qt::Key_Return);
         ASSERT_TRUE(focusReaches(QStringLiteral("MaskEdBox1(0)"))) << focusName().toStdString();
