@@ -437,3 +437,21 @@ TEST_F(DailyKeysTest, AReconciliationMarkSaved)
                                                 "l.autotrno where h.typetra = 'BR'")),
               QStringList{"400.00|2024-06-12"});
 }
+
+// The longest name the new year's own ledgers give the account box, "LOCAL
+// PURCHASE", shows whole beside its code in the purchase and debit note windows.
+TEST_F(DailyKeysTest, TheAccountsNameFitsBesideItsCode)
+{
+    for (const char *entry : {"mnuGSTPuyrchaseEnt", "mnuGSTPuyrchaseEntCess", "mnuDebitNoteGST"}) {
+        int needed = 0, room = 0;
+        EXPECT_TRUE(work(entry, [&](QWidget &w) {
+            auto *name = w.findChild<QLabel *>(QStringLiteral("lblAcName"));
+            ASSERT_NE(name, nullptr);
+            needed = name->fontMetrics().horizontalAdvance(QStringLiteral("LOCAL PURCHASE"));
+            room = std::min(name->contentsRect().width(), w.width() - name->mapTo(&w, QPoint(0, 0)).x());
+            press(Qt::Key_Escape);
+            waitUntil([&w] { return !w.isVisible(); });
+        })) << entry;
+        EXPECT_LE(needed, room) << entry;
+    }
+}

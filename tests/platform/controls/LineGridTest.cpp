@@ -317,6 +317,31 @@ TEST_F(LineGridTest, EnterAndEscEndACellWhoseFilterDropsThem)
     }
 }
 
+// The captions read on the heading's colour also while the grid is disabled, as a
+// voucher's grid is while it is browsed: the darkest and lightest pixels of a
+// caption's section lie far apart.
+TEST_F(LineGridTest, HeadingCaptionsReadOnTheirColourEnabledOrNot)
+{
+    for (const bool enabled : {true, false}) {
+        for (const QColor &back : {QColor(0x80, 0x80, 0x80), QColor(0x20, 0x30, 0x60), QColor(0xe0, 0xe0, 0xc0)}) {
+            grid->setEnabled(enabled);
+            grid->setHeadBackColor(back);
+            QHeaderView *header = grid->horizontalHeader();
+            const QImage image = header->grab().toImage();
+            const int left = header->sectionViewportPosition(1);
+            int darkest = 255, lightest = 0;
+            for (int x = left + 2; x < left + header->sectionSize(1) - 2; ++x)
+                for (int y = 2; y < image.height() - 2; ++y) {
+                    const int l = QColor(image.pixel(x, y)).lightness();
+                    darkest = std::min(darkest, l);
+                    lightest = std::max(lightest, l);
+                }
+            EXPECT_GE(lightest - darkest, 100) << (enabled ? "enabled on " : "disabled on ") << back.name().toStdString();
+        }
+    }
+    grid->setEnabled(true);
+}
+
 TEST_F(LineGridTest, CheckBoxColumnTogglesOnAClick)
 {
     grid->column(4)->valueItems().setPresentation(ValueItems::Presentation::CheckBox);
