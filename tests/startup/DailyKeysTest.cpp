@@ -455,3 +455,21 @@ TEST_F(DailyKeysTest, TheAccountsNameFitsBesideItsCode)
         EXPECT_LE(needed, room) << entry;
     }
 }
+
+// The balances of the cleared window: a caption without a colon of its own keeps a
+// gap before its figure, however long the figure (it fills its box from the right).
+TEST_F(DailyKeysTest, TheClearedWindowsBalancesStandApartFromTheirCaptions)
+{
+    ASSERT_TRUE(work("mnubnkreconsClr", [&](QWidget &w) {
+        for (const auto &[captionName, valueName] : {std::pair{"Label4", "Label5"}, std::pair{"Label6", "Label7"}}) {
+            auto *caption = w.findChild<QLabel *>(QLatin1String(captionName));
+            auto *value = w.findChild<QLabel *>(QLatin1String(valueName));
+            ASSERT_TRUE(caption && value) << captionName;
+            const int captionEnds = caption->mapTo(&w, QPoint(0, 0)).x() + caption->fontMetrics().horizontalAdvance(caption->text());
+            EXPECT_GE(value->mapTo(&w, QPoint(0, 0)).x() - captionEnds, caption->fontMetrics().averageCharWidth())
+                << caption->text().toStdString();
+        }
+        press(Qt::Key_Escape);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+}
