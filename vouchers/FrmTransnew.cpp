@@ -180,7 +180,7 @@ void FrmTransnew::buildControls()
     SSTab1 = add<TabControl>(QStringLiteral("SSTab1"), Frame3);
     SSTab1->setGeometryTwips(100, 100, 11500, 4150);
     SSTab1->setTabIndex(tab++);
-    // The pages change by F5 and the bill page's own buttons: Enter and Tab go
+    // The pages change by F5, Ctrl+Tab and the bill page's own buttons: Enter and Tab go
     // from the narration into the line grid, not onto the tab strip.
     SSTab1->setTabStop(false);
     QWidget *linesPage = SSTab1->addPage(QStringLiteral("Transaction Details"));
