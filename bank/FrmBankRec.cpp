@@ -147,6 +147,9 @@ void FrmBankRec::buildControls()
     SSTab1 = add<TabControl>(QStringLiteral("SSTab1"));
     SSTab1->setGeometryTwips(100, 1000, width - 200, height - 2150);
     SSTab1->setTabIndex(3);
+    // The pages change by F5 and their access keys: Enter and Tab from the clear
+    // days go on to the bank list, not onto the tab strip.
+    SSTab1->setTabStop(false);
     QWidget *banksPage = SSTab1->addPage(QStringLiteral("&Bank Code"));
     QWidget *entriesPage = SSTab1->addPage(QStringLiteral("&Entries"));
     const int pageWidth = width - 350;
@@ -156,6 +159,7 @@ void FrmBankRec::buildControls()
     DataGrid1->setGeometryTwips(100, 100, 6300, pageHeight - 200);
     DataGrid1->setAllowUpdate(false);
     DataGrid1->setMarqueeStyle(LineGrid::MarqueeStyle::HighlightRow);
+    DataGrid1->setTabIndex(4);
 
     Label10 = add<Label>(QStringLiteral("Label10"), entriesPage);
     Label10->setGeometryTwips(50, 50, pageWidth - 100, 300);
@@ -175,7 +179,9 @@ void FrmBankRec::buildControls()
         caption->setText(captions[i]);
         caption->setGeometryTwips(50, below + 350 + 300 * i, 1500, 300);
         Label *value = *balance[i][1] = add<Label>(QStringLiteral("Label%1").arg(5 + 2 * i), entriesPage);
-        value->setGeometryTwips(1550, below + 350 + 300 * i, 1600, 300);
+        // A gap between caption and value: a caption without a colon of its own
+        // does not read into a long figure.
+        value->setGeometryTwips(1700, below + 350 + 300 * i, 1700, 300);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     Label13 = add<Label>(QStringLiteral("Label13"), entriesPage);

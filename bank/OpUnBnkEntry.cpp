@@ -271,7 +271,8 @@ void OpUnBnkEntry::gridKeyDown(int &keyCode, int shift)
 
 void OpUnBnkEntry::gridKeyPress(int &keyAscii)
 {
-    if (keyAscii == KeyCode::Back)
+    // Enter and Esc end or cancel the cell; they are not typed into it.
+    if (keyAscii == KeyCode::Back || keyAscii == KeyCode::Return || keyAscii == KeyCode::Escape)
         return;
     const int column = grid()->currentColumn();
     if (column == ColAmount && !(QChar(keyAscii).isDigit() || keyAscii == '.')) {

@@ -259,7 +259,12 @@ void TradingWindow::buildHeader()
                     auto *name = add<Label>(c.nameLabel, Frame4);
                     name->setTag(c.tag);
                     name->setLinkItem(c.nameLink);
-                    name->setGeometryTwips(boxLeft + 1250, top + 30, 1550, 330);
+                    // In the last column the name takes the room up to the frame's edge:
+                    // the longest names of a new year's own ledgers ("LOCAL PURCHASE")
+                    // show whole there.
+                    const int nameLeft = boxLeft + 1230;
+                    const bool lastColumn = (slot - 1) % 3 == 2;
+                    name->setGeometryTwips(nameLeft, top + 30, lastColumn ? 13500 - 40 - nameLeft : 1550, 330);
                     labels_.insert(c.nameLabel, name);
                 }
             }

@@ -162,7 +162,7 @@ void FrmTransnew::buildControls()
     DayName = label("DayName", "", Frame4, 9100, 150, 1500);
     Label7 = label("Label7", "Ledger Code", Frame4, 100, 550, 1300);
     box(2, 1450, 520, 1500, 20);
-    label("Label12", "F10", Frame4, 3000, 550, 400, 1);
+    ledgerHint_ = label("Label12", "F10", Frame4, 3000, 550, 400, 1);
     lblLedgerName = label("lblLedgerName", "", Frame4, 3450, 550, 3750);
     label("Label10", "Tran.  Amt.", Frame4, 7300, 550, 1000);
     MyNumAmt = add<NumericBox>(QStringLiteral("MyNumAmt"), Frame4);
@@ -180,15 +180,20 @@ void FrmTransnew::buildControls()
     SSTab1 = add<TabControl>(QStringLiteral("SSTab1"), Frame3);
     SSTab1->setGeometryTwips(100, 100, 11500, 4150);
     SSTab1->setTabIndex(tab++);
+    // The pages change by F5, Ctrl+Tab and the bill page's own buttons: Enter and Tab go
+    // from the narration into the line grid, not onto the tab strip.
+    SSTab1->setTabStop(false);
     QWidget *linesPage = SSTab1->addPage(QStringLiteral("Transaction Details"));
     QWidget *billPage = SSTab1->addPage(QStringLiteral("Bill Details"));
     TDB1 = add<LineGrid>(QStringLiteral("TDB1"), linesPage);
     TDB1->setGeometryTwips(50, 50, 11300, 3250);
+    TDB1->setTabIndex(tab++);
     Label2 = add<Label>(QStringLiteral("Label2"), linesPage);
     Label2->setText(QStringLiteral("Total : "));
     Label2->setGeometryTwips(7000, 3350, 4000, 300);
     TDB2 = add<LineGrid>(QStringLiteral("TDB2"), billPage);
     TDB2->setGeometryTwips(50, 50, 11300, 3050);
+    TDB2->setTabIndex(tab++);
     Command1 = button("Command1", "Save &Bill Ag.", billPage, 50, 3200, 1700);
     Command2 = button("Command2", "Cance&l Bill Ag.", billPage, 1850, 3200, 1700);
     buildBillPage(billPage);
@@ -233,7 +238,7 @@ void FrmTransnew::buildControls()
     connect(Text1(0), &TextBox::lostFocus, this, [this] { typeBoxLeft(QApplication::focusWidget()); });
     connect(Text1(1), &TextBox::lostFocus, this, [this] { bookBoxLeft(QApplication::focusWidget()); });
     connect(Text1(2), &TextBox::lostFocus, this, [this] { ledgerBoxLeft(QApplication::focusWidget()); });
-    connect(Text1(4), &TextBox::lostFocus, this, [this] { Text1(4)->setBackColor(Qt::white); });
+    connect(Text1(4), &TextBox::lostFocus, this, [this] { narrationBoxLeft(QApplication::focusWidget()); });
     connect(date_, &EditBox::validate, this, [this](bool &cancel) {
         if (!dateBoxValidate(QApplication::focusWidget()))
             cancel = true;
@@ -413,11 +418,7 @@ void FrmTransnew::showOnControls(const VoucherShown &s)
     Label7->setText(s.ledgerCaption);
     applyBankColumns(s.bankColumns);
     Entry_Setting(s.type);
-    if (FormMode == QLatin1String("ADD") && !s.lineSide.isEmpty() && LineArray.rowCount() > 0) {
-        const int row = s.lineSideOnFirstRow ? 0 : std::max(0, TDB1->currentRow());
-        LineArray.setValue(row, VoucherLines::Side, DbValue(s.lineSide));
-        TDB1->refresh();
-    }
+    applyLineSide(s);
     if (!s.recordCount.isEmpty())
         Label4->setText(s.recordCount);
 }
@@ -510,6 +511,7 @@ void FrmTransnew::Entry_NotAllow()
     Text1(2)->setVisible(ledger);
     lblLedgerName->setVisible(ledger);
     Label7->setVisible(ledger);
+    ledgerHint_->setVisible(ledger);
 }
 
 void FrmTransnew::Entry_Allow()
@@ -532,6 +534,7 @@ void FrmTransnew::Entry_Setting(const QString &type)
         Label7->show();
         Text1(2)->show();
         lblLedgerName->show();
+        ledgerHint_->show();
         Text1(2)->setEnabled(true);
         date_->show();
         TDB1->column(VoucherLines::Number)
@@ -542,6 +545,8 @@ void FrmTransnew::Entry_Setting(const QString &type)
         Label7->hide();
         Text1(2)->hide();
         lblLedgerName->hide();
+        // The F10 hint goes with its box.
+        ledgerHint_->hide();
         Text1(2)->setTabStop(false);
     }
 }
@@ -1013,6 +1018,8 @@ void FrmTransnew::typeBoxLeft(QWidget *to)
     VoucherShown s = shownOnControls();
     Type_chk(s);
     Doc_Type(year_, DocsRs, s, FormMode);
+    // The side of the line in hand follows the type and book.
+    applyLineSide(s);
     if (type == QLatin1String("MJ"))
         s.ledgerCode = QString::fromLatin1(VoucherHeader::JournalLedger);
     Label20->setText(s.title);
@@ -1023,8 +1030,12 @@ void FrmTransnew::typeBoxLeft(QWidget *to)
     Label7->setText(s.ledgerCaption);
     applyBankColumns(s.bankColumns);
     Entry_Setting(type);
+    if (type != QLatin1String("MJ") && s.ledgerCode == QLatin1String(VoucherHeader::JournalLedger))
+        s.ledgerCode.clear();
     Text1(2)->setText(s.ledgerCode);
-    lblLedgerName->setText(s.ledgerName);
+    // A name stays beside the box only while the box holds that ledger's code.
+    lblLedgerName->setText(s.ledgerCode.isEmpty() ? QString() : s.ledgerName);
+    openLedgerBoxWithoutBook();
     if (s.bookMissing)
         msgBox(QStringLiteral("Doc. Does not Exists..........."), Msg::Information, Title);
     // A number drawn for another type or book goes back; the date draws anew.
@@ -1044,6 +1055,34 @@ void FrmTransnew::typeBoxLeft(QWidget *to)
         date_->setFocus();
 }
 
+void FrmTransnew::applyLineSide(const VoucherShown &s)
+{
+    if (FormMode == QLatin1String("ADD") && !s.lineSide.isEmpty() && LineArray.rowCount() > 0) {
+        const int row = s.lineSideOnFirstRow ? 0 : std::max(0, TDB1->currentRow());
+        LineArray.setValue(row, VoucherLines::Side, DbValue(s.lineSide));
+        TDB1->refresh();
+    }
+}
+
+void FrmTransnew::openLedgerBoxWithoutBook()
+{
+    // Without a book the operator names the bank or cash ledger: the box is open
+    // and in the tab order again, also after a journal took it out.
+    if (Text1(0)->text() == QLatin1String("MJ") || !Text1(1)->text().trimmed().isEmpty())
+        return;
+    Text1(2)->setEnabled(true);
+    Text1(2)->setTabStop(true);
+}
+
+void FrmTransnew::narrationBoxLeft(QWidget *to)
+{
+    Text1(4)->setBackColor(Qt::white);
+    if (to == BtnCancel)
+        return;
+    // The lines start at their ledger code.
+    TDB1->setCurrentColumn(VoucherLines::LedgerCode);
+}
+
 void FrmTransnew::bookBoxLeft(QWidget *to)
 {
     Text1(1)->setBackColor(Qt::white);
@@ -1051,9 +1090,11 @@ void FrmTransnew::bookBoxLeft(QWidget *to)
         return;
     VoucherShown s = shownOnControls();
     Doc_Type(year_, DocsRs, s, FormMode);
+    applyLineSide(s);
     Label7->setText(s.ledgerCaption);
     Text1(2)->setText(s.ledgerCode);
     lblLedgerName->setText(s.ledgerName);
+    openLedgerBoxWithoutBook();
     if (s.bookMissing) {
         msgBox(QStringLiteral("Doc. Does not Exists..........."), Msg::Information, Title);
         if (Text1(1)->isEnabled())
@@ -1207,6 +1248,7 @@ bool FrmTransnew::dateBoxValidate(QWidget *to)
         return false;
     VoucherShown s = shownOnControls();
     Doc_Type(year_, DocsRs, s, FormMode);
+    applyLineSide(s);
     Text1(2)->setText(s.ledgerCode);
     lblLedgerName->setText(s.ledgerName);
     if (MyTrno->text().isEmpty() || MyTrno->text() == QLatin1String("0")) {

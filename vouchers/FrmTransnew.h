@@ -108,6 +108,11 @@ public:
     // The header boxes left while adding, the focus going to `to`.
     void typeBoxLeft(QWidget *to);
     void bookBoxLeft(QWidget *to);
+    void narrationBoxLeft(QWidget *to);
+    // Doc_Type's last step without a book: the ledger box open and a tab stop.
+    void openLedgerBoxWithoutBook();
+    // Doc_Type's side for the line in hand, while adding.
+    void applyLineSide(const VoucherShown &s);
     void ledgerBoxLeft(QWidget *to);
     // The keys of a header box and of the new-party frame's boxes: F10 the box's
     // lookup, Enter its check, Up the box before.
@@ -152,6 +157,7 @@ public:
     // The bill page (FrmTransnewBills.cpp): a line spread over the party's bills.
     CellArray BillArray;
     Label *BillTotal = nullptr;  // Label3, the page's total
+    Label *ledgerHint_ = nullptr;  // the F10 hint beside the ledger box
     void openBillPage();
     void Initialize_Grid2();
     void Load_Bill_Grid(const BillAdjustments::Rows &rows);

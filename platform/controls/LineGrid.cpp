@@ -3,6 +3,7 @@
 #include "platform/controls/GridDelegate.h"
 #include "platform/controls/GridModel.h"
 #include "platform/controls/GridSelectionModel.h"
+#include "platform/controls/KeyCodes.h"
 #include "platform/controls/Twips.h"
 
 #include <QCoreApplication>
@@ -461,8 +462,14 @@ void LineGrid::setOddRowBackColor(const QColor &color)
 void LineGrid::setHeadBackColor(const QColor &color)
 {
     headColor_ = color;
+    // The captions keep a colour that reads on the heading's back colour also while
+    // the grid is disabled (a voucher browsed, a master before its Add), where the
+    // disabled text colour would vanish into it.
+    const QString text = color.isValid() && color.lightness() < 128 ? QStringLiteral("white") : QStringLiteral("black");
     horizontalHeader()->setStyleSheet(
-        color.isValid() ? QStringLiteral("QHeaderView::section { background-color: %1; }").arg(color.name()) : QString());
+        color.isValid() ? QStringLiteral("QHeaderView::section, QHeaderView::section:disabled { background-color: %1; color: %2; }")
+                              .arg(color.name(), text)
+                        : QString());
 }
 
 void LineGrid::setDeadAreaBackColor(const QColor &color)
@@ -589,6 +596,22 @@ void LineGrid::keyPressEvent(QKeyEvent *event)
     operatorMove_ = true;
     QTableView::keyPressEvent(event);
     operatorMove_ = false;
+}
+
+void LineGrid::raiseKeyPress(int &keyAscii)
+{
+    const int typed = keyAscii;
+    const QPointer<LineGrid> self(this);
+    const QModelIndex before = currentIndex();
+    const bool wasEditing = editing_;
+    Q_EMIT keyPress(keyAscii);
+    if (!self || keyAscii != 0 || (typed != KeyCode::Return && typed != KeyCode::Escape))
+        return;
+    // A filter that lets only some characters into a column drops Enter and Esc
+    // with the rest; the editor would then stay open and take the next keys. The
+    // key goes on unless the handler moved the cell or ended the edit itself.
+    if (currentIndex() == before && editing_ == wasEditing && isEnabled())
+        keyAscii = typed;
 }
 
 bool LineGrid::eventFilter(QObject *watched, QEvent *event)

@@ -150,6 +150,10 @@ protected:
     void updateEditorGeometries() override;
     void applyBackColor(const QColor &color) override;
     void applyForeColor(const QColor &color) override;
+    // The character event of a key. Enter and Esc end or cancel the cell: a
+    // column's character filter sees them, and may act on them, but dropping them
+    // keeps the grid's move only when the handler moved the cell itself.
+    void raiseKeyPress(int &keyAscii) override;
 
 private:
     bool canEdit(int row, int column) const;

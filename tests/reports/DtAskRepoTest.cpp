@@ -394,6 +394,8 @@ TEST_F(DtAskRepoTest, TheAgeingReportAsPrinted)
     EXPECT_TRUE(column(shown[0].text, QStringLiteral("350.00"), QStringLiteral("16-30"))) << shown[0].text.toStdString();
     EXPECT_TRUE(column(shown[1].text, QStringLiteral("1000.00"), QStringLiteral("0-15"))) << shown[1].text.toStdString();
     EXPECT_TRUE(shown[1].text.contains(QStringLiteral("MEHTA STORES")));
+    // The last column starts a day after the last slab, as the dialog's "Range Above" says.
+    EXPECT_TRUE(shown[1].text.contains(QStringLiteral("61 & Above"))) << shown[1].text.toStdString();
 }
 
 // The register, its monthly summary and the letter, as printed from the rows of one run.

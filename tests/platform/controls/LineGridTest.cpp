@@ -267,6 +267,81 @@ TEST_F(LineGridTest, EnterAfterATypedCodeIsSeenBeforeTheGridTakesIt)
     EXPECT_TRUE(WidgetDriver::waitUntil([this] { return grid->currentColumn() == 3; })) << "then the queued Right";
 }
 
+// A column that lets only digits in (a character filter on the key press, as the
+// amount columns have) still ends its cell by Enter and drops its edit by Esc; a
+// handler that moves the cell itself keeps a dropped key dropped.
+TEST_F(LineGridTest, EnterAndEscEndACellWhoseFilterDropsThem)
+{
+    bool moveToNarration = false;
+    QObject::connect(grid, &LineGrid::keyPress, grid, [&](int &keyAscii) {
+        if (grid->currentColumn() == 2 && !(keyAscii >= '0' && keyAscii <= '9'))
+            keyAscii = 0;
+        if (moveToNarration && keyAscii == 0) {
+            grid->commitPendingEdit();
+            grid->setCurrentColumn(4);
+        }
+    });
+    struct Case {
+        const char *name;
+        QString typed;
+        Qt::Key key;
+        bool handlerMoves;
+        const char *stored;
+        int column;
+        bool editing;
+    };
+    const Case cases[] = {
+        {"Enter stores and moves on", QStringLiteral("35x"), Qt::Key_Return, false, "35", 3, false},
+        {"Esc drops the edit", QStringLiteral("9"), Qt::Key_Escape, false, "2", 2, false},
+        {"a handler that moved keeps its move", QStringLiteral("4"), Qt::Key_Return, true, "4", 4, false},
+    };
+    for (const Case &c : cases) {
+        lines.setValue(0, 2, DbValue(QStringLiteral("2")));
+        grid->refresh();
+        moveToNarration = c.handlerMoves;
+        grid->setFocus();
+        grid->setCurrentCell(0, 2);
+        type(c.typed);
+        ASSERT_TRUE(grid->editActive()) << c.name;
+        press(c.key);
+        EXPECT_EQ(lines.value(0, 2).toString(), QString::fromLatin1(c.stored)) << c.name;
+        EXPECT_EQ(grid->currentColumn(), c.column) << c.name;
+        EXPECT_EQ(grid->editActive(), c.editing) << c.name;
+        // The next digits start the cell afresh: they replace its value.
+        if (!c.handlerMoves) {
+            grid->setCurrentCell(0, 2);
+            type(QStringLiteral("61"));
+            press(Qt::Key_Return);
+            EXPECT_EQ(lines.value(0, 2).toString(), QStringLiteral("61")) << c.name;
+        }
+    }
+}
+
+// The captions read on the heading's colour also while the grid is disabled, as a
+// voucher's grid is while it is browsed: the darkest and lightest pixels of a
+// caption's section lie far apart.
+TEST_F(LineGridTest, HeadingCaptionsReadOnTheirColourEnabledOrNot)
+{
+    for (const bool enabled : {true, false}) {
+        for (const QColor &back : {QColor(0x80, 0x80, 0x80), QColor(0x20, 0x30, 0x60), QColor(0xe0, 0xe0, 0xc0)}) {
+            grid->setEnabled(enabled);
+            grid->setHeadBackColor(back);
+            QHeaderView *header = grid->horizontalHeader();
+            const QImage image = header->grab().toImage();
+            const int left = header->sectionViewportPosition(1);
+            int darkest = 255, lightest = 0;
+            for (int x = left + 2; x < left + header->sectionSize(1) - 2; ++x)
+                for (int y = 2; y < image.height() - 2; ++y) {
+                    const int l = QColor(image.pixel(x, y)).lightness();
+                    darkest = std::min(darkest, l);
+                    lightest = std::max(lightest, l);
+                }
+            EXPECT_GE(lightest - darkest, 100) << (enabled ? "enabled on " : "disabled on ") << back.name().toStdString();
+        }
+    }
+    grid->setEnabled(true);
+}
+
 TEST_F(LineGridTest, CheckBoxColumnTogglesOnAClick)
 {
     grid->column(4)->valueItems().setPresentation(ValueItems::Presentation::CheckBox);

@@ -1,0 +1,475 @@
+// The daily windows worked to a stored document by keys alone, as an operator
+// without a mouse works them: each window opened through the menu bar by keys
+// (Alt, the arrows, Return), every box and grid cell reached by Enter, the arrows
+// and the keys the window names, every button pressed by its access key. Each
+// round ends with what the window stored read back from the year.
+
+#include "common/Globals.h"
+#include "platform/controls/ControlBase.h"
+#include "platform/controls/LineGrid.h"
+#include "startup/MDIForm1.h"
+#include "startup/MenuEntries.h"
+#include "startup/WindowOpeners.h"
+#include "tests/reports/ClosingChain.h"
+#include "tests/startup/MenuPath.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/Workstation.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using WidgetDriver::waitUntil;
+
+// The operator's answers: Yes to leaving a window and to a delete, the default
+// button to everything else.
+class OperatorAnswers : public ScriptedMessages {
+public:
+    int messageBox(const QString &prompt, int style, const QString &title) override
+    {
+        const QString p = prompt.trimmed();
+        if (p.startsWith(QLatin1String("Do You want to exit")) || p.startsWith(QLatin1String("Are you Sure")))
+            queueAnswer(Msg::Yes);
+        return ScriptedMessages::messageBox(prompt, style, title);
+    }
+};
+
+// The control that has the focus, by its name ("Text1(2)" for a member of an array).
+QString focusName()
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (auto *c = dynamic_cast<ControlBase *>(w)) {
+            QString name = w->objectName();
+            if (c->index() >= 0)
+                name += QStringLiteral("(%1)").arg(c->index());
+            return name;
+        }
+    }
+    return QString();
+}
+
+// Lets the keys a handler queued (the Tab of an Enter) arrive.
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : QApplication::activeWindow(), key, modifiers);
+    settle();
+}
+
+// Types the text key by key into whatever has the focus as each key goes.
+void typeKeys(const QString &text)
+{
+    for (const QChar c : text) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : QApplication::activeWindow(), c.toLatin1());
+    }
+    settle();
+}
+
+// The arrows, until the grid's current column is the one named.
+void toColumn(LineGrid *grid, int column)
+{
+    for (int turn = 0; turn < 20 && grid->currentColumn() != column; ++turn)
+        press(grid->currentColumn() < column ? Qt::Key_Right : Qt::Key_Left);
+    ASSERT_EQ(grid->currentColumn(), column);
+}
+
+QString cellText(LineGrid *grid, int row, int column)
+{
+    return grid->model()->index(row, column).data().toString();
+}
+
+class DailyKeysTest : public WorkstationTest {
+protected:
+    void SetUp() override
+    {
+        WorkstationTest::SetUp();
+        answers = std::make_shared<OperatorAnswers>();
+        messages = answers;
+        installMessageSink(answers);
+        savedIni = IniFile;
+        IniFile = settings.filePath(QStringLiteral("VELMOR.ini"));
+        Conn.execute(QStringLiteral("insert into mycomp (AutoTrNo, Ac_Name) values (5, 'Shree Ganesh Traders')"));
+        if (ledgerId("JV A/C") == 0)
+            ledger("JV A/C", "JV ACCOUNT", 18, "O");
+        bank = ledger("SBI", "State Bank", 22, "B");
+        customer = ledger("C001", "Mehta Stores", 4, "R");
+        supplier = ledger("S001", "Patel Suppliers", 4, "P");
+        chooser = WindowOpeners::setOpener(QStringLiteral("CompanyChooser"), [] {});
+        main = std::make_unique<MDIForm1>(Conn, MainConn);
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+    void TearDown() override
+    {
+        main.reset();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->close();
+        WindowOpeners::setOpener(QStringLiteral("CompanyChooser"), chooser);
+        IniFile = savedIni;
+        WorkstationTest::TearDown();
+    }
+
+    static int ledgerId(const char *code)
+    {
+        return MainConn.scalar(QStringLiteral("SELECT AutoTrNo FROM Master WHERE AC_CODE = '%1'").arg(QLatin1String(code))).toInt();
+    }
+    static int ledger(const char *code, const char *name, int group, const char *kind)
+    {
+        MainConn.execute(QStringLiteral("INSERT INTO Master (AC_CODE, AC_NAME, CT_CODE, OP_BAL, CL_BAL, FLGTYPE) VALUES "
+                                        "('%1', '%2', %3, 0, 0, '%4')")
+                             .arg(QLatin1String(code), QLatin1String(name))
+                             .arg(group)
+                             .arg(QLatin1String(kind)));
+        return int(MainConn.lastInsertId());
+    }
+
+    // Opens the menu entry's window by keys through the menu bar and works it; the
+    // steps run once the window is up with the focus. False when it did not show.
+    bool work(const char *entryName, const std::function<void(QWidget &)> &steps)
+    {
+        const MenuEntry *entry = MenuEntries::find(QString::fromLatin1(entryName));
+        EXPECT_NE(entry, nullptr) << entryName;
+        if (!entry)
+            return false;
+        auto shown = std::make_shared<bool>(false);
+        WidgetDriver::inNextModal([steps, shown](QWidget *w) {
+            *shown = true;
+            waitUntil([w] { return w->isActiveWindow() && QApplication::focusWidget()
+                                   && QApplication::focusWidget()->window() == w; });
+            steps(*w);
+            if (w->isVisible()) {
+                ADD_FAILURE() << w->objectName().toStdString() << " still open after its steps";
+                if (auto *dialog = qobject_cast<QDialog *>(w))
+                    dialog->reject();
+            }
+        });
+        main->activateWindow();
+        waitUntil([this] { return QApplication::activeWindow() == main.get(); });
+        EXPECT_TRUE(WidgetDriver::openMenuByKeys(main->menuBar(), menuPath(*entry))) << entryName;
+        return *shown;
+    }
+
+    // The focus reached the control of that name.
+    static bool focusReaches(const QString &name) { return waitUntil([&] { return focusName() == name; }, 2000); }
+
+    std::shared_ptr<OperatorAnswers> answers;
+    QTemporaryDir settings;
+    QString savedIni;
+    std::unique_ptr<MDIForm1> main;
+    WindowOpeners::Opener chooser;
+    int bank = 0, customer = 0, supplier = 0;
+};
+
+}  // namespace
+
+// A journal of two lines, then a bank payment of two lines whose first line
+// settles part of a purchase bill on the bill page, in one sitting of the window.
+TEST_F(DailyKeysTest, AJournalThenABankPaymentWithABillAdjustment)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO A_Mast (autotrno, bill_no, bill_date, party, bill_amt, rec_amt, purcflag) "
+                                    "VALUES ('24P0000001', 'P1', '2024-05-01', %1, 1000, 0, 1)")
+                         .arg(supplier));
+    ASSERT_TRUE(work("tranmnu", [&](QWidget &w) {
+        auto *lines = w.findChild<LineGrid *>(QStringLiteral("TDB1"));
+        auto *bills = w.findChild<LineGrid *>(QStringLiteral("TDB2"));
+        auto *pages = w.findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+        ASSERT_TRUE(lines && bills && pages);
+        auto ledgerName = [&w] {
+            for (QLabel *l : w.findChildren<QLabel *>(QStringLiteral("lblLedgerName")))
+                return l->isVisible() ? l->text().trimmed() : QString();
+            return QString();
+        };
+        auto hintsShown = [&w] {
+            int n = 0;
+            for (QLabel *l : w.findChildren<QLabel *>())
+                n += l->isVisible() && l->text().trimmed() == QLatin1String("F10");
+            return n;
+        };
+
+        // The journal.
+        press(Qt::Key_A, Qt::AltModifier);
+        ASSERT_TRUE(focusReaches(QStringLiteral("Text1(0)")));
+        // Enter in the empty type box lists the types. The list opens in its search
+        // box: Esc there closes the search box, a second Esc the list.
+        bool listed = false, searchLeft = false, listLeft = false;
+        WidgetDriver::inNextModal([&](QWidget *list) {
+            listed = true;
+            waitUntil([list] { return list->isActiveWindow(); });
+            press(Qt::Key_Escape);
+            searchLeft = list->isVisible() && focusName() == QLatin1String("TDBGrid1");
+            press(Qt::Key_Escape);
+            listLeft = waitUntil([list] { return !list->isVisible(); }, 1000);
+            if (!listLeft) {
+                if (auto *dialog = qobject_cast<QDialog *>(list))
+                    dialog->reject();
+            }
+        });
+        press(Qt::Key_Return);
+        EXPECT_TRUE(listed);
+        EXPECT_TRUE(searchLeft) << "the first Esc did not leave the search box for the list";
+        EXPECT_TRUE(listLeft) << "Esc left the type list open";
+        ASSERT_TRUE(focusReaches(QStringLiteral("Text1(0)"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("MJ"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("MaskEdBox1(0)"))) << focusName().toStdString();
+        EXPECT_EQ(hintsShown(), 1) << "the ledger box's F10 hint goes with the box";
+        typeKeys(QStringLiteral("15052024"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("Text1(4)"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("Rent due"));
+        press(Qt::Key_Return);
+        // Leaving the narration: the line grid, at its ledger code.
+        ASSERT_TRUE(focusReaches(QStringLiteral("TDB1"))) << "Enter after the narration went to " << focusName().toStdString();
+        EXPECT_EQ(lines->currentColumn(), 1);
+        typeKeys(QStringLiteral("C001"));
+        press(Qt::Key_Return);
+        toColumn(lines, 3);
+        typeKeys(QStringLiteral("500"));
+        press(Qt::Key_Return);
+        ASSERT_EQ(lines->currentColumn(), 4);
+        typeKeys(QStringLiteral("D"));
+        press(Qt::Key_Return);
+        EXPECT_FALSE(lines->editActive()) << "Enter left the side's cell open";
+        EXPECT_EQ(cellText(lines, 0, 4), QStringLiteral("D"));
+        // The closing balance follows the side typed: a debit of 500 on a ledger at 0.
+        EXPECT_EQ(cellText(lines, 0, 5).toDouble(), 500.0) << cellText(lines, 0, 5).toStdString();
+        press(Qt::Key_Insert);
+        ASSERT_EQ(lines->currentRow(), 1);
+        toColumn(lines, 1);
+        typeKeys(QStringLiteral("S001"));
+        press(Qt::Key_Return);
+        toColumn(lines, 3);
+        typeKeys(QStringLiteral("500"));
+        press(Qt::Key_Return);
+        press(Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(answers->prompts(), QStringList()) << answers->prompts().join(u'|').toStdString();
+        // The stored journal shown: its ledger box and the box's hint hidden.
+        EXPECT_EQ(hintsShown(), 1);
+
+        // The bank payment: its bank box back in the tab order after the journal.
+        answers->clear();
+        press(Qt::Key_A, Qt::AltModifier);
+        ASSERT_TRUE(focusReaches(QStringLiteral("Text1(0)")));
+        typeKeys(QStringLiteral("BP"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("Text1(1)")));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("MaskEdBox1(0)"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("20052024"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("Text1(2)"))) << "the bank box was skipped for " << focusName().toStdString();
+        EXPECT_EQ(ledgerName(), QString()) << "a name beside the empty bank box";
+        EXPECT_EQ(hintsShown(), 2);
+        typeKeys(QStringLiteral("SBI"));
+        press(Qt::Key_Return);
+        EXPECT_EQ(ledgerName(), QStringLiteral("State Bank"));
+        ASSERT_TRUE(focusReaches(QStringLiteral("Text1(4)"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("Paid"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("TDB1"))) << "Enter after the narration went to " << focusName().toStdString();
+        EXPECT_EQ(lines->currentColumn(), 1);
+        typeKeys(QStringLiteral("S001"));
+        press(Qt::Key_Return);
+        toColumn(lines, 3);
+        typeKeys(QStringLiteral("700"));
+        press(Qt::Key_Return);
+        EXPECT_EQ(cellText(lines, 0, 4), QStringLiteral("D"));
+        // The line's bills: the next page of the tab control, by Ctrl+Tab.
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_EQ(pages->currentIndex(), 1) << answers->prompts().join(u'|').toStdString();
+        ASSERT_TRUE(focusReaches(QStringLiteral("TDB2"))) << focusName().toStdString();
+        EXPECT_EQ(bills->currentColumn(), 1);
+        typeKeys(QStringLiteral("P1"));
+        press(Qt::Key_Return);
+        toColumn(bills, 2);
+        typeKeys(QStringLiteral("700"));
+        press(Qt::Key_Return);
+        EXPECT_EQ(cellText(bills, 0, 2).toDouble(), 700.0) << answers->prompts().join(u'|').toStdString();
+        EXPECT_EQ(answers->prompts(), QStringList()) << answers->prompts().join(u'|').toStdString();
+        press(Qt::Key_B, Qt::AltModifier);
+        ASSERT_EQ(pages->currentIndex(), 0) << answers->prompts().join(u'|').toStdString();
+        ASSERT_TRUE(focusReaches(QStringLiteral("TDB1"))) << focusName().toStdString();
+        press(Qt::Key_Insert);
+        ASSERT_EQ(lines->currentRow(), 1);
+        toColumn(lines, 1);
+        typeKeys(QStringLiteral("C001"));
+        press(Qt::Key_Return);
+        toColumn(lines, 3);
+        typeKeys(QStringLiteral("300"));
+        press(Qt::Key_Return);
+        press(Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(answers->prompts(), QStringList()) << answers->prompts().join(u'|').toStdString();
+        press(Qt::Key_Escape);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select h.typetra, h.tr_des, m.ac_code, l.amount, l.crdb from mast_trm l "
+                                                "join mast_tra h on h.autotrno = l.autotrno join master m on m.autotrno = "
+                                                "l.code order by h.id, l.mauto")),
+              (QStringList{"MJ|Rent due|C001|500.00|D", "MJ|Rent due|S001|500.00|C", "BP|Paid|S001|700.00|D",
+                           "BP|Paid|C001|300.00|D"}));
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select h.typetra, m.ac_code, h.amount from mast_tra h left join master m on "
+                                                "m.autotrno = ifnull(h.cr_acc, h.db_acc) order by h.id")),
+              (QStringList{"MJ|JV A/C|500.00", "BP|SBI|-1000.00"}));
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select bill_no, rec_amt from a_mast")), QStringList{"P1|700.00"});
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select b.bill_no, b.rec_amt from b_mast b join mast_trm l on l.mauto = "
+                                                "b.trsubtrno join master m on m.autotrno = l.code where m.ac_code = 'S001'")),
+              QStringList{"P1|700.00"});
+}
+
+// An opening bill of a supplier, typed into the opening bill grid.
+TEST_F(DailyKeysTest, AnOpeningBill)
+{
+    // The supplier's opening balance that the bill makes up.
+    MainConn.execute(QStringLiteral("UPDATE Master SET OP_BAL = -2500, CL_BAL = -2500 WHERE AutoTrNo = %1").arg(supplier));
+    ASSERT_TRUE(work("mnuopeningbill1", [&](QWidget &w) {
+        auto *grid = w.findChild<LineGrid *>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(focusReaches(QStringLiteral("TAC_Code"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("S001"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(grid->objectName())) << focusName().toStdString();
+        EXPECT_EQ(grid->currentColumn(), 1);
+        for (const char *cell : {"01032024", "OB1", "2500", "Y", "30"}) {
+            typeKeys(QString::fromLatin1(cell));
+            press(Qt::Key_Return);
+            EXPECT_FALSE(grid->editActive()) << "Enter left the cell open after " << cell;
+        }
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(focusReaches(QStringLiteral("CmdExit"))) << focusName().toStdString();
+        press(Qt::Key_X, Qt::AltModifier);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select bill_date, bill_no, bill_amt, purcflag, m.ac_code from a_mast a join "
+                                                "master m on m.autotrno = a.party")),
+              QStringList{"2024-03-01|OB1|2500.00|1|S001"});
+    EXPECT_EQ(answers->prompts(), QStringList()) << answers->prompts().join(u'|').toStdString();
+}
+
+// An uncleared bank item typed, its amount corrected and an edit of it dropped by
+// Esc, then the item removed; every step by keys and stored as it goes.
+TEST_F(DailyKeysTest, AnUnclearedBankItemCorrectedAndRemoved)
+{
+    const QString stored = QStringLiteral("select tr_no, amount, typetra, m.ac_code from r_mast r left join master m on "
+                                          "m.autotrno = r.ac_code where r.op_flag = 1");
+    ASSERT_TRUE(work("mnuunclearedbank1", [&](QWidget &w) {
+        auto *grid = w.findChild<LineGrid *>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(focusReaches(QStringLiteral("TAC_Code"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("SBI"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(grid->objectName())) << focusName().toStdString();
+        EXPECT_EQ(grid->currentColumn(), 1);
+        for (const char *cell : {"05032024", "100201", "3000", "BR", "C001"}) {
+            typeKeys(QString::fromLatin1(cell));
+            press(Qt::Key_Return);
+            EXPECT_FALSE(grid->editActive()) << "Enter left the cell open after " << cell;
+        }
+        EXPECT_EQ(rowTexts(MainConn, stored), QStringList{"100201|3000.00|BR|C001"});
+        // Typed over: the amount replaced.
+        toColumn(grid, 3);
+        typeKeys(QStringLiteral("2500"));
+        press(Qt::Key_Return);
+        EXPECT_EQ(rowTexts(MainConn, stored), QStringList{"100201|2500.00|BR|C001"});
+        // An edit dropped by Esc leaves the amount as it was.
+        toColumn(grid, 3);
+        typeKeys(QStringLiteral("9"));
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(grid->editActive()) << "Esc left the cell open";
+        EXPECT_EQ(cellText(grid, 0, 3).toDouble(), 2500.0);
+        EXPECT_EQ(rowTexts(MainConn, stored), QStringList{"100201|2500.00|BR|C001"});
+        // Delete, confirmed: the row goes.
+        press(Qt::Key_Delete);
+        EXPECT_EQ(answers->prompts(), QStringList{"Are you Sure..."});
+        EXPECT_EQ(rowTexts(MainConn, stored), QStringList());
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(focusReaches(QStringLiteral("CmdExit"))) << focusName().toStdString();
+        press(Qt::Key_X, Qt::AltModifier);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+}
+
+// The reconciliation of a bank receipt: the period, the clear days, the bank by
+// Enter and F5, the line marked by Enter and saved.
+TEST_F(DailyKeysTest, AReconciliationMarkSaved)
+{
+    ClosingChain::voucher(MainConn, YearContext::current(), "BR", bank, {{customer, QStringLiteral("400"), "C"}},
+                          "10/06/2024");
+    ASSERT_TRUE(work("mnubnkreconsunclr", [&](QWidget &w) {
+        auto *entries = w.findChild<LineGrid *>(QStringLiteral("TDBGrid1"));
+        ASSERT_NE(entries, nullptr);
+        ASSERT_TRUE(focusReaches(QStringLiteral("MaskEdBox1"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("30062024"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("MyNum2"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("2"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("DataGrid1"))) << "Enter after the clear days went to " << focusName().toStdString();
+        press(Qt::Key_F5);
+        ASSERT_TRUE(focusReaches(QStringLiteral("TDBGrid1"))) << focusName().toStdString();
+        ASSERT_EQ(entries->model()->rowCount(), 1);
+        press(Qt::Key_Return);
+        press(Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(focusReaches(QStringLiteral("DataGrid1"))) << focusName().toStdString();
+        press(Qt::Key_Escape);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select l.amount, l.bank_date from mast_trm l join mast_tra h on h.autotrno = "
+                                                "l.autotrno where h.typetra = 'BR'")),
+              QStringList{"400.00|2024-06-12"});
+}
+
+// The longest name the new year's own ledgers give the account box, "LOCAL
+// PURCHASE", shows whole beside its code in the purchase and debit note windows.
+TEST_F(DailyKeysTest, TheAccountsNameFitsBesideItsCode)
+{
+    for (const char *entry : {"mnuGSTPuyrchaseEnt", "mnuGSTPuyrchaseEntCess", "mnuDebitNoteGST"}) {
+        int needed = 0, room = 0;
+        EXPECT_TRUE(work(entry, [&](QWidget &w) {
+            auto *name = w.findChild<QLabel *>(QStringLiteral("lblAcName"));
+            ASSERT_NE(name, nullptr);
+            needed = name->fontMetrics().horizontalAdvance(QStringLiteral("LOCAL PURCHASE"));
+            room = std::min(name->contentsRect().width(), w.width() - name->mapTo(&w, QPoint(0, 0)).x());
+            press(Qt::Key_Escape);
+            waitUntil([&w] { return !w.isVisible(); });
+        })) << entry;
+        EXPECT_LE(needed, room) << entry;
+    }
+}
+
+// The balances of the cleared window: a caption without a colon of its own keeps a
+// gap before its figure, however long the figure (it fills its box from the right).
+TEST_F(DailyKeysTest, TheClearedWindowsBalancesStandApartFromTheirCaptions)
+{
+    ASSERT_TRUE(work("mnubnkreconsClr", [&](QWidget &w) {
+        for (const auto &[captionName, valueName] : {std::pair{"Label4", "Label5"}, std::pair{"Label6", "Label7"}}) {
+            auto *caption = w.findChild<QLabel *>(QLatin1String(captionName));
+            auto *value = w.findChild<QLabel *>(QLatin1String(valueName));
+            ASSERT_TRUE(caption && value) << captionName;
+            const int captionEnds = caption->mapTo(&w, QPoint(0, 0)).x() + caption->fontMetrics().horizontalAdvance(caption->text());
+            EXPECT_GE(value->mapTo(&w, QPoint(0, 0)).x() - captionEnds, caption->fontMetrics().averageCharWidth())
+                << caption->text().toStdString();
+        }
+        press(Qt::Key_Escape);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+}
