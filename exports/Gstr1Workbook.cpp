@@ -210,13 +210,14 @@ QString b2bQuery(const QDate &from, const QDate &to)
 QString hsnQuery(std::optional<int> tranMode, const QDate &from, const QDate &to)
 {
     // By code, unit and rate: a row by code alone would add quantities of different
-    // units and show one line's rate over the amounts of several.
+    // units and show one line's rate over the amounts of several. The lines of an
+    // item without a unit are listed with an empty one, never left out.
     return QStringLiteral("select HSNNo,'' as description,Name,itemAuto,Sum(Qty) as Qty, TaxPer,Sum(TaxableAmt) as "
                           "GrossAmt,Sum(inv_Sub.TaxAmt1) as TaxAmt1,Sum(inv_Sub.TaxAmt2) as TaxAmt2,"
                           "Sum(inv_Sub.TaxAmt3) as TaxAmt3,")
            + cessSum(QStringLiteral("inv_Sub"))
            + QStringLiteral("  as TaxAmt6,Sum(inv_Sub.NetAmount) as NetAmount  from inv_Sub inner join ItemMaster on "
-                            "ItemMaster.Autotrno=Inv_Sub.ItemAuto inner join UnitMast on ItemMaster.UnitAuto  = "
+                            "ItemMaster.Autotrno=Inv_Sub.ItemAuto left join UnitMast on ItemMaster.UnitAuto  = "
                             "UnitMast.Autotrno inner join Inv_Mast on Inv_Mast.Autotrno=inv_Sub.MainAuto   Where ")
            + (tranMode ? QStringLiteral("TranMode=%1 And ").arg(*tranMode) : QString())
            + QStringLiteral("EntryMode=1 And ") + period(QStringLiteral("Billdate"), from, to)

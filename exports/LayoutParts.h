@@ -15,6 +15,9 @@ ColumnLayout text(const char *header, double width, const char *field);
 ColumnLayout date(const char *header, double width, const char *field);
 ColumnLayout number(const char *header, double width, const char *field);
 ColumnLayout constant(const char *header, double width, const char *value);
+// A tax amount (IGST, CGST, SGST): a document that has none of that tax may hold
+// Null for it, which counts 0.
+ColumnLayout tax(const char *header, double width, const char *field);
 
 // The first seven columns of a return's invoice table (b2b): the party's GSTIN,
 // the invoice's number, date and value, the place of supply, the reverse charge
