@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class ReportDesigner;
 class ReportOpener;
 class ReportRegistry;
