@@ -21,7 +21,7 @@ SheetLayout b2bSheet(const QString &query)
     s.columns = invoiceColumns("PartyBillNo", "F_State");
     for (ColumnLayout c : {number("Rate", 8, "TaxPer"), number("Taxable Value", 15, "TaxableAmt"),
                            tax("IGST Amount", 15, "IGST"), tax("CGST Amount", 15, "CGST"),
-                           tax("SGST Amount", 15, "SGST"), number("Cess Amount", 13, "CessAmount")})
+                           tax("SGST Amount", 15, "SGST"), tax("Cess Amount", 13, "CessAmount")})
         s.columns.push_back(std::move(c));
     s.numberFormats = {{QStringLiteral("D"), QStringLiteral("D"), 5}, {QStringLiteral("H"), QStringLiteral("M"), 5}};
     s.totalColumns = {"i", "j", "k", "l", "m"};
@@ -47,7 +47,7 @@ SheetLayout b2burSheet(const QDate &from, const QDate &to)
         tax("CGST Amount", 15, "CGST"),
         tax("SGST Amount", 15, "SGST"),
         tax("IGST Amount", 15, "IGST"),
-        number("Cess Amount", 13, "CessAmount"),
+        tax("Cess Amount", 13, "CessAmount"),
     };
     s.numberFormats = {{QStringLiteral("C"), QStringLiteral("C"), 5}, {QStringLiteral("F"), QStringLiteral("K"), 5}};
     s.totalColumns = {"g", "h", "i", "j", "k"};

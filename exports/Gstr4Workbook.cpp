@@ -50,7 +50,7 @@ void addTaxColumns(std::vector<ColumnLayout> &columns, const char *igst, const c
 {
     for (ColumnLayout c : {number("Rate", 8, "TaxPer"), number("Taxable Value", 15, "TaxableAmt"),
                            tax(igst, 13, "IGST"), tax(cgst, 13, "CGST"), tax(sgst, 13, "SGST"),
-                           number("Cess", 13, "CessAmount"), constant("Action", 10, "Add")})
+                           tax("Cess", 13, "CessAmount"), constant("Action", 10, "Add")})
         columns.push_back(std::move(c));
 }
 
@@ -102,7 +102,7 @@ SheetLayout annualSheet(const QString &query)
                  tax("Integrated Tax", 13, "IGST"),
                  tax("Central Tax", 13, "CGST"),
                  tax("State Tax", 13, "SGST"),
-                 number("Cess", 13, "CessAmount"),
+                 tax("Cess", 13, "CessAmount"),
                  constant("Action", 10, "Add")};
     s.totalColumns = {"D", "F", "G", "H", "I"};
     s.query = query;

@@ -53,7 +53,7 @@ std::vector<ColumnLayout> hsnColumns(bool withRate)
         c.push_back(number("Rate", 10, "TaxPer"));
     for (ColumnLayout t : {number("Taxable Value", 14, "GrossAmt"), tax("IGST", 12, "TaxAmt3"),
                            tax("CGST", 12, "TaxAmt1"), tax("SGST", 12, "TaxAmt2"),
-                           number("Cess Amount", 13, "TaxAmt6")})
+                           tax("Cess Amount", 13, "TaxAmt6")})
         c.push_back(std::move(t));
     return c;
 }

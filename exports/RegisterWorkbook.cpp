@@ -110,7 +110,7 @@ WorkbookLayout layout(int repSub, const QString &company, const QString &gstin, 
         LayoutParts::tax("CGST", 12, "TaxAmt1"),
         LayoutParts::tax("SGST", 12, "TaxAmt2"),
         LayoutParts::tax("IGST", 10, "TaxAmt3"),
-        number("CESS", 8, "TaxAmt6"),
+        LayoutParts::tax("CESS", 8, "TaxAmt6"),
         number("Other Amt", 8, "OtherAMount"),
         number("Net Amount", 12, "NetAmount"),
     };

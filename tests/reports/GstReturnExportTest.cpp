@@ -417,26 +417,32 @@ TEST_F(GstReturnExportTest, TheLargeInvoiceLimitByItsDay)
         EXPECT_FALSE(closing.contains(QString::fromLatin1(unlisted))) << unlisted;
 }
 
-// A cess group whose lines all hold Null: the operator is told the sheet, row and
-// field, and no file is written. A company name with "/" is proposed with "_".
-TEST_F(GstReturnExportTest, ANullCessWritesNothingAndASlashIsNoFolder)
+// A cess group whose lines all hold Null (a bill without cess, as the windows leave
+// it) counts 0, as an absent tax does; a Null amount of the bill itself still
+// names its sheet, row and field, and no file is written. A company name with "/"
+// is proposed with "_".
+TEST_F(GstReturnExportTest, ANullCessCountsZeroANullValueWritesNothingAndASlashIsNoFolder)
 {
     yearOfBills();
     CompName = QStringLiteral("ABC/XYZ");
     MainConn.execute(QStringLiteral("update Inv_Sub set TaxAmt4 = NULL, TaxAmt5 = NULL where MainAuto = 1"));
     auto w = open("01/04/2018", "31/03/2019");
+    const WorkbookDump d(exportTo(*w, w->OptB2B, "nullcess.xlsx"));
+    ASSERT_TRUE(d.ok()) << d.error().toStdString();
+    EXPECT_EQ(d.value("b2b", "A5"), "24AAACM1234A1Z5");
+    EXPECT_EQ(d.value("b2b", "K5"), "0");
+    EXPECT_EQ(dialogs->saveStarts, QStringList{QCoreApplication::applicationDirPath() + "/GSTR1 ABC_XYZ   31-03-2019"});
+
+    messages->clear();
+    dialogs->saveStarts.clear();
+    MainConn.execute(QStringLiteral("update Inv_Mast set NetAmount = NULL where Autotrno = 1"));
     const QString path = exportTo(*w, w->OptB2B, "null.xlsx");
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(dialogs->saveStarts.isEmpty());
     ASSERT_EQ(messages->shown().size(), 1u);
-    EXPECT_EQ(messages->shown()[0].prompt,
-              QStringLiteral("Invalid use of Null: sheet \"b2b\", row 5, field CessAmount. Nothing was written."));
+    EXPECT_TRUE(messages->shown()[0].prompt.startsWith(QStringLiteral("Invalid use of Null: sheet \"b2b\", row 5, field ")))
+        << messages->shown()[0].prompt.toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-
-    messages->clear();
-    MainConn.execute(QStringLiteral("update Inv_Sub set TaxAmt4 = 0 where MainAuto = 1"));
-    exportTo(*w, w->OptB2B, "slash.xlsx");
-    EXPECT_EQ(dialogs->saveStarts, QStringList{QCoreApplication::applicationDirPath() + "/GSTR1 ABC_XYZ   31-03-2019"});
 }
 
 // The HSN sale workbook: one sheet, every buyer together by code, unit and rate,

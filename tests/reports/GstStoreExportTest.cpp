@@ -114,15 +114,11 @@ protected:
         if (!kind.voucherTax())
             d.header.set(QStringLiteral("TranMode"), FieldValue::Kind::Whole, QString::number(tranMode));
         // The grid writes a figure only where it changed from the empty cell's 0:
-        // the taxes a line does not have stay empty.
+        // the taxes, cess and discount a line does not have stay empty.
         for (auto &row : d.lines)
-            for (LineRole role : {LineRole::TaxPer1, LineRole::TaxAmt1, LineRole::TaxPer2, LineRole::TaxAmt2,
-                                  LineRole::TaxPer3, LineRole::TaxAmt3}) {
-                const int column = kind.column(role);
-                if (column >= 0 && size_t(column) < row.size() && !row[size_t(column)].isNull()
-                    && Decimal::fromText(row[size_t(column)].toString()).isZero())
-                    row[size_t(column)] = DbValue();
-            }
+            for (DbValue &cell : row)
+                if (!cell.isNull() && Decimal::fromText(cell.toString()).isZero())
+                    cell = DbValue();
         const TradingStore::Saved s = TradingStore(kind, MainConn).save(YearContext::current(), d);
         QStringList told;
         for (const auto &m : messages->shown())
