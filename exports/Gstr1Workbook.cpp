@@ -14,7 +14,7 @@ SheetLayout b2bSheet(const QString &query)
 {
     SheetLayout s = sheet("b2b", "K", "Summary For B2B(4) From ", "J");
     s.columns = invoiceColumns("BillNo", "DeliveryAt");
-    for (ColumnLayout c : {constant("E-Commerce GSTN", 15, ""), number("Rate", 8, "TaxPer"),
+    for (ColumnLayout c : {constant("E-Commerce GSTN", 15, ""), tax("Rate", 8, "TaxPer"),
                            number("Taxable Value", 15, "TaxableAmt"), tax("Cess Amount", 13, "CessAmount")})
         s.columns.push_back(std::move(c));
     s.numberFormats = {{QStringLiteral("F"), QStringLiteral("F"), 4}, {QStringLiteral("F"), QStringLiteral("K"), 5}};
@@ -30,7 +30,7 @@ SheetLayout b2csSheet(const QDate &from, const QDate &to)
     s.columns = {
         constant("Type", 10, "OE"),
         text("Place Of Supply", 18, "DeliveryAt"),
-        number("Rate", 10, "taxper"),
+        tax("Rate", 10, "taxper"),
         number("Taxable Value", 15, "TaxableAmt"),
         tax("Cess Amount", 15, "CessAmount"),
         constant("E-Commerce GSTIN", 18, ""),
@@ -137,7 +137,7 @@ SheetLayout noteSheet(bool registered, const QString &compState, const QDate &fr
         s.query = creditNoteRows(Unregistered, from, to, QStringLiteral("And ") + againstLargeInterStateInvoice(compState));
     }
     for (ColumnLayout c : {text("Reason For Issuing document", 16, "ReasonFor"), text("Place Of Supply", 12, "F_State"),
-                           number("Note/Refund Voucher Value", 14, "NetAmount"), number("Rate", 10, "TaxPer"),
+                           number("Note/Refund Voucher Value", 14, "NetAmount"), tax("Rate", 10, "TaxPer"),
                            number("Taxable Value", 13, "TaxableAmt"), tax("Cess Amount", 12, "CessAmount"),
                            text("Pre GST", 10, "PreGST")})
         s.columns.push_back(std::move(c));

@@ -19,7 +19,7 @@ SheetLayout b2bSheet(const QString &query)
 {
     SheetLayout s = sheet("b2b", "M", "GSTR2 Summary For B2B(4) From ", "M");
     s.columns = invoiceColumns("PartyBillNo", "F_State");
-    for (ColumnLayout c : {number("Rate", 8, "TaxPer"), number("Taxable Value", 15, "TaxableAmt"),
+    for (ColumnLayout c : {tax("Rate", 8, "TaxPer"), number("Taxable Value", 15, "TaxableAmt"),
                            tax("IGST Amount", 15, "IGST"), tax("CGST Amount", 15, "CGST"),
                            tax("SGST Amount", 15, "SGST"), tax("Cess Amount", 13, "CessAmount")})
         s.columns.push_back(std::move(c));
@@ -42,7 +42,7 @@ SheetLayout b2burSheet(const QDate &from, const QDate &to)
         number("Invoice Value", 15, "NetAmount"),
         text("Supply Type", 18, "SupplyType"),
         text("Place Of Supply", 12, "PlaceOfSupply"),
-        number("Rate", 8, "TaxPer"),
+        tax("Rate", 8, "TaxPer"),
         number("Taxable Value", 15, "TaxableAmt"),
         tax("CGST Amount", 15, "CGST"),
         tax("SGST Amount", 15, "SGST"),

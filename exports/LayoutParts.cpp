@@ -50,7 +50,7 @@ std::vector<ColumnLayout> hsnColumns(bool withRate)
         number("Total Value", 15, "NetAmount"),
     };
     if (withRate)
-        c.push_back(number("Rate", 10, "TaxPer"));
+        c.push_back(tax("Rate", 10, "TaxPer"));
     for (ColumnLayout t : {number("Taxable Value", 14, "GrossAmt"), tax("IGST", 12, "TaxAmt3"),
                            tax("CGST", 12, "TaxAmt1"), tax("SGST", 12, "TaxAmt2"),
                            tax("Cess Amount", 13, "TaxAmt6")})

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr long Item = 701, Slab = 601;
+constexpr long Item = 701, Slab = 601, NilItem = 702, NilSlab = 602;
 constexpr int Sales = 501, Purchases = 502, Cgst = 503, Sgst = 504, Igst = 505, Buyer = 506, FarBuyer = 507,
               Supplier = 508, FarSupplier = 509, Dealer = 510;
 
@@ -73,11 +73,17 @@ protected:
                              .arg(Cgst)
                              .arg(Sgst)
                              .arg(Igst));
+        MainConn.execute(QStringLiteral("insert into FormMast (AutoTrNo, Code, Name, TPer1, TPer2, TPer3, TPer4) values "
+                                        "(%1, 'GS0', 'GST NIL', 0, 0, 0, 0)")
+                             .arg(NilSlab));
         // As the first day makes an item: HSN and GST rate, no unit.
         MainConn.execute(QStringLiteral("insert into ItemMaster (Autotrno, ItemCode, ItemDesc, HSNNo, GSTAuto, TaxRate4, "
-                                        "TaxRate5) values (%1, 'NUT', 'CASHEW', '0801', %2, 0, 0)")
+                                        "TaxRate5) values (%1, 'NUT', 'CASHEW', '0801', %2, 0, 0), "
+                                        "(%3, 'RICE', 'RICE', '1006', %4, 0, 0)")
                              .arg(Item)
-                             .arg(Slab));
+                             .arg(Slab)
+                             .arg(NilItem)
+                             .arg(NilSlab));
         from = yearDate(YearStartDate);
         to = yearDate(YearEndDate);
     }
@@ -90,7 +96,8 @@ protected:
     }
 
     // One line of the item at 1,000 a unit, saved as the window hands it over.
-    void save(const TradingKind &kind, int billType, int party, int account, const char *qty, int day, int tranMode)
+    void save(const TradingKind &kind, int billType, int party, int account, const char *qty, int day, int tranMode,
+              long item = Item, long slab = Slab)
     {
         SCOPED_TRACE(kind.headerTable.toStdString());
         const QString gstType = billType == 2 ? QStringLiteral("IGST") : QStringLiteral("GST");
@@ -104,11 +111,11 @@ protected:
         inv.document.billType = billType;
         inv.document.partyAuto = party;
         inv.document.acAuto = account;
-        inv.document.voucherRate = Slab;
+        inv.document.voucherRate = slab;
         // The supplier's own number, on a purchase.
         if (kind.headerTable.compare(QLatin1String("Pur_Mast"), Qt::CaseInsensitive) == 0)
             inv.partyBillNo = QStringLiteral("P/%1").arg(day);
-        inv.lines = {keyLine(MainConn, kind, Item, Slab, qty, "1000", "0", "0", gstType)};
+        inv.lines = {keyLine(MainConn, kind, item, slab, qty, "1000", "0", "0", gstType)};
         TradingDocument d = documentOf(inv);
         // The business mode, on the kinds that ask for it.
         if (!kind.voucherTax())
@@ -155,6 +162,8 @@ TEST_F(GstStoreExportTest, EveryWorkbookIsMadeWithAnAbsentTaxAs0AndTheItemWithou
     ASSERT_NO_FATAL_FAILURE(save(NoteKinds::creditGst(), 1, Buyer, Sales, "1", 7, 1));
     ASSERT_NO_FATAL_FAILURE(save(NoteKinds::debitGst(), 1, Supplier, Purchases, "1", 8, 1));
     ASSERT_NO_FATAL_FAILURE(save(UrdKinds::purchase(), 1, Dealer, Purchases, "2", 9, 0));
+    // A nil-rated sale: its rate, too, stays empty.
+    ASSERT_NO_FATAL_FAILURE(save(SalesKinds::invoiceGst(), 3, Buyer, Sales, "7", 10, 1, NilItem, NilSlab));
     // The windows' way leaves the absent taxes Null, which the returns read as 0.
     ASSERT_GT(MainConn.scalar(QStringLiteral("select count(*) from Pur_Sub where TaxAmt3 is null")).toInt(), 0);
     ASSERT_GT(MainConn.scalar(QStringLiteral("select count(*) from Inv_Sub where TaxAmt1 is null")).toInt(), 0);
@@ -165,8 +174,9 @@ TEST_F(GstStoreExportTest, EveryWorkbookIsMadeWithAnAbsentTaxAs0AndTheItemWithou
     ASSERT_TRUE(gstr1.ok()) << gstr1.error().toStdString();
     // hsn_B2B: the two registered sales (2 + 3 units), hsn_B2C the consumer's one;
     // the unit empty, the absent taxes 0.
-    EXPECT_EQ(SheetRows::rowList(gstr1, "hsn_B2B", 5, 5, "ACDFGHIJ"), QStringList{"0801||5|18|5000|540|180|180"});
-    EXPECT_EQ(gstr1.value("hsn_B2B", "B6"), "Grand Total : ");
+    EXPECT_EQ(SheetRows::rowList(gstr1, "hsn_B2B", 5, 6, "ACDFGHIJ"),
+              (QStringList{"0801||5|18|5000|540|180|180", "1006||7|0|7000|0|0|0"}));
+    EXPECT_EQ(gstr1.value("hsn_B2B", "B7"), "Grand Total : ");
     EXPECT_EQ(SheetRows::rowList(gstr1, "hsn_B2C", 5, 5, "ACDFGHIJ"), QStringList{"0801||1|18|1000|0|90|90"});
 
     const WorkbookDump gstr2(
@@ -179,7 +189,8 @@ TEST_F(GstStoreExportTest, EveryWorkbookIsMadeWithAnAbsentTaxAs0AndTheItemWithou
     const WorkbookDump hsn(
         write(HsnSaleWorkbook::layout(CompName, CompGstin, from, to, HsnSaleWorkbook::query(from, to)), "hsn.xlsx"));
     ASSERT_TRUE(hsn.ok()) << hsn.error().toStdString();
-    EXPECT_EQ(SheetRows::rowList(hsn, "HSN", 5, 5, "ACDFGHIJ"), QStringList{"0801||6|18|6000|540|270|270"});
+    EXPECT_EQ(SheetRows::rowList(hsn, "HSN", 5, 6, "ACDFGHIJ"),
+              (QStringList{"0801||6|18|6000|540|270|270", "1006||7|0|7000|0|0|0"}));
 
     const WorkbookDump gstr4(write(Gstr4Workbook::layout(CompName, CompGstin, CompState, from, to,
                                                          Gstr4Workbook::b2bQuery(CompState, from, to)),
