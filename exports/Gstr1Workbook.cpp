@@ -211,7 +211,8 @@ QString hsnQuery(std::optional<int> tranMode, const QDate &from, const QDate &to
 {
     // By code, unit and rate: a row by code alone would add quantities of different
     // units and show one line's rate over the amounts of several. The lines of an
-    // item without a unit are listed with an empty one, never left out.
+    // item without a unit are listed with an empty one, never left out; a rate left
+    // empty is the rate 0.
     return QStringLiteral("select HSNNo,'' as description,Name,itemAuto,Sum(Qty) as Qty, TaxPer,Sum(TaxableAmt) as "
                           "GrossAmt,Sum(inv_Sub.TaxAmt1) as TaxAmt1,Sum(inv_Sub.TaxAmt2) as TaxAmt2,"
                           "Sum(inv_Sub.TaxAmt3) as TaxAmt3,")
@@ -221,7 +222,7 @@ QString hsnQuery(std::optional<int> tranMode, const QDate &from, const QDate &to
                             "UnitMast.Autotrno inner join Inv_Mast on Inv_Mast.Autotrno=inv_Sub.MainAuto   Where ")
            + (tranMode ? QStringLiteral("TranMode=%1 And ").arg(*tranMode) : QString())
            + QStringLiteral("EntryMode=1 And ") + period(QStringLiteral("Billdate"), from, to)
-           + QStringLiteral(" group by HSNNo, UnitMast.Autotrno, TaxPer order by HSNNo, UnitMast.Name, TaxPer ");
+           + QStringLiteral(" group by HSNNo, UnitMast.Autotrno, IFNULL(TaxPer, 0) order by HSNNo, UnitMast.Name, IFNULL(TaxPer, 0) ");
 }
 
 SheetLayout hsnSheet(const QString &name, const QString &title, const QString &query)

@@ -78,7 +78,8 @@ QString b2cDetail(const QDate &from, const QDate &to)
 // The HSN summary of a side's GST lines: one row per HSN code, unit and rate, as
 // every HSN summary of the returns is kept; by code alone a row would print one
 // line's rate over amounts of several and add quantities of different units. An
-// item without a unit is listed with an empty one, never left out.
+// item without a unit is listed with an empty one, never left out; a rate left
+// empty is the rate 0.
 QString hsn(bool sale, const QDate &from, const QDate &to)
 {
     const QString head = sale ? QStringLiteral("Inv_Sub") : QStringLiteral("Pur_Sub");
@@ -91,7 +92,7 @@ QString hsn(bool sale, const QDate &from, const QDate &to)
                           " Where EntryMode=1 and Billdate >= '")
                .arg(head, mast, cessSum(head))
            + sqlDate(from) + QStringLiteral("' and Billdate <= '") + sqlDate(to)
-           + QStringLiteral("' group by HSNNo,UnitMast.Autotrno,%1.TaxPer order by HSNNo,UnitMast.Name,%1.TaxPer ").arg(head);
+           + QStringLiteral("' group by HSNNo,UnitMast.Autotrno,IFNULL(%1.TaxPer, 0) order by HSNNo,UnitMast.Name,IFNULL(%1.TaxPer, 0) ").arg(head);
 }
 
 // The rate summary: a group of rows per kind of document, each label in turn.

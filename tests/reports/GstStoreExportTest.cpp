@@ -97,7 +97,7 @@ protected:
 
     // One line of the item at 1,000 a unit, saved as the window hands it over.
     void save(const TradingKind &kind, int billType, int party, int account, const char *qty, int day, int tranMode,
-              long item = Item, long slab = Slab)
+              long item = Item, long slab = Slab, bool asTheGridLeavesThem = true)
     {
         SCOPED_TRACE(kind.headerTable.toStdString());
         const QString gstType = billType == 2 ? QStringLiteral("IGST") : QStringLiteral("GST");
@@ -124,7 +124,7 @@ protected:
         // the taxes, cess and discount a line does not have stay empty.
         for (auto &row : d.lines)
             for (DbValue &cell : row)
-                if (!cell.isNull() && Decimal::fromText(cell.toString()).isZero())
+                if (asTheGridLeavesThem && !cell.isNull() && Decimal::fromText(cell.toString()).isZero())
                     cell = DbValue();
         const TradingStore::Saved s = TradingStore(kind, MainConn).save(YearContext::current(), d);
         QStringList told;
@@ -164,6 +164,12 @@ TEST_F(GstStoreExportTest, EveryWorkbookIsMadeWithAnAbsentTaxAs0AndTheItemWithou
     ASSERT_NO_FATAL_FAILURE(save(UrdKinds::purchase(), 1, Dealer, Purchases, "2", 9, 0));
     // A nil-rated sale: its rate, too, stays empty.
     ASSERT_NO_FATAL_FAILURE(save(SalesKinds::invoiceGst(), 3, Buyer, Sales, "7", 10, 1, NilItem, NilSlab));
+    // Another with its rate written 0 (an edit the save taxed again): one line of
+    // the HSN sheets with the first.
+    ASSERT_NO_FATAL_FAILURE(save(SalesKinds::invoiceGst(), 3, Buyer, Sales, "1", 11, 1, NilItem, NilSlab, false));
+    ASSERT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Inv_Sub where ItemAuto = %1 and TaxPer = 0").arg(NilItem))
+                  .toInt(),
+              1);
     // The windows' way leaves the absent taxes Null, which the returns read as 0.
     ASSERT_GT(MainConn.scalar(QStringLiteral("select count(*) from Pur_Sub where TaxAmt3 is null")).toInt(), 0);
     ASSERT_GT(MainConn.scalar(QStringLiteral("select count(*) from Inv_Sub where TaxAmt1 is null")).toInt(), 0);
@@ -175,7 +181,7 @@ TEST_F(GstStoreExportTest, EveryWorkbookIsMadeWithAnAbsentTaxAs0AndTheItemWithou
     // hsn_B2B: the two registered sales (2 + 3 units), hsn_B2C the consumer's one;
     // the unit empty, the absent taxes 0.
     EXPECT_EQ(SheetRows::rowList(gstr1, "hsn_B2B", 5, 6, "ACDFGHIJ"),
-              (QStringList{"0801||5|18|5000|540|180|180", "1006||7|0|7000|0|0|0"}));
+              (QStringList{"0801||5|18|5000|540|180|180", "1006||8|0|8000|0|0|0"}));
     EXPECT_EQ(gstr1.value("hsn_B2B", "B7"), "Grand Total : ");
     EXPECT_EQ(SheetRows::rowList(gstr1, "hsn_B2C", 5, 5, "ACDFGHIJ"), QStringList{"0801||1|18|1000|0|90|90"});
 
@@ -190,7 +196,7 @@ TEST_F(GstStoreExportTest, EveryWorkbookIsMadeWithAnAbsentTaxAs0AndTheItemWithou
         write(HsnSaleWorkbook::layout(CompName, CompGstin, from, to, HsnSaleWorkbook::query(from, to)), "hsn.xlsx"));
     ASSERT_TRUE(hsn.ok()) << hsn.error().toStdString();
     EXPECT_EQ(SheetRows::rowList(hsn, "HSN", 5, 6, "ACDFGHIJ"),
-              (QStringList{"0801||6|18|6000|540|270|270", "1006||7|0|7000|0|0|0"}));
+              (QStringList{"0801||6|18|6000|540|270|270", "1006||8|0|8000|0|0|0"}));
 
     const WorkbookDump gstr4(write(Gstr4Workbook::layout(CompName, CompGstin, CompState, from, to,
                                                          Gstr4Workbook::b2bQuery(CompState, from, to)),
