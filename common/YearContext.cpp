@@ -32,3 +32,11 @@ QDate yearDate(const QString &text)
 {
     return QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
 }
+
+QDate dayInYear(const QDate &day, const QString &yearStart, const QString &yearEnd)
+{
+    const QDate first = yearDate(yearStart), last = yearDate(yearEnd);
+    if (!first.isValid() || !last.isValid() || last < first)
+        return day;
+    return day < first ? first : day > last ? last : day;
+}

@@ -51,3 +51,8 @@ struct YearContext {
 // A day as the year's dates are kept ("01/04/2024": yearStartDate, yearEndDate and
 // the workstation's YearStartDate and YearEndDate); an invalid date for any other text.
 QDate yearDate(const QString &text);
+
+// The day proposed for a new entry of the year: `day` (today) when the year holds
+// it, else the year's first or last day, whichever is nearer. Dates that are no
+// year's leave `day` as it is.
+QDate dayInYear(const QDate &day, const QString &yearStart, const QString &yearEnd);

@@ -14,8 +14,8 @@ SheetLayout b2bSheet(const QString &query)
 {
     SheetLayout s = sheet("b2b", "K", "Summary For B2B(4) From ", "J");
     s.columns = invoiceColumns("BillNo", "DeliveryAt");
-    for (ColumnLayout c : {constant("E-Commerce GSTN", 15, ""), number("Rate", 8, "TaxPer"),
-                           number("Taxable Value", 15, "TaxableAmt"), number("Cess Amount", 13, "CessAmount")})
+    for (ColumnLayout c : {constant("E-Commerce GSTN", 15, ""), tax("Rate", 8, "TaxPer"),
+                           number("Taxable Value", 15, "TaxableAmt"), tax("Cess Amount", 13, "CessAmount")})
         s.columns.push_back(std::move(c));
     s.numberFormats = {{QStringLiteral("F"), QStringLiteral("F"), 4}, {QStringLiteral("F"), QStringLiteral("K"), 5}};
     s.totalColumns = {"j", "k"};
@@ -30,9 +30,9 @@ SheetLayout b2csSheet(const QDate &from, const QDate &to)
     s.columns = {
         constant("Type", 10, "OE"),
         text("Place Of Supply", 18, "DeliveryAt"),
-        number("Rate", 10, "taxper"),
+        tax("Rate", 10, "taxper"),
         number("Taxable Value", 15, "TaxableAmt"),
-        number("Cess Amount", 15, "CessAmount"),
+        tax("Cess Amount", 15, "CessAmount"),
         constant("E-Commerce GSTIN", 18, ""),
     };
     s.numberFormats = {{QStringLiteral("D"), QStringLiteral("D"), 4}, {QStringLiteral("E"), QStringLiteral("E"), 5}};
@@ -137,8 +137,8 @@ SheetLayout noteSheet(bool registered, const QString &compState, const QDate &fr
         s.query = creditNoteRows(Unregistered, from, to, QStringLiteral("And ") + againstLargeInterStateInvoice(compState));
     }
     for (ColumnLayout c : {text("Reason For Issuing document", 16, "ReasonFor"), text("Place Of Supply", 12, "F_State"),
-                           number("Note/Refund Voucher Value", 14, "NetAmount"), number("Rate", 10, "TaxPer"),
-                           number("Taxable Value", 13, "TaxableAmt"), number("Cess Amount", 12, "CessAmount"),
+                           number("Note/Refund Voucher Value", 14, "NetAmount"), tax("Rate", 10, "TaxPer"),
+                           number("Taxable Value", 13, "TaxableAmt"), tax("Cess Amount", 12, "CessAmount"),
                            text("Pre GST", 10, "PreGST")})
         s.columns.push_back(std::move(c));
     return s;
@@ -210,17 +210,19 @@ QString b2bQuery(const QDate &from, const QDate &to)
 QString hsnQuery(std::optional<int> tranMode, const QDate &from, const QDate &to)
 {
     // By code, unit and rate: a row by code alone would add quantities of different
-    // units and show one line's rate over the amounts of several.
+    // units and show one line's rate over the amounts of several. The lines of an
+    // item without a unit are listed with an empty one, never left out; a rate left
+    // empty is the rate 0.
     return QStringLiteral("select HSNNo,'' as description,Name,itemAuto,Sum(Qty) as Qty, TaxPer,Sum(TaxableAmt) as "
                           "GrossAmt,Sum(inv_Sub.TaxAmt1) as TaxAmt1,Sum(inv_Sub.TaxAmt2) as TaxAmt2,"
                           "Sum(inv_Sub.TaxAmt3) as TaxAmt3,")
            + cessSum(QStringLiteral("inv_Sub"))
            + QStringLiteral("  as TaxAmt6,Sum(inv_Sub.NetAmount) as NetAmount  from inv_Sub inner join ItemMaster on "
-                            "ItemMaster.Autotrno=Inv_Sub.ItemAuto inner join UnitMast on ItemMaster.UnitAuto  = "
+                            "ItemMaster.Autotrno=Inv_Sub.ItemAuto left join UnitMast on ItemMaster.UnitAuto  = "
                             "UnitMast.Autotrno inner join Inv_Mast on Inv_Mast.Autotrno=inv_Sub.MainAuto   Where ")
            + (tranMode ? QStringLiteral("TranMode=%1 And ").arg(*tranMode) : QString())
            + QStringLiteral("EntryMode=1 And ") + period(QStringLiteral("Billdate"), from, to)
-           + QStringLiteral(" group by HSNNo, UnitMast.Autotrno, TaxPer order by HSNNo, UnitMast.Name, TaxPer ");
+           + QStringLiteral(" group by HSNNo, UnitMast.Autotrno, IFNULL(TaxPer, 0) order by HSNNo, UnitMast.Name, IFNULL(TaxPer, 0) ");
 }
 
 SheetLayout hsnSheet(const QString &name, const QString &title, const QString &query)

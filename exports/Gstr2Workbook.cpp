@@ -19,9 +19,9 @@ SheetLayout b2bSheet(const QString &query)
 {
     SheetLayout s = sheet("b2b", "M", "GSTR2 Summary For B2B(4) From ", "M");
     s.columns = invoiceColumns("PartyBillNo", "F_State");
-    for (ColumnLayout c : {number("Rate", 8, "TaxPer"), number("Taxable Value", 15, "TaxableAmt"),
-                           number("IGST Amount", 15, "IGST"), number("CGST Amount", 15, "CGST"),
-                           number("SGST Amount", 15, "SGST"), number("Cess Amount", 13, "CessAmount")})
+    for (ColumnLayout c : {tax("Rate", 8, "TaxPer"), number("Taxable Value", 15, "TaxableAmt"),
+                           tax("IGST Amount", 15, "IGST"), tax("CGST Amount", 15, "CGST"),
+                           tax("SGST Amount", 15, "SGST"), tax("Cess Amount", 13, "CessAmount")})
         s.columns.push_back(std::move(c));
     s.numberFormats = {{QStringLiteral("D"), QStringLiteral("D"), 5}, {QStringLiteral("H"), QStringLiteral("M"), 5}};
     s.totalColumns = {"i", "j", "k", "l", "m"};
@@ -42,12 +42,12 @@ SheetLayout b2burSheet(const QDate &from, const QDate &to)
         number("Invoice Value", 15, "NetAmount"),
         text("Supply Type", 18, "SupplyType"),
         text("Place Of Supply", 12, "PlaceOfSupply"),
-        number("Rate", 8, "TaxPer"),
+        tax("Rate", 8, "TaxPer"),
         number("Taxable Value", 15, "TaxableAmt"),
-        number("CGST Amount", 15, "CGST"),
-        number("SGST Amount", 15, "SGST"),
-        number("IGST Amount", 15, "IGST"),
-        number("Cess Amount", 13, "CessAmount"),
+        tax("CGST Amount", 15, "CGST"),
+        tax("SGST Amount", 15, "SGST"),
+        tax("IGST Amount", 15, "IGST"),
+        tax("Cess Amount", 13, "CessAmount"),
     };
     s.numberFormats = {{QStringLiteral("C"), QStringLiteral("C"), 5}, {QStringLiteral("F"), QStringLiteral("K"), 5}};
     s.totalColumns = {"g", "h", "i", "j", "k"};
@@ -109,13 +109,14 @@ QString b2burQuery(const QDate &from, const QDate &to)
 
 QString hsnQuery(const QDate &from, const QDate &to)
 {
-    // By code and unit: quantities of different units are never added.
+    // By code and unit: quantities of different units are never added. The lines
+    // of an item without a unit are listed with an empty one, never left out.
     return QStringLiteral("select HSNNo,'' as description,Name,Sum(Qty) as Qty,Sum(TaxableAmt) as GrossAmt,"
                           "Sum(pur_Sub.TaxAmt1) as TaxAmt1,Sum(pur_Sub.TaxAmt2) as TaxAmt2,Sum(pur_Sub.TaxAmt3) as "
                           "TaxAmt3,")
            + cessSum(QStringLiteral("pur_Sub"))
            + QStringLiteral(" as TaxAmt6,Sum(pur_Sub.NetAmount) as NetAmount "
-                            " from pur_Sub inner join ItemMaster on ItemMaster.Autotrno=pur_Sub.ItemAuto inner join "
+                            " from pur_Sub inner join ItemMaster on ItemMaster.Autotrno=pur_Sub.ItemAuto left join "
                             "UnitMast on ItemMaster.UnitAuto  = UnitMast.Autotrno inner join pur_Mast on "
                             "pur_Mast.Autotrno=pur_Sub.MainAuto   Where EntryMode=1 And ")
            + period(QStringLiteral("Billdate"), from, to)

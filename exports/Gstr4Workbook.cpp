@@ -48,9 +48,9 @@ ColumnLayout invoiceDate()
 // Rate, taxable value, the three taxes and the cess, then the action.
 void addTaxColumns(std::vector<ColumnLayout> &columns, const char *igst, const char *cgst, const char *sgst)
 {
-    for (ColumnLayout c : {number("Rate", 8, "TaxPer"), number("Taxable Value", 15, "TaxableAmt"),
-                           number(igst, 13, "IGST"), number(cgst, 13, "CGST"), number(sgst, 13, "SGST"),
-                           number("Cess", 13, "CessAmount"), constant("Action", 10, "Add")})
+    for (ColumnLayout c : {tax("Rate", 8, "TaxPer"), number("Taxable Value", 15, "TaxableAmt"),
+                           tax(igst, 13, "IGST"), tax(cgst, 13, "CGST"), tax(sgst, 13, "SGST"),
+                           tax("Cess", 13, "CessAmount"), constant("Action", 10, "Add")})
         columns.push_back(std::move(c));
 }
 
@@ -98,11 +98,11 @@ SheetLayout annualSheet(const QString &query)
                  text("Place Of Supply", 18, "F_State"),
                  text("Supply Type", 18, "SupplyType"),
                  number("Taxable Value", 15, "TaxableAmt"),
-                 number("Rate", 8, "TaxPer"),
-                 number("Integrated Tax", 13, "IGST"),
-                 number("Central Tax", 13, "CGST"),
-                 number("State Tax", 13, "SGST"),
-                 number("Cess", 13, "CessAmount"),
+                 tax("Rate", 8, "TaxPer"),
+                 tax("Integrated Tax", 13, "IGST"),
+                 tax("Central Tax", 13, "CGST"),
+                 tax("State Tax", 13, "SGST"),
+                 tax("Cess", 13, "CessAmount"),
                  constant("Action", 10, "Add")};
     s.totalColumns = {"D", "F", "G", "H", "I"};
     s.query = query;

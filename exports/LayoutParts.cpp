@@ -19,6 +19,11 @@ ColumnLayout number(const char *header, double width, const char *field)
     return {QString::fromLatin1(header), width, ColumnKind::Number, QString::fromLatin1(field)};
 }
 
+ColumnLayout tax(const char *header, double width, const char *field)
+{
+    return {QString::fromLatin1(header), width, ColumnKind::NumberNullAsZero, QString::fromLatin1(field)};
+}
+
 ColumnLayout constant(const char *header, double width, const char *value)
 {
     return {QString::fromLatin1(header), width, ColumnKind::Constant, QString(), QString::fromLatin1(value)};
@@ -45,10 +50,10 @@ std::vector<ColumnLayout> hsnColumns(bool withRate)
         number("Total Value", 15, "NetAmount"),
     };
     if (withRate)
-        c.push_back(number("Rate", 10, "TaxPer"));
-    for (ColumnLayout t : {number("Taxable Value", 14, "GrossAmt"), number("IGST", 12, "TaxAmt3"),
-                           number("CGST", 12, "TaxAmt1"), number("SGST", 12, "TaxAmt2"),
-                           number("Cess Amount", 13, "TaxAmt6")})
+        c.push_back(tax("Rate", 10, "TaxPer"));
+    for (ColumnLayout t : {number("Taxable Value", 14, "GrossAmt"), tax("IGST", 12, "TaxAmt3"),
+                           tax("CGST", 12, "TaxAmt1"), tax("SGST", 12, "TaxAmt2"),
+                           tax("Cess Amount", 13, "TaxAmt6")})
         c.push_back(std::move(t));
     return c;
 }

@@ -15,6 +15,10 @@ ColumnLayout text(const char *header, double width, const char *field);
 ColumnLayout date(const char *header, double width, const char *field);
 ColumnLayout number(const char *header, double width, const char *field);
 ColumnLayout constant(const char *header, double width, const char *value);
+// A tax amount (IGST, CGST, SGST, the cess) or rate: a document that has none of
+// that tax may hold Null for it (the trading windows leave a figure they never
+// changed from 0 empty), which counts 0.
+ColumnLayout tax(const char *header, double width, const char *field);
 
 // The first seven columns of a return's invoice table (b2b): the party's GSTIN,
 // the invoice's number, date and value, the place of supply, the reverse charge
@@ -37,7 +41,7 @@ QString period(const QString &column, const QDate &from, const QDate &to);
 // return, summary and register reads the cess through this rule.
 QString cess(const QString &table);
 // The same summed over a group of lines: Null only when no line of the group holds
-// either amount (which an export then refuses, naming the cell).
+// either amount (which a return's cess column counts 0).
 QString cessSum(const QString &lines);
 
 }  // namespace LayoutParts

@@ -250,12 +250,9 @@ public:
                 sheet_.setNumber(row_, col, leadingNumber(v));
                 break;
             case ColumnKind::AboveZero: {
-                if (v.null) {
-                    nullNumber(int(i));
-                    return;
-                }
+                // Null is no amount, so not above 0.
                 const QStringList texts = c.constant.split(u'|');
-                sheet_.enter(row_, col, leadingNumber(v) > 0 ? texts.value(0) : texts.value(1));
+                sheet_.enter(row_, col, !v.null && leadingNumber(v) > 0 ? texts.value(0) : texts.value(1));
                 break;
             }
             case ColumnKind::NumberNullAsZero:

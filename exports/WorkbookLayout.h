@@ -31,7 +31,7 @@ enum class ColumnKind {
     Exact,
     Serial,          // 1, 2, 3 ... down the query's rows
     AboveZero,       // the first of the constant's texts ("Inter State|Intra State") when the field, read as a
-                     // number, is above 0, else the second; Null ends the export
+                     // number, is above 0, else the second (Null among them)
 };
 
 struct ColumnLayout {

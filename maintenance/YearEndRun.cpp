@@ -321,9 +321,13 @@ int Closing_Bal_Transfer(Connection &closing, Connection &newYear, const QString
             + QStringLiteral("), ") + closingStock + QStringLiteral(", ") + carriedOpening + QStringLiteral(")), 0) FROM ")
             + closingMaster + QStringLiteral(" m LEFT JOIN ") + groups
             + QStringLiteral(" c ON c.AutoTrNo = m.CT_CODE WHERE NOT (m.AC_Code <=> %1)").arg(SqlText::quote(QStringLiteral("PLA/C"))));
+        // The stock ledgers open at the closing stock here too, as the result
+        // counts them: a run without Para Entry (or one again for a late
+        // correction) leaves the openings summing to the closing balances.
         const QString opening =
-            QStringLiteral("IF(m.AC_Code = %1, IFNULL(m.cl_bal, 0) + %2, %3)")
-                .arg(SqlText::quote(QStringLiteral("PLA/C")), Decimal::fromText(result.toString()).toString(), carriedOpening);
+            QStringLiteral("IF(m.AC_Code = %1, IFNULL(m.cl_bal, 0) + %2, IF(m.AutoTrNo IN (%3), %4, %5))")
+                .arg(SqlText::quote(QStringLiteral("PLA/C")), Decimal::fromText(result.toString()).toString(), stockLedgers,
+                     closingStock, carriedOpening);
         const QString closingLedgers = QStringLiteral(" FROM ") + closingMaster + QStringLiteral(" m LEFT JOIN ") + groups
                                        + QStringLiteral(" c ON c.AutoTrNo = m.CT_CODE");
         // A new year without ledgers (the first run) takes every ledger under its
@@ -462,10 +466,14 @@ int Para_Closing(Connection &closing, Connection &newYear, const NewYearNames &)
         }
         // The stock ledger opens at the closing stock and keeps what the new year
         // has posted to it (one table: the closing balance is worked out from the
-        // opening before the opening changes).
+        // opening before the opening changes). Only a ledger of the stock
+        // ledger's code: an id the new year has no ledger of that code for may
+        // be another ledger's there.
         newYear.execute(QStringLiteral("UPDATE Master SET CL_BAL = ROUND(%1 + IFNULL(CL_BAL, 0) - IFNULL(OP_BAL, 0), 2), "
-                                       "OP_BAL = %1 WHERE AutoTrNo IN (SELECT Db_Acc FROM PARA WHERE fd_Type = 'A')")
-                            .arg(x));
+                                       "OP_BAL = %1 WHERE AutoTrNo IN (SELECT Db_Acc FROM PARA WHERE fd_Type = 'A') "
+                                       "AND AC_Code IN (SELECT m.AC_Code FROM %2 m JOIN %3 p ON p.Db_Acc = m.AutoTrNo "
+                                       "WHERE p.fd_Type = 'A')")
+                            .arg(x, table(closingDb, "Master"), closingPara));
     });
     return carried;
 }

@@ -99,8 +99,9 @@ Outcome run(Connection &master, Connection &server, Connection &closing, Connect
 // there, else takes a new one. A ledger of a balance-sheet group (BalFlag 5 or 6)
 // or of no known group opens at its closing balance, any other at 0. "PLA/C"
 // opens at its closing balance plus what every other ledger does not carry, the
-// stock ledgers of the opening stock's PARA rows counted at the closing stock
-// that Para_Closing opens them at: a company's year result, a firm's share left
+// stock ledgers of the opening stock's PARA rows opening at the closing stock
+// (as Para_Closing opens them, so either step alone leaves the openings
+// balanced): a company's year result, a firm's share left
 // after its partners' capital lines (0 at full shares). So the new year's
 // openings sum to what the closing balances sum to, zero on balanced books. A
 // ledger the new year has keeps what the new year posted to it (cl_bal = opening

@@ -61,9 +61,11 @@ QString forTheYearText()
     return QStringLiteral("'For the Year : ") + yearPair() + u'\'';
 }
 
+// Every ledger, as the closing one: a ledger of no known group (the layout lists
+// it under "WITHOUT GROUP") has its opening too, and the sides agree.
 QString trialQuery()
 {
-    return trialColumns() + QStringLiteral("inner join ") + MasterDbName
+    return trialColumns() + QStringLiteral("left join ") + MasterDbName
            + QStringLiteral(".category as c on c.autotrno=master.ct_code order by master.ac_CODE");
 }
 

@@ -77,7 +77,9 @@ QString b2cDetail(const QDate &from, const QDate &to)
 
 // The HSN summary of a side's GST lines: one row per HSN code, unit and rate, as
 // every HSN summary of the returns is kept; by code alone a row would print one
-// line's rate over amounts of several and add quantities of different units.
+// line's rate over amounts of several and add quantities of different units. An
+// item without a unit is listed with an empty one, never left out; a rate left
+// empty is the rate 0.
 QString hsn(bool sale, const QDate &from, const QDate &to)
 {
     const QString head = sale ? QStringLiteral("Inv_Sub") : QStringLiteral("Pur_Sub");
@@ -85,12 +87,12 @@ QString hsn(bool sale, const QDate &from, const QDate &to)
     return QStringLiteral("select %1.TaxPer, HSNNo,'' as description,UnitMast.Name,%1.itemAuto,Sum(%1.Qty) as Qty,"
                           "Sum(%1.TaxableAmt) as GrossAmt,Sum(%1.TaxAmt1) as TaxAmt1,Sum(%1.TaxAmt2) as TaxAmt2,"
                           "Sum(%1.TaxAmt3) as TaxAmt3,%3  as TaxAmt6,Sum(%1.NetAmount) as NetAmount "
-                          " from %1 inner join ItemMaster on ItemMaster.Autotrno=%1.ItemAuto inner join UnitMast on "
+                          " from %1 inner join ItemMaster on ItemMaster.Autotrno=%1.ItemAuto left join UnitMast on "
                           "ItemMaster.UnitAuto  = UnitMast.Autotrno inner join %2 on %2.Autotrno=%1.MainAuto  "
                           " Where EntryMode=1 and Billdate >= '")
                .arg(head, mast, cessSum(head))
            + sqlDate(from) + QStringLiteral("' and Billdate <= '") + sqlDate(to)
-           + QStringLiteral("' group by HSNNo,UnitMast.Autotrno,%1.TaxPer order by HSNNo,UnitMast.Name,%1.TaxPer ").arg(head);
+           + QStringLiteral("' group by HSNNo,UnitMast.Autotrno,IFNULL(%1.TaxPer, 0) order by HSNNo,UnitMast.Name,IFNULL(%1.TaxPer, 0) ").arg(head);
 }
 
 // The rate summary: a group of rows per kind of document, each label in turn.

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <algorithm>
 
 namespace {
 
@@ -163,8 +164,13 @@ bool RepForm::showReportFreeing(const ReportOpener &opener, QWidget *parent, Wor
 void RepForm::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    CRViewer91->setGeometry(0, 0, width(), height());
-    // The buttons stay where they were designed, over the viewer's top edge.
+    // The buttons stay where they were designed, in a band of their own above
+    // the report: over it they would hide the lines scrolled beneath them.
+    int band = 0;
+    for (const QWidget *w : {static_cast<const QWidget *>(Frame1), static_cast<const QWidget *>(FrameInvoice),
+                             static_cast<const QWidget *>(Command1)})
+        band = std::max(band, w->geometry().bottom() + 1);
+    CRViewer91->setGeometry(0, band, width(), std::max(0, height() - band));
     Frame1->raise();
     FrameInvoice->raise();
     Command1->raise();

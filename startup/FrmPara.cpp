@@ -229,6 +229,22 @@ void FrmPara::save()
     WaitCursor wait;
     TDBGrid1->commitPendingEdit();
     Para::Rows grid = rows();
+    try {
+        // A ledger's code typed as the column shows it stands for its ledger.
+        const auto taken = Para::takeLedgerCodes(year_, grid);
+        if (!taken.isEmpty()) {
+            ValueItems &items = TDBGrid1->column(Para::DbAcc)->valueItems();
+            for (const auto &[id, code] : taken)
+                items.add(QString::number(id), code);
+            items.setTranslate(true);
+            for (int r = 0; r < cells_.rowCount() && r < int(grid.size()); ++r)
+                cells_.setValue(r, Para::DbAcc, grid[size_t(r)][Para::DbAcc]);
+        }
+    } catch (const DbError &e) {
+        msgBox(QStringLiteral("The parameters could not be saved; nothing was changed.\n") + e.description(),
+               Msg::Critical, Title);
+        return;
+    }
     if (const QString problem = Para::numberProblem(grid); !problem.isEmpty()) {
         msgBox(problem, Msg::Exclamation, Title);
         return;

@@ -2,6 +2,7 @@
 
 #include "common/SqlLiterals.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
 
 #include <QRegularExpression>
 
@@ -102,11 +103,36 @@ QString numberProblem(const Rows &rows)
             const QString text = v.toString().trimmed();
             const bool ok = c == DbAcc ? QRegularExpression(QStringLiteral("^\\d{1,10}$")).match(text).hasMatch()
                                        : Decimal::parse(text).has_value();
+            if (!ok && c == DbAcc)
+                return QStringLiteral("Row %1: A/C Code \"%2\" is no ledger's code: pick the ledger with F10.")
+                    .arg(i + 1)
+                    .arg(text);
             if (!ok)
                 return QStringLiteral("Row %1: %2 must be a number.").arg(i + 1).arg(QLatin1String(Captions[c]));
         }
     }
     return QString();
+}
+
+QList<QPair<long long, QString>> takeLedgerCodes(Connection &year, Rows &rows)
+{
+    QList<QPair<long long, QString>> taken;
+    const QRegularExpression id(QStringLiteral("^\\d{1,10}$"));
+    for (Row &r : rows) {
+        DbValue &cell = r[DbAcc];
+        if (isBlank(cell))
+            continue;
+        const QString code = cell.toString().trimmed();
+        if (id.match(code).hasMatch())
+            continue;
+        const ResultData found = year.fetch(QStringLiteral("select AutoTrNo, AC_Code from Master where AC_Code = ")
+                                            + SqlText::quote(code) + QStringLiteral(" order by AutoTrNo limit 1"));
+        if (found.rows.empty())
+            continue;
+        cell = DbValue(found.rows.front().at(0).toLongLong());
+        taken << qMakePair(found.rows.front().at(0).toLongLong(), found.rows.front().at(1).toString());
+    }
+    return taken;
 }
 
 void saveRows(Connection &year, Rows &rows, QList<int> &deleted)

@@ -4,6 +4,7 @@
 #include "platform/db/DbValue.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <vector>
 
@@ -43,9 +44,14 @@ QString codeDisplayQuery();
 QString ledgerLookupQuery(const QString &masterDbName);
 
 // A cell the table cannot take as it stands (Capital (%) or Amount that is no
-// number, a ledger id that is no whole number), named by its row; empty when
-// every cell can be stored.
+// number, an A/C Code that is neither a ledger id nor, see takeLedgerCodes, a
+// ledger's code), named by its row; empty when every cell can be stored.
 QString numberProblem(const Rows &rows);
+
+// The A/C Code cells typed as the column shows them, a ledger's code ("PLA/C"),
+// take that ledger's id; answers each id taken beside its code, for the column's
+// display. A text that is no ledger's code stays for numberProblem. Throws DbError.
+QList<QPair<long long, QString>> takeLedgerCodes(Connection &year, Rows &rows);
 
 // Writes the grid: the deleted rows, then every row (a row without a key is
 // inserted and its key kept in the row, so a second save updates it). One

@@ -610,7 +610,12 @@ void SingleLineVoucher::proposeCheque()
 
 bool SingleLineVoucher::proposeNew()
 {
-    const QString date = MSK(0)->isBlank() ? DateCheckingObject::text(QDate::currentDate()) : MSK(0)->text();
+    // With no voucher shown, today, or the open year's nearest day when today lies
+    // outside it (a closed year worked later, or the next year opened early):
+    // the save would refuse a date outside the year.
+    const QString date = MSK(0)->isBlank()
+                             ? DateCheckingObject::text(dayInYear(QDate::currentDate(), YearStartDate, YearEndDate))
+                             : MSK(0)->text();
     const long shownLedger = kind_.cash ? 0 : captionId(lblLedgerAuto->text());
     PrevAutotrno = CurAutotrno;
     CurAutotrno = 0;

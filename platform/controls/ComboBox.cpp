@@ -1,7 +1,11 @@
 #include "ComboBox.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
+
+#include <algorithm>
 
 ComboBox::ComboBox(QWidget *parent) : QComboBox(parent), FocusControl<ComboBox>(this)
 {
@@ -38,8 +42,24 @@ int ComboBox::findItemData(int value) const
 
 void ComboBox::showPopup()
 {
-    if (!isLocked())
-        QComboBox::showPopup();
+    if (isLocked())
+        return;
+    QComboBox::showPopup();
+    // The list drops from the box's lower edge (or rises from its upper one where
+    // the screen has no room below), as wide as the box at least: the style would
+    // otherwise lay the chosen entry over the box, which with no entry chosen, or
+    // the last, puts the list away from it.
+    QWidget *popup = view() ? view()->window() : nullptr;
+    if (!popup || popup == window())
+        return;
+    const QPoint below = mapToGlobal(QPoint(0, height()));
+    QRect r(below, QSize(std::max(popup->width(), width()), popup->height()));
+    if (const QScreen *s = screen()) {
+        const QRect room = s->availableGeometry();
+        if (r.bottom() > room.bottom() && mapToGlobal(QPoint(0, 0)).y() - r.height() >= room.top())
+            r.moveBottom(mapToGlobal(QPoint(0, 0)).y() - 1);
+    }
+    popup->setGeometry(r);
 }
 
 void ComboBox::applyLocked(bool locked)

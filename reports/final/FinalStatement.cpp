@@ -245,10 +245,18 @@ void FinalStatement::openingStock()
     }
 }
 
+bool FinalStatement::withoutGroup(const Ledger &ledger) const
+{
+    // The party sums of the balance sheet are numbered 0 and always carry a group.
+    return in_.kind == Kind::BalanceSheet && ledger.autotrno != 0 && ledger.balFlag.isNull();
+}
+
 void FinalStatement::ledgerLines()
 {
     for (const Ledger &ledger : in_.ledgers) {
-        if (isEmptyId(ledger.ctCode) || !In_Category(ledger))
+        // A ledger of no known group ("PLA/C" as a year opening makes it) is one
+        // of the balance sheet's: left out, the sheet would be out by it.
+        if (!withoutGroup(ledger) && (isEmptyId(ledger.ctCode) || !In_Category(ledger)))
             continue;
         const Decimal opening = ledger.opBal.toDecimal();
         const Decimal balance = ledger.clBal.toDecimal();

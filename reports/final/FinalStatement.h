@@ -13,7 +13,8 @@
 //
 // A ledger's line goes to the column of its closing balance's sign; its group only
 // decides whether it belongs to the statement (BalFlag 1/2 trading, 3/4 profit and
-// loss, 5/6 balance sheet). Each column is numbered 1, 2, 3 ... in the order its
+// loss, 5/6 balance sheet). A ledger of no known group stands in the balance
+// sheet, at the balance the builder reads for it. Each column is numbered 1, 2, 3 ... in the order its
 // lines are written, except the trading account's "Opening" stock lines, which all
 // carry 1.
 class FinalStatement {
@@ -117,6 +118,7 @@ private:
     void Record_Table_Append();
 
     bool In_Category(const Ledger &ledger) const;
+    bool withoutGroup(const Ledger &ledger) const;
     bool Chk_CatAndFlg(const Ledger &ledger) const;
     const Ledger *Move_On_Master(long long autotrno) const;
     long long Get_RecNo(const std::vector<Line> &column) const;

@@ -37,6 +37,14 @@ void FinalStatementBuilder::emptyWorkTables(Connection &master)
     master.execute(QStringLiteral("Truncate TempRec"));
 }
 
+QString FinalStatementBuilder::ungroupedBalance(const QString &alias)
+{
+    return QStringLiteral("ROUND(IFNULL(%1.CL_BAL, 0) - IFNULL((SELECT SUM(CASE WHEN BINARY j.crdb = 'C' THEN -1 ELSE 1 END "
+                          "* IFNULL(j.amount, 0)) FROM mast_trm j WHERE j.code = %1.AutoTrNo AND "
+                          "SUBSTRING(j.autotrno, 3, 3) = 'P&L'), 0), 2)")
+        .arg(alias);
+}
+
 void FinalStatementBuilder::Db_Load(const Setup &setup)
 {
     setup_ = setup;
@@ -77,11 +85,17 @@ void FinalStatementBuilder::Db_Load(const Setup &setup)
         // sums come as two ledgers of kind P (numbered 0, never listed) that fold
         // exactly as the parties would one by one.
         const QString party = QStringLiteral("BINARY m.FLGTYPE IN ('P', 'R', 'O')");
+        // The ledgers of no known group come too, with no BalFlag, at their
+        // balance before the profit and loss journal (see ungroupedBalance).
         sql = columns + from + u'(' + inPair + QStringLiteral(" AND NOT COALESCE(") + party + QStringLiteral(", FALSE))")
               + QStringLiteral(" UNION ALL SELECT 0, '', '', MIN(m.CT_CODE), 0, 0, 'P', SUM(COALESCE(m.OP_BAL, 0)), "
                                "SUM(m.CL_BAL), MIN(c.BalFlag) ")
               + from + inPair + QStringLiteral(" AND ") + party
-              + QStringLiteral(" AND m.CT_CODE <> 0 AND m.CL_BAL <> 0 GROUP BY m.CL_BAL < 0 ORDER BY 1");
+              + QStringLiteral(" AND m.CT_CODE <> 0 AND m.CL_BAL <> 0 GROUP BY m.CL_BAL < 0")
+              + QStringLiteral(" UNION ALL SELECT m.AutoTrNo, m.AC_CODE, m.AC_NAME, m.CT_CODE, m.sub_gr, m.SUBSUB_GR, "
+                               "m.FLGTYPE, m.OP_BAL, ")
+              + ungroupedBalance(QStringLiteral("m")) + QStringLiteral(", NULL ") + from
+              + QStringLiteral("c.AutoTrNo IS NULL ORDER BY 1");
     } else {
         // Driven from the statement's groups, whose ledgers the group index finds,
         // and the named ledgers by key: a condition that joined the two with OR

@@ -58,6 +58,15 @@ public:
     const FinalStatement::Inputs &inputs() const { return in_; }
     const FinalStatement::Result &result() const { return out_; }
 
+    // The balance at which the year's statements of balances count a ledger of
+    // no known group (alias: Master's), an expression on the year's connection:
+    // its closing balance less what the year's profit and loss journal put on
+    // it. A firm's result is carried from "PLA/C" to the partners' capitals,
+    // which show it; the debit it leaves on "PLA/C" stands for the income and
+    // expense ledgers. What "PLA/C" held before (a company's earlier results)
+    // is counted.
+    static QString ungroupedBalance(const QString &alias);
+
     // The work tables in the order their locks and emptying take them.
     static const QStringList &workTables();
     // "Truncate" of the three tables on the master connection.

@@ -1,6 +1,7 @@
 #include "GroupwiseBalance.h"
 
 #include "platform/db/Connection.h"
+#include "reports/final/FinalStatementBuilder.h"
 #include "platform/db/SqlText.h"
 
 #include <map>
@@ -52,6 +53,16 @@ Outcome Fill_Groupwise_Balance(Connection &master, Connection &year, const QStri
     master.execute(QStringLiteral("Truncate FinalRepo"));
     year.execute(sideStatement(db, "Liabilities", 5));
     year.execute(sideStatement(db, "Assests", 6));
+    // A ledger of no known group ("PLA/C" as a year opening makes it) on the side
+    // of its balance, under a heading of its own.
+    const QString balance = FinalStatementBuilder::ungroupedBalance(QStringLiteral("m"));
+    year.execute(QStringLiteral("insert Into ") + db
+                 + QStringLiteral(".FinalRepo (Narration, Code, Name, Amount, GroupCode, GroupName, Schedule) select "
+                                  "if(b.Amount < 0, 'Liabilities', 'Assests'), b.ac_code, b.ac_name, b.Amount, '', "
+                                  "'WITHOUT GROUP', 0 from (select m.ac_code, m.ac_name, ")
+                 + balance + QStringLiteral(" as Amount from Master m left join ") + db
+                 + QStringLiteral(".Category c on c.autotrno = m.ct_code where c.autotrno is null) b where b.Amount <> 0 "
+                                  "order by b.Amount < 0 desc, b.ac_name"));
 
     const ResultData inventory = master.fetch(QStringLiteral("Select Ct_Code, Ct_Name from CateGory Where Ct_Name='INVENTORY'"));
     if (inventory.rows.empty())

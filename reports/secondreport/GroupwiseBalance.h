@@ -7,7 +7,8 @@ class Connection;
 
 // The groupwise balance sheet's work table FinalRepo (master database): every
 // balance-sheet ledger of the open year with a closing balance, liabilities then
-// assets, by group and ledger name, then the closing stock under the INVENTORY
+// assets, by group and ledger name, then the ledgers of no known group under
+// "WITHOUT GROUP" on the side of their balance, then the closing stock under the INVENTORY
 // group, and on request the groups lettered as annexures A, B, C ...
 namespace GroupwiseBalance {
 

@@ -114,6 +114,10 @@ protected:
     {
         YearEndRun::Options o;
         o.closingBalance = o.pendingBill = o.parameters = o.unclearedBank = o.masters = o.items = true;
+        return yearEnd(o);
+    }
+    YearEndRun::Outcome yearEnd(const YearEndRun::Options &o)
+    {
         YearEndRun::Settings s = settingsWith(o);
         s.context = closingContext();
         return YearEndRun::run(Conn, SrvConn, closing, newYear, s);
@@ -174,4 +178,53 @@ TEST_F(YearEndGeneratedTest, ACompanysNextYearOpensBalancedWithItsResultInPLAC)
 TEST_F(YearEndGeneratedTest, AFirmsNextYearOpensBalancedWithItsResultInItsCapitals)
 {
     carryAndCheck(true);
+}
+
+// Whatever set of "Closing Balance" and "Para Entry" a run ticks, on a new year or
+// again over one (a late correction in the closing year), the new year's openings
+// sum to zero and the stock ledger opens at the closing stock whenever the
+// ledgers were carried. One closed year serves every sequence; the new year is
+// made again before each.
+TEST_F(YearEndGeneratedTest, EverySetOfClosingBalanceAndParaEntryLeavesTheOpeningsBalanced)
+{
+    ASSERT_NO_FATAL_FAILURE(closeTheYear(false));
+    const QString closingStock = one(closing, QStringLiteral("SELECT Amount FROM PARA WHERE fd_Type = 'B'"));
+    ASSERT_NE(closingStock, QStringLiteral("0.00"));
+    struct Run {
+        bool closingBalance, parameters;
+    };
+    const Run balances{true, false}, para{false, true}, both{true, true};
+    struct Case {
+        const char *name;
+        std::vector<Run> runs;
+    };
+    const Case cases[] = {
+        {"Closing Balance alone, twice", {balances, balances}},
+        {"Para Entry alone, twice", {para, para}},
+        {"both, twice", {both, both}},
+        {"both, then Closing Balance again", {both, balances}},
+        {"Closing Balance, then Para Entry", {balances, para}},
+        {"Para Entry, then Closing Balance", {para, balances}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        newYear.close();
+        SrvConn.execute(QStringLiteral("Drop Database IF EXISTS ") + SqlText::identifier(newDb));
+        bool carried = false;
+        for (size_t n = 0; n < c.runs.size(); ++n) {
+            SCOPED_TRACE(n == 0 ? "first run" : "run again");
+            YearEndRun::Options o;
+            o.closingBalance = c.runs[n].closingBalance;
+            o.parameters = c.runs[n].parameters;
+            const YearEndRun::Outcome outcome = yearEnd(o);
+            ASSERT_TRUE(outcome.done()) << outcome.message.toStdString();
+            carried = carried || o.closingBalance;
+            EXPECT_EQ(one(newYear, QStringLiteral("SELECT CAST(IFNULL(SUM(OP_BAL), 0) AS DECIMAL(15, 2)) FROM Master")),
+                      QStringLiteral("0.00"));
+            if (carried) {
+                EXPECT_EQ(one(newYear, QStringLiteral("SELECT OP_BAL FROM Master WHERE AutoTrNo = %1").arg(GeneratedYear::StockLedger)),
+                          closingStock);
+            }
+        }
+    }
 }

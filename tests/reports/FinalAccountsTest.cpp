@@ -439,7 +439,7 @@ TEST_F(FinalAccountsTest, TheTrialQueriesAsTheyStand)
 {
     EXPECT_EQ(FinalAccountBindings::trialQuery(),
               QStringLiteral("select c.autotrno,c.ct_code,c.ct_name,master.op_bal,master.cl_bal,master.ac_code,master.ac_name,"
-                             "c.branchstr,master.branchstr as partybranchstr from master inner join ")
+                             "c.branchstr,master.branchstr as partybranchstr from master left join ")
                   + MasterDbName + QStringLiteral(".category as c on c.autotrno=master.ct_code order by master.ac_CODE"));
     EXPECT_EQ(FinalAccountBindings::closingTrialQuery(),
               QStringLiteral("select c.autotrno,c.ct_code,c.ct_name,master.op_bal,master.cl_bal,master.ac_code,master.ac_name,"
@@ -474,6 +474,9 @@ TEST_F(FinalAccountsTest, TheTrialBalancesPrintTheMarkedGroupsWithTotals)
     ledger(103, QStringLiteral("CCC"), QStringLiteral("Rent A/c"), 903, QStringLiteral("5"), QStringLiteral("9"));
     ledger(104, QStringLiteral("DDD"), QStringLiteral("Nil A/c"), 901, QStringLiteral("0"), QStringLiteral("0"));
     ledger(105, QStringLiteral("EEE"), QStringLiteral("Orphan A/c"), 999, QStringLiteral("0"), QStringLiteral("250.50"));
+    // The profit and loss ledger as a year opening makes it: no group, the last
+    // year's result as its opening.
+    ledger(106, QStringLiteral("PLA/C"), QStringLiteral("P&L Account"), 0, QStringLiteral("-25"), QStringLiteral("0"));
     const OpenerValues opener(Conn, MainConn);
 
     ReportDesigner *trial = ReportKeys::bind(QStringLiteral("Trial"), ProgramReports::registry(), opener);
@@ -484,10 +487,13 @@ TEST_F(FinalAccountsTest, TheTrialBalancesPrintTheMarkedGroupsWithTotals)
     EXPECT_EQ(lineWith(opening, QStringLiteral("BBB")), QStringLiteral("BBB Sales A/c 100.00"));
     EXPECT_TRUE(lineWith(opening, QStringLiteral("CCC")).isEmpty()) << "a group without the mark";
     EXPECT_TRUE(lineWith(opening, QStringLiteral("DDD")).isEmpty()) << "a ledger without balance";
-    EXPECT_TRUE(lineWith(opening, QStringLiteral("EEE")).isEmpty()) << "a ledger whose group is gone";
+    EXPECT_TRUE(lineWith(opening, QStringLiteral("EEE")).isEmpty()) << "a ledger whose group is gone, without opening";
+    // A ledger without a group has its opening counted, under a heading of its own.
+    EXPECT_EQ(lineWith(opening, QStringLiteral("PLA/C")), QStringLiteral("PLA/C P&L Account 25.00"));
+    EXPECT_GT(opening.indexOf(QLatin1String("WITHOUT GROUP")), opening.indexOf(QLatin1String("SALES ACCOUNTS")));
     EXPECT_EQ(lineWith(opening, QStringLiteral("Group Total 100.00")), QStringLiteral("Group Total 100.00 0.00"));
-    EXPECT_EQ(lineWith(opening, QStringLiteral("Group Total 0.00")), QStringLiteral("Group Total 0.00 100.00"));
-    EXPECT_EQ(lineWith(opening, QStringLiteral("Grand Total")), QStringLiteral("Grand Total 100.00 100.00"));
+    EXPECT_EQ(lineWith(opening, QStringLiteral("Group Total 0.00 100.00")), QStringLiteral("Group Total 0.00 100.00"));
+    EXPECT_EQ(lineWith(opening, QStringLiteral("Grand Total")), QStringLiteral("Grand Total 100.00 125.00"));
 
     // The closing one: the marks of the first ledger in code order ("A") pick the
     // groups; a ledger without its group ends the list.

@@ -343,7 +343,13 @@ TEST_F(FinalStatementDbTest, TheStatementsAddUpOverGeneratedLedgers)
     EXPECT_GT(Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TempDebit")).toInt(), 20);
 
     ASSERT_TRUE(run(QStringLiteral("BalSim")));
-    const Decimal sheetBalances = sum(QStringLiteral("SELECT SUM(m.CL_BAL)") + groups + QStringLiteral("g.BalFlag IN (5, 6)"));
+    // The balance-sheet groups' ledgers, and those of no group or of a group that
+    // is gone.
+    const Decimal sheetBalances =
+        sum(QStringLiteral("SELECT SUM(m.CL_BAL)") + groups + QStringLiteral("g.BalFlag IN (5, 6)"))
+        + sum(QStringLiteral("SELECT SUM(m.CL_BAL) FROM Master m LEFT JOIN ") + SqlText::identifier(MasterDbName)
+              + QStringLiteral(".Category g ON g.AutoTrNo = m.CT_CODE WHERE g.AutoTrNo IS NULL"));
+    ASSERT_FALSE(sum(QStringLiteral("SELECT SUM(ABS(m.CL_BAL)) FROM Master m WHERE m.CT_CODE IN (0, 59999)")).isZero());
     const Decimal debit = Conn.scalar(QStringLiteral("SELECT SUM(Debit) FROM TempDebit")).toDecimal();
     const Decimal credit = Conn.scalar(QStringLiteral("SELECT SUM(credit) FROM TempCredit")).toDecimal();
     EXPECT_EQ((debit - credit).toString(),

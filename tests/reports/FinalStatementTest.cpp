@@ -166,6 +166,11 @@ std::vector<Case> cases()
     c.push_back({"NoPartyBalancesGiveNoSundryLines",
                  inputs(Kind::BalanceSheet, {ledger(31, "P1", 5, "0", "0", "P"), ledger(32, "P2", 1, "-100", "0", "P")}),
                  {}, {}, "0", "0", "0", "", "earlier narration", 0});
+    c.push_back({"ALedgerOfNoKnownGroupStandsInTheBalanceSheetOnTheSideOfItsBalance",
+                 inputs(Kind::BalanceSheet, {ledger(51, "PLA/C", 0, "-800"), ledger(52, "GONE", -1, "300"),
+                                             ledger(53, "NIL", 0, "0"), ledger(54, "EXP", 3, "70")}),
+                 {"1 GONE|GONE A/C|300 op=0 led"}, {"1 PLA/C|PLA/C A/C|800 op=0 led"}, "0", "0", "0", "",
+                 "earlier narration", 1});
     c.push_back({"BlankBAndCKindsAreListedByThemselves",
                  inputs(Kind::BalanceSheet, {ledger(41, "L1", 5, "100", "0", ""), ledger(42, "L2", 6, "-200", "0", "B"),
                                              ledger(43, "L3", 5, "300", "0", "C")}),

@@ -195,12 +195,12 @@ TEST_F(GstBindingsTest, TheGstr1ListsAndHsnSummaries)
           "Anil Kumar||S11|118.00|Kerala|N|18.000|100.00|0.00",
           "Shah Traders||S12|236.00|Maharashtra|N|18.000|200.00|0.00"}},
         // One row per code, unit and rate; rate 0 and nil bills kept; lines without
-        // an item or a unit row out.
+        // an item out; an item whose unit row is missing listed without a unit.
         {"HSNSale",
          hsn,
          {"1006|KGS|0.000|3.000|250.00|0.00|0.00|0.00|250.00", "1006|KGS|5.000|11.000|600.00|15.00|0.00|0.00|630.00",
           "1006|KGS|18.000|23.000|1600.00|0.00|288.00|0.00|1888.00", "1006|LTR|5.000|4.000|40.00|1.00|0.00|0.40|42.40",
-          "1507|LTR|12.000|3.000|300.00|18.00|0.00|6.00|342.00"}},
+          "1507|LTR|12.000|3.000|300.00|18.00|0.00|6.00|342.00", "2501|-|5.000|1.000|100.00|2.50|0.00|0.00|105.00"}},
         {"HSNPur", hsn, {"1006|KGS|0.000|7.000|70.00|0.00|0.00|0.00|70.00", "1006|KGS|5.000|5.000|100.00|2.50|0.00|0.00|105.00"}},
     };
     for (const Case &c : cases) {

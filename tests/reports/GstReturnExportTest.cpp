@@ -334,20 +334,22 @@ TEST_F(GstReturnExportTest, NoB2csSale)
     EXPECT_EQ(closingMessage(), QStringLiteral("File Created On Path :") + dir.filePath("empty.xlsx"));
 }
 
-// The HSN sheets: one row per code, unit and rate, in code order; the lines without
-// item or unit, and the bills of the VAT forms, left out; the cess carried.
+// The HSN sheets: one row per code, unit and rate, in code order; an item whose
+// unit is missing listed with an empty one; the lines without item, and the bills
+// of the VAT forms, left out; the cess carried.
 TEST_F(GstReturnExportTest, TheHsnSheets)
 {
     yearOfBills();
     auto w = open("01/04/2018", "31/03/2019");
     const WorkbookDump d(exportTo(*w, w->OptB2B, "hsn.xlsx"));
     ASSERT_TRUE(d.ok()) << d.error().toStdString();
-    EXPECT_EQ(rowList(d, "hsn_B2B", 5, 8, "ABCDEFGHIJK"),
+    EXPECT_EQ(rowList(d, "hsn_B2B", 5, 9, "ABCDEFGHIJK"),
               (QStringList{"||KGS|6|60|0|60|0|0|0|0", "0402||KGS|10|530|5|500|0|12.5|12.5|5",
-                           "0402||KGS|2|708|18|600|0|54|54|0", "0402||NOS|4|400|0|400|0|0|0|0"}));
+                           "0402||KGS|2|708|18|600|0|54|54|0", "0402||NOS|4|400|0|400|0|0|0|0",
+                           "8471|||1|118|18|100|0|9|9|0"}));
     EXPECT_EQ(d.type("hsn_B2B", "A6"), "text");
-    EXPECT_EQ(d.value("hsn_B2B", "B9"), "Grand Total : ");
-    EXPECT_EQ(d.formula("hsn_B2B", "K9"), "=SUM(k5:k8)");
+    EXPECT_EQ(d.value("hsn_B2B", "B10"), "Grand Total : ");
+    EXPECT_EQ(d.formula("hsn_B2B", "K10"), "=SUM(k5:k9)");
     EXPECT_EQ(d.format("hsn_B2B", "K5"), "###0.00") << "0 shows 0.00";
     EXPECT_EQ(d.format("hsn_B2B", "F7"), "###0.00") << "18 shows 18.00";
     EXPECT_NE(d.format("hsn_B2B", "D7"), "###0.00");
@@ -415,26 +417,32 @@ TEST_F(GstReturnExportTest, TheLargeInvoiceLimitByItsDay)
         EXPECT_FALSE(closing.contains(QString::fromLatin1(unlisted))) << unlisted;
 }
 
-// A cess group whose lines all hold Null: the operator is told the sheet, row and
-// field, and no file is written. A company name with "/" is proposed with "_".
-TEST_F(GstReturnExportTest, ANullCessWritesNothingAndASlashIsNoFolder)
+// A cess group whose lines all hold Null (a bill without cess, as the windows leave
+// it) counts 0, as an absent tax does; a Null amount of the bill itself still
+// names its sheet, row and field, and no file is written. A company name with "/"
+// is proposed with "_".
+TEST_F(GstReturnExportTest, ANullCessCountsZeroANullValueWritesNothingAndASlashIsNoFolder)
 {
     yearOfBills();
     CompName = QStringLiteral("ABC/XYZ");
     MainConn.execute(QStringLiteral("update Inv_Sub set TaxAmt4 = NULL, TaxAmt5 = NULL where MainAuto = 1"));
     auto w = open("01/04/2018", "31/03/2019");
+    const WorkbookDump d(exportTo(*w, w->OptB2B, "nullcess.xlsx"));
+    ASSERT_TRUE(d.ok()) << d.error().toStdString();
+    EXPECT_EQ(d.value("b2b", "A5"), "24AAACM1234A1Z5");
+    EXPECT_EQ(d.value("b2b", "K5"), "0");
+    EXPECT_EQ(dialogs->saveStarts, QStringList{QCoreApplication::applicationDirPath() + "/GSTR1 ABC_XYZ   31-03-2019"});
+
+    messages->clear();
+    dialogs->saveStarts.clear();
+    MainConn.execute(QStringLiteral("update Inv_Mast set NetAmount = NULL where Autotrno = 1"));
     const QString path = exportTo(*w, w->OptB2B, "null.xlsx");
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(dialogs->saveStarts.isEmpty());
     ASSERT_EQ(messages->shown().size(), 1u);
-    EXPECT_EQ(messages->shown()[0].prompt,
-              QStringLiteral("Invalid use of Null: sheet \"b2b\", row 5, field CessAmount. Nothing was written."));
+    EXPECT_TRUE(messages->shown()[0].prompt.startsWith(QStringLiteral("Invalid use of Null: sheet \"b2b\", row 5, field ")))
+        << messages->shown()[0].prompt.toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-
-    messages->clear();
-    MainConn.execute(QStringLiteral("update Inv_Sub set TaxAmt4 = 0 where MainAuto = 1"));
-    exportTo(*w, w->OptB2B, "slash.xlsx");
-    EXPECT_EQ(dialogs->saveStarts, QStringList{QCoreApplication::applicationDirPath() + "/GSTR1 ABC_XYZ   31-03-2019"});
 }
 
 // The HSN sale workbook: one sheet, every buyer together by code, unit and rate,

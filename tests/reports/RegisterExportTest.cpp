@@ -166,16 +166,17 @@ TEST_F(RegisterExportTest, ASaleRegisterWithoutBills)
 }
 
 // A bill with a Null amount: the operator is told which, and no file is written.
+// (An absent tax, a Null IGST, counts 0 instead.)
 TEST_F(RegisterExportTest, ANullAmountWritesNothing)
 {
-    MainConn.execute(QStringLiteral("update Pur_Mast set TaxAmt3 = NULL where Autotrno = 2"));
+    MainConn.execute(QStringLiteral("update Pur_Mast set NetAmount = NULL, TaxAmt3 = NULL where Autotrno = 2"));
     auto w = open("PurchaseRegister", 1);
     const QString path = exportTo(*w, "null.xlsx");
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(dialogs->saveStarts.isEmpty());
     ASSERT_EQ(messages->shown().size(), 1u);
     EXPECT_EQ(messages->shown()[0].prompt,
-              QStringLiteral("Invalid use of Null: sheet \"B2B Register\", row 6, field TaxAmt3. Nothing was written."));
+              QStringLiteral("Invalid use of Null: sheet \"B2B Register\", row 6, field NETAMOUNT. Nothing was written."));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

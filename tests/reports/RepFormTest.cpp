@@ -163,11 +163,18 @@ TEST_F(RepFormTest, PagingShowsThePagesWithoutReadingAgain)
     EXPECT_TRUE(MainConn.statementLog().isEmpty());
     MainConn.setStatementLogging(false);
 
-    // The viewer fills the window; the buttons keep their places over its top edge.
+    // The buttons keep their places in a band of their own; the viewer fills the
+    // window below them, so no line scrolls beneath a button.
     const QRect frame = form.findChild<QFrame *>(QStringLiteral("Frame1"))->geometry();
     form.resize(1000, 760);
-    EXPECT_EQ(viewer->geometry(), form.rect());
     EXPECT_EQ(form.findChild<QFrame *>(QStringLiteral("Frame1"))->geometry(), frame);
+    int band = 0;
+    for (const QWidget *w : {static_cast<QWidget *>(form.findChild<QFrame *>(QStringLiteral("Frame1"))),
+                             static_cast<QWidget *>(form.findChild<QFrame *>(QStringLiteral("FrameInvoice"))),
+                             static_cast<QWidget *>(buttonOf(form, "Command1"))})
+        band = std::max(band, w->geometry().bottom() + 1);
+    EXPECT_GT(band, 0);
+    EXPECT_EQ(viewer->geometry(), QRect(0, band, form.width(), form.height() - band));
 }
 
 TEST_F(RepFormTest, PrinterChosenUnderPrintVoueServesTheNextVoucherPrint)

@@ -85,6 +85,22 @@ TEST_F(GroupwiseBalanceTest, LiabilitiesThenAssetsByGroupAndNameWithTheClosingSt
               QStringList{"1|6|10,10,12,7,7,7"});
 }
 
+// A ledger of no group, or of a group that is gone, is listed on the side of its
+// balance under "WITHOUT GROUP", at its balance before the year's profit and loss
+// journal: a firm's "PLA/C", which that journal alone moved, gives no line.
+TEST_F(GroupwiseBalanceTest, ALedgerWithoutAGroupStandsOnTheSideOfItsBalance)
+{
+    MainConn.execute(QStringLiteral("insert into Master (AutoTrNo, AC_CODE, AC_NAME, CT_CODE, CL_BAL) values "
+                                    "(20, 'PLA/C', 'P&L ACCOUNT', 0, -1027.45), (21, 'OLD', 'Old Deposit', 99, 25), "
+                                    "(22, 'FPL', 'Firm P&L', NULL, 500)"));
+    MainConn.execute(QStringLiteral("insert into mast_trm (Autotrno, Mauto, Code, Crdb, Amount) values "
+                                    "('24P&L000001', '24P&L000001002', 22, 'D', 500)"));
+    GroupwiseBalance::Fill_Groupwise_Balance(Conn, MainConn, MasterDbName, false);
+    EXPECT_EQ(rows(Conn, "select Narration, Code, Name, Amount, GroupName from FinalRepo where GroupName = 'WITHOUT GROUP' "
+                         "order by AUTOTRNO"),
+              (QStringList{"Liabilities|PLA/C|P&L ACCOUNT|-1027.45|WITHOUT GROUP", "Assests|OLD|Old Deposit|25.00|WITHOUT GROUP"}));
+}
+
 TEST_F(GroupwiseBalanceTest, WithoutAnInventoryGroupTheLedgersStayUnletteredWithoutClosingStock)
 {
     Conn.execute(QStringLiteral("update Category set Ct_Name = 'STOCK' where AutoTrNo = 7"));

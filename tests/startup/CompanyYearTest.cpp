@@ -4,11 +4,13 @@
 #include "common/Settings.h"
 #include "common/YearContext.h"
 #include "common/YearDatabase.h"
+#include "maintenance/YearEndRun.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/ListBox.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
+#include "reports/FinalAccountBindings.h"
 #include "schema/SchemaInstaller.h"
 #include "startup/CompanySet.h"
 #include "startup/CompanyYearOpening.h"
@@ -702,6 +704,46 @@ TEST_F(CompanyYearTest, AYearTheProgramOpenedRunsThroughTheFinalAccounts)
                                                     "ON c.AutoTrNo = m.CT_CODE WHERE m.CL_BAL <> 0 AND c.AutoTrNo IS NULL")
                                          .arg(SqlText::identifier(MasterDbName))),
                   c.firm ? QStringList{QStringLiteral("PLA/C|18500.00")} : QStringList());
+
+        // The year end with every option, and the next year opened as the chooser
+        // opens it: its opening trial balance lists every ledger with an opening
+        // ("PLA/C" among them for a company) and balances, and so does its balance
+        // sheet, "PLA/C" standing on the side of its balance.
+        YearEndRun::Settings end;
+        end.options.closingBalance = end.options.pendingBill = end.options.parameters = end.options.unclearedBank =
+            end.options.masters = end.options.items = true;
+        end.context = context;
+        end.masterDb = MasterDbName;
+        end.companyNo = c.company;
+        end.templateDb = dbs().yearName();
+        end.suffix = DbSuffix;
+        made << yearDatabaseName(c.company, 2025, DbSuffix);
+        {
+            Connection closing, next;
+            closing.open(TestServer::get().connectionString(MainConn.databaseName()));
+            const YearEndRun::Outcome outcome = YearEndRun::run(Conn, SrvConn, closing, next, end);
+            ASSERT_TRUE(outcome.done()) << outcome.message.toStdString();
+        }
+        const int nextRow =
+            Conn.scalar(QStringLiteral("SELECT autotrno FROM myyear WHERE cauto = %1 AND myear = 2025").arg(c.company)).toInt();
+        ASSERT_TRUE(openCompanyYear(nextRow, &failure)) << failure.toStdString();
+        const ResultData opening = MainConn.fetch(FinalAccountBindings::trialQuery());
+        Decimal openingDebit, openingCredit;
+        QStringList withoutGroup;
+        for (const auto &row : opening.rows) {
+            const Decimal op = row[3].toDecimal();
+            (op.sign() > 0 ? openingDebit : openingCredit) += op.abs();
+            if (row[0].isNull() && !op.isZero())
+                withoutGroup << row[5].toString() + u'|' + op.toString(2);
+        }
+        EXPECT_FALSE(openingDebit.isZero());
+        EXPECT_EQ(openingDebit, openingCredit);
+        EXPECT_EQ(withoutGroup, c.firm ? QStringList() : QStringList{QStringLiteral("PLA/C|-18500.00")});
+        ASSERT_TRUE(ClosingChain::statement(Conn, MainConn, QStringLiteral("BalSim"), c.firm,
+                                            YearContext::current().depriAuto));
+        EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT IFNULL(SUM(Debit), 0) FROM TempDebit")).toDecimal(),
+                  Conn.scalar(QStringLiteral("SELECT IFNULL(SUM(credit), 0) FROM TempCredit")).toDecimal());
+        EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TempCredit WHERE ac_code = 'PLA/C'")).toInt(), c.firm ? 0 : 1);
         MainConn.close();
         MainConn.open(dbs().yearConnectionString());
     }

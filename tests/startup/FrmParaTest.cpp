@@ -69,7 +69,8 @@ TEST(ParaRules, ANumberCellHoldingTextIsNamedByItsRow)
     EXPECT_EQ(Para::numberProblem(rows), QStringLiteral("Row 2: Amount must be a number."));
     rows[1][Para::Amount] = DbValue("12.50");
     rows[0][Para::DbAcc] = DbValue("1.5");
-    EXPECT_EQ(Para::numberProblem(rows), QStringLiteral("Row 1: A/C Code must be a number."));
+    EXPECT_EQ(Para::numberProblem(rows),
+              QStringLiteral("Row 1: A/C Code \"1.5\" is no ledger's code: pick the ledger with F10."));
 }
 
 // The five rows of an opened year: D's ledger is the profit and loss ledger 40.
@@ -267,4 +268,35 @@ TEST_F(FrmParaTest, ExitWaitsForSharesThatMake100)
     w->cells().setValue(4, Para::CapPer, DbValue("100"));
     w->exitClick();
     EXPECT_FALSE(w->isVisible());
+}
+
+// An A/C Code typed as the column shows codes ("PL", "cap2" in another case) is
+// stored as its ledger's id and shown by its code; a text that is no ledger's
+// code is refused before anything is written, saying to pick the ledger with F10.
+TEST_F(FrmParaTest, ATypedLedgerCodeIsTakenAndAnUnknownOneNamesF10)
+{
+    auto w = open();
+    struct Case {
+        const char *typed;
+        const char *stored;  // the E row's Db_Acc after the save; null: refused
+    };
+    for (const Case &c : {Case{"PL", "40"}, Case{" cap2 ", "42"}, Case{"NO SUCH", nullptr}}) {
+        SCOPED_TRACE(c.typed);
+        messages->clear();
+        const QString before = table();
+        w->cells().setValue(4, Para::DbAcc, DbValue(QString::fromLatin1(c.typed)));
+        w->save();
+        if (!c.stored) {
+            EXPECT_EQ(table(), before);
+            ASSERT_EQ(messages->shown().size(), 1u);
+            EXPECT_EQ(messages->shown().front().prompt,
+                      QStringLiteral("Row 5: A/C Code \"NO SUCH\" is no ledger's code: pick the ledger with F10."));
+            continue;
+        }
+        EXPECT_TRUE(messages->shown().empty()) << messages->shown().front().prompt.toStdString();
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select db_acc from para where fd_type = 'E'")).toString(),
+                  QString::fromLatin1(c.stored));
+        EXPECT_EQ(w->grid()->column(Para::DbAcc)->valueItems().displayFor(QString::fromLatin1(c.stored)).value_or(QString()),
+                  QString::fromLatin1(c.stored) == QLatin1String("40") ? QStringLiteral("PL") : QStringLiteral("CAP2"));
+    }
 }

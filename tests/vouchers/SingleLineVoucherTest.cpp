@@ -1353,3 +1353,34 @@ TEST_F(SingleLineVoucherTest, WorkstationsAtOnceKeepEveryBalanceExact)
                     .rows.empty());
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM TranEntry WHERE InEdit <> 0")).toInt(), 0);
 }
+
+// Add with no voucher shown proposes today, or the open year's nearest day when
+// today lies outside it: the save would refuse a date outside the year.
+TEST_F(SingleLineEntryTest, AddWithNoVoucherShownProposesADayOfTheOpenYear)
+{
+    const QString savedStart = YearStartDate, savedEnd = YearEndDate;
+    const QDate today = QDate::currentDate();
+    const QDate aprilBefore(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
+    struct Case {
+        const char *name;
+        QDate start;
+        QDate expected;
+    };
+    const Case cases[] = {
+        {"a year that holds today", aprilBefore, today},
+        {"a year already closed", aprilBefore.addYears(-2), aprilBefore.addYears(-1).addDays(-1)},
+        {"the next year, opened early", aprilBefore.addYears(1), aprilBefore.addYears(1)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        YearStartDate = c.start.toString(QStringLiteral("dd/MM/yyyy"));
+        YearEndDate = c.start.addYears(1).addDays(-1).toString(QStringLiteral("dd/MM/yyyy"));
+        SingleLineVoucher &w = open("frmCPEntry");
+        ASSERT_TRUE(w.MSK(0)->isBlank());
+        w.addClick();
+        EXPECT_EQ(w.MSK(0)->text(), c.expected.toString(QStringLiteral("dd/MM/yyyy")));
+        w.cancelClick();
+    }
+    YearStartDate = savedStart;
+    YearEndDate = savedEnd;
+}

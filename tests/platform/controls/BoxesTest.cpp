@@ -15,7 +15,9 @@
 #include "platform/controls/Twips.h"
 #include "tests/support/Printers.h"
 
+#include <QAbstractItemView>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace ControlsTesting;
@@ -144,6 +146,31 @@ TEST(ChoiceBoxes, ComboItemDataWithNoEntryChosenAtFirst)
     EXPECT_EQ(combo.ItemData(0), 7);
     combo.setCurrentIndex(-1);
     EXPECT_EQ(combo.currentText(), QString());
+}
+
+// The list opens on its box: dropping from the box's lower edge, whichever entry
+// is chosen (none, the first, the last), as wide as the box at least.
+TEST(ChoiceBoxes, TheListOpensRightBelowItsBox)
+{
+    QWidget window;
+    window.resize(400, 300);
+    ComboBox *combo = new ComboBox(&window);
+    combo->setGeometry(100, 120, 150, 24);
+    combo->addItem(QStringLiteral("NO"), 0);
+    combo->addItem(QStringLiteral("YES"), 1);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int chosen : {-1, 0, 1}) {
+        combo->setCurrentIndex(chosen);
+        combo->showPopup();
+        const QWidget *popup = combo->view()->window();
+        ASSERT_TRUE(popup->isVisible()) << chosen;
+        const QRect box(combo->mapToGlobal(QPoint(0, 0)), combo->size());
+        EXPECT_EQ(popup->geometry().top(), box.bottom() + 1) << chosen;
+        EXPECT_EQ(popup->geometry().left(), box.left()) << chosen;
+        EXPECT_GE(popup->width(), box.width()) << chosen;
+        combo->hidePopup();
+    }
 }
 
 TEST(ChoiceBoxes, SortedListKeepsEachEntrysItemData)
