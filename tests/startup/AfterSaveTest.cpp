@@ -15,7 +15,7 @@
 #include "startup/MenuEntries.h"
 #include "startup/WindowOpeners.h"
 #include "tests/reports/ClosingChain.h"
-#include "tests/startup/MenuPath.h"
+#include "tests/startup/MenuBarTest.h"
 #include "tests/support/Printers.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
@@ -120,47 +120,16 @@ bool canPress(QWidget *window, const QString &caption)
     return false;
 }
 
-class AfterSaveTest : public WorkstationTest {
+class AfterSaveTest : public MenuBarTest {
 protected:
     void SetUp() override
     {
-        WorkstationTest::SetUp();
+        MenuBarTest::SetUp();
         messages = std::make_shared<OperatorMessages>();
         installMessageSink(messages);
-        savedIni = IniFile;
-        IniFile = settings.filePath(QStringLiteral("VELMOR.ini"));
         Conn.execute(QStringLiteral("insert into mycomp (AutoTrNo, Ac_Name) values (5, 'Shree Ganesh Traders')"));
         ledgers();
-        chooser = WindowOpeners::setOpener(QStringLiteral("CompanyChooser"), [] {});
-        main = std::make_unique<MDIForm1>(Conn, MainConn);
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    }
-    void TearDown() override
-    {
-        main.reset();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->close();
-        WindowOpeners::setOpener(QStringLiteral("CompanyChooser"), chooser);
-        IniFile = savedIni;
-        WorkstationTest::TearDown();
-    }
-
-    int ledger(const char *code, const char *name, int group, const char *kind)
-    {
-        MainConn.execute(QStringLiteral("INSERT INTO Master (AC_CODE, AC_NAME, CT_CODE, OP_BAL, CL_BAL, FLGTYPE) VALUES "
-                                        "('%1', '%2', %3, 0, 0, '%4')")
-                             .arg(QLatin1String(code), QLatin1String(name))
-                             .arg(group)
-                             .arg(QLatin1String(kind)));
-        return int(MainConn.lastInsertId());
-    }
-    int special(const char *code)
-    {
-        return MainConn.scalar(QStringLiteral("SELECT AutoTrNo FROM Master WHERE AC_CODE = '%1'").arg(QLatin1String(code)))
-            .toInt();
+        showMainWindow();
     }
 
     // The ledgers, a GST rate with its ledgers, an item and a bill series.
@@ -172,7 +141,7 @@ protected:
         } specials[] = {{"LS", "LOCAL SALE", 14}, {"LP", "LOCAL PURCHASE", 15}, {"CGST A/C", "CGST ACCOUNT", 18},
                         {"SGST A/C", "SGST ACCOUNT", 18}, {"IGST A/C", "IGST ACCOUNT", 18}};
         for (const auto &s : specials)
-            if (special(s.code) == 0)
+            if (ledgerId(s.code) == 0)
                 ledger(s.code, s.name, s.group, "O");
         bank = ledger("SBI", "State Bank", 22, "B");
         party = ledger("C001", "Mehta Stores", 4, "R");
@@ -180,9 +149,9 @@ protected:
         MainConn.execute(QStringLiteral("INSERT INTO FormMast (AutoTrNo, Code, Name, TPer1, TPer2, TPer3, TPer4, Party_Autotrno, "
                                         "Party_Autotrno1, Party_Autotrno2, Party_Autotrno3) VALUES (2, 'G18', 'GST 18%', 9, 9, "
                                         "18, 0, %1, %2, %3, 0)")
-                             .arg(special("CGST A/C"))
-                             .arg(special("SGST A/C"))
-                             .arg(special("IGST A/C")));
+                             .arg(ledgerId("CGST A/C"))
+                             .arg(ledgerId("SGST A/C"))
+                             .arg(ledgerId("IGST A/C")));
         MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, UnitAuto, GSTAuto, OpRate, OpQty, "
                                         "OpValue, ClQty, ClValue, TaxRate4, TaxRate5, ItemMRP) VALUES (1, 'T01', 'Steel "
                                         "Tumbler', 1, 2, 500, 50, 5000, 50, 5000, 0, 0, 0)"));
@@ -190,37 +159,13 @@ protected:
     }
 
     // The window of the menu entry opened through the menu bar by keys; the act
-    // runs on it once it has the focus.
+    // runs on it once it has the focus, and Esc leaves it.
     void work(const char *entryName, const std::function<void(QWidget &)> &act)
     {
-        const MenuEntry *entry = MenuEntries::find(QString::fromLatin1(entryName));
-        ASSERT_NE(entry, nullptr) << entryName;
-        bool opened = false;
-        WidgetDriver::inNextModal([&](QWidget *w) {
-            opened = true;
-            waitUntil([w] { return w->isActiveWindow() && QApplication::focusWidget()
-                                   && QApplication::focusWidget()->window() == w; });
-            act(*w);
-            if (w->isVisible()) {
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
-                QCoreApplication::processEvents();
-            }
-            if (w->isVisible()) {
-                ADD_FAILURE() << w->objectName().toStdString() << " still open";
-                w->close();
-            }
-        });
-        main->activateWindow();
-        waitUntil([this] { return QApplication::activeWindow() == main.get(); }, 2000);
-        EXPECT_TRUE(WidgetDriver::openMenuByKeys(main->menuBar(), menuPath(*entry))) << entryName;
-        EXPECT_TRUE(opened) << entryName;
+        openByKeys(entryName, act, LeftOpen::EscapeCloses);
     }
 
     std::shared_ptr<OperatorMessages> messages;
-    QTemporaryDir settings;
-    QString savedIni;
-    WindowOpeners::Opener chooser;
-    std::unique_ptr<MDIForm1> main;
     int bank = 0, party = 0;
 };
 
@@ -237,25 +182,25 @@ TEST_F(AfterSaveTest, EachWindowShowsTheStoredDocumentAfterSave)
         const char *balance;
     } cases[] = {
         {"mnuGSTSalesEntry",
-         [&] { ClosingChain::trade(MainConn, context, SalesKinds::invoiceGst(), 1, 2, party, special("LS"), "2", date, "A"); },
+         [&] { ClosingChain::trade(MainConn, context, SalesKinds::invoiceGst(), 1, 2, party, ledgerId("LS"), "2", date, "A"); },
          "PartyCLBal"},
         {"mnuGSTSalesEntryWithTax",
-         [&] { ClosingChain::trade(MainConn, context, SalesKinds::invoiceGstRev(), 1, 2, party, special("LS"), "2", date, "A"); },
+         [&] { ClosingChain::trade(MainConn, context, SalesKinds::invoiceGstRev(), 1, 2, party, ledgerId("LS"), "2", date, "A"); },
          "PartyCLBal"},
         {"mnuGSTSalesEntryWithTaxCess",
-         [&] { ClosingChain::trade(MainConn, context, SalesKinds::invoiceGstRevCess(), 1, 2, party, special("LS"), "2", date, "A"); },
+         [&] { ClosingChain::trade(MainConn, context, SalesKinds::invoiceGstRevCess(), 1, 2, party, ledgerId("LS"), "2", date, "A"); },
          "PartyCLBal"},
         {"mnuGSTPuyrchaseEnt",
-         [&] { ClosingChain::trade(MainConn, context, PurchaseKinds::purchaseGst(), 1, 2, party, special("LP"), "2", date, {}, "S/1"); },
+         [&] { ClosingChain::trade(MainConn, context, PurchaseKinds::purchaseGst(), 1, 2, party, ledgerId("LP"), "2", date, {}, "S/1"); },
          nullptr},
         {"mnuGSTPuyrchaseEntCess",
-         [&] { ClosingChain::trade(MainConn, context, PurchaseKinds::purchaseGstCess(), 1, 2, party, special("LP"), "2", date, {}, "S/2"); },
+         [&] { ClosingChain::trade(MainConn, context, PurchaseKinds::purchaseGstCess(), 1, 2, party, ledgerId("LP"), "2", date, {}, "S/2"); },
          nullptr},
         {"mnuDebitNoteGST",
-         [&] { ClosingChain::trade(MainConn, context, NoteKinds::debitGst(), 1, 2, party, special("LP"), "1", date); },
+         [&] { ClosingChain::trade(MainConn, context, NoteKinds::debitGst(), 1, 2, party, ledgerId("LP"), "1", date); },
          nullptr},
         {"mnuCreditNoteGST",
-         [&] { ClosingChain::trade(MainConn, context, NoteKinds::creditGst(), 1, 2, party, special("LS"), "1", date); },
+         [&] { ClosingChain::trade(MainConn, context, NoteKinds::creditGst(), 1, 2, party, ledgerId("LS"), "1", date); },
          nullptr},
         {"mnuBKRecEntry", [&] { ClosingChain::singleLine(MainConn, context, "frmBR", bank, party, "500", "2024-09-10"); },
          nullptr},

@@ -11,7 +11,7 @@
 #include "startup/MenuEntries.h"
 #include "startup/WindowOpeners.h"
 #include "tests/reports/ClosingChain.h"
-#include "tests/startup/MenuPath.h"
+#include "tests/startup/MenuBarTest.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 
@@ -96,87 +96,27 @@ QString cellText(LineGrid *grid, int row, int column)
     return grid->model()->index(row, column).data().toString();
 }
 
-class DailyKeysTest : public WorkstationTest {
+class DailyKeysTest : public MenuBarTest {
 protected:
     void SetUp() override
     {
-        WorkstationTest::SetUp();
+        MenuBarTest::SetUp();
         answers = std::make_shared<OperatorAnswers>();
         messages = answers;
         installMessageSink(answers);
-        savedIni = IniFile;
-        IniFile = settings.filePath(QStringLiteral("VELMOR.ini"));
         Conn.execute(QStringLiteral("insert into mycomp (AutoTrNo, Ac_Name) values (5, 'Shree Ganesh Traders')"));
         if (ledgerId("JV A/C") == 0)
             ledger("JV A/C", "JV ACCOUNT", 18, "O");
         bank = ledger("SBI", "State Bank", 22, "B");
         customer = ledger("C001", "Mehta Stores", 4, "R");
         supplier = ledger("S001", "Patel Suppliers", 4, "P");
-        chooser = WindowOpeners::setOpener(QStringLiteral("CompanyChooser"), [] {});
-        main = std::make_unique<MDIForm1>(Conn, MainConn);
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    }
-    void TearDown() override
-    {
-        main.reset();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->close();
-        WindowOpeners::setOpener(QStringLiteral("CompanyChooser"), chooser);
-        IniFile = savedIni;
-        WorkstationTest::TearDown();
-    }
-
-    static int ledgerId(const char *code)
-    {
-        return MainConn.scalar(QStringLiteral("SELECT AutoTrNo FROM Master WHERE AC_CODE = '%1'").arg(QLatin1String(code))).toInt();
-    }
-    static int ledger(const char *code, const char *name, int group, const char *kind)
-    {
-        MainConn.execute(QStringLiteral("INSERT INTO Master (AC_CODE, AC_NAME, CT_CODE, OP_BAL, CL_BAL, FLGTYPE) VALUES "
-                                        "('%1', '%2', %3, 0, 0, '%4')")
-                             .arg(QLatin1String(code), QLatin1String(name))
-                             .arg(group)
-                             .arg(QLatin1String(kind)));
-        return int(MainConn.lastInsertId());
-    }
-
-    // Opens the menu entry's window by keys through the menu bar and works it; the
-    // steps run once the window is up with the focus. False when it did not show.
-    bool work(const char *entryName, const std::function<void(QWidget &)> &steps)
-    {
-        const MenuEntry *entry = MenuEntries::find(QString::fromLatin1(entryName));
-        EXPECT_NE(entry, nullptr) << entryName;
-        if (!entry)
-            return false;
-        auto shown = std::make_shared<bool>(false);
-        WidgetDriver::inNextModal([steps, shown](QWidget *w) {
-            *shown = true;
-            waitUntil([w] { return w->isActiveWindow() && QApplication::focusWidget()
-                                   && QApplication::focusWidget()->window() == w; });
-            steps(*w);
-            if (w->isVisible()) {
-                ADD_FAILURE() << w->objectName().toStdString() << " still open after its steps";
-                if (auto *dialog = qobject_cast<QDialog *>(w))
-                    dialog->reject();
-            }
-        });
-        main->activateWindow();
-        waitUntil([this] { return QApplication::activeWindow() == main.get(); });
-        EXPECT_TRUE(WidgetDriver::openMenuByKeys(main->menuBar(), menuPath(*entry))) << entryName;
-        return *shown;
+        showMainWindow();
     }
 
     // The focus reached the control of that name.
     static bool focusReaches(const QString &name) { return waitUntil([&] { return focusName() == name; }, 2000); }
 
     std::shared_ptr<OperatorAnswers> answers;
-    QTemporaryDir settings;
-    QString savedIni;
-    std::unique_ptr<MDIForm1> main;
-    WindowOpeners::Opener chooser;
     int bank = 0, customer = 0, supplier = 0;
 };
 
@@ -189,7 +129,7 @@ TEST_F(DailyKeysTest, AJournalThenABankPaymentWithABillAdjustment)
     MainConn.execute(QStringLiteral("INSERT INTO A_Mast (autotrno, bill_no, bill_date, party, bill_amt, rec_amt, purcflag) "
                                     "VALUES ('24P0000001', 'P1', '2024-05-01', %1, 1000, 0, 1)")
                          .arg(supplier));
-    ASSERT_TRUE(work("tranmnu", [&](QWidget &w) {
+    ASSERT_TRUE(openByKeys("tranmnu", [&](QWidget &w) {
         auto *lines = w.findChild<LineGrid *>(QStringLiteral("TDB1"));
         auto *bills = w.findChild<LineGrid *>(QStringLiteral("TDB2"));
         auto *pages = w.findChild<QTabWidget *>(QStringLiteral("SSTab1"));
@@ -341,7 +281,7 @@ TEST_F(DailyKeysTest, AnOpeningBill)
 {
     // The supplier's opening balance that the bill makes up.
     MainConn.execute(QStringLiteral("UPDATE Master SET OP_BAL = -2500, CL_BAL = -2500 WHERE AutoTrNo = %1").arg(supplier));
-    ASSERT_TRUE(work("mnuopeningbill1", [&](QWidget &w) {
+    ASSERT_TRUE(openByKeys("mnuopeningbill1", [&](QWidget &w) {
         auto *grid = w.findChild<LineGrid *>();
         ASSERT_NE(grid, nullptr);
         ASSERT_TRUE(focusReaches(QStringLiteral("TAC_Code"))) << focusName().toStdString();
@@ -371,7 +311,7 @@ TEST_F(DailyKeysTest, AnUnclearedBankItemCorrectedAndRemoved)
 {
     const QString stored = QStringLiteral("select tr_no, amount, typetra, m.ac_code from r_mast r left join master m on "
                                           "m.autotrno = r.ac_code where r.op_flag = 1");
-    ASSERT_TRUE(work("mnuunclearedbank1", [&](QWidget &w) {
+    ASSERT_TRUE(openByKeys("mnuunclearedbank1", [&](QWidget &w) {
         auto *grid = w.findChild<LineGrid *>();
         ASSERT_NE(grid, nullptr);
         ASSERT_TRUE(focusReaches(QStringLiteral("TAC_Code"))) << focusName().toStdString();
@@ -414,7 +354,7 @@ TEST_F(DailyKeysTest, AReconciliationMarkSaved)
 {
     ClosingChain::voucher(MainConn, YearContext::current(), "BR", bank, {{customer, QStringLiteral("400"), "C"}},
                           "10/06/2024");
-    ASSERT_TRUE(work("mnubnkreconsunclr", [&](QWidget &w) {
+    ASSERT_TRUE(openByKeys("mnubnkreconsunclr", [&](QWidget &w) {
         auto *entries = w.findChild<LineGrid *>(QStringLiteral("TDBGrid1"));
         ASSERT_NE(entries, nullptr);
         ASSERT_TRUE(focusReaches(QStringLiteral("MaskEdBox1"))) << focusName().toStdString();
@@ -444,7 +384,7 @@ TEST_F(DailyKeysTest, TheAccountsNameFitsBesideItsCode)
 {
     for (const char *entry : {"mnuGSTPuyrchaseEnt", "mnuGSTPuyrchaseEntCess", "mnuDebitNoteGST"}) {
         int needed = 0, room = 0;
-        EXPECT_TRUE(work(entry, [&](QWidget &w) {
+        EXPECT_TRUE(openByKeys(entry, [&](QWidget &w) {
             auto *name = w.findChild<QLabel *>(QStringLiteral("lblAcName"));
             ASSERT_NE(name, nullptr);
             needed = name->fontMetrics().horizontalAdvance(QStringLiteral("LOCAL PURCHASE"));
@@ -460,7 +400,7 @@ TEST_F(DailyKeysTest, TheAccountsNameFitsBesideItsCode)
 // gap before its figure, however long the figure (it fills its box from the right).
 TEST_F(DailyKeysTest, TheClearedWindowsBalancesStandApartFromTheirCaptions)
 {
-    ASSERT_TRUE(work("mnubnkreconsClr", [&](QWidget &w) {
+    ASSERT_TRUE(openByKeys("mnubnkreconsClr", [&](QWidget &w) {
         for (const auto &[captionName, valueName] : {std::pair{"Label4", "Label5"}, std::pair{"Label6", "Label7"}}) {
             auto *caption = w.findChild<QLabel *>(QLatin1String(captionName));
             auto *value = w.findChild<QLabel *>(QLatin1String(valueName));

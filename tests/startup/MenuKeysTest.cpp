@@ -29,7 +29,7 @@
 #include "startup/MenuEntries.h"
 #include "startup/WindowOpeners.h"
 #include "tests/reports/ClosingChain.h"
-#include "tests/startup/MenuPath.h"
+#include "tests/startup/MenuBarTest.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
@@ -206,34 +206,17 @@ QList<QWidget *> openWindows(QWidget *main)
     return open;
 }
 
-class MenuKeysTest : public WorkstationTest {
+class MenuKeysTest : public MenuBarTest {
 protected:
     void SetUp() override
     {
-        WorkstationTest::SetUp();
+        MenuBarTest::SetUp();
         messages = std::make_shared<SweepMessages>();
         installMessageSink(messages);
-        savedIni = IniFile;
-        IniFile = settings.filePath(QStringLiteral("VELMOR.ini"));
         Conn.execute(QStringLiteral("insert into mycomp (AutoTrNo, Ac_Name) values (5, 'Shree Ganesh Traders')"));
         aFewDocuments();
-        // The chooser that opens at the first showing is the company-year test's.
-        chooser = WindowOpeners::setOpener(QStringLiteral("CompanyChooser"), [] {});
-        main = std::make_unique<MDIForm1>(Conn, MainConn);
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        showMainWindow();
         QTest::qWait(20);
-    }
-    void TearDown() override
-    {
-        main.reset();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->close();
-        WindowOpeners::setOpener(QStringLiteral("CompanyChooser"), chooser);
-        IniFile = savedIni;
-        WorkstationTest::TearDown();
     }
 
     // A bank, a customer and a supplier; a unit, a GST rate, an item, a bill
@@ -523,10 +506,6 @@ protected:
         }
     }
 
-    QTemporaryDir settings;
-    QString savedIni;
-    WindowOpeners::Opener chooser;
-    std::unique_ptr<MDIForm1> main;
     QList<QPointer<QWidget>> handled;
     QStringList faults, lists, worked, listedBoxes;
     // The second opening of a window that keeps records, for an Add; whether the first showed Add.

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "common/Globals.h"
+#include "platform/db/Connection.h"
+#include "startup/MDIForm1.h"
+#include "startup/MenuEntries.h"
+#include "startup/WindowOpeners.h"
+#include "tests/startup/MenuPath.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/Workstation.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// A workstation's main window on the test year, worked from its menu bar by keys
+// as the operator works it. The settings file lies in a folder of the test's own;
+// the company chooser that opens at the main window's first showing is held off.
+class MenuBarTest : public WorkstationTest {
+protected:
+    void SetUp() override
+    {
+        WorkstationTest::SetUp();
+        savedIni = IniFile;
+        IniFile = settings.filePath(QStringLiteral("VELMOR.ini"));
+    }
+    void TearDown() override
+    {
+        main.reset();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->close();
+        WindowOpeners::setOpener(QStringLiteral("CompanyChooser"), chooser);
+        IniFile = savedIni;
+        WorkstationTest::TearDown();
+    }
+
+    // The main window shown and active, once the test's data is in.
+    void showMainWindow()
+    {
+        chooser = WindowOpeners::setOpener(QStringLiteral("CompanyChooser"), [] {});
+        main = std::make_unique<MDIForm1>(Conn, MainConn);
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+
+    // What becomes of a window its steps left open: a failure, or Esc as the
+    // operator leaves a window whose work is done.
+    enum class LeftOpen { Fails, EscapeCloses };
+
+    // Opens the menu entry's window through the menu bar by keys; the steps run
+    // once the window is up with the focus. A window still open after them (and
+    // after Esc where asked) is a failure, and is closed. False when no window
+    // showed.
+    bool openByKeys(const char *entryName, const std::function<void(QWidget &)> &steps, LeftOpen leftOpen = LeftOpen::Fails)
+    {
+        const MenuEntry *entry = MenuEntries::find(QString::fromLatin1(entryName));
+        EXPECT_NE(entry, nullptr) << entryName;
+        if (!entry)
+            return false;
+        auto shown = std::make_shared<bool>(false);
+        WidgetDriver::inNextModal([steps, shown, leftOpen](QWidget *w) {
+            *shown = true;
+            WidgetDriver::waitUntil(
+                [w] { return w->isActiveWindow() && QApplication::focusWidget() && QApplication::focusWidget()->window() == w; });
+            steps(*w);
+            if (w->isVisible() && leftOpen == LeftOpen::EscapeCloses) {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+                QCoreApplication::processEvents();
+            }
+            if (w->isVisible()) {
+                ADD_FAILURE() << w->objectName().toStdString() << " still open after its steps";
+                if (auto *dialog = qobject_cast<QDialog *>(w))
+                    dialog->reject();
+                else
+                    w->close();
+            }
+        });
+        main->activateWindow();
+        WidgetDriver::waitUntil([this] { return QApplication::activeWindow() == main.get(); }, 2000);
+        EXPECT_TRUE(WidgetDriver::openMenuByKeys(main->menuBar(), menuPath(*entry))) << entryName;
+        EXPECT_TRUE(*shown) << entryName << " did not open";
+        return *shown;
+    }
+
+    // A ledger as the tests need it: code, name, group, kind letter, no balance.
+    static int ledger(const char *code, const char *name, int group, const char *kind)
+    {
+        MainConn.execute(QStringLiteral("INSERT INTO Master (AC_CODE, AC_NAME, CT_CODE, OP_BAL, CL_BAL, FLGTYPE) VALUES "
+                                        "('%1', '%2', %3, 0, 0, '%4')")
+                             .arg(QLatin1String(code), QLatin1String(name))
+                             .arg(group)
+                             .arg(QLatin1String(kind)));
+        return int(MainConn.lastInsertId());
+    }
+    // The ledger of that code, 0 when there is none.
+    static int ledgerId(const char *code)
+    {
+        return MainConn.scalar(QStringLiteral("SELECT AutoTrNo FROM Master WHERE AC_CODE = '%1'").arg(QLatin1String(code))).toInt();
+    }
+
+    QTemporaryDir settings;
+    QString savedIni;
+    WindowOpeners::Opener chooser;
+    std::unique_ptr<MDIForm1> main;
+};
