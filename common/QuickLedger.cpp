@@ -218,6 +218,8 @@ Saved save(Connection &year, Connection &master, const Entry &entry, long reserv
                + QStringLiteral(", InEdit = 0");
 
     const Decimal opening = LedgerRules::signedBalance(entry.amount, entry.side);
+    if (reservedId != 0)
+        RowEditLock::confirm(year, QStringLiteral("Master"), reservedId);
     Saved saved;
     saved.id = LedgerRules::saveLedger(year, entry.code, reservedId, opening, [&](Connection &c) -> long {
         // The reserved row is completed; when it has gone (removed on another
