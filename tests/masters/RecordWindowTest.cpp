@@ -217,14 +217,19 @@ TEST_F(RecordWindowTest, AnEditWhoseSessionWasCutNeverWritesOverAnotherWorkstati
                                            .arg(id));
             RowEditLock::release(other.connection(), table, id, key, flag);
         }
-        for (const QString &told : {QStringLiteral("The connection to the database server was lost"), RowEditLock::lostMessage()}) {
+        // The lost connection is told first (a window's checks may meet it before
+        // the save), then the refusal; Save may be pressed again in between.
+        QStringList told;
+        for (int press = 0; press < 2 && !told.contains(RowEditLock::lostMessage()); ++press) {
             messages->clear();
             click("Save");
-            ASSERT_EQ(messages->prompts().size(), 1) << messages->prompts().join(u'|').toStdString();
-            EXPECT_TRUE(messages->prompts()[0].startsWith(told)) << messages->prompts()[0].toStdString();
+            told << messages->prompts();
             EXPECT_EQ(w.state(), RecordWindow::State::Editing);
             EXPECT_EQ(box(c.box, c.index)->text(), typed);
         }
+        ASSERT_EQ(told.size(), 2) << told.join(u'|').toStdString();
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("The connection to the database server was lost"))) << told[0].toStdString();
+        EXPECT_EQ(told[1], RowEditLock::lostMessage());
         click("Cancel");
         EXPECT_EQ(w.state(), RecordWindow::State::Browse);
         EXPECT_EQ(stored(c, id, c.column), QStringLiteral("ZZ"));

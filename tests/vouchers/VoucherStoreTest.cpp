@@ -687,7 +687,7 @@ TEST_F(VoucherStoreTest, AnEditWhoseSessionWasCutNeverWritesOverAnotherWorkstati
     EXPECT_EQ(balance(1), QStringLiteral("5700.00"));
     EXPECT_EQ(balance(3), QStringLiteral("0.00"));
     EXPECT_EQ(balance(4), QStringLiteral("-700.00"));
-    EXPECT_EQ(headerRow(95, "InEdit|amount"), QStringLiteral("0|700.00"));
+    EXPECT_EQ(headerRow(95, "InEdit, amount"), QStringLiteral("0|700.00"));
     EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
         << ledgerBalanceDifferences(MainConn, context).join('\n').toStdString();
 }
@@ -714,12 +714,19 @@ TEST_F(VoucherStoreTest, AnEditWhoseSaveWaitsForTheTurnIsKeptAgainstTheLockReset
             failed = std::current_exception();
         }
     });
-    EXPECT_TRUE(waitForStatement(saving, QStringLiteral("%GET_LOCK%")));
+    // The save waits for the turn's row, which the other workstation's save holds.
+    EXPECT_TRUE(waitForStatement(saving, QStringLiteral("%UPDATE SaveTurn%")));
     EXPECT_EQ(VoucherStore::putBackAbandonedEdits(other, context), 0);
     holding->commit();
     holding.reset();
     saver.join();
-    ASSERT_FALSE(failed);
+    if (failed) {
+        try {
+            std::rethrow_exception(failed);
+        } catch (const std::exception &e) {
+            FAIL() << e.what();
+        }
+    }
     EXPECT_EQ(balance(1), QStringLiteral("5400.00"));
     EXPECT_EQ(headerRow(86, "InEdit"), QStringLiteral("0"));
     EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
