@@ -39,6 +39,25 @@ QString rowSql(const QString &table, const QString &keyColumn, long id)
            + QString::number(id);
 }
 
+// Keeps the hold just marked; should the row not be read for it, the mark is
+// taken back (the caller frees a server lock it took), so no flag of 1 is left
+// behind a take that failed.
+void keepOrUnmark(Connection &connection, const QString &lock, const QString &table, const QString &keyColumn,
+                  const QString &flagColumn, long id)
+{
+    try {
+        connection.keepHold(lock, rowSql(table, keyColumn, id));
+    } catch (...) {
+        try {
+            connection.execute(QStringLiteral("Update ") + table + QStringLiteral(" set ") + flagColumn
+                               + QStringLiteral(" = 0 where ") + keyColumn + QStringLiteral(" =") + QString::number(id));
+        } catch (const std::exception &) {
+            // A lost connection: the flag then reads as a stopped workstation's.
+        }
+        throw;
+    }
+}
+
 bool rowExists(Connection &connection, const QString &table, const QString &keyColumn, long id)
 {
     return !connection
@@ -62,7 +81,7 @@ Outcome take(Connection &connection, const QString &table, long id, const QStrin
         if (connection.execute(mark + QStringLiteral(" and (") + flagColumn + QStringLiteral(" = 0 or ") + flagColumn
                                + QStringLiteral(" is null)"))
             == 1) {
-            connection.keepHold(lock, rowSql(table, keyColumn, id));
+            keepOrUnmark(connection, lock, table, keyColumn, flagColumn, id);
             return Outcome::Taken;
         }
         return rowExists(connection, table, keyColumn, id) ? Outcome::HeldElsewhere : Outcome::Gone;
@@ -74,7 +93,7 @@ Outcome take(Connection &connection, const QString &table, long id, const QStrin
     try {
         // A flag already 1 changes no row: the row's presence answers.
         if (connection.execute(mark) == 1 || rowExists(connection, table, keyColumn, id)) {
-            connection.keepHold(lock, rowSql(table, keyColumn, id));
+            keepOrUnmark(connection, lock, table, keyColumn, flagColumn, id);
             return Outcome::Taken;
         }
     } catch (...) {
