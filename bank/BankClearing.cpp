@@ -66,6 +66,7 @@ void saveAndFree(Connection &master, Connection &year, const QString &workstatio
 {
     const QString masterDb = master.databaseName();
     runDocumentSave(year, [&](DocumentSave &) {
+        RowEditLock::confirm(year, QStringLiteral("Master"), bank);
         writeClearing(year, masterDb, workstationKey);
         // The bank is freed with the writes: never free while its entries are
         // half written, never written and still held.

@@ -1,6 +1,7 @@
 #include "OpeningRows.h"
 
 #include "common/DocumentSave.h"
+#include "common/RowEditLock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 
@@ -34,6 +35,27 @@ QString asReadCondition(const Row &asRead)
         where += QStringLiteral(" AND ") + asRead.columns[i] + QStringLiteral(" <=> ") + literal(asRead.values[size_t(i)]);
     }
     return where;
+}
+
+// The hold's lock as SQL, and what shows that the party stayed this workstation's
+// while its session was away: every row of it still marked Editing (the party's
+// rows carry it while held; another workstation's leaving clears it).
+QString holdLock(Connection &year, const Kind &kind, long owner)
+{
+    return SqlText::quote(Hold::lockName(year, kind, owner));
+}
+
+QString unmarkedRows(const Kind &kind, long owner)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM ") + kind.table + QStringLiteral(" WHERE") + ownerCondition(kind, owner)
+           + QStringLiteral(" AND IFNULL(Editing, 0) <> 1");
+}
+
+// A write to the rows of a party whose hold went with the session is refused.
+void confirmHold(Connection &year, const Kind &kind, const DbValue &owner)
+{
+    if (!owner.isNull())
+        RowEditLock::confirmHold(year, holdLock(year, kind, long(owner.toLongLong())));
 }
 
 QString stampNow()
@@ -160,6 +182,7 @@ Hold::Outcome Hold::take(long owner)
         freeLock();
         throw;
     }
+    year_.keepHold(holdLock(year_, kind_, owner), unmarkedRows(kind_, owner));
     return Outcome::Taken;
 }
 
@@ -168,6 +191,11 @@ void Hold::release(bool removeBlank)
     if (!held())
         return;
     const long owner = owner_;
+    // Lost with the session: the party's rows are another workstation's now.
+    if (year_.holdLost(holdLock(year_, kind_, owner))) {
+        freeLock();
+        return;
+    }
     runDocumentSave(year_, [&](DocumentSave &save) {
         if (removeBlank)
             save.connection().execute(QStringLiteral("DELETE FROM ") + kind_.table + QStringLiteral(" WHERE")
@@ -182,12 +210,14 @@ void Hold::freeLock()
 {
     const QString name = lockName(year_, kind_, owner_);
     owner_ = 0;
+    year_.dropHold(SqlText::quote(name));
     year_.execute(QStringLiteral("DO RELEASE_LOCK(") + SqlText::quote(name) + u')');
 }
 
 QString addRow(Connection &year, const Kind &kind, const QString &yearShort, long owner, const Row &columns, long userId)
 {
     QString key;
+    confirmHold(year, kind, DbValue(QString::number(owner)));
     runDocumentSave(year, [&](DocumentSave &save) {
         key = takeKey(save, kind, yearShort);
         QStringList names{QStringLiteral("autotrno"), kind.ownerColumn, QStringLiteral("op_flag"), QStringLiteral("Editing")};
@@ -214,6 +244,7 @@ Write updateRow(Connection &year, const Kind &kind, const Row &asRead, const Row
     if (kind.stamps)
         sets << QStringLiteral("EditUser = ") + QString::number(userId) << QStringLiteral("EditDateTime = ") + stampNow();
     long long matched = 0;
+    confirmHold(year, kind, asRead.value(kind.ownerColumn));
     runDocumentSave(year, [&](DocumentSave &save) {
         matched = save.connection().execute(QStringLiteral("UPDATE ") + kind.table + QStringLiteral(" SET ") + sets.join(u',')
                                             + asReadCondition(asRead));
@@ -224,6 +255,7 @@ Write updateRow(Connection &year, const Kind &kind, const Row &asRead, const Row
 Write deleteRow(Connection &year, const Kind &kind, const Row &asRead)
 {
     long long matched = 0;
+    confirmHold(year, kind, asRead.value(kind.ownerColumn));
     runDocumentSave(year, [&](DocumentSave &save) {
         matched = save.connection().execute(QStringLiteral("DELETE FROM ") + kind.table + asReadCondition(asRead));
     });

@@ -1,5 +1,6 @@
 #include "DocumentSave.h"
 
+#include "common/Gates.h"
 #include "platform/MessageLayer.h"
 #include "platform/WaitNotice.h"
 #include "platform/db/Connection.h"
@@ -107,6 +108,8 @@ void DocumentSave::setTurnWaitSeconds(int seconds)
 DocumentSave::DocumentSave(Connection &connection, Turn turn) : connection_(&connection)
 {
     outer_ = running().value(connection_, nullptr);
+    if (!outer_)
+        confirmProcessLocks(connection);
     // Saves of one year take their turn: a save is a few milliseconds of
     // statements, and in turn no two of them can deadlock over the ledgers and
     // items they both post to. The turn is a row lock, which lasts as long as

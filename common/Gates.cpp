@@ -1,7 +1,9 @@
 #include "Gates.h"
 
+#include "common/DocumentSave.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 
@@ -135,6 +137,11 @@ bool takeNamedLock(Connection &year, const QString &lockName, const QString &use
     bool taken = false;
     try {
         taken = year.execute(take) > 0;
+        // Kept on the connection with its row: a session lost meanwhile takes it
+        // back only while no other workstation has taken (and maybe let go of) it.
+        if (taken)
+            year.keepHold(serverLock, QStringLiteral("select fd_lock, Muser, Ldate from locktable where FormName = ")
+                                          + SqlText::quote(lockName));
     } catch (...) {
         year.execute(QStringLiteral("DO RELEASE_LOCK(") + serverLock + u')');
         throw;
@@ -144,8 +151,25 @@ bool takeNamedLock(Connection &year, const QString &lockName, const QString &use
     return taken;
 }
 
+void confirmProcessLocks(Connection &year)
+{
+    for (const char *process : {"YearEnd", "DataPost", "Restore", "Backup", "Merge"}) {
+        if (year.holdLost(serverLockNameOf(SqlText::quote(QString::fromLatin1(process)))))
+            throw DocumentRefused(QStringLiteral(
+                "The connection to the database server was lost during the run, and another workstation has taken its "
+                "lock since: the run stops here, and nothing more of it is written."));
+    }
+}
+
 void releaseNamedLock(Connection &year, const QString &lockName, const QString &user)
 {
+    // Lost with the session: the row is the new holder's.
+    const QString serverLock = serverLockNameOf(SqlText::quote(lockName));
+    if (year.holdLost(serverLock)) {
+        year.dropHold(serverLock);
+        return;
+    }
+    year.dropHold(serverLock);
     try {
         // The row first: a reader never sees it held while its server lock is free
         // for a live holder.

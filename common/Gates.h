@@ -57,6 +57,11 @@ bool takeNamedLock(Connection &year, const QString &lockName, const QString &use
 // Its release: the lock freed when that user holds it; a failure leaves it for the
 // lock reset (and the server frees its part when the session ends).
 void releaseNamedLock(Connection &year, const QString &lockName, const QString &user);
+// Refuses (DocumentRefused) a unit of work on a connection that held a process's
+// lock (year end, data post, restore, backup, merge) and lost it with its session
+// to another workstation: the run must not go on as if it still held it. Every
+// document save asks it first.
+void confirmProcessLocks(Connection &year);
 // The server lock that marks a named lock of the year as held by a live session
 // (its name as the server works it out).
 QString namedLockServerName(Connection &year, const QString &lockName);

@@ -226,6 +226,8 @@ Saved save(Connection &year, Connection &master, const Entry &entry, long reserv
     columns.set(QStringLiteral("Fd_Int1"), Kind::Figure, number(entry.interest));
     columns.set(QStringLiteral("InEdit"), Kind::Whole, QStringLiteral("0"));
     ledger.signedOpening = LedgerRules::signedBalance(entry.amount, entry.side);
+    if (reservedId != 0)
+        RowEditLock::confirm(year, QStringLiteral("Master"), reservedId);
     Saved saved;
     saved.id = LedgerRules::saveLedger(year, ledger);
     // Written with its flag free: the reservation's hold goes.

@@ -33,6 +33,31 @@ void freeLock(Connection &connection, const QString &lock)
     connection.execute(QStringLiteral("DO RELEASE_LOCK(") + lock + u')');
 }
 
+QString rowSql(const QString &table, const QString &keyColumn, long id)
+{
+    return QStringLiteral("Select * from ") + table + QStringLiteral(" where ") + keyColumn + QStringLiteral(" =")
+           + QString::number(id);
+}
+
+// Keeps the hold just marked; should the row not be read for it, the mark is
+// taken back (the caller frees a server lock it took), so no flag of 1 is left
+// behind a take that failed.
+void keepOrUnmark(Connection &connection, const QString &lock, const QString &table, const QString &keyColumn,
+                  const QString &flagColumn, long id)
+{
+    try {
+        connection.keepHold(lock, rowSql(table, keyColumn, id));
+    } catch (...) {
+        try {
+            connection.execute(QStringLiteral("Update ") + table + QStringLiteral(" set ") + flagColumn
+                               + QStringLiteral(" = 0 where ") + keyColumn + QStringLiteral(" =") + QString::number(id));
+        } catch (const std::exception &) {
+            // A lost connection: the flag then reads as a stopped workstation's.
+        }
+        throw;
+    }
+}
+
 bool rowExists(Connection &connection, const QString &table, const QString &keyColumn, long id)
 {
     return !connection
@@ -55,8 +80,10 @@ Outcome take(Connection &connection, const QString &table, long id, const QStrin
     if (ownedHere(connection, lock)) {
         if (connection.execute(mark + QStringLiteral(" and (") + flagColumn + QStringLiteral(" = 0 or ") + flagColumn
                                + QStringLiteral(" is null)"))
-            == 1)
+            == 1) {
+            keepOrUnmark(connection, lock, table, keyColumn, flagColumn, id);
             return Outcome::Taken;
+        }
         return rowExists(connection, table, keyColumn, id) ? Outcome::HeldElsewhere : Outcome::Gone;
     }
     // The server grants its lock to one session: a live holder keeps it. Granted
@@ -65,8 +92,10 @@ Outcome take(Connection &connection, const QString &table, long id, const QStrin
         return rowExists(connection, table, keyColumn, id) ? Outcome::HeldElsewhere : Outcome::Gone;
     try {
         // A flag already 1 changes no row: the row's presence answers.
-        if (connection.execute(mark) == 1 || rowExists(connection, table, keyColumn, id))
+        if (connection.execute(mark) == 1 || rowExists(connection, table, keyColumn, id)) {
+            keepOrUnmark(connection, lock, table, keyColumn, flagColumn, id);
             return Outcome::Taken;
+        }
     } catch (...) {
         freeLock(connection, lock);
         throw;
@@ -77,6 +106,13 @@ Outcome take(Connection &connection, const QString &table, long id, const QStrin
 
 void release(Connection &connection, const QString &table, long id, const QString &keyColumn, const QString &flagColumn)
 {
+    // A hold lost with its session is another workstation's row now: its flag is
+    // left as that one wrote it.
+    const QString lock = serverLock(table, id);
+    if (connection.holdLost(lock)) {
+        connection.dropHold(lock);
+        return;
+    }
     // The flag first: a reader never sees it held while its server lock is free for
     // a live holder.
     connection.execute(QStringLiteral("Update ") + table + QStringLiteral("  set ") + flagColumn + QStringLiteral(" = 0 where ")
@@ -88,6 +124,7 @@ void letGo(Connection &connection, const QString &table, long id)
 {
     const QString lock = serverLock(table, id);
     const auto free = [&connection, lock] {
+        connection.dropHold(lock);
         try {
             freeLock(connection, lock);
         } catch (const std::exception &) {
@@ -103,8 +140,57 @@ void letGo(Connection &connection, const QString &table, long id)
 bool holdNew(Connection &connection, const QString &table, long id)
 {
     const QString lock = serverLock(table, id);
-    return ownedHere(connection, lock)
-           || connection.scalar(QStringLiteral("SELECT GET_LOCK(") + lock + QStringLiteral(", 0)")).toInt() == 1;
+    const bool held = ownedHere(connection, lock)
+                      || connection.scalar(QStringLiteral("SELECT GET_LOCK(") + lock + QStringLiteral(", 0)")).toInt() == 1;
+    if (held)
+        connection.keepHold(lock, rowSql(table, QStringLiteral("autotrno"), id));
+    return held;
+}
+
+ServerLock lockRow(Connection &connection, const QString &table, long id)
+{
+    const QString lock = serverLock(table, id);
+    if (ownedHere(connection, lock))
+        return ServerLock::AlreadyHere;
+    return connection.scalar(QStringLiteral("SELECT GET_LOCK(") + lock + QStringLiteral(", 0)")).toInt() == 1
+               ? ServerLock::Taken
+               : ServerLock::HeldElsewhere;
+}
+
+void keep(Connection &connection, const QString &table, long id, const QString &keyColumn)
+{
+    connection.keepHold(serverLock(table, id), rowSql(table, keyColumn, id));
+}
+
+bool lost(Connection &connection, const QString &table, long id)
+{
+    return connection.holdLost(serverLock(table, id));
+}
+
+QString lockUsedCondition(const QString &table, const QString &keySql, bool otherSession)
+{
+    const QString used = QStringLiteral("IS_USED_LOCK(") + serverLock(table, keySql) + u')';
+    if (otherSession)
+        return QStringLiteral("(IFNULL(") + used + QStringLiteral(", CONNECTION_ID()) <> CONNECTION_ID())");
+    return u'(' + used + QStringLiteral(" IS NOT NULL)");
+}
+
+void confirm(Connection &connection, const QString &table, long id)
+{
+    confirmHold(connection, serverLock(table, id));
+}
+
+void confirmHold(Connection &connection, const QString &lockSql)
+{
+    if (connection.holdLost(lockSql))
+        throw HoldLost();
+}
+
+QString lostMessage()
+{
+    return QStringLiteral("Another workstation took this record for Edit after your connection to the database server "
+                          "was lost; your changes were not saved. Cancel, and open the record again to see it as it is "
+                          "now.");
 }
 
 QString heldCondition(const QString &table, const QString &keySql, const QString &flagSql)

@@ -263,6 +263,10 @@ void RecordWindow::saveClick()
     const bool editing = state_ == State::Editing;
     Written written;
     try {
+        // An edit whose hold went with a lost session is never written over the
+        // record another workstation took meanwhile.
+        if (editing)
+            RowEditLock::confirm(records_, setup_.table, shown_);
         written = writeRecord(!editing);
     } catch (const std::exception &e) {
         // A lost connection, the year's turn or a refusal is told in its own words,

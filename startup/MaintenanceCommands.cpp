@@ -2,6 +2,7 @@
 
 #include "common/ConnectionStrings.h"
 #include "common/Gates.h"
+#include "common/RowEditLock.h"
 #include "common/Globals.h"
 #include "common/YearContext.h"
 #include "platform/MessageLayer.h"
@@ -46,8 +47,12 @@ void clearRowLocks(Connection &connection, const QString &label, QStringList &fa
             "SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
             "AND COLUMN_NAME IN ('inedit', 'editing')"));
         for (const auto &row : columns.rows) {
-            const QString sql = QStringLiteral("Update ") + SqlText::identifier(row[0].toString())
-                                + QStringLiteral(" set ") + row[1].toString() + QStringLiteral("=0");
+            QString sql = QStringLiteral("Update ") + SqlText::identifier(row[0].toString()) + QStringLiteral(" set ")
+                          + row[1].toString() + QStringLiteral("=0");
+            // A voucher a live workstation is editing is out of its ledgers until
+            // that edit's save or Cancel: it stays held.
+            if (row[0].toString().compare(QLatin1String("mast_tra"), Qt::CaseInsensitive) == 0)
+                sql += QStringLiteral(" where not ") + RowEditLock::heldCondition(QStringLiteral("mast_tra"), QStringLiteral("id"));
             try {
                 connection.execute(sql);
             } catch (const DbError &e) {

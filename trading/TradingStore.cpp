@@ -323,6 +323,8 @@ TradingStore::Saved TradingStore::save(const YearContext &context, const Trading
     QString number = proposed;
     try {
         runDocumentSave(year_, [&](DocumentSave &) {
+            if (d.id > 0)
+                RowEditLock::confirm(year_, kind_.headerTable, d.id);
             result.stored = write(context, d, number);
             // The header was written with its flag free: an edit's hold goes once
             // the save has committed.

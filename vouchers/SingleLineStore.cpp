@@ -137,6 +137,8 @@ Saved save(const SingleLineKind &kind, const YearContext &context, const Voucher
         throw DocumentRefused(*refused);
     Saved saved;
     runDocumentSave(connection, [&](DocumentSave &) {
+        if (!isNew)
+            RowEditLock::confirm(connection, Table, voucher.key);
         QString number = voucher.proposedNumber;
         if (isNew) {
             StoreSteps::reached(connection, StoreStep::TakeNumber);

@@ -4,6 +4,7 @@
 #include "common/Gates.h"
 #include "common/InputChecks.h"
 #include "common/Posting.h"
+#include "common/RowEditLock.h"
 #include "common/SqlLiterals.h"
 #include "common/StoreSteps.h"
 #include "common/TextLimits.h"
@@ -290,6 +291,11 @@ bool protectedKey(const QString &key, const QString &yearShort)
     return protectedVoucher(key, yearShort) != ProtectedVoucher::None;
 }
 
+// An edit's hold on a voucher: its InEdit and the server lock of its row, held by
+// the workstation's session, so that the edit of a workstation that stopped holds
+// nothing (see RowEditLock).
+const QString HeaderTable = QStringLiteral("mast_tra");
+
 bool takeRow(Connection &year, long long id)
 {
     return year.execute(QStringLiteral("update mast_tra set InEdit = 1 where id = ") + QString::number(id)
@@ -532,6 +538,10 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
         // voucher's reserved row is locked by its header update below, which
         // finds it or fails.
         const QString newKey = h.adding ? voucherKey(context.yearShort, h.entryLetter, h.id) : QString();
+        // An edit whose hold went with a lost session writes nothing over the
+        // voucher another workstation took meanwhile.
+        if (!h.adding)
+            RowEditLock::confirm(year, HeaderTable, long(h.id));
         StoreSteps::reached(year, StoreStep::ReadStored);
         const SaveRead read = readForSave(unit, context.autoVouchers, h.id, h.adding, newKey, codes);
         if (!h.adding && !read.header)
@@ -698,9 +708,16 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
         readSaved(year, h, key, headerLedger, saved);
         if (h.adding)
             unit.withCommit(VoucherQueries::reservationReleaseStatement(year, h.id));
+        else
+            RowEditLock::letGo(year, HeaderTable, long(h.id));  // the header was written with InEdit 0
     }, DocumentSave::Turn::WithFirstRead);
     return saved;
 }
+
+// One voucher left taken out of its ledgers by an edit nobody holds (asTaker: but
+// this session, which has just taken its server lock) put back and freed in one
+// unit of work; true when it was.
+bool putBackStopped(Connection &year, const YearContext &context, long long id, bool asTaker);
 
 EditTaken takeForEdit(Connection &year, const YearContext &context, long long id)
 {
@@ -709,38 +726,62 @@ EditTaken takeForEdit(Connection &year, const YearContext &context, long long id
     const std::optional<StoredHeader> row = lockHeader(year, id, false);
     if (!row)
         return taken;
-    if (row->inEdit == 1) {
+    // The server lock first: a live workstation's edit keeps it. Another window of
+    // this workstation holding the voucher has it already, with the flag 1.
+    const RowEditLock::ServerLock lock = RowEditLock::lockRow(year, HeaderTable, long(id));
+    if (lock == RowEditLock::ServerLock::HeldElsewhere
+        || (lock == RowEditLock::ServerLock::AlreadyHere && row->inEdit == 1)) {
         taken.outcome = EditOutcome::Held;
         return taken;
     }
-    switch (protectedVoucher(row->key, context.yearShort)) {
-    case ProtectedVoucher::Automatic:
-    case ProtectedVoucher::Depreciation:
-        taken.outcome = EditOutcome::Automatic;
-        return taken;
-    case ProtectedVoucher::ProfitAndLoss:
-        taken.outcome = EditOutcome::ProfitAndLoss;
-        return taken;
-    case ProtectedVoucher::None:
-        break;
-    }
-    if (row->type != QLatin1String("MJ") && row->dbAcc.isNull() && row->crAcc.isNull()) {
-        taken.outcome = EditOutcome::Reposting;
-        return taken;
-    }
-    runDocumentSave(year, [&](DocumentSave &) {
-        taken.headerBalance.reset();
-        if (!takeRow(year, id)) {
-            taken.outcome = lockHeader(year, id, false) ? EditOutcome::Held : EditOutcome::Gone;
-            return;
+    const auto giveBack = [&] {
+        if (lock == RowEditLock::ServerLock::Taken)
+            RowEditLock::letGo(year, HeaderTable, long(id));
+    };
+    try {
+        switch (protectedVoucher(row->key, context.yearShort)) {
+        case ProtectedVoucher::Automatic:
+        case ProtectedVoucher::Depreciation:
+            taken.outcome = EditOutcome::Automatic;
+            giveBack();
+            return taken;
+        case ProtectedVoucher::ProfitAndLoss:
+            taken.outcome = EditOutcome::ProfitAndLoss;
+            giveBack();
+            return taken;
+        case ProtectedVoucher::None:
+            break;
         }
-        const std::optional<StoredHeader> h = lockHeader(year, id, true, &context.autoVouchers);
-        if (h->journalRows)
-            VoucherCallPoints::calls().takeOutAutomaticJournals(year, context.autoVouchers, h->key);
-        StoreSteps::reached(year, StoreStep::PostLedger);
-        taken.headerBalance = moveStored(year, *h, -1);
-        taken.outcome = EditOutcome::Taken;
-    });
+        if (row->type != QLatin1String("MJ") && row->dbAcc.isNull() && row->crAcc.isNull()) {
+            taken.outcome = EditOutcome::Reposting;
+            giveBack();
+            return taken;
+        }
+        // Left taken out of its ledgers by a workstation that stopped in its edit:
+        // put back first, as its Cancel would have.
+        if (row->inEdit == 1)
+            putBackStopped(year, context, id, true);
+        runDocumentSave(year, [&](DocumentSave &) {
+            taken.headerBalance.reset();
+            if (!takeRow(year, id)) {
+                taken.outcome = lockHeader(year, id, false) ? EditOutcome::Held : EditOutcome::Gone;
+                return;
+            }
+            const std::optional<StoredHeader> h = lockHeader(year, id, true, &context.autoVouchers);
+            if (h->journalRows)
+                VoucherCallPoints::calls().takeOutAutomaticJournals(year, context.autoVouchers, h->key);
+            StoreSteps::reached(year, StoreStep::PostLedger);
+            taken.headerBalance = moveStored(year, *h, -1);
+            taken.outcome = EditOutcome::Taken;
+        });
+    } catch (...) {
+        giveBack();
+        throw;
+    }
+    if (taken.outcome == EditOutcome::Taken)
+        RowEditLock::keep(year, HeaderTable, long(id), QStringLiteral("id"));
+    else
+        giveBack();
     return taken;
 }
 
@@ -748,10 +789,21 @@ std::optional<Decimal> cancelEdit(Connection &year, const YearContext &context, 
                                   const QStringList &unsavedLineKeys)
 {
     std::optional<Decimal> balance;
+    // An edit whose hold went with a lost session: the voucher is another
+    // workstation's now (its taking put this edit's lines and postings back), and
+    // nothing of it is touched.
+    const bool lost = RowEditLock::lost(year, HeaderTable, long(id));
     runDocumentSave(year, [&](DocumentSave &) {
         balance.reset();
         StoreSteps::reached(year, StoreStep::ReadStored);
-        const std::optional<StoredHeader> h = lockHeader(year, id, true, &context.autoVouchers);
+        const std::optional<StoredHeader> h = lockHeader(year, id, !lost, &context.autoVouchers);
+        if (lost) {
+            if (const std::optional<long long> ledger = h ? storedHeaderLedger(*h) : std::nullopt)
+                balance = balanceOf(year, *ledger);
+            return;
+        }
+        // The hold goes once the voucher is back (or was freed meanwhile).
+        RowEditLock::letGo(year, HeaderTable, long(id));
         for (const QString &k : unsavedLineKeys) {
             StoreSteps::reached(year, StoreStep::AdjustBills);
             VoucherCallPoints::calls().removeLineAdjustments(year, context.autoVouchers, h ? h->type : QString(), k);
@@ -769,6 +821,8 @@ std::optional<Decimal> cancelEdit(Connection &year, const YearContext &context, 
             balance = balanceOf(year, *ledger);
         }
     });
+    if (lost)
+        RowEditLock::letGo(year, HeaderTable, long(id));
     return balance;
 }
 
@@ -777,7 +831,9 @@ DeleteOutcome deleteCheck(Connection &year, const YearContext &context, long lon
     const std::optional<StoredHeader> h = lockHeader(year, id, false);
     if (!h)
         return DeleteOutcome::Gone;
-    if (h->inEdit == 1)
+    // A flag of 1 whose server lock is free was left by a workstation that stopped.
+    if (h->inEdit == 1
+        && year.scalar(QStringLiteral("SELECT ") + RowEditLock::lockUsedCondition(HeaderTable, QString::number(id))).toInt() == 1)
         return DeleteOutcome::Held;
     if (protectedKey(h->key, context.yearShort))
         return DeleteOutcome::Protected;
@@ -790,6 +846,28 @@ Deleted remove(Connection &master, Connection &year, const YearContext &context,
     if (!Chk_Rights(master, context.user, QStringLiteral("2.1.d"))) {
         d.outcome = DeleteOutcome::NotAllowed;
         return d;
+    }
+    // Held as an edit holds it: never while a live workstation edits it; an edit
+    // left by one that stopped is put back into its ledgers first.
+    const RowEditLock::ServerLock lock = RowEditLock::lockRow(year, HeaderTable, long(id));
+    if (lock == RowEditLock::ServerLock::HeldElsewhere) {
+        d.outcome = DeleteOutcome::Held;
+        return d;
+    }
+    struct GiveBack {
+        Connection &year;
+        long id;
+        bool taken;
+        ~GiveBack()
+        {
+            if (taken)
+                RowEditLock::letGo(year, HeaderTable, id);
+        }
+    } giveBack{year, long(id), lock == RowEditLock::ServerLock::Taken};
+    if (lock == RowEditLock::ServerLock::Taken) {
+        const std::optional<StoredHeader> left = lockHeader(year, id, false);
+        if (left && left->inEdit == 1)
+            putBackStopped(year, context, id, true);
     }
     runDocumentSave(year, [&](DocumentSave &) {
         d.headerBalance.reset();
@@ -820,33 +898,53 @@ Deleted remove(Connection &master, Connection &year, const YearContext &context,
     return d;
 }
 
-int putBackAbandonedEdits(Connection &year, const YearContext &context)
+bool putBackStopped(Connection &year, const YearContext &context, long long id, bool asTaker)
+{
+    bool returned = false;
+    runDocumentSave(year, [&](DocumentSave &) {
+        returned = false;
+        const std::optional<StoredHeader> h = lockHeader(year, id, true, &context.autoVouchers);
+        if (!h || h->inEdit != 1)
+            return;
+        // Asked under the row's lock: an edit taken meanwhile holds its server lock
+        // by now, and a live edit keeps its voucher out of the ledgers.
+        if (year.scalar(QStringLiteral("SELECT ") + RowEditLock::lockUsedCondition(HeaderTable, QString::number(id), asTaker))
+                .toInt()
+            == 1)
+            return;
+        moveStored(year, *h, +1, false);
+        // The lines the edit added and never saved go as its Cancel takes them,
+        // before the journals are built from what the voucher keeps.
+        for (const QString &line : BillAdjustments::unsavedLines(year, h->key))
+            BillAdjustments::takeBackUnsavedLine(year, line, context.autoVouchers);
+        if (h->journalRows)
+            VoucherCallPoints::calls().postAutomaticJournals(year, context.autoVouchers, h->key);
+        // A line left open on the bill page has its adjustments out of the bills.
+        BillAdjustments::putBackOpenLines(year, h->key);
+        year.execute(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + QString::number(id));
+        returned = true;
+    });
+    return returned;
+}
+
+int putBackStoppedEdits(Connection &year, const YearContext &context)
 {
     // A held row that was saved once (AddDateTime) is an edit: its voucher is out
     // of the ledgers. A held row never saved is an Add's reservation, which holds
     // no postings.
-    const ResultData held = year.fetch(QStringLiteral(
-        "select id from mast_tra where InEdit = 1 and AddDateTime is not null and autotrno is not null order by id"));
+    const ResultData held = year.fetch(
+        QStringLiteral("select id from mast_tra where InEdit = 1 and AddDateTime is not null and autotrno is not null and not ")
+        + RowEditLock::lockUsedCondition(HeaderTable, QStringLiteral("id")) + QStringLiteral(" order by id"));
     int returned = 0;
-    for (const auto &row : held.rows) {
-        const long long id = row.front().toLongLong();
-        runDocumentSave(year, [&](DocumentSave &) {
-            const std::optional<StoredHeader> h = lockHeader(year, id, true, &context.autoVouchers);
-            if (!h || h->inEdit != 1)
-                return;
-            moveStored(year, *h, +1, false);
-            // The lines the edit added and never saved go as its Cancel takes them,
-            // before the journals are built from what the voucher keeps.
-            for (const QString &line : BillAdjustments::unsavedLines(year, h->key))
-                BillAdjustments::takeBackUnsavedLine(year, line, context.autoVouchers);
-            if (h->journalRows)
-                VoucherCallPoints::calls().postAutomaticJournals(year, context.autoVouchers, h->key);
-            // A line left open on the bill page has its adjustments out of the bills.
-            BillAdjustments::putBackOpenLines(year, h->key);
-            year.execute(QStringLiteral("UPDATE MAST_TRA SET InEdit = 0 WHERE ID = ") + QString::number(id));
+    for (const auto &row : held.rows)
+        if (putBackStopped(year, context, row.front().toLongLong(), false))
             ++returned;
-        });
-    }
+    return returned;
+}
+
+int putBackAbandonedEdits(Connection &year, const YearContext &context)
+{
+    const int returned = putBackStoppedEdits(year, context);
     // Lines left open in vouchers being added (or held by no edit): their
     // adjustments go back to the bills too.
     runDocumentSave(year, [&](DocumentSave &) { BillAdjustments::putBackOpenLines(year, QString()); });
@@ -858,6 +956,9 @@ int putBackAbandonedEdits(Connection &year, const YearContext &context)
 
 int takeBackAbandonedLines(Connection &year, const YearContext &context)
 {
+    // Vouchers left out of their ledgers by edits of workstations that stopped go
+    // back first: their unsaved lines are taken back with them.
+    putBackStoppedEdits(year, context);
     // A voucher still held keeps its lines: an Add holds its reservation's server
     // lock, an edit the header's InEdit (the lock reset frees abandoned edits first).
     const QString held = VoucherQueries::voucherHeld(year, QStringLiteral("h"));

@@ -26,7 +26,10 @@ class Connection;
 // An edit takes the voucher out of its ledgers when it starts (the header row's
 // InEdit is then 1); the save of the edit posts the voucher as edited, Cancel
 // puts the stored voucher back. A voucher held so is out of the ledgers until
-// its Save or Cancel, or until the lock reset returns it.
+// its Save or Cancel. The hold is the workstation's session's (a server lock on
+// the row, as RowEditLock holds other records): a workstation that stopped in its
+// edit holds nothing, and the next one that opens the voucher, or the voucher
+// window, or the lock reset, puts it back; a live workstation keeps it.
 namespace VoucherStore {
 
 // The header of the voucher being saved, as the window's boxes hold it.
@@ -80,9 +83,11 @@ struct EditTaken {
     EditOutcome outcome = EditOutcome::Gone;
     std::optional<Decimal> headerBalance;
 };
-// The start of an edit: the row taken by one conditional update (InEdit 0 or
-// Null to 1) and the stored voucher taken out of its ledgers and of the
-// automatic journals, in one unit of work.
+// The start of an edit: the row's server lock taken for this workstation's
+// session (Held while a live workstation has it), then the row taken by one
+// conditional update (InEdit 0 or Null to 1) and the stored voucher taken out of
+// its ledgers and of the automatic journals, in one unit of work. A voucher left
+// taken out by a workstation that stopped in its edit is put back first.
 EditTaken takeForEdit(Connection &year, const YearContext &context, long long id);
 
 // Cancel of an edit: the adjustments of lines never saved go first; then the
@@ -118,12 +123,17 @@ Deleted remove(Connection &master, Connection &year, const YearContext &context,
 // the abandoned Adds' lines taken back (takeBackAbandonedLines) and their
 // reserved rows removed. Answers how many vouchers were returned.
 int putBackAbandonedEdits(Connection &year, const YearContext &context);
+// Its first part alone: every voucher whose edit's workstation stopped (its InEdit
+// 1, its server lock free) back into its ledgers and automatic journals and freed;
+// a live workstation's edit is kept. Answers how many were returned.
+int putBackStoppedEdits(Connection &year, const YearContext &context);
 
 // The bill page saves a line's adjustments before the voucher stores the line.
 // Those of an Add or an edit that ended without its save (the workstation
 // stopped) are taken back, bills, kasar and TDS, once no Add or edit holds their
 // voucher: each voucher's in one unit of work, a saved voucher's automatic
-// journals built again without them. The voucher window runs it when it opens;
+// journals built again without them. Vouchers whose edit's workstation stopped are
+// put back first (putBackStoppedEdits). The voucher window runs it when it opens;
 // the lock reset after it has returned the abandoned edits. Answers the lines
 // taken back.
 int takeBackAbandonedLines(Connection &year, const YearContext &context);

@@ -11,6 +11,8 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -170,6 +172,7 @@ void Connection::swap(Connection &other) noexcept
     std::swap(keyCache_, other.keyCache_);
     std::swap(connectionString_, other.connectionString_);
     std::swap(lost_, other.lost_);
+    std::swap(holds_, other.holds_);
 }
 
 bool Connection::isOpen() const
@@ -195,6 +198,7 @@ void Connection::open(const QString &connectionString)
     rollbackOnly_ = false;
     lost_ = false;
     keyCache_.clear();
+    holds_.clear();
 }
 
 QString Connection::reopen()
@@ -215,7 +219,77 @@ QString Connection::reopen()
     depth_ = 0;
     rollbackOnly_ = false;
     beginPending_ = begun_ = false;
+    takeBackHolds();
     return QString();
+}
+
+QByteArray Connection::fingerprint(const QString &guardedSql)
+{
+    const ResultData rows = fetch(guardedSql);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    // Every value marked off, a Null apart from any text.
+    const auto add = [&hash](const QByteArray &bytes, char mark) {
+        hash.addData(bytes);
+        hash.addData(QByteArrayView(&mark, 1));
+    };
+    for (const FieldInfo &f : rows.fields)
+        add(f.name.toLower().toUtf8(), '\x1f');
+    for (const auto &row : rows.rows) {
+        add(QByteArray(), '\x1e');
+        for (const DbValue &v : row)
+            add(v.isNull() ? QByteArray() : v.toString().toUtf8(), v.isNull() ? '\x00' : '\x1f');
+    }
+    return hash.result();
+}
+
+void Connection::keepHold(const QString &lockSql, const QString &guardedSql)
+{
+    holds_.insert(lockSql, Hold{guardedSql, fingerprint(guardedSql), false});
+}
+
+void Connection::dropHold(const QString &lockSql)
+{
+    holds_.remove(lockSql);
+}
+
+bool Connection::holdLost(const QString &lockSql) const
+{
+    const auto it = holds_.constFind(lockSql);
+    return it != holds_.constEnd() && it->lost;
+}
+
+void Connection::takeBackHolds()
+{
+    // A session that ends while its holds are being taken back leaves the rest
+    // lost; the session made after it takes nothing back.
+    if (takingBack_ || holds_.isEmpty())
+        return;
+    takingBack_ = true;
+    for (auto it = holds_.begin(); it != holds_.end(); ++it) {
+        Hold &hold = *it;
+        if (hold.lost)
+            continue;
+        try {
+            // A lock another session has now, or free with what it guards changed:
+            // another workstation took the record (and maybe saved it and let go)
+            // while this one had no session.
+            if (scalar(QStringLiteral("SELECT GET_LOCK(") + it.key() + QStringLiteral(", 0)")).toInt() != 1) {
+                hold.lost = true;
+                continue;
+            }
+            if (fingerprint(hold.guardedSql) != hold.print) {
+                hold.lost = true;
+                execute(QStringLiteral("DO RELEASE_LOCK(") + it.key() + u')');
+            }
+        } catch (const std::exception &) {
+            hold.lost = true;
+        }
+    }
+    if (lost_) {
+        for (Hold &hold : holds_)
+            hold.lost = true;
+    }
+    takingBack_ = false;
 }
 
 DbError Connection::failure(const DbError &e, Cut cut)
@@ -223,7 +297,8 @@ DbError Connection::failure(const DbError &e, Cut cut)
     // A failure the driver could not describe is asked about: on a connection
     // whose server has gone, every call fails so.
     const bool lost = e.isConnectionLost()
-                      || (e.sqlState().isEmpty() && e.nativeCode() == 0 && sessionEnded(h_->dbc));
+                      || ((e.sqlState().isEmpty() || e.sqlState() == QLatin1String("HY000")) && e.nativeCode() == 0
+                          && sessionEnded(h_->dbc));
     if (!lost)
         return e;
     lost_ = true;
@@ -280,6 +355,7 @@ void Connection::close()
     depth_ = 0;
     lost_ = false;
     beginPending_ = begun_ = false;
+    holds_.clear();
 }
 
 void Connection::noteStatement(const QString &sql)

@@ -76,8 +76,11 @@ public:
 // opening statement (SQL mode, isolation). A transaction that was open goes with
 // its session: every later statement of it fails and its commit too, so that no
 // part of it is ever written on the new session as if it were the whole; the
-// session is made again when it ends. What the old session held (named locks,
-// temporary tables) is not taken again.
+// session is made again when it ends. Temporary tables of the old session are
+// gone. Of the server locks it held, those kept as holds (keepHold) are taken
+// again on the new session before anything else runs on it, each only when it is
+// still free and what it guards reads as it did when it was kept; any other is
+// lost (holdLost), and whoever goes by it must not write as if it still held it.
 class Connection {
 public:
     // What the end of a session cut, for the message that tells it.
@@ -147,6 +150,22 @@ public:
     // The primary-key columns of a table (cached), for updatable recordsets.
     QStringList primaryKeyOf(const QString &database, const QString &table);
 
+    // A server lock this session holds for the workstation (an edit's hold on a
+    // row, a named lock), given as the SQL expression of its name, and the query
+    // whose rows show what the lock guards (the held row with its flag, say). The
+    // rows are read now and kept as a fingerprint, which a new session compares
+    // before it takes the lock again: rows that read otherwise were taken or
+    // changed by another workstation meanwhile. Keeping it again reads the rows
+    // afresh (after this workstation's own writes to them).
+    void keepHold(const QString &lockSql, const QString &guardedSql);
+    // The hold is given up (its lock freed or about to be): no longer taken again.
+    void dropHold(const QString &lockSql);
+    // True when the session that held it ended and the new one could not take it
+    // back: another workstation holds the lock, or what it guards has changed.
+    bool holdLost(const QString &lockSql) const;
+    // Every hold given up at once (the session's server locks all freed).
+    void forgetHolds() { holds_.clear(); }
+
     // Called before each statement is sent (after logging); a test can throw from it
     // to stand for a failure at exactly that point.
     void setBeforeStatementHook(std::function<void(const QString &)> hook) { hook_ = std::move(hook); }
@@ -173,6 +192,17 @@ private:
     // A new session as the connection string says; empty, or why it could not be made.
     QString reopen();
     void *newStatement(const QString &sql);
+    // On a session just made: the kept holds taken back, or marked lost.
+    void takeBackHolds();
+    QByteArray fingerprint(const QString &guardedSql);
+
+    struct Hold {
+        QString guardedSql;
+        QByteArray print;
+        bool lost = false;
+    };
+    QHash<QString, Hold> holds_;
+    bool takingBack_ = false;
 
     std::unique_ptr<Handles> h_;
     QString connectionString_;

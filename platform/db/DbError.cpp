@@ -22,6 +22,18 @@ bool DbError::isConnectionLost() const
     case 2055:
         return true;
     default:
-        return sqlState_.startsWith(QLatin1String("08")) || sqlState_ == QLatin1String("HYT01");
+        break;
     }
+    if (sqlState_.startsWith(QLatin1String("08")) || sqlState_ == QLatin1String("HYT01"))
+        return true;
+    // The driver also tells a session cut while a statement waits on the server
+    // (a lock wait, a long read) with no number and the general state HY000: the
+    // client library's own words say what happened.
+    if (nativeCode_ != 0 || (!sqlState_.isEmpty() && sqlState_ != QLatin1String("HY000")))
+        return false;
+    for (const char *words : {"Lost connection to", "server has gone away", "Connection was killed",
+                              "Server closed the connection", "Broken pipe", "Connection reset by peer"})
+        if (description_.contains(QLatin1String(words), Qt::CaseInsensitive))
+            return true;
+    return false;
 }

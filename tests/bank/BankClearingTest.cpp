@@ -6,6 +6,7 @@
 #include "tests/bank/BankRecFixture.h"
 
 #include "bank/BankClearing.h"
+#include "common/RowEditLock.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
@@ -211,6 +212,39 @@ TEST_F(BankClearingTest, TwoWorkstationsClearTheTwoSidesOfOneTransferAtOnce)
     EXPECT_EQ(line(QStringLiteral("T1001")), QStringLiteral("1|2024-03-06|1|2024-03-08"));
     EXPECT_EQ(inEdit(Hdfc), QStringLiteral("0"));
     EXPECT_EQ(inEdit(Sbi), QStringLiteral("0"));
+}
+
+// This workstation's session cut while it reconciles a bank: another workstation
+// opens the bank (taking it over), clears the entry on its own day and saves.
+// This one's save finds its connection lost, then is refused; the other's
+// clearing stays.
+TEST_F(BankClearingTest, AReconciliationWhoseSessionWasCutNeverWritesOverAnotherWorkstations)
+{
+    oneOfEachKind("0", "");
+    Reconciliation x(Conn, MainConn, Mode::Uncleared, workstation("X"));
+    open(x, Hdfc);
+    mark(x, QStringLiteral("R1001"), QDate(2024, 3, 20));
+    cutSession(MainConn);
+    {
+        OtherWorkstation other;
+        Connection master;
+        master.open(dbs().masterConnectionString());
+        Reconciliation y(master, other.connection(), Mode::Uncleared, workstation("Y"));
+        BankRecList::Balances b;
+        ASSERT_EQ(y.open(Hdfc, March, b), Opening::Opened);
+        mark(y, QStringLiteral("R1001"), QDate(2024, 3, 25));
+        BankClearing::saveAndFree(master, other.connection(), workstation("Y").key(), Hdfc);
+    }
+    const QString refused = QStringLiteral("The clearing could not be saved; nothing was changed.\r");
+    for (const QString &told : {QStringLiteral("The connection to the database server was lost"), RowEditLock::lostMessage()}) {
+        messages->clear();
+        messages->queueAnswer(Msg::Yes);
+        EXPECT_EQ(BankClearing::save(Conn, MainConn, Mode::Uncleared, workstation("X"), Hdfc), BankClearing::Outcome::Failed);
+        ASSERT_EQ(messages->shown().size(), 2u);
+        EXPECT_TRUE(messages->shown()[1].prompt.startsWith(refused + told)) << messages->shown()[1].prompt.toStdString();
+    }
+    EXPECT_EQ(line(QStringLiteral("R1001")), QStringLiteral("1|2024-03-25|-1|N"));
+    EXPECT_EQ(inEdit(Hdfc), QStringLiteral("0"));
 }
 
 TEST_F(BankClearingTest, AnEntryDeletedMeanwhileIsSkippedAndTheRestSaved)

@@ -1,5 +1,7 @@
 #include "bank/OpeningRows.h"
 #include "common/Globals.h"
+#include "common/RowEditLock.h"
+#include "platform/db/DbError.h"
 #include "tests/support/Workstation.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +114,51 @@ TEST_F(OpeningRowsTest, OnlyOneWorkstationHoldsAParty)
     EXPECT_EQ(billRows(), QStringList());
     EXPECT_EQ(theirs.take(12), OpeningRows::Hold::Outcome::HeldElsewhere);
     mine.release();
+}
+
+// This workstation's session cut while it holds a party: another workstation
+// takes the party over, adds its row and lets go. This workstation's next row
+// finds its connection lost, then is refused; its leaving touches nothing. The
+// same for opening bills and uncleared bank items.
+TEST_F(OpeningRowsTest, AHoldLostWithItsSessionAddsNothingBesideTheOtherWorkstations)
+{
+    struct Kind {
+        const OpeningRows::Kind &kind;
+        const char *dateColumn;
+        const char *amountColumn;
+    } kinds[] = {{OpeningRows::bills(), "bill_date", "Bill_Amt"}, {OpeningRows::bankItems(), "tr_date", "amount"}};
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.kind.table.toStdString());
+        OpeningRows::Row dated;
+        dated.set(QString::fromLatin1(k.dateColumn), DbValue(QStringLiteral("2024-03-31")));
+        dated.set(QString::fromLatin1(k.amountColumn), DbValue(QStringLiteral("100.00")));
+        const QString rows = QStringLiteral("SELECT ") + QString::fromLatin1(k.amountColumn) + QStringLiteral(", Editing FROM ")
+                             + k.kind.table + QStringLiteral(" WHERE op_flag = 1 ORDER BY autotrno");
+        OpeningRows::Hold mine(MainConn, k.kind);
+        ASSERT_EQ(mine.take(12), OpeningRows::Hold::Outcome::Taken);
+        cutSession(MainConn);
+        {
+            OtherWorkstation other;
+            OpeningRows::Hold theirs(other.connection(), k.kind);
+            ASSERT_EQ(theirs.take(12), OpeningRows::Hold::Outcome::Taken);
+            OpeningRows::addRow(other.connection(), k.kind, QStringLiteral("24"), 12, dated, 1);
+            theirs.release();
+        }
+        try {
+            OpeningRows::addRow(MainConn, k.kind, QStringLiteral("24"), 12, dated, 1);
+            ADD_FAILURE() << "added on a session that had ended";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isConnectionLost()) << e.description().toStdString();
+        }
+        EXPECT_THROW(OpeningRows::addRow(MainConn, k.kind, QStringLiteral("24"), 12, dated, 1), HoldLost);
+        mine.release();
+        EXPECT_EQ(rowTexts(MainConn, rows), QStringList{QStringLiteral("100.00|0")});
+        // Taken again, the party is this workstation's.
+        ASSERT_EQ(mine.take(12), OpeningRows::Hold::Outcome::Taken);
+        OpeningRows::addRow(MainConn, k.kind, QStringLiteral("24"), 12, dated, 1);
+        mine.release();
+        EXPECT_EQ(rowTexts(MainConn, rows).size(), 2);
+    }
 }
 
 // Leaving a party removes its own undated rows only: another workstation's new

@@ -1,4 +1,5 @@
 #include "common/Globals.h"
+#include "common/RowEditLock.h"
 #include "masters/CompanyMast.h"
 #include "masters/FrmBillSr.h"
 #include "masters/FrmGroupMaster.h"
@@ -187,6 +188,56 @@ TEST_F(RecordWindowTest, AFailedSaveGoesBackToTheRecordShownBefore)
         EXPECT_EQ(w.shownId(), before);
         EXPECT_EQ(box(c.box, c.index)->text(), name);
         EXPECT_EQ(rows(c), count);
+        window.reset();
+    }
+}
+
+// This workstation's session cut in the middle of an edit: another workstation
+// takes the record over, saves it and lets go. Save here is refused in plain
+// words, first for the lost connection, then because the record was taken, with
+// what was typed kept until Cancel; the other workstation's record stays.
+TEST_F(RecordWindowTest, AnEditWhoseSessionWasCutNeverWritesOverAnotherWorkstations)
+{
+    for (const Window &c : windows()) {
+        SCOPED_TRACE(c.name);
+        RecordWindow &w = open(c);
+        const long id = w.shownId();
+        const QString table = QString::fromLatin1(c.table);
+        const QString key = QString::fromLatin1(c.key);
+        const QString flag = QString::fromLatin1(c.flag);
+        click("Edit");
+        ASSERT_EQ(w.state(), RecordWindow::State::Editing);
+        box(c.box, c.index)->setFocus();
+        QTest::keyClick(box(c.box, c.index), Qt::Key_End);
+        WidgetDriver::typeText(box(c.box, c.index), QStringLiteral("X"));
+        const QString typed = box(c.box, c.index)->text();
+
+        cutSession(*c.db);
+        {
+            OtherWorkstation other(c.db == &Conn ? dbs().masterConnectionString() : dbs().yearConnectionString());
+            other.hold(table, id, key, flag);
+            other.connection().execute(QStringLiteral("UPDATE %1 SET %2 = 'ZZ' WHERE %3 = %4")
+                                           .arg(table, QString::fromLatin1(c.column), key)
+                                           .arg(id));
+            RowEditLock::release(other.connection(), table, id, key, flag);
+        }
+        // The lost connection is told first (a window's checks may meet it before
+        // the save), then the refusal; Save may be pressed again in between.
+        QStringList told;
+        for (int press = 0; press < 2 && !told.contains(RowEditLock::lostMessage()); ++press) {
+            messages->clear();
+            click("Save");
+            told << messages->prompts();
+            EXPECT_EQ(w.state(), RecordWindow::State::Editing);
+            EXPECT_EQ(box(c.box, c.index)->text(), typed);
+        }
+        ASSERT_EQ(told.size(), 2) << told.join(u'|').toStdString();
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("The connection to the database server was lost"))) << told[0].toStdString();
+        EXPECT_EQ(told[1], RowEditLock::lostMessage());
+        click("Cancel");
+        EXPECT_EQ(w.state(), RecordWindow::State::Browse);
+        EXPECT_EQ(stored(c, id, c.column), QStringLiteral("ZZ"));
+        EXPECT_EQ(stored(c, id, c.flag), QStringLiteral("0"));
         window.reset();
     }
 }

@@ -3,6 +3,7 @@
 #include "common/ColorScheme.h"
 #include "common/Globals.h"
 #include "common/RowEditLock.h"
+#include "platform/db/SqlText.h"
 
 #include <QThread>
 
@@ -55,8 +56,10 @@ void WorkstationTest::SetUp()
     openTestWorkstation();
     // A fresh workstation each test: no server lock (a row's hold, a named lock)
     // of an earlier test's rows, which the databases' reset has put back.
-    for (Connection *c : {&Conn, &MainConn})
+    for (Connection *c : {&Conn, &MainConn}) {
         c->execute(QStringLiteral("DO RELEASE_ALL_LOCKS()"));
+        c->forgetHolds();
+    }
     messages = std::make_shared<ScriptedMessages>();
     installMessageSink(messages);
 }
@@ -79,18 +82,48 @@ void OtherWorkstation::hold(const QString &table, long id, const QString &keyCol
         << table.toStdString() << " " << id;
 }
 
-void OtherWorkstation::stop()
+long long sessionOf(Connection &connection)
 {
-    const QString id = connection_.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
+    return connection.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+}
+
+void killSession(long long id)
+{
     Connection &server = TestDatabases::instance().server();
-    server.execute(QStringLiteral("KILL CONNECTION ") + id);
+    const QString n = QString::number(id);
+    server.execute(QStringLiteral("KILL CONNECTION ") + n);
     // The server ends the session (and frees its locks) on its own time.
     for (int i = 0; i < 500; ++i) {
-        if (server.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ") + id).toInt()
+        if (server.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ") + n).toInt()
             == 0)
-            break;
+            return;
         QThread::msleep(10);
     }
+    ADD_FAILURE() << "the server did not end session " << id;
+}
+
+void cutSession(Connection &connection)
+{
+    killSession(sessionOf(connection));
+}
+
+bool waitForStatement(long long session, const QString &infoLike)
+{
+    Connection &server = TestDatabases::instance().server();
+    for (int i = 0; i < 1000; ++i) {
+        if (server.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ")
+                          + QString::number(session) + QStringLiteral(" AND INFO LIKE ") + SqlText::quote(infoLike))
+                .toInt()
+            == 1)
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+void OtherWorkstation::stop()
+{
+    cutSession(connection_);
     try {
         connection_.close();
     } catch (const std::exception &) {

@@ -20,6 +20,19 @@ protected:
 // and sets the user and company-year context to the test's defaults.
 void openTestWorkstation();
 
+// The connection's server session, by its number on the server.
+long long sessionOf(Connection &connection);
+// Ends a server session from the server (KILL CONNECTION), as a server restart or
+// a network drop in the office ends it, and answers once the server has ended it
+// (its locks freed).
+void killSession(long long session);
+// The same for a connection's session: the connection is left as it is, and its
+// next statement finds the session gone.
+void cutSession(Connection &connection);
+// Waits until the server shows the session running a statement like the pattern
+// (an SQL LIKE pattern: '%GET_LOCK%'); false when it never does.
+bool waitForStatement(long long session, const QString &infoLike);
+
 // Another workstation beside this one: its own session on a test database (the
 // year's unless named), which holds rows as an Edit holds them and stops as a
 // workstation killed in the middle of an edit does.

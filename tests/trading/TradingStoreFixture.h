@@ -78,7 +78,7 @@ protected:
         return MainConn.scalar(QStringLiteral("select count(*) from ") + table).toLongLong();
     }
     // Every figure the store may move, as one text to compare before and after.
-    QString figures()
+    QString figures(Connection &year = MainConn)
     {
         QStringList all;
         for (const char *sql : {"select group_concat(AutoTrNo, ':', cl_bal order by AutoTrNo) from Master",
@@ -87,7 +87,7 @@ protected:
                                 "select group_concat(Srno, ':', ifnull(LastNo, 'null') order by Srno) from billsrno",
                                 "select count(*) from Inv_Mast", "select count(*) from Inv_Sub",
                                 "select ifnull(sum(InEdit), 0) from Inv_Mast"})
-            all << MainConn.scalar(QString::fromLatin1(sql)).toString();
+            all << year.scalar(QString::fromLatin1(sql)).toString();
         return all.join(u'|');
     }
 };

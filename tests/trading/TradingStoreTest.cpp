@@ -2,6 +2,7 @@
 #include "common/DocumentSave.h"
 #include "common/Globals.h"
 #include "common/LineGrids.h"
+#include "common/RowEditLock.h"
 #include "platform/db/DbError.h"
 #include "trading/SalesKinds.h"
 #include "trading/TradingStore.h"
@@ -297,6 +298,42 @@ TEST_F(TradingStoreTest, AHoldEndsWithTheWorkstationThatTookIt)
     EXPECT_EQ(flag(), 1);
     EXPECT_EQ(here.remove(context.lock, saved.id), TradingStore::Removal::Deleted);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Inv_Mast")).toInt(), 0);
+}
+
+// This workstation's session cut in the middle of its edit: another workstation
+// takes the document over, saves it and lets go. This one's save is refused,
+// first as a lost connection, then as taken; its Cancel leaves the other's save
+// as it is.
+TEST_F(TradingStoreTest, AnEditWhoseSessionWasCutNeverWritesOverAnotherWorkstations)
+{
+    const TradingKind &kind = SalesKinds::invoiceGst();
+    const TradingStore::Saved saved = saveInvoice(MainConn, context, firstExample());
+    ASSERT_TRUE(saved.saved);
+    TestInvoice theirs = invoice(kind, {keyLine(MainConn, kind, Item, G18, "3", "100"), keyLine(MainConn, kind, Item, G12, "1", "300")});
+    theirs.document.id = saved.id;
+    for (const auto &row : MainConn.fetch(QStringLiteral("select Autotrno from Inv_Sub")).rows)
+        theirs.document.removedLineIds << long(row[0].toLongLong());
+    TestInvoice mine = invoice(kind, {keyLine(MainConn, kind, Item, G18, "5", "100"), keyLine(MainConn, kind, Item, G18, "6", "100")});
+    mine.document.id = saved.id;
+    TradingStore here(kind, MainConn);
+    ASSERT_EQ(here.takeForEdit(saved.id), TradingStore::Take::Taken);
+
+    cutSession(MainConn);
+    OtherWorkstation other;
+    ASSERT_EQ(TradingStore(kind, other.connection()).takeForEdit(saved.id), TradingStore::Take::Taken);
+    ASSERT_TRUE(saveInvoice(other.connection(), context, theirs).saved);
+    const QString afterTheirs = figures(other.connection());
+
+    messages->clear();
+    EXPECT_FALSE(saveInvoice(MainConn, context, mine).saved);
+    EXPECT_FALSE(saveInvoice(MainConn, context, mine).saved);
+    ASSERT_EQ(messages->prompts().size(), 2) << messages->prompts().join(u'\n').toStdString();
+    EXPECT_TRUE(messages->prompts()[0].startsWith(QStringLiteral("The connection to the database server was lost")))
+        << messages->prompts()[0].toStdString();
+    EXPECT_EQ(messages->prompts()[1], RowEditLock::lostMessage());
+    here.releaseEdit(saved.id);
+    EXPECT_EQ(figures(), afterTheirs);
+    EXPECT_EQ(count(QStringLiteral("Inv_Sub")), 2);
 }
 
 TEST_F(TradingStoreTest, SeriesNumbers)

@@ -496,7 +496,9 @@ TEST_F(FrmTransnewEntryTest, EditAndDeleteRefusalsInTheirOwnWords)
     header(MainConn, 23, "24A0000023", "BR", "01", 0, 0);
     header(MainConn, 24, "24A0000024", "BR", "01", 1, 0, "2024-04-06", "100", "2");
     header(MainConn, 25, "24A0000025", "BR", "01", 1, 0, "2024-04-07", "100", "3");
-    MainConn.execute(QStringLiteral("update mast_tra set InEdit = 1 where id = 20"));
+    // Voucher 20 is in another workstation's edit.
+    OtherWorkstation other;
+    other.hold(QStringLiteral("mast_tra"), 20, QStringLiteral("id"));
     struct Case {
         long long id;
         const char *atEdit;

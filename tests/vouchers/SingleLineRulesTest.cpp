@@ -124,6 +124,7 @@ TEST(SingleLineKinds, SixKindsEachWithItsOwnFilterAndDirections)
 
 #include "common/BalanceCheck.h"
 #include "common/DocumentSave.h"
+#include "common/RowEditLock.h"
 #include "common/StoreSteps.h"
 #include "platform/db/DbError.h"
 #include "tests/support/FailingTable.h"
@@ -244,6 +245,31 @@ TEST_F(SingleLineStoreTest, AHoldEndsWithTheWorkstationThatTookIt)
     EXPECT_EQ(takeEditLock(first, next.connection()), Outcome::Done);
     releaseEditLock(first, next.connection());
     EXPECT_EQ(balances(), QStringLiteral("1:-70,2:0,3:70,4:0"));
+}
+
+// This workstation's session cut in the middle of its edit: another workstation
+// takes the voucher over and saves it. This one's save finds its connection lost,
+// then is refused; its Cancel leaves the other's voucher and balances as saved.
+TEST_F(SingleLineStoreTest, AnEditWhoseSessionWasCutNeverWritesOverAnotherWorkstations)
+{
+    const long id = saved(voucher(1, 3, "100"));
+    const Voucher mine = voucher(1, 3, "40", id);
+    ASSERT_EQ(takeEditLock(id, MainConn), Outcome::Done);
+    cutSession(MainConn);
+    OtherWorkstation other;
+    ASSERT_EQ(takeEditLock(id, other.connection()), Outcome::Done);
+    save(*kind, context, voucher(1, 4, "70", id), other.connection());
+    try {
+        save(*kind, context, mine, MainConn);
+        ADD_FAILURE() << "saved on a session that had ended";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isConnectionLost()) << e.description().toStdString();
+    }
+    EXPECT_THROW(save(*kind, context, mine, MainConn), HoldLost);
+    releaseEditLock(id, MainConn);
+    EXPECT_EQ(balances(), QStringLiteral("1:-70,2:0,3:0,4:70"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select concat(PartyAuto, '/', InEdit) from TranEntry")).toString(),
+              QStringLiteral("4/0"));
 }
 
 TEST_F(SingleLineStoreTest, NumbersPerKindConfirmedAtTheSave)

@@ -2,6 +2,7 @@
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
+#include "common/RowEditLock.h"
 #include "common/StoreSteps.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/db/Connection.h"
@@ -576,9 +577,9 @@ TEST_F(VoucherStoreTest, TheLockResetReturnsAnEditAWorkstationAbandoned)
     ASSERT_TRUE(VoucherQueries::takeReservationLock(adding, 81));
     {
         // A workstation takes the voucher for an edit and stops there.
-        Connection other;
-        other.open(TestDatabases::instance().yearConnectionString());
-        ASSERT_EQ(VoucherStore::takeForEdit(other, context, 80).outcome, VoucherStore::EditOutcome::Taken);
+        OtherWorkstation other;
+        ASSERT_EQ(VoucherStore::takeForEdit(other.connection(), context, 80).outcome, VoucherStore::EditOutcome::Taken);
+        other.stop();
     }
     EXPECT_EQ(balance(1), QStringLiteral("5000.00"));
     EXPECT_FALSE(ledgerBalanceDifferences(MainConn, context).isEmpty());
@@ -592,29 +593,109 @@ TEST_F(VoucherStoreTest, TheLockResetReturnsAnEditAWorkstationAbandoned)
     EXPECT_EQ(VoucherStore::putBackAbandonedEdits(MainConn, context), 0);
 }
 
-TEST_F(VoucherStoreTest, AnEditFreedByTheLockResetStillSavesOnce)
+// The lock reset, on this workstation or another, leaves an edit a live
+// workstation holds: its save, or its Cancel, then counts the voucher once.
+TEST_F(VoucherStoreTest, ALiveEditIsKeptAgainstTheLockReset)
 {
     reserve(85);
     VoucherStore::save(MainConn, context, headerOf(85, "BR", "HDFC", "1000"),
                        rowsOf(85, {{"A", "1000", "C"}}, "24", "A"));
+    OtherWorkstation other;
     ASSERT_EQ(VoucherStore::takeForEdit(MainConn, context, 85).outcome, VoucherStore::EditOutcome::Taken);
-    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(MainConn, context), 1);
-    // The operator saves after all, or cancels: the voucher counts once.
+    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(MainConn, context), 0);
+    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(other.connection(), context), 0);
+    EXPECT_EQ(VoucherStore::takeForEdit(other.connection(), context, 85).outcome, VoucherStore::EditOutcome::Held);
+    EXPECT_EQ(balance(1), QStringLiteral("5000.00"));
     VoucherStore::save(MainConn, context, headerOf(85, "BR", "HDFC", "400", false),
                        rowsOf(85, {{"A", "400", "C"}}, "24", "A"));
     EXPECT_EQ(balance(1), QStringLiteral("5400.00"));
     EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
         << ledgerBalanceDifferences(MainConn, context).join('\n').toStdString();
     ASSERT_EQ(VoucherStore::takeForEdit(MainConn, context, 85).outcome, VoucherStore::EditOutcome::Taken);
-    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(MainConn, context), 1);
+    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(other.connection(), context), 0);
     VoucherStore::cancelEdit(MainConn, context, 85, {});
     EXPECT_EQ(balance(1), QStringLiteral("5400.00"));
+    EXPECT_EQ(headerRow(85, "InEdit"), QStringLiteral("0"));
     EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty());
+    // Freed, the voucher is the other workstation's to take.
+    EXPECT_EQ(VoucherStore::takeForEdit(other.connection(), context, 85).outcome, VoucherStore::EditOutcome::Taken);
 }
 
-// The lock reset frees an edit while the edit's save waits for the year's turn:
-// the save reads the voucher as the reset left it, and it counts once.
-TEST_F(VoucherStoreTest, AnEditFreedWhileItsSaveWaitsForTheTurnStillSavesOnce)
+// A workstation stopped in the middle of its edit left the voucher out of its
+// ledgers: the next workstation that meets it puts it back, whether it edits it,
+// deletes it or opens the voucher window.
+TEST_F(VoucherStoreTest, AVoucherLeftOutByAStoppedEditIsPutBackByTheNextWorkstation)
+{
+    enum class Next { Edits, Deletes, OpensTheWindow };
+    for (Next next : {Next::Edits, Next::Deletes, Next::OpensTheWindow}) {
+        const long long id = 90 + int(next);
+        SCOPED_TRACE(id);
+        reserve(id);
+        VoucherStore::save(MainConn, context, headerOf(id, "BR", "HDFC", "1000"),
+                           rowsOf(id, {{"A", "1000", "C"}}, "24", "A"));
+        {
+            OtherWorkstation other;
+            ASSERT_EQ(VoucherStore::takeForEdit(other.connection(), context, id).outcome, VoucherStore::EditOutcome::Taken);
+            other.stop();
+        }
+        EXPECT_EQ(headerRow(id, "InEdit"), QStringLiteral("1"));
+        EXPECT_FALSE(ledgerBalanceDifferences(MainConn, context).isEmpty());
+        switch (next) {
+        case Next::Edits:
+            ASSERT_EQ(VoucherStore::takeForEdit(MainConn, context, id).outcome, VoucherStore::EditOutcome::Taken);
+            VoucherStore::cancelEdit(MainConn, context, id, {});
+            EXPECT_EQ(headerRow(id, "InEdit"), QStringLiteral("0"));
+            break;
+        case Next::Deletes:
+            EXPECT_EQ(VoucherStore::deleteCheck(MainConn, context, id), VoucherStore::DeleteOutcome::Deleted);
+            EXPECT_EQ(VoucherStore::remove(Conn, MainConn, context, id).outcome, VoucherStore::DeleteOutcome::Deleted);
+            EXPECT_EQ(headerRow(id, "id"), QStringLiteral("<none>"));
+            break;
+        case Next::OpensTheWindow:
+            VoucherStore::takeBackAbandonedLines(MainConn, context);
+            EXPECT_EQ(headerRow(id, "InEdit"), QStringLiteral("0"));
+            break;
+        }
+        EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+            << ledgerBalanceDifferences(MainConn, context).join('\n').toStdString();
+    }
+}
+
+// This workstation's session cut in the middle of its edit: another workstation
+// takes the voucher over (putting it back first) and saves it. This one's save
+// finds its connection lost, then is refused; its Cancel touches nothing.
+TEST_F(VoucherStoreTest, AnEditWhoseSessionWasCutNeverWritesOverAnotherWorkstations)
+{
+    reserve(95);
+    VoucherStore::save(MainConn, context, headerOf(95, "BR", "HDFC", "1000"),
+                       rowsOf(95, {{"A", "1000", "C"}}, "24", "A"));
+    ASSERT_EQ(VoucherStore::takeForEdit(MainConn, context, 95).outcome, VoucherStore::EditOutcome::Taken);
+    const VoucherStore::Header mine = headerOf(95, "BR", "HDFC", "400", false);
+    const Rows mineLines = rowsOf(95, {{"A", "400", "C"}}, "24", "A");
+    cutSession(MainConn);
+    OtherWorkstation other;
+    ASSERT_EQ(VoucherStore::takeForEdit(other.connection(), context, 95).outcome, VoucherStore::EditOutcome::Taken);
+    VoucherStore::save(other.connection(), context, headerOf(95, "BR", "HDFC", "700", false),
+                       rowsOf(95, {{"B", "700", "C"}}, "24", "A"));
+    try {
+        VoucherStore::save(MainConn, context, mine, mineLines);
+        ADD_FAILURE() << "saved on a session that had ended";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isConnectionLost()) << e.description().toStdString();
+    }
+    EXPECT_THROW(VoucherStore::save(MainConn, context, mine, mineLines), HoldLost);
+    VoucherStore::cancelEdit(MainConn, context, 95, {});
+    EXPECT_EQ(balance(1), QStringLiteral("5700.00"));
+    EXPECT_EQ(balance(3), QStringLiteral("0.00"));
+    EXPECT_EQ(balance(4), QStringLiteral("-700.00"));
+    EXPECT_EQ(headerRow(95, "InEdit, amount"), QStringLiteral("0|700.00"));
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
+        << ledgerBalanceDifferences(MainConn, context).join('\n').toStdString();
+}
+
+// The lock reset runs while the edit's save waits for the year's turn: the live
+// edit is kept, and the save counts the voucher once.
+TEST_F(VoucherStoreTest, AnEditWhoseSaveWaitsForTheTurnIsKeptAgainstTheLockReset)
 {
     reserve(86);
     VoucherStore::save(MainConn, context, headerOf(86, "BR", "HDFC", "1000"),
@@ -625,6 +706,7 @@ TEST_F(VoucherStoreTest, AnEditFreedWhileItsSaveWaitsForTheTurnStillSavesOnce)
     std::optional<DocumentSave> holding;
     holding.emplace(other);
     std::exception_ptr failed;
+    const long long saving = sessionOf(MainConn);
     std::thread saver([&] {
         try {
             VoucherStore::save(MainConn, context, headerOf(86, "BR", "HDFC", "400", false),
@@ -633,13 +715,19 @@ TEST_F(VoucherStoreTest, AnEditFreedWhileItsSaveWaitsForTheTurnStillSavesOnce)
             failed = std::current_exception();
         }
     });
-    // The save stands waiting for the turn on the server.
-    EXPECT_TRUE(ServerWaits::awaitLockWaiters(other));
-    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(other, context), 1);
+    // The save waits for the turn's row, which the other workstation's save holds.
+    EXPECT_TRUE(waitForStatement(saving, QStringLiteral("%UPDATE SaveTurn%")));
+    EXPECT_EQ(VoucherStore::putBackAbandonedEdits(other, context), 0);
     holding->commit();
     holding.reset();
     saver.join();
-    ASSERT_FALSE(failed);
+    if (failed) {
+        try {
+            std::rethrow_exception(failed);
+        } catch (const std::exception &e) {
+            FAIL() << e.what();
+        }
+    }
     EXPECT_EQ(balance(1), QStringLiteral("5400.00"));
     EXPECT_EQ(headerRow(86, "InEdit"), QStringLiteral("0"));
     EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty())
