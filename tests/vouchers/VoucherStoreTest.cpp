@@ -9,7 +9,6 @@
 #include "platform/db/DbError.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/FailingTable.h"
-#include "tests/support/ServerWaits.h"
 #include "tests/support/Workstation.h"
 #include "tests/vouchers/VoucherRows.h"
 #include "vouchers/VoucherHeader.h"
