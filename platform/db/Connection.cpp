@@ -140,17 +140,27 @@ QString lostMessage(Connection::Cut cut, const QString &reopenFailure)
 struct Connection::Handles {
     SQLHDBC dbc = SQL_NULL_HDBC;
     bool connected = false;
+    // Counts the server sessions the handle has had: a session made again frees
+    // the statements of the one before with its connection handle.
+    unsigned long session = 0;
 };
 
-// A statement handle freed when the scope ends.
+// A statement handle freed when the scope ends, unless the session it was made on
+// has been made again meanwhile (a failure inside the scope found it lost): the
+// driver freed the statement then, with the connection it belonged to.
 namespace {
 struct Statement {
-    SQLHSTMT h = SQL_NULL_HSTMT;
+    explicit Statement(const unsigned long &session) : current(session), madeIn(session) {}
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
     ~Statement()
     {
-        if (h != SQL_NULL_HSTMT)
+        if (h != SQL_NULL_HSTMT && current == madeIn)
             SQLFreeHandle(SQL_HANDLE_STMT, h);
     }
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    const unsigned long &current;
+    const unsigned long madeIn;
 };
 }  // namespace
 
@@ -215,6 +225,7 @@ QString Connection::reopen()
     }
     h_->dbc = dbc;
     h_->connected = true;
+    ++h_->session;
     lost_ = false;
     depth_ = 0;
     rollbackOnly_ = false;
@@ -294,11 +305,12 @@ void Connection::takeBackHolds()
 
 DbError Connection::failure(const DbError &e, Cut cut)
 {
-    // A failure the driver could not describe is asked about: on a connection
-    // whose server has gone, every call fails so.
-    const bool lost = e.isConnectionLost()
-                      || ((e.sqlState().isEmpty() || e.sqlState() == QLatin1String("HY000")) && e.nativeCode() == 0
-                          && sessionEnded(h_->dbc));
+    // A failure the server itself did not answer with (its errors are numbered
+    // from 1000 to 1999) is asked about: the driver tells a session that went
+    // under a statement in more ways than it numbers ("Write error: Broken pipe"),
+    // and on a connection whose server has gone every call fails so.
+    const bool serverAnswered = e.nativeCode() >= 1000 && e.nativeCode() < 2000;
+    const bool lost = e.isConnectionLost() || (!serverAnswered && sessionEnded(h_->dbc));
     if (!lost)
         return e;
     lost_ = true;
@@ -352,6 +364,7 @@ void Connection::close()
     }
     h_->dbc = SQL_NULL_HDBC;
     h_->connected = false;
+    ++h_->session;
     depth_ = 0;
     lost_ = false;
     beginPending_ = begun_ = false;
@@ -385,7 +398,7 @@ std::vector<long long> Connection::executeEach(const QString &sql)
         beginPending_ = false;
         begun_ = true;
     }
-    Statement st;
+    Statement st(h_->session);
     st.h = newStatement(sql);
     SQLRETURN rc = SQLExecDirectW(st.h, wide(text), SQL_NTS);
     std::vector<long long> counts;
@@ -647,7 +660,7 @@ void Connection::fetchInto(const QString &sql, RowReceiver &receiver, Columns de
     // Read in blocks where every column fits a buffer; when one turns out not to,
     // run the query again and read it piece by piece.
     for (bool inBlocks : {true, false}) {
-        Statement st;
+        Statement st(h_->session);
         st.h = newStatement(sql);
         SQLRETURN rc = SQLExecDirectW(st.h, wide(sql), SQL_NTS);
         bool haveResult = false;
@@ -792,7 +805,7 @@ void Connection::openOnServer()
 {
     beginPending_ = false;
     begun_ = true;
-    Statement st;
+    Statement st(h_->session);
     st.h = newStatement(QStringLiteral("BEGIN"));
     const QString text = QString::fromLatin1(OpenTransaction);
     if (!SQL_SUCCEEDED(SQLExecDirectW(st.h, wide(text), SQL_NTS)))
@@ -821,12 +834,12 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
         text += (text.isEmpty() ? QString() : QStringLiteral(";\n")) + thenRun;
     if (text.isEmpty())
         return;
-    Statement st;
+    Statement st(h_->session);
     st.h = newStatement(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
     // The session goes back to autocommit whatever happens: left out of it, every
     // later statement would wait in a transaction nobody ends.
     auto backToAutocommit = [this] {
-        Statement again;
+        Statement again(h_->session);
         SQLAllocHandle(SQL_HANDLE_STMT, h_->dbc, &again.h);
         SQLExecDirectW(again.h, wide(QStringLiteral("SET autocommit=1")), SQL_NTS);
     };

@@ -27,11 +27,30 @@ void expectLost(const std::function<void()> &step, const char *what)
         step();
         ADD_FAILURE() << what << ": went through on a session that had ended";
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.isConnectionLost()) << what << ": " << e.description().toStdString();
+        EXPECT_TRUE(e.isConnectionLost()) << what << ": " << e.description().toStdString() << " (state "
+                                          << e.sqlState().toStdString() << ", native " << e.nativeCode() << ")";
     }
 }
 
 }  // namespace
+
+// A statement that finds its session gone is freed with that session: the
+// connection made again afresh for the next statement, round after round, and
+// each kind of statement (a read, a write, a read of rows) told as lost.
+TEST_F(LostSessionTest, EveryKindOfStatementCutWithItsSessionIsToldAndTheNextGoesOn)
+{
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        cutSession(MainConn);
+        expectLost([] { MainConn.fetch(QStringLiteral("select AutoTrNo, Ac_Code from Master")); }, "a read of rows");
+        cutSession(MainConn);
+        expectLost([] { MainConn.execute(QStringLiteral("update Master set Ac_Name = Ac_Name where AutoTrNo = 0")); },
+                   "a write");
+        cutSession(MainConn);
+        expectLost([] { MainConn.scalar(QStringLiteral("select 1")); }, "a read");
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select 2")).toInt(), 2);
+    }
+}
 
 TEST_F(LostSessionTest, ASaveWaitingForTheYearsTurnIsToldItsConnectionWasLost)
 {
