@@ -127,7 +127,6 @@ protected:
         MenuBarTest::SetUp();
         messages = std::make_shared<OperatorMessages>();
         installMessageSink(messages);
-        Conn.execute(QStringLiteral("insert into mycomp (AutoTrNo, Ac_Name) values (5, 'Shree Ganesh Traders')"));
         ledgers();
         showMainWindow();
     }

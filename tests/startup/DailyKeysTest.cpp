@@ -104,7 +104,6 @@ protected:
         answers = std::make_shared<OperatorAnswers>();
         messages = answers;
         installMessageSink(answers);
-        Conn.execute(QStringLiteral("insert into mycomp (AutoTrNo, Ac_Name) values (5, 'Shree Ganesh Traders')"));
         if (ledgerId("JV A/C") == 0)
             ledger("JV A/C", "JV ACCOUNT", 18, "O");
         bank = ledger("SBI", "State Bank", 22, "B");

@@ -21,8 +21,9 @@
 #include <memory>
 
 // A workstation's main window on the test year, worked from its menu bar by keys
-// as the operator works it. The settings file lies in a folder of the test's own;
-// the company chooser that opens at the main window's first showing is held off.
+// as the operator works it. The company is Shree Ganesh Traders; the settings file
+// lies in a folder of the test's own; the company chooser that opens at the main
+// window's first showing is held off.
 class MenuBarTest : public WorkstationTest {
 protected:
     void SetUp() override
@@ -30,6 +31,7 @@ protected:
         WorkstationTest::SetUp();
         savedIni = IniFile;
         IniFile = settings.filePath(QStringLiteral("VELMOR.ini"));
+        Conn.execute(QStringLiteral("insert into mycomp (AutoTrNo, Ac_Name) values (5, 'Shree Ganesh Traders')"));
     }
     void TearDown() override
     {

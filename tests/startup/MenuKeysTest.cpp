@@ -213,7 +213,6 @@ protected:
         MenuBarTest::SetUp();
         messages = std::make_shared<SweepMessages>();
         installMessageSink(messages);
-        Conn.execute(QStringLiteral("insert into mycomp (AutoTrNo, Ac_Name) values (5, 'Shree Ganesh Traders')"));
         aFewDocuments();
         showMainWindow();
         QTest::qWait(20);
