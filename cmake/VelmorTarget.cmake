@@ -1,6 +1,6 @@
 # Shared settings for every target of the project: warnings on our own code, the
-# precompiled headers that keep a clean build fast on two cores, and the include
-# directory each library exposes.
+# precompiled headers (used where no compiler cache is, see CMakeLists.txt), and
+# the include directory each library exposes.
 #
 # Two layers are kept apart by the build itself. The core libraries link Qt Core
 # only and reuse a precompiled header without any Gui or Widgets class, so a core
