@@ -222,29 +222,10 @@ protected:
     // series; a sale to the customer and its receipt into the bank.
     void aFewDocuments()
     {
-        // The ledgers a new year has that the program posts to.
-        const struct {
-            const char *code, *name;
-            int group;
-        } specials[] = {{"LS", "LOCAL SALE", 14}, {"CGST A/C", "CGST ACCOUNT", 18}, {"SGST A/C", "SGST ACCOUNT", 18},
-                        {"IGST A/C", "IGST ACCOUNT", 18}};
-        for (const auto &s : specials)
-            if (ledgerId(s.code) == 0)
-                ledger(s.code, s.name, s.group, "O");
+        tradingMasters();
         const int bank = ledger("SBI", "State Bank", 22, "B");
         const int customer = ledger("C001", "Mehta Stores", 4, "R");
         ledger("S001", "Patel Suppliers", 4, "P");
-        MainConn.execute(QStringLiteral("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (1, 'NOS', 'Numbers')"));
-        MainConn.execute(QStringLiteral("INSERT INTO FormMast (AutoTrNo, Code, Name, TPer1, TPer2, TPer3, TPer4, Party_Autotrno, "
-                                        "Party_Autotrno1, Party_Autotrno2, Party_Autotrno3) VALUES (2, 'G18', 'GST 18%', 9, 9, "
-                                        "18, 0, %1, %2, %3, 0)")
-                             .arg(ledgerId("CGST A/C"))
-                             .arg(ledgerId("SGST A/C"))
-                             .arg(ledgerId("IGST A/C")));
-        MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, UnitAuto, GSTAuto, OpRate, OpQty, "
-                                        "OpValue, ClQty, ClValue, TaxRate4, TaxRate5) VALUES (1, 'T01', 'Steel Tumbler', 1, 2, "
-                                        "500, 50, 5000, 50, 5000, 0, 0)"));
-        MainConn.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo) VALUES (1, 'A', 0)"));
         const YearContext context = YearContext::current();
         const TradingStore::Saved sale = ClosingChain::trade(MainConn, context, SalesKinds::invoiceGst(), 1, 2, customer,
                                                              ledgerId("LS"), "2", QDate(2024, 8, 20), QStringLiteral("A"));
