@@ -139,11 +139,9 @@ void letGo(Connection &connection, const QString &table, long id)
 
 bool holdNew(Connection &connection, const QString &table, long id)
 {
-    const QString lock = serverLock(table, id);
-    const bool held = ownedHere(connection, lock)
-                      || connection.scalar(QStringLiteral("SELECT GET_LOCK(") + lock + QStringLiteral(", 0)")).toInt() == 1;
+    const bool held = lockRow(connection, table, id) != ServerLock::HeldElsewhere;
     if (held)
-        connection.keepHold(lock, rowSql(table, QStringLiteral("autotrno"), id));
+        keep(connection, table, id, QStringLiteral("autotrno"));
     return held;
 }
 
