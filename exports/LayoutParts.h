@@ -15,9 +15,9 @@ ColumnLayout text(const char *header, double width, const char *field);
 ColumnLayout date(const char *header, double width, const char *field);
 ColumnLayout number(const char *header, double width, const char *field);
 ColumnLayout constant(const char *header, double width, const char *value);
-// A tax amount (IGST, CGST, SGST, the cess) or rate: a document that has none of
-// that tax may hold Null for it (the trading windows leave a figure they never
-// changed from 0 empty), which counts 0.
+// A tax amount (IGST, CGST, SGST, the cess, a VAT form's tax and additional tax)
+// or rate: a document that has none of that tax may hold Null for it (the trading
+// windows leave a figure they never changed from 0 empty), which counts 0.
 ColumnLayout tax(const char *header, double width, const char *field);
 
 // The first seven columns of a return's invoice table (b2b): the party's GSTIN,

@@ -142,14 +142,14 @@ public:
         };
         for (const ColumnLayout &c : layout_.columns) {
             exact_.emplace_back();
-            if (c.kind == ColumnKind::Exact) {
+            if (c.kind == ColumnKind::Exact || c.kind == ColumnKind::ExactNullAsZero) {
                 QString missing;
                 exact_.back() = exactSum(c.field, fields, missing);
                 if (!missing.isEmpty())
                     lacks(missing);
             }
             if (c.kind == ColumnKind::Constant || c.kind == ColumnKind::RowSum || c.kind == ColumnKind::Exact
-                || c.kind == ColumnKind::Serial) {
+                || c.kind == ColumnKind::ExactNullAsZero || c.kind == ColumnKind::Serial) {
                 index_.push_back(-1);
                 continue;
             }
@@ -204,8 +204,9 @@ public:
                 sheet_.setNumber(row_, col, double(++serial_));
                 continue;
             }
-            if (c.kind == ColumnKind::Exact) {
-                if (const std::optional<Decimal> v = exactValue(exact_[i], cells))
+            if (c.kind == ColumnKind::Exact || c.kind == ColumnKind::ExactNullAsZero) {
+                if (const std::optional<Decimal> v =
+                        exactValue(exact_[i], cells, c.kind == ColumnKind::ExactNullAsZero))
                     sheet_.setNumber(row_, col, v->toString().toDouble());
                 continue;
             }
@@ -261,6 +262,7 @@ public:
             case ColumnKind::Constant:
             case ColumnKind::RowSum:
             case ColumnKind::Exact:
+            case ColumnKind::ExactNullAsZero:
             case ColumnKind::Serial:
                 break;
             }
@@ -272,23 +274,28 @@ public:
     const QString &failure() const { return failure_; }
 
 private:
-    // The sum (and product) in full, never through a double; none when a field is Null.
-    static std::optional<Decimal> exactValue(const ExactSum &e, const CellBytes *cells)
+    // The sum (and product) in full, never through a double; none when a field is
+    // Null, unless a Null counts 0.
+    static std::optional<Decimal> exactValue(const ExactSum &e, const CellBytes *cells, bool nullAsZero)
     {
         Decimal sum;
         for (const ExactSum::Term &t : e.terms) {
             const CellBytes &v = cells[t.field];
-            if (v.null)
+            if (v.null) {
+                if (nullAsZero)
+                    continue;
                 return std::nullopt;
+            }
             if (t.minus)
                 sum -= exactOf(v);
             else
                 sum += exactOf(v);
         }
         if (e.factor >= 0) {
-            if (cells[e.factor].null)
+            const CellBytes &f = cells[e.factor];
+            if (f.null && !nullAsZero)
                 return std::nullopt;
-            sum *= exactOf(cells[e.factor]);
+            sum = f.null ? Decimal() : sum * exactOf(f);
         }
         return sum;
     }

@@ -29,6 +29,7 @@ enum class ColumnKind {
     // ("(OpQty+PurQty-SaleQty)*OpRate"), and entered unrounded as a number; a Null
     // among them leaves the cell empty.
     Exact,
+    ExactNullAsZero, // the same, a Null field taken as 0
     Serial,          // 1, 2, 3 ... down the query's rows
     AboveZero,       // the first of the constant's texts ("Inter State|Intra State") when the field, read as a
                      // number, is above 0, else the second (Null among them)

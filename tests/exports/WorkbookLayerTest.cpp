@@ -381,6 +381,13 @@ TEST_F(WorkbookLayerTest, ExactColumnsSerialsAndBlocksFromOneQuery)
     EXPECT_EQ(d.type(f, "C8"), "empty") << "a Null among the fields leaves the cell empty";
     EXPECT_EQ(d.formula(f, "C11"), "=SUM(c4:c10)");
 
+    // Where a Null counts 0, the same rows: B3's net 1 + 0 - 4, B4's value times 0.
+    s.columns[2].kind = s.columns[3].kind = ColumnKind::ExactNullAsZero;
+    const WorkbookDump z = saved(SheetWriter::build(rows.source(), yearBook(s)));
+    EXPECT_EQ(SheetRows::rowList(z, f, 5, 10, "BCD"),
+              (QStringList{"B1|0.3|0.3", "B2|2.125|4.25", "||", "B3|-3|-4.5", "||", "B4|6|0"}));
+    s.columns[2].kind = s.columns[3].kind = ColumnKind::Exact;
+
     // A field the query lacks is named.
     s.columns[2].field = QStringLiteral("a+Other");
     try {
