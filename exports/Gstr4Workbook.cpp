@@ -67,6 +67,7 @@ SheetLayout fourAndBSheet(const QString &query)
     addTaxColumns(s.columns, "Integrated Tax", "Central Tax", "State Tax");
     s.totalColumns = {"I", "J", "K", "L", "M"};
     s.query = query;
+    s.document = document("supplier's bill", "PartyBillNo", "BillDate");
     return s;
 }
 
@@ -84,6 +85,7 @@ SheetLayout fourCSheet(const QString &compState, const QDate &from, const QDate 
     s.numberFormats = {{QStringLiteral("G"), QStringLiteral("G"), 4}, {QStringLiteral("H"), QStringLiteral("K"), 5}};
     s.totalColumns = {"G", "H", "I", "J", "K"};
     s.query = fourCQuery(compState, from, to);
+    s.document = document("supplier's bill", "PartyBillNo", "BillDate");
     return s;
 }
 

@@ -158,6 +158,15 @@ public:
                 lacks(c.field);
             index_.push_back(i);
         }
+        documentNumber_ = documentDate_ = -1;
+        if (layout_.document) {
+            documentNumber_ = fieldIndex(fields, layout_.document->numberField);
+            documentDate_ = fieldIndex(fields, layout_.document->dateField);
+            if (documentNumber_ < 0)
+                lacks(layout_.document->numberField);
+            if (documentDate_ < 0)
+                lacks(layout_.document->dateField);
+        }
         keyIndex_ = headingIndex_ = -1;
         if (!keyField_.isEmpty()) {
             keyIndex_ = fieldIndex(fields, keyField_);
@@ -245,7 +254,7 @@ public:
                 break;
             case ColumnKind::Number:
                 if (v.null) {
-                    nullNumber(int(i));
+                    nullNumber(int(i), cells);
                     return;
                 }
                 sheet_.setNumber(row_, col, leadingNumber(v));
@@ -300,12 +309,29 @@ private:
         return sum;
     }
 
-    // A Null where a number must be read: Excel's "Invalid use of Null".
-    void nullNumber(int column)
+    // A Null where a number must be read: Excel's "Invalid use of Null". Nothing is
+    // written, so the sheet's row number leads nowhere: the document it stands for
+    // is named as its window finds it, by number and date.
+    void nullNumber(int column, const CellBytes *cells)
     {
         failure_ = QStringLiteral("Invalid use of Null: sheet \"") + layout_.name + QStringLiteral("\", row ")
-                   + QString::number(row_) + QStringLiteral(", field ") + fieldNames_[index_[size_t(column)]]
-                   + QStringLiteral(". Nothing was written.");
+                   + QString::number(row_) + QStringLiteral(", field ") + fieldNames_[index_[size_t(column)]];
+        if (documentNumber_ >= 0 && documentDate_ >= 0)
+            failure_ += QStringLiteral(", ") + documentOf(cells[documentNumber_], cells[documentDate_]);
+        failure_ += QStringLiteral(". Nothing was written.");
+    }
+
+    // "invoice 0042 dated 05/01/2025", the date in the system's short form.
+    QString documentOf(const CellBytes &number, const CellBytes &date) const
+    {
+        const QString no = number.null ? QString() : QString::fromUtf8(number.data, number.size).trimmed();
+        QString named = layout_.document->noun + (no.isEmpty() ? QStringLiteral(" without a number") : u' ' + no);
+        if (!date.null) {
+            const QString text = QString::fromUtf8(date.data, date.size).trimmed();
+            const QDate d = DbValue(text).toDate();
+            named += QStringLiteral(" dated ") + (d.isValid() ? DateCheckingObject::text(d) : text);
+        }
+        return named;
     }
 
     Worksheet &sheet_;
@@ -319,6 +345,7 @@ private:
     int serial_ = 0;
     QString keyField_, headingField_;
     int keyIndex_ = -1, headingIndex_ = -1;
+    int documentNumber_ = -1, documentDate_ = -1;
     std::optional<QByteArray> lastKey_;
 };
 

@@ -2,7 +2,8 @@
 // of each GST kind, their lines handed over as the windows hand them: a tax cell
 // the grid never changed from 0 stays empty, so an intra-state line carries no
 // IGST and an inter-state one no CGST and SGST, and a nil-rated line no rate (Null
-// in the table). The item is made as on the first day, without a unit.
+// in the table). The item is made as on the first day, without a unit. A Null the
+// returns cannot count 0 stops the export, naming the document.
 #include "common/Globals.h"
 #include "common/YearContext.h"
 #include "exports/ExcelExportFrame.h"
@@ -277,4 +278,43 @@ TEST_F(GstStoreExportTest, ARateLeftEmptyIsTheRate0InGstr4)
                                     + GstReportBindings::gstr4Query(true, CompState, from, to)
                                     + QStringLiteral(") r order by taxper")),
               (QStringList{"P/12|0.000|5000.00", "P/12|18.000|1000.00"}));
+}
+
+// A document amount the returns cannot count 0 (a Null invoice value, as an old
+// year may hold it) stops the export before anything is written; the operator is
+// told the sheet, row and field, and the document by its number and date, since
+// the row named was never written.
+TEST_F(GstStoreExportTest, ANullAmountNamesItsDocument)
+{
+    ASSERT_NO_FATAL_FAILURE(save(SalesKinds::invoiceGst(), 1, Buyer, Sales, "2", 1, 1));
+    ASSERT_NO_FATAL_FAILURE(save(PurchaseKinds::purchaseGst(), 1, Supplier, Purchases, "4", 4, 1));
+    MainConn.execute(QStringLiteral("update Inv_Mast set NetAmount = NULL"));
+    MainConn.execute(QStringLiteral("update Pur_Mast set NetAmount = NULL"));
+    const QString invoice = MainConn.scalar(QStringLiteral("select BillNo from Inv_Mast")).toString();
+    ASSERT_FALSE(invoice.isEmpty());
+
+    const struct {
+        const char *name;
+        WorkbookLayout layout;
+        QString told;
+    } cases[] = {
+        {"gstr1.xlsx",
+         Gstr1Workbook::layout(CompName, CompGstin, CompState, from, to, Gstr1Workbook::b2bQuery(from, to)),
+         QStringLiteral("Invalid use of Null: sheet \"b2b\", row 5, field NETAMOUNT, invoice ") + invoice
+             + QStringLiteral(" dated ") + DateCheckingObject::text(from.addDays(1))
+             + QStringLiteral(". Nothing was written.")},
+        {"gstr4.xlsx",
+         Gstr4Workbook::layout(CompName, CompGstin, CompState, from, to, Gstr4Workbook::b2bQuery(CompState, from, to)),
+         QStringLiteral("Invalid use of Null: sheet \"4AndB\", row 5, field NETAMOUNT, supplier's bill P/4 dated ")
+             + DateCheckingObject::text(from.addDays(4)) + QStringLiteral(". Nothing was written.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages->clear();
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        messages->queueFile(path);
+        EXPECT_FALSE(Excel_Export_Frame(MainConn, c.layout, ExportSite{dir.path(), [] {}, {}}));
+        EXPECT_EQ(messages->prompts(), QStringList{c.told});
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
 }
