@@ -1,5 +1,7 @@
 #include "FormwiseRegisterWorkbook.h"
 
+#include "LayoutParts.h"
+
 #include "platform/db/SqlText.h"
 
 #include <QRegularExpression>
@@ -64,8 +66,10 @@ WorkbookLayout layout(bool purchase, const QString &company, const QDate &from, 
     s.lastColumn = QStringLiteral("J");
     s.title = purchase ? QStringLiteral("FORM 201B (Purchase) From ") : QStringLiteral("FORM 201A (Sale) From ");
     s.gstinRow = false;
-    // The bill date a date cell in the short-date form; the amounts as the server
-    // sends them, the net amount their exact sum.
+    // The bill date a date cell in the short-date form; the value of goods as the
+    // server sends it, the two taxes as every register reads a tax (a form's lines
+    // without that tax hold Null, which counts 0), the net amount their exact sum
+    // with an absent figure 0.
     s.columns = {
         {QStringLiteral("Bill No"), 12, ColumnKind::Text, QStringLiteral("BillNo")},
         {QStringLiteral("Bill Date"), 12, ColumnKind::Date, QStringLiteral("BillDate"), QString(), QStringLiteral("dd/mm/yyyy")},
@@ -73,10 +77,10 @@ WorkbookLayout layout(bool purchase, const QString &company, const QDate &from, 
         {QStringLiteral("R.C.No (Tin No.)"), 24, ColumnKind::Text, QStringLiteral("RCNo")},
         {QStringLiteral("HSN NO"), 10, ColumnKind::Constant},
         {QStringLiteral("Value Of Goods"), 12, ColumnKind::Text, QStringLiteral("Amount")},
-        {QStringLiteral("Tax"), 12, ColumnKind::Text, QStringLiteral("TaxAmt1")},
-        {QStringLiteral("Add. Tax"), 12, ColumnKind::Text, QStringLiteral("TaxAmt2")},
+        LayoutParts::tax("Tax", 12, "TaxAmt1"),
+        LayoutParts::tax("Add. Tax", 12, "TaxAmt2"),
         {QStringLiteral("Other"), 12, ColumnKind::Constant, QString(), QStringLiteral("0")},
-        {QStringLiteral("Net Amount"), 13, ColumnKind::Exact, QStringLiteral("Amount+TaxAmt1+TaxAmt2")},
+        {QStringLiteral("Net Amount"), 13, ColumnKind::ExactNullAsZero, QStringLiteral("Amount+TaxAmt1+TaxAmt2")},
     };
     s.dataFontColumn = QStringLiteral("J");
     s.numberFormats = {{QStringLiteral("F"), QStringLiteral("J"), 4}};

@@ -20,6 +20,7 @@ SheetLayout b2bSheet(const QString &query)
     s.numberFormats = {{QStringLiteral("F"), QStringLiteral("F"), 4}, {QStringLiteral("F"), QStringLiteral("K"), 5}};
     s.totalColumns = {"j", "k"};
     s.query = query;
+    s.document = document("invoice", "BillNo", "BillDate");
     return s;
 }
 
@@ -141,6 +142,7 @@ SheetLayout noteSheet(bool registered, const QString &compState, const QDate &fr
                            number("Taxable Value", 13, "TaxableAmt"), tax("Cess Amount", 12, "CessAmount"),
                            text("Pre GST", 10, "PreGST")})
         s.columns.push_back(std::move(c));
+    s.document = document("credit note", "BillNo", "BillDate");
     return s;
 }
 

@@ -27,6 +27,7 @@ SheetLayout b2bSheet(const QString &query)
     s.totalColumns = {"i", "j", "k", "l", "m"};
     s.header.fill = CellStyle::rgb(251, 205, 163);
     s.query = query;
+    s.document = document("supplier's bill", "PartyBillNo", "BillDate");
     return s;
 }
 
@@ -52,6 +53,8 @@ SheetLayout b2burSheet(const QDate &from, const QDate &to)
     s.numberFormats = {{QStringLiteral("C"), QStringLiteral("C"), 5}, {QStringLiteral("F"), QStringLiteral("K"), 5}};
     s.totalColumns = {"g", "h", "i", "j", "k"};
     s.query = b2burQuery(from, to);
+    // The supplier's number of a bill, the voucher's own of an unregistered dealer's voucher.
+    s.document = document("bill", "BillNo", "BillDate");
     return s;
 }
 

@@ -11,13 +11,15 @@ namespace {
 using namespace LayoutParts;
 
 // A GST purchase bill of the period, one row per bill and rate, every rate and
-// bill type: TranMode 1 the registered suppliers, 0 the others. The home state is
-// the company master's text: a literal like any other.
+// bill type: TranMode 1 the registered suppliers, 0 the others. A rate left empty
+// (a nil-rated line as the window leaves it) is the rate 0, so a bill's nil-rated
+// lines stand on one row. The home state is the company master's text: a literal
+// like any other.
 QString purchaseRows(int tranMode, const QString &compState, const QDate &from, const QDate &to)
 {
     return QStringLiteral(" SELECT billtype,MASTER.GSTNO,PartyBILLNO, Billdate, Pur_MAST.NETAMOUNT , ifnull(F_State,")
            + SqlText::quote(compState)
-           + QStringLiteral(")  as F_State,'N' as ReverseCharge,'Regular' as InvoiceType,taxper,Sum(TaxableAmt) as "
+           + QStringLiteral(")  as F_State,'N' as ReverseCharge,'Regular' as InvoiceType,IFNULL(taxper, 0) as taxper,Sum(TaxableAmt) as "
                             "TaxableAmt,Sum(Pur_Sub.TaxAmt3) as IGST,Sum(Pur_Sub.TaxAmt1) as CGST,Sum(Pur_Sub.TaxAmt2) as "
                             "SGST,")
            + cessSum(QStringLiteral("Pur_Sub"))
@@ -25,7 +27,7 @@ QString purchaseRows(int tranMode, const QString &compState, const QDate &from, 
                             "ON PUR_SUB.MAINAUTO=PUR_MAST.AUTOTRNO INNER JOIN MASTER ON "
                             "MASTER.AUTOTRNO=PUR_MAST.PARTYAUTO   Where EntryMode=1 and TranMode=")
            + QString::number(tranMode) + QStringLiteral(" and ") + period(QStringLiteral("billdate"), from, to)
-           + QStringLiteral("  group by Pur_Mast.Autotrno,TaxPer  order by BillDate,BillNo");
+           + QStringLiteral("  group by Pur_Mast.Autotrno,IFNULL(TaxPer, 0)  order by BillDate,BillNo");
 }
 
 // The invoice number and date stay text: the supplier's number keeps its leading
@@ -65,6 +67,7 @@ SheetLayout fourAndBSheet(const QString &query)
     addTaxColumns(s.columns, "Integrated Tax", "Central Tax", "State Tax");
     s.totalColumns = {"I", "J", "K", "L", "M"};
     s.query = query;
+    s.document = document("supplier's bill", "PartyBillNo", "BillDate");
     return s;
 }
 
@@ -82,6 +85,7 @@ SheetLayout fourCSheet(const QString &compState, const QDate &from, const QDate 
     s.numberFormats = {{QStringLiteral("G"), QStringLiteral("G"), 4}, {QStringLiteral("H"), QStringLiteral("K"), 5}};
     s.totalColumns = {"G", "H", "I", "J", "K"};
     s.query = fourCQuery(compState, from, to);
+    s.document = document("supplier's bill", "PartyBillNo", "BillDate");
     return s;
 }
 
@@ -135,12 +139,12 @@ QString annualQuery(const QString &compState, const QString &compGstin, const QD
            + QStringLiteral(",'Intra - State','Inter-State') as SupplyType, MASTER.GSTNO,master.ac_Name as PartyName,"
                             "ifnull(F_State,")
            + SqlText::quote(compState)
-           + QStringLiteral(") as F_State,taxper,Sum(TaxableAmt) as TaxableAmt,") + cessSum(QStringLiteral("pur_Sub"))
+           + QStringLiteral(") as F_State,IFNULL(taxper, 0) as taxper,Sum(TaxableAmt) as TaxableAmt,") + cessSum(QStringLiteral("pur_Sub"))
            + QStringLiteral("  AS CessAmount,Sum(Pur_Sub.TaxAmt1) as CGST,Sum(Pur_Sub.TaxAmt2) as SGST,Sum(Pur_Sub.TaxAmt3) as "
                             "IGST   FROM pur_MAST INNER JOIN pur_SUB ON pur_SUB.MAINAUTO=pur_MAST.AUTOTRNO INNER JOIN "
                             "MASTER ON MASTER.AUTOTRNO=pur_MAST.PARTYAUTO Where MASTER.GSTNO > '' and ")
            + period(QStringLiteral("billdate"), from, to)
-           + QStringLiteral("  group by pur_Mast.PartyAuto,TaxPer Order  by MASTER.GSTNO, taxper");
+           + QStringLiteral("  group by pur_Mast.PartyAuto,IFNULL(TaxPer, 0) Order  by MASTER.GSTNO, IFNULL(taxper, 0)");
 }
 
 WorkbookLayout layout(const QString &company, const QString &gstin, const QString &compState, const QDate &from,

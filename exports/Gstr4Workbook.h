@@ -11,8 +11,9 @@
 // 4AndB. A supplier ledger without a state takes the company's home state.
 namespace Gstr4Workbook {
 
-// The 4A&B rows: one per GST purchase bill of a registered supplier and rate,
-// every rate and bill type, by date and the bill's own number.
+// The 4A&B rows: one per GST purchase bill of a registered supplier and rate (a
+// rate left empty the rate 0), every rate and bill type, by date and the bill's
+// own number.
 QString b2bQuery(const QString &compState, const QDate &from, const QDate &to);
 // The 4C rows: the same for the unregistered suppliers.
 QString fourCQuery(const QString &compState, const QDate &from, const QDate &to);

@@ -24,6 +24,11 @@ ColumnLayout tax(const char *header, double width, const char *field)
     return {QString::fromLatin1(header), width, ColumnKind::NumberNullAsZero, QString::fromLatin1(field)};
 }
 
+DocumentFields document(const char *noun, const char *numberField, const char *dateField)
+{
+    return {QString::fromUtf8(noun), QString::fromLatin1(numberField), QString::fromLatin1(dateField)};
+}
+
 ColumnLayout constant(const char *header, double width, const char *value)
 {
     return {QString::fromLatin1(header), width, ColumnKind::Constant, QString(), QString::fromLatin1(value)};

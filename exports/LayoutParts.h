@@ -15,10 +15,14 @@ ColumnLayout text(const char *header, double width, const char *field);
 ColumnLayout date(const char *header, double width, const char *field);
 ColumnLayout number(const char *header, double width, const char *field);
 ColumnLayout constant(const char *header, double width, const char *value);
-// A tax amount (IGST, CGST, SGST, the cess) or rate: a document that has none of
-// that tax may hold Null for it (the trading windows leave a figure they never
-// changed from 0 empty), which counts 0.
+// A tax amount (IGST, CGST, SGST, the cess, a VAT form's tax and additional tax)
+// or rate: a document that has none of that tax may hold Null for it (the trading
+// windows leave a figure they never changed from 0 empty), which counts 0.
 ColumnLayout tax(const char *header, double width, const char *field);
+
+// What names a sheet's documents when a Null stops the export: the word for them
+// ("invoice"), the fields of their number and date.
+DocumentFields document(const char *noun, const char *numberField, const char *dateField);
 
 // The first seven columns of a return's invoice table (b2b): the party's GSTIN,
 // the invoice's number, date and value, the place of supply, the reverse charge

@@ -12,23 +12,24 @@ struct Variant {
     int repSub;
     const char *title;
     const char *filePrefix;
+    const char *document;  // the word for the documents its rows list
     const char *head;  // up to the mark's pattern; "{cess}" stands for the bill's cess
     const char *tail;
 };
 
 const Variant Variants[] = {
-    {1, "Purchase Register From ", "Purchase ",
+    {1, "Purchase Register From ", "Purchase ", "supplier's bill",
      "SELECT m.GSTNO,case when (consignee is null or Consignee='') then m.ac_name else Consignee end as PARTYNAME1,"
      "P.AUTOTRNO,PartyBillNo as BILLNO,BILLDATE,M.AC_NAME AS PARTYNAME,AMOUNT,TAXAMT,OTHERAMOUNT,NETAMOUNT,"
      "M1.BRANCHSTR,M1.AC_NAME,TaxAmt1,TaxAmt2,TaxAmt3,{cess}  as TaxAmt6 FROM PUR_MAST P INNER JOIN "
      "MASTER M ON M.AUTOTRNO=P.PARTYAUTO inner JOIN MASTER M1 ON M1.AUTOTRNO=P.ACAUTO Where M1.branchstr like ",
      " ORDER BY BILLDATE,PARTYAUTO;"},
-    {7, "RCM Register From ", "RCM ",
+    {7, "RCM Register From ", "RCM ", "voucher",
      "SELECT m.GSTNO,M1.AC_NAME as PARTYNAME1,P.AUTOTRNO,BILLNO,BILLDATE,M.AC_NAME AS PARTYNAME,AMOUNT,TAXAMT,"
      "0 as OTHERAMOUNT,NETAMOUNT,M1.BRANCHSTR,M1.AC_NAME,TaxAmt1,TaxAmt2,TaxAmt3,0 as TaxAmt6 FROM PurMast P INNER "
      "JOIN MASTER M ON M.AUTOTRNO=P.PARTYAUTO inner JOIN MASTER M1 ON M1.AUTOTRNO=P.ACAUTO Where M1.branchstr like ",
      "  ORDER BY BillDate,BillNo"},
-    {2, "Sale Register From ", "Sale ",
+    {2, "Sale Register From ", "Sale ", "invoice",
      "SELECT m.GSTNO,case when (consignee is null or Consignee='') then m.ac_name else Consignee end as PARTYNAME1,"
      "P.AUTOTRNO,BILLNO,BILLDATE,M.AC_NAME AS PARTYNAME,AMOUNT,TAXAMT,OTHERAMOUNT,NETAMOUNT,M1.BRANCHSTR,M1.AC_NAME,"
      "TaxAmt1,TaxAmt2,TaxAmt3,{cess}  as TaxAmt6 FROM INV_MAST P INNER JOIN MASTER M ON "
@@ -118,6 +119,7 @@ WorkbookLayout layout(int repSub, const QString &company, const QString &gstin, 
     s.numberFormats = {{QStringLiteral("E"), QStringLiteral("K"), 5}};
     s.totalColumns = {"e", "f", "g", "h", "i", "j", "k"};
     s.query = query;
+    s.document = LayoutParts::document(v->document, "BillNo", "BillDate");
     book.sheets.push_back(s);
     return book;
 }

@@ -142,14 +142,14 @@ public:
         };
         for (const ColumnLayout &c : layout_.columns) {
             exact_.emplace_back();
-            if (c.kind == ColumnKind::Exact) {
+            if (c.kind == ColumnKind::Exact || c.kind == ColumnKind::ExactNullAsZero) {
                 QString missing;
                 exact_.back() = exactSum(c.field, fields, missing);
                 if (!missing.isEmpty())
                     lacks(missing);
             }
             if (c.kind == ColumnKind::Constant || c.kind == ColumnKind::RowSum || c.kind == ColumnKind::Exact
-                || c.kind == ColumnKind::Serial) {
+                || c.kind == ColumnKind::ExactNullAsZero || c.kind == ColumnKind::Serial) {
                 index_.push_back(-1);
                 continue;
             }
@@ -157,6 +157,15 @@ public:
             if (i < 0)
                 lacks(c.field);
             index_.push_back(i);
+        }
+        documentNumber_ = documentDate_ = -1;
+        if (layout_.document) {
+            documentNumber_ = fieldIndex(fields, layout_.document->numberField);
+            documentDate_ = fieldIndex(fields, layout_.document->dateField);
+            if (documentNumber_ < 0)
+                lacks(layout_.document->numberField);
+            if (documentDate_ < 0)
+                lacks(layout_.document->dateField);
         }
         keyIndex_ = headingIndex_ = -1;
         if (!keyField_.isEmpty()) {
@@ -204,8 +213,9 @@ public:
                 sheet_.setNumber(row_, col, double(++serial_));
                 continue;
             }
-            if (c.kind == ColumnKind::Exact) {
-                if (const std::optional<Decimal> v = exactValue(exact_[i], cells))
+            if (c.kind == ColumnKind::Exact || c.kind == ColumnKind::ExactNullAsZero) {
+                if (const std::optional<Decimal> v =
+                        exactValue(exact_[i], cells, c.kind == ColumnKind::ExactNullAsZero))
                     sheet_.setNumber(row_, col, v->toString().toDouble());
                 continue;
             }
@@ -244,7 +254,7 @@ public:
                 break;
             case ColumnKind::Number:
                 if (v.null) {
-                    nullNumber(int(i));
+                    nullNumber(int(i), cells);
                     return;
                 }
                 sheet_.setNumber(row_, col, leadingNumber(v));
@@ -261,6 +271,7 @@ public:
             case ColumnKind::Constant:
             case ColumnKind::RowSum:
             case ColumnKind::Exact:
+            case ColumnKind::ExactNullAsZero:
             case ColumnKind::Serial:
                 break;
             }
@@ -272,33 +283,55 @@ public:
     const QString &failure() const { return failure_; }
 
 private:
-    // The sum (and product) in full, never through a double; none when a field is Null.
-    static std::optional<Decimal> exactValue(const ExactSum &e, const CellBytes *cells)
+    // The sum (and product) in full, never through a double; none when a field is
+    // Null, unless a Null counts 0.
+    static std::optional<Decimal> exactValue(const ExactSum &e, const CellBytes *cells, bool nullAsZero)
     {
         Decimal sum;
         for (const ExactSum::Term &t : e.terms) {
             const CellBytes &v = cells[t.field];
-            if (v.null)
+            if (v.null) {
+                if (nullAsZero)
+                    continue;
                 return std::nullopt;
+            }
             if (t.minus)
                 sum -= exactOf(v);
             else
                 sum += exactOf(v);
         }
         if (e.factor >= 0) {
-            if (cells[e.factor].null)
+            const CellBytes &f = cells[e.factor];
+            if (f.null && !nullAsZero)
                 return std::nullopt;
-            sum *= exactOf(cells[e.factor]);
+            sum = f.null ? Decimal() : sum * exactOf(f);
         }
         return sum;
     }
 
-    // A Null where a number must be read: Excel's "Invalid use of Null".
-    void nullNumber(int column)
+    // A Null where a number must be read: Excel's "Invalid use of Null". Nothing is
+    // written, so the sheet's row number leads nowhere: the document it stands for
+    // is named as its window finds it, by number and date.
+    void nullNumber(int column, const CellBytes *cells)
     {
         failure_ = QStringLiteral("Invalid use of Null: sheet \"") + layout_.name + QStringLiteral("\", row ")
-                   + QString::number(row_) + QStringLiteral(", field ") + fieldNames_[index_[size_t(column)]]
-                   + QStringLiteral(". Nothing was written.");
+                   + QString::number(row_) + QStringLiteral(", field ") + fieldNames_[index_[size_t(column)]];
+        if (documentNumber_ >= 0 && documentDate_ >= 0)
+            failure_ += QStringLiteral(", ") + documentOf(cells[documentNumber_], cells[documentDate_]);
+        failure_ += QStringLiteral(". Nothing was written.");
+    }
+
+    // "invoice 0042 dated 05/01/2025", the date in the system's short form.
+    QString documentOf(const CellBytes &number, const CellBytes &date) const
+    {
+        const QString no = number.null ? QString() : QString::fromUtf8(number.data, number.size).trimmed();
+        QString named = layout_.document->noun + (no.isEmpty() ? QStringLiteral(" without a number") : u' ' + no);
+        if (!date.null) {
+            const QString text = QString::fromUtf8(date.data, date.size).trimmed();
+            const QDate d = DbValue(text).toDate();
+            named += QStringLiteral(" dated ") + (d.isValid() ? DateCheckingObject::text(d) : text);
+        }
+        return named;
     }
 
     Worksheet &sheet_;
@@ -312,6 +345,7 @@ private:
     int serial_ = 0;
     QString keyField_, headingField_;
     int keyIndex_ = -1, headingIndex_ = -1;
+    int documentNumber_ = -1, documentDate_ = -1;
     std::optional<QByteArray> lastKey_;
 };
 

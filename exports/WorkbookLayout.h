@@ -29,6 +29,7 @@ enum class ColumnKind {
     // ("(OpQty+PurQty-SaleQty)*OpRate"), and entered unrounded as a number; a Null
     // among them leaves the cell empty.
     Exact,
+    ExactNullAsZero, // the same, a Null field taken as 0
     Serial,          // 1, 2, 3 ... down the query's rows
     AboveZero,       // the first of the constant's texts ("Inter State|Intra State") when the field, read as a
                      // number, is above 0, else the second (Null among them)
@@ -86,6 +87,15 @@ struct TitleBandStyle {
     std::uint32_t titleFill = CellStyle::rgb(255, 128, 0);
 };
 
+// The fields that name the document a row stands for, its number and date, with
+// the word the operator knows it by ("invoice", "supplier's bill"): an export
+// stopped by a Null names the document, since the sheet row it had reached was
+// never written.
+struct DocumentFields {
+    QString noun;
+    QString numberField, dateField;
+};
+
 struct SheetLayout {
     QString name;
     QString lastColumn;     // bounds the header, the borders and the total row
@@ -103,6 +113,9 @@ struct SheetLayout {
     TitleBandStyle band;
     QString query;                           // the rows, or empty with blocks
     std::optional<BlockSource> blocks;
+    // A sheet of documents, a row for each (or for each document and rate); none on
+    // a summary, whose rows stand for many.
+    std::optional<DocumentFields> document;
 
     int headerRow() const { return gstinRow ? 4 : 3; }
     int firstDataRow() const { return headerRow() + 1; }

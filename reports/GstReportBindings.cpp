@@ -276,11 +276,13 @@ ReportDesigner &bindGst(ReportRegistry &registry, const ReportOpener &opener, co
 
 QString gstr4Query(bool registered, const QString &compState, const QDate &from, const QDate &to)
 {
-    // The home state is the company master's text: a literal like any other.
+    // The home state is the company master's text: a literal like any other. A rate
+    // left empty is the rate 0, as in the GSTR-4 workbook: one row for a bill's
+    // nil-rated lines.
     return QStringLiteral(" SELECT MASTER.GSTNO,PartyBILLNO,BILLDATE,Pur_MAST.NETAMOUNT,ifnull(F_State,")
            + SqlText::quote(compState)
-           + QStringLiteral(") as F_State,'N' as ReverseCharge,'Regular' as InvoiceType,taxper,Sum(TaxableAmt) as "
-                            "TaxableAmt,")
+           + QStringLiteral(") as F_State,'N' as ReverseCharge,'Regular' as InvoiceType,IFNULL(taxper, 0) as taxper,"
+                            "Sum(TaxableAmt) as TaxableAmt,")
            + cessSum(QStringLiteral("Pur_Sub"))
            + QStringLiteral(" AS CessAmount,Sum(Pur_Sub.TaxAmt1) as CGST,"
                             "Sum(Pur_Sub.TaxAmt2) as SGST,Sum(Pur_Sub.TaxAmt3) as IGST     FROM pur_MAST INNER JOIN "
@@ -288,7 +290,7 @@ QString gstr4Query(bool registered, const QString &compState, const QDate &from,
                             "MASTER.AUTOTRNO=pur_MAST.PARTYAUTO  Where EntryMode=1 And TranMode=")
            + (registered ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral(" and Billdate >= '")
            + sqlDate(from) + QStringLiteral("' and billdate <= '") + sqlDate(to)
-           + QStringLiteral("' group by Pur_Mast.Autotrno,TaxPer   order by BillDate,PartyBillNo");
+           + QStringLiteral("' group by Pur_Mast.Autotrno,IFNULL(TaxPer, 0)   order by BillDate,PartyBillNo");
 }
 
 QString query(const QString &key, const QDate &from, const QDate &to)

@@ -254,8 +254,9 @@ TEST_F(WorkbookLayerTest, NoRowsTotalsZeroUnderTheHeader)
     EXPECT_FALSE(d.border(s, "A6"));
 }
 
-// A Null where an amount must be ends the build, naming the sheet, row and field;
-// a Null text leaves its cell empty; Null as 0 where the column says so.
+// A Null where an amount must be ends the build, naming the sheet, row and field,
+// and on a sheet of documents the document by its number and date; a Null text
+// leaves its cell empty; Null as 0 where the column says so.
 TEST_F(WorkbookLayerTest, ANullAmountEndsTheBuild)
 {
     SheetLayout layout = elevenColumns();
@@ -272,13 +273,32 @@ TEST_F(WorkbookLayerTest, ANullAmountEndsTheBuild)
     EXPECT_EQ(d.type("B2B Register", "D5"), "empty");
     EXPECT_EQ(d.value("B2B Register", "F5"), "0");
 
-    rows.add(Rows, elevenFields(), {first, second});
-    try {
-        SheetWriter::build(rows.source(), yearBook(layout));
-        FAIL() << "a Null amount was written";
-    } catch (const ExportError &e) {
-        EXPECT_EQ(e.description().toStdString(),
-                  "Invalid use of Null: sheet \"B2B Register\", row 6, field AMTG. Nothing was written.");
+    MemoryRows::Row unnumbered = second;
+    unnumbered[0].reset();
+    const DocumentFields invoice{QStringLiteral("invoice"), QStringLiteral("BillNo"), QStringLiteral("BillDate")};
+    const struct {
+        std::optional<DocumentFields> document;
+        MemoryRows::Row stops;
+        const char *told;
+    } cases[] = {
+        {std::nullopt, second, "Invalid use of Null: sheet \"B2B Register\", row 6, field AMTG. Nothing was written."},
+        {invoice, second,
+         "Invalid use of Null: sheet \"B2B Register\", row 6, field AMTG, invoice 2 dated 06/04/2017. Nothing was "
+         "written."},
+        {invoice, unnumbered,
+         "Invalid use of Null: sheet \"B2B Register\", row 6, field AMTG, invoice without a number dated 06/04/2017. "
+         "Nothing was written."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.told);
+        layout.document = c.document;
+        rows.add(Rows, elevenFields(), {first, c.stops});
+        try {
+            SheetWriter::build(rows.source(), yearBook(layout));
+            ADD_FAILURE() << "a Null amount was written";
+        } catch (const ExportError &e) {
+            EXPECT_EQ(e.description().toStdString(), c.told);
+        }
     }
 }
 
@@ -380,6 +400,13 @@ TEST_F(WorkbookLayerTest, ExactColumnsSerialsAndBlocksFromOneQuery)
     }
     EXPECT_EQ(d.type(f, "C8"), "empty") << "a Null among the fields leaves the cell empty";
     EXPECT_EQ(d.formula(f, "C11"), "=SUM(c4:c10)");
+
+    // Where a Null counts 0, the same rows: B3's net 1 + 0 - 4, B4's value times 0.
+    s.columns[2].kind = s.columns[3].kind = ColumnKind::ExactNullAsZero;
+    const WorkbookDump z = saved(SheetWriter::build(rows.source(), yearBook(s)));
+    EXPECT_EQ(SheetRows::rowList(z, f, 5, 10, "BCD"),
+              (QStringList{"B1|0.3|0.3", "B2|2.125|4.25", "||", "B3|-3|-4.5", "||", "B4|6|0"}));
+    s.columns[2].kind = s.columns[3].kind = ColumnKind::Exact;
 
     // A field the query lacks is named.
     s.columns[2].field = QStringLiteral("a+Other");

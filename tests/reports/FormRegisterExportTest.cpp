@@ -1,11 +1,13 @@
 // The EXCEL button's Form 201 A and B form-wise registers and the Form 201 C stock
 // register, pressed as the operator does and read back cell by cell: the blocks of
-// the ticked tax forms, the bills' order and filter, the exact net amounts, the
-// stock register's movements with the period's returns, and two workstations
-// exporting the stock register at once.
+// the ticked tax forms, the bills' order and filter, the exact net amounts, an
+// absent tax of bills saved through the VAT-period stores, the stock register's
+// movements with the period's returns, and two workstations exporting the stock
+// register at once.
 
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
+#include "common/YearContext.h"
 #include "lookup/LookupHandover.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/DatePicker.h"
@@ -18,6 +20,10 @@
 #include "tests/support/TestDb.h"
 #include "tests/support/WorkbookDump.h"
 #include "tests/support/WidgetDriver.h"
+#include "tests/trading/TestInvoices.h"
+#include "trading/TradingStore.h"
+#include "trading/VatPurchaseKinds.h"
+#include "trading/VatSalesKinds.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -27,6 +33,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <initializer_list>
 #include <thread>
 
 namespace {
@@ -141,6 +148,40 @@ protected:
                              .arg(id)
                              .arg(QLatin1String(opQty), QLatin1String(opRate), SqlText::quote(QString::fromLatin1(marks))));
     }
+    // One line of a VAT-period bill: its tax form, quantity and rate.
+    struct VatLine {
+        long form;
+        const char *qty, *rate;
+    };
+    // A taxable bill of item 1 keyed in a VAT-period window and saved through its
+    // store, the figures a line does not have left empty as the grid leaves them
+    // (Null in the table). A sale takes the next number of series A.
+    void saveVatBill(const TradingKind &kind, long party, long account, const char *date,
+                     std::initializer_list<VatLine> lines, const QString &partyBillNo = QString())
+    {
+        const QString series = partyBillNo.isEmpty() ? QStringLiteral("A") : QString();
+        TradingStore store(kind, MainConn);
+        TestInvoice bill;
+        bill.kind = &kind;
+        bill.gstType = QStringLiteral("Taxable");
+        bill.document.series = series;
+        bill.document.billNo = store.proposeNumber(series);
+        bill.document.billDate = QString::fromLatin1(date);
+        bill.document.billType = 2;
+        bill.document.partyAuto = party;
+        bill.document.acAuto = account;
+        bill.partyBillNo = partyBillNo;
+        for (const VatLine &l : lines)
+            bill.lines << keyLine(MainConn, kind, 1, l.form, l.qty, l.rate, "0", "0", bill.gstType);
+        TradingDocument d = documentOf(bill);
+        for (auto &row : d.lines)
+            for (DbValue &cell : row)
+                if (!cell.isNull() && Decimal::fromText(cell.toString()).isZero())
+                    cell = DbValue();
+        const TradingStore::Saved saved = store.save(YearContext::current(), d);
+        ASSERT_TRUE(saved.saved) << messages->prompts().join(u'\n').toStdString();
+    }
+
     // Form 201 C over June to September 2017 at the items' opening rates.
     std::unique_ptr<FrmReport> stockDialog()
     {
@@ -294,6 +335,71 @@ TEST_F(FormRegisterExportTest, NoFormOrNoBills)
             EXPECT_EQ(rows(d, Register, 4, 4, "ABFJ"), QStringList{"|Grand Total : |0|0"});
             EXPECT_TRUE(d.border(Register, "J4"));
         }
+    }
+}
+
+// Bills saved through the VAT-period stores as the grid hands them over: a tax a
+// line does not have stays empty (Null in the table). Form 201 A and B count it 0
+// in Tax and Add. Tax, and the Net Amount is the value of goods with the taxes
+// the lines have; the totals sum every bill.
+TEST_F(FormRegisterExportTest, AnAbsentTaxCounts0InForm201aAndB)
+{
+    MainConn.execute(QStringLiteral("insert into Master (AutoTrNo, AC_CODE, AC_NAME, OP_BAL, CL_BAL) values "
+                                    "(20, 'SL', 'Sales', 0, 0), (21, 'PU', 'Purchases', 0, 0), (22, 'VT', 'VAT', 0, 0), "
+                                    "(23, 'AV', 'Additional VAT', 0, 0)"));
+    // Form 11: 4% and a quarter of it more; 12: 12.5% without an additional tax;
+    // 13: exempt, no tax at all.
+    MainConn.execute(QStringLiteral(
+        "insert into FormMast (AutoTrNo, Code, Name, Tot_Per, TFlag1, TPer1, TFlag2, TPer2, TFlag3, TPer3, "
+        "Flat_CalcReq, Party_Autotrno, Party_Autotrno1) values (11, 'V5', 'VAT 5%', 5, 1, 4, 1, 25, 0, 0, 0, 22, 23), "
+        "(12, 'V125', 'VAT 12.5% ONLY', 12.5, 1, 12.5, 0, 0, 0, 0, 0, 22, 0), "
+        "(13, 'EX', 'EXEMPT', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
+    MainConn.execute(QStringLiteral("insert into billsrno (id, Srno, LastNo) values (1, 'A', 0)"));
+    item(1, "100", "10");
+    ASSERT_NO_FATAL_FAILURE(saveVatBill(VatSalesKinds::invoice(), 2, 20, "05/04/2017",
+                                        {{11, "1", "1000"}, {12, "2", "100"}, {13, "3", "50"}}));
+    ASSERT_NO_FATAL_FAILURE(saveVatBill(VatPurchaseKinds::purchase(), 3, 21, "10/04/2017",
+                                        {{12, "1", "400"}, {13, "1", "300"}}, QStringLiteral("SB/7")));
+    // The stores kept the grid's empty taxes.
+    const struct {
+        const char *table;
+        QStringList lines;  // form, tax, additional tax
+    } stored[] = {{"Inv_Sub", {"12|25.00|-", "13|-|-"}}, {"Pur_Sub", {"12|50.00|-", "13|-|-"}}};
+    for (const auto &t : stored)
+        ASSERT_EQ(SheetRows::serverRows(QStringLiteral("select TaxAuto, TaxAmt1, TaxAmt2 from %1 where TaxAuto > 11 "
+                                                       "order by TaxAuto")
+                                            .arg(QLatin1String(t.table))),
+                  t.lines)
+            << t.table;
+
+    pick = {QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13")};
+    const struct {
+        const char *purpose;
+        QStringList rows;  // from row 4, A to J; the total row last
+    } cases[] = {
+        {"Sale201ARegister",
+         {"VAT 5%|||||||||", "A0001|2017-04-05|Mehta Stores|V-22||1000|40|10|0|1050",
+          "VAT 12.5% ONLY|||||||||", "A0001|2017-04-05|Mehta Stores|V-22||200|25|0|0|225",
+          "EXEMPT|||||||||", "A0001|2017-04-05|Mehta Stores|V-22||150|0|0|0|150",
+          "|Grand Total : ||||1350|65|10|0|1425"}},
+        // Form 11 has no purchase: no block.
+        {"Purchase201ARegister",
+         {"VAT 12.5% ONLY|||||||||", "SB/7|2017-04-10|Shah Traders|V-33||400|50|0|0|450",
+          "EXEMPT|||||||||", "SB/7|2017-04-10|Shah Traders|V-33||300|0|0|0|300",
+          "|Grand Total : ||||700|50|0|0|750"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.purpose);
+        messages->clear();
+        auto w = open(c.purpose);
+        const WorkbookDump d = exportOf(*w, "absent.xlsx");
+        ASSERT_TRUE(d.ok()) << d.error().toStdString() << messages->prompts().join(u'|').toStdString();
+        const int last = 3 + int(c.rows.size());
+        EXPECT_EQ(rows(d, Register, 4, last, "ABCDEFGHIJ"), c.rows);
+        EXPECT_EQ(lastRow(d, Register), last);
+        // The absent taxes are the number 0, as a tax present is a number.
+        for (const char *cell : {"G7", "H7", "J7"})
+            EXPECT_EQ(d.type(Register, QString::fromLatin1(cell)), "number") << cell;
     }
 }
 

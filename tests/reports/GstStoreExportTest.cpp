@@ -1,8 +1,9 @@
 // Every GST workbook and register over documents saved through the trading store
 // of each GST kind, their lines handed over as the windows hand them: a tax cell
 // the grid never changed from 0 stays empty, so an intra-state line carries no
-// IGST and an inter-state one no CGST and SGST (Null in the table). The item is
-// made as on the first day, without a unit.
+// IGST and an inter-state one no CGST and SGST, and a nil-rated line no rate (Null
+// in the table). The item is made as on the first day, without a unit. A Null the
+// returns cannot count 0 stops the export, naming the document.
 #include "common/Globals.h"
 #include "common/YearContext.h"
 #include "exports/ExcelExportFrame.h"
@@ -13,6 +14,7 @@
 #include "exports/RegisterWorkbook.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/db/Connection.h"
+#include "reports/GstReportBindings.h"
 #include "tests/exports/ExportTest.h"
 #include "tests/trading/TestInvoices.h"
 #include "trading/NoteKinds.h"
@@ -95,9 +97,26 @@ protected:
         ExportTest::TearDown();
     }
 
+    // A line at 1,000 a unit: its item, slab and quantity, and whether its figures
+    // of 0 stay empty as the grid leaves them (or stand written 0, as a save that
+    // taxed the line again leaves them).
+    struct Line {
+        long item;
+        long slab;
+        const char *qty;
+        bool asTheGridLeavesIt = true;
+    };
+
     // One line of the item at 1,000 a unit, saved as the window hands it over.
     void save(const TradingKind &kind, int billType, int party, int account, const char *qty, int day, int tranMode,
               long item = Item, long slab = Slab, bool asTheGridLeavesThem = true)
+    {
+        saveLines(kind, billType, party, account, day, tranMode, {{item, slab, qty, asTheGridLeavesThem}});
+    }
+
+    // A document of the lines given, saved as the window hands it over.
+    void saveLines(const TradingKind &kind, int billType, int party, int account, int day, int tranMode,
+                   const std::vector<Line> &lines, long slab = Slab)
     {
         SCOPED_TRACE(kind.headerTable.toStdString());
         const QString gstType = billType == 2 ? QStringLiteral("IGST") : QStringLiteral("GST");
@@ -115,16 +134,17 @@ protected:
         // The supplier's own number, on a purchase.
         if (kind.headerTable.compare(QLatin1String("Pur_Mast"), Qt::CaseInsensitive) == 0)
             inv.partyBillNo = QStringLiteral("P/%1").arg(day);
-        inv.lines = {keyLine(MainConn, kind, item, slab, qty, "1000", "0", "0", gstType)};
+        for (const Line &l : lines)
+            inv.lines << keyLine(MainConn, kind, l.item, l.slab, l.qty, "1000", "0", "0", gstType);
         TradingDocument d = documentOf(inv);
         // The business mode, on the kinds that ask for it.
         if (!kind.voucherTax())
             d.header.set(QStringLiteral("TranMode"), FieldValue::Kind::Whole, QString::number(tranMode));
         // The grid writes a figure only where it changed from the empty cell's 0:
         // the taxes, cess and discount a line does not have stay empty.
-        for (auto &row : d.lines)
-            for (DbValue &cell : row)
-                if (asTheGridLeavesThem && !cell.isNull() && Decimal::fromText(cell.toString()).isZero())
+        for (size_t i = 0; i < d.lines.size(); ++i)
+            for (DbValue &cell : d.lines[i])
+                if (lines[i].asTheGridLeavesIt && !cell.isNull() && Decimal::fromText(cell.toString()).isZero())
                     cell = DbValue();
         const TradingStore::Saved s = TradingStore(kind, MainConn).save(YearContext::current(), d);
         QStringList told;
@@ -221,5 +241,80 @@ TEST_F(GstStoreExportTest, EveryWorkbookIsMadeWithAnAbsentTaxAs0AndTheItemWithou
         ASSERT_TRUE(reg.ok()) << reg.error().toStdString();
         for (int row = 5; row < 5 + r.rows; ++row)
             EXPECT_FALSE(reg.value("B2B Register", QStringLiteral("A%1").arg(row)).isEmpty()) << row;
+    }
+}
+
+// A nil-rated purchase whose lines hold their rate both ways (one as the grid
+// leaves it, empty; one written 0 by a save that taxed it again) is one bill at
+// the rate 0: one line of 4A&B beside its line at 18%, and its supplier one line
+// at 0 in the annual summary; the viewer's GSTR-4 list reads the same rows.
+TEST_F(GstStoreExportTest, ARateLeftEmptyIsTheRate0InGstr4)
+{
+    ASSERT_NO_FATAL_FAILURE(saveLines(PurchaseKinds::purchaseGst(), 1, Supplier, Purchases, 12, 1,
+                                      {{NilItem, NilSlab, "2"}, {NilItem, NilSlab, "3", false}, {Item, Slab, "1"}}));
+    ASSERT_EQ(SheetRows::serverRows(QStringLiteral("select TaxPer, TaxableAmt from Pur_Sub where ItemAuto = %1 order by "
+                                                   "TaxableAmt")
+                                        .arg(NilItem)),
+              (QStringList{"-|2000.00", "0.000|3000.00"}));
+
+    const WorkbookDump gstr4(write(Gstr4Workbook::layout(CompName, CompGstin, CompState, from, to,
+                                                         Gstr4Workbook::b2bQuery(CompState, from, to)),
+                                   "gstr4.xlsx"));
+    ASSERT_TRUE(gstr4.ok()) << gstr4.error().toStdString();
+    // (The order of one bill's rates is the server's: sorted here.)
+    QStringList bill = SheetRows::rowList(gstr4, "4AndB", 5, 6, "BHIJKL");
+    bill.sort();
+    EXPECT_EQ(bill, (QStringList{"P/12|0|5000|0|0|0", "P/12|18|1000|0|90|90"}));
+    EXPECT_EQ(gstr4.value("4AndB", "B7"), "Grand Total : ");
+
+    const WorkbookDump annual(write(Gstr4Workbook::summaryLayout(CompName, CompGstin, from, to,
+                                                                 Gstr4Workbook::annualQuery(CompState, CompGstin, from, to)),
+                                    "gstr4annual.xlsx"));
+    ASSERT_TRUE(annual.ok()) << annual.error().toStdString();
+    EXPECT_EQ(SheetRows::rowList(annual, "4AndB", 5, 7, "ADEFGH"),
+              (QStringList{"24AAACS1234A1Z5|5000|0|0|0|0", "24AAACS1234A1Z5|1000|18|0|90|90", "|6000||0|90|90"}));
+
+    EXPECT_EQ(SheetRows::serverRows(QStringLiteral("select PartyBillNo, taxper, TaxableAmt from (")
+                                    + GstReportBindings::gstr4Query(true, CompState, from, to)
+                                    + QStringLiteral(") r order by taxper")),
+              (QStringList{"P/12|0.000|5000.00", "P/12|18.000|1000.00"}));
+}
+
+// A document amount the returns cannot count 0 (a Null invoice value, as an old
+// year may hold it) stops the export before anything is written; the operator is
+// told the sheet, row and field, and the document by its number and date, since
+// the row named was never written.
+TEST_F(GstStoreExportTest, ANullAmountNamesItsDocument)
+{
+    ASSERT_NO_FATAL_FAILURE(save(SalesKinds::invoiceGst(), 1, Buyer, Sales, "2", 1, 1));
+    ASSERT_NO_FATAL_FAILURE(save(PurchaseKinds::purchaseGst(), 1, Supplier, Purchases, "4", 4, 1));
+    MainConn.execute(QStringLiteral("update Inv_Mast set NetAmount = NULL"));
+    MainConn.execute(QStringLiteral("update Pur_Mast set NetAmount = NULL"));
+    const QString invoice = MainConn.scalar(QStringLiteral("select BillNo from Inv_Mast")).toString();
+    ASSERT_FALSE(invoice.isEmpty());
+
+    const struct {
+        const char *name;
+        WorkbookLayout layout;
+        QString told;
+    } cases[] = {
+        {"gstr1.xlsx",
+         Gstr1Workbook::layout(CompName, CompGstin, CompState, from, to, Gstr1Workbook::b2bQuery(from, to)),
+         QStringLiteral("Invalid use of Null: sheet \"b2b\", row 5, field NETAMOUNT, invoice ") + invoice
+             + QStringLiteral(" dated ") + DateCheckingObject::text(from.addDays(1))
+             + QStringLiteral(". Nothing was written.")},
+        {"gstr4.xlsx",
+         Gstr4Workbook::layout(CompName, CompGstin, CompState, from, to, Gstr4Workbook::b2bQuery(CompState, from, to)),
+         QStringLiteral("Invalid use of Null: sheet \"4AndB\", row 5, field NETAMOUNT, supplier's bill P/4 dated ")
+             + DateCheckingObject::text(from.addDays(4)) + QStringLiteral(". Nothing was written.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages->clear();
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        messages->queueFile(path);
+        EXPECT_FALSE(Excel_Export_Frame(MainConn, c.layout, ExportSite{dir.path(), [] {}, {}}));
+        EXPECT_EQ(messages->prompts(), QStringList{c.told});
+        EXPECT_FALSE(QFileInfo::exists(path));
     }
 }

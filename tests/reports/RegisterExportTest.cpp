@@ -165,8 +165,9 @@ TEST_F(RegisterExportTest, ASaleRegisterWithoutBills)
     EXPECT_EQ(d.formula(Sheet, "E5"), "");
 }
 
-// A bill with a Null amount: the operator is told which, and no file is written.
-// (An absent tax, a Null IGST, counts 0 instead.)
+// A bill with a Null amount: the operator is told which, by the sheet's row and
+// by the bill's own number and date (the row was never written), and no file is
+// written. (An absent tax, a Null IGST, counts 0 instead.)
 TEST_F(RegisterExportTest, ANullAmountWritesNothing)
 {
     MainConn.execute(QStringLiteral("update Pur_Mast set NetAmount = NULL, TaxAmt3 = NULL where Autotrno = 2"));
@@ -176,7 +177,8 @@ TEST_F(RegisterExportTest, ANullAmountWritesNothing)
     EXPECT_TRUE(dialogs->saveStarts.isEmpty());
     ASSERT_EQ(messages->shown().size(), 1u);
     EXPECT_EQ(messages->shown()[0].prompt,
-              QStringLiteral("Invalid use of Null: sheet \"B2B Register\", row 6, field NETAMOUNT. Nothing was written."));
+              QStringLiteral("Invalid use of Null: sheet \"B2B Register\", row 6, field NETAMOUNT, supplier's bill 77 dated "
+                             "01/06/2017. Nothing was written."));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

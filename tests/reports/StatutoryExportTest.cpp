@@ -469,20 +469,22 @@ TEST_F(StatutoryExportTest, TheBuildersTextsAndRows)
     EXPECT_EQ(Gstr2Workbook::b2bQuery(From, To), gstr2);
     const QString gstr4 = QStringLiteral(
         " SELECT billtype,MASTER.GSTNO,PartyBILLNO, Billdate, Pur_MAST.NETAMOUNT , ifnull(F_State,'Jammu\\'s')  as "
-        "F_State,'N' as ReverseCharge,'Regular' as InvoiceType,taxper,Sum(TaxableAmt) as TaxableAmt,Sum(Pur_Sub.TaxAmt3) "
+        "F_State,'N' as ReverseCharge,'Regular' as InvoiceType,IFNULL(taxper, 0) as taxper,Sum(TaxableAmt) as TaxableAmt,"
+        "Sum(Pur_Sub.TaxAmt3) "
         "as IGST,Sum(Pur_Sub.TaxAmt1) as CGST,Sum(Pur_Sub.TaxAmt2) as SGST,Sum(coalesce(Pur_Sub.TaxAmt4 + "
         "Pur_Sub.TaxAmt5, Pur_Sub.TaxAmt4, Pur_Sub.TaxAmt5)) AS CessAmount  FROM PUR_MAST INNER JOIN PUR_SUB ON PUR_SUB.MAINAUTO=PUR_MAST.AUTOTRNO INNER JOIN MASTER ON "
         "MASTER.AUTOTRNO=PUR_MAST.PARTYAUTO   Where EntryMode=1 and TranMode=1 and billdate >= '2017-04-01' and "
-        "billdate <= '2018-03-31'  group by Pur_Mast.Autotrno,TaxPer  order by BillDate,BillNo");
+        "billdate <= '2018-03-31'  group by Pur_Mast.Autotrno,IFNULL(TaxPer, 0)  order by BillDate,BillNo");
     EXPECT_EQ(Gstr4Workbook::b2bQuery(QStringLiteral("Jammu's"), From, To), gstr4);
     const QString annual = QStringLiteral(
         " SELECT if(left(MASTER.GSTNO,2)='24','Intra - State','Inter-State') as SupplyType, MASTER.GSTNO,master.ac_Name "
-        "as PartyName,ifnull(F_State,'24-GUJARAT') as F_State,taxper,Sum(TaxableAmt) as TaxableAmt,Sum(coalesce("
+        "as PartyName,ifnull(F_State,'24-GUJARAT') as F_State,IFNULL(taxper, 0) as taxper,Sum(TaxableAmt) as TaxableAmt,"
+        "Sum(coalesce("
         "pur_Sub.TaxAmt4 + pur_Sub.TaxAmt5, pur_Sub.TaxAmt4, pur_Sub.TaxAmt5))  AS CessAmount,Sum(Pur_Sub.TaxAmt1) as "
         "CGST,Sum(Pur_Sub.TaxAmt2) as SGST,Sum(Pur_Sub.TaxAmt3) "
         "as IGST   FROM pur_MAST INNER JOIN pur_SUB ON pur_SUB.MAINAUTO=pur_MAST.AUTOTRNO INNER JOIN MASTER ON "
         "MASTER.AUTOTRNO=pur_MAST.PARTYAUTO Where MASTER.GSTNO > '' and billdate >= '2017-04-01' and billdate <= "
-        "'2018-03-31'  group by pur_Mast.PartyAuto,TaxPer Order  by MASTER.GSTNO, taxper");
+        "'2018-03-31'  group by pur_Mast.PartyAuto,IFNULL(TaxPer, 0) Order  by MASTER.GSTNO, IFNULL(taxper, 0)");
     EXPECT_EQ(Gstr4Workbook::annualQuery(QStringLiteral("24-GUJARAT"), QStringLiteral("24AAACS0001A1Z1"), From, To), annual);
 
     // On the server: 4A&B takes every rate and bill type of the registered
