@@ -98,9 +98,10 @@ QString hsn(bool sale, const QDate &from, const QDate &to)
 // The rate summary: a group of rows per kind of document, each label in turn.
 QString lineSums(const QString &t)
 {
-    return QStringLiteral("TAXPER,SUM(%1_SUB.TAXABLEAMT) AS TAXABLEAMT,SUM(%1_SUB.TAXAMT3) AS TAXAMT3,SUM(%1_SUB.TAXAMT1) "
-                          "AS TAXAMT1,SUM(%1_SUB.TAXAMT2) AS TAXAMT2,%2 AS  CESSAMOUNT FROM %1_MAST INNER JOIN %1_SUB ON "
-                          "%1_MAST.AUTOTRNO=%1_SUB.MAINAUTO WHERE ENTRYMODE=1 AND ")
+    // A nil-rated line whose rate was left empty stands with the rate 0.
+    return QStringLiteral("IFNULL(TAXPER, 0) AS TAXPER,SUM(%1_SUB.TAXABLEAMT) AS TAXABLEAMT,SUM(%1_SUB.TAXAMT3) AS "
+                          "TAXAMT3,SUM(%1_SUB.TAXAMT1) AS TAXAMT1,SUM(%1_SUB.TAXAMT2) AS TAXAMT2,%2 AS  CESSAMOUNT "
+                          "FROM %1_MAST INNER JOIN %1_SUB ON %1_MAST.AUTOTRNO=%1_SUB.MAINAUTO WHERE ENTRYMODE=1 AND ")
         .arg(t, cessSum(t + QStringLiteral("_SUB")));
 }
 
@@ -119,11 +120,11 @@ QString gst1(const QDate &from, const QDate &to)
                     QStringLiteral("' GROUP BY TAXAUTO, TaxPer4 UNION ALL  ")},
                    {select("INTER SALE", lineSums(QStringLiteral("INV")), "BILLTYPE=2 AND TAXPER>0"),
                     QStringLiteral("' GROUP BY TAXAUTO, TaxPer4 UNION ALL  ")},
-                   {select("FREE SALE", lineSums(QStringLiteral("INV")), "BILLTYPE=3 AND TAXPER=0"),
+                   {select("FREE SALE", lineSums(QStringLiteral("INV")), "BILLTYPE=3 AND IFNULL(TAXPER, 0)=0"),
                     QStringLiteral("' GROUP BY TAXAUTO UNION ALL ")},
                    {select("INWARD GOODS Tax", lineSums(QStringLiteral("PUR")), "TAXPER>0"),
                     QStringLiteral("' GROUP BY TAXAUTO, TaxPer4 UNION ALL  ")},
-                   {select("INWARD GOODS Free", lineSums(QStringLiteral("PUR")), "TAXPER=0"),
+                   {select("INWARD GOODS Free", lineSums(QStringLiteral("PUR")), "IFNULL(TAXPER, 0)=0"),
                     QStringLiteral("' GROUP BY TAXAUTO UNION ALL  ")},
                    {select("RCM With Tax ", rcm, "BILLTYPE<>3"), QStringLiteral("' GROUP BY TAXAUTO union all  ")},
                    {select("RCM exempted", rcm, "BILLTYPE=3"), QStringLiteral("'GROUP BY TAXAUTO UNION ALL")},

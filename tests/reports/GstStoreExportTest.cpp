@@ -247,8 +247,9 @@ TEST_F(GstStoreExportTest, EveryWorkbookIsMadeWithAnAbsentTaxAs0AndTheItemWithou
 // A nil-rated purchase whose lines hold their rate both ways (one as the grid
 // leaves it, empty; one written 0 by a save that taxed it again) is one bill at
 // the rate 0: one line of 4A&B beside its line at 18%, and its supplier one line
-// at 0 in the annual summary; the viewer's GSTR-4 list reads the same rows.
-TEST_F(GstStoreExportTest, ARateLeftEmptyIsTheRate0InGstr4)
+// at 0 in the annual summary; the viewer's GSTR-4 list reads the same rows. The
+// rate summary counts such lines among the free supplies.
+TEST_F(GstStoreExportTest, ARateLeftEmptyIsTheRate0InGstr4AndTheRateSummary)
 {
     ASSERT_NO_FATAL_FAILURE(saveLines(PurchaseKinds::purchaseGst(), 1, Supplier, Purchases, 12, 1,
                                       {{NilItem, NilSlab, "2"}, {NilItem, NilSlab, "3", false}, {Item, Slab, "1"}}));
@@ -278,6 +279,15 @@ TEST_F(GstStoreExportTest, ARateLeftEmptyIsTheRate0InGstr4)
                                     + GstReportBindings::gstr4Query(true, CompState, from, to)
                                     + QStringLiteral(") r order by taxper")),
               (QStringList{"P/12|0.000|5000.00", "P/12|18.000|1000.00"}));
+
+    // The rate summary counts both nil-rated lines among the free inward goods, and
+    // a free sale whose line's rate was left empty among the free sales.
+    ASSERT_NO_FATAL_FAILURE(save(SalesKinds::invoiceGst(), 3, Buyer, Sales, "4", 13, 1, NilItem, NilSlab));
+    ASSERT_EQ(SheetRows::serverRows(QStringLiteral("select TaxPer from Inv_Sub")), QStringList{"-"});
+    EXPECT_EQ(SheetRows::serverRows(QStringLiteral("select ENTRYTYPE, TAXPER, TAXABLEAMT from (")
+                                    + GstReportBindings::query(QStringLiteral("GST1"), from, to)
+                                    + QStringLiteral(") r where ENTRYTYPE like '%free%' order by ENTRYTYPE")),
+              (QStringList{"FREE SALE|0.000|4000.00", "INWARD GOODS Free|0.000|5000.00"}));
 }
 
 // A document amount the returns cannot count 0 (a Null invoice value, as an old
