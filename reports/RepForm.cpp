@@ -6,6 +6,7 @@
 #include "platform/controls/CommandButton.h"
 #include "platform/db/DbError.h"
 #include "platform/report/FormulaExpression.h"
+#include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/report/ReportViewer.h"
@@ -193,7 +194,9 @@ void RepForm::Command1_Click()
     const QString designer = ReportKeys::printerSetupDesigner(reportName_);
     if (designer.isEmpty() || !registry_.hasLayout(designer))
         return;
-    registry_.designer(designer).printerSetup(this);
+    const ReportDesigner::PrinterSetupOutcome outcome = registry_.designer(designer).printerSetup(this);
+    if (!outcome.refusal.isEmpty())
+        msgBox(outcome.refusal, Msg::Exclamation);
 }
 
 void RepForm::cmdOriginal_Click()

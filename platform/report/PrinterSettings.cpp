@@ -15,6 +15,10 @@ public:
         if (!settings.outputFileName.isEmpty())
             printer.setOutputFileName(settings.outputFileName);
         printer.setCopyCount(settings.copies);
+        // The dialog shows the paper the next print goes on, never the printer's
+        // own default: a half-page invoice opens on A5 landscape.
+        if (settings.paperSize)
+            printer.setPageSize(*settings.paperSize);
         if (settings.orientation)
             printer.setPageOrientation(*settings.orientation);
         QPrintDialog dialog(&printer, owner);
@@ -25,6 +29,7 @@ public:
         settings.printerName = printer.printerName();
         settings.outputFileName = printer.outputFileName();
         settings.copies = printer.copyCount();
+        settings.paperSize = printer.pageLayout().pageSize();
         settings.orientation = printer.pageLayout().orientation();
         settings.chosen = true;
         return true;

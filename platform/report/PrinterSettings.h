@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPageLayout>
+#include <QPageSize>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -14,7 +15,11 @@ struct PrinterSettings {
     QString printerName;
     QString outputFileName;   // a PDF file instead of a printer
     int copies = 1;
-    std::optional<QPageLayout::Orientation> orientation;  // overrides the layout's
+    // The paper chosen, its size and its turn; unset, the layout's own. The report
+    // is still laid out on the layout's page and drawn whole on this paper
+    // (PaperFit), so the choice never changes what the viewer shows.
+    std::optional<QPageSize> paperSize;
+    std::optional<QPageLayout::Orientation> orientation;
     bool chosen = false;      // the operator has confirmed a set-up
 };
 
@@ -23,8 +28,9 @@ struct PrinterSettings {
 class PrinterSetupSink {
 public:
     virtual ~PrinterSetupSink() = default;
-    // Shows the set-up for the report, owned by the window; true when confirmed,
-    // with the settings changed; false leaves them as they were.
+    // Shows the set-up for the report, owned by the window, opened on the settings
+    // given (their paper is always set: the one the next print goes on); true when
+    // confirmed, with the settings changed; false leaves them as they were.
     virtual bool printerSetup(PrinterSettings &settings, const QString &reportName, QWidget *owner) = 0;
 };
 

@@ -266,10 +266,10 @@ ReportDocument ReportComposer::compose()
 {
     ReportDocument doc;
     doc.title = designer_.layout_.title;
+    // Always the layout's own page: its objects stand where they were placed on
+    // it, so laid out on another paper they would run off its edge. The printer
+    // set-up's paper is met when the pages are printed (PaperFit).
     doc.pageLayout = designer_.layout_.pageLayout();
-    // A page turned in the printer set-up lays the report out on the turned page.
-    if (designer_.printer_.orientation)
-        doc.pageLayout.setOrientation(*designer_.printer_.orientation);
     PageBuilder builder(doc, doc.pageLayout);
     composeInto(builder, builder.left, true);
     return doc;

@@ -4,6 +4,7 @@
 #include "platform/db/FieldTypes.h"
 #include "platform/db/RecentTexts.h"
 #include "platform/db/Recordset.h"
+#include "platform/report/PaperFit.h"
 #include "platform/report/ReportComposer.h"
 #include "platform/report/ReportError.h"
 
@@ -403,9 +404,21 @@ bool ReportDesigner::hasSavedData() const
     return false;
 }
 
-bool ReportDesigner::printerSetup(QWidget *owner)
+ReportDesigner::PrinterSetupOutcome ReportDesigner::printerSetup(QWidget *owner)
 {
-    return runPrinterSetup(printer_, name(), owner);
+    const QPageLayout page = layout_.pageLayout();
+    PrinterSettings chosen = PaperFit::settingsToOpen(page, printer_);
+    PrinterSetupOutcome outcome;
+    if (!runPrinterSetup(chosen, name(), owner))
+        return outcome;
+    outcome.refusal = PaperFit::refusal(page, PaperFit::paperFor(page, chosen));
+    if (!outcome.refusal.isEmpty()) {
+        outcome.refusal += QStringLiteral(" The printer set-up was not changed.");
+        return outcome;
+    }
+    printer_ = chosen;
+    outcome.changed = true;
+    return outcome;
 }
 
 ReportDocument ReportDesigner::compose()

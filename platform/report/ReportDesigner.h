@@ -143,7 +143,14 @@ public:
     bool hasSavedData() const;
 
     PrinterSettings &printerSettings() { return printer_; }
-    bool printerSetup(QWidget *owner);
+    // The printer set-up over the designer's printer, opened on the paper the next
+    // print goes on. A paper the layout's page cannot be printed on whole is
+    // refused: the settings stay as they were and the refusal says why in words.
+    struct PrinterSetupOutcome {
+        bool changed = false;
+        QString refusal;
+    };
+    PrinterSetupOutcome printerSetup(QWidget *owner);
 
     // Reads the data and lays the report out. Throws ReportError, FormulaError
     // or DbError when it cannot.

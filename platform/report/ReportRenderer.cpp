@@ -1,5 +1,6 @@
 #include "ReportRenderer.h"
 
+#include "platform/report/PaperFit.h"
 #include "platform/report/PrinterSettings.h"
 #include "platform/report/ReportError.h"
 
@@ -121,19 +122,24 @@ void print(const ReportDocument &doc, const PrinterSettings &settings)
     }
     printer.setDocName(doc.title);
     printer.setCopyCount(settings.copies);
+    const QPageLayout paper = PaperFit::paperFor(doc.pageLayout, settings);
+    const PaperFit::Placement placement = PaperFit::place(doc.pageLayout, paper);
+    if (!placement.fits())
+        throw ReportError(PaperFit::refusal(doc.pageLayout, paper));
     printer.setFullPage(true);
-    printer.setPageLayout(doc.pageLayout);
+    printer.setPageLayout(paper);
     if (!printer.isValid())
         throw ReportError(QStringLiteral("The printer %1 cannot be used").arg(settings.printerName));
     QPainter painter;
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("The printer %1 does not print")
                               .arg(settings.printerName.isEmpty() ? QStringLiteral("chosen") : settings.printerName));
-    const double scale = printer.resolution() / 72.0;
+    const double dots = printer.resolution() / 72.0;
+    painter.translate(placement.offset * dots);
     for (int page = 0; page < doc.pageCount(); ++page) {
         if (page > 0)
             printer.newPage();
-        renderPage(painter, doc, page, scale);
+        renderPage(painter, doc, page, placement.scale * dots);
     }
     painter.end();
 }

@@ -24,7 +24,9 @@ QImage pageImage(const ReportDocument &doc, int page, double dpi);
 void writePdf(const ReportDocument &doc, const QString &path);
 
 // Prints every page on the printer of the settings (the system's default when
-// none was chosen; a PDF file when the settings name one). Throws ReportError.
+// none was chosen; a PDF file when the settings name one), on the paper they
+// chose, each page drawn whole (PaperFit). Throws ReportError, with the words of
+// the refusal for a paper the pages cannot be printed on whole.
 void print(const ReportDocument &doc, const PrinterSettings &settings);
 
 }  // namespace ReportRenderer

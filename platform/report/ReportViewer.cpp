@@ -110,13 +110,6 @@ void ReportViewer::printReport()
 {
     if (!document_ || !designer_)
         return;
-    const PrinterSettings &settings = designer_->printerSettings();
-    // A page turned in the printer set-up after the report was shown is laid out
-    // afresh for the printer; the rows the designer read are kept, so nothing is
-    // read again.
-    if (settings.orientation && *settings.orientation != document_->pageLayout.orientation()) {
-        ReportRenderer::print(designer_->compose(), settings);
-        return;
-    }
-    ReportRenderer::print(*document_, settings);
+    // The pages shown are the pages printed, drawn whole on the paper chosen.
+    ReportRenderer::print(*document_, designer_->printerSettings());
 }

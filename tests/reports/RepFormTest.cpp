@@ -1,6 +1,6 @@
 // The report viewer window: the keys it binds and the ones it does not, the
 // hourglass and the zoom while it binds, paging, printing, and the printer kept
-// on the designer.
+// on the designer, whose dialog opens on the report's own paper.
 
 #include "common/Globals.h"
 #include "platform/MessageLayer.h"
@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFrame>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -213,6 +215,50 @@ TEST_F(RepFormTest, PrinterChosenUnderPrintVoueServesTheNextVoucherPrint)
     ASSERT_TRUE(bank.load());
     buttonOf(bank, "Command1")->click();
     EXPECT_EQ(setup->asked.size(), 1);
+}
+
+// The system's printer dialog, as the Printer Setup button opens it: on the
+// report's own paper (the journal's A4 landscape), not on the printer's default;
+// confirmed, that paper is what the designer keeps and the next set-up opens on.
+TEST_F(RepFormTest, ThePrinterDialogOpensOnTheReportsOwnPaper)
+{
+    installPrinterSetupSink(nullptr);
+    ReportName = QStringLiteral("J/V");
+    const OpenerValues wholeYear(Conn, MainConn, {{"DTPicker3", "01/04/2024"}, {"DTPicker4", "31/03/2025"}});
+    RepForm form(wholeYear, ProgramReports::registry());
+    ASSERT_TRUE(form.load());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QStringList opened;
+    auto answer = [&opened](bool accept) {
+        WidgetDriver::inNextModal([&opened, accept](QWidget *modal) {
+            auto *dialog = qobject_cast<QPrintDialog *>(modal);
+            if (!dialog) {
+                ADD_FAILURE() << "not the printer dialog: " << modal->metaObject()->className();
+                static_cast<QDialog *>(modal)->reject();
+                return;
+            }
+            const QPageLayout page = dialog->printer()->pageLayout();
+            opened << dialog->windowTitle() + QStringLiteral(": ") + page.pageSize().name()
+                          + (page.orientation() == QPageLayout::Landscape ? QStringLiteral(" landscape") : QStringLiteral(" portrait"));
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+    };
+    answer(true);
+    QTest::mouseClick(buttonOf(form, "Command1"), Qt::LeftButton);
+    answer(false);
+    QTest::mouseClick(buttonOf(form, "Command1"), Qt::LeftButton);
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("Printer Setup - Journal: A4 landscape"),
+                                   QStringLiteral("Printer Setup - Journal: A4 landscape")}));
+    const PrinterSettings &kept = ProgramReports::registry().designer(QStringLiteral("Journal")).printerSettings();
+    EXPECT_TRUE(kept.chosen);
+    ASSERT_TRUE(kept.paperSize.has_value());
+    EXPECT_EQ(kept.paperSize->id(), QPageSize::A4);
+    EXPECT_EQ(kept.orientation, QPageLayout::Landscape);
+    EXPECT_TRUE(messages->shown().empty());
 }
 
 TEST_F(RepFormTest, FailedBindingIsToldAndTheViewerStaysClosed)

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,18 @@ QString pictureAndText(const QString &stem, bool layout)
     text.start(QStringLiteral("pdftotext"), arguments);
     text.waitForFinished(30000);
     return QString::fromUtf8(text.readAllStandardOutput()).simplified();
+}
+
+QSizeF pageSize(const QString &pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(30000);
+    static const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
+    const QRegularExpressionMatch m = size.match(QString::fromUtf8(info.readAllStandardOutput()));
+    if (!m.hasMatch())
+        return QSizeF();
+    return QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
 }
 
 }  // namespace PdfText

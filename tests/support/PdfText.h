@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSizeF>
 #include <QString>
 
 // A printed report looked at as a reviewer and a test would: beside the PDF
@@ -9,5 +10,9 @@
 namespace PdfText {
 
 QString pictureAndText(const QString &stem, bool layout = true);
+
+// The size of the PDF's first page in points (pdfinfo), as the paper it is
+// printed on: wider than high for a landscape page. Empty when it cannot be read.
+QSizeF pageSize(const QString &pdf);
 
 }  // namespace PdfText
