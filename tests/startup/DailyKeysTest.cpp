@@ -4,6 +4,7 @@
 // and the keys the window names, every button pressed by its access key. Each
 // round ends with what the window stored read back from the year.
 
+#include "bank/OpeningRows.h"
 #include "common/Globals.h"
 #include "platform/controls/ControlBase.h"
 #include "platform/controls/LineGrid.h"
@@ -345,6 +346,93 @@ TEST_F(DailyKeysTest, AnUnclearedBankItemCorrectedAndRemoved)
         press(Qt::Key_X, Qt::AltModifier);
         waitUntil([&w] { return !w.isVisible(); });
     }));
+}
+
+// A bank item keyed, then a new row left undated and the window left by Alt+X
+// from that row's date: the undated row goes, with the undated rows an earlier
+// sitting left under another bank, but not the row another workstation is keying
+// under a bank it holds. The next sitting's Insert is taken at once.
+TEST_F(DailyKeysTest, ExitTakesTheUndatedBankItemsAway)
+{
+    const int hdfc = ledger("HDFC", "HDFC Bank", 22, "B");
+    const int axis = ledger("AXIS", "Axis Bank", 22, "B");
+    MainConn.execute(QStringLiteral("INSERT INTO R_Mast (autotrno, code, amount, op_flag, bank_flg, bankto_bank, bankto_flg, "
+                                    "Editing) VALUES ('24UB000001', %1, 0, 1, 0, 0, 0, 0)")
+                         .arg(hdfc));
+    OtherWorkstation elsewhere;
+    OpeningRows::Hold held(elsewhere.connection(), OpeningRows::bankItems());
+    ASSERT_EQ(held.take(axis), OpeningRows::Hold::Outcome::Taken);
+    OpeningRows::Row blank;
+    blank.set(QStringLiteral("amount"), DbValue(QStringLiteral("0.00")));
+    OpeningRows::addRow(elsewhere.connection(), OpeningRows::bankItems(), QStringLiteral("24"), axis, blank, 1);
+    const QString undated = QStringLiteral("select m.ac_code from r_mast r join master m on m.autotrno = r.code where "
+                                           "r.op_flag = 1 and r.tr_date is null order by m.ac_code");
+    const QString dated = QStringLiteral("select tr_no, amount, typetra from r_mast where tr_date is not null order by tr_no");
+
+    ASSERT_TRUE(openByKeys("mnuunclearedbank1", [&](QWidget &w) {
+        auto *grid = w.findChild<LineGrid *>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(focusReaches(QStringLiteral("TAC_Code"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("SBI"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(grid->objectName())) << focusName().toStdString();
+        for (const char *cell : {"05032024", "100201", "3000", "BR"}) {
+            typeKeys(QString::fromLatin1(cell));
+            press(Qt::Key_Return);
+        }
+        press(Qt::Key_Insert);
+        // The new row, undated, stands first in date order.
+        ASSERT_EQ(grid->model()->rowCount(), 2);
+        EXPECT_EQ(cellText(grid, grid->currentRow(), 1).trimmed(), QString());
+        EXPECT_EQ(rowTexts(MainConn, undated), (QStringList{"AXIS", "HDFC", "SBI"}));
+        press(Qt::Key_X, Qt::AltModifier);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+    EXPECT_EQ(answers->prompts(), QStringList()) << answers->prompts().join(u'|').toStdString();
+    EXPECT_EQ(rowTexts(MainConn, undated), QStringList{"AXIS"});
+    EXPECT_EQ(rowTexts(MainConn, dated), QStringList{"100201|3000.00|BR"});
+
+    ASSERT_TRUE(openByKeys("mnuunclearedbank1", [&](QWidget &w) {
+        auto *grid = w.findChild<LineGrid *>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(focusReaches(QStringLiteral("TAC_Code"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("SBI"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(grid->objectName())) << focusName().toStdString();
+        press(Qt::Key_Escape);
+        press(Qt::Key_Insert);
+        EXPECT_EQ(answers->prompts(), QStringList()) << answers->prompts().join(u'|').toStdString();
+        ASSERT_EQ(grid->model()->rowCount(), 2);
+        EXPECT_EQ(cellText(grid, grid->currentRow(), 1).trimmed(), QString());
+        for (const char *cell : {"06032024", "100202", "500", "BP"}) {
+            typeKeys(QString::fromLatin1(cell));
+            press(Qt::Key_Return);
+        }
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(focusReaches(QStringLiteral("CmdExit"))) << focusName().toStdString();
+        press(Qt::Key_X, Qt::AltModifier);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+    EXPECT_EQ(rowTexts(MainConn, dated), (QStringList{"100201|3000.00|BR", "100202|500.00|BP"}));
+    EXPECT_EQ(rowTexts(MainConn, undated), QStringList{"AXIS"});
+
+    // A bank without items starts with a row, its date open for typing: Alt+X
+    // from there leaves without a word and without the row.
+    ASSERT_TRUE(openByKeys("mnuunclearedbank1", [&](QWidget &w) {
+        auto *grid = w.findChild<LineGrid *>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(focusReaches(QStringLiteral("TAC_Code"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("HDFC"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([grid] { return grid->editActive(); }, 2000));
+        EXPECT_EQ(rowTexts(MainConn, undated), (QStringList{"AXIS", "HDFC"}));
+        press(Qt::Key_X, Qt::AltModifier);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+    EXPECT_EQ(answers->prompts(), QStringList()) << answers->prompts().join(u'|').toStdString();
+    EXPECT_EQ(rowTexts(MainConn, undated), QStringList{"AXIS"});
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select count(*) from r_mast where Editing = 1")), QStringList{"1"});
+    held.release();
 }
 
 // The reconciliation of a bank receipt: the period, the clear days, the bank by
