@@ -614,7 +614,7 @@ bool SingleLineVoucher::proposeNew()
     // outside it (a closed year worked later, or the next year opened early):
     // the save would refuse a date outside the year.
     const QString date = MSK(0)->isBlank()
-                             ? DateCheckingObject::text(dayInYear(QDate::currentDate(), YearStartDate, YearEndDate))
+                             ? DateCheckingObject::text(YearContext::current().entryDay(QDate::currentDate()))
                              : MSK(0)->text();
     const long shownLedger = kind_.cash ? 0 : captionId(lblLedgerAuto->text());
     PrevAutotrno = CurAutotrno;

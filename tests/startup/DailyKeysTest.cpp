@@ -8,6 +8,9 @@
 #include "common/Globals.h"
 #include "platform/controls/ControlBase.h"
 #include "platform/controls/LineGrid.h"
+#include "platform/controls/MaskedDateBox.h"
+#include "platform/DateCheckingObject.h"
+#include "common/YearContext.h"
 #include "startup/MDIForm1.h"
 #include "startup/MenuEntries.h"
 #include "startup/WindowOpeners.h"
@@ -21,6 +24,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -433,6 +437,72 @@ TEST_F(DailyKeysTest, ExitTakesTheUndatedBankItemsAway)
     EXPECT_EQ(rowTexts(MainConn, undated), QStringList{"AXIS"});
     EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select count(*) from r_mast where Editing = 1")), QStringList{"1"});
     held.release();
+}
+
+// In a year that does not hold today (the closing year worked after its end, the
+// next year opened before its start), Add proposes the year's nearer end and the
+// date's Enter takes it: in the trading windows numbered by series (sales, URD
+// purchase) and by prefix (purchase, debit note), in the multi-line voucher
+// window and in a single-line one.
+TEST_F(DailyKeysTest, AddProposesADayOfTheOpenYear)
+{
+    tradingMasters();
+    const QDate today = QDate::currentDate();
+    ASSERT_LT(yearDate(YearEndDate), today) << "the test year is worked after its end";
+    const auto restore = qScopeGuard([start = YearStartDate, end = YearEndDate] {
+        YearStartDate = start;
+        YearEndDate = end;
+    });
+    const QDate nextStart(today.month() >= 4 ? today.year() + 1 : today.year(), 4, 1);
+    const struct {
+        const char *name;
+        QString start, end, proposed;
+    } years[] = {
+        {"the test year, after its end", YearStartDate, YearEndDate, YearEndDate},
+        {"a year that begins after today", DateCheckingObject::text(nextStart),
+         DateCheckingObject::text(nextStart.addYears(1).addDays(-1)), DateCheckingObject::text(nextStart)},
+    };
+    // The menu entry, and the voucher type the window takes before its date.
+    const std::pair<const char *, const char *> windows[] = {
+        {"mnuGSTSalesEntry", nullptr},   {"mnuURDPurchaseExpGST", nullptr}, {"mnuGSTPuyrchaseEnt", nullptr},
+        {"mnuDebitNoteGST", nullptr},    {"tranmnu", "MJ"},                  {"mnuCashPaymentEntry", nullptr},
+    };
+    for (const auto &year : years) {
+        SCOPED_TRACE(year.name);
+        YearStartDate = year.start;
+        YearEndDate = year.end;
+        for (const auto &[entry, type] : windows) {
+            SCOPED_TRACE(entry);
+            answers->clear();
+            QString proposed, dateName, leftTo;
+            QStringList told;
+            EXPECT_TRUE(openByKeys(entry, [&](QWidget &w) {
+                press(Qt::Key_A, Qt::AltModifier);
+                if (type) {
+                    ASSERT_TRUE(focusReaches(QStringLiteral("Text1(0)"))) << focusName().toStdString();
+                    typeKeys(QString::fromLatin1(type));
+                    press(Qt::Key_Return);
+                }
+                auto *date = qobject_cast<MaskedDateBox *>(QApplication::focusWidget());
+                ASSERT_NE(date, nullptr) << "Add left the focus in " << focusName().toStdString();
+                proposed = date->text();
+                dateName = focusName();
+                press(Qt::Key_Return);
+                waitUntil([&] { return focusName() != dateName; }, 1000);
+                leftTo = focusName();
+                told = answers->prompts();
+                // A choice list the next box dropped closes first.
+                if (QApplication::activePopupWidget())
+                    press(Qt::Key_Escape);
+                press(Qt::Key_C, Qt::AltModifier);
+                press(Qt::Key_X, Qt::AltModifier);
+                waitUntil([&w] { return !w.isVisible(); });
+            }));
+            EXPECT_EQ(proposed, year.proposed);
+            EXPECT_EQ(told, QStringList()) << told.join(u'|').toStdString();
+            EXPECT_NE(leftTo, dateName) << "Enter kept the focus in the date";
+        }
+    }
 }
 
 // The reconciliation of a bank receipt: the period, the clear days, the bank by
