@@ -505,6 +505,43 @@ TEST_F(DailyKeysTest, AddProposesADayOfTheOpenYear)
     }
 }
 
+// Para Entry: an A/C Code that is no ledger's is refused at Save, and the code
+// typed next goes into that cell, so the second Save stores its ledger.
+TEST_F(DailyKeysTest, ParaEntryGivesARefusedCodeItsCellBack)
+{
+    const int pl = ledger("PLA/C", "PROFIT AND LOSS", 18, "O");
+    MainConn.execute(QStringLiteral("INSERT INTO PARA (FD_TYPE, NAME, DB_ACC) VALUES ('A', 'OPENING STOCK', 0), "
+                                    "('B', 'CLOSING STOCK', 0), ('C', 'Trading Profit', 0), ('D', 'P & L', 0)"));
+    const auto restore = qScopeGuard([type = CompType] { CompType = type; });
+    CompType = QStringLiteral("Private Limited");
+    const QString refusal =
+        QStringLiteral("Row 4: A/C Code \"NO SUCH\" is no ledger's code: pick the ledger with F10.");
+    ASSERT_TRUE(openByKeys("paraentmnu", [&](QWidget &w) {
+        auto *grid = w.findChild<LineGrid *>(QStringLiteral("TDBGrid1"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(focusReaches(QStringLiteral("TDBGrid1"))) << focusName().toStdString();
+        while (grid->currentRow() < 3)
+            press(Qt::Key_Down);
+        toColumn(grid, 4);
+        typeKeys(QStringLiteral("NO SUCH"));
+        press(Qt::Key_Return);
+        press(Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(answers->prompts(), QStringList{refusal});
+        EXPECT_EQ(focusName(), QStringLiteral("TDBGrid1"));
+        EXPECT_EQ(grid->currentRow(), 3);
+        EXPECT_EQ(grid->currentColumn(), 4);
+        answers->clear();
+        typeKeys(QStringLiteral("PLA/C"));
+        press(Qt::Key_Return);
+        press(Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(answers->prompts(), QStringList()) << answers->prompts().join(u'|').toStdString();
+        press(Qt::Key_X, Qt::AltModifier);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select db_acc from para where fd_type = 'D'")),
+              QStringList{QString::number(pl)});
+}
+
 // The reconciliation of a bank receipt: the period, the clear days, the bank by
 // Enter and F5, the line marked by Enter and saved.
 TEST_F(DailyKeysTest, AReconciliationMarkSaved)
