@@ -16,6 +16,7 @@
 #include "startup/WindowOpeners.h"
 #include "tests/reports/ClosingChain.h"
 #include "tests/startup/MenuBarTest.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 
@@ -570,6 +571,61 @@ TEST_F(DailyKeysTest, AReconciliationMarkSaved)
     EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select l.amount, l.bank_date from mast_trm l join mast_tra h on h.autotrno = "
                                                 "l.autotrno where h.typetra = 'BR'")),
               QStringList{"400.00|2024-06-12"});
+}
+
+// The cleared window on a bank with a cleared receipt: its balance captions show
+// whole, and each balance, however long (it fills its box from the right), stands
+// apart from "Press F3 to Clear Bank Date" beside it.
+TEST_F(DailyKeysTest, TheClearedWindowsBalancesShowWholeBesideTheF3Text)
+{
+    ClosingChain::voucher(MainConn, YearContext::current(), "BR", bank, {{customer, QStringLiteral("400"), "C"}},
+                          "10/06/2024");
+    ASSERT_TRUE(openByKeys("mnubnkreconsunclr", [&](QWidget &w) {
+        ASSERT_TRUE(focusReaches(QStringLiteral("MaskEdBox1"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("30062024"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("MyNum2"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("2"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("DataGrid1"))) << focusName().toStdString();
+        press(Qt::Key_F5);
+        ASSERT_TRUE(focusReaches(QStringLiteral("TDBGrid1"))) << focusName().toStdString();
+        press(Qt::Key_Return);
+        press(Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(focusReaches(QStringLiteral("DataGrid1"))) << focusName().toStdString();
+        press(Qt::Key_Escape);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+    ASSERT_TRUE(openByKeys("mnubnkreconsClr", [&](QWidget &w) {
+        ASSERT_TRUE(focusReaches(QStringLiteral("MaskEdBox1"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("01062024"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("MaskEdBox2"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("30062024"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("MyNum2"))) << focusName().toStdString();
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("DataGrid1"))) << focusName().toStdString();
+        press(Qt::Key_F5);
+        ASSERT_TRUE(focusReaches(QStringLiteral("TDBGrid1"))) << focusName().toStdString();
+        auto *f3 = w.findChild<QLabel *>(QStringLiteral("Label13"));
+        ASSERT_TRUE(f3 && f3->isVisible());
+        EXPECT_EQ(LayoutCheck::faults(&w), QStringList());
+        const int f3Starts = f3->mapTo(&w, QPoint(0, 0)).x();
+        for (const char *name : {"Label5", "Label7"}) {
+            auto *value = w.findChild<QLabel *>(QLatin1String(name));
+            ASSERT_NE(value, nullptr) << name;
+            // A balance of crores, as wide as the box keeps it.
+            const int figure = value->fontMetrics().horizontalAdvance(QStringLiteral("-12345678.90"));
+            EXPECT_LE(figure, value->contentsRect().width()) << name;
+            const int valueEnds = value->mapTo(&w, QPoint(value->width(), 0)).x();
+            EXPECT_GE(f3Starts - valueEnds, value->fontMetrics().averageCharWidth()) << name;
+        }
+        press(Qt::Key_C, Qt::AltModifier);
+        ASSERT_TRUE(focusReaches(QStringLiteral("DataGrid1"))) << focusName().toStdString();
+        press(Qt::Key_Escape);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
 }
 
 // The longest name the new year's own ledgers give the account box, "LOCAL
