@@ -228,7 +228,9 @@ void SingleLineVoucher::buildControls()
     txt(0)->setAlignment(Qt::AlignCenter);
     txt(0)->setLocked(true);
     txt(1)->setLocked(true);
-    txt(4)->setLinkItem(QStringLiteral("NUM"));
+    // The amount shows at two places, as the balances beside it and the
+    // column that keeps it.
+    txt(4)->setLinkItem(QStringLiteral("DEC\u00BD0.00"));
     txt(4)->setAlignment(Qt::AlignRight);
     if (kind_.hasBankBranch)
         Label6 = captions_.value(QStringLiteral("Label6"));

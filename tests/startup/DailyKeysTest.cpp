@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -626,6 +627,38 @@ TEST_F(DailyKeysTest, TheClearedWindowsBalancesShowWholeBesideTheF3Text)
         press(Qt::Key_Escape);
         waitUntil([&w] { return !w.isVisible(); });
     }));
+}
+
+// A single-line voucher's amount shows at two places, as the balances beside it:
+// the stored 345.6 as the window opens on it, and 1000.5 typed over it at Edit
+// once saved.
+TEST_F(DailyKeysTest, ASingleLineAmountShowsAtTwoPlaces)
+{
+    ClosingChain::singleLine(MainConn, YearContext::current(), "frmBR", bank, customer, "345.6", "2024-06-10");
+    QStringList shown;
+    ASSERT_TRUE(openByKeys("mnuBKRecEntry", [&](QWidget &w) {
+        QLineEdit *box = nullptr;
+        for (auto *c : w.findChildren<QLineEdit *>())
+            if (auto *control = dynamic_cast<ControlBase *>(c); control && c->objectName() == QLatin1String("txt")
+                                                                  && control->index() == 4)
+                box = c;
+        ASSERT_NE(box, nullptr);
+        shown << box->text();
+        press(Qt::Key_E, Qt::AltModifier);
+        for (int turn = 0; turn < 10 && focusName() != QLatin1String("txt(4)"); ++turn)
+            press(Qt::Key_Return);
+        ASSERT_EQ(focusName(), QStringLiteral("txt(4)"));
+        press(Qt::Key_End);
+        press(Qt::Key_Home, Qt::ShiftModifier);
+        typeKeys(QStringLiteral("1000.5"));
+        press(Qt::Key_S, Qt::AltModifier);
+        shown << box->text();
+        press(Qt::Key_Escape);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+    EXPECT_EQ(answers->prompts(), QStringList()) << answers->prompts().join(u'|').toStdString();
+    EXPECT_EQ(shown, (QStringList{"345.60", "1000.50"}));
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select amount from tranentry")), QStringList{"1000.50"});
 }
 
 // The longest name the new year's own ledgers give the account box, "LOCAL
