@@ -282,6 +282,71 @@ TEST_F(DailyKeysTest, AJournalThenABankPaymentWithABillAdjustment)
               QStringList{"P1|700.00"});
 }
 
+// The bill page of a voucher line, by the keys the README names: Ctrl+Tab from any
+// line with its ledger and amount, F5 from the voucher's third line on (on the
+// first two it asks for the line's details).
+TEST_F(DailyKeysTest, TheBillPageByCtrlTabAndByF5FromTheThirdLine)
+{
+    ASSERT_TRUE(openByKeys("tranmnu", [&](QWidget &w) {
+        auto *lines = w.findChild<LineGrid *>(QStringLiteral("TDB1"));
+        auto *pages = w.findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+        ASSERT_TRUE(lines && pages);
+        press(Qt::Key_A, Qt::AltModifier);
+        ASSERT_TRUE(focusReaches(QStringLiteral("Text1(0)")));
+        typeKeys(QStringLiteral("BP"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("Text1(1)")));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("MaskEdBox1(0)"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("20052024"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("Text1(2)"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("SBI"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("Text1(4)"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("Paid"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("TDB1"))) << focusName().toStdString();
+        for (int line = 0; line < 3; ++line) {
+            if (line > 0) {
+                press(Qt::Key_Insert);
+                ASSERT_EQ(lines->currentRow(), line);
+            }
+            toColumn(lines, 1);
+            typeKeys(QStringLiteral("S001"));
+            press(Qt::Key_Return);
+            toColumn(lines, 3);
+            typeKeys(QStringLiteral("100"));
+            press(Qt::Key_Return);
+        }
+        EXPECT_EQ(answers->prompts(), QStringList()) << answers->prompts().join(u'|').toStdString();
+        // F5 on the third line: its bills; Cance&l Bill Ag. back to the lines.
+        ASSERT_EQ(lines->currentRow(), 2);
+        press(Qt::Key_F5);
+        EXPECT_EQ(pages->currentIndex(), 1);
+        EXPECT_TRUE(focusReaches(QStringLiteral("TDB2"))) << focusName().toStdString();
+        press(Qt::Key_L, Qt::AltModifier);
+        ASSERT_EQ(pages->currentIndex(), 0) << answers->prompts().join(u'|').toStdString();
+        ASSERT_TRUE(focusReaches(QStringLiteral("TDB1"))) << focusName().toStdString();
+        // On the first line F5 asks for the details; Ctrl+Tab opens its bills.
+        while (lines->currentRow() > 0)
+            press(Qt::Key_Up);
+        answers->clear();
+        press(Qt::Key_F5);
+        EXPECT_EQ(answers->prompts(), QStringList{"Enter Detail...,then press <F5>"});
+        EXPECT_EQ(pages->currentIndex(), 0);
+        answers->clear();
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(pages->currentIndex(), 1);
+        EXPECT_TRUE(focusReaches(QStringLiteral("TDB2"))) << focusName().toStdString();
+        press(Qt::Key_L, Qt::AltModifier);
+        ASSERT_EQ(pages->currentIndex(), 0) << answers->prompts().join(u'|').toStdString();
+        press(Qt::Key_C, Qt::AltModifier);
+        press(Qt::Key_Escape);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+}
+
 // An opening bill of a supplier, typed into the opening bill grid.
 TEST_F(DailyKeysTest, AnOpeningBill)
 {
