@@ -174,19 +174,23 @@ void FrmBankRec::buildControls()
     Label **balance[][2] = {{&Label4, &Label5}, {&Label6, &Label7}};
     const QString captions[] = {uncleared ? QStringLiteral("Bank Balance : ") : QStringLiteral("Opening Balance"),
                                 uncleared ? QStringLiteral("Our Balance : ") : QStringLiteral("Closing Balance :")};
+    // The caption as wide as "Closing Balance :" needs, the value as wide as a
+    // balance of crores; a gap on either side of the value, so that a caption
+    // without a colon of its own does not read into a long figure, nor the figure
+    // into the F3 text beside it.
+    const int captionWidth = 1650, valueLeft = 1750, valueWidth = 1400, f3Left = valueLeft + valueWidth + 150;
     for (int i = 0; i < 2; ++i) {
         Label *caption = *balance[i][0] = add<Label>(QStringLiteral("Label%1").arg(4 + 2 * i), entriesPage);
         caption->setText(captions[i]);
-        caption->setGeometryTwips(50, below + 350 + 300 * i, 1500, 300);
+        caption->setGeometryTwips(50, below + 350 + 300 * i, captionWidth, 300);
         Label *value = *balance[i][1] = add<Label>(QStringLiteral("Label%1").arg(5 + 2 * i), entriesPage);
-        // A gap between caption and value: a caption without a colon of its own
-        // does not read into a long figure.
-        value->setGeometryTwips(1700, below + 350 + 300 * i, 1700, 300);
+        value->setGeometryTwips(valueLeft, below + 350 + 300 * i, valueWidth, 300);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     Label13 = add<Label>(QStringLiteral("Label13"), entriesPage);
     Label13->setText(QStringLiteral("Press F3 to Clear Bank Date"));
-    Label13->setGeometryTwips(3400, below + 350, 2600, 300);
+    // Up to the Save button's edge.
+    Label13->setGeometryTwips(f3Left, below + 350, pageWidth - 2750 - 50 - f3Left, 300);
     Label13->setVisible(!uncleared);
     BtnSave = add<CommandButton>(QStringLiteral("BtnSave"), entriesPage);
     BtnSave->setText(QStringLiteral("&Save"));

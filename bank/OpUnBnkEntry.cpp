@@ -32,6 +32,9 @@ OpeningEntryWindow::Setup bankSetup()
     s.lookupMode = 1;
     s.lookupTitle = QStringLiteral(" L E D G E R   M A S T E R");
     s.orderBy = QStringLiteral("tr_date, autotrno");
+    // Undated items belong to no statement: those of every bank that no
+    // workstation is keying go at Exit.
+    s.removeFreeBlankAtExit = true;
     return s;
 }
 

@@ -450,8 +450,13 @@ void OpeningEntryWindow::exitClick()
     if (hold_.held()) {
         try {
             // The undated rows of the party go with the party's lock, in one
-            // transaction; another workstation's new rows are its own.
-            releaseHeld();
+            // transaction: the row left without its date, the current one too,
+            // would otherwise stand in the table and refuse the next Insert.
+            // Another workstation's new rows are its own.
+            takenCode_.clear();
+            hold_.release(true);
+            if (setup_.removeFreeBlankAtExit)
+                OpeningRows::removeUnfinishedOfFreeOwners(year_, *setup_.kind);
             afterLeaving();
         } catch (const std::exception &e) {
             failed(e);

@@ -46,6 +46,8 @@ public:
         int lookupMode = 1;
         // Typing in the code box also removes the undated rows of the party it held.
         bool removeBlankOnRelease = false;
+        // Exit also removes the undated rows of every party no workstation holds.
+        bool removeFreeBlankAtExit = false;
     };
 
     TextBox *codeBox() const { return TAC_Code; }

@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QScopeGuard>
 
 namespace OpeningRows {
 
@@ -212,6 +213,37 @@ void Hold::freeLock()
     owner_ = 0;
     year_.dropHold(SqlText::quote(name));
     year_.execute(QStringLiteral("DO RELEASE_LOCK(") + SqlText::quote(name) + u')');
+}
+
+void removeUnfinishedOfFreeOwners(Connection &year, const Kind &kind)
+{
+    const ResultData owners = year.fetch(QStringLiteral("SELECT DISTINCT ") + kind.ownerColumn + QStringLiteral(" FROM ")
+                                         + kind.table + QStringLiteral(" WHERE op_flag = 1 AND ") + kind.unfinished);
+    for (const auto &row : owners.rows) {
+        // A row of no party or bank is no workstation's to key.
+        if (row.front().isNull()) {
+            runDocumentSave(year, [&](DocumentSave &save) {
+                save.connection().execute(QStringLiteral("DELETE FROM ") + kind.table + QStringLiteral(" WHERE op_flag = 1 AND ")
+                                          + kind.ownerColumn + QStringLiteral(" IS NULL AND ") + kind.unfinished);
+            });
+            continue;
+        }
+        const long owner = long(row.front().toLongLong());
+        const QString lock = holdLock(year, kind, owner);
+        if (year.scalar(QStringLiteral("SELECT GET_LOCK(") + lock + QStringLiteral(", 0)")).toInt() != 1)
+            continue;  // another workstation holds it and may be keying its new row
+        const auto free = qScopeGuard([&] {
+            try {
+                year.execute(QStringLiteral("DO RELEASE_LOCK(") + lock + u')');
+            } catch (...) {
+                // A lock of a session that went is freed with it.
+            }
+        });
+        runDocumentSave(year, [&](DocumentSave &save) {
+            save.connection().execute(QStringLiteral("DELETE FROM ") + kind.table + QStringLiteral(" WHERE")
+                                      + ownerCondition(kind, owner) + QStringLiteral(" AND ") + kind.unfinished);
+        });
+    }
 }
 
 QString addRow(Connection &year, const Kind &kind, const QString &yearShort, long owner, const Row &columns, long userId)

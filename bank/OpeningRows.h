@@ -85,6 +85,12 @@ private:
     long owner_ = 0;
 };
 
+// Removes the unfinished rows of every party or bank that no workstation holds
+// now: those an earlier sitting left behind go, while the rows a workstation is
+// keying under the party or bank it holds stay. Each is taken as a hold takes it,
+// without waiting, for its one delete.
+void removeUnfinishedOfFreeOwners(Connection &year, const Kind &kind);
+
 enum class Write { Done, ChangedElsewhere };
 
 // Adds a row of the party with a new key, Editing 1 and the columns given, in one

@@ -28,6 +28,11 @@ YearContext YearContext::current()
     return c;
 }
 
+QDate YearContext::entryDay(const QDate &today) const
+{
+    return dayInYear(today, yearStartDate, yearEndDate);
+}
+
 QDate yearDate(const QString &text)
 {
     return QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));

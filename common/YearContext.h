@@ -43,6 +43,10 @@ struct YearContext {
     int depriAuto = 0;
     User user;
 
+    // The day a new entry of this year is proposed on, today being `today`:
+    // dayInYear, so that the date proposed is one the entry's checks accept.
+    QDate entryDay(const QDate &today) const;
+
     // The workstation's open company year and logged-in operator, as start-up,
     // the login, the year opening and the year lock window left them.
     static YearContext current();

@@ -245,8 +245,12 @@ void FrmPara::save()
                Msg::Critical, Title);
         return;
     }
-    if (const QString problem = Para::numberProblem(grid); !problem.isEmpty()) {
-        msgBox(problem, Msg::Exclamation, Title);
+    if (const Para::CellProblem problem = Para::cellProblem(grid); !problem.message.isEmpty()) {
+        msgBox(problem.message, Msg::Exclamation, Title);
+        // The operator types the corrected value next: it goes into the refused
+        // cell, not onto the Save button that was pressed.
+        TDBGrid1->setCurrentCell(problem.row, problem.column);
+        TDBGrid1->setFocus();
         return;
     }
     if (!Para::capitalCheckPasses(grid))

@@ -93,7 +93,7 @@ QString ledgerLookupQuery(const QString &masterDbName)
            + masterDbName + QStringLiteral(".category as c  where c.autotrno = A.ct_code order by AC_code");
 }
 
-QString numberProblem(const Rows &rows)
+CellProblem cellProblem(const Rows &rows)
 {
     for (size_t i = 0; i < rows.size(); ++i) {
         for (int c : {CapPer, Amount, DbAcc}) {
@@ -103,15 +103,17 @@ QString numberProblem(const Rows &rows)
             const QString text = v.toString().trimmed();
             const bool ok = c == DbAcc ? QRegularExpression(QStringLiteral("^\\d{1,10}$")).match(text).hasMatch()
                                        : Decimal::parse(text).has_value();
-            if (!ok && c == DbAcc)
-                return QStringLiteral("Row %1: A/C Code \"%2\" is no ledger's code: pick the ledger with F10.")
-                    .arg(i + 1)
-                    .arg(text);
-            if (!ok)
-                return QStringLiteral("Row %1: %2 must be a number.").arg(i + 1).arg(QLatin1String(Captions[c]));
+            if (ok)
+                continue;
+            if (c == DbAcc)
+                return {int(i), c,
+                        QStringLiteral("Row %1: A/C Code \"%2\" is no ledger's code: pick the ledger with F10.")
+                            .arg(i + 1)
+                            .arg(text)};
+            return {int(i), c, QStringLiteral("Row %1: %2 must be a number.").arg(i + 1).arg(QLatin1String(Captions[c]))};
         }
     }
-    return QString();
+    return {};
 }
 
 QList<QPair<long long, QString>> takeLedgerCodes(Connection &year, Rows &rows)

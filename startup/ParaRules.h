@@ -43,10 +43,15 @@ QString codeDisplayQuery();
 // The ledger lookup of the A/C Code column.
 QString ledgerLookupQuery(const QString &masterDbName);
 
-// A cell the table cannot take as it stands (Capital (%) or Amount that is no
-// number, an A/C Code that is neither a ledger id nor, see takeLedgerCodes, a
-// ledger's code), named by its row; empty when every cell can be stored.
-QString numberProblem(const Rows &rows);
+// The first cell the table cannot take as it stands (Capital (%) or Amount that
+// is no number, an A/C Code that is neither a ledger id nor, see takeLedgerCodes,
+// a ledger's code): where it stands and what the operator is told, naming its row.
+struct CellProblem {
+    int row = -1;
+    int column = -1;
+    QString message;  // empty when every cell can be stored
+};
+CellProblem cellProblem(const Rows &rows);
 
 // The A/C Code cells typed as the column shows them, a ledger's code ("PLA/C"),
 // take that ledger's id; answers each id taken beside its code, for the column's

@@ -28,12 +28,12 @@ void ledger(Connection &year, long id, QString &code, QString &name)
 }  // namespace
 
 AddDefaults addDefaults(const TradingKind &kind, Connection &year, const QString &shownDate, int shownType,
-                        const QDate &today)
+                        const QDate &entryDay)
 {
     AddDefaults d;
     const QString date = shownDate.trimmed();
     const bool shown = kind.addDateFromShown && !date.isEmpty() && date != QLatin1String("__/__/____");
-    d.billDate = shown ? date : DateCheckingObject::text(today);
+    d.billDate = shown ? date : DateCheckingObject::text(entryDay);
     if (kind.addGstType >= 0)
         d.gstTypeIndex = kind.addGstType;
     else

@@ -10,7 +10,7 @@ class Connection;
 // What Add proposes for a new document of a kind: nothing is written or reserved.
 struct AddDefaults {
     QString billNo;      // the next number; empty when none can be formed (said)
-    QString billDate;    // dd/MM/yyyy: the date shown before, today on an empty window
+    QString billDate;    // dd/MM/yyyy: the date shown before, else the year's day for a new entry
     int gstTypeIndex = -1;  // the GST type's list position
     long acAuto = 0;     // EntryType's default account and party, 0 for none
     QString acCode, acName;
@@ -21,5 +21,7 @@ struct AddDefaults {
 // shownDate: the date box's text ("__/__/____" or empty when blank); shownType:
 // the GST type's list position shown, -1 for none. The kind decides the type:
 // a fixed position, or the one shown (addGstTypeWhenNone when none is).
+// entryDay: the day a new entry of the open year is proposed on
+// (YearContext::entryDay).
 AddDefaults addDefaults(const TradingKind &kind, Connection &year, const QString &shownDate, int shownType,
-                        const QDate &today);
+                        const QDate &entryDay);

@@ -4,6 +4,7 @@
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "common/RecordLookups.h"
+#include "common/YearContext.h"
 #include "lookup/BillSrHelp.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
@@ -100,7 +101,9 @@ bool startNewDocument(TradingWindow &w)
     try {
         w.txt(0)->setText(TradingStore(k, w.yearConnection()).proposeNumber(SelBillSr));
         const bool keepShown = k.addDateFromShown && !shownDate.isEmpty();
-        w.MSK(0)->setText(keepShown ? shownDate : DateCheckingObject::text(QDate::currentDate()));
+        // Today, or the open year's nearer end when today lies outside it.
+        w.MSK(0)->setText(keepShown ? shownDate
+                                    : DateCheckingObject::text(YearContext::current().entryDay(QDate::currentDate())));
         if (k.newLineQtyOne)
             w.LineArray.setValue(w.LineArray.rowCount() - 1, k.column(LineRole::Qty), DbValue(1));
         w.TDB1->refresh();

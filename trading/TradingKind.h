@@ -318,7 +318,8 @@ struct TradingKind {
     // Add selects the business mode's first entry before the series pick (so it
     // shows after an abandoned pick too), or after the entry type's defaults.
     bool businessModeBeforePick = false;
-    // Add proposes the date the window showed before it (today when none), not today.
+    // Add proposes the date the window showed before it (when none, the year's
+    // day for a new entry), not today.
     bool addDateFromShown = false;
     // A new line (Add's first, Insert's) proposes the quantity 1, or leaves it empty.
     bool newLineQtyOne = true;

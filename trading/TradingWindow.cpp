@@ -10,6 +10,7 @@
 #include "common/RecordForm.h"
 #include "common/ColorScheme.h"
 #include "common/RowEditLock.h"
+#include "common/YearContext.h"
 #include "platform/DateCheckingObject.h"
 #include "lookup/BillSrHelp.h"
 #include "lookup/LookupHandover.h"
@@ -801,7 +802,11 @@ bool TradingWindow::addFromDefaults()
     ComboBox *type = combo(QStringLiteral("cbobilltype"));
     AddDefaults d;
     try {
-        d = addDefaults(kind_, year_, MSK(0)->text(), type ? type->currentIndex() : -1, QDate::currentDate());
+        // Today, or the open year's nearer end when today lies outside it (a
+        // closed year worked later, the next year opened early): the date's
+        // check would refuse a day outside the year.
+        d = addDefaults(kind_, year_, MSK(0)->text(), type ? type->currentIndex() : -1,
+                        YearContext::current().entryDay(QDate::currentDate()));
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
         return false;

@@ -883,9 +883,11 @@ void FrmTransnew::cancelClick()
 
 bool FrmTransnew::proposeNewVoucher()
 {
+    // The date shown, else today, or the open year's nearer end when today lies
+    // outside it: the date's check would refuse a day outside the year.
     const QString proposed = DateChecker.isValidDate(date_->text())
                                  ? DateCheckingObject::text(DateCheckingObject::parse(date_->text()))
-                                 : DateCheckingObject::text(QDate::currentDate());
+                                 : DateCheckingObject::text(YearContext::current().entryDay(QDate::currentDate()));
     Entry_Buttons(FormMode);
     PrevCurrentId = 0;
     if (HeaderRs.isOpen() && HeaderRs.recordCount() > 0 && !HeaderRs.eof() && !HeaderRs.bof())

@@ -228,7 +228,9 @@ void SingleLineVoucher::buildControls()
     txt(0)->setAlignment(Qt::AlignCenter);
     txt(0)->setLocked(true);
     txt(1)->setLocked(true);
-    txt(4)->setLinkItem(QStringLiteral("NUM"));
+    // The amount shows at two places, as the balances beside it and the
+    // column that keeps it.
+    txt(4)->setLinkItem(QStringLiteral("DEC\u00BD0.00"));
     txt(4)->setAlignment(Qt::AlignRight);
     if (kind_.hasBankBranch)
         Label6 = captions_.value(QStringLiteral("Label6"));
@@ -614,7 +616,7 @@ bool SingleLineVoucher::proposeNew()
     // outside it (a closed year worked later, or the next year opened early):
     // the save would refuse a date outside the year.
     const QString date = MSK(0)->isBlank()
-                             ? DateCheckingObject::text(dayInYear(QDate::currentDate(), YearStartDate, YearEndDate))
+                             ? DateCheckingObject::text(YearContext::current().entryDay(QDate::currentDate()))
                              : MSK(0)->text();
     const long shownLedger = kind_.cash ? 0 : captionId(lblLedgerAuto->text());
     PrevAutotrno = CurAutotrno;

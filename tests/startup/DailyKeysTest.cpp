@@ -4,14 +4,19 @@
 // and the keys the window names, every button pressed by its access key. Each
 // round ends with what the window stored read back from the year.
 
+#include "bank/OpeningRows.h"
 #include "common/Globals.h"
 #include "platform/controls/ControlBase.h"
 #include "platform/controls/LineGrid.h"
+#include "platform/controls/MaskedDateBox.h"
+#include "platform/DateCheckingObject.h"
+#include "common/YearContext.h"
 #include "startup/MDIForm1.h"
 #include "startup/MenuEntries.h"
 #include "startup/WindowOpeners.h"
 #include "tests/reports/ClosingChain.h"
 #include "tests/startup/MenuBarTest.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 
@@ -19,7 +24,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -275,6 +282,71 @@ TEST_F(DailyKeysTest, AJournalThenABankPaymentWithABillAdjustment)
               QStringList{"P1|700.00"});
 }
 
+// The bill page of a voucher line, by the keys the README names: Ctrl+Tab from any
+// line with its ledger and amount, F5 from the voucher's third line on (on the
+// first two it asks for the line's details).
+TEST_F(DailyKeysTest, TheBillPageByCtrlTabAndByF5FromTheThirdLine)
+{
+    ASSERT_TRUE(openByKeys("tranmnu", [&](QWidget &w) {
+        auto *lines = w.findChild<LineGrid *>(QStringLiteral("TDB1"));
+        auto *pages = w.findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+        ASSERT_TRUE(lines && pages);
+        press(Qt::Key_A, Qt::AltModifier);
+        ASSERT_TRUE(focusReaches(QStringLiteral("Text1(0)")));
+        typeKeys(QStringLiteral("BP"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("Text1(1)")));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("MaskEdBox1(0)"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("20052024"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("Text1(2)"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("SBI"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("Text1(4)"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("Paid"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("TDB1"))) << focusName().toStdString();
+        for (int line = 0; line < 3; ++line) {
+            if (line > 0) {
+                press(Qt::Key_Insert);
+                ASSERT_EQ(lines->currentRow(), line);
+            }
+            toColumn(lines, 1);
+            typeKeys(QStringLiteral("S001"));
+            press(Qt::Key_Return);
+            toColumn(lines, 3);
+            typeKeys(QStringLiteral("100"));
+            press(Qt::Key_Return);
+        }
+        EXPECT_EQ(answers->prompts(), QStringList()) << answers->prompts().join(u'|').toStdString();
+        // F5 on the third line: its bills; Cance&l Bill Ag. back to the lines.
+        ASSERT_EQ(lines->currentRow(), 2);
+        press(Qt::Key_F5);
+        EXPECT_EQ(pages->currentIndex(), 1);
+        EXPECT_TRUE(focusReaches(QStringLiteral("TDB2"))) << focusName().toStdString();
+        press(Qt::Key_L, Qt::AltModifier);
+        ASSERT_EQ(pages->currentIndex(), 0) << answers->prompts().join(u'|').toStdString();
+        ASSERT_TRUE(focusReaches(QStringLiteral("TDB1"))) << focusName().toStdString();
+        // On the first line F5 asks for the details; Ctrl+Tab opens its bills.
+        while (lines->currentRow() > 0)
+            press(Qt::Key_Up);
+        answers->clear();
+        press(Qt::Key_F5);
+        EXPECT_EQ(answers->prompts(), QStringList{"Enter Detail...,then press <F5>"});
+        EXPECT_EQ(pages->currentIndex(), 0);
+        answers->clear();
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(pages->currentIndex(), 1);
+        EXPECT_TRUE(focusReaches(QStringLiteral("TDB2"))) << focusName().toStdString();
+        press(Qt::Key_L, Qt::AltModifier);
+        ASSERT_EQ(pages->currentIndex(), 0) << answers->prompts().join(u'|').toStdString();
+        press(Qt::Key_C, Qt::AltModifier);
+        press(Qt::Key_Escape);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+}
+
 // An opening bill of a supplier, typed into the opening bill grid.
 TEST_F(DailyKeysTest, AnOpeningBill)
 {
@@ -347,6 +419,196 @@ TEST_F(DailyKeysTest, AnUnclearedBankItemCorrectedAndRemoved)
     }));
 }
 
+// A bank item keyed, then a new row left undated and the window left by Alt+X
+// from that row's date: the undated row goes, with the undated rows an earlier
+// sitting left under another bank, but not the row another workstation is keying
+// under a bank it holds. The next sitting's Insert is taken at once.
+TEST_F(DailyKeysTest, ExitTakesTheUndatedBankItemsAway)
+{
+    const int hdfc = ledger("HDFC", "HDFC Bank", 22, "B");
+    const int axis = ledger("AXIS", "Axis Bank", 22, "B");
+    MainConn.execute(QStringLiteral("INSERT INTO R_Mast (autotrno, code, amount, op_flag, bank_flg, bankto_bank, bankto_flg, "
+                                    "Editing) VALUES ('24UB000001', %1, 0, 1, 0, 0, 0, 0)")
+                         .arg(hdfc));
+    OtherWorkstation elsewhere;
+    OpeningRows::Hold held(elsewhere.connection(), OpeningRows::bankItems());
+    ASSERT_EQ(held.take(axis), OpeningRows::Hold::Outcome::Taken);
+    OpeningRows::Row blank;
+    blank.set(QStringLiteral("amount"), DbValue(QStringLiteral("0.00")));
+    OpeningRows::addRow(elsewhere.connection(), OpeningRows::bankItems(), QStringLiteral("24"), axis, blank, 1);
+    const QString undated = QStringLiteral("select m.ac_code from r_mast r join master m on m.autotrno = r.code where "
+                                           "r.op_flag = 1 and r.tr_date is null order by m.ac_code");
+    const QString dated = QStringLiteral("select tr_no, amount, typetra from r_mast where tr_date is not null order by tr_no");
+
+    ASSERT_TRUE(openByKeys("mnuunclearedbank1", [&](QWidget &w) {
+        auto *grid = w.findChild<LineGrid *>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(focusReaches(QStringLiteral("TAC_Code"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("SBI"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(grid->objectName())) << focusName().toStdString();
+        for (const char *cell : {"05032024", "100201", "3000", "BR"}) {
+            typeKeys(QString::fromLatin1(cell));
+            press(Qt::Key_Return);
+        }
+        press(Qt::Key_Insert);
+        // The new row, undated, stands first in date order.
+        ASSERT_EQ(grid->model()->rowCount(), 2);
+        EXPECT_EQ(cellText(grid, grid->currentRow(), 1).trimmed(), QString());
+        EXPECT_EQ(rowTexts(MainConn, undated), (QStringList{"AXIS", "HDFC", "SBI"}));
+        press(Qt::Key_X, Qt::AltModifier);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+    EXPECT_EQ(answers->prompts(), QStringList()) << answers->prompts().join(u'|').toStdString();
+    EXPECT_EQ(rowTexts(MainConn, undated), QStringList{"AXIS"});
+    EXPECT_EQ(rowTexts(MainConn, dated), QStringList{"100201|3000.00|BR"});
+
+    ASSERT_TRUE(openByKeys("mnuunclearedbank1", [&](QWidget &w) {
+        auto *grid = w.findChild<LineGrid *>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(focusReaches(QStringLiteral("TAC_Code"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("SBI"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(grid->objectName())) << focusName().toStdString();
+        press(Qt::Key_Escape);
+        press(Qt::Key_Insert);
+        EXPECT_EQ(answers->prompts(), QStringList()) << answers->prompts().join(u'|').toStdString();
+        ASSERT_EQ(grid->model()->rowCount(), 2);
+        EXPECT_EQ(cellText(grid, grid->currentRow(), 1).trimmed(), QString());
+        for (const char *cell : {"06032024", "100202", "500", "BP"}) {
+            typeKeys(QString::fromLatin1(cell));
+            press(Qt::Key_Return);
+        }
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(focusReaches(QStringLiteral("CmdExit"))) << focusName().toStdString();
+        press(Qt::Key_X, Qt::AltModifier);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+    EXPECT_EQ(rowTexts(MainConn, dated), (QStringList{"100201|3000.00|BR", "100202|500.00|BP"}));
+    EXPECT_EQ(rowTexts(MainConn, undated), QStringList{"AXIS"});
+
+    // A bank without items starts with a row, its date open for typing: Alt+X
+    // from there leaves without a word and without the row.
+    ASSERT_TRUE(openByKeys("mnuunclearedbank1", [&](QWidget &w) {
+        auto *grid = w.findChild<LineGrid *>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(focusReaches(QStringLiteral("TAC_Code"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("HDFC"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([grid] { return grid->editActive(); }, 2000));
+        EXPECT_EQ(rowTexts(MainConn, undated), (QStringList{"AXIS", "HDFC"}));
+        press(Qt::Key_X, Qt::AltModifier);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+    EXPECT_EQ(answers->prompts(), QStringList()) << answers->prompts().join(u'|').toStdString();
+    EXPECT_EQ(rowTexts(MainConn, undated), QStringList{"AXIS"});
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select count(*) from r_mast where Editing = 1")), QStringList{"1"});
+    held.release();
+}
+
+// In a year that does not hold today (the closing year worked after its end, the
+// next year opened before its start), Add proposes the year's nearer end and the
+// date's Enter takes it: in the trading windows numbered by series (sales, URD
+// purchase) and by prefix (purchase, debit note), in the multi-line voucher
+// window and in a single-line one.
+TEST_F(DailyKeysTest, AddProposesADayOfTheOpenYear)
+{
+    tradingMasters();
+    const QDate today = QDate::currentDate();
+    ASSERT_LT(yearDate(YearEndDate), today) << "the test year is worked after its end";
+    const auto restore = qScopeGuard([start = YearStartDate, end = YearEndDate] {
+        YearStartDate = start;
+        YearEndDate = end;
+    });
+    const QDate nextStart(today.month() >= 4 ? today.year() + 1 : today.year(), 4, 1);
+    const struct {
+        const char *name;
+        QString start, end, proposed;
+    } years[] = {
+        {"the test year, after its end", YearStartDate, YearEndDate, YearEndDate},
+        {"a year that begins after today", DateCheckingObject::text(nextStart),
+         DateCheckingObject::text(nextStart.addYears(1).addDays(-1)), DateCheckingObject::text(nextStart)},
+    };
+    // The menu entry, and the voucher type the window takes before its date.
+    const std::pair<const char *, const char *> windows[] = {
+        {"mnuGSTSalesEntry", nullptr},   {"mnuURDPurchaseExpGST", nullptr}, {"mnuGSTPuyrchaseEnt", nullptr},
+        {"mnuDebitNoteGST", nullptr},    {"tranmnu", "MJ"},                  {"mnuCashPaymentEntry", nullptr},
+    };
+    for (const auto &year : years) {
+        SCOPED_TRACE(year.name);
+        YearStartDate = year.start;
+        YearEndDate = year.end;
+        for (const auto &[entry, type] : windows) {
+            SCOPED_TRACE(entry);
+            answers->clear();
+            QString proposed, dateName, leftTo;
+            QStringList told;
+            EXPECT_TRUE(openByKeys(entry, [&](QWidget &w) {
+                press(Qt::Key_A, Qt::AltModifier);
+                if (type) {
+                    ASSERT_TRUE(focusReaches(QStringLiteral("Text1(0)"))) << focusName().toStdString();
+                    typeKeys(QString::fromLatin1(type));
+                    press(Qt::Key_Return);
+                }
+                auto *date = qobject_cast<MaskedDateBox *>(QApplication::focusWidget());
+                ASSERT_NE(date, nullptr) << "Add left the focus in " << focusName().toStdString();
+                proposed = date->text();
+                dateName = focusName();
+                press(Qt::Key_Return);
+                waitUntil([&] { return focusName() != dateName; }, 1000);
+                leftTo = focusName();
+                told = answers->prompts();
+                // A choice list the next box dropped closes first.
+                if (QApplication::activePopupWidget())
+                    press(Qt::Key_Escape);
+                press(Qt::Key_C, Qt::AltModifier);
+                press(Qt::Key_X, Qt::AltModifier);
+                waitUntil([&w] { return !w.isVisible(); });
+            }));
+            EXPECT_EQ(proposed, year.proposed);
+            EXPECT_EQ(told, QStringList()) << told.join(u'|').toStdString();
+            EXPECT_NE(leftTo, dateName) << "Enter kept the focus in the date";
+        }
+    }
+}
+
+// Para Entry: an A/C Code that is no ledger's is refused at Save, and the code
+// typed next goes into that cell, so the second Save stores its ledger.
+TEST_F(DailyKeysTest, ParaEntryGivesARefusedCodeItsCellBack)
+{
+    const int pl = ledger("PLA/C", "PROFIT AND LOSS", 18, "O");
+    MainConn.execute(QStringLiteral("INSERT INTO PARA (FD_TYPE, NAME, DB_ACC) VALUES ('A', 'OPENING STOCK', 0), "
+                                    "('B', 'CLOSING STOCK', 0), ('C', 'Trading Profit', 0), ('D', 'P & L', 0)"));
+    const auto restore = qScopeGuard([type = CompType] { CompType = type; });
+    CompType = QStringLiteral("Private Limited");
+    const QString refusal =
+        QStringLiteral("Row 4: A/C Code \"NO SUCH\" is no ledger's code: pick the ledger with F10.");
+    ASSERT_TRUE(openByKeys("paraentmnu", [&](QWidget &w) {
+        auto *grid = w.findChild<LineGrid *>(QStringLiteral("TDBGrid1"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(focusReaches(QStringLiteral("TDBGrid1"))) << focusName().toStdString();
+        while (grid->currentRow() < 3)
+            press(Qt::Key_Down);
+        toColumn(grid, 4);
+        typeKeys(QStringLiteral("NO SUCH"));
+        press(Qt::Key_Return);
+        press(Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(answers->prompts(), QStringList{refusal});
+        EXPECT_EQ(focusName(), QStringLiteral("TDBGrid1"));
+        EXPECT_EQ(grid->currentRow(), 3);
+        EXPECT_EQ(grid->currentColumn(), 4);
+        answers->clear();
+        typeKeys(QStringLiteral("PLA/C"));
+        press(Qt::Key_Return);
+        press(Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(answers->prompts(), QStringList()) << answers->prompts().join(u'|').toStdString();
+        press(Qt::Key_X, Qt::AltModifier);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select db_acc from para where fd_type = 'D'")),
+              QStringList{QString::number(pl)});
+}
+
 // The reconciliation of a bank receipt: the period, the clear days, the bank by
 // Enter and F5, the line marked by Enter and saved.
 TEST_F(DailyKeysTest, AReconciliationMarkSaved)
@@ -375,6 +637,93 @@ TEST_F(DailyKeysTest, AReconciliationMarkSaved)
     EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select l.amount, l.bank_date from mast_trm l join mast_tra h on h.autotrno = "
                                                 "l.autotrno where h.typetra = 'BR'")),
               QStringList{"400.00|2024-06-12"});
+}
+
+// The cleared window on a bank with a cleared receipt: its balance captions show
+// whole, and each balance, however long (it fills its box from the right), stands
+// apart from "Press F3 to Clear Bank Date" beside it.
+TEST_F(DailyKeysTest, TheClearedWindowsBalancesShowWholeBesideTheF3Text)
+{
+    ClosingChain::voucher(MainConn, YearContext::current(), "BR", bank, {{customer, QStringLiteral("400"), "C"}},
+                          "10/06/2024");
+    ASSERT_TRUE(openByKeys("mnubnkreconsunclr", [&](QWidget &w) {
+        ASSERT_TRUE(focusReaches(QStringLiteral("MaskEdBox1"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("30062024"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("MyNum2"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("2"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("DataGrid1"))) << focusName().toStdString();
+        press(Qt::Key_F5);
+        ASSERT_TRUE(focusReaches(QStringLiteral("TDBGrid1"))) << focusName().toStdString();
+        press(Qt::Key_Return);
+        press(Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(focusReaches(QStringLiteral("DataGrid1"))) << focusName().toStdString();
+        press(Qt::Key_Escape);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+    ASSERT_TRUE(openByKeys("mnubnkreconsClr", [&](QWidget &w) {
+        ASSERT_TRUE(focusReaches(QStringLiteral("MaskEdBox1"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("01062024"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("MaskEdBox2"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("30062024"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("MyNum2"))) << focusName().toStdString();
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(QStringLiteral("DataGrid1"))) << focusName().toStdString();
+        press(Qt::Key_F5);
+        ASSERT_TRUE(focusReaches(QStringLiteral("TDBGrid1"))) << focusName().toStdString();
+        auto *f3 = w.findChild<QLabel *>(QStringLiteral("Label13"));
+        ASSERT_TRUE(f3 && f3->isVisible());
+        EXPECT_EQ(LayoutCheck::faults(&w), QStringList());
+        const int f3Starts = f3->mapTo(&w, QPoint(0, 0)).x();
+        for (const char *name : {"Label5", "Label7"}) {
+            auto *value = w.findChild<QLabel *>(QLatin1String(name));
+            ASSERT_NE(value, nullptr) << name;
+            // A balance of crores, as wide as the box keeps it.
+            const int figure = value->fontMetrics().horizontalAdvance(QStringLiteral("-12345678.90"));
+            EXPECT_LE(figure, value->contentsRect().width()) << name;
+            const int valueEnds = value->mapTo(&w, QPoint(value->width(), 0)).x();
+            EXPECT_GE(f3Starts - valueEnds, value->fontMetrics().averageCharWidth()) << name;
+        }
+        press(Qt::Key_C, Qt::AltModifier);
+        ASSERT_TRUE(focusReaches(QStringLiteral("DataGrid1"))) << focusName().toStdString();
+        press(Qt::Key_Escape);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+}
+
+// A single-line voucher's amount shows at two places, as the balances beside it:
+// the stored 345.6 as the window opens on it, and 1000.5 typed over it at Edit
+// once saved.
+TEST_F(DailyKeysTest, ASingleLineAmountShowsAtTwoPlaces)
+{
+    ClosingChain::singleLine(MainConn, YearContext::current(), "frmBR", bank, customer, "345.6", "2024-06-10");
+    QStringList shown;
+    ASSERT_TRUE(openByKeys("mnuBKRecEntry", [&](QWidget &w) {
+        QLineEdit *box = nullptr;
+        for (auto *c : w.findChildren<QLineEdit *>())
+            if (auto *control = dynamic_cast<ControlBase *>(c); control && c->objectName() == QLatin1String("txt")
+                                                                  && control->index() == 4)
+                box = c;
+        ASSERT_NE(box, nullptr);
+        shown << box->text();
+        press(Qt::Key_E, Qt::AltModifier);
+        for (int turn = 0; turn < 10 && focusName() != QLatin1String("txt(4)"); ++turn)
+            press(Qt::Key_Return);
+        ASSERT_EQ(focusName(), QStringLiteral("txt(4)"));
+        press(Qt::Key_End);
+        press(Qt::Key_Home, Qt::ShiftModifier);
+        typeKeys(QStringLiteral("1000.5"));
+        press(Qt::Key_S, Qt::AltModifier);
+        shown << box->text();
+        press(Qt::Key_Escape);
+        waitUntil([&w] { return !w.isVisible(); });
+    }));
+    EXPECT_EQ(answers->prompts(), QStringList()) << answers->prompts().join(u'|').toStdString();
+    EXPECT_EQ(shown, (QStringList{"345.60", "1000.50"}));
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select amount from tranentry")), QStringList{"1000.50"});
 }
 
 // The longest name the new year's own ledgers give the account box, "LOCAL

@@ -61,16 +61,23 @@ TEST(ParaRules, TheCapitalCheck)
     EXPECT_EQ(Para::capitalMessage(), QStringLiteral("Capital A/c.,Must be 100% ...Can not Close"));
 }
 
+// The first cell the table cannot take, where it stands and named by its row.
 TEST(ParaRules, ANumberCellHoldingTextIsNamedByItsRow)
 {
+    const auto problem = [](const Para::Rows &rows) {
+        const Para::CellProblem p = Para::cellProblem(rows);
+        return QStringLiteral("%1,%2 %3").arg(p.row).arg(p.column).arg(p.message);
+    };
     Para::Rows rows = eRows({"50", "50"});
-    EXPECT_EQ(Para::numberProblem(rows), QString());
+    EXPECT_EQ(problem(rows), QStringLiteral("-1,-1 "));
     rows[1][Para::Amount] = DbValue("12abc");
-    EXPECT_EQ(Para::numberProblem(rows), QStringLiteral("Row 2: Amount must be a number."));
+    EXPECT_EQ(problem(rows), QStringLiteral("1,3 Row 2: Amount must be a number."));
     rows[1][Para::Amount] = DbValue("12.50");
-    rows[0][Para::DbAcc] = DbValue("1.5");
-    EXPECT_EQ(Para::numberProblem(rows),
-              QStringLiteral("Row 1: A/C Code \"1.5\" is no ledger's code: pick the ledger with F10."));
+    rows[1][Para::DbAcc] = DbValue("NO SUCH");
+    rows[0][Para::CapPer] = DbValue("fifty");
+    EXPECT_EQ(problem(rows), QStringLiteral("0,2 Row 1: Capital (%) must be a number."));
+    rows[0][Para::CapPer] = DbValue("50");
+    EXPECT_EQ(problem(rows), QStringLiteral("1,4 Row 2: A/C Code \"NO SUCH\" is no ledger's code: pick the ledger with F10."));
 }
 
 // The five rows of an opened year: D's ledger is the profit and loss ledger 40.

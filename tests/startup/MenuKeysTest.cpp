@@ -67,6 +67,9 @@ struct WindowPlan {
     QStringList lists;
     // The boxes where Enter has nothing to do (it keeps the focus).
     QStringList enterStays;
+    // The boxes whose keys take Alt as Enter (a supplier's bill number): Cancel by
+    // its key, from such a box left empty, first meets that box's own refusal.
+    QStringList altAsEnter;
     // A window its Part gives no Esc: left by its Exit, by the key with Alt, or by
     // the button of that name reached by keys (focus and Space).
     Qt::Key exitKey = Qt::Key_unknown;
@@ -82,6 +85,11 @@ const std::map<QString, WindowPlan> &windowPlans()
         t[QStringLiteral("OpUnBnkEntry")] = {.lists = {QStringLiteral("TAC_Code")}, .exitKey = Qt::Key_X};
         // The backup: OK or E&xit only; its folder box has no Enter.
         t[QStringLiteral("frmExit")] = {.enterStays = {QStringLiteral("Text1")}, .exitKey = Qt::Key_X};
+        // The purchase windows and the notes: Alt in the supplier's or the original
+        // bill number is its Enter.
+        for (const char *window : {"FrmPurchaseEntry", "FrmPurchaseEntryGST", "FrmPurchaseEntryGSTCess", "frmDebitGST",
+                                   "frmCreditGST"})
+            t[QString::fromLatin1(window)] = {.altAsEnter = {QStringLiteral("txt(3)")}};
         // The parameters: E&xit only.
         t[QStringLiteral("FrmPara")] = {.exitKey = Qt::Key_X};
         // Passwords and rights: O.K or &Cancel.
@@ -423,10 +431,13 @@ protected:
                 walkNewRecord(window, plan);
             if (QAbstractButton *cancel = buttonOf(window, "&Cancel"); cancel && window->isVisible()) {
                 const size_t shown = messages->shown().size();
+                const ControlBase *from = focusedControl(window);
+                const bool altIsEnter = from && plan.altAsEnter.contains(nameOf(from->asWidget()));
                 pressButtonKey(window, cancel, list);
                 QStringList said;
                 for (size_t i = shown; i < messages->shown().size(); ++i)
-                    said << messages->shown()[i].prompt.trimmed();
+                    if (!(altIsEnter && refusals.contains(messages->shown()[i].prompt.trimmed())))
+                        said << messages->shown()[i].prompt.trimmed();
                 // Cancel ends the Add whatever the box with the focus holds (the
                 // refusing box the walk stopped at among them), with no word of its own.
                 if (window->isVisible() && cancel->isEnabled())
@@ -706,17 +717,18 @@ TEST_F(MenuKeysTest, ItemMastersOptionalCodesByEnterFromTheMenuBar)
 
 // Cancel by its key ends an Add wherever the focus is and whatever the box there
 // holds: each window opened from the menu bar by keys, Add by its key, Enter up to
-// the box that refuses to be left as it is (an empty code, a proposed date outside
+// the box that refuses to be left as it is (an empty code, a date typed outside
 // the year), then Alt+C: the Add is over with no further word and nothing stored.
 TEST_F(MenuKeysTest, CancelEndsAnAddWhateverTheBoxWithTheFocusHolds)
 {
     const struct Case {
         const char *entry;
         const char *refusal;  // the start of what the box says as Enter leaves it
+        const char *typed = nullptr;  // typed over what Add proposed in the box it leaves the focus in
     } cases[] = {
         {"ledgermast", "Please Enter Ledger Code"},
         {"DocMenu", "Blank Not Allowed"},
-        {"mnuGSTSalesEntry", "Please Enter Date In Between"},
+        {"mnuGSTSalesEntry", "Please Enter Date In Between", "15052030"},
         {"mnuBKRecEntry", "Please Select Ledger Name"},
     };
     const auto storedRows = [] {
@@ -739,6 +751,9 @@ TEST_F(MenuKeysTest, CancelEndsAnAddWhateverTheBoxWithTheFocusHolds)
             ASSERT_NE(add, nullptr);
             pressButtonKey(w, add, list);
             added = !add->isEnabled();
+            if (c.typed)
+                for (const char key : QByteArray(c.typed))
+                    QTest::keyClick(QApplication::focusWidget(), key);
             for (int press = 0; press < 12 && added && messages->shown().empty(); ++press)
                 pressWith(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, list);
             refused = messages->prompts();

@@ -1,4 +1,5 @@
 #include "common/Globals.h"
+#include "common/YearContext.h"
 #include "lookup/GridLookup.h"
 #include "lookup/LookupHandover.h"
 #include "platform/controls/ComboBox.h"
@@ -486,7 +487,7 @@ TEST_F(PurchaseWindowTest, AddAndSave)
     cessEmpty.addClick();
     EXPECT_EQ(cessEmpty.combo(QStringLiteral("cbobilltype"))->currentText(), QStringLiteral("IGST"));
     EXPECT_EQ(cessEmpty.txt(0)->text(), QStringLiteral("PUR0001"));
-    EXPECT_EQ(cessEmpty.MSK(0)->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(cessEmpty.MSK(0)->text(), YearContext::current().entryDay(QDate::currentDate()).toString(QStringLiteral("dd/MM/yyyy")));
     cessEmpty.cancelClick();
     EXPECT_EQ(enabledButtons(), QStringLiteral("CmdAdd,CmdExit"));
 

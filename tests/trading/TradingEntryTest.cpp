@@ -1,5 +1,6 @@
 #include "common/BalanceCheck.h"
 #include "common/Globals.h"
+#include "common/YearContext.h"
 #include "lookup/GridLookup.h"
 #include "lookup/LookupHandover.h"
 #include "platform/controls/ComboBox.h"
@@ -43,7 +44,7 @@ TEST_F(TradingEntryTest, AddProposesTheNewInvoice)
         EXPECT_TRUE(w.AddMode);
         EXPECT_EQ(w.CurAutotrno, 0);
         EXPECT_EQ(w.txt(0)->text(), QStringLiteral("A0045"));
-        EXPECT_EQ(w.MSK(0)->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(w.MSK(0)->text(), YearContext::current().entryDay(QDate::currentDate()).toString(QStringLiteral("dd/MM/yyyy")));
         EXPECT_EQ(w.combo(QStringLiteral("cbobilltype"))->currentText(), QStringLiteral("GST"));
         EXPECT_EQ(w.combo(QStringLiteral("cboTranType"))->currentText(), QStringLiteral("Cash"));
         EXPECT_EQ(w.combo(QStringLiteral("Combo1"))->currentText(), QStringLiteral("B2C"));

@@ -1,5 +1,6 @@
 #include "common/BalanceCheck.h"
 #include "common/Globals.h"
+#include "common/YearContext.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/TextBox.h"
 #include "tests/trading/TradingEntryFixture.h"
@@ -97,7 +98,7 @@ TEST_F(VatWindowTest, AddThenCancel)
         EXPECT_EQ(w.txt(0)->text(), QStringLiteral("A0045"));
         EXPECT_EQ(w.combo(QStringLiteral("cbobilltype"))->currentText(), QStringLiteral("Taxable"));
         EXPECT_EQ(w.MSK(0)->text(), kind->inclusive() ? QStringLiteral("20/05/2024")
-                                                      : QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+                                                      : YearContext::current().entryDay(QDate::currentDate()).toString(QStringLiteral("dd/MM/yyyy")));
         EXPECT_EQ(w.txt(1)->text(), QStringLiteral("S"));
         EXPECT_EQ(w.txt(2)->text(), QStringLiteral("P"));
         EXPECT_EQ(w.label(QStringLiteral("EntryMode"))->text(), QStringLiteral("0"));

@@ -965,7 +965,7 @@ TEST_F(SingleLineEntryTest, BankReceiptEditedThenCancelledThenSaved)
     w.cancelClick();
     EXPECT_EQ(balances(), QStringLiteral("1:0,2:1000,3:-1000,4:0,5:0"));
     EXPECT_EQ(row(id, "InEdit, Amount"), QStringLiteral("0|1000.00"));
-    EXPECT_EQ(w.txt(4)->text(), QStringLiteral("1000"));
+    EXPECT_EQ(w.txt(4)->text(), QStringLiteral("1000.00"));
     EXPECT_EQ(w.LedgerBalance->text(), QStringLiteral("1000.00 Dr "));
 
     w.editClick();
@@ -1113,11 +1113,11 @@ TEST_F(SingleLineEntryTest, AnEditStartsFromTheVoucherAsSavedElsewhere)
     voucher(11, "JP", 2, "2024-04-03", 2, 3, "200");
     SingleLineVoucher &w = open("frmBPJV");
     ASSERT_EQ(w.CurAutotrno, 11);
-    ASSERT_EQ(w.txt(4)->text(), QStringLiteral("200"));
+    ASSERT_EQ(w.txt(4)->text(), QStringLiteral("200.00"));
     MainConn.execute(QStringLiteral("update TranEntry set Amount = 250 where Autotrno = 11"));
     w.editClick();
     ASSERT_TRUE(w.EditMode);
-    EXPECT_EQ(w.txt(4)->text(), QStringLiteral("250"));
+    EXPECT_EQ(w.txt(4)->text(), QStringLiteral("250.00"));
     w.saveClick();
     EXPECT_EQ(row(11, "InEdit, Amount"), QStringLiteral("0|250.00"));
 }
@@ -1188,7 +1188,7 @@ TEST_F(SingleLineEntryTest, AFailedSaveAppliesNothingAndFreesTheRow)
     EXPECT_EQ(balances(), QStringLiteral("1:-100,2:0,3:100,4:0,5:0"));
     EXPECT_FALSE(w.EditMode);
     EXPECT_EQ(w.CurAutotrno, 10);
-    EXPECT_EQ(w.txt(4)->text(), QStringLiteral("100"));
+    EXPECT_EQ(w.txt(4)->text(), QStringLiteral("100.00"));
 
     // A new voucher whose posting fails: no row, no balance, the voucher before shown.
     messages->clear();
