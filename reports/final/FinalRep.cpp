@@ -170,6 +170,7 @@ void FinalRep::viewStatement()
     setup.isFirm = IsFirm;
     setup.check1 = purpose_ == QLatin1String("BalSim") && Check1->value() != 0;
     setup.depriAuto = DepriAuto;
+    setup.plAuto = PlAuto;
     setup.workSql2 = WorkSql2;
     bool built = false;
     {

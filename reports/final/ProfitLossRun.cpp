@@ -15,6 +15,7 @@ ProfitLossRun::Settings ProfitLossRun::forOpenYear(const FinalStatementBuilder::
     Settings s;
     s.statement = statement;
     s.statement.depriAuto = context.depriAuto;
+    s.statement.plAuto = context.plAuto;
     s.journals.yearShort = context.yearShort;
     s.journals.yearEnd = DateCheckingObject::parse(context.yearEndDate);
     s.journals.jvAuto = context.jvAuto;
