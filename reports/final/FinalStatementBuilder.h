@@ -57,6 +57,7 @@ public:
     bool writeWorkTables();
 
     const FinalStatement::Inputs &inputs() const { return in_; }
+    Connection &masterConnection() const { return *master_; }
     const FinalStatement::Result &result() const { return out_; }
 
     // The balance at which the year's statements of balances count a ledger of
