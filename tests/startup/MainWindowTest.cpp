@@ -556,7 +556,7 @@ TEST_F(MainWindowTest, AProcessLockRefusesEveryLoggedEntry)
         releaseNamedLock(other, process, QStringLiteral("poster"));
         ++refused;
     }
-    EXPECT_EQ(refused, 40);  // with the profit and loss account, which writes journals, and the two master imports
+    EXPECT_EQ(refused, 41);  // with the profit and loss account and the balance sheet, which write journals, and the two master imports
     // Entries without a log step still open during a data post; once it ends the logged ones open again.
     ASSERT_TRUE(takeNamedLock(other, QStringLiteral("DataPost"), QStringLiteral("poster")));
     trigger("mnuGSTReports");

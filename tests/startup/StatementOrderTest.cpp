@@ -244,19 +244,23 @@ protected:
             .toDecimal();
     }
 
-    // What an order of viewing shows last of each statement, and leaves.
+    // What an order of viewing shows, each statement as it was last shown and
+    // every showing in turn, and what it leaves.
     struct Viewed {
         std::map<QString, QStringList> lines;
-        bool balanced = false;  // the balance sheet's columns agree
+        std::vector<std::pair<QString, QStringList>> showings;
+        bool balanced = true;  // the balance sheet's columns agree at every showing
         QStringList books;
     };
     Viewed viewInOrder(const std::vector<const char *> &order)
     {
         Viewed v;
         for (const char *purpose : order) {
-            v.lines[QString::fromLatin1(purpose)] = view(purpose);
-            if (QLatin1String(purpose) == QLatin1String("BalSim"))
-                v.balanced = columnTotal("TempDebit", "Debit") == columnTotal("TempCredit", "credit");
+            const QString p = QString::fromLatin1(purpose);
+            v.lines[p] = view(purpose);
+            v.showings.emplace_back(p, v.lines[p]);
+            if (p == QLatin1String("BalSim"))
+                v.balanced = v.balanced && columnTotal("TempDebit", "Debit") == columnTotal("TempCredit", "credit");
         }
         v.books = books();
         return v;
@@ -319,13 +323,13 @@ protected:
     Decimal closingGross;
 };
 
-// The orders an operator may view the statements in; the first is the one the
-// results used to need.
+// Orders an operator may view the statements in: each in turn from the trading
+// account, the profit and loss account first, and the balance sheet first, then
+// once more after the profit and loss account.
 const std::vector<std::vector<const char *>> Orders = {
     {"TradSim", "P&LSim", "BalSim"},
     {"P&LSim", "BalSim"},
-    {"BalSim", "P&LSim"},
-    {"BalSim", "BalSim"},
+    {"BalSim", "P&LSim", "BalSim"},
 };
 
 YearEndRun::Options options(bool balances, bool parameters, bool others)
@@ -377,15 +381,16 @@ TEST_F(StatementOrderTest, TheNextYearsStatementsAreTheSameInAnyOrderAfterEachSe
             const Viewed &v = viewed.back();
             EXPECT_TRUE(v.balanced) << v.lines.at(QStringLiteral("BalSim")).join(u'\n').toStdString();
             EXPECT_EQ(v.books, viewed.front().books);
-            EXPECT_EQ(v.lines.at(QStringLiteral("BalSim")), viewed.front().lines.at(QStringLiteral("BalSim")));
-            if (v.lines.count(QStringLiteral("P&LSim"))) {
-                const QStringList &pl = v.lines.at(QStringLiteral("P&LSim"));
-                EXPECT_EQ(pl, viewed.front().lines.at(QStringLiteral("P&LSim")));
-                // The closing year's gross result is brought forward nowhere.
-                for (const QString &line : pl)
-                    EXPECT_FALSE(line.contains(QLatin1String("|Trad")) && line.endsWith(QLatin1String("|25000.00")))
-                        << line.toStdString();
+            // Every showing of a statement, the first of the order included, is
+            // the one viewed in turn from the trading account.
+            for (const auto &[purpose, lines] : v.showings) {
+                SCOPED_TRACE(purpose.toStdString());
+                EXPECT_EQ(lines, viewed.front().lines.at(purpose));
             }
+            // The closing year's gross result is brought forward nowhere.
+            for (const QString &line : v.lines.at(QStringLiteral("P&LSim")))
+                EXPECT_FALSE(line.contains(QLatin1String("|Trad")) && line.endsWith(QLatin1String("|25000.00")))
+                    << line.toStdString();
             // One profit and loss journal at most, never one of the closing year's result.
             EXPECT_LE(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_tra WHERE autotrno LIKE '25P&L%'")).toInt(), 1);
             EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_tra WHERE amount = 18500")).toInt(), 0);
