@@ -106,7 +106,6 @@ protected:
     // account, the profit and loss account and the balance sheet in that order.
     void makeClosingYear(bool isFirm)
     {
-        firm = isFirm;
         company = isFirm ? 12 : 11;
         Conn.execute(QStringLiteral("insert into mycomp (AutoTrNo, Ac_Name, Ac_Type, KapatStyle, TdsStyle) values (%1, "
                                     "'ORDER TRADERS', '%2', 'B', 'B')")
@@ -317,7 +316,6 @@ protected:
     QMainWindow mainWindow;
     QStringList made;
     QString savedSuffix, savedIni;
-    bool firm = false;
     int company = 0, closingRow = 0, capitals = 0, supplier = 0, buyer = 0, sales = 0, purchase = 0;
     YearContext closingContext;
     Decimal closingGross;
