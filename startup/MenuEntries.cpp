@@ -245,7 +245,7 @@ std::vector<MenuEntry> buildEntries()
         menu("mnufinal", "mnupandl", "&Profit and Loss"),
         report("mnupandl", "mnusimple", "Simple", "R 3.16.3.1; L P&Lsim; E Profit and Loss", "P&LSim", "FinalRep"),
         menu("mnufinal", "mnubalnce", "&Balance Sheet"),
-        report("mnubalnce", "mnublsimple", "Simple", "R 3.16.4.1; L Balsim", "BalSim", "FinalRep"),
+        report("mnubalnce", "mnublsimple", "Simple", "R 3.16.4.1; L Balsim; E Balance Sheet", "BalSim", "FinalRep"),
         report("mnubalnce", "mnuBalGroupWise", "Groupwise", "", "GroupwiseBal", "FrmReport1"),
 
         // ---- Trading Reports ----

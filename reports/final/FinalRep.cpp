@@ -169,21 +169,17 @@ void FinalRep::viewStatement()
     setup.reportPurpose = purpose_;
     setup.isFirm = IsFirm;
     setup.check1 = purpose_ == QLatin1String("BalSim") && Check1->value() != 0;
-    setup.depriAuto = DepriAuto;
     setup.workSql2 = WorkSql2;
     bool built = false;
     {
         Hourglass hourglass;
         try {
             FinalStatementBuilder::emptyWorkTables(master_);
-            if (purpose_ == QLatin1String("P&LSim")) {
-                // With the closing journals taken back, posted again and the schedule filled.
-                built = ProfitLossRun::View(builder_, year_,
-                                            ProfitLossRun::forOpenYear(setup, YearContext::current()));
-            } else {
-                builder_.Db_Load(setup);
-                built = builder_.Insert_Record();
-            }
+            // The profit and loss account and the balance sheet on the year's
+            // current figures: the trading account's result, then the profit and
+            // loss account with its closing journals taken back, posted again and
+            // the schedule filled, whatever was viewed before.
+            built = ProfitLossRun::build(builder_, year_, setup, YearContext::current());
         } catch (const DbError &e) {
             emptyTables();
             msgBox(QStringLiteral("The statement could not be prepared: ") + e.description(), Msg::OkOnly | Msg::Critical);

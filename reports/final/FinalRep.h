@@ -16,9 +16,12 @@ class OptionButton;
 
 // The final accounts dialog: the opening and closing trial balances ("Trial",
 // "ClosingSimple") mark the groups to print and hand the key to the viewer; the
-// trading account ("TradSim"), the profit and loss account ("P&LSim", which also
-// posts its closing journals: ProfitLossRun) and the balance sheet ("BalSim")
-// rebuild the statement work tables through the statement builder and show them. The mode is
+// trading account ("TradSim"), the profit and loss account ("P&LSim") and the
+// balance sheet ("BalSim") rebuild the statement work tables through the
+// statement builder and show them. The profit and loss account and the balance
+// sheet each first work out what they stand on, the trading account's result and
+// then the profit and loss result with its closing journals (ProfitLossRun), so
+// the order they are viewed in does not matter. The mode is
 // ReportPurpose as the menu entry set it. The viewer reads Cr_Amt, Db_Amt and
 // Check1 of the balance sheet through controlText while the dialog stays open.
 class FinalRep : public Form, public ReportOpener {

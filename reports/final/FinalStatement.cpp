@@ -115,8 +115,15 @@ long long FinalStatement::Get_RecNo(const std::vector<Line> &column) const
     return last + 1;
 }
 
+bool FinalStatement::isProfitAndLossLedger(const Ledger &ledger) const
+{
+    return in_.plAuto != 0 && ledger.autotrno == in_.plAuto;
+}
+
 bool FinalStatement::In_Category(const Ledger &ledger) const
 {
+    if (isProfitAndLossLedger(ledger))
+        return false;  // never an income or expense; the balance sheet lists it alone
     const auto [first, second] = balFlags(in_.kind);
     if (ledger.balFlag.isNull())
         return false;
@@ -142,6 +149,8 @@ bool FinalStatement::In_Category(const Ledger &ledger) const
 
 bool FinalStatement::Chk_CatAndFlg(const Ledger &ledger) const
 {
+    if (isProfitAndLossLedger(ledger))
+        return false;
     const auto [first, second] = balFlags(in_.kind);
     if (ledger.balFlag.isNull())
         return false;
@@ -248,14 +257,16 @@ void FinalStatement::openingStock()
 bool FinalStatement::withoutGroup(const Ledger &ledger) const
 {
     // The party sums of the balance sheet are numbered 0 and always carry a group.
-    return in_.kind == Kind::BalanceSheet && ledger.autotrno != 0 && ledger.balFlag.isNull();
+    return in_.kind == Kind::BalanceSheet && ledger.autotrno != 0
+           && (ledger.balFlag.isNull() || isProfitAndLossLedger(ledger));
 }
 
 void FinalStatement::ledgerLines()
 {
     for (const Ledger &ledger : in_.ledgers) {
-        // A ledger of no known group ("PLA/C" as a year opening makes it) is one
-        // of the balance sheet's: left out, the sheet would be out by it.
+        // A ledger of no known group ("PLA/C" as a year opening makes it, and
+        // "PLA/C" in any group) is one of the balance sheet's: left out, the
+        // sheet would be out by it.
         if (!withoutGroup(ledger) && (isEmptyId(ledger.ctCode) || !In_Category(ledger)))
             continue;
         const Decimal opening = ledger.opBal.toDecimal();

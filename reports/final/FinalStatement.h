@@ -14,7 +14,10 @@
 // A ledger's line goes to the column of its closing balance's sign; its group only
 // decides whether it belongs to the statement (BalFlag 1/2 trading, 3/4 profit and
 // loss, 5/6 balance sheet). A ledger of no known group stands in the balance
-// sheet, at the balance the builder reads for it. Each column is numbered 1, 2, 3 ... in the order its
+// sheet, at the balance the builder reads for it. So does the profit and loss
+// ledger "PLA/C" whatever group it was given: it holds the results of earlier
+// years and balances the closing journal, and counted as an income or expense it
+// would bring those results into this year's. Each column is numbered 1, 2, 3 ... in the order its
 // lines are written, except the trading account's "Opening" stock lines, which all
 // carry 1.
 class FinalStatement {
@@ -55,6 +58,7 @@ public:
         bool check1 = false;          // "Req. Previous Year Balance ?" of the balance sheet
         Decimal depreciation;         // the year's depreciation total (profit and loss)
         long long depriAuto = 0;      // the ledger "DEPRECIATION A/C"
+        long long plAuto = 0;         // the ledger "PLA/C" (0: none named)
         QString workSql2;             // the narration as it stood before the run
     };
 
@@ -119,6 +123,7 @@ private:
 
     bool In_Category(const Ledger &ledger) const;
     bool withoutGroup(const Ledger &ledger) const;
+    bool isProfitAndLossLedger(const Ledger &ledger) const;
     bool Chk_CatAndFlg(const Ledger &ledger) const;
     const Ledger *Move_On_Master(long long autotrno) const;
     long long Get_RecNo(const std::vector<Line> &column) const;

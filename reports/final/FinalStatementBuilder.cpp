@@ -57,6 +57,7 @@ void FinalStatementBuilder::Db_Load(const Setup &setup)
     in_.check1 = setup.check1;
     in_.depreciation = setup.depreciation;
     in_.depriAuto = setup.depriAuto;
+    in_.plAuto = setup.plAuto;
     in_.workSql2 = setup.workSql2;
 
     const ResultData para = year_->fetch(
@@ -85,17 +86,21 @@ void FinalStatementBuilder::Db_Load(const Setup &setup)
         // sums come as two ledgers of kind P (numbered 0, never listed) that fold
         // exactly as the parties would one by one.
         const QString party = QStringLiteral("BINARY m.FLGTYPE IN ('P', 'R', 'O')");
+        // "PLA/C" stands alone whatever its group, never among the parties.
+        const QString notPl = QStringLiteral(" AND m.AutoTrNo <> ") + QString::number(setup.plAuto);
         // The ledgers of no known group come too, with no BalFlag, at their
         // balance before the profit and loss journal (see ungroupedBalance).
         sql = columns + from + u'(' + inPair + QStringLiteral(" AND NOT COALESCE(") + party + QStringLiteral(", FALSE))")
+              + notPl
               + QStringLiteral(" UNION ALL SELECT 0, '', '', MIN(m.CT_CODE), 0, 0, 'P', SUM(COALESCE(m.OP_BAL, 0)), "
                                "SUM(m.CL_BAL), MIN(c.BalFlag) ")
-              + from + inPair + QStringLiteral(" AND ") + party
+              + from + inPair + QStringLiteral(" AND ") + party + notPl
               + QStringLiteral(" AND m.CT_CODE <> 0 AND m.CL_BAL <> 0 GROUP BY m.CL_BAL < 0")
               + QStringLiteral(" UNION ALL SELECT m.AutoTrNo, m.AC_CODE, m.AC_NAME, m.CT_CODE, m.sub_gr, m.SUBSUB_GR, "
                                "m.FLGTYPE, m.OP_BAL, ")
               + ungroupedBalance(QStringLiteral("m")) + QStringLiteral(", NULL ") + from
-              + QStringLiteral("c.AutoTrNo IS NULL ORDER BY 1");
+              + QStringLiteral("(c.AutoTrNo IS NULL OR m.AutoTrNo = ") + QString::number(setup.plAuto)
+              + QStringLiteral(") ORDER BY 1");
     } else {
         // Driven from the statement's groups, whose ledgers the group index finds,
         // and the named ledgers by key: a condition that joined the two with OR

@@ -29,6 +29,7 @@ public:
         bool check1 = false;
         Decimal depreciation;      // the year's depreciation total (profit and loss)
         long long depriAuto = 0;   // the ledger "DEPRECIATION A/C"
+        long long plAuto = 0;      // the ledger "PLA/C"
         QString workSql2;          // the narration before the run
     };
 
@@ -56,10 +57,12 @@ public:
     bool writeWorkTables();
 
     const FinalStatement::Inputs &inputs() const { return in_; }
+    Connection &masterConnection() const { return *master_; }
     const FinalStatement::Result &result() const { return out_; }
 
     // The balance at which the year's statements of balances count a ledger of
-    // no known group (alias: Master's), an expression on the year's connection:
+    // no known group, and "PLA/C" in any group (alias: Master's), an expression
+    // on the year's connection:
     // its closing balance less what the year's profit and loss journal put on
     // it. A firm's result is carried from "PLA/C" to the partners' capitals,
     // which show it; the debit it leaves on "PLA/C" stands for the income and

@@ -337,9 +337,11 @@ TEST_F(FinalAccountsTest, TheBalanceSheetPrintsBothColumnsAndTheCreditorsAndDebt
     const QString &t = shown[0].text;
     EXPECT_TRUE(t.contains(QLatin1String("BALANCE SHEET"))) << t.toStdString();
     EXPECT_EQ(lineWith(t, QStringLiteral("O'Brien Loan")), QStringLiteral("O'Brien Loan 2000.00 State Bank 2500.00"));
-    EXPECT_EQ(lineWith(t, QStringLiteral("As Per P&L")), QStringLiteral("As Per P&L 450.00 CLOSING STOCK 500.00"));
+    // The year's own result (the gross profit of 1,000 with no expense), not the
+    // 450 PARA held before the View.
+    EXPECT_EQ(lineWith(t, QStringLiteral("As Per P&L")), QStringLiteral("As Per P&L 1000.00 CLOSING STOCK 500.00"));
     EXPECT_EQ(lineWith(t, QStringLiteral("SUNDRY CREDITORS")), QStringLiteral("SUNDRY CREDITORS 500.00 SUNDRY DEBTORS 50.00"));
-    EXPECT_EQ(lineWith(t, QStringLiteral("Total 2950.00")), QStringLiteral("Total 2950.00 Total 3050.00"));
+    EXPECT_EQ(lineWith(t, QStringLiteral("Total 3500.00")), QStringLiteral("Total 3500.00 Total 3050.00"));
     // The sheet: each party under its side, the sides' totals those of the sundry lines.
     EXPECT_EQ(lineWith(t, QStringLiteral("P1")), QStringLiteral("P1 Party One 300.00"));
     EXPECT_EQ(lineWith(t, QStringLiteral("P3")), QStringLiteral("P3 Party Three 50.00"));

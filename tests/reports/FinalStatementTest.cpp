@@ -171,6 +171,28 @@ std::vector<Case> cases()
                                              ledger(53, "NIL", 0, "0"), ledger(54, "EXP", 3, "70")}),
                  {"1 GONE|GONE A/C|300 op=0 led"}, {"1 PLA/C|PLA/C A/C|800 op=0 led"}, "0", "0", "0", "",
                  "earlier narration", 1});
+    {
+        // "PLA/C" given a group in the ledger window: whatever the group, it is no
+        // income or expense and no party, and stands alone in the balance sheet.
+        auto inGroup = [](Kind kind, int balFlag, const char *flgType) {
+            auto in = inputs(kind, {ledger(51, "PLA/C", balFlag, "-800", "-800", flgType), ledger(52, "RENT", 3, "200"),
+                                    ledger(53, "PUR", 1, "100"), ledger(54, "P1", 5, "-50", "0", "P")});
+            in.plAuto = 51;
+            return in;
+        };
+        c.push_back({"PLACInATradingGroupIsLeftOutOfTheTradingAccount", inGroup(Kind::Trading, 1, ""),
+                     {"1 PUR|PUR A/C|100 op=0 led"}, {"1 P&L|Gross Loss C/f. To P&L |100"}, "100", "0", "100", "3=-100",
+                     "earlier narration", 1});
+        c.push_back({"PLACInAnExpenseGroupIsLeftOutOfTheProfitAndLoss", inGroup(Kind::ProfitAndLoss, 3, ""),
+                     {"1 RENT|RENT A/C|200 op=0 led"}, {"1 BaL|Net Loss C/f. To Balance Sheet|200"}, "200", "0", "200",
+                     "4=-200 5=-200", "NET LOSS B/F. FROM PROFIT & LOSS A/C", 1});
+        for (const auto &[name, balFlag, flgType] :
+             {std::tuple{"PLACInAnExpenseGroupStandsAloneInTheBalanceSheet", 3, ""},
+              std::tuple{"PLACAsAPartyOfABalanceSheetGroupStandsAloneInTheBalanceSheet", 5, "O"}})
+            c.push_back({name, inGroup(Kind::BalanceSheet, balFlag, flgType), {},
+                         {"1 PLA/C|PLA/C A/C|800 op=-800 led", "2 SunCrd|SUNDRY CREDITORS|50 op=0"}, "0", "50", "0", "",
+                         "earlier narration", 2});
+    }
     c.push_back({"BlankBAndCKindsAreListedByThemselves",
                  inputs(Kind::BalanceSheet, {ledger(41, "L1", 5, "100", "0", ""), ledger(42, "L2", 6, "-200", "0", "B"),
                                              ledger(43, "L3", 5, "300", "0", "C")}),

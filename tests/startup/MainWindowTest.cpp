@@ -119,7 +119,7 @@ const Row rows[] = {
     {"mnuclosing", "Closing", "FinalRep", "R 3", "ReportName=ClosingSimple^ReportPurpose=ClosingSimple"},
     {"mnutrdSimple", "Simple", "FinalRep", "R 3; R 3.16.2.1; L Tradsim", "ReportPurpose=TradSim"},
     {"mnusimple", "Simple", "FinalRep", "R 3; R 3.16.3.1; L P&Lsim; E Profit and Loss", "ReportPurpose=P&LSim"},
-    {"mnublsimple", "Simple", "FinalRep", "R 3; R 3.16.4.1; L Balsim", "ReportPurpose=BalSim"},
+    {"mnublsimple", "Simple", "FinalRep", "R 3; R 3.16.4.1; L Balsim; E Balance Sheet", "ReportPurpose=BalSim"},
     {"mnuBalGroupWise", "Groupwise", "FrmReport1", "R 3", "ReportPurpose=GroupwiseBal"},
     {"mnuGSTReports", "GST Reports", "FrmReport", "", "ReportPurpose=GSTReports"},
     {"mnuPurReg", "Purchase Register", "FrmReport", "", "RepSub=1^ReportPurpose=PurchaseRegister"},
@@ -556,7 +556,7 @@ TEST_F(MainWindowTest, AProcessLockRefusesEveryLoggedEntry)
         releaseNamedLock(other, process, QStringLiteral("poster"));
         ++refused;
     }
-    EXPECT_EQ(refused, 40);  // with the profit and loss account, which writes journals, and the two master imports
+    EXPECT_EQ(refused, 41);  // with the profit and loss account and the balance sheet, which write journals, and the two master imports
     // Entries without a log step still open during a data post; once it ends the logged ones open again.
     ASSERT_TRUE(takeNamedLock(other, QStringLiteral("DataPost"), QStringLiteral("poster")));
     trigger("mnuGSTReports");
