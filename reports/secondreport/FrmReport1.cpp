@@ -446,7 +446,8 @@ bool FrmReport1::viewGroupwiseBal()
     if (!lock.held())
         return false;
     const GroupwiseBalance::Outcome out =
-        GroupwiseBalance::Fill_Groupwise_Balance(master_, year_, MasterDbName, Check1->value() == 1);
+        GroupwiseBalance::Fill_Groupwise_Balance(master_, year_, MasterDbName, Check1->value() == 1,
+                                                 YearContext::current().plAuto);
     if (out.inventoryMissing) {
         busy_.reset();
         msgBox(GroupwiseBalance::inventoryMissingMessage(), Msg::Information);

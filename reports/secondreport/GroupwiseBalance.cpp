@@ -47,21 +47,28 @@ QStringList annexureLetters(const QStringList &groupCodes)
     return letters;
 }
 
-Outcome Fill_Groupwise_Balance(Connection &master, Connection &year, const QString &masterDbName, bool letterGroups)
+Outcome Fill_Groupwise_Balance(Connection &master, Connection &year, const QString &masterDbName, bool letterGroups,
+                               long long plAuto)
 {
     const QString db = SqlText::identifier(masterDbName);
     master.execute(QStringLiteral("Truncate FinalRepo"));
     year.execute(sideStatement(db, "Liabilities", 5));
     year.execute(sideStatement(db, "Assests", 6));
     // A ledger of no known group ("PLA/C" as a year opening makes it) on the side
-    // of its balance, under a heading of its own.
+    // of its balance, under a heading of its own. "PLA/C" put in a group of the
+    // trading or profit and loss account stands there too: it carries the
+    // profit and loss, which the balance sheet counts whatever its group.
     const QString balance = FinalStatementBuilder::ungroupedBalance(QStringLiteral("m"));
+    const QString plOutsideTheSheet = QStringLiteral(" or (m.AutoTrNo = ") + QString::number(plAuto)
+                                      + QStringLiteral(" and IFNULL(c.BalFlag, 0) not in (5, 6))");
     year.execute(QStringLiteral("insert Into ") + db
                  + QStringLiteral(".FinalRepo (Narration, Code, Name, Amount, GroupCode, GroupName, Schedule) select "
                                   "if(b.Amount < 0, 'Liabilities', 'Assests'), b.ac_code, b.ac_name, b.Amount, '', "
                                   "'WITHOUT GROUP', 0 from (select m.ac_code, m.ac_name, ")
                  + balance + QStringLiteral(" as Amount from Master m left join ") + db
-                 + QStringLiteral(".Category c on c.autotrno = m.ct_code where c.autotrno is null) b where b.Amount <> 0 "
+                 + QStringLiteral(".Category c on c.autotrno = m.ct_code where c.autotrno is null")
+                 + (plAuto != 0 ? plOutsideTheSheet : QString())
+                 + QStringLiteral(") b where b.Amount <> 0 "
                                   "order by b.Amount < 0 desc, b.ac_name"));
 
     const ResultData inventory = master.fetch(QStringLiteral("Select Ct_Code, Ct_Name from CateGory Where Ct_Name='INVENTORY'"));

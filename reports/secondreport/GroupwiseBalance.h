@@ -8,7 +8,8 @@ class Connection;
 // The groupwise balance sheet's work table FinalRepo (master database): every
 // balance-sheet ledger of the open year with a closing balance, liabilities then
 // assets, by group and ledger name, then the ledgers of no known group under
-// "WITHOUT GROUP" on the side of their balance, then the closing stock under the INVENTORY
+// "WITHOUT GROUP" on the side of their balance ("PLA/C" among them whatever its group,
+// as the balance sheet counts it), then the closing stock under the INVENTORY
 // group, and on request the groups lettered as annexures A, B, C ...
 namespace GroupwiseBalance {
 
@@ -19,8 +20,10 @@ struct Outcome {
 };
 
 // Empties FinalRepo and fills it again. The caller holds FinalRepo's work-table
-// lock. A failed statement stops the fill with a DbError.
-Outcome Fill_Groupwise_Balance(Connection &master, Connection &year, const QString &masterDbName, bool letterGroups);
+// lock. `plAuto` is the ledger "PLA/C" (0: none). A failed statement stops the fill
+// with a DbError.
+Outcome Fill_Groupwise_Balance(Connection &master, Connection &year, const QString &masterDbName, bool letterGroups,
+                               long long plAuto = 0);
 
 // The annexure letter of the n-th group (from 0): "A" to "Z", then "AA", "AB" ...
 QString annexureLetter(int n);

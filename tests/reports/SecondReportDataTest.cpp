@@ -101,6 +101,20 @@ TEST_F(GroupwiseBalanceTest, ALedgerWithoutAGroupStandsOnTheSideOfItsBalance)
               (QStringList{"Liabilities|PLA/C|P&L ACCOUNT|-1027.45|WITHOUT GROUP", "Assests|OLD|Old Deposit|25.00|WITHOUT GROUP"}));
 }
 
+// "PLA/C" put in a group of the trading or profit and loss account still stands in
+// the balance sheet, beside the ledgers of no group; another ledger of that group
+// does not.
+TEST_F(GroupwiseBalanceTest, PlacInAProfitAndLossGroupStandsInTheBalanceSheet)
+{
+    MainConn.execute(QStringLiteral("insert into Master (AutoTrNo, AC_CODE, AC_NAME, CT_CODE, CL_BAL) values "
+                                    "(20, 'PLA/C', 'P&L ACCOUNT', 3, -1027.45)"));
+    GroupwiseBalance::Fill_Groupwise_Balance(Conn, MainConn, MasterDbName, false, 20);
+    EXPECT_EQ(rows(Conn, "select Narration, Code, Amount, GroupName from FinalRepo where GroupName = 'WITHOUT GROUP' "
+                         "order by AUTOTRNO"),
+              (QStringList{"Liabilities|PLA/C|-1027.45|WITHOUT GROUP"}));
+    EXPECT_EQ(rows(Conn, "select count(*) from FinalRepo where Code in ('PLA/C', 'LS')"), QStringList{"1"});
+}
+
 TEST_F(GroupwiseBalanceTest, WithoutAnInventoryGroupTheLedgersStayUnletteredWithoutClosingStock)
 {
     Conn.execute(QStringLiteral("update Category set Ct_Name = 'STOCK' where AutoTrNo = 7"));
