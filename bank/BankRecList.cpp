@@ -54,7 +54,8 @@ QString openingMessage(Opening outcome)
     case Opening::Failed:
         return QStringLiteral("The bank could not be opened; nothing was changed.");
     case Opening::ListLost:
-        return listLostMessage();
+        return QStringLiteral("This window's entry was lost with its connection to the database server, and a list "
+                              "opened in it would not be kept: close it and open the reconciliation again from the menu.");
     }
     return QString();
 }

@@ -66,7 +66,7 @@ enum class Opening {
     HeldElsewhere,  // "Sorry !! Another User Exists in Same Bank....."
     NoEntries,      // "No Cheques Pending....."; the lock is free again
     Failed,         // the server refused a statement; nothing is left locked or listed
-    ListLost,       // the window's entry was lost with the connection: no list would be kept
+    ListLost,       // "This window's entry was lost with its connection ...": no list would be kept
 };
 
 // "This workstation's reconciliation list was lost with its connection to the
