@@ -6,6 +6,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 
+#include <optional>
+
 namespace BankClearing {
 
 namespace {
@@ -62,12 +64,40 @@ void writeClearing(Connection &year, const QString &masterDb, const QString &wor
                  + QStringLiteral(" WHERE ") + rowsOf(workstationKey, true, true));
 }
 
-void saveAndFree(Connection &master, Connection &year, const QString &workstationKey, long bank)
+namespace {
+
+// What the save stands on, asked inside its unit of work: the bank still this
+// workstation's, and its list still there and kept by its entry.
+void confirmSaveable(Connection &year, const QString &masterDb, const BankRecList::Workstation &workstation, long bank)
+{
+    RowEditLock::confirm(year, QStringLiteral("Master"), bank);
+    BankRecList::confirmListKept(year, masterDb, workstation);
+}
+
+// After a save that met a lost connection: the session has been made again as
+// its unit ended (or cannot be yet), and whether the bank and the list came
+// through with it can be asked now. Their refusal, if any; nothing is written.
+std::optional<QString> refusalAfterLostConnection(Connection &year, const QString &masterDb,
+                                                  const BankRecList::Workstation &workstation, long bank)
+{
+    try {
+        runDocumentSave(year, [&](DocumentSave &) { confirmSaveable(year, masterDb, workstation, bank); });
+    } catch (const DocumentRefused &refused) {
+        return refused.message();
+    } catch (const std::exception &) {
+        // Still out of reach: the lost connection's own words stand.
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void saveAndFree(Connection &master, Connection &year, const BankRecList::Workstation &workstation, long bank)
 {
     const QString masterDb = master.databaseName();
     runDocumentSave(year, [&](DocumentSave &) {
-        RowEditLock::confirm(year, QStringLiteral("Master"), bank);
-        writeClearing(year, masterDb, workstationKey);
+        confirmSaveable(year, masterDb, workstation, bank);
+        writeClearing(year, masterDb, workstation.key());
         // The bank is freed with the writes: never free while its entries are
         // half written, never written and still held.
         RowEditLock::release(year, QStringLiteral("Master"), bank);
@@ -80,10 +110,16 @@ Outcome save(Connection &master, Connection &year, BankRecList::Mode mode, const
     if (msgBox(question(mode), Msg::YesNo | Msg::Question, Title) != Msg::Yes)
         return Outcome::NotConfirmed;
     try {
-        saveAndFree(master, year, workstation.key(), bank);
+        saveAndFree(master, year, workstation, bank);
     } catch (const std::exception &e) {
-        const auto *db = dynamic_cast<const DbError *>(&e);
-        const QString said = toldFailure(e).value_or(db ? db->description() : QString::fromLocal8Bit(e.what()));
+        QString said = failureWords(e, Doing::Saving);
+        // A save that would only be refused on the next press is refused now:
+        // the operator hears of the lost connection once, with its outcome.
+        if (const auto *db = dynamic_cast<const DbError *>(&e); db && db->isConnectionLost()) {
+            if (const std::optional<QString> refusal =
+                    refusalAfterLostConnection(year, master.databaseName(), workstation, bank))
+                said = *refusal;
+        }
         msgBox(QStringLiteral("The clearing could not be saved; nothing was changed.\r") + said, Msg::Information, Title);
         return Outcome::Failed;
     }

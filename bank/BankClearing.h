@@ -32,13 +32,17 @@ QString question(BankRecList::Mode mode);
 
 // The save as the window's Save runs it: the question, then the writes and the
 // release of the bank as one unit of work on the year connection. A failure is
-// told to the operator and leaves every table as it was.
+// told to the operator and leaves every table as it was. A lost connection that
+// also cost the workstation its bank or its list is told as that refusal at once:
+// pressing Save again would only meet it.
 Outcome save(Connection &master, Connection &year, BankRecList::Mode mode, const BankRecList::Workstation &workstation,
              long bank);
 
 // The writes and the release of the bank as one unit of work, without the
 // question; a failure is thrown, with nothing written and the bank still held.
-void saveAndFree(Connection &master, Connection &year, const QString &workstationKey, long bank);
+// Refused (HoldLost, BankRecList::ListLost) when the bank's hold or the
+// workstation's list went with a lost connection.
+void saveAndFree(Connection &master, Connection &year, const BankRecList::Workstation &workstation, long bank);
 
 // The writes alone, on the year connection inside the caller's unit of work: the
 // workstation's rows of bank_rec (in the master database `masterDb`) written back.

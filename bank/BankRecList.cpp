@@ -1,5 +1,6 @@
 #include "BankRecList.h"
 
+#include "common/Gates.h"
 #include "common/RowEditLock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
@@ -52,8 +53,31 @@ QString openingMessage(Opening outcome)
         return QStringLiteral("No Cheques Pending.....");
     case Opening::Failed:
         return QStringLiteral("The bank could not be opened; nothing was changed.");
+    case Opening::ListLost:
+        return QStringLiteral("This window's entry was lost with its connection to the database server, and a list "
+                              "opened in it would not be kept: close it and open the reconciliation again from the menu.");
     }
     return QString();
+}
+
+QString listLostMessage()
+{
+    return QStringLiteral("This workstation's reconciliation list was lost with its connection to the database server: "
+                          "another workstation took it for the list of a workstation that had stopped. Nothing was "
+                          "cleared. Cancel, close this window and open the reconciliation again from the menu.");
+}
+
+void confirmListKept(Connection &year, const QString &masterDb, const Workstation &workstation)
+{
+    // The entry's lock as the server has it now: a session made again has taken
+    // it back, unless another workstation removed the entry meanwhile.
+    const QString kept = workstation.entryLock.isEmpty() ? QStringLiteral("1") : entryHeldHere(workstation.entryLock);
+    const ResultData r = year.fetch(QStringLiteral("SELECT COUNT(*), ") + kept + QStringLiteral(" FROM ")
+                                    + SqlText::identifier(masterDb) + QStringLiteral(".bank_rec WHERE workstation = ")
+                                    + SqlText::quote(workstation.key()) + QStringLiteral(" LOCK IN SHARE MODE"));
+    const auto &row = r.rows.front();
+    if (row[0].toLongLong() == 0 || row[1].toInt() != 1)
+        throw ListLost();
 }
 
 Reconciliation::Reconciliation(Connection &master, Connection &year, Mode mode, Workstation workstation)
@@ -65,6 +89,11 @@ Opening Reconciliation::open(long bank, const Period &period, Balances &balances
 {
     bool locked = false;
     try {
+        // A window whose entry went with a lost connection keeps no list: any
+        // opening elsewhere would take it for a stopped workstation's.
+        if (!workstation_.entryLock.isEmpty()
+            && year_.scalar(QStringLiteral("SELECT ") + entryHeldHere(workstation_.entryLock)).toInt() != 1)
+            return Opening::ListLost;
         removeStoppedWorkstations();
         switch (RowEditLock::take(year_, QStringLiteral("Master"), bank)) {
         case RowEditLock::Outcome::Gone:
@@ -264,10 +293,14 @@ ResultData Reconciliation::rows()
 
 void Reconciliation::setBankDate(long long rowNo, const QDate &date)
 {
-    master_.execute(QStringLiteral("UPDATE bank_rec SET bank_date = ")
-                    + (date.isValid() ? SqlText::date(date) : QStringLiteral("NULL"))
-                    + QStringLiteral(" WHERE workstation = ") + SqlText::quote(workstation_.key())
-                    + QStringLiteral(" AND row_no = ") + QString::number(rowNo));
+    // The row is matched whether or not its date changes: none matched, the list
+    // was taken for a stopped workstation's and removed.
+    if (master_.execute(QStringLiteral("UPDATE bank_rec SET bank_date = ")
+                        + (date.isValid() ? SqlText::date(date) : QStringLiteral("NULL"))
+                        + QStringLiteral(" WHERE workstation = ") + SqlText::quote(workstation_.key())
+                        + QStringLiteral(" AND row_no = ") + QString::number(rowNo))
+        == 0)
+        throw ListLost();
 }
 
 void Reconciliation::releaseBank(long bank) { RowEditLock::release(year_, QStringLiteral("Master"), bank); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/DocumentSave.h"
 #include "platform/Decimal.h"
 #include "platform/db/Connection.h"
 
@@ -28,7 +29,10 @@ enum class Mode { Uncleared, Cleared };
 // Whose rows: the program's token, made once per running program, and the server
 // lock of the menu entry that opened the window (empty when the window was not
 // opened from one). The rows of a workstation whose entry lock is free belong to a
-// program that stopped with a bank open, and any opening removes them.
+// program that stopped with a bank open, and any opening removes them. The entry
+// lock is kept through a lost connection (see entryServerLockName): only when
+// another workstation took the entry meanwhile is the list lost, and then it is
+// told so (ListLost), never saved as if it were whole.
 struct Workstation {
     QString token;
     QString entryLock;
@@ -62,7 +66,26 @@ enum class Opening {
     HeldElsewhere,  // "Sorry !! Another User Exists in Same Bank....."
     NoEntries,      // "No Cheques Pending....."; the lock is free again
     Failed,         // the server refused a statement; nothing is left locked or listed
+    ListLost,       // "This window's entry was lost with its connection ...": no list would be kept
 };
+
+// "This workstation's reconciliation list was lost with its connection to the
+// database server ..."
+QString listLostMessage();
+
+// A mark or a save refused because another workstation took this workstation's
+// list for a stopped one's while its connection was lost (or its entry can no
+// longer keep it): nothing was cleared, and the marks are gone with the list.
+class ListLost : public DocumentRefused {
+public:
+    ListLost() : DocumentRefused(listLostMessage()) {}
+};
+
+// Inside a unit of work on the year connection: refuses (ListLost) unless the
+// workstation's list is still in the master database `masterDb` and still kept by
+// its entry. The rows stay locked for the unit, so no opening elsewhere can take
+// them away before it ends.
+void confirmListKept(Connection &year, const QString &masterDb, const Workstation &workstation);
 
 // The message an opening that did not open shows ("Velmor Technology", information
 // icon); empty for Opened.
@@ -99,7 +122,8 @@ public:
     ResultData rows();
     static constexpr int RowNumberColumn = 14;
     // A mark of the grid written to the workstation's row at once (invalid: none),
-    // so that Save finds the list as the operator left it.
+    // so that Save finds the list as the operator left it. A row no longer there
+    // is a list lost (ListLost).
     void setBankDate(long long rowNo, const QDate &date);
     // The bank's lock freed and this workstation's rows kept (Cancel: the list stays
     // shown until the next opening).

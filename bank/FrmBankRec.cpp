@@ -248,7 +248,7 @@ void FrmBankRec::buildControls()
     connect(TDBGrid1, &LineGrid::keyDown, this, [this](int &key, int) { entriesKeyDown(key); });
     // A text left in the bank date by a move other than Enter is stored only as a
     // date the year lock leaves open; anything else is refused and emptied.
-    connect(TDBGrid1, &LineGrid::beforeColUpdate, this, [this](int column, const DbValue &, bool &) {
+    connect(TDBGrid1, &LineGrid::beforeColUpdate, this, [this](int column, const DbValue &, bool &cancel) {
         if (column != BankDateColumn)
             return;
         GridColumn *cell = TDBGrid1->column(BankDateColumn);
@@ -266,10 +266,10 @@ void FrmBankRec::buildControls()
         } else {
             cell->setValue(DbValue(date));
         }
-    });
-    connect(TDBGrid1, &LineGrid::afterColUpdate, this, [this](int column) {
-        if (column == BankDateColumn)
-            writeMark(TDBGrid1->currentRow());
+        // Kept in the list before the grid shows it: a mark the list could not
+        // keep leaves the cell as the list has it.
+        if (!storeMark(TDBGrid1->currentRow(), cell->value().toDate()))
+            cancel = true;
     });
     for (MaskedDateBox *box : {MaskEdBox1, MaskEdBox2}) {
         connect(box, &EditBox::gotFocus, box, [box] { box->selectAll(); });
@@ -486,21 +486,38 @@ bool FrmBankRec::writeMark(int row)
 {
     if (row < 0 || row >= entries_.rowCount())
         return false;
+    return storeMark(row, entries_.value(row, BankDateColumn).toDate());
+}
+
+bool FrmBankRec::storeMark(int row, const QDate &date)
+{
+    if (row < 0 || row >= entries_.rowCount())
+        return false;
     try {
-        list_.setBankDate(entries_.value(row, BankRecList::Reconciliation::RowNumberColumn).toLongLong(),
-                          entries_.value(row, BankDateColumn).toDate());
+        list_.setBankDate(entries_.value(row, BankRecList::Reconciliation::RowNumberColumn).toLongLong(), date);
         return true;
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Information, Title);
-        return false;
+    } catch (const BankRecList::ListLost &e) {
+        msgBox(e.message(), Msg::Information, Title);
     }
+    markRefused_ = true;
+    return false;
 }
 
 void FrmBankRec::BtnSave_Click()
 {
     if (!bankOpen_)
         return;
+    // A date still in its cell is marked first; one the list could not keep (the
+    // operator was just told why) stops the Save, which would clear less than the
+    // operator asked for.
+    markRefused_ = false;
     TDBGrid1->commitPendingEdit();
+    if (markRefused_) {
+        TDBGrid1->setFocus();
+        return;
+    }
     if (BankClearing::save(master_, year_, mode_, list_.workstation(), bankAuto_) == BankClearing::Outcome::Saved)
         backToBankList();
     else

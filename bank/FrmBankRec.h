@@ -108,8 +108,11 @@ private:
     Decimal &balance();
     // The entries grid's keys and its refusal of a text that is no date.
     void entriesKeyDown(int &key);
-    // Keeps the row's bank date in the list; false, told, when it could not.
+    // Keeps the row's bank date as the grid shows it in the list; false, told,
+    // when it could not.
     bool writeMark(int row);
+    // The same for a date about to be shown.
+    bool storeMark(int row, const QDate &date);
     // The search bar.
     void buildSearchBar();
     void wireSearchBar();
@@ -136,6 +139,7 @@ private:
     long bankAuto_ = 0;
     bool bankOpen_ = false;
     bool opening_ = false;
+    bool markRefused_ = false;  // a mark the list could not keep since Save was pressed
     YearContext::Lock yearLock_;
     int searchGrid_ = 1;
     ColumnSearch::Kind searchKind_ = ColumnSearch::Kind::None;

@@ -157,6 +157,14 @@ QString Hold::lockName(Connection &year, const Kind &kind, long owner)
            + QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
+QString Hold::lockNameSql(const Kind &kind, const QString &ownerSql)
+{
+    const QString name = QStringLiteral("LOWER(CONCAT('velmor.', DATABASE(), '.', ") + SqlText::quote(kind.table)
+                         + QStringLiteral(", '.', ") + ownerSql + QStringLiteral("))");
+    return QStringLiteral("IF(CHAR_LENGTH(") + name + QStringLiteral(") <= 64, ") + name
+           + QStringLiteral(", CONCAT('velmor.open.', SHA1(") + name + QStringLiteral(")))");
+}
+
 Hold::Outcome Hold::take(long owner)
 {
     if (held())

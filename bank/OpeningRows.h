@@ -77,6 +77,10 @@ public:
     long owner() const { return owner_; }
 
     static QString lockName(Connection &year, const Kind &kind, long owner);
+    // The same name worked out by the server, of the party's key as SQL (a
+    // column), in the year database the statement runs on: for a statement that
+    // asks of every party's rows whether a live workstation holds them.
+    static QString lockNameSql(const Kind &kind, const QString &ownerSql);
 
 private:
     void freeLock();

@@ -146,7 +146,7 @@ void SaveOfMarkedRows(benchmark::State &state)
                                 + (marked ? QStringLiteral("DATE_ADD(tr_date, INTERVAL 2 DAY)") : QStringLiteral("NULL"))
                                 + QStringLiteral(" WHERE workstation = 'benchsave'"));
         state.ResumeTiming();
-        BankClearing::saveAndFree(b.master, b.year, key, Busiest);
+        BankClearing::saveAndFree(b.master, b.year, BankRecList::Workstation{key, QString()}, Busiest);
     }
     b.master.execute(QStringLiteral("DELETE FROM bank_rec WHERE workstation = 'benchsave'"));
     state.counters["rows"] = double(rows);

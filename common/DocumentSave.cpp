@@ -334,15 +334,44 @@ ResultData fetchWaitingInLine(Connection &connection, const QString &lockingRead
     }
 }
 
-std::optional<QString> toldFailure(const std::exception &failure)
+QString lostConnectionWords(Doing doing, const DbError &lost)
+{
+    switch (doing) {
+    case Doing::Saving:
+        break;
+    case Doing::ShowingReport:
+        // A report writes nothing the operator keeps: whatever it had read goes,
+        // and reading it again on the new session is all it takes.
+        return QStringLiteral("The connection to the database server was lost while the report was being prepared, so "
+                              "it is not shown. Please show the report again.");
+    case Doing::Running:
+        // A run's units of work are each whole or not at all, and a run works
+        // from what is stored when it starts: run again, it takes up what this
+        // one left. Nothing of it is to be typed again.
+        return QStringLiteral("The connection to the database server was lost, so the run stopped. It can be run "
+                              "again.");
+    }
+    return lost.description();
+}
+
+std::optional<QString> toldFailure(const std::exception &failure, Doing doing)
 {
     if (const auto *refused = dynamic_cast<const DocumentRefused *>(&failure))
         return refused->message();
     if (const auto *turn = dynamic_cast<const TurnRefused *>(&failure))
         return turn->description();
     if (const auto *e = dynamic_cast<const DbError *>(&failure); e && e->isConnectionLost())
-        return e->description();
+        return lostConnectionWords(doing, *e);
     return std::nullopt;
+}
+
+QString failureWords(const std::exception &failure, Doing doing)
+{
+    if (const std::optional<QString> told = toldFailure(failure, doing))
+        return *told;
+    if (const auto *e = dynamic_cast<const DbError *>(&failure))
+        return e->description();
+    return QString::fromLocal8Bit(failure.what());
 }
 
 void tellFailure(const std::exception &failure, const QString &seriousError)

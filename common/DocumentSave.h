@@ -107,11 +107,24 @@ public:
     using DbError::DbError;
 };
 
-// What the operator is told when a save, edit or delete did not go through: a
-// refusal's own message, the year's turn not had, or the lost connection in its
-// own words. None for a failure nobody expected: the window then shows its
-// serious-error text.
-std::optional<QString> toldFailure(const std::exception &failure);
+// What was being done when a failure came, for the words that tell a lost
+// connection: a save (a document, a record, a reconciliation), the reading of a
+// report, or a long run (a data post, a year end, a backup ...). A report that
+// met it is shown again; a run stopped where it was and can be run again; only a
+// save is saved again.
+enum class Doing { Saving, ShowingReport, Running };
+// The words of a lost connection met while doing that (a save's are the
+// connection's own, which say whether anything may have gone in).
+QString lostConnectionWords(Doing doing, const DbError &lost);
+
+// What the operator is told when a save, edit or delete (or what `doing` names)
+// did not go through: a refusal's own message, the year's turn not had, or the
+// lost connection in the words of what was being done. None for a failure nobody
+// expected: the window then shows its serious-error text.
+std::optional<QString> toldFailure(const std::exception &failure, Doing doing = Doing::Saving);
+// The same for a report or a run that tells any other failure as the server or
+// the driver described it.
+QString failureWords(const std::exception &failure, Doing doing);
 // Shows the operator those words, or, for a failure nobody expected, the window's
 // serious-error text.
 void tellFailure(const std::exception &failure, const QString &seriousError);

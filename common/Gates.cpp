@@ -222,6 +222,25 @@ QString entryServerLockName(Connection &year, long entryId)
     return QStringLiteral("velmor.entry.") + QString::fromLatin1(digest) + u'.' + QString::number(entryId);
 }
 
+namespace {
+
+// An entry's hold on the connection: its server lock's name as SQL.
+QString entryHoldSql(Connection &year, long entryId)
+{
+    return SqlText::quote(entryServerLockName(year, entryId));
+}
+
+// What another workstation changes when it takes an entry for a stopped
+// workstation's: its log row removed (nothing else of the row moves while the
+// entry is open).
+void keepEntryHold(Connection &year, long entryId)
+{
+    year.keepHold(entryHoldSql(year, entryId),
+                  QStringLiteral("SELECT User_NO FROM ENTRYTABLE WHERE Id = ") + QString::number(entryId));
+}
+
+}  // namespace
+
 FormEntry Enter_Form(Connection &year, const YearContext::User &user, const QString &entryName)
 {
     FormEntry entry;
@@ -254,12 +273,18 @@ FormEntry Enter_Form(Connection &year, const YearContext::User &user, const QStr
         if (got.toString() != QLatin1String("1"))
             throw DbError(DbError::GeneralFailure, QStringLiteral("The entry could not be logged: its server lock is taken."));
         serverLockTaken = true;
-        t.commit();
-        entry.outcome = FormEntry::Outcome::Logged;
         entry.id = id;
+        t.commit();
+        // Kept as a hold with what another workstation changes when it takes the
+        // entry for a stopped one's (its row removed): a session that ends under
+        // an open window takes its entry back with the new one, so the long runs
+        // and the reconciliation never count a live workstation as stopped.
+        keepEntryHold(year, id);
+        entry.outcome = FormEntry::Outcome::Logged;
         entry.userNo = userNo;
     } catch (const DbError &e) {
         if (serverLockTaken) {
+            year.dropHold(entryHoldSql(year, entry.id));
             try {
                 year.scalar(QStringLiteral("SELECT RELEASE_LOCK(") + SqlText::quote(entryServerLockName(year, entry.id))
                             + u')');
@@ -277,6 +302,7 @@ void Exit_Form(Connection &year, const FormEntry &entry)
 {
     if (entry.outcome != FormEntry::Outcome::Logged || !year.isOpen())
         return;
+    year.dropHold(entryHoldSql(year, entry.id));
     try {
         year.execute(QStringLiteral("Delete from ENTRYTABLE Where Id = ") + QString::number(entry.id)
                      + QStringLiteral(" And User_NO = ") + SqlText::quote(entry.userNo));
@@ -285,6 +311,11 @@ void Exit_Form(Connection &year, const FormEntry &entry)
         // A row left behind loses its server lock with this connection; the long
         // runs then remove it.
     }
+}
+
+QString entryHeldHere(const QString &entryLock)
+{
+    return QStringLiteral("(IS_USED_LOCK(") + SqlText::quote(entryLock) + QStringLiteral(") <=> CONNECTION_ID())");
 }
 
 bool entryLogIsEmpty(Connection &year)

@@ -108,7 +108,17 @@ void Exit_Form(Connection &year, const FormEntry &entry);
 // The server lock that a logged entry holds while it is open. The server frees it
 // when the connection that took it ends, so a row whose lock is free belongs to a
 // workstation that stopped without closing the entry.
+//
+// The lock is kept on the connection as a hold (Connection::keepHold), guarded by
+// the entry's log row: when the session ends under an open entry (the server
+// restarted, the network dropped) the new session takes the lock back, unless
+// another workstation took the entry for a stopped one's meanwhile and removed its
+// row. Then the entry is lost: the lock stays free, and what was kept under it
+// (a reconciliation list) is told lost when it is next used.
 QString entryServerLockName(Connection &year, long entryId);
+// An SQL condition: the entry's server lock (by its name) is held by the session
+// asking, so what was kept under it is still this workstation's.
+QString entryHeldHere(const QString &entryLock);
 
 // For the long runs (data post, year end), after they have taken their process
 // lock: removes the log rows of workstations that stopped, and answers whether

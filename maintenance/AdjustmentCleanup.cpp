@@ -117,8 +117,7 @@ Outcome run(Connection &year, const YearContext::User &user, const Status &statu
     } catch (const DocumentRefused &e) {
         return {false, e.message()};
     } catch (const DbError &e) {
-        return {false, QStringLiteral("The adjustment cleanup stopped and changed nothing: ")
-                           + toldFailure(e).value_or(e.description())};
+        return {false, QStringLiteral("The adjustment cleanup stopped and changed nothing: ") + failureWords(e, Doing::Running)};
     }
     return {true, QStringLiteral("PLEASE RUN BILL POSTING..")};
 }

@@ -298,10 +298,13 @@ Outcome run(Connection &connection, const Settings &settings, const Progress &pr
     } catch (const DocumentRefused &e) {
         return {Outcome::Kind::Refused, e.message()};
     } catch (const DbError &e) {
-        // The year's turn not had and a lost connection in their own words.
+        // The year's turn not had and a lost connection in their own words. A
+        // connection lost as the run committed leaves it unknown whether the run
+        // went in, so it is not said to have changed nothing.
         return {dynamic_cast<const TurnRefused *>(&e) ? Outcome::Kind::Refused : Outcome::Kind::Failed,
-                QStringLiteral("The data post stopped at %1 and changed nothing: %2")
-                    .arg(r.step(), toldFailure(e).value_or(e.description()))};
+                (e.isConnectionLost() ? QStringLiteral("The data post stopped at %1: %2")
+                                      : QStringLiteral("The data post stopped at %1 and changed nothing: %2"))
+                    .arg(r.step(), failureWords(e, Doing::Running))};
     }
     return {};
 }

@@ -374,7 +374,7 @@ Outcome backup(const Connecting &connecting, const QStringList &databases, const
             if (!writeManifest(manifestPath, manifest, &why))
                 outcome.failures << manifestName(database) + QStringLiteral(": ") + why;
         } catch (const DbError &e) {
-            outcome.failures << database + QStringLiteral(": ") + e.description();
+            outcome.failures << database + QStringLiteral(": ") + failureWords(e, Doing::Running);
         }
     }
     return outcome;
@@ -534,7 +534,7 @@ Outcome restore(const Connecting &connecting, Connection &server, const std::vec
                 outcome.done << load.database + u'.' + table;
         } catch (const DbError &e) {
             // The save turn not had and a lost connection in their own words.
-            outcome.failures << load.database + QStringLiteral(": ") + toldFailure(e).value_or(e.description());
+            outcome.failures << load.database + QStringLiteral(": ") + failureWords(e, Doing::Running);
         }
         releaseLocks();
     }

@@ -692,7 +692,7 @@ Outcome run(Connection &master, Connection &server, Connection &closing, Connect
     } catch (const DbError &e) {
         return ended(dynamic_cast<const TurnRefused *>(&e) ? Outcome::Kind::Refused : Outcome::Kind::Failed,
                      QStringLiteral("The year end stopped at %1, which carried nothing; the steps before it stay: %2")
-                         .arg(step, toldFailure(e).value_or(e.description())),
+                         .arg(step, failureWords(e, Doing::Running)),
                      outcome);
     }
     return outcome;

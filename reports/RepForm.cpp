@@ -1,5 +1,6 @@
 #include "RepForm.h"
 
+#include "common/DocumentSave.h"
 #include "common/Globals.h"
 #include "common/WorkTableLock.h"
 #include "platform/MessageLayer.h"
@@ -123,7 +124,7 @@ bool RepForm::load()
         CRViewer91->setReportSource(designer);
         CRViewer91->viewReport();
     } catch (const DbError &e) {
-        msgBox(QStringLiteral("The report could not be prepared:\n") + e.description(), Msg::Critical);
+        msgBox(QStringLiteral("The report could not be prepared:\n") + failureWords(e, Doing::ShowingReport), Msg::Critical);
         return false;
     } catch (const ReportError &e) {
         msgBox(QStringLiteral("The report could not be prepared:\n") + e.message(), Msg::Critical);

@@ -1,5 +1,6 @@
 #include "MaintenanceCommands.h"
 
+#include "bank/OpeningRows.h"
 #include "common/ConnectionStrings.h"
 #include "common/Gates.h"
 #include "common/RowEditLock.h"
@@ -13,6 +14,8 @@
 
 #include <QApplication>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,24 +42,75 @@ void reportOutcome(const QStringList &failures, const QString &done, const QStri
         msgBox(what + QStringLiteral("\n\n") + failures.join(u'\n'), Msg::Critical, Title);
 }
 
-// Clears the row locks of one database through its connection.
-void clearRowLocks(Connection &connection, const QString &label, QStringList &failures)
+// How an edit holds each table's flag, so that the reset clears only flags no
+// live workstation holds. A live edit keeps its flag through the reset, and with
+// it what the edit's hold guards, so that its session, should it end, takes the
+// hold back and its save goes through. Every table with an edit flag is here.
+struct EditFlag {
+    const char *table;
+    const char *flag;
+    const char *key;  // the record's key its hold is named by, or the party's column
+    // An opening party's rows (the opening bills' and the uncleared bank items'
+    // windows) are held under one lock for the party; any other row under its own.
+    const OpeningRows::Kind &(*party)() = nullptr;
+};
+
+constexpr EditFlag EditFlags[] = {
+    {"Master", "InEdit", "autotrno"},
+    {"Category", "InEdit", "autotrno"},
+    {"Consignee", "InEdit", "autotrno"},
+    {"mycomp", "Editing", "AutoTrNo"},
+    {"ItemMaster", "InEdit", "autotrno"},
+    {"FormMast", "InEdit", "autotrno"},
+    {"billsrno", "InEdit", "id"},
+    // A voucher a live workstation is editing is out of its ledgers until that
+    // edit's save or Cancel.
+    {"mast_tra", "InEdit", "id"},
+    {"TranEntry", "InEdit", "autotrno"},
+    {"Inv_Mast", "InEdit", "Autotrno"},
+    {"Pur_Mast", "InEdit", "Autotrno"},
+    {"Cr_Mast", "InEdit", "Autotrno"},
+    {"Db_Mast", "InEdit", "Autotrno"},
+    {"PurMast", "InEdit", "Autotrno"},
+    {"A_Mast", "Editing", "party", OpeningRows::bills},
+    {"R_Mast", "Editing", "code", OpeningRows::bankItems},
+};
+
+// The condition, on a row of the table, that its flag belongs to a live hold: the
+// flag set and the hold's server lock in use.
+QString heldCondition(const EditFlag &f)
+{
+    const QString flag = QString::fromLatin1(f.flag), key = QString::fromLatin1(f.key);
+    if (!f.party)
+        return RowEditLock::heldCondition(QString::fromLatin1(f.table), key, flag);
+    return QStringLiteral("(IFNULL(") + flag + QStringLiteral(", 0) <> 0 AND IS_USED_LOCK(")
+           + OpeningRows::Hold::lockNameSql(f.party(), key) + QStringLiteral(") IS NOT NULL)");
+}
+
+// Clears the flags of one database no live hold has, through its connection.
+void clearFreeFlags(Connection &connection, const QString &label, QStringList &failures)
 {
     try {
         const ResultData columns = connection.fetch(QStringLiteral(
             "SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
             "AND COLUMN_NAME IN ('inedit', 'editing')"));
         for (const auto &row : columns.rows) {
-            QString sql = QStringLiteral("Update ") + SqlText::identifier(row[0].toString()) + QStringLiteral(" set ")
-                          + row[1].toString() + QStringLiteral("=0");
-            // A voucher a live workstation is editing is out of its ledgers until
-            // that edit's save or Cancel: it stays held.
-            if (row[0].toString().compare(QLatin1String("mast_tra"), Qt::CaseInsensitive) == 0)
-                sql += QStringLiteral(" where not ") + RowEditLock::heldCondition(QStringLiteral("mast_tra"), QStringLiteral("id"));
+            const QString table = row[0].toString();
+            const QString flag = row[1].toString();
+            const auto known = std::find_if(std::begin(EditFlags), std::end(EditFlags), [&](const EditFlag &f) {
+                return table.compare(QLatin1String(f.table), Qt::CaseInsensitive) == 0
+                       && flag.compare(QLatin1String(f.flag), Qt::CaseInsensitive) == 0;
+            });
+            // A flag no edit of this system takes (a table of another program's
+            // making) is swept as it always was.
+            QString sql = QStringLiteral("Update ") + SqlText::identifier(table) + QStringLiteral(" set ") + flag
+                          + QStringLiteral("=0");
+            if (known != std::end(EditFlags))
+                sql += QStringLiteral(" where not ") + heldCondition(*known);
             try {
                 connection.execute(sql);
             } catch (const DbError &e) {
-                failures << label + QStringLiteral(", ") + row[0].toString() + QStringLiteral(": ") + e.description();
+                failures << label + QStringLiteral(", ") + table + QStringLiteral(": ") + e.description();
             }
         }
     } catch (const DbError &e) {
@@ -79,8 +133,10 @@ void Open_Lock_Command(Connection &master, Connection &year)
     {
         BusyCursor busy;
         if (year.isOpen()) {
+            // A process lock (data post, year end ...) a live run holds stays: the
+            // entries it keeps out would open in the middle of its run.
             try {
-                year.execute(QStringLiteral("Update LOCKTABLE set fd_lock=0"));
+                year.execute(QStringLiteral("Update LOCKTABLE set fd_lock=0 where not ") + namedLockHeld());
             } catch (const DbError &e) {
                 if (!nothingToDo(e) && e.nativeCode() != 1146)
                     failures << QStringLiteral("locktable: ") + e.description();
@@ -95,10 +151,10 @@ void Open_Lock_Command(Connection &master, Connection &year)
                 failures << QStringLiteral("vouchers held by an edit: ") + e.description();
             }
             if (vouchersBack)
-                clearRowLocks(year, QStringLiteral("year database"), failures);
+                clearFreeFlags(year, QStringLiteral("year database"), failures);
         }
         if (master.isOpen())
-            clearRowLocks(master, QStringLiteral("master database"), failures);
+            clearFreeFlags(master, QStringLiteral("master database"), failures);
     }
     reportOutcome(failures, QStringLiteral("Completed..."), QStringLiteral("Some locks could not be freed:"));
 }

@@ -5,10 +5,11 @@
 class Connection;
 
 // "&Open Lock": frees every named lock of the open year and every record left in
-// use (InEdit, Editing) in the year and master databases; a voucher an abandoned
-// edit took out of its ledgers goes back in first. Administrators only,
-// after a confirmation. Either connection may be closed (no year open yet): its
-// database is then passed over.
+// use (InEdit, Editing) in the year and master databases that no live workstation
+// holds; a voucher an abandoned edit took out of its ledgers goes back in first.
+// An edit or a run going on at a live workstation keeps its flag, and goes on as
+// if the reset had not been. Administrators only, after a confirmation. Either
+// connection may be closed (no year open yet): its database is then passed over.
 void Open_Lock_Command(Connection &master, Connection &year);
 
 // "Update Database": brings every year database (and the template) up to the

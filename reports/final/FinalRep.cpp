@@ -1,5 +1,6 @@
 #include "FinalRep.h"
 
+#include "common/DocumentSave.h"
 #include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
@@ -182,7 +183,8 @@ void FinalRep::viewStatement()
             built = ProfitLossRun::build(builder_, year_, setup, YearContext::current());
         } catch (const DbError &e) {
             emptyTables();
-            msgBox(QStringLiteral("The statement could not be prepared: ") + e.description(), Msg::OkOnly | Msg::Critical);
+            msgBox(QStringLiteral("The statement could not be prepared: ") + failureWords(e, Doing::ShowingReport),
+                   Msg::OkOnly | Msg::Critical);
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "FinalStatementBuilder.h"
 
+#include "common/DocumentSave.h"
 #include "common/SqlLiterals.h"
 #include "common/WorkTableLock.h"
 #include "platform/MessageLayer.h"
@@ -186,7 +187,8 @@ bool FinalStatementBuilder::withWorkTables(const std::function<bool()> &body)
         } catch (const DbError &) {
             // The master database is out of reach; the next run empties them.
         }
-        msgBox(QStringLiteral("The statement could not be prepared: ") + e.description(), Msg::OkOnly | Msg::Critical);
+        msgBox(QStringLiteral("The statement could not be prepared: ") + failureWords(e, Doing::ShowingReport),
+               Msg::OkOnly | Msg::Critical);
         return false;
     }
 }

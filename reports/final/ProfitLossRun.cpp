@@ -110,7 +110,8 @@ bool ProfitLossRun::View(FinalStatementBuilder &builder, Connection &year, const
         msgBox(e.message(), Msg::OkOnly | Msg::Exclamation);
         return false;
     } catch (const DbError &e) {
-        msgBox(QStringLiteral("The profit and loss account could not be posted; nothing was changed: ") + e.description(),
+        msgBox(QStringLiteral("The profit and loss account could not be posted; nothing was changed: ")
+                   + failureWords(e, Doing::Running),
                Msg::OkOnly | Msg::Critical);
         return false;
     }

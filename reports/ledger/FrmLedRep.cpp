@@ -2,6 +2,7 @@
 
 #include "BankReconciliation.h"
 
+#include "common/DocumentSave.h"
 #include "common/FormColors.h"
 #include "common/BoxFocus.h"
 #include "common/FormState.h"
@@ -242,7 +243,7 @@ bool FrmLedRep::CmdView_Click()
         if (mode_.ledgerPanel)
             return viewLedgers();
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Information, Title);
+        msgBox(failureWords(e, Doing::ShowingReport), Msg::Information, Title);
     } catch (const std::exception &e) {
         msgBox(QString::fromLocal8Bit(e.what()), Msg::Information, Title);
     }

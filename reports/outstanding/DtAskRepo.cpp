@@ -2,6 +2,7 @@
 
 #include "OutstandingRegister.h"
 
+#include "common/DocumentSave.h"
 #include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
@@ -277,7 +278,7 @@ bool DtAskRepo::CmdView_Click()
     try {
         return view();
     } catch (const DbError &e) {
-        msgBox(QStringLiteral("The report could not be prepared: ") + e.description(), Msg::Critical, Title);
+        msgBox(QStringLiteral("The report could not be prepared: ") + failureWords(e, Doing::ShowingReport), Msg::Critical, Title);
     } catch (const ReportError &e) {
         msgBox(QStringLiteral("The report could not be prepared:\n") + e.message(), Msg::Critical, Title);
     } catch (const std::exception &e) {

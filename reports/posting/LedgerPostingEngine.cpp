@@ -46,7 +46,7 @@ bool LedgerPostingEngine::Ledger_Posting(const PostingInputs &inputs)
         run();
         return true;
     } catch (const DbError &e) {
-        failed(e.description(), {QStringLiteral("Ledger"), QStringLiteral("TempMast")});
+        failed(failureWords(e, Doing::ShowingReport), {QStringLiteral("Ledger"), QStringLiteral("TempMast")});
         return false;
     }
 }
@@ -86,7 +86,7 @@ bool LedgerPostingEngine::Audit_Posting(const PostingInputs &inputs)
         books.commit();
         return true;
     } catch (const DbError &e) {
-        failed(e.description(), {QStringLiteral("Ledger")});
+        failed(failureWords(e, Doing::ShowingReport), {QStringLiteral("Ledger")});
         return false;
     }
 }

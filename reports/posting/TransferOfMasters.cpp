@@ -1,5 +1,6 @@
 #include "reports/posting/TransferOfMasters.h"
 
+#include "common/DocumentSave.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
@@ -128,7 +129,7 @@ TransferOfMasters::Outcome Delete_Transfer_Temp(Connection &transfer, Connection
         if (const QString why = refusal(transfer, master, target); !why.isEmpty())
             return {false, why};
     } catch (const DbError &e) {
-        return {false, e.description() + QStringLiteral("\nNothing was transferred.")};
+        return {false, failureWords(e, Doing::Running) + QStringLiteral("\nNothing was transferred.")};
     }
 
     // The emptying runs on the transfer connection alone: on the master connection it
@@ -141,7 +142,7 @@ TransferOfMasters::Outcome Delete_Transfer_Temp(Connection &transfer, Connection
             transfer.execute(QStringLiteral("Delete From ") + table);
         emptying.commit();
     } catch (const DbError &e) {
-        return {false, e.description() + QStringLiteral("\nThe transfer database %1 was left as it was.").arg(target)};
+        return {false, failureWords(e, Doing::Running) + QStringLiteral("\nThe transfer database %1 was left as it was.").arg(target)};
     }
 
     try {
@@ -151,7 +152,7 @@ TransferOfMasters::Outcome Delete_Transfer_Temp(Connection &transfer, Connection
             master.execute(into + table + QStringLiteral(" SELECT * FROM ") + table);
         copies.commit();
     } catch (const DbError &e) {
-        return {false, e.description()
+        return {false, failureWords(e, Doing::Running)
                            + QStringLiteral("\nThe tables of the transfer database %1 were emptied and nothing was "
                                             "copied into them.")
                                  .arg(target)};

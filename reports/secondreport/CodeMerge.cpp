@@ -148,7 +148,7 @@ Outcome merge(Connection &master, Connection &year, const Request &r, const Stat
         }
     } catch (const DbError &e) {
         // The year's turn not had and a lost connection in their own words.
-        outcome.message = QStringLiteral("The merge failed and nothing was changed:\n") + toldFailure(e).value_or(e.description());
+        outcome.message = QStringLiteral("The merge failed and nothing was changed:\n") + failureWords(e, Doing::Running);
     }
     releaseNamedLock(year, lockName(), r.user.name);
     return outcome;

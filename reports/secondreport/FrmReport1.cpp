@@ -5,6 +5,7 @@
 #include "FrmReport1Rules.h"
 #include "GroupwiseBalance.h"
 
+#include "common/DocumentSave.h"
 #include "common/FormColors.h"
 #include "common/BoxFocus.h"
 #include "common/FormState.h"
@@ -410,7 +411,7 @@ bool FrmReport1::CmdView_Click()
         busy_.reset();
         return shown;
     } catch (const DbError &e) {
-        failure = e.description();
+        failure = failureWords(e, Doing::ShowingReport);
     } catch (const ReportError &e) {
         failure = e.message();
     } catch (const FormulaError &e) {

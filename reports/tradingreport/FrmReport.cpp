@@ -2,6 +2,7 @@
 
 #include "FrmReportRules.h"
 
+#include "common/DocumentSave.h"
 #include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
@@ -271,7 +272,7 @@ bool FrmReport::CmdView_Click()
         busy_.reset();
         return shown;
     } catch (const DbError &e) {
-        failure = e.description();
+        failure = failureWords(e, Doing::ShowingReport);
     } catch (const ReportError &e) {
         failure = QStringLiteral("The report could not be prepared:\n") + e.message();
         icon = Msg::Critical;

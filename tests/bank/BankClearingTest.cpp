@@ -6,6 +6,7 @@
 #include "tests/bank/BankRecFixture.h"
 
 #include "bank/BankClearing.h"
+#include "common/Gates.h"
 #include "common/RowEditLock.h"
 
 #include <QThread>
@@ -158,7 +159,7 @@ TEST_F(BankClearingTest, AVoucherHeaderIsClearedOnlyOnceAllOfItsLinesAre)
     Reconciliation x(Conn, MainConn, Mode::Uncleared, workstation("X"));
     open(x, Hdfc);
     mark(x, QStringLiteral("R3002"), QDate(2024, 3, 5));
-    BankClearing::saveAndFree(Conn, MainConn, workstation("X").key(), Hdfc);
+    BankClearing::saveAndFree(Conn, MainConn, workstation("X"), Hdfc);
     EXPECT_EQ(line(QStringLiteral("R3002")), QStringLiteral("1|2024-03-05|-1|N"));
     EXPECT_EQ(header(QStringLiteral("R3")), QStringLiteral("0|N"));
 
@@ -166,7 +167,7 @@ TEST_F(BankClearingTest, AVoucherHeaderIsClearedOnlyOnceAllOfItsLinesAre)
     ASSERT_EQ(x.rows().rows.size(), 2u);
     mark(x, QStringLiteral("R3001"), QDate(2024, 3, 9));
     mark(x, QStringLiteral("R3003"), QDate(2024, 3, 7));
-    BankClearing::saveAndFree(Conn, MainConn, workstation("X").key(), Hdfc);
+    BankClearing::saveAndFree(Conn, MainConn, workstation("X"), Hdfc);
     EXPECT_EQ(header(QStringLiteral("R3")), QStringLiteral("1|2024-03-09"));
 }
 
@@ -200,7 +201,7 @@ TEST_F(BankClearingTest, TwoWorkstationsClearTheTwoSidesOfOneTransferAtOnce)
                 ++ready;
                 while (ready.load() < 2)
                     QThread::yieldCurrentThread();
-                BankClearing::saveAndFree(master, year, workstation(side.token).key(), side.bank);
+                BankClearing::saveAndFree(master, year, workstation(side.token), side.bank);
             } catch (const std::exception &) {
                 ++failures;
             }
@@ -216,8 +217,9 @@ TEST_F(BankClearingTest, TwoWorkstationsClearTheTwoSidesOfOneTransferAtOnce)
 
 // This workstation's session cut while it reconciles a bank: another workstation
 // opens the bank (taking it over), clears the entry on its own day and saves.
-// This one's save finds its connection lost, then is refused; the other's
-// clearing stays.
+// This one's save finds its connection lost and is refused at once, in the words
+// of the refusal (not first told to save again, only to be refused then); the
+// other's clearing stays.
 TEST_F(BankClearingTest, AReconciliationWhoseSessionWasCutNeverWritesOverAnotherWorkstations)
 {
     oneOfEachKind("0", "");
@@ -233,18 +235,112 @@ TEST_F(BankClearingTest, AReconciliationWhoseSessionWasCutNeverWritesOverAnother
         BankRecList::Balances b;
         ASSERT_EQ(y.open(Hdfc, March, b), Opening::Opened);
         mark(y, QStringLiteral("R1001"), QDate(2024, 3, 25));
-        BankClearing::saveAndFree(master, other.connection(), workstation("Y").key(), Hdfc);
+        BankClearing::saveAndFree(master, other.connection(), workstation("Y"), Hdfc);
     }
     const QString refused = QStringLiteral("The clearing could not be saved; nothing was changed.\r");
-    for (const QString &told : {QStringLiteral("The connection to the database server was lost"), RowEditLock::lostMessage()}) {
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
         messages->clear();
         messages->queueAnswer(Msg::Yes);
         EXPECT_EQ(BankClearing::save(Conn, MainConn, Mode::Uncleared, workstation("X"), Hdfc), BankClearing::Outcome::Failed);
         ASSERT_EQ(messages->shown().size(), 2u);
-        EXPECT_TRUE(messages->shown()[1].prompt.startsWith(refused + told)) << messages->shown()[1].prompt.toStdString();
+        EXPECT_EQ(messages->shown()[1].prompt, refused + RowEditLock::lostMessage());
     }
     EXPECT_EQ(line(QStringLiteral("R1001")), QStringLiteral("1|2024-03-25|-1|N"));
     EXPECT_EQ(inEdit(Hdfc), QStringLiteral("0"));
+}
+
+// This workstation's list is kept under the entry that opened its window; its
+// year session ends while a bank is open. What happens meanwhile decides:
+//  - another workstation opens a bank once this one's session is made again:
+//    the entry's lock was taken back, the list stays, and the save clears;
+//  - another workstation opens a bank while this one is away: it takes the list
+//    for a stopped workstation's and removes it; this one's marks and save are
+//    refused as a list lost, never "Saved", and the bank can be opened again;
+//  - a long run's sweep removes this one's entry while it is away: the list is
+//    no longer kept (any opening elsewhere could remove it), so the save is
+//    refused, and the window opens no other list.
+TEST_F(BankClearingTest, AListLostWithItsConnectionIsToldAndNeverSaved)
+{
+    enum class Meanwhile { OpenedAfterTheReconnect, OpenedWhileAway, EntryRemovedWhileAway };
+    for (Meanwhile meanwhile : {Meanwhile::OpenedAfterTheReconnect, Meanwhile::OpenedWhileAway, Meanwhile::EntryRemovedWhileAway}) {
+        SCOPED_TRACE(int(meanwhile));
+        MainConn.execute(QStringLiteral("delete from mast_tra; delete from mast_trm; delete from ENTRYTABLE; "
+                                        "update Master set InEdit = 0"));
+        Conn.execute(QStringLiteral("delete from bank_rec"));
+        receipt(QStringLiteral("R1"), Hdfc, QStringLiteral("1"), QStringLiteral("2024-03-01"), QStringLiteral("receipt"),
+                {{Kapoor, "500", "A", "0", ""}});
+        payment(QStringLiteral("P2001"), Sbi, Kapoor, QStringLiteral("300"), QStringLiteral("2024-03-02"), QStringLiteral("0"),
+                QString());
+        const FormEntry entry = Enter_Form(MainConn, YearContext::current().user, QStringLiteral("Bank Reconciliation"));
+        ASSERT_EQ(entry.outcome, FormEntry::Outcome::Logged);
+        const BankRecList::Workstation mine{QStringLiteral("X"), entryServerLockName(MainConn, entry.id)};
+        Reconciliation x(Conn, MainConn, Mode::Uncleared, mine);
+        open(x, Hdfc);
+        mark(x, QStringLiteral("R1001"), QDate(2024, 3, 20));
+        cutSession(MainConn);
+
+        OtherWorkstation other;
+        Connection otherMaster;
+        otherMaster.open(dbs().masterConnectionString());
+        Reconciliation y(otherMaster, other.connection(), Mode::Uncleared, workstation("Y"));
+        const auto otherOpensSbi = [&] {
+            BankRecList::Balances b;
+            ASSERT_EQ(y.open(Sbi, March, b), Opening::Opened);
+        };
+        const QString notSaved = QStringLiteral("The clearing could not be saved; nothing was changed.\r");
+        const auto press = [&] {
+            messages->clear();
+            messages->queueAnswer(Msg::Yes);
+            return BankClearing::save(Conn, MainConn, Mode::Uncleared, mine, Hdfc);
+        };
+        if (meanwhile == Meanwhile::OpenedAfterTheReconnect) {
+            // The first press finds the session gone; nothing else was lost.
+            EXPECT_EQ(press(), BankClearing::Outcome::Failed);
+            ASSERT_EQ(messages->shown().size(), 2u);
+            EXPECT_TRUE(messages->shown()[1].prompt.startsWith(notSaved + QStringLiteral("The connection to the database server was lost")))
+                << messages->shown()[1].prompt.toStdString();
+            otherOpensSbi();
+            EXPECT_EQ(press(), BankClearing::Outcome::Saved);
+            EXPECT_EQ(line(QStringLiteral("R1001")), QStringLiteral("1|2024-03-20|-1|N"));
+            EXPECT_EQ(inEdit(Hdfc), QStringLiteral("0"));
+        } else {
+            if (meanwhile == Meanwhile::OpenedWhileAway)
+                otherOpensSbi();
+            else
+                entryLogIsEmpty(other.connection());
+            for (int again = 0; again < 2; ++again) {
+                EXPECT_EQ(press(), BankClearing::Outcome::Failed);
+                ASSERT_EQ(messages->shown().size(), 2u);
+                EXPECT_EQ(messages->shown()[1].prompt, notSaved + BankRecList::listLostMessage());
+            }
+            EXPECT_EQ(line(QStringLiteral("R1001")), QStringLiteral("0|N|-1|N"));
+            EXPECT_EQ(inEdit(Hdfc), QStringLiteral("1"));
+            // A mark on a list that is gone is told at once.
+            if (meanwhile == Meanwhile::OpenedWhileAway) {
+                EXPECT_TRUE(x.rows().rows.empty());
+                EXPECT_THROW(x.setBankDate(1, QDate(2024, 3, 21)), BankRecList::ListLost);
+            }
+            // Cancel lets the bank go; opening it again lists it afresh where the
+            // entry is still this workstation's, and nowhere else.
+            x.releaseBank(Hdfc);
+            EXPECT_EQ(inEdit(Hdfc), QStringLiteral("0"));
+            BankRecList::Balances b;
+            if (meanwhile == Meanwhile::OpenedWhileAway) {
+                ASSERT_EQ(x.open(Hdfc, March, b), Opening::Opened);
+                x.releaseBank(Hdfc);
+            } else {
+                EXPECT_EQ(x.open(Hdfc, March, b), Opening::ListLost);
+                EXPECT_EQ(inEdit(Hdfc), QStringLiteral("0"));
+            }
+        }
+        // The other workstation's list is its own throughout.
+        if (meanwhile != Meanwhile::EntryRemovedWhileAway) {
+            EXPECT_EQ(listOf(workstation("Y")).size(), 1);
+            y.releaseBank(Sbi);
+        }
+        Exit_Form(MainConn, entry);
+    }
 }
 
 TEST_F(BankClearingTest, AnEntryDeletedMeanwhileIsSkippedAndTheRestSaved)

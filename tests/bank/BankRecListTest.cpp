@@ -322,6 +322,8 @@ TEST_F(BankRecListTest, TheRowsOfAStoppedWorkstationGoAtAnyOpening)
     ASSERT_EQ(running.scalar(QStringLiteral("SELECT GET_LOCK('") + held + QStringLiteral("', 0)")).toString(), QStringLiteral("1"));
     Conn.execute(QStringLiteral("insert into bank_rec (typetra, workstation) values ('BP', 'A@velmor.test.bankrec.stopped'), "
                                 "('BP', 'B@") + held + QStringLiteral("'), ('BP', 'C')"));
+    // This workstation's entry holds its own lock on the year connection.
+    ASSERT_EQ(MainConn.scalar(QStringLiteral("SELECT GET_LOCK('velmor.test.bankrec.x', 0)")).toString(), QStringLiteral("1"));
     Reconciliation x(Conn, MainConn, Mode::Uncleared, {QStringLiteral("X"), QStringLiteral("velmor.test.bankrec.x")});
     Balances b;
     ASSERT_EQ(x.open(Hdfc, UpTo31March, b), Opening::Opened);

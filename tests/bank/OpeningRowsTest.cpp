@@ -2,6 +2,7 @@
 #include "common/Globals.h"
 #include "common/RowEditLock.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
 #include "tests/support/Workstation.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,26 @@ TEST_F(OpeningRowsTest, OnlyOneWorkstationHoldsAParty)
     EXPECT_EQ(billRows(), QStringList());
     EXPECT_EQ(theirs.take(12), OpeningRows::Hold::Outcome::HeldElsewhere);
     mine.release();
+}
+
+// The hold's lock name as the server works it out for every party's rows at
+// once (the lock reset asks it) is the name the hold takes, in a year database of
+// an everyday name and in one whose name makes it longer than the server keeps.
+TEST_F(OpeningRowsTest, TheServerNamesAPartysHoldAsTheHoldDoes)
+{
+    const QString longName = dbs().scratchName(QStringLiteral("_a_year_database_named_at_great_length_x"));
+    dbs().server().execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + SqlText::identifier(longName));
+    Connection longYear;
+    longYear.open(TestServer::get().connectionString(longName));
+    for (Connection *year : {&MainConn, &longYear}) {
+        for (const OpeningRows::Kind *kind : {&OpeningRows::bills(), &OpeningRows::bankItems()}) {
+            SCOPED_TRACE(QString(year->databaseName() + u' ' + kind->table).toStdString());
+            EXPECT_EQ(year->scalar(QStringLiteral("SELECT ") + OpeningRows::Hold::lockNameSql(*kind, QStringLiteral("1234")))
+                          .toString(),
+                      OpeningRows::Hold::lockName(*year, *kind, 1234));
+        }
+    }
+    EXPECT_GT((QStringLiteral("velmor.") + longName + QStringLiteral(".a_mast.1234")).size(), 64);
 }
 
 // This workstation's session cut while it holds a party: another workstation

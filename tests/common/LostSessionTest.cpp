@@ -234,3 +234,40 @@ TEST_F(LostSessionTest, AProcessLockLostWithItsSessionStopsTheRun)
         MainConn.execute(QStringLiteral("Delete from Master where Ac_Code = 'POST'"));
     }
 }
+
+// An open entry's session ends under it. Made again before anyone took it for a
+// stopped workstation's, the new session holds the entry's lock: the long runs
+// count the entry as open and remove nothing. Removed by another workstation's
+// sweep while this one was away, the entry stays lost: its lock is not taken
+// again, and nothing kept under it counts as this workstation's.
+TEST_F(LostSessionTest, AnOpenEntryIsTakenBackWithItsSession)
+{
+    for (bool sweptWhileAway : {false, true}) {
+        SCOPED_TRACE(sweptWhileAway);
+        MainConn.execute(QStringLiteral("DELETE FROM ENTRYTABLE"));
+        const FormEntry entry = Enter_Form(MainConn, YearContext::User{3, QStringLiteral("meena"), false},
+                                           QStringLiteral("Bank Reconciliation"));
+        ASSERT_EQ(entry.outcome, FormEntry::Outcome::Logged);
+        const QString lock = entryServerLockName(MainConn, entry.id);
+        cutSession(MainConn);
+        OtherWorkstation other;
+        if (sweptWhileAway)
+            EXPECT_TRUE(entryLogIsEmpty(other.connection()));
+        expectLost([] { MainConn.scalar(QStringLiteral("select 1")); }, "a read");
+        const QString holder = QStringLiteral("SELECT IFNULL(IS_USED_LOCK(") + SqlText::quote(lock) + QStringLiteral("), 0)");
+        if (sweptWhileAway) {
+            EXPECT_EQ(other.connection().scalar(holder).toLongLong(), 0);
+            EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT ") + entryHeldHere(lock)).toInt(), 0);
+        } else {
+            EXPECT_EQ(other.connection().scalar(holder).toLongLong(), sessionOf(MainConn));
+            EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT ") + entryHeldHere(lock)).toInt(), 1);
+            EXPECT_FALSE(entryLogIsEmpty(other.connection()));
+            EXPECT_EQ(longRunRefusal(other.connection(), QStringLiteral("DataPost")),
+                      QStringLiteral("Other Users Exists in Entry....Let them Finish !!!!\nmeena: Bank Reconciliation"));
+        }
+        // Closed, it goes from the log and frees its lock either way.
+        Exit_Form(MainConn, entry);
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE")).toInt(), 0);
+        EXPECT_EQ(other.connection().scalar(holder).toLongLong(), 0);
+    }
+}

@@ -4,6 +4,7 @@
 #include "common/BalanceCheck.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
+#include "common/RowEditLock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
@@ -275,6 +276,62 @@ TEST_F(DataPostTest, ALiveEntryRefusesAndAStoppedOnesEditIsPutBack)
     EXPECT_TRUE(autoVoucherDifferences(year(), s.context.autoVouchers).isEmpty())
         << autoVoucherDifferences(year(), s.context.autoVouchers).join(u'\n').toStdString();
     EXPECT_EQ(one(year(), QStringLiteral("SELECT InEdit FROM mast_tra WHERE id = %1").arg(id)), QStringLiteral("0"));
+}
+
+// A workstation with an entry open and a ledger in Edit loses its session and
+// makes it again before the data post runs: the new session took its entry back,
+// so the run counts it open and is refused, and the workstation's entry and edit
+// stay as they were; its save of the ledger then goes through.
+TEST_F(DataPostTest, AnEntryWhoseSessionWasMadeAgainStillRefusesTheRun)
+{
+    fill(year());
+    Connection clerk;
+    clerk.open(dbs().yearConnectionString());
+    const FormEntry entry = Enter_Form(clerk, YearContext::User{7, QStringLiteral("meena"), false}, QStringLiteral("Ledger Master"));
+    ASSERT_TRUE(entry.admitted());
+    const long ledger = long(year().scalar(QStringLiteral("SELECT MIN(AutoTrNo) FROM Master")).toLongLong());
+    ASSERT_EQ(RowEditLock::take(clerk, QStringLiteral("Master"), ledger), RowEditLock::Outcome::Taken);
+    cutSession(clerk);
+    EXPECT_THROW(clerk.scalar(QStringLiteral("select 1")), DbError);
+
+    const DataPost::Outcome refused = run();
+    EXPECT_EQ(refused.kind, DataPost::Outcome::Kind::Refused);
+    EXPECT_EQ(refused.message, QStringLiteral("Other Users Exists in Entry....Let them Finish !!!!\nmeena: Ledger Master"));
+    EXPECT_EQ(one(year(), QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE")), QStringLiteral("1"));
+    EXPECT_EQ(one(year(), QStringLiteral("SELECT InEdit FROM Master WHERE AutoTrNo = %1").arg(ledger)), QStringLiteral("1"));
+    runDocumentSave(clerk, [&](DocumentSave &) {
+        RowEditLock::confirm(clerk, QStringLiteral("Master"), ledger);
+        clerk.execute(QStringLiteral("UPDATE Master SET Ac_Name = 'Renamed', InEdit = 0 WHERE AutoTrNo = %1").arg(ledger));
+        RowEditLock::letGo(clerk, QStringLiteral("Master"), ledger);
+    });
+    EXPECT_EQ(one(year(), QStringLiteral("SELECT Ac_Name FROM Master WHERE AutoTrNo = %1").arg(ledger)), QStringLiteral("Renamed"));
+    Exit_Form(clerk, entry);
+}
+
+// The run's connection is cut in the middle of its unit of work: the run is told
+// that it stopped and can be run again (never to save anything again), nothing of
+// it stays, and run again on the same connection it goes through.
+TEST_F(DataPostTest, ACutConnectionStopsTheRunInItsOwnWords)
+{
+    fill(year());
+    const QStringList before = rebuiltRows(year());
+    Connection own;
+    own.open(dbs().yearConnectionString());
+    const long long session = sessionOf(own);
+    bool cut = false;
+    own.setBeforeStatementHook([&](const QString &sql) {
+        if (!cut && sql.startsWith(QStringLiteral("UPDATE ItemMaster i"))) {
+            cut = true;
+            killSession(session);
+        }
+    });
+    const DataPost::Outcome o = DataPost::run(own, settings());
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(o.kind, DataPost::Outcome::Kind::Failed);
+    EXPECT_EQ(o.message, QStringLiteral("The data post stopped at ItemMaster_Updation: The connection to the database server "
+                                        "was lost, so the run stopped. It can be run again."));
+    EXPECT_EQ(rebuiltRows(year()), before);
+    EXPECT_TRUE(DataPost::run(own, settings()).done());
 }
 
 // A statement refused in the middle of the run: nothing it did stays, the day

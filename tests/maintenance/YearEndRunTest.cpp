@@ -3,6 +3,7 @@
 #include "common/DatabaseNames.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
+#include "common/RowEditLock.h"
 #include "common/YearDatabase.h"
 #include "maintenance/YearEndRun.h"
 #include "platform/db/Connection.h"
@@ -128,6 +129,54 @@ TEST_F(YearEndRunTest, TheRunIsRefusedWhileAnyoneWorksInEitherYear)
     // Both years' YearEnd locks are free again after every run.
     EXPECT_EQ(one(closing, QStringLiteral("SELECT fd_lock FROM locktable WHERE FormName = 'YearEnd'")), QStringLiteral("0"));
     EXPECT_EQ(one(newYear, QStringLiteral("SELECT fd_lock FROM locktable WHERE FormName = 'YearEnd'")), QStringLiteral("0"));
+}
+
+// A workstation working in the closing year loses its session and makes it
+// again: its entry came back with the new session, so the year end still counts
+// it open and is refused, and its edit's flag stays.
+TEST_F(YearEndRunTest, AnEntryWhoseSessionWasMadeAgainStillRefusesTheRun)
+{
+    ledger(closing, 2, QStringLiteral("C001"), g(bank), "0", "1000");
+    other.open(TestServer::get().connectionString(closingDb));
+    const FormEntry entry = Enter_Form(other, YearContext::User{2, QStringLiteral("CLERK"), false}, QStringLiteral("Ledger Master"));
+    ASSERT_TRUE(entry.admitted());
+    ASSERT_EQ(RowEditLock::take(other, QStringLiteral("Master"), 2), RowEditLock::Outcome::Taken);
+    cutSession(other);
+    EXPECT_THROW(other.scalar(QStringLiteral("select 1")), DbError);
+
+    const YearEndRun::Outcome o = run();
+    EXPECT_EQ(o.kind, YearEndRun::Outcome::Kind::Refused);
+    EXPECT_TRUE(o.message.contains(QStringLiteral("CLERK: Ledger Master"))) << o.message.toStdString();
+    EXPECT_FALSE(SchemaInstaller::databaseExists(SrvConn, newDb));
+    EXPECT_EQ(one(closing, QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE")), QStringLiteral("1"));
+    EXPECT_EQ(one(closing, QStringLiteral("SELECT InEdit FROM Master WHERE AutoTrNo = 2")), QStringLiteral("1"));
+    Exit_Form(other, entry);
+}
+
+// A step whose connection is cut: the run is told that it stopped and can be run
+// again, in a run's words; run again, it carries what the cut step did not.
+TEST_F(YearEndRunTest, ACutConnectionStopsTheRunInItsOwnWords)
+{
+    ledger(closing, 2, QStringLiteral("C001"), g(bank), "0", "1000");
+    bill(closing, "23S0000001", 2, "1000", "0");
+    bool cut = false;
+    newYear.setBeforeStatementHook([&](const QString &sql) {
+        if (!cut && sql.contains(QStringLiteral("INSERT INTO A_Mast"))) {
+            cut = true;
+            killSession(sessionOf(newYear));
+        }
+    });
+    const YearEndRun::Outcome o = run();
+    newYear.setBeforeStatementHook({});
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(o.kind, YearEndRun::Outcome::Kind::Failed);
+    EXPECT_TRUE(o.message.startsWith(QStringLiteral("The year end stopped at ")));
+    EXPECT_TRUE(o.message.endsWith(QStringLiteral(": The connection to the database server was lost, so the run stopped. It "
+                                                  "can be run again.")))
+        << o.message.toStdString();
+    EXPECT_EQ(one(newYear, QStringLiteral("SELECT COUNT(*) FROM A_Mast")), QStringLiteral("0"));
+    ASSERT_TRUE(run().done());
+    EXPECT_EQ(one(newYear, QStringLiteral("SELECT COUNT(*) FROM A_Mast")), QStringLiteral("1"));
 }
 
 TEST_F(YearEndRunTest, AStepThatFailsIsRolledBackWholeAndTheStepsBeforeItStay)

@@ -655,3 +655,31 @@ TEST_F(LedgerPostingTest, TheReconciliationRoadFindsTheTablesEmptyAndTheCompanyS
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ledger")), 0) << purpose;
     }
 }
+
+// The year's session cut while the report reads the books in its snapshot: the
+// operator is told the report is not shown and to show it again (nothing was
+// being saved), its work tables are left empty, and shown again it is whole.
+TEST_F(LedgerPostingTest, ACutConnectionIsToldAsAReportToShowAgain)
+{
+    ledger(10, QStringLiteral("P10"), QStringLiteral("Party"), QStringLiteral("100"));
+    ledger(1, QStringLiteral("CASH"), QStringLiteral("CASH ACCOUNT"), QStringLiteral("0"), QString());
+    tranEntry(1, QStringLiteral("CR"), QStringLiteral("2024-06-10"), 1, 10, QStringLiteral("30"));
+    const long long session = sessionOf(MainConn);
+    bool inSnapshot = false, cut = false;
+    MainConn.setBeforeStatementHook([&](const QString &sql) {
+        if (inSnapshot && !cut) {
+            cut = true;
+            killSession(session);
+        }
+        inSnapshot = inSnapshot || sql.contains(QStringLiteral("CONSISTENT SNAPSHOT"));
+    });
+    EXPECT_FALSE(run());
+    MainConn.setBeforeStatementHook({});
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral(
+                                       "The report could not be prepared: The connection to the database server was lost "
+                                       "while the report was being prepared, so it is not shown. Please show the report again.")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ledger")), 0);
+    ASSERT_TRUE(run());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ledger WHERE party = 10")), 1);
+}

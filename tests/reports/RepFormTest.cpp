@@ -12,6 +12,7 @@
 #include "reports/ReportOpener.h"
 #include "tests/reports/VoucherData.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/Workstation.h"
 #include "tests/support/WidgetDriver.h"
 
 #include <QApplication>
@@ -272,6 +273,28 @@ TEST_F(RepFormTest, FailedBindingIsToldAndTheViewerStaysClosed)
     EXPECT_TRUE(messages->shown()[0].prompt.startsWith(QStringLiteral("The report could not be prepared:")));
     EXPECT_EQ(messages->shown()[0].icon(), int(Msg::Critical));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The year's session ends under the viewer as it reads the report: the operator
+// is told to show the report again (nothing was being saved), and shown again it
+// comes up whole.
+TEST_F(RepFormTest, ACutConnectionIsToldAsAReportToShowAgain)
+{
+    ReportName = QStringLiteral("Voucher");
+    cutSession(MainConn);
+    {
+        RepForm form(cashRange, ProgramReports::registry());
+        EXPECT_FALSE(form.load());
+        EXPECT_FALSE(form.viewer()->hasReport());
+    }
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("The report could not be prepared:\nThe connection to the "
+                                                             "database server was lost while the report was being "
+                                                             "prepared, so it is not shown. Please show the report again.")});
+    messages->clear();
+    RepForm again(cashRange, ProgramReports::registry());
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(again.viewer()->pageCount(), 1);
+    EXPECT_TRUE(messages->shown().empty());
 }
 
 TEST_F(RepFormTest, ShownMaximisedAndModalUntilExit)

@@ -221,7 +221,10 @@ TEST_F(TransferOfMastersTest, AFailedCopyLeavesNoTableHalfCopied)
     const TransferOfMasters::Outcome o = Delete_Transfer_Temp(transfer, masterConn(), tempDir);
     masterConn().setBeforeStatementHook({});
     EXPECT_FALSE(o.done);
-    EXPECT_TRUE(o.message.startsWith(QStringLiteral("Lost connection to the server"))) << o.message.toStdString();
+    // A lost connection is told in a run's words: it stopped, and can be run again.
+    EXPECT_TRUE(o.message.startsWith(QStringLiteral("The connection to the database server was lost, so the run stopped. It "
+                                                    "can be run again.")))
+        << o.message.toStdString();
     EXPECT_TRUE(o.message.contains(QStringLiteral("were emptied and nothing was copied"))) << o.message.toStdString();
     for (const QString &t : TransferTables)
         EXPECT_TRUE(rows(masterConn(), target, t).isEmpty()) << t.toStdString();

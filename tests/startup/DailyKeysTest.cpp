@@ -4,6 +4,7 @@
 // and the keys the window names, every button pressed by its access key. Each
 // round ends with what the window stored read back from the year.
 
+#include "bank/BankRecList.h"
 #include "bank/OpeningRows.h"
 #include "common/Globals.h"
 #include "platform/controls/ControlBase.h"
@@ -726,6 +727,119 @@ TEST_F(DailyKeysTest, ASingleLineAmountShowsAtTwoPlaces)
     EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select amount from tranentry")), QStringList{"1000.50"});
 }
 
+// The reconciliation's year session ends while a bank is open with a line
+// marked (the server restarted, the network dropped), and another workstation
+// opens a bank of its own:
+//  - after this workstation's first Save press made its session again: the list
+//    was kept under its entry, taken back with the session, and the next Save
+//    clears the line;
+//  - while this workstation is still away: the other takes the list for a stopped
+//    workstation's and removes it; Save says so at once, in one message (no
+//    lost-connection words before a refusal), never "Saved", and Cancel lets the
+//    bank go with nothing cleared.
+// Both sessions end (a server restart) with a date typed and not yet entered:
+// Save tells only that the mark was not kept, the cell stays as the list has it,
+// and once the date is typed again the line is cleared.
+TEST_F(DailyKeysTest, AReconciliationThroughALostConnection)
+{
+    const int hdfc = ledger("HDF", "Hdfc Bank", 22, "B");
+    ClosingChain::voucher(MainConn, YearContext::current(), "BR", bank, {{customer, QStringLiteral("400"), "C"}},
+                          "10/06/2024");
+    ClosingChain::voucher(MainConn, YearContext::current(), "BR", hdfc, {{customer, QStringLiteral("300"), "C"}},
+                          "11/06/2024");
+    const QString line = QStringLiteral("select ifnull(l.bank_date, '-') from mast_trm l where l.code = %1 and l.amount = 400")
+                             .arg(customer);
+    const QString notSaved = QStringLiteral("The clearing could not be saved; nothing was changed.\r");
+    const QString question = QStringLiteral("Want to Clear Checked Transaction ???? ");
+    enum class Meanwhile { OpenedAfterTheReconnect, OpenedWhileAway, ServerRestartedWhileTyping };
+    for (Meanwhile meanwhile :
+         {Meanwhile::OpenedAfterTheReconnect, Meanwhile::OpenedWhileAway, Meanwhile::ServerRestartedWhileTyping}) {
+        SCOPED_TRACE(int(meanwhile));
+        MainConn.execute(QStringLiteral("update mast_trm set bank_flg = 0, bank_date = null"));
+        Connection otherMaster, otherYear;
+        otherMaster.open(dbs().masterConnectionString());
+        otherYear.open(dbs().yearConnectionString());
+        BankRecList::Reconciliation theirs(otherMaster, otherYear, BankRecList::Mode::Uncleared, {QStringLiteral("Y"), QString()});
+        const auto otherOpensHdfc = [&] {
+            BankRecList::Balances b;
+            ASSERT_EQ(theirs.open(hdfc, {QDate(), QDate(2024, 6, 30)}, b), BankRecList::Opening::Opened);
+        };
+        ASSERT_TRUE(openByKeys("mnubnkreconsunclr", [&](QWidget &w) {
+            auto *entries = w.findChild<LineGrid *>(QStringLiteral("TDBGrid1"));
+            ASSERT_NE(entries, nullptr);
+            ASSERT_TRUE(focusReaches(QStringLiteral("MaskEdBox1"))) << focusName().toStdString();
+            typeKeys(QStringLiteral("30062024"));
+            press(Qt::Key_Return);
+            typeKeys(QStringLiteral("2"));
+            press(Qt::Key_Return);
+            ASSERT_TRUE(focusReaches(QStringLiteral("DataGrid1"))) << focusName().toStdString();
+            press(Qt::Key_F5);
+            ASSERT_TRUE(focusReaches(QStringLiteral("TDBGrid1"))) << focusName().toStdString();
+            ASSERT_EQ(entries->model()->rowCount(), 1);
+            answers->clear();
+            if (meanwhile == Meanwhile::ServerRestartedWhileTyping) {
+                typeKeys(QStringLiteral("15/06/2024"));
+                cutSession(MainConn);
+                cutSession(Conn);
+                press(Qt::Key_S, Qt::AltModifier);
+                ASSERT_EQ(answers->prompts().size(), 1);
+                EXPECT_TRUE(answers->prompts()[0].startsWith(QStringLiteral("The connection to the database server was lost")))
+                    << answers->prompts()[0].toStdString();
+                EXPECT_EQ(cellText(entries, 0, 6), QString());
+                // Typed again, the date is kept; Save then meets the year's lost
+                // session once, and the next press clears the line.
+                entries->setFocus();
+                typeKeys(QStringLiteral("15/06/2024"));
+                press(Qt::Key_Return);
+                EXPECT_EQ(cellText(entries, 0, 6), QStringLiteral("15/06/2024"));
+                answers->clear();
+                press(Qt::Key_S, Qt::AltModifier);
+                ASSERT_EQ(answers->prompts().size(), 2);
+                EXPECT_TRUE(answers->prompts()[1].startsWith(notSaved + QStringLiteral("The connection to the database server was lost")))
+                    << answers->prompts()[1].toStdString();
+            } else {
+                press(Qt::Key_Return);
+                cutSession(MainConn);
+                if (meanwhile == Meanwhile::OpenedAfterTheReconnect) {
+                    press(Qt::Key_S, Qt::AltModifier);
+                    ASSERT_EQ(answers->prompts().size(), 2);
+                    EXPECT_TRUE(answers->prompts()[1].startsWith(notSaved + QStringLiteral("The connection to the database server was lost")))
+                        << answers->prompts()[1].toStdString();
+                    otherOpensHdfc();
+                } else {
+                    otherOpensHdfc();
+                    for (int again = 0; again < 2; ++again) {
+                        answers->clear();
+                        press(Qt::Key_S, Qt::AltModifier);
+                        EXPECT_EQ(answers->prompts(), (QStringList{question, notSaved + BankRecList::listLostMessage()}));
+                    }
+                    press(Qt::Key_C, Qt::AltModifier);
+                    ASSERT_TRUE(focusReaches(QStringLiteral("DataGrid1"))) << focusName().toStdString();
+                }
+            }
+            if (meanwhile != Meanwhile::OpenedWhileAway) {
+                answers->clear();
+                press(Qt::Key_S, Qt::AltModifier);
+                EXPECT_EQ(answers->prompts(), QStringList{question});
+                ASSERT_TRUE(focusReaches(QStringLiteral("DataGrid1"))) << focusName().toStdString();
+            }
+            press(Qt::Key_Escape);
+            waitUntil([&w] { return !w.isVisible(); });
+        }));
+        const QString cleared = meanwhile == Meanwhile::OpenedAfterTheReconnect     ? QStringLiteral("2024-06-12")
+                                : meanwhile == Meanwhile::ServerRestartedWhileTyping ? QStringLiteral("2024-06-15")
+                                                                                     : QStringLiteral("-");
+        EXPECT_EQ(rowTexts(MainConn, line), QStringList{cleared});
+        EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select InEdit from Master where AutoTrNo = %1").arg(bank)), QStringList{"0"});
+        if (meanwhile != Meanwhile::ServerRestartedWhileTyping) {
+            // The other workstation's list is its own throughout.
+            EXPECT_EQ(rowTexts(Conn, QStringLiteral("select count(*) from bank_rec where workstation = 'Y'")), QStringList{"1"});
+            theirs.releaseBank(hdfc);
+            theirs.removeRows();
+        }
+    }
+}
+
 // The longest name the new year's own ledgers give the account box, "LOCAL
 // PURCHASE", shows whole beside its code in the purchase and debit note windows.
 TEST_F(DailyKeysTest, TheAccountsNameFitsBesideItsCode)
@@ -761,3 +875,4 @@ TEST_F(DailyKeysTest, TheClearedWindowsBalancesStandApartFromTheirCaptions)
         waitUntil([&w] { return !w.isVisible(); });
     }));
 }
+

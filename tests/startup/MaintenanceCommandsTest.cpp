@@ -1,4 +1,9 @@
+#include "bank/OpeningRows.h"
+#include "common/DocumentSave.h"
+#include "common/Gates.h"
 #include "common/Globals.h"
+#include "common/RowEditLock.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 #include "schema/SchemaInstaller.h"
 #include "startup/MDIForm1.h"
@@ -7,6 +12,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +50,139 @@ TEST_F(MaintenanceCommandsTest, OpenLockFreesEveryLockAfterAQuestion)
     ASSERT_EQ(messages->shown().size(), 2u);
     EXPECT_EQ(messages->shown()[1].prompt, QStringLiteral("Completed..."));
     EXPECT_EQ(messages->shown()[1].title, QStringLiteral("Velmor Technology"));
+}
+
+// The administrator's lock reset while a live workstation is in the middle of an
+// edit of each kind: the edit keeps its flag (a stopped workstation's flag beside
+// it is cleared), another workstation's Edit is still refused, and the edit's save
+// goes through, also after its session was cut and made again, which takes its
+// hold back only while what the hold guards reads as it did. Every table with an
+// edit flag in the year and master databases has its row here.
+TEST_F(MaintenanceCommandsTest, ALiveEditOfEachKindKeepsItsFlagThroughTheLockReset)
+{
+    enum class Hold { Row, OpeningParty };
+    struct Kind {
+        const char *table;
+        bool inMaster;
+        const char *key;
+        const char *flag;
+        Hold hold;
+    };
+    const Kind kinds[] = {
+        {"Master", false, "autotrno", "InEdit", Hold::Row},       {"ItemMaster", false, "autotrno", "InEdit", Hold::Row},
+        {"FormMast", false, "autotrno", "InEdit", Hold::Row},     {"billsrno", false, "id", "InEdit", Hold::Row},
+        {"mast_tra", false, "id", "InEdit", Hold::Row},           {"TranEntry", false, "autotrno", "InEdit", Hold::Row},
+        {"Inv_Mast", false, "Autotrno", "InEdit", Hold::Row},     {"Pur_Mast", false, "Autotrno", "InEdit", Hold::Row},
+        {"Cr_Mast", false, "Autotrno", "InEdit", Hold::Row},      {"Db_Mast", false, "Autotrno", "InEdit", Hold::Row},
+        {"PurMast", false, "Autotrno", "InEdit", Hold::Row},      {"Category", true, "autotrno", "InEdit", Hold::Row},
+        {"Consignee", true, "autotrno", "InEdit", Hold::Row},     {"mycomp", true, "AutoTrNo", "Editing", Hold::Row},
+        {"A_Mast", false, "party", "Editing", Hold::OpeningParty}, {"R_Mast", false, "code", "Editing", Hold::OpeningParty},
+    };
+    // Every table whose flag the reset clears is a kind above.
+    QSet<QString> flagged, covered;
+    for (Connection *c : {&Conn, &MainConn})
+        for (const QString &t : rowTexts(*c, QStringLiteral("SELECT TABLE_NAME FROM information_schema.COLUMNS WHERE "
+                                                            "TABLE_SCHEMA = DATABASE() AND COLUMN_NAME IN ('inedit', 'editing')")))
+            flagged << t.toLower();
+    for (const Kind &k : kinds)
+        covered << QString::fromLatin1(k.table).toLower();
+    EXPECT_EQ(flagged, covered);
+
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.table);
+        const QString table = QString::fromLatin1(k.table), key = QString::fromLatin1(k.key), flag = QString::fromLatin1(k.flag);
+        Connection &c = k.inMaster ? Conn : MainConn;
+        const OpeningRows::Kind &opening = table == QLatin1String("A_Mast") ? OpeningRows::bills() : OpeningRows::bankItems();
+        // Row 41 (party 41) is the live edit's; row 42 was left flagged by a
+        // workstation that stopped.
+        c.execute(QStringLiteral("DELETE FROM ") + table);
+        if (table == QLatin1String("mast_tra"))
+            // A stored voucher (an Add's reservation is no edit: the reset removes it).
+            c.execute(QStringLiteral("INSERT INTO mast_tra (id, autotrno, typetra, AddDateTime, InEdit) VALUES "
+                                     "(41, '24M41', 'MJ', '2024-06-01 10:00:00', 0), (42, '24M42', 'MJ', NULL, 1)"));
+        else if (k.hold == Hold::Row)
+            c.execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (41, 0), (42, 1)").arg(table, key, flag));
+        else
+            c.execute(QStringLiteral("INSERT INTO %1 (autotrno, %2, op_flag, Editing) VALUES ('K41', 41, 1, 0), ('K42', 42, 1, 1)")
+                          .arg(table, key));
+        const auto flagOf = [&](int row) {
+            return c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4").arg(flag, table, key).arg(row)).toInt();
+        };
+        std::optional<OpeningRows::Hold> party;
+        if (k.hold == Hold::Row) {
+            ASSERT_EQ(RowEditLock::take(c, table, 41, key, flag), RowEditLock::Outcome::Taken);
+        } else {
+            party.emplace(c, opening);
+            ASSERT_EQ(party->take(41), OpeningRows::Hold::Outcome::Taken);
+        }
+        ASSERT_EQ(flagOf(41), 1);
+
+        messages->clear();
+        messages->queueAnswer(Msg::Yes);
+        Open_Lock_Command(Conn, MainConn);
+        EXPECT_EQ(messages->prompts().value(1), QStringLiteral("Completed..."));
+        EXPECT_EQ(flagOf(41), 1);
+        EXPECT_EQ(flagOf(42), 0);
+        Connection other;
+        other.open(k.inMaster ? dbs().masterConnectionString() : dbs().yearConnectionString());
+        if (k.hold == Hold::Row) {
+            EXPECT_EQ(RowEditLock::take(other, table, 41, key, flag), RowEditLock::Outcome::HeldElsewhere);
+        } else {
+            OpeningRows::Hold elsewhere(other, opening);
+            EXPECT_EQ(elsewhere.take(41), OpeningRows::Hold::Outcome::HeldElsewhere);
+        }
+
+        // The session ends; made again, the hold is this workstation's still.
+        cutSession(c);
+        EXPECT_THROW(c.scalar(QStringLiteral("select 1")), DbError);
+        if (k.hold == Hold::Row) {
+            runDocumentSave(c, [&](DocumentSave &) {
+                RowEditLock::confirm(c, table, 41);
+                c.execute(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3 = 41").arg(table, flag, key));
+                RowEditLock::letGo(c, table, 41);
+            });
+        } else {
+            const QString column = table == QLatin1String("A_Mast") ? QStringLiteral("bill_no") : QStringLiteral("remark");
+            const std::vector<OpeningRows::Row> rows =
+                OpeningRows::rowsOf(c, opening, 41, {QStringLiteral("autotrno"), column}, QStringLiteral("autotrno"));
+            ASSERT_EQ(rows.size(), 1u);
+            OpeningRows::Row changes;
+            changes.set(column, DbValue(QStringLiteral("saved")));
+            EXPECT_EQ(OpeningRows::updateRow(c, opening, rows.front(), changes, 1), OpeningRows::Write::Done);
+            party->release();
+        }
+        EXPECT_EQ(flagOf(41), 0);
+        c.execute(QStringLiteral("DELETE FROM ") + table);
+    }
+}
+
+// A run holding its process lock on a live workstation keeps it through the lock
+// reset: entries stay shut out while it runs, and its units of work go on after
+// its session was cut and made again. A stopped run's lock is cleared.
+TEST_F(MaintenanceCommandsTest, ALiveRunKeepsItsProcessLockThroughTheLockReset)
+{
+    MainConn.execute(QStringLiteral("UPDATE locktable SET fd_lock = 1, Muser = 'ravi' WHERE FormName = 'YearEnd'"));
+    ASSERT_TRUE(takeNamedLock(MainConn, QStringLiteral("DataPost"), QStringLiteral("Admin")));
+    messages->queueAnswer(Msg::Yes);
+    Open_Lock_Command(Conn, MainConn);
+    const auto fdLock = [](const char *form) {
+        return MainConn.scalar(QStringLiteral("SELECT fd_lock FROM locktable WHERE FormName = '%1'").arg(QLatin1String(form)))
+            .toInt();
+    };
+    EXPECT_EQ(fdLock("DataPost"), 1);
+    EXPECT_EQ(fdLock("YearEnd"), 0);
+    Connection other;
+    other.open(dbs().yearConnectionString());
+    EXPECT_EQ(Enter_Form(other, YearContext::User{2, QStringLiteral("meena"), false}, QStringLiteral("INVOICE")).outcome,
+              FormEntry::Outcome::ProcessLocked);
+    cutSession(MainConn);
+    EXPECT_THROW(MainConn.scalar(QStringLiteral("select 1")), DbError);
+    runDocumentSave(MainConn, [](DocumentSave &s) {
+        s.connection().execute(QStringLiteral("INSERT INTO Master (Ac_Code, Ac_Name) VALUES ('POST', 'Post')"));
+    });
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Master WHERE Ac_Code = 'POST'")).toInt(), 1);
+    releaseNamedLock(MainConn, QStringLiteral("DataPost"), QStringLiteral("Admin"));
+    EXPECT_EQ(fdLock("DataPost"), 0);
 }
 
 TEST_F(MaintenanceCommandsTest, UpdateDatabaseTwiceIsHarmlessAndReportsWhatFailed)
