@@ -153,12 +153,27 @@ bool takeNamedLock(Connection &year, const QString &lockName, const QString &use
 
 void confirmProcessLocks(Connection &year)
 {
+    const auto refuse = [] {
+        throw DocumentRefused(QStringLiteral(
+            "The connection to the database server was lost during the run, and another workstation has taken its "
+            "lock since: the run stops here, and nothing more of it is written."));
+    };
+    // The process locks this workstation keeps, each asked of the server: still
+    // this session's, the session made again after a cut having taken it back.
+    QStringList asked;
     for (const char *process : {"YearEnd", "DataPost", "Restore", "Backup", "Merge"}) {
-        if (year.holdLost(serverLockNameOf(SqlText::quote(QString::fromLatin1(process)))))
-            throw DocumentRefused(QStringLiteral(
-                "The connection to the database server was lost during the run, and another workstation has taken its "
-                "lock since: the run stops here, and nothing more of it is written."));
+        const QString lock = serverLockNameOf(SqlText::quote(QString::fromLatin1(process)));
+        if (year.holdLost(lock))
+            refuse();
+        if (year.keepsHold(lock))
+            asked << QStringLiteral("IS_USED_LOCK(") + lock + QStringLiteral(") <=> CONNECTION_ID()");
     }
+    if (asked.isEmpty())
+        return;
+    const ResultData held = year.fetch(QStringLiteral("SELECT ") + asked.join(QStringLiteral(", ")));
+    for (const DbValue &answer : held.rows.front())
+        if (answer.toInt() != 1)
+            refuse();
 }
 
 void releaseNamedLock(Connection &year, const QString &lockName, const QString &user)
