@@ -187,9 +187,13 @@ void releaseNamedLock(Connection &year, const QString &lockName, const QString &
     year.dropHold(serverLock);
     try {
         // The row first: a reader never sees it held while its server lock is free
-        // for a live holder.
+        // for a live holder. Written only while this session holds the lock, judged
+        // by the server as the row is written: a session made again after another
+        // workstation took the lock (its operator may have the same name) clears
+        // nothing of that one's.
         year.execute(QStringLiteral("Update locktable set Muser = '', Ldate = Null, fd_lock = 0 Where FormName = ")
-                     + SqlText::quote(lockName) + QStringLiteral(" And Muser = ") + SqlText::quote(user));
+                     + SqlText::quote(lockName) + QStringLiteral(" And Muser = ") + SqlText::quote(user)
+                     + QStringLiteral(" And IS_USED_LOCK(") + serverLock + QStringLiteral(") <=> CONNECTION_ID()"));
         year.execute(QStringLiteral("DO RELEASE_LOCK(") + serverLockNameOf(SqlText::quote(lockName)) + u')');
     } catch (const DbError &) {
         // A lock this workstation cannot free stays for the lock reset, and the

@@ -121,9 +121,10 @@ TEST_F(LostSessionTest, AnEditsHoldLostWithItsSession)
         {"Master", "AutoTrNo", "Ac_Name", "Insert into Master (AutoTrNo, Ac_Code, Ac_Name, InEdit) values (41, 'HELD', 'Stored', 0)"},
         {"billsrno", "id", "branchstr", "Insert into billsrno (id, Srno, LastNo, branchstr, InEdit) values (41, 'A', 7, 'Stored', 0)"},
     };
-    enum class Meanwhile { TakenSavedAndLetGo, StillHeld, Nobody };
+    enum class Meanwhile { TakenSavedAndLetGo, StillHeld, TakenAndDeleted, Nobody };
     for (const Kind &k : kinds) {
-        for (Meanwhile meanwhile : {Meanwhile::TakenSavedAndLetGo, Meanwhile::StillHeld, Meanwhile::Nobody}) {
+        for (Meanwhile meanwhile :
+             {Meanwhile::TakenSavedAndLetGo, Meanwhile::StillHeld, Meanwhile::TakenAndDeleted, Meanwhile::Nobody}) {
             SCOPED_TRACE(std::string(k.table) + " " + std::to_string(int(meanwhile)));
             const QString table = QString::fromLatin1(k.table);
             const QString key = QString::fromLatin1(k.key);
@@ -152,6 +153,13 @@ TEST_F(LostSessionTest, AnEditsHoldLostWithItsSession)
                 ASSERT_EQ(RowEditLock::take(other.connection(), table, 41, key), RowEditLock::Outcome::Taken);
                 if (meanwhile == Meanwhile::TakenSavedAndLetGo)
                     write(other.connection(), QStringLiteral("Other's"));
+                if (meanwhile == Meanwhile::TakenAndDeleted) {
+                    runDocumentSave(other.connection(), [&](DocumentSave &s) {
+                        s.connection().execute(QStringLiteral("Delete from ") + table + QStringLiteral(" where ") + key
+                                               + QStringLiteral(" = 41"));
+                    });
+                    RowEditLock::letGo(other.connection(), table, 41);
+                }
             }
             // The first statement finds the session gone; the next try is refused.
             // Only where the hold came back does the first word say that saving
@@ -174,12 +182,15 @@ TEST_F(LostSessionTest, AnEditsHoldLostWithItsSession)
                 write(MainConn, QStringLiteral("Mine"));
                 ADD_FAILURE() << "written over the other workstation's";
             } catch (const HoldLost &e) {
-                EXPECT_EQ(e.message(), RowEditLock::lostMessage());
+                // A record deleted meanwhile is told as deleted.
+                EXPECT_EQ(e.message(), meanwhile == Meanwhile::TakenAndDeleted ? RowEditLock::deletedMessage()
+                                                                               : RowEditLock::lostMessage());
             }
             // Cancel touches nothing of the other workstation's.
             RowEditLock::release(MainConn, table, 41, key);
             const QString others = meanwhile == Meanwhile::TakenSavedAndLetGo ? QStringLiteral("Other's/0")
-                                                                               : QStringLiteral("Stored/1");
+                                   : meanwhile == Meanwhile::StillHeld        ? QStringLiteral("Stored/1")
+                                                                               : QString();
             EXPECT_EQ(value(), others);
             if (meanwhile == Meanwhile::StillHeld) {
                 EXPECT_EQ(RowEditLock::take(MainConn, table, 41, key), RowEditLock::Outcome::HeldElsewhere);
@@ -212,7 +223,9 @@ TEST_F(LostSessionTest, AHoldIsTakenBackWhenTheSessionIsMadeAgain)
 // A run holding a process's lock does not go on once another workstation took the
 // lock while the run's session was away, also where the run's first unit after
 // the cut met the server unreachable (restarting) and the next one made the
-// session again: the lock is asked of the server inside each unit.
+// session again: the lock is asked of the server inside each unit. A run that
+// lets go of its lock right after the server was away leaves the other
+// workstation's lock as it is, even under the same operator's name.
 TEST_F(LostSessionTest, AProcessLockLostWithItsSessionStopsTheRun)
 {
     ServerDoor door;
@@ -225,9 +238,20 @@ TEST_F(LostSessionTest, AProcessLockLostWithItsSessionStopsTheRun)
             s.connection().execute(QStringLiteral("Insert into Master (Ac_Code, Ac_Name) values ('POST', 'Post')"));
         });
     };
-    for (bool serverAway : {false, true})
-    for (bool takenMeanwhile : {true, false}) {
-        SCOPED_TRACE(std::string(serverAway ? "server away, " : "") + (takenMeanwhile ? "taken" : "not taken"));
+    const struct {
+        bool serverAway;
+        bool takenMeanwhile;
+        bool letGoAtOnce;  // the run closes before any unit of it
+        const char *otherUser;
+    } cases[] = {
+        {false, true, false, "meena"}, {false, false, false, "meena"}, {true, true, false, "meena"},
+        {true, true, true, "Admin"},   {true, false, false, "meena"},
+    };
+    for (const auto &c : cases) {
+        const bool serverAway = c.serverAway, takenMeanwhile = c.takenMeanwhile;
+        const QString otherUser = QString::fromLatin1(c.otherUser);
+        SCOPED_TRACE(std::string(serverAway ? "server away, " : "") + (takenMeanwhile ? "taken" : "not taken")
+                     + (c.letGoAtOnce ? ", let go at once" : ""));
         ASSERT_TRUE(takeNamedLock(MainConn, QStringLiteral("DataPost"), QStringLiteral("Admin")));
         cutSession(MainConn);
         if (serverAway) {
@@ -243,18 +267,22 @@ TEST_F(LostSessionTest, AProcessLockLostWithItsSessionStopsTheRun)
         }
         OtherWorkstation other;
         if (takenMeanwhile) {
-            ASSERT_TRUE(takeNamedLock(other.connection(), QStringLiteral("DataPost"), QStringLiteral("meena")));
-            releaseNamedLock(other.connection(), QStringLiteral("DataPost"), QStringLiteral("meena"));
-            ASSERT_TRUE(takeNamedLock(other.connection(), QStringLiteral("DataPost"), QStringLiteral("meena")));
+            ASSERT_TRUE(takeNamedLock(other.connection(), QStringLiteral("DataPost"), otherUser));
+            releaseNamedLock(other.connection(), QStringLiteral("DataPost"), otherUser);
+            ASSERT_TRUE(takeNamedLock(other.connection(), QStringLiteral("DataPost"), otherUser));
         }
         if (!serverAway)
             expectLost([] { MainConn.scalar(QStringLiteral("select 1")); }, "a read");
-        if (takenMeanwhile) {
+        if (c.letGoAtOnce) {
+            releaseNamedLock(MainConn, QStringLiteral("DataPost"), QStringLiteral("Admin"));
+            EXPECT_EQ(holder(), otherUser + QStringLiteral("/1"));
+            releaseNamedLock(other.connection(), QStringLiteral("DataPost"), otherUser);
+        } else if (takenMeanwhile) {
             EXPECT_THROW(step(), DocumentRefused);
             EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Master where Ac_Code = 'POST'")).toInt(), 0);
             releaseNamedLock(MainConn, QStringLiteral("DataPost"), QStringLiteral("Admin"));
-            EXPECT_EQ(holder(), QStringLiteral("meena/1"));
-            releaseNamedLock(other.connection(), QStringLiteral("DataPost"), QStringLiteral("meena"));
+            EXPECT_EQ(holder(), otherUser + QStringLiteral("/1"));
+            releaseNamedLock(other.connection(), QStringLiteral("DataPost"), otherUser);
             // Given up, the lock no longer stands in the way of this workstation's saves.
             step();
         } else {
