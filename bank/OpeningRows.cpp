@@ -52,7 +52,8 @@ QString unmarkedRows(const Kind &kind, long owner)
            + QStringLiteral(" AND IFNULL(Editing, 0) <> 1");
 }
 
-// A write to the rows of a party whose hold went with the session is refused.
+// A write to the rows of a party whose hold went with the session is refused:
+// asked of the server inside the write's unit of work.
 void confirmHold(Connection &year, const Kind &kind, const DbValue &owner)
 {
     if (!owner.isNull())
@@ -200,12 +201,11 @@ void Hold::release(bool removeBlank)
     if (!held())
         return;
     const long owner = owner_;
-    // Lost with the session: the party's rows are another workstation's now.
-    if (year_.holdLost(holdLock(year_, kind_, owner))) {
-        freeLock();
-        return;
-    }
     runDocumentSave(year_, [&](DocumentSave &save) {
+        // Lost with the session: the party's rows are another workstation's now,
+        // and nothing of them is touched. Asked of the server in this unit.
+        if (RowEditLock::lockLost(year_, holdLock(year_, kind_, owner)))
+            return;
         if (removeBlank)
             save.connection().execute(QStringLiteral("DELETE FROM ") + kind_.table + QStringLiteral(" WHERE")
                                       + ownerCondition(kind_, owner) + QStringLiteral(" AND ") + kind_.unfinished);
@@ -257,8 +257,8 @@ void removeUnfinishedOfFreeOwners(Connection &year, const Kind &kind)
 QString addRow(Connection &year, const Kind &kind, const QString &yearShort, long owner, const Row &columns, long userId)
 {
     QString key;
-    confirmHold(year, kind, DbValue(QString::number(owner)));
     runDocumentSave(year, [&](DocumentSave &save) {
+        confirmHold(year, kind, DbValue(QString::number(owner)));
         key = takeKey(save, kind, yearShort);
         QStringList names{QStringLiteral("autotrno"), kind.ownerColumn, QStringLiteral("op_flag"), QStringLiteral("Editing")};
         QStringList values{SqlText::quote(key), QString::number(owner), QStringLiteral("1"), QStringLiteral("1")};
@@ -284,8 +284,8 @@ Write updateRow(Connection &year, const Kind &kind, const Row &asRead, const Row
     if (kind.stamps)
         sets << QStringLiteral("EditUser = ") + QString::number(userId) << QStringLiteral("EditDateTime = ") + stampNow();
     long long matched = 0;
-    confirmHold(year, kind, asRead.value(kind.ownerColumn));
     runDocumentSave(year, [&](DocumentSave &save) {
+        confirmHold(year, kind, asRead.value(kind.ownerColumn));
         matched = save.connection().execute(QStringLiteral("UPDATE ") + kind.table + QStringLiteral(" SET ") + sets.join(u',')
                                             + asReadCondition(asRead));
     });
@@ -295,8 +295,8 @@ Write updateRow(Connection &year, const Kind &kind, const Row &asRead, const Row
 Write deleteRow(Connection &year, const Kind &kind, const Row &asRead)
 {
     long long matched = 0;
-    confirmHold(year, kind, asRead.value(kind.ownerColumn));
     runDocumentSave(year, [&](DocumentSave &save) {
+        confirmHold(year, kind, asRead.value(kind.ownerColumn));
         matched = save.connection().execute(QStringLiteral("DELETE FROM ") + kind.table + asReadCondition(asRead));
     });
     return matched == 1 ? Write::Done : Write::ChangedElsewhere;

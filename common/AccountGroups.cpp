@@ -1,5 +1,6 @@
 #include "AccountGroups.h"
 
+#include "common/DocumentSave.h"
 #include "common/RecordLookups.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
@@ -117,12 +118,14 @@ bool groupInUse(Connection &master, const QStringList &yearDatabases, long group
 
 bool deleteGroup(Connection &master, const QStringList &yearDatabases, long groupId)
 {
-    Transaction t(master);
-    if (groupInUse(master, yearDatabases, groupId))
-        return false;
-    master.execute(QStringLiteral("Delete from Category  where autotrno = ") + QString::number(groupId));
-    t.commit();
-    return true;
+    bool deleted = false;
+    runDocumentSave(master, [&](DocumentSave &) {
+        if (groupInUse(master, yearDatabases, groupId))
+            return;
+        master.execute(QStringLiteral("Delete from Category  where autotrno = ") + QString::number(groupId));
+        deleted = true;
+    });
+    return deleted;
 }
 
 }  // namespace AccountGroups

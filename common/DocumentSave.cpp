@@ -1,6 +1,7 @@
 #include "DocumentSave.h"
 
 #include "common/Gates.h"
+#include "common/RowEditLock.h"
 #include "platform/MessageLayer.h"
 #include "platform/WaitNotice.h"
 #include "platform/db/Connection.h"
@@ -108,8 +109,6 @@ void DocumentSave::setTurnWaitSeconds(int seconds)
 DocumentSave::DocumentSave(Connection &connection, Turn turn) : connection_(&connection)
 {
     outer_ = running().value(connection_, nullptr);
-    if (!outer_)
-        confirmProcessLocks(connection);
     // Saves of one year take their turn: a save is a few milliseconds of
     // statements, and in turn no two of them can deadlock over the ledgers and
     // items they both post to. The turn is a row lock, which lasts as long as
@@ -118,11 +117,19 @@ DocumentSave::DocumentSave(Connection &connection, Turn turn) : connection_(&con
     running().insert(connection_, this);
     if (outer_)
         return;
-    turnPending_ = true;
-    if (turn == Turn::WithFirstRead)
-        return;
+    turnPending_ = turn == Turn::WithFirstRead;
     try {
-        takeTurn();
+        // The locks this unit writes under are asked of the server first, inside
+        // the unit and after a lost session was made again (its holds taken back
+        // as the unit began): a run's process lock and the record an edit holds.
+        // A session lost from here on fails the whole unit, so the answers hold
+        // until the commit.
+        confirmProcessLocks(connection);
+        RowEditLock::confirmExpected(connection);
+        if (turn == Turn::AtStart) {
+            turnPending_ = true;
+            takeTurn();
+        }
     } catch (...) {
         leave();
         throw;

@@ -153,12 +153,27 @@ bool takeNamedLock(Connection &year, const QString &lockName, const QString &use
 
 void confirmProcessLocks(Connection &year)
 {
+    const auto refuse = [] {
+        throw DocumentRefused(QStringLiteral(
+            "The connection to the database server was lost during the run, and another workstation has taken its "
+            "lock since: the run stops here, and nothing more of it is written."));
+    };
+    // The process locks this workstation keeps, each asked of the server: still
+    // this session's, the session made again after a cut having taken it back.
+    QStringList asked;
     for (const char *process : {"YearEnd", "DataPost", "Restore", "Backup", "Merge"}) {
-        if (year.holdLost(serverLockNameOf(SqlText::quote(QString::fromLatin1(process)))))
-            throw DocumentRefused(QStringLiteral(
-                "The connection to the database server was lost during the run, and another workstation has taken its "
-                "lock since: the run stops here, and nothing more of it is written."));
+        const QString lock = serverLockNameOf(SqlText::quote(QString::fromLatin1(process)));
+        if (year.holdLost(lock))
+            refuse();
+        if (year.keepsHold(lock))
+            asked << QStringLiteral("IS_USED_LOCK(") + lock + QStringLiteral(") <=> CONNECTION_ID()");
     }
+    if (asked.isEmpty())
+        return;
+    const ResultData held = year.fetch(QStringLiteral("SELECT ") + asked.join(QStringLiteral(", ")));
+    for (const DbValue &answer : held.rows.front())
+        if (answer.toInt() != 1)
+            refuse();
 }
 
 void releaseNamedLock(Connection &year, const QString &lockName, const QString &user)
@@ -172,9 +187,13 @@ void releaseNamedLock(Connection &year, const QString &lockName, const QString &
     year.dropHold(serverLock);
     try {
         // The row first: a reader never sees it held while its server lock is free
-        // for a live holder.
+        // for a live holder. Written only while this session holds the lock, judged
+        // by the server as the row is written: a session made again after another
+        // workstation took the lock (its operator may have the same name) clears
+        // nothing of that one's.
         year.execute(QStringLiteral("Update locktable set Muser = '', Ldate = Null, fd_lock = 0 Where FormName = ")
-                     + SqlText::quote(lockName) + QStringLiteral(" And Muser = ") + SqlText::quote(user));
+                     + SqlText::quote(lockName) + QStringLiteral(" And Muser = ") + SqlText::quote(user)
+                     + QStringLiteral(" And IS_USED_LOCK(") + serverLock + QStringLiteral(") <=> CONNECTION_ID()"));
         year.execute(QStringLiteral("DO RELEASE_LOCK(") + serverLockNameOf(SqlText::quote(lockName)) + u')');
     } catch (const DbError &) {
         // A lock this workstation cannot free stays for the lock reset, and the

@@ -60,7 +60,8 @@ void releaseNamedLock(Connection &year, const QString &lockName, const QString &
 // Refuses (DocumentRefused) a unit of work on a connection that held a process's
 // lock (year end, data post, restore, backup, merge) and lost it with its session
 // to another workstation: the run must not go on as if it still held it. Every
-// document save asks it first.
+// document save asks it first, inside its unit of work: a lock this connection
+// keeps is asked of the server.
 void confirmProcessLocks(Connection &year);
 // The server lock that marks a named lock of the year as held by a live session
 // (its name as the server works it out).

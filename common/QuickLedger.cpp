@@ -131,6 +131,10 @@ Reservation reserveCode(Connection &year, const QString &code, long reservedId, 
     Reservation r;
     runDocumentSave(year, [&](DocumentSave &save) {
         r = Reservation{};
+        // The row reserved before is moved or dropped only while it is still this
+        // workstation's: after a lost connection another may have taken it over.
+        if (reservedId != 0)
+            RowEditLock::confirm(year, QStringLiteral("Master"), reservedId);
         LedgerRules::lockLedgerCodes(save);
         if (LedgerRules::codeHolder(year, code, reservedId)) {
             dropBare(year, reservedId, masterDb, company);
@@ -163,6 +167,10 @@ bool dropReservation(Connection &year, long reservedId, const QString &masterDb,
         return false;
     bool dropped = false;
     runDocumentSave(year, [&](DocumentSave &save) {
+        // A reservation lost with a session is another workstation's row now.
+        dropped = false;
+        if (RowEditLock::lost(year, QStringLiteral("Master"), reservedId))
+            return;
         LedgerRules::lockLedgerCodes(save);
         dropped = dropBare(year, reservedId, masterDb, company);
     });
@@ -226,13 +234,17 @@ Saved save(Connection &year, Connection &master, const Entry &entry, long reserv
     columns.set(QStringLiteral("Fd_Int1"), Kind::Figure, number(entry.interest));
     columns.set(QStringLiteral("InEdit"), Kind::Whole, QStringLiteral("0"));
     ledger.signedOpening = LedgerRules::signedBalance(entry.amount, entry.side);
-    if (reservedId != 0)
-        RowEditLock::confirm(year, QStringLiteral("Master"), reservedId);
     Saved saved;
-    saved.id = LedgerRules::saveLedger(year, ledger);
-    // Written with its flag free: the reservation's hold goes.
-    if (reservedId != 0)
-        RowEditLock::letGo(year, QStringLiteral("Master"), reservedId);
+    runDocumentSave(year, [&](DocumentSave &) {
+        // The reservation still this workstation's, asked of the server in the
+        // unit that completes it.
+        if (reservedId != 0)
+            RowEditLock::confirm(year, QStringLiteral("Master"), reservedId);
+        saved.id = LedgerRules::saveLedger(year, ledger);
+        // Written with its flag free: the reservation's hold goes with the commit.
+        if (reservedId != 0)
+            RowEditLock::letGo(year, QStringLiteral("Master"), reservedId);
+    });
     saved.code = year.scalar(QStringLiteral("select Ac_Code from Master Where AutoTrNo = ") + QString::number(saved.id))
                      .toString();
     return saved;

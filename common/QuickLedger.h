@@ -66,7 +66,8 @@ std::optional<Level> findSubSubGroup(Connection &master, long subGroupId, const 
 // a second row being added. A code another ledger holds is refused; the row this
 // dialog had reserved is then removed while it is still a bare reservation. The
 // reserved row is held for this workstation's session (a row edit hold) until
-// dropReservation or save lets it go.
+// dropReservation or save lets it go. A reservation this workstation lost with
+// its session (another workstation has taken the row over) is refused (HoldLost).
 struct Reservation {
     bool refused = false;  // another ledger holds the code
     long id = 0;           // the reserved row; 0 when refused
@@ -76,7 +77,8 @@ Reservation reserveCode(Connection &year, const QString &code, long reservedId, 
 
 // Removes the row the dialog reserved while it is still a bare reservation (the
 // name one blank, InEdit 1, nothing referring to it); a row that has become a
-// ledger stays. True when it was removed.
+// ledger stays, and so does one this workstation lost with its session. True when
+// it was removed.
 bool dropReservation(Connection &year, long reservedId, const QString &masterDb, int company);
 
 // What the operator filled in.
@@ -108,7 +110,8 @@ std::optional<Refusal> saveRefusal(const Entry &entry);
 // database, the code checked again under the lock, the columns written, the signed
 // opening balance with the closing balance equal to it, InEdit 0. Answers the
 // row's id and its code as stored. A code another ledger holds is refused with a
-// DocumentRefused; nothing is written unless all of it is.
+// DocumentRefused, a reservation lost with the session with HoldLost; nothing is
+// written unless all of it is.
 struct Saved {
     long id = 0;
     QString code;

@@ -5,6 +5,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 
+#include <QHash>
+#include <QList>
+
+#include <stdexcept>
+
 namespace RowEditLock {
 
 namespace {
@@ -22,10 +27,23 @@ QString serverLock(const QString &table, long id)
     return serverLock(table, QString::number(id));
 }
 
+// True on the server when this session holds the lock.
+QString ownedCondition(const QString &lock)
+{
+    return QStringLiteral("(IS_USED_LOCK(") + lock + QStringLiteral(") <=> CONNECTION_ID())");
+}
+
 bool ownedHere(Connection &connection, const QString &lock)
 {
-    return connection.scalar(QStringLiteral("SELECT IS_USED_LOCK(") + lock + QStringLiteral(") <=> CONNECTION_ID()")).toInt()
-           == 1;
+    return connection.scalar(QStringLiteral("SELECT ") + ownedCondition(lock)).toInt() == 1;
+}
+
+// The answers that count for a hold run inside the unit of work that writes by
+// them: there a lost session fails the unit, so a yes holds until the commit.
+void requireUnit(Connection &connection)
+{
+    if (!DocumentSave::current(connection))
+        throw std::logic_error("a row's hold is confirmed inside the unit of work that writes the row");
 }
 
 void freeLock(Connection &connection, const QString &lock)
@@ -33,10 +51,13 @@ void freeLock(Connection &connection, const QString &lock)
     connection.execute(QStringLiteral("DO RELEASE_LOCK(") + lock + u')');
 }
 
-QString rowSql(const QString &table, const QString &keyColumn, long id)
+// What another workstation's take, save or delete of the row changes: its flag,
+// EditUser and EditDateTime, and its being there. Never the columns postings move
+// while the row is held (balances, stock, last numbers, bank clearing).
+QString guardSql(const QString &table, const QString &keyColumn, const QString &flagColumn, long id)
 {
-    return QStringLiteral("Select * from ") + table + QStringLiteral(" where ") + keyColumn + QStringLiteral(" =")
-           + QString::number(id);
+    return QStringLiteral("Select ") + flagColumn + QStringLiteral(", EditUser, EditDateTime from ") + table
+           + QStringLiteral(" where ") + keyColumn + QStringLiteral(" =") + QString::number(id);
 }
 
 // Keeps the hold just marked; should the row not be read for it, the mark is
@@ -46,7 +67,7 @@ void keepOrUnmark(Connection &connection, const QString &lock, const QString &ta
                   const QString &flagColumn, long id)
 {
     try {
-        connection.keepHold(lock, rowSql(table, keyColumn, id));
+        connection.keepHold(lock, guardSql(table, keyColumn, flagColumn, id));
     } catch (...) {
         try {
             connection.execute(QStringLiteral("Update ") + table + QStringLiteral(" set ") + flagColumn
@@ -113,10 +134,27 @@ void release(Connection &connection, const QString &table, long id, const QStrin
         connection.dropHold(lock);
         return;
     }
+    // Given up before the flag is written: should the session end under the
+    // write, the new session does not take the row back, and its flag then reads
+    // as a stopped workstation's. Inside a unit of work the hold goes with the
+    // commit.
+    if (!DocumentSave::current(connection))
+        connection.dropHold(lock);
     // The flag first: a reader never sees it held while its server lock is free for
-    // a live holder.
-    connection.execute(QStringLiteral("Update ") + table + QStringLiteral("  set ") + flagColumn + QStringLiteral(" = 0 where ")
-                       + keyColumn + QStringLiteral(" =") + QString::number(id));
+    // a live holder. Written only while this session holds the row, judged by the
+    // server as the row is written: a session made again after another
+    // workstation took the row clears nothing of that one's edit.
+    try {
+        connection.execute(QStringLiteral("Update ") + table + QStringLiteral("  set ") + flagColumn
+                           + QStringLiteral(" = 0 where ") + keyColumn + QStringLiteral(" =") + QString::number(id)
+                           + QStringLiteral(" and ") + ownedCondition(lock));
+    } catch (...) {
+        // The edit is left all the same: its server lock goes, and a flag left 1
+        // reads as a stopped workstation's.
+        if (!DocumentSave::current(connection))
+            letGo(connection, table, id);
+        throw;
+    }
     letGo(connection, table, id);
 }
 
@@ -155,14 +193,24 @@ ServerLock lockRow(Connection &connection, const QString &table, long id)
                : ServerLock::HeldElsewhere;
 }
 
-void keep(Connection &connection, const QString &table, long id, const QString &keyColumn)
+void keep(Connection &connection, const QString &table, long id, const QString &keyColumn, const QString &flagColumn)
 {
-    connection.keepHold(serverLock(table, id), rowSql(table, keyColumn, id));
+    connection.keepHold(serverLock(table, id), guardSql(table, keyColumn, flagColumn, id));
 }
 
 bool lost(Connection &connection, const QString &table, long id)
 {
-    return connection.holdLost(serverLock(table, id));
+    return lockLost(connection, serverLock(table, id));
+}
+
+bool lockLost(Connection &connection, const QString &lockSql)
+{
+    requireUnit(connection);
+    if (!connection.keepsHold(lockSql))
+        return false;
+    // A hold lost with an earlier session stays lost, even where another window of
+    // this workstation has taken the row afresh since.
+    return connection.holdLost(lockSql) || !ownedHere(connection, lockSql);
 }
 
 QString lockUsedCondition(const QString &table, const QString &keySql, bool otherSession)
@@ -173,15 +221,72 @@ QString lockUsedCondition(const QString &table, const QString &keySql, bool othe
     return u'(' + used + QStringLiteral(" IS NOT NULL)");
 }
 
-void confirm(Connection &connection, const QString &table, long id)
+void confirm(Connection &connection, const QString &table, long id, const QString &keyColumn)
 {
-    confirmHold(connection, serverLock(table, id));
+    requireUnit(connection);
+    const QString lock = serverLock(table, id);
+    // A row this workstation never held (a new document, a routine that holds
+    // nothing) is the writer's to judge.
+    if (!connection.keepsHold(lock))
+        return;
+    // One question: held here, and, for the words of a refusal, whether the row is
+    // still there.
+    const ResultData r = connection.fetch(QStringLiteral("SELECT ") + ownedCondition(lock)
+                                          + QStringLiteral(", EXISTS(SELECT 1 FROM ") + table + QStringLiteral(" WHERE ")
+                                          + keyColumn + QStringLiteral(" = ") + QString::number(id) + u')');
+    const auto &answer = r.rows.front();
+    if (!connection.holdLost(lock) && answer[0].toInt() == 1)
+        return;
+    throw HoldLost(answer[1].toInt() == 1 ? lostMessage() : deletedMessage());
 }
 
 void confirmHold(Connection &connection, const QString &lockSql)
 {
-    if (connection.holdLost(lockSql))
+    if (lockLost(connection, lockSql))
         throw HoldLost();
+}
+
+namespace {
+
+struct Expected {
+    QString table;
+    long id;
+    QString keyColumn;
+};
+
+// The holds each connection's units of work confirm as they begin (one thread
+// works a connection: each thread keeps its own).
+QHash<Connection *, QList<Expected>> &expectedHolds()
+{
+    thread_local QHash<Connection *, QList<Expected>> holds;
+    return holds;
+}
+
+}  // namespace
+
+ConfirmedInEachUnit::ConfirmedInEachUnit(Connection &connection, const QString &table, long id, const QString &keyColumn)
+    : connection_(connection)
+{
+    expectedHolds()[&connection].append(Expected{table, id, keyColumn});
+}
+
+ConfirmedInEachUnit::~ConfirmedInEachUnit()
+{
+    auto it = expectedHolds().find(&connection_);
+    if (it == expectedHolds().end())
+        return;
+    it->removeLast();
+    if (it->isEmpty())
+        expectedHolds().erase(it);
+}
+
+void confirmExpected(Connection &connection)
+{
+    const auto it = expectedHolds().constFind(&connection);
+    if (it == expectedHolds().constEnd())
+        return;
+    for (const Expected &hold : *it)
+        confirm(connection, hold.table, hold.id, hold.keyColumn);
 }
 
 QString lostMessage()
@@ -189,6 +294,12 @@ QString lostMessage()
     return QStringLiteral("Another workstation took this record for Edit after your connection to the database server "
                           "was lost; your changes were not saved. Cancel, and open the record again to see it as it is "
                           "now.");
+}
+
+QString deletedMessage()
+{
+    return QStringLiteral("This record was deleted on another workstation while you had it open for Edit; your "
+                          "changes were not saved. Cancel to leave it.");
 }
 
 QString heldCondition(const QString &table, const QString &keySql, const QString &flagSql)

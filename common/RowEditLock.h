@@ -17,13 +17,22 @@ class Connection;
 // workstations go by, and the lock reset clears it as before. A row counts as held
 // only while its flag is 1 and its server lock is in use (heldCondition).
 //
-// A hold is kept on the connection (Connection::keepHold) with the row as it read
-// once taken: when the workstation's session ends in the middle of an edit (the
-// server restarted, the network dropped, an edit left open overnight), the new
-// session takes the lock back only when it is free and the row still reads so.
-// Otherwise another workstation took the row meanwhile (and may have saved it and
-// let go: its flag then reads 0), and this workstation's save is refused
-// (confirm) and its Cancel touches nothing of the row.
+// A hold is kept on the connection (Connection::keepHold) with what another
+// workstation's take, save or delete of the row changes, read once taken: the
+// row's flag, its EditUser and EditDateTime (every table a hold is taken on
+// carries them), and the row's being there. Postings move other columns of a held
+// row all day (a ledger's closing balance, an item's stock, a series' last
+// number, a voucher's bank clearing); they are no take. When the workstation's
+// session ends in the middle of an edit (the server restarted, the network
+// dropped, an edit left open overnight), the new session takes the lock back only
+// when it is free and those still read so. Otherwise another workstation took the
+// row meanwhile (and may have saved it and let go: its flag then reads 0).
+//
+// Whether this workstation still holds the row is asked of the server inside the
+// unit of work that writes it (confirm), after the session was made again: a
+// session cannot be made again in the middle of a unit of work, so the answer
+// holds until the commit. A save or delete of a row this workstation no longer
+// holds is refused, and its Cancel touches nothing of the row (release).
 namespace RowEditLock {
 
 enum class Outcome { Taken, HeldElsewhere, Gone };
@@ -36,9 +45,11 @@ enum class Outcome { Taken, HeldElsewhere, Gone };
 // transaction.
 Outcome take(Connection &connection, const QString &table, long id, const QString &keyColumn = QStringLiteral("autotrno"),
              const QString &flagColumn = QStringLiteral("InEdit"));
-// "Update <table>  set InEdit = 0 where autotrno =<id>", then the server lock is
-// freed; inside a unit of work, once it has committed (a rolled-back release keeps
-// the hold, its flag still 1).
+// "Update <table>  set InEdit = 0 where autotrno =<id>", written only while this
+// session holds the row's server lock (a hold lost with its session leaves the row
+// as the workstation that took it wrote it), then the server lock is freed; inside
+// a unit of work, once it has committed (a rolled-back release keeps the hold, its
+// flag still 1).
 void release(Connection &connection, const QString &table, long id, const QString &keyColumn = QStringLiteral("autotrno"),
              const QString &flagColumn = QStringLiteral("InEdit"));
 // Frees the row's server lock only, for a save that wrote the flag 0 itself (or a
@@ -56,19 +67,46 @@ bool holdNew(Connection &connection, const QString &table, long id);
 enum class ServerLock { Taken, AlreadyHere, HeldElsewhere };
 ServerLock lockRow(Connection &connection, const QString &table, long id);
 // Keeps the hold of a row this session has locked and flagged as take keeps it.
-void keep(Connection &connection, const QString &table, long id, const QString &keyColumn);
-// True when this workstation's hold on the row went with a lost session.
+void keep(Connection &connection, const QString &table, long id, const QString &keyColumn,
+          const QString &flagColumn = QStringLiteral("InEdit"));
+// True when this workstation kept a hold on the row and no longer has it: lost
+// with an earlier session, or its server lock, asked of the server, not this
+// session's. Asked inside the unit of work whose writes depend on it (a
+// logic_error elsewhere).
 bool lost(Connection &connection, const QString &table, long id);
+// The same for a hold kept under a server lock of its own (given as SQL).
+bool lockLost(Connection &connection, const QString &lockSql);
 // An SQL condition: the row's server lock is in use by a live session (by a session
 // other than the one asking, with otherSession).
 QString lockUsedCondition(const QString &table, const QString &keySql, bool otherSession = false);
 
-// Refuses (HoldLost) the save or delete of a row whose hold this workstation had
-// and lost with its session; a row held on the session as it is, or never held
-// here, passes. Called before a save's writes.
-void confirm(Connection &connection, const QString &table, long id);
+// Refuses (HoldLost) the save or delete of a row this workstation held and no
+// longer holds on the server: its hold went with a lost session and another
+// workstation took the row, or deleted it (told so). A row never held here
+// passes. Called inside the unit of work that writes the row (a logic_error
+// elsewhere), after the session was made again.
+void confirm(Connection &connection, const QString &table, long id, const QString &keyColumn = QStringLiteral("autotrno"));
 // The same for a hold kept under a server lock of its own (given as SQL).
 void confirmHold(Connection &connection, const QString &lockSql);
+
+// For an edit whose save (or delete) runs through routines that open units of work
+// of their own (a master window's, through its table's rules): while it lives,
+// every outermost unit of work on the connection confirms the hold first, so none
+// of them writes a record this workstation no longer holds.
+class ConfirmedInEachUnit {
+public:
+    ConfirmedInEachUnit(Connection &connection, const QString &table, long id,
+                        const QString &keyColumn = QStringLiteral("autotrno"));
+    ~ConfirmedInEachUnit();
+    ConfirmedInEachUnit(const ConfirmedInEachUnit &) = delete;
+    ConfirmedInEachUnit &operator=(const ConfirmedInEachUnit &) = delete;
+
+private:
+    Connection &connection_;
+};
+// Confirms every hold a ConfirmedInEachUnit asks for on the connection: the
+// outermost unit of work calls it as it begins.
+void confirmExpected(Connection &connection);
 
 // An SQL condition on a row of the table: it is held by a live workstation (its
 // flag 1 and its server lock in use). `keySql` and `flagSql` are the row's key and
@@ -82,12 +120,16 @@ QString heldMessage();
 // "Another workstation took this record for Edit after your connection to the
 // database server was lost; your changes were not saved. ..."
 QString lostMessage();
+// "This record was deleted on another workstation while you had it open for Edit;
+// your changes were not saved. ..."
+QString deletedMessage();
 
 }  // namespace RowEditLock
 
 // A save or delete refused because the workstation lost its hold on the record
-// with its session: nothing was written, and the operator keeps what was typed.
+// with its session (the record taken by another workstation, or deleted): nothing
+// was written, and the operator keeps what was typed.
 class HoldLost : public DocumentRefused {
 public:
-    HoldLost() : DocumentRefused(RowEditLock::lostMessage()) {}
+    explicit HoldLost(const QString &message = RowEditLock::lostMessage()) : DocumentRefused(message) {}
 };

@@ -1,6 +1,7 @@
 #include "CompanyMast.h"
 
 #include "common/ColorScheme.h"
+#include "common/DocumentSave.h"
 #include "common/Globals.h"
 #include "lookup/Hourglass.h"
 #include "lookup/LookupHandover.h"
@@ -393,8 +394,11 @@ RecordWindow::Written CompanyMast::writeRecord(bool adding)
             number = newCompanyNumber(records(), server_, StartIni, DbSuffix);
             records().execute(companyInsertSql(number, fields(), UserId, QDate::currentDate()));
         } else {
-            if (records().execute(companyUpdateSql(number, fields(), UserId, QDate::currentDate())) == 0)
-                throw DbError(DbError::RowCannotBeLocated, QStringLiteral("The company was deleted meanwhile."));
+            // A unit of work of its own, in which the edit's hold is confirmed.
+            runDocumentSave(records(), [&](DocumentSave &) {
+                if (records().execute(companyUpdateSql(number, fields(), UserId, QDate::currentDate())) == 0)
+                    throw DbError(DbError::RowCannotBeLocated, QStringLiteral("The company was deleted meanwhile."));
+            });
         }
     } catch (const DbError &e) {
         // Reported once; the operator's boxes keep what was typed.
@@ -541,7 +545,9 @@ bool CompanyMast::removeRecord(long id)
             return false;
         }
     }
-    records().execute(QStringLiteral("delete from mycomp where AutoTrNo = ") + QString::number(id));
+    runDocumentSave(records(), [&](DocumentSave &) {
+        records().execute(QStringLiteral("delete from mycomp where AutoTrNo = ") + QString::number(id));
+    });
     companies_.requery();
     return true;
 }

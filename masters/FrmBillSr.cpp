@@ -327,6 +327,8 @@ RecordWindow::Written FrmBillSr::writeRecord(bool adding)
         e.lastNo = Text1(3)->text().trimmed().toLongLong();
     try {
         BillSeries::save(records(), e);
+    } catch (const HoldLost &) {
+        throw;  // told by the record cycle
     } catch (const DocumentRefused &r) {
         // Another workstation's series, or one saved since the box was left.
         refuse(0, r.message());

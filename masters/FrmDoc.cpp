@@ -105,6 +105,7 @@ FrmDoc::FrmDoc(Connection &master, Connection &year, QWidget *parent) : RecordWi
     setup.emptyCommands = Add | View | Print | Exit;
     setup.entryBoxes = {Text1(0), Text1(1)};
     setup.sharesFormMode = true;
+    setup.rowHolds = false;  // the books have no row lock
     setup.rightsDatabase = &master;
     setup.rights = {{Add, QStringLiteral("1.5.a")},
                     {Edit, QStringLiteral("1.5.b")},

@@ -467,6 +467,8 @@ RecordWindow::Written FrmLedgerMas::writeRecord(bool adding)
     ledger.editor = YearContext::current().user;
     try {
         return Written::saved(LedgerRules::saveLedger(records(), ledger));
+    } catch (const HoldLost &) {
+        throw;  // told by the record cycle
     } catch (const DocumentRefused &r) {
         if (r.message() == LedgerRules::SaveFailedMessage)
             return Written::failed();

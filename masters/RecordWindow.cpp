@@ -263,10 +263,13 @@ void RecordWindow::saveClick()
     const bool editing = state_ == State::Editing;
     Written written;
     try {
-        // An edit whose hold went with a lost session is never written over the
-        // record another workstation took meanwhile.
-        if (editing)
-            RowEditLock::confirm(records_, setup_.table, shown_);
+        // An edit is written only by units of work that find, on the server, that
+        // this workstation still holds the record: one whose hold went with a lost
+        // session never writes over the record another workstation took meanwhile,
+        // whichever routine of the window writes it.
+        std::optional<RowEditLock::ConfirmedInEachUnit> held;
+        if (editing && setup_.rowHolds)
+            held.emplace(records_, setup_.table, shown_, setup_.keyColumn);
         written = writeRecord(!editing);
     } catch (const std::exception &e) {
         // A lost connection, the year's turn or a refusal is told in its own words,
@@ -339,12 +342,45 @@ void RecordWindow::deleteClick()
     try {
         if (!mayDelete(deleted))
             return;
-        if (tell(setup_.messages.deleteQuestion) != Msg::Yes)
+        // Held as Edit holds it, from the question to the delete: never deleted
+        // while another live workstation (or another window of this one) has it in
+        // Edit, and taken over from one that stopped. The delete's units of work
+        // confirm the hold on the server as a save's do.
+        switch (takeLock(deleted)) {
+        case RowEditLock::Outcome::Taken:
+            break;
+        case RowEditLock::Outcome::HeldElsewhere:
+            tell(setup_.messages.held);
             return;
-        if (!removeRecord(deleted))
+        case RowEditLock::Outcome::Gone:
+            tell(setup_.messages.gone);
+            return;
+        }
+        bool removed = false;
+        try {
+            if (tell(setup_.messages.deleteQuestion) == Msg::Yes) {
+                std::optional<RowEditLock::ConfirmedInEachUnit> held;
+                if (setup_.rowHolds)
+                    held.emplace(records_, setup_.table, deleted, setup_.keyColumn);
+                removed = removeRecord(deleted);
+            }
+        } catch (...) {
+            try {
+                releaseLock(deleted);
+            } catch (const std::exception &) {
+                // The server frees the lock with the session; the flag is then a stale mark.
+            }
+            throw;
+        }
+        // A deleted row's flag went with it; its server lock goes now.
+        releaseLock(deleted);
+        if (!removed)
             return;
     } catch (const std::exception &e) {
-        reportFailure(e);
+        if (const std::optional<QString> told = toldFailure(e))
+            msgBox(*told, Msg::Information);
+        else
+            reportFailure(e);
         return;
     }
     tell(setup_.messages.deleted);
@@ -455,9 +491,21 @@ void RecordWindow::showRecord(long &id)
 
 RecordWindow::Written RecordWindow::writeRecord(bool adding)
 {
-    bool isNew = adding;
-    const long id = Save_Record(this, setup_.table, adding ? 0 : shown_, records_, YearContext::current().user, isNew);
-    return id == 0 ? Written::failed() : Written::saved(id);
+    // A unit of work of its own (or the window's, when it runs inside one), so an
+    // edit's hold is confirmed in it; a record not written leaves it rolled back.
+    struct NotWritten {};
+    long id = 0;
+    try {
+        runDocumentSave(records_, [&](DocumentSave &) {
+            bool isNew = adding;
+            id = Save_Record(this, setup_.table, adding ? 0 : shown_, records_, YearContext::current().user, isNew);
+            if (id == 0)
+                throw NotWritten();
+        });
+    } catch (const NotWritten &) {
+        return Written::failed();
+    }
+    return Written::saved(id);
 }
 
 void RecordWindow::setBoxes(bool enable, bool clear)
@@ -486,8 +534,10 @@ void RecordWindow::releaseLock(long id)
 
 bool RecordWindow::removeRecord(long id)
 {
-    records_.execute(QStringLiteral("Delete from ") + setup_.table + QStringLiteral("  where ") + setup_.keyColumn
-                     + QStringLiteral(" = ") + QString::number(id));
+    runDocumentSave(records_, [&](DocumentSave &) {
+        records_.execute(QStringLiteral("Delete from ") + setup_.table + QStringLiteral("  where ") + setup_.keyColumn
+                         + QStringLiteral(" = ") + QString::number(id));
+    });
     return true;
 }
 

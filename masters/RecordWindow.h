@@ -130,6 +130,9 @@ protected:
         // FormMode says "ADD" and "EDIT" while adding and editing (the Btn windows'
         // checks and lookups read it).
         bool sharesFormMode = false;
+        // Edit and Delete hold the record's row (RowEditLock) by the table and key:
+        // its saves and deletes are confirmed on the server in their units of work.
+        bool rowHolds = true;
         // The right each command needs (Chk_Rights on the master database).
         Connection *rightsDatabase = nullptr;
         QHash<unsigned, QString> rights;
@@ -174,7 +177,8 @@ protected:
     virtual void setBoxes(bool enable, bool clear);
     // The record a paging button moves to; nothing when it stays where it is unshown.
     virtual std::optional<long> moveTo(Move move);
-    // The row lock taken by Edit and given back by Cancel and by a save, done or failed.
+    // The row lock taken by Edit (and Delete) and given back by Cancel and by a
+    // save, done or failed.
     virtual RowEditLock::Outcome takeLock(long id);
     virtual void releaseLock(long id);
     // The id a new record has while it is added (a row reserved for it), or 0.

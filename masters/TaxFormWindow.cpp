@@ -162,6 +162,8 @@ RecordWindow::Written TaxFormWindow::writeRecord(bool adding)
             if (saved == 0)
                 throw NotSaved();
         });
+    } catch (const HoldLost &) {
+        throw;  // told by the record cycle
     } catch (const DocumentRefused &e) {
         msgBox(e.message(), Msg::Information, Title);
         return Written::refused();  // the year's turn was not had: the boxes keep what was typed

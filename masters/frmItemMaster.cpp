@@ -384,6 +384,8 @@ RecordWindow::Written frmItemMaster::writeRecord(bool adding)
                 throw DocumentRefused(SaveFailed);
             ItemRules::followOpeningStock(records(), saved, before);
         });
+    } catch (const HoldLost &) {
+        throw;  // told by the record cycle, the boxes as typed
     } catch (const DocumentRefused &r) {
         if (r.message() == SaveFailed)
             return Written::failed();

@@ -324,7 +324,7 @@ TradingStore::Saved TradingStore::save(const YearContext &context, const Trading
     try {
         runDocumentSave(year_, [&](DocumentSave &) {
             if (d.id > 0)
-                RowEditLock::confirm(year_, kind_.headerTable, d.id);
+                RowEditLock::confirm(year_, kind_.headerTable, d.id, QStringLiteral("Autotrno"));
             result.stored = write(context, d, number);
             // The header was written with its flag free: an edit's hold goes once
             // the save has committed.
@@ -391,6 +391,7 @@ TradingStore::Removal TradingStore::remove(const YearContext::Lock &lock, long i
     };
     try {
         runDocumentSave(year_, [&](DocumentSave &save) {
+            RowEditLock::confirm(year_, kind_.headerTable, id, QStringLiteral("Autotrno"));
             // The series first: its lock is taken before any row, as a save takes it.
             std::optional<QString> series;
             if (kind_.numbering.kind == TradingNumbering::Kind::Series) {

@@ -541,7 +541,7 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
         // An edit whose hold went with a lost session writes nothing over the
         // voucher another workstation took meanwhile.
         if (!h.adding)
-            RowEditLock::confirm(year, HeaderTable, long(h.id));
+            RowEditLock::confirm(year, HeaderTable, long(h.id), QStringLiteral("id"));
         StoreSteps::reached(year, StoreStep::ReadStored);
         const SaveRead read = readForSave(unit, context.autoVouchers, h.id, h.adding, newKey, codes);
         if (!h.adding && !read.header)
@@ -789,12 +789,13 @@ std::optional<Decimal> cancelEdit(Connection &year, const YearContext &context, 
                                   const QStringList &unsavedLineKeys)
 {
     std::optional<Decimal> balance;
-    // An edit whose hold went with a lost session: the voucher is another
-    // workstation's now (its taking put this edit's lines and postings back), and
-    // nothing of it is touched.
-    const bool lost = RowEditLock::lost(year, HeaderTable, long(id));
+    bool lost = false;
     runDocumentSave(year, [&](DocumentSave &) {
         balance.reset();
+        // An edit whose hold went with a lost session: the voucher is another
+        // workstation's now (its taking put this edit's lines and postings back),
+        // and nothing of it is touched. Asked of the server in this unit.
+        lost = RowEditLock::lost(year, HeaderTable, long(id));
         StoreSteps::reached(year, StoreStep::ReadStored);
         const std::optional<StoredHeader> h = lockHeader(year, id, !lost, &context.autoVouchers);
         if (lost) {

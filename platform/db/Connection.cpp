@@ -110,8 +110,10 @@ SQLHDBC connectSession(const QString &connectionString)
 }
 
 // What the operator is told when the session with the server ended under a
-// step; reopenFailure, when not null, says why it could not be made again.
-QString lostMessage(Connection::Cut cut, const QString &reopenFailure)
+// step; reopenFailure, when not null, says why it could not be made again, and
+// holdsKept whether every record this workstation had open for Edit is still its
+// own on the new session.
+QString lostMessage(Connection::Cut cut, const QString &reopenFailure, bool holdsKept = false)
 {
     QString text;
     switch (cut) {
@@ -122,7 +124,14 @@ QString lostMessage(Connection::Cut cut, const QString &reopenFailure)
         break;
     case Connection::Cut::Work:
         text = QStringLiteral("The connection to the database server was lost, and what was being saved was not "
-                              "saved. Please save it again.");
+                              "saved.");
+        // Nothing of the unit was written, and the records it writes are still
+        // this workstation's: a second Save is the whole cost. Where a hold was
+        // lost the next Save is refused in its own words.
+        if (reopenFailure.isNull() && holdsKept)
+            text += QStringLiteral(" The connection has been made again, and pressing Save again is safe.");
+        else
+            text += QStringLiteral(" Please save it again.");
         break;
     case Connection::Cut::Commit:
         text = QStringLiteral("The connection to the database server was lost as the changes were being saved, so it "
@@ -182,6 +191,8 @@ void Connection::swap(Connection &other) noexcept
     std::swap(keyCache_, other.keyCache_);
     std::swap(connectionString_, other.connectionString_);
     std::swap(lost_, other.lost_);
+    std::swap(unitCut_, other.unitCut_);
+    std::swap(unitCutMessage_, other.unitCutMessage_);
     std::swap(holds_, other.holds_);
 }
 
@@ -207,11 +218,12 @@ void Connection::open(const QString &connectionString)
     depth_ = 0;
     rollbackOnly_ = false;
     lost_ = false;
+    unitCut_ = false;
     keyCache_.clear();
     holds_.clear();
 }
 
-QString Connection::reopen()
+QString Connection::connectAgain()
 {
     SQLHDBC dbc = SQL_NULL_HDBC;
     try {
@@ -227,10 +239,20 @@ QString Connection::reopen()
     h_->connected = true;
     ++h_->session;
     lost_ = false;
-    depth_ = 0;
-    rollbackOnly_ = false;
+    // The new session has no transaction; one still open here is refused to its end.
     beginPending_ = begun_ = false;
+    return QString();
+}
+
+QString Connection::reopen()
+{
+    const QString failed = connectAgain();
+    if (!failed.isNull())
+        return failed;
     takeBackHolds();
+    // Cut again while its holds were taken back, and not made again after.
+    if (lost_)
+        return QStringLiteral("the connection was lost again as it was being made");
     return QString();
 }
 
@@ -269,36 +291,55 @@ bool Connection::holdLost(const QString &lockSql) const
     return it != holds_.constEnd() && it->lost;
 }
 
+bool Connection::everyHoldKept() const
+{
+    return std::none_of(holds_.cbegin(), holds_.cend(), [](const Hold &hold) { return hold.lost; });
+}
+
 void Connection::takeBackHolds()
 {
-    // A session that ends while its holds are being taken back leaves the rest
-    // lost; the session made after it takes nothing back.
     if (takingBack_ || holds_.isEmpty())
         return;
     takingBack_ = true;
-    for (auto it = holds_.begin(); it != holds_.end(); ++it) {
-        Hold &hold = *it;
-        if (hold.lost)
-            continue;
-        try {
-            // A lock another session has now, or free with what it guards changed:
-            // another workstation took the record (and maybe saved it and let go)
-            // while this one had no session.
-            if (scalar(QStringLiteral("SELECT GET_LOCK(") + it.key() + QStringLiteral(", 0)")).toInt() != 1) {
-                hold.lost = true;
+    // A session that ends while its holds are being taken back takes those already
+    // taken with it (the server frees a session's locks as it ends it): the taking
+    // back starts again on the session made after it, a few times, and a session
+    // that keeps ending loses them all. None counts as held on a session that no
+    // longer has it. When no session can be made yet, the next one made takes them
+    // back.
+    constexpr int Attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        const unsigned long session = h_->session;
+        bool cut = false;
+        for (auto it = holds_.begin(); it != holds_.end() && !cut; ++it) {
+            Hold &hold = *it;
+            if (hold.lost)
                 continue;
+            try {
+                // A lock another session has now, or free with what it guards
+                // changed: another workstation took the record (and maybe saved it
+                // and let go) while this one had no session.
+                if (scalar(QStringLiteral("SELECT GET_LOCK(") + it.key() + QStringLiteral(", 0)")).toInt() != 1) {
+                    hold.lost = true;
+                    continue;
+                }
+                if (fingerprint(hold.guardedSql) != hold.print) {
+                    hold.lost = true;
+                    execute(QStringLiteral("DO RELEASE_LOCK(") + it.key() + u')');
+                }
+            } catch (const std::exception &) {
+                cut = lost_ || h_->session != session;
+                if (!cut)
+                    hold.lost = true;
             }
-            if (fingerprint(hold.guardedSql) != hold.print) {
-                hold.lost = true;
-                execute(QStringLiteral("DO RELEASE_LOCK(") + it.key() + u')');
-            }
-        } catch (const std::exception &) {
-            hold.lost = true;
         }
-    }
-    if (lost_) {
-        for (Hold &hold : holds_)
-            hold.lost = true;
+        if (!cut || lost_)
+            break;
+        if (attempt == Attempts) {
+            for (Hold &hold : holds_)
+                hold.lost = true;
+            break;
+        }
     }
     takingBack_ = false;
 }
@@ -314,18 +355,30 @@ DbError Connection::failure(const DbError &e, Cut cut)
     if (!lost)
         return e;
     lost_ = true;
-    QString reopenFailure;
+    const QString state = e.sqlState().startsWith(QLatin1String("08")) ? e.sqlState() : QStringLiteral("08S01");
+    if (takingBack_) {
+        // Cut while its holds are taken back: the taking back starts again on the
+        // new session.
+        return DbError(DbError::GeneralFailure, lostMessage(cut, connectAgain()), state, e.nativeCode(), e.statement());
+    }
+    QString text;
     if (depth_ > 0) {
         // The transaction ended with its session: nothing of it was written, and
         // nothing more of it may be, lest the rest go in on a new session as if it
-        // were the whole. The session is made again when the transaction ends.
+        // were the whole. The session is made again now (its holds taken back), so
+        // that the words can say whether saving again is safe.
         rollbackOnly_ = true;
-        cut = Cut::Work;
+        if (!unitCut_) {
+            unitCut_ = true;
+            const QString reopenFailure = reopen();
+            unitCutMessage_ = lostMessage(Cut::Work, reopenFailure, everyHoldKept());
+        }
+        text = unitCutMessage_;
     } else {
-        reopenFailure = reopen();
+        const QString reopenFailure = reopen();
+        text = lostMessage(cut, reopenFailure, everyHoldKept());
     }
-    const QString state = e.sqlState().startsWith(QLatin1String("08")) ? e.sqlState() : QStringLiteral("08S01");
-    return DbError(DbError::GeneralFailure, lostMessage(cut, reopenFailure), state, e.nativeCode(), e.statement());
+    return DbError(DbError::GeneralFailure, text, state, e.nativeCode(), e.statement());
 }
 
 DbError Connection::failure(short handleType, void *handle, const QString &sql, Cut cut)
@@ -336,11 +389,23 @@ DbError Connection::failure(short handleType, void *handle, const QString &sql, 
 void Connection::ensureSession()
 {
     ensureOpen();
+    // The take-back's own statements run on the session it has just made.
+    if (takingBack_)
+        return;
+    if (unitCut_ && depth_ > 0) {
+        rollbackOnly_ = true;
+        throw DbError(DbError::GeneralFailure, unitCutMessage_, QStringLiteral("08003"));
+    }
     if (!lost_)
         return;
     if (depth_ > 0) {
+        // Lost before any statement of the transaction reached the server, and not
+        // made again as it began: the transaction fails as one cut in the middle.
         rollbackOnly_ = true;
-        throw DbError(DbError::GeneralFailure, lostMessage(Cut::Work, QString()), QStringLiteral("08003"));
+        unitCut_ = true;
+        const QString reopenFailure = reopen();
+        unitCutMessage_ = lostMessage(Cut::Work, reopenFailure, everyHoldKept());
+        throw DbError(DbError::GeneralFailure, unitCutMessage_, QStringLiteral("08003"));
     }
     const QString reopenFailure = reopen();
     if (!reopenFailure.isNull())
@@ -367,6 +432,7 @@ void Connection::close()
     ++h_->session;
     depth_ = 0;
     lost_ = false;
+    unitCut_ = false;
     beginPending_ = begun_ = false;
     holds_.clear();
 }
@@ -758,11 +824,13 @@ QStringList Connection::primaryKeyOf(const QString &database, const QString &tab
 void Connection::beginTrans()
 {
     ensureOpen();
-    // A session lost before this unit of work is made again for it; one that
-    // cannot be yet leaves the unit's first statement to fail.
-    if (depth_ == 0 && lost_)
-        reopen();
     if (depth_ == 0) {
+        // A session lost before this unit of work is made again for it, its holds
+        // taken back before the unit's first statement; one that cannot be made
+        // yet leaves the unit's first statement to fail.
+        unitCut_ = false;
+        if (lost_)
+            reopen();
         // The server hears of the transaction with its first statement that is
         // more than a plain read: read committed, a plain read sees the same rows
         // inside the transaction as before it, and a save's reads before its first
@@ -820,11 +888,16 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
     const bool onServer = begun_;
     beginPending_ = begun_ = false;
     // A session that ended took its transaction with it: there is nothing left to
-    // end, and the session is made again for what comes next.
+    // end, and the session is made again for what comes next (when it could not
+    // be as it ended).
+    const bool cut = unitCut_;
+    unitCut_ = false;
     if (lost_) {
         reopen();
         return;
     }
+    if (cut)
+        return;
     // The transaction's end and the session's return to autocommit go in one
     // call, followed by what the caller runs after a commit (a lock's release).
     QString text;
@@ -879,10 +952,11 @@ void Connection::commitTrans(const QString &thenRun)
         return;
     if (rollbackOnly_) {
         rollbackOnly_ = false;
-        const bool lost = lost_;
+        const bool cut = unitCut_;
+        const QString told = unitCutMessage_;
         endTransaction(false);
-        if (lost)
-            throw DbError(DbError::GeneralFailure, lostMessage(Cut::Work, QString()), QStringLiteral("08003"));
+        if (cut)
+            throw DbError(DbError::GeneralFailure, told, QStringLiteral("08003"));
         throw DbError(DbError::GeneralFailure,
                       QStringLiteral("The changes were rolled back because a step of them failed."));
     }

@@ -81,6 +81,13 @@ public:
 // again on the new session before anything else runs on it, each only when it is
 // still free and what it guards reads as it did when it was kept; any other is
 // lost (holdLost), and whoever goes by it must not write as if it still held it.
+// A session that ends while they are being taken back takes those already taken
+// with it: the taking back starts again on the session made after it.
+//
+// A session that ends inside a transaction is made again at once, so that the
+// failure can tell whether the holds came back with it (then pressing Save again
+// is safe); the transaction stays failed to its end, every statement of it
+// refused, and nothing of it runs on the new session.
 class Connection {
 public:
     // What the end of a session cut, for the message that tells it.
@@ -163,6 +170,8 @@ public:
     // True when the session that held it ended and the new one could not take it
     // back: another workstation holds the lock, or what it guards has changed.
     bool holdLost(const QString &lockSql) const;
+    // True while the hold is kept (taken back or lost alike), until it is dropped.
+    bool keepsHold(const QString &lockSql) const { return holds_.contains(lockSql); }
     // Every hold given up at once (the session's server locks all freed).
     void forgetHolds() { holds_.clear(); }
 
@@ -189,11 +198,16 @@ private:
     // Before a statement: a session lost earlier is made again, or the statement
     // fails when a transaction went with it.
     void ensureSession();
-    // A new session as the connection string says; empty, or why it could not be made.
+    // A new session as the connection string says, with the kept holds taken back;
+    // empty, or why it could not be made.
     QString reopen();
+    // The new session alone, nothing run on it yet; empty, or why it could not be made.
+    QString connectAgain();
     void *newStatement(const QString &sql);
     // On a session just made: the kept holds taken back, or marked lost.
     void takeBackHolds();
+    // No kept hold is lost.
+    bool everyHoldKept() const;
     QByteArray fingerprint(const QString &guardedSql);
 
     struct Hold {
@@ -207,6 +221,10 @@ private:
     std::unique_ptr<Handles> h_;
     QString connectionString_;
     bool lost_ = false;  // the server session ended; not yet made again
+    // The open transaction went with its session: every later statement of it is
+    // refused with these words until it ends.
+    bool unitCut_ = false;
+    QString unitCutMessage_;
     QString database_;
     int depth_ = 0;
     bool rollbackOnly_ = false;

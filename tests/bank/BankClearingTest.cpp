@@ -6,7 +6,9 @@
 #include "tests/bank/BankRecFixture.h"
 
 #include "bank/BankClearing.h"
+#include "common/DocumentSave.h"
 #include "common/Gates.h"
+#include "common/Posting.h"
 #include "common/RowEditLock.h"
 
 #include <QThread>
@@ -341,6 +343,41 @@ TEST_F(BankClearingTest, AListLostWithItsConnectionIsToldAndNeverSaved)
         }
         Exit_Form(MainConn, entry);
     }
+}
+
+// Other workstations post to the bank ledger while this one reconciles it (its
+// closing balance moves with every receipt and payment), before this
+// workstation's session is cut and after: no take. The clearing is saved, the
+// lost connection told at most on the first try.
+TEST_F(BankClearingTest, PostingsToTheBankMeanwhileNeverRefuseItsClearing)
+{
+    oneOfEachKind("0", "");
+    Reconciliation x(Conn, MainConn, Mode::Uncleared, workstation("X"));
+    open(x, Hdfc);
+    mark(x, QStringLiteral("R1001"), QDate(2024, 3, 20));
+    OtherWorkstation other;
+    const auto post = [&] {
+        runDocumentSave(other.connection(), [](DocumentSave &s) {
+            s.connection().execute(
+                ledgerBalanceStatement(QStringLiteral("Master"), u'+', Decimal(1000), Hdfc, NullBalance::CountsAsZero));
+        });
+    };
+    post();
+    cutSession(MainConn);
+    post();
+    BankClearing::Outcome outcome = BankClearing::Outcome::Failed;
+    for (int press = 0; press < 2 && outcome != BankClearing::Outcome::Saved; ++press) {
+        messages->clear();
+        messages->queueAnswer(Msg::Yes);
+        outcome = BankClearing::save(Conn, MainConn, Mode::Uncleared, workstation("X"), Hdfc);
+        if (outcome != BankClearing::Outcome::Saved) {
+            EXPECT_TRUE(messages->prompts().join(u'|').contains(QStringLiteral("The connection to the database server was lost")))
+                << messages->prompts().join(u'|').toStdString();
+        }
+    }
+    EXPECT_EQ(outcome, BankClearing::Outcome::Saved);
+    EXPECT_EQ(line(QStringLiteral("R1001")), QStringLiteral("1|2024-03-20|-1|N"));
+    EXPECT_EQ(inEdit(Hdfc), QStringLiteral("0"));
 }
 
 TEST_F(BankClearingTest, AnEntryDeletedMeanwhileIsSkippedAndTheRestSaved)

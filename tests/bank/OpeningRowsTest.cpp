@@ -182,6 +182,65 @@ TEST_F(OpeningRowsTest, AHoldLostWithItsSessionAddsNothingBesideTheOtherWorkstat
     }
 }
 
+// The first row written after the cut meets the server unreachable; another
+// workstation then takes the party over, adds its row and is still at it. This
+// workstation's next writes are refused and its leaving (Cancel) touches nothing:
+// the other's row stands, still marked as that one's, until it leaves.
+TEST_F(OpeningRowsTest, AHoldLostWhileTheServerWasAwayLeavesTheTakersRowsAlone)
+{
+    ServerDoor door;
+    struct Kind {
+        const OpeningRows::Kind &kind;
+        const char *dateColumn;
+        const char *amountColumn;
+    } kinds[] = {{OpeningRows::bills(), "bill_date", "Bill_Amt"}, {OpeningRows::bankItems(), "tr_date", "amount"}};
+    long owner = 20;
+    for (const Kind &k : kinds) {
+        for (bool writeAgain : {true, false}) {
+            SCOPED_TRACE(k.kind.table.toStdString() + (writeAgain ? ", written again, then left" : ", left"));
+            ++owner;
+            OpeningRows::Row dated;
+            dated.set(QString::fromLatin1(k.dateColumn), DbValue(QStringLiteral("2024-03-31")));
+            dated.set(QString::fromLatin1(k.amountColumn), DbValue(QStringLiteral("100.00")));
+            const QString rows = QStringLiteral("SELECT ") + QString::fromLatin1(k.amountColumn)
+                                 + QStringLiteral(", Editing FROM ") + k.kind.table
+                                 + QStringLiteral(" WHERE op_flag = 1 AND ") + k.kind.ownerColumn + QStringLiteral(" = ")
+                                 + QString::number(owner) + QStringLiteral(" ORDER BY autotrno");
+            OpeningRows::Hold mine(MainConn, k.kind);
+            ASSERT_EQ(mine.take(owner), OpeningRows::Hold::Outcome::Taken);
+            cutSession(MainConn);
+            door.shut();
+            try {
+                OpeningRows::addRow(MainConn, k.kind, QStringLiteral("24"), owner, dated, 1);
+                ADD_FAILURE() << "added with the server away";
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.isConnectionLost()) << e.description().toStdString();
+            }
+            door.open();
+            OtherWorkstation other;
+            OpeningRows::Hold theirs(other.connection(), k.kind);
+            ASSERT_EQ(theirs.take(owner), OpeningRows::Hold::Outcome::Taken);
+            OpeningRows::addRow(other.connection(), k.kind, QStringLiteral("24"), owner, dated, 1);
+            if (writeAgain) {
+                EXPECT_THROW(OpeningRows::addRow(MainConn, k.kind, QStringLiteral("24"), owner, dated, 1), HoldLost);
+                const std::vector<OpeningRows::Row> theirRows = OpeningRows::rowsOf(
+                    MainConn, k.kind, owner,
+                    {QStringLiteral("autotrno"), k.kind.ownerColumn, QString::fromLatin1(k.amountColumn)},
+                    QStringLiteral("autotrno"));
+                ASSERT_EQ(theirRows.size(), 1u);
+                OpeningRows::Row changed;
+                changed.set(QString::fromLatin1(k.amountColumn), DbValue(QStringLiteral("1.00")));
+                EXPECT_THROW(OpeningRows::updateRow(MainConn, k.kind, theirRows[0], changed, 1), HoldLost);
+                EXPECT_THROW(OpeningRows::deleteRow(MainConn, k.kind, theirRows[0]), HoldLost);
+            }
+            mine.release();
+            EXPECT_EQ(rowTexts(MainConn, rows), QStringList{QStringLiteral("100.00|1")});
+            theirs.release();
+            EXPECT_EQ(rowTexts(MainConn, rows), QStringList{QStringLiteral("100.00|0")});
+        }
+    }
+}
+
 // Leaving a party removes its own undated rows only: another workstation's new
 // row of another party stays.
 TEST_F(OpeningRowsTest, LeavingRemovesOnlyTheHeldPartysUndatedRows)

@@ -1,6 +1,7 @@
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
+#include "common/Posting.h"
 #include "common/RowEditLock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
@@ -92,9 +93,11 @@ TEST_F(LostSessionTest, ASaveWaitingForTheYearsTurnIsToldItsConnectionWasLost)
     EXPECT_FALSE(wentThrough);
     ASSERT_TRUE(failure.has_value());
     EXPECT_TRUE(failure->isConnectionLost()) << failure->description().toStdString();
+    // Nothing of the save was written and this workstation held nothing: saving
+    // again is safe, and the words say so.
     EXPECT_EQ(toldFailure(*failure).value_or(QString()),
               QStringLiteral("The connection to the database server was lost, and what was being saved was not saved. "
-                             "Please save it again."));
+                             "The connection has been made again, and pressing Save again is safe."));
     EXPECT_EQ(stored(), 0);
     // The session is made again, and the next save, once the turn is free, goes through.
     other.connection().execute(QStringLiteral("DO RELEASE_LOCK(") + turnLock + u')');
@@ -118,9 +121,10 @@ TEST_F(LostSessionTest, AnEditsHoldLostWithItsSession)
         {"Master", "AutoTrNo", "Ac_Name", "Insert into Master (AutoTrNo, Ac_Code, Ac_Name, InEdit) values (41, 'HELD', 'Stored', 0)"},
         {"billsrno", "id", "branchstr", "Insert into billsrno (id, Srno, LastNo, branchstr, InEdit) values (41, 'A', 7, 'Stored', 0)"},
     };
-    enum class Meanwhile { TakenSavedAndLetGo, StillHeld, Nobody };
+    enum class Meanwhile { TakenSavedAndLetGo, StillHeld, TakenAndDeleted, Nobody };
     for (const Kind &k : kinds) {
-        for (Meanwhile meanwhile : {Meanwhile::TakenSavedAndLetGo, Meanwhile::StillHeld, Meanwhile::Nobody}) {
+        for (Meanwhile meanwhile :
+             {Meanwhile::TakenSavedAndLetGo, Meanwhile::StillHeld, Meanwhile::TakenAndDeleted, Meanwhile::Nobody}) {
             SCOPED_TRACE(std::string(k.table) + " " + std::to_string(int(meanwhile)));
             const QString table = QString::fromLatin1(k.table);
             const QString key = QString::fromLatin1(k.key);
@@ -134,7 +138,7 @@ TEST_F(LostSessionTest, AnEditsHoldLostWithItsSession)
             };
             const auto write = [&](Connection &c, const QString &text) {
                 runDocumentSave(c, [&](DocumentSave &) {
-                    RowEditLock::confirm(c, table, 41);
+                    RowEditLock::confirm(c, table, 41, key);
                     c.execute(QStringLiteral("Update ") + table + QStringLiteral(" set ") + column + QStringLiteral(" = ")
                               + SqlText::quote(text) + QStringLiteral(", InEdit = 0 where ") + key + QStringLiteral(" = 41"));
                     RowEditLock::letGo(c, table, 41);
@@ -149,9 +153,26 @@ TEST_F(LostSessionTest, AnEditsHoldLostWithItsSession)
                 ASSERT_EQ(RowEditLock::take(other.connection(), table, 41, key), RowEditLock::Outcome::Taken);
                 if (meanwhile == Meanwhile::TakenSavedAndLetGo)
                     write(other.connection(), QStringLiteral("Other's"));
+                if (meanwhile == Meanwhile::TakenAndDeleted) {
+                    runDocumentSave(other.connection(), [&](DocumentSave &s) {
+                        s.connection().execute(QStringLiteral("Delete from ") + table + QStringLiteral(" where ") + key
+                                               + QStringLiteral(" = 41"));
+                    });
+                    RowEditLock::letGo(other.connection(), table, 41);
+                }
             }
             // The first statement finds the session gone; the next try is refused.
-            expectLost([&] { write(MainConn, QStringLiteral("Mine")); }, "the save");
+            // Only where the hold came back does the first word say that saving
+            // again is safe.
+            try {
+                write(MainConn, QStringLiteral("Mine"));
+                ADD_FAILURE() << "went through on a session that had ended";
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.isConnectionLost()) << e.description().toStdString();
+                EXPECT_EQ(e.description().endsWith(QStringLiteral("pressing Save again is safe.")),
+                          meanwhile == Meanwhile::Nobody)
+                    << e.description().toStdString();
+            }
             if (meanwhile == Meanwhile::Nobody) {
                 write(MainConn, QStringLiteral("Mine"));
                 EXPECT_EQ(value(), QStringLiteral("Mine/0"));
@@ -161,12 +182,15 @@ TEST_F(LostSessionTest, AnEditsHoldLostWithItsSession)
                 write(MainConn, QStringLiteral("Mine"));
                 ADD_FAILURE() << "written over the other workstation's";
             } catch (const HoldLost &e) {
-                EXPECT_EQ(e.message(), RowEditLock::lostMessage());
+                // A record deleted meanwhile is told as deleted.
+                EXPECT_EQ(e.message(), meanwhile == Meanwhile::TakenAndDeleted ? RowEditLock::deletedMessage()
+                                                                               : RowEditLock::lostMessage());
             }
             // Cancel touches nothing of the other workstation's.
             RowEditLock::release(MainConn, table, 41, key);
             const QString others = meanwhile == Meanwhile::TakenSavedAndLetGo ? QStringLiteral("Other's/0")
-                                                                               : QStringLiteral("Stored/1");
+                                   : meanwhile == Meanwhile::StillHeld        ? QStringLiteral("Stored/1")
+                                                                               : QString();
             EXPECT_EQ(value(), others);
             if (meanwhile == Meanwhile::StillHeld) {
                 EXPECT_EQ(RowEditLock::take(MainConn, table, 41, key), RowEditLock::Outcome::HeldElsewhere);
@@ -188,46 +212,84 @@ TEST_F(LostSessionTest, AHoldIsTakenBackWhenTheSessionIsMadeAgain)
     expectLost([] { MainConn.scalar(QStringLiteral("select 1")); }, "a read");
     OtherWorkstation other;
     EXPECT_EQ(RowEditLock::take(other.connection(), QStringLiteral("Master"), 41), RowEditLock::Outcome::HeldElsewhere);
-    RowEditLock::confirm(MainConn, QStringLiteral("Master"), 41);
+    runDocumentSave(MainConn, [](DocumentSave &) { RowEditLock::confirm(MainConn, QStringLiteral("Master"), 41); });
+    // Asked outside the unit of work that writes, the answer would not hold until
+    // the write: such a call is a fault of the program.
+    EXPECT_THROW(RowEditLock::confirm(MainConn, QStringLiteral("Master"), 41), std::logic_error);
     RowEditLock::release(MainConn, QStringLiteral("Master"), 41);
     EXPECT_EQ(RowEditLock::take(other.connection(), QStringLiteral("Master"), 41), RowEditLock::Outcome::Taken);
 }
 
 // A run holding a process's lock does not go on once another workstation took the
-// lock while the run's session was away.
+// lock while the run's session was away, also where the run's first unit after
+// the cut met the server unreachable (restarting) and the next one made the
+// session again: the lock is asked of the server inside each unit. A run that
+// lets go of its lock right after the server was away leaves the other
+// workstation's lock as it is, even under the same operator's name.
 TEST_F(LostSessionTest, AProcessLockLostWithItsSessionStopsTheRun)
 {
+    ServerDoor door;
     const auto holder = [] {
         return MainConn.scalar(QStringLiteral("select concat(Muser, '/', fd_lock) from locktable where FormName = 'DataPost'"))
             .toString();
     };
-    for (bool takenMeanwhile : {true, false}) {
-        SCOPED_TRACE(takenMeanwhile);
+    const auto step = [] {
+        runDocumentSave(MainConn, [](DocumentSave &s) {
+            s.connection().execute(QStringLiteral("Insert into Master (Ac_Code, Ac_Name) values ('POST', 'Post')"));
+        });
+    };
+    const struct {
+        bool serverAway;
+        bool takenMeanwhile;
+        bool letGoAtOnce;  // the run closes before any unit of it
+        const char *otherUser;
+    } cases[] = {
+        {false, true, false, "meena"}, {false, false, false, "meena"}, {true, true, false, "meena"},
+        {true, true, true, "Admin"},   {true, false, false, "meena"},
+    };
+    for (const auto &c : cases) {
+        const bool serverAway = c.serverAway, takenMeanwhile = c.takenMeanwhile;
+        const QString otherUser = QString::fromLatin1(c.otherUser);
+        SCOPED_TRACE(std::string(serverAway ? "server away, " : "") + (takenMeanwhile ? "taken" : "not taken")
+                     + (c.letGoAtOnce ? ", let go at once" : ""));
         ASSERT_TRUE(takeNamedLock(MainConn, QStringLiteral("DataPost"), QStringLiteral("Admin")));
         cutSession(MainConn);
+        if (serverAway) {
+            door.shut();
+            try {
+                step();
+                ADD_FAILURE() << "a unit went through with the server away";
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.isConnectionLost()) << e.description().toStdString();
+                EXPECT_TRUE(e.description().contains(QStringLiteral("cannot be reached yet"))) << e.description().toStdString();
+            }
+            door.open();
+        }
         OtherWorkstation other;
         if (takenMeanwhile) {
-            ASSERT_TRUE(takeNamedLock(other.connection(), QStringLiteral("DataPost"), QStringLiteral("meena")));
-            releaseNamedLock(other.connection(), QStringLiteral("DataPost"), QStringLiteral("meena"));
-            ASSERT_TRUE(takeNamedLock(other.connection(), QStringLiteral("DataPost"), QStringLiteral("meena")));
+            ASSERT_TRUE(takeNamedLock(other.connection(), QStringLiteral("DataPost"), otherUser));
+            releaseNamedLock(other.connection(), QStringLiteral("DataPost"), otherUser);
+            ASSERT_TRUE(takeNamedLock(other.connection(), QStringLiteral("DataPost"), otherUser));
         }
-        expectLost([] { MainConn.scalar(QStringLiteral("select 1")); }, "a read");
-        const auto step = [] {
-            runDocumentSave(MainConn, [](DocumentSave &s) {
-                s.connection().execute(QStringLiteral("Insert into Master (Ac_Code, Ac_Name) values ('POST', 'Post')"));
-            });
-        };
-        if (takenMeanwhile) {
+        if (!serverAway)
+            expectLost([] { MainConn.scalar(QStringLiteral("select 1")); }, "a read");
+        if (c.letGoAtOnce) {
+            releaseNamedLock(MainConn, QStringLiteral("DataPost"), QStringLiteral("Admin"));
+            EXPECT_EQ(holder(), otherUser + QStringLiteral("/1"));
+            releaseNamedLock(other.connection(), QStringLiteral("DataPost"), otherUser);
+        } else if (takenMeanwhile) {
             EXPECT_THROW(step(), DocumentRefused);
             EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from Master where Ac_Code = 'POST'")).toInt(), 0);
             releaseNamedLock(MainConn, QStringLiteral("DataPost"), QStringLiteral("Admin"));
-            EXPECT_EQ(holder(), QStringLiteral("meena/1"));
-            releaseNamedLock(other.connection(), QStringLiteral("DataPost"), QStringLiteral("meena"));
+            EXPECT_EQ(holder(), otherUser + QStringLiteral("/1"));
+            releaseNamedLock(other.connection(), QStringLiteral("DataPost"), otherUser);
             // Given up, the lock no longer stands in the way of this workstation's saves.
             step();
         } else {
-            EXPECT_FALSE(takeNamedLock(other.connection(), QStringLiteral("DataPost"), QStringLiteral("meena")));
+            // Back on its session (made at the read, or by this unit), the run goes on
+            // with its lock.
             step();
+            EXPECT_FALSE(takeNamedLock(other.connection(), QStringLiteral("DataPost"), QStringLiteral("meena")));
             releaseNamedLock(MainConn, QStringLiteral("DataPost"), QStringLiteral("Admin"));
             EXPECT_EQ(holder(), QStringLiteral("/0"));
         }
@@ -269,5 +331,152 @@ TEST_F(LostSessionTest, AnOpenEntryIsTakenBackWithItsSession)
         Exit_Form(MainConn, entry);
         EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE")).toInt(), 0);
         EXPECT_EQ(other.connection().scalar(holder).toLongLong(), 0);
+    }
+}
+
+// Postings by other workstations move columns of a record held for Edit all day
+// (a ledger's closing balance, an item's stock, a series' last number, a
+// voucher's bank clearing); none of them is a take. Posted before the cut and
+// after it, the held record is still this workstation's on the new session: the
+// first save tells the lost connection and that saving again is safe, the second
+// goes through, and both postings stay.
+TEST_F(LostSessionTest, WhatPostingsMoveOnAHeldRecordIsNoTake)
+{
+    struct Kind {
+        const char *what;
+        const char *insert;
+        const char *table, *key;
+        const char *column;  // a text column the save writes
+        const char *posting;  // what another workstation's posting moves, once
+        const char *posted;   // those columns, to read
+        const char *afterTwo;
+    } kinds[] = {
+        {"ledger", "Insert into Master (AutoTrNo, Ac_Code, Ac_Name, OP_BAL, CL_BAL, InEdit) values (41, 'L', 'Stored', 0, 0, 0)",
+         "Master", "AutoTrNo", "Ac_Name", nullptr, "CL_BAL", "200.00"},
+        {"item", "Insert into ItemMaster (Autotrno, ItemCode, ItemDesc, ClQty, ClValue, InEdit) values (41, 'I', 'Stored', 50, 5000, 0)",
+         "ItemMaster", "Autotrno", "ItemDesc", "update ItemMaster set ClQty = ClQty - 5, ClValue = ClValue - 500 where Autotrno = 41",
+         "concat(ClQty, '/', ClValue)", "40.000/4000.00"},
+        {"series", "Insert into billsrno (id, Srno, LastNo, branchstr, InEdit) values (41, 'A', 7, 'Stored', 0)", "billsrno", "id",
+         "branchstr", "update billsrno set LastNo = LastNo + 1 where id = 41", "LastNo", "9"},
+        {"voucher cleared at the bank",
+         "Insert into mast_tra (id, autotrno, typetra, tr_des, amount, InEdit) values (41, '24A0000041', 'BP', 'Stored', 100, 0)",
+         "mast_tra", "id", "tr_des", "update mast_tra set bank_flg = 1, bank_date = '2024-05-02' where id = 41",
+         "concat(bank_flg, '/', bank_date)", "1/2024-05-02"},
+    };
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.what);
+        const QString table = QString::fromLatin1(k.table);
+        const QString key = QString::fromLatin1(k.key);
+        const QString column = QString::fromLatin1(k.column);
+        MainConn.execute(QString::fromLatin1(k.insert));
+        const auto read = [&](const QString &columns) {
+            return MainConn.scalar(QStringLiteral("select ") + columns + QStringLiteral(" from ") + table
+                                   + QStringLiteral(" where ") + key + QStringLiteral(" = 41"))
+                .toString();
+        };
+        OtherWorkstation other;
+        const auto post = [&] {
+            // The ledger through the posting statement every save builds.
+            const QString posting = k.posting ? QString::fromLatin1(k.posting)
+                                              : ledgerBalanceStatement(QStringLiteral("Master"), u'+', Decimal(100), 41,
+                                                                       NullBalance::CountsAsZero);
+            runDocumentSave(other.connection(), [&](DocumentSave &s) { s.connection().execute(posting); });
+        };
+        const auto save = [&] {
+            runDocumentSave(MainConn, [&](DocumentSave &) {
+                RowEditLock::confirm(MainConn, table, 41, key);
+                MainConn.execute(QStringLiteral("Update ") + table + QStringLiteral(" set ") + column
+                                 + QStringLiteral(" = 'Mine', InEdit = 0 where ") + key + QStringLiteral(" = 41"));
+                RowEditLock::letGo(MainConn, table, 41);
+            });
+        };
+
+        ASSERT_EQ(RowEditLock::take(MainConn, table, 41, key), RowEditLock::Outcome::Taken);
+        post();
+        cutSession(MainConn);
+        post();
+        try {
+            save();
+            ADD_FAILURE() << "saved on a session that had ended";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isConnectionLost()) << e.description().toStdString();
+            EXPECT_TRUE(e.description().endsWith(QStringLiteral("pressing Save again is safe.")))
+                << e.description().toStdString();
+        }
+        // Still this workstation's: another Edit is refused until the save.
+        EXPECT_EQ(RowEditLock::take(other.connection(), table, 41, key), RowEditLock::Outcome::HeldElsewhere);
+        save();
+        EXPECT_EQ(read(QStringLiteral("concat(") + column + QStringLiteral(", '/', InEdit)")), QStringLiteral("Mine/0"));
+        EXPECT_EQ(read(QString::fromLatin1(k.posted)), QString::fromLatin1(k.afterTwo));
+        EXPECT_EQ(RowEditLock::take(other.connection(), table, 41, key), RowEditLock::Outcome::Taken);
+    }
+}
+
+// The session ends again while its holds are being taken back: the holds already
+// taken went with it, so the taking back starts again on the next session, and
+// both records stay this workstation's (another workstation's Edit is refused,
+// this one's saves go through). A session that keeps ending as its holds are
+// taken back loses them all: its saves are refused and its Cancel touches
+// nothing, never a hold counted on a session that no longer has it.
+TEST_F(LostSessionTest, ASessionCutWhileItsHoldsAreTakenBack)
+{
+    for (bool cutEveryTime : {false, true}) {
+        SCOPED_TRACE(cutEveryTime);
+        MainConn.execute(QStringLiteral("Delete from Master"));
+        MainConn.execute(QStringLiteral("Insert into Master (AutoTrNo, Ac_Code, Ac_Name, InEdit) values (41, 'A', 'A', 0), "
+                                        "(42, 'B', 'B', 0)"));
+        for (long id : {41L, 42L})
+            ASSERT_EQ(RowEditLock::take(MainConn, QStringLiteral("Master"), id), RowEditLock::Outcome::Taken);
+        cutSession(MainConn);
+        // This workstation's session on the year, as the server lists it: the
+        // test's own connections to the year are known.
+        const QString others = QString::number(sessionOf(yearConn()));
+        int takes = 0;
+        MainConn.setBeforeStatementHook([&](const QString &sql) {
+            if (!sql.startsWith(QStringLiteral("SELECT GET_LOCK(")))
+                return;
+            // The second hold is asked for once the first was taken on this session.
+            if (++takes == 2 || (cutEveryTime && takes > 2)) {
+                const DbValue session = dbs().server().scalar(
+                    QStringLiteral("SELECT MAX(ID) FROM information_schema.PROCESSLIST WHERE DB = ")
+                    + SqlText::quote(dbs().yearName()) + QStringLiteral(" AND ID NOT IN (") + others + u')');
+                if (!session.isNull())
+                    killSession(session.toLongLong());
+            }
+        });
+        expectLost([] { MainConn.scalar(QStringLiteral("select 1")); }, "a read");
+        MainConn.setBeforeStatementHook({});
+        ASSERT_GT(takes, 2) << "the holds were not taken back on the next session";
+
+        OtherWorkstation other;
+        for (long id : {41L, 42L}) {
+            SCOPED_TRACE(id);
+            const auto save = [&] {
+                runDocumentSave(MainConn, [&](DocumentSave &) {
+                    RowEditLock::confirm(MainConn, QStringLiteral("Master"), id);
+                    MainConn.execute(QStringLiteral("Update Master set Ac_Name = 'Mine', InEdit = 0 where AutoTrNo = ")
+                                     + QString::number(id));
+                    RowEditLock::letGo(MainConn, QStringLiteral("Master"), id);
+                });
+            };
+            const auto row = [&] {
+                return MainConn
+                    .scalar(QStringLiteral("select concat(Ac_Name, '/', InEdit) from Master where AutoTrNo = ")
+                            + QString::number(id))
+                    .toString();
+            };
+            if (!cutEveryTime) {
+                EXPECT_EQ(RowEditLock::take(other.connection(), QStringLiteral("Master"), id),
+                          RowEditLock::Outcome::HeldElsewhere);
+                save();
+                EXPECT_EQ(row(), QStringLiteral("Mine/0"));
+                continue;
+            }
+            EXPECT_THROW(save(), HoldLost);
+            RowEditLock::release(MainConn, QStringLiteral("Master"), id);
+            // Nobody took it: its flag stays as a stopped workstation's, free to take.
+            EXPECT_EQ(row(), id == 41 ? QStringLiteral("A/1") : QStringLiteral("B/1"));
+            EXPECT_EQ(RowEditLock::take(other.connection(), QStringLiteral("Master"), id), RowEditLock::Outcome::Taken);
+        }
     }
 }

@@ -1,6 +1,7 @@
 #include "common/DocumentSave.h"
 #include "common/Globals.h"
 #include "common/QuickLedger.h"
+#include "common/RowEditLock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 #include "tests/support/Workstation.h"
@@ -280,6 +281,43 @@ TEST_F(QuickLedgerTest, SaveWritesANewRowWhenTheReservationHasGone)
     // No reservation at all (the code box was never left): a new row too.
     const Saved fresh = save(MainConn, Conn, entry(QStringLiteral("FRESH")), 0);
     EXPECT_EQ(row(fresh.id, "Ac_Code, Ct_Code, InEdit"), QStringLiteral("FRESH|4|0"));
+}
+
+// The Save pressed first after the cut meets the server unreachable; another
+// workstation then takes the reserved row over (its ledger master's Edit finds it
+// left by a stopped workstation). This workstation's next Save is refused in
+// plain words and its Cancel drops nothing: the row stays the taker's.
+TEST_F(QuickLedgerTest, AReservationTakenOverWhileTheServerWasAwayIsLeftToItsTaker)
+{
+    ServerDoor door;
+    for (bool saveAgain : {true, false}) {
+        SCOPED_TRACE(saveAgain ? "Save again, then Cancel" : "Cancel");
+        const QString code = saveAgain ? QStringLiteral("HELD1") : QStringLiteral("HELD2");
+        const long reserved = reserve(code).id;
+        ASSERT_NE(reserved, 0);
+        cutSession(MainConn);
+        door.shut();
+        try {
+            save(MainConn, Conn, entry(code), reserved);
+            ADD_FAILURE() << "saved with the server away";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isConnectionLost()) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("cannot be reached yet"))) << e.description().toStdString();
+        }
+        door.open();
+        ASSERT_EQ(RowEditLock::take(other(), QStringLiteral("Master"), reserved), RowEditLock::Outcome::Taken);
+        if (saveAgain) {
+            try {
+                save(MainConn, Conn, entry(code), reserved);
+                ADD_FAILURE() << "written over the row another workstation took";
+            } catch (const HoldLost &e) {
+                EXPECT_EQ(e.message(), RowEditLock::lostMessage());
+            }
+        }
+        EXPECT_FALSE(dropReservation(MainConn, reserved, MasterDbName, CompNo));
+        EXPECT_EQ(row(reserved, "Ac_Code, concat('[', Ac_Name, ']'), InEdit"), code + QStringLiteral("|[ ]|1"));
+        RowEditLock::release(other(), QStringLiteral("Master"), reserved);
+    }
 }
 
 TEST_F(QuickLedgerTest, AFailedSaveWritesNothing)

@@ -45,6 +45,10 @@ struct Window {
     const char *column;
     const char *rows;  // the rows, or none when the table comes with its own
     std::vector<Typed> added;  // what an Add needs typed to be saved
+    // What another workstation's postings move on the record (%1 its key), and the
+    // column they move; none for a master nothing posts to.
+    const char *posting = nullptr;
+    const char *posted = nullptr;
 };
 
 std::vector<Window> windows()
@@ -55,15 +59,18 @@ std::vector<Window> windows()
          {{"Text", 0, "NEW"}}},
         {"item", [] { return std::make_unique<frmItemMaster>(MainConn); }, &MainConn, "ItemMaster", "Autotrno",
          "InEdit", "txt", 1, "ItemDesc",
-         "INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc) VALUES (3, 'A', 'A'), (8, 'B', 'B')",
-         {{"txt", 0, "NEW"}, {"txt", 1, "NEW"}}},
+         "INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, ClQty, ClValue) VALUES (3, 'A', 'A', 50, 5000), "
+         "(8, 'B', 'B', 50, 5000)",
+         {{"txt", 0, "NEW"}, {"txt", 1, "NEW"}},
+         "update ItemMaster set ClQty = ClQty - 5, ClValue = ClValue - 500 where Autotrno = %1", "ClQty"},
         {"group", [] { return std::make_unique<FrmGroupMaster>(Conn); }, &Conn, "Category", "Autotrno", "InEdit",
          "txt", 1, "Ct_Name", "", {{"txt", 0, "NEW"}, {"txt", 1, "NEW"}}},
         {"ledger", [] { return std::make_unique<FrmLedgerMas>(Conn, MainConn); }, &MainConn, "Master",
          "AutoTrNo", "InEdit", "Text1", 1, "AC_NAME",
          "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, CT_CODE, OP_BAL, CL_BAL) VALUES (3, 'A', 'A', 4, 0, 0), "
          "(8, 'B', 'B', 4, 0, 0)",
-         {{"Text1", 0, "NEW"}, {"Text1", 1, "NEW"}, {"Text1", 19, "SUNDRY DEBTORS"}}},
+         {{"Text1", 0, "NEW"}, {"Text1", 1, "NEW"}, {"Text1", 19, "SUNDRY DEBTORS"}},
+         "update Master set CL_BAL = ROUND(CL_BAL + 100, 2) where AutoTrNo = %1", "CL_BAL"},
         {"GST rate", [] { return std::make_unique<frmFormMasterNew>(MainConn); }, &MainConn, "FormMast",
          "AutoTrNo", "InEdit", "txt", 1, "Name",
          "INSERT INTO FormMast (AutoTrNo, Code, Name, TPer1, TPer2, TPer3, ExciseFlg, Party_Autotrno, Party_Autotrno1, "
@@ -74,7 +81,8 @@ std::vector<Window> windows()
          "INSERT INTO FormMast (AutoTrNo, Code, Name, ExciseFlg) VALUES (13, 'VA', 'VA', 1), (18, 'VB', 'VB', 1)",
          {{"txt", 0, "NEW"}, {"txt", 1, "NEW"}}},
         {"bill series", [] { return std::make_unique<FrmBillSr>(Conn, MainConn); }, &MainConn, "billsrno", "id",
-         "InEdit", "Text1", 0, "Srno", "INSERT INTO billsrno (id, Srno, InEdit) VALUES (3, 'A', 0), (8, 'B', 0)", {}},
+         "InEdit", "Text1", 0, "Srno", "INSERT INTO billsrno (id, Srno, LastNo, InEdit) VALUES (3, 'A', 7, 0), (8, 'B', 7, 0)", {},
+         "update billsrno set LastNo = LastNo + 1 where id = %1", "LastNo"},
         {"company", [] { return std::make_unique<CompanyMast>(Conn, MainConn, SrvConn); }, &Conn, "mycomp",
          "AutoTrNo", "Editing", "Text1", 0, "Ac_Name",
          "INSERT INTO mycomp (AutoTrNo, Ac_Name) VALUES (3, 'A'), (8, 'B')", {}},
@@ -91,8 +99,9 @@ protected:
     }
     RecordWindow &open(const Window &c)
     {
+        // Rows a window of the test opened before are there already.
         if (*c.rows)
-            c.db->execute(QString::fromLatin1(c.rows));
+            c.db->execute(QString::fromLatin1(c.rows).replace(QStringLiteral("INSERT INTO"), QStringLiteral("INSERT IGNORE INTO")));
         window = c.open();
         window->show();
         window->activateWindow();
@@ -112,10 +121,24 @@ protected:
         QWidget *focus = QApplication::focusWidget();
         QTest::keyClick(focus && window->isAncestorOf(focus) ? focus : window.get(), key);
     }
-    TextBox *box(const char *name, int index) const { return window->find<TextBox>(QString::fromLatin1(name), index); }
-    QString stored(const Window &c, long id, const char *column)
+    // Another workstation on the window's database.
+    static QString databaseOf(const Window &c)
     {
-        return c.db
+        return c.db == &Conn ? TestDatabases::instance().masterConnectionString()
+                             : TestDatabases::instance().yearConnectionString();
+    }
+    // Types at the end of the record's name box, as an operator adds to it; answers the box's text.
+    QString typeIntoName(const Window &c)
+    {
+        box(c.box, c.index)->setFocus();
+        QTest::keyClick(box(c.box, c.index), Qt::Key_End);
+        WidgetDriver::typeText(box(c.box, c.index), QStringLiteral("X"));
+        return box(c.box, c.index)->text();
+    }
+    TextBox *box(const char *name, int index) const { return window->find<TextBox>(QString::fromLatin1(name), index); }
+    QString stored(const Window &c, long id, const char *column, Connection *on = nullptr)
+    {
+        return (on ? on : c.db)
             ->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
                          .arg(QString::fromLatin1(column), QString::fromLatin1(c.table), QString::fromLatin1(c.key))
                          .arg(id))
@@ -279,6 +302,143 @@ TEST_F(RecordWindowTest, ARecordHeldElsewhereAndEscWhileEditing)
         messages->queueAnswer(Msg::Yes);  // the consignee master asks first
         press(Qt::Key_Escape);
         EXPECT_FALSE(w.isVisible());
+        window.reset();
+    }
+}
+
+// The first Save after this workstation's session was cut meets the server
+// unreachable (restarting, the network down) and is told so; meanwhile another
+// workstation takes the record over and writes it, and still has it in Edit.
+// This workstation's next Save is refused in plain words and its Cancel clears
+// nothing of the other's edit: what the other wrote and its flag stand, and a
+// third workstation cannot take it.
+TEST_F(RecordWindowTest, AnEditWhoseFirstSaveMetTheServerAwayNeverWritesOverATakeOver)
+{
+    ServerDoor door;
+    for (const Window &c : windows()) {
+        for (bool saveAgain : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (saveAgain ? ", Save again, then Cancel" : ", Cancel"));
+            RecordWindow &w = open(c);
+            const long id = w.shownId();
+            const QString table = QString::fromLatin1(c.table);
+            const QString key = QString::fromLatin1(c.key);
+            const QString flag = QString::fromLatin1(c.flag);
+            click("Edit");
+            ASSERT_EQ(w.state(), RecordWindow::State::Editing);
+            const QString typed = typeIntoName(c);
+
+            cutSession(*c.db);
+            door.shut();
+            messages->clear();
+            click("Save");
+            const QStringList away = messages->prompts();
+            ASSERT_FALSE(away.isEmpty());
+            for (const QString &told : away)
+                EXPECT_TRUE(told.startsWith(QStringLiteral("The connection to the database server was lost"))) << told.toStdString();
+            EXPECT_TRUE(away.join(u'|').contains(QStringLiteral("cannot be reached yet"))) << away.join(u'|').toStdString();
+            EXPECT_EQ(w.state(), RecordWindow::State::Editing);
+            EXPECT_EQ(box(c.box, c.index)->text(), typed);
+            door.open();
+
+            OtherWorkstation other(databaseOf(c));
+            other.hold(table, id, key, flag);
+            other.connection().execute(QStringLiteral("UPDATE %1 SET %2 = 'ZZ' WHERE %3 = %4")
+                                           .arg(table, QString::fromLatin1(c.column), key)
+                                           .arg(id));
+            if (saveAgain) {
+                messages->clear();
+                click("Save");
+                EXPECT_EQ(messages->prompts(), QStringList{RowEditLock::lostMessage()});
+                EXPECT_EQ(w.state(), RecordWindow::State::Editing);
+                EXPECT_EQ(box(c.box, c.index)->text(), typed);
+            }
+            messages->clear();
+            click("Cancel");
+            EXPECT_EQ(w.state(), RecordWindow::State::Browse);
+            EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'|').toStdString();
+            EXPECT_EQ(stored(c, id, c.column), QStringLiteral("ZZ"));
+            EXPECT_EQ(stored(c, id, c.flag), QStringLiteral("1"));
+            OtherWorkstation third(databaseOf(c));
+            EXPECT_EQ(RowEditLock::take(third.connection(), table, id, key, flag), RowEditLock::Outcome::HeldElsewhere);
+            RowEditLock::release(other.connection(), table, id, key, flag);
+            EXPECT_EQ(stored(c, id, c.flag), QStringLiteral("0"));
+            window.reset();
+        }
+    }
+}
+
+// Postings by other workstations move a held record's running figures (a
+// ledger's closing balance, an item's stock, a series' last number), before this
+// workstation's session is cut and after: no take. Save is told the lost
+// connection once and then saves what was typed, the postings kept.
+TEST_F(RecordWindowTest, APostingMeanwhileNeverRefusesAnEditsSave)
+{
+    int posted = 0;
+    for (const Window &c : windows()) {
+        if (!c.posting)
+            continue;
+        SCOPED_TRACE(c.name);
+        ++posted;
+        RecordWindow &w = open(c);
+        const long id = w.shownId();
+        click("Edit");
+        ASSERT_EQ(w.state(), RecordWindow::State::Editing);
+        const QString typed = typeIntoName(c);
+
+        OtherWorkstation other(databaseOf(c));
+        const QString posting = QString::fromLatin1(c.posting).arg(id);
+        other.connection().execute(posting);
+        cutSession(*c.db);
+        other.connection().execute(posting);
+        const QString afterPostings = stored(c, id, c.posted, &other.connection());
+
+        messages->clear();
+        click("Save");
+        ASSERT_FALSE(messages->prompts().isEmpty());
+        for (const QString &told : messages->prompts())
+            EXPECT_TRUE(told.startsWith(QStringLiteral("The connection to the database server was lost"))) << told.toStdString();
+        EXPECT_EQ(w.state(), RecordWindow::State::Editing);
+        messages->clear();
+        click("Save");
+        EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'|').toStdString();
+        EXPECT_EQ(w.state(), RecordWindow::State::Browse);
+        EXPECT_EQ(stored(c, id, c.column), typed);
+        EXPECT_EQ(stored(c, id, c.flag), QStringLiteral("0"));
+        EXPECT_EQ(stored(c, id, c.posted), afterPostings);
+        window.reset();
+    }
+    EXPECT_EQ(posted, 3);
+}
+
+// Delete is refused while another live workstation has the record in Edit, in
+// Edit's own words, and nothing is asked or deleted; once that workstation has
+// stopped, the record is deleted as ever.
+TEST_F(RecordWindowTest, DeleteOfARecordAnotherWorkstationHoldsIsRefused)
+{
+    for (const Window &c : windows()) {
+        SCOPED_TRACE(c.name);
+        RecordWindow &w = open(c);
+        const long id = w.shownId();
+        const QString table = QString::fromLatin1(c.table);
+        const QString key = QString::fromLatin1(c.key);
+        OtherWorkstation holder(databaseOf(c));
+        holder.hold(table, id, key, QString::fromLatin1(c.flag));
+        messages->clear();
+        click("Edit");
+        ASSERT_EQ(messages->prompts().size(), 1) << messages->prompts().join(u'|').toStdString();
+        const QString editRefusal = messages->prompts()[0];
+        messages->clear();
+        click("Delete");
+        EXPECT_EQ(messages->prompts(), QStringList{editRefusal});
+        EXPECT_EQ(w.state(), RecordWindow::State::Browse);
+        EXPECT_EQ(stored(c, id, c.key), QString::number(id));
+        EXPECT_EQ(stored(c, id, c.flag), QStringLiteral("1"));
+
+        holder.stop();
+        messages->clear();
+        messages->queueAnswer(Msg::Yes);
+        click("Delete");
+        EXPECT_EQ(stored(c, id, c.key), QString()) << messages->prompts().join(u'|').toStdString();
         window.reset();
     }
 }

@@ -3,8 +3,12 @@
 #include "common/ColorScheme.h"
 #include "common/Globals.h"
 #include "common/RowEditLock.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QThread>
 
 void openTestWorkstation()
@@ -87,11 +91,41 @@ long long sessionOf(Connection &connection)
     return connection.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
 }
 
+namespace {
+
+// The test's account reached over a socket (the account from localhost).
+QString overSocket(const QString &socket, const QString &database)
+{
+    const TestServer &ts = TestServer::get();
+    return QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};SERVER=localhost;SOCKET=") + socket
+           + (database.isEmpty() ? QString() : QStringLiteral(";DATABASE=") + database) + QStringLiteral(";USER=") + ts.user
+           + QStringLiteral(";PASSWORD=") + ts.password + QStringLiteral(";OPTION=3");
+}
+
+QString serverSocket()
+{
+    return QDir(TestServer::get().folder).absoluteFilePath(QStringLiteral("mysql.sock"));
+}
+
+}  // namespace
+
 void killSession(long long id)
 {
     Connection &server = TestDatabases::instance().server();
     const QString n = QString::number(id);
-    server.execute(QStringLiteral("KILL CONNECTION ") + n);
+    try {
+        server.execute(QStringLiteral("KILL CONNECTION ") + n);
+    } catch (const DbError &e) {
+        // A session made over the socket (through a ServerDoor) belongs to the
+        // account from localhost, and only that account may end it.
+        constexpr int NotOwner = 1095;
+        if (e.nativeCode() != NotOwner)
+            throw;
+        static Connection local;
+        if (!local.isOpen())
+            local.open(overSocket(serverSocket(), QString()));
+        local.execute(QStringLiteral("KILL CONNECTION ") + n);
+    }
     // The server ends the session (and frees its locks) on its own time.
     for (int i = 0; i < 500; ++i) {
         if (server.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ") + n).toInt()
@@ -119,6 +153,41 @@ bool waitForStatement(long long session, const QString &infoLike)
         QThread::msleep(10);
     }
     return false;
+}
+
+ServerDoor::ServerDoor()
+{
+    socket_ = serverSocket();
+    link_ = QDir(QDir::tempPath()).absoluteFilePath(
+        QStringLiteral("velmor-door-%1-%2.sock").arg(QCoreApplication::applicationPid()).arg(quintptr(this), 0, 16));
+    QFile::remove(link_);
+    open();
+    TestDatabases &dbs = TestDatabases::instance();
+    master_.open(overSocket(link_, dbs.masterName()));
+    year_.open(overSocket(link_, dbs.yearName()));
+    Conn.swap(master_);
+    MainConn.swap(year_);
+}
+
+ServerDoor::~ServerDoor()
+{
+    Conn.swap(master_);
+    MainConn.swap(year_);
+    master_.close();
+    year_.close();
+    QFile::remove(link_);
+}
+
+void ServerDoor::shut()
+{
+    QFile::remove(link_);
+}
+
+void ServerDoor::open()
+{
+    if (!QFile::exists(link_)) {
+        EXPECT_TRUE(QFile::link(socket_, link_)) << link_.toStdString();
+    }
 }
 
 void OtherWorkstation::stop()

@@ -33,6 +33,28 @@ void cutSession(Connection &connection);
 // (an SQL LIKE pattern: '%GET_LOCK%'); false when it never does.
 bool waitForStatement(long long session, const QString &infoLike);
 
+// This workstation's connections (Conn and MainConn) made again through a door of
+// the test's own, for as long as it lives: a link to the server's socket, which
+// the test takes away to stand for a server that cannot be reached for a moment
+// (restarting, the office network down). While it is shut no session can be made;
+// the sessions made before go on until they are cut. The connections the
+// workstation had are put back when it goes.
+class ServerDoor {
+public:
+    ServerDoor();
+    ~ServerDoor();
+    ServerDoor(const ServerDoor &) = delete;
+    ServerDoor &operator=(const ServerDoor &) = delete;
+    void shut();
+    void open();
+
+private:
+    QString link_;
+    QString socket_;
+    Connection master_;
+    Connection year_;
+};
+
 // Another workstation beside this one: its own session on a test database (the
 // year's unless named), which holds rows as an Edit holds them and stops as a
 // workstation killed in the middle of an edit does.

@@ -272,6 +272,45 @@ TEST_F(SingleLineStoreTest, AnEditWhoseSessionWasCutNeverWritesOverAnotherWorkst
               QStringLiteral("4/0"));
 }
 
+// The first Save after the cut meets the server unreachable; another workstation
+// then takes the voucher over and is editing it. This workstation's next Save is
+// refused and its Cancel clears nothing of the other's edit, so a third
+// workstation can neither take the voucher nor delete it from under that edit.
+TEST_F(SingleLineStoreTest, AnEditWhoseFirstSaveMetTheServerAwayLeavesATakeOverAlone)
+{
+    ServerDoor door;
+    for (bool saveAgain : {true, false}) {
+        SCOPED_TRACE(saveAgain ? "Save again, then Cancel" : "Cancel");
+        const long id = saved(voucher(1, 3, "100"));
+        const Voucher mine = voucher(1, 3, "40", id);
+        ASSERT_EQ(takeEditLock(id, MainConn), Outcome::Done);
+        cutSession(MainConn);
+        door.shut();
+        try {
+            save(*kind, context, mine, MainConn);
+            ADD_FAILURE() << "saved with the server away";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isConnectionLost()) << e.description().toStdString();
+        }
+        door.open();
+        OtherWorkstation other;
+        ASSERT_EQ(takeEditLock(id, other.connection()), Outcome::Done);
+        if (saveAgain) {
+            EXPECT_THROW(save(*kind, context, mine, MainConn), HoldLost);
+        }
+        releaseEditLock(id, MainConn);
+        OtherWorkstation third;
+        EXPECT_EQ(remove(*kind, id, third.connection()), Outcome::InUse);
+        EXPECT_EQ(takeEditLock(id, third.connection()), Outcome::InUse);
+        save(*kind, context, voucher(1, 4, "70", id), other.connection());
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select concat(PartyAuto, '/', InEdit, '/', Amount) from TranEntry where "
+                                                 "autotrno = %1")
+                                      .arg(id))
+                      .toString(),
+                  QStringLiteral("4/0/70.00"));
+    }
+}
+
 TEST_F(SingleLineStoreTest, NumbersPerKindConfirmedAtTheSave)
 {
     for (const char *type : {"CR", "BP"})
