@@ -137,7 +137,7 @@ TEST_F(MaintenanceCommandsTest, ALiveEditOfEachKindKeepsItsFlagThroughTheLockRes
         EXPECT_THROW(c.scalar(QStringLiteral("select 1")), DbError);
         if (k.hold == Hold::Row) {
             runDocumentSave(c, [&](DocumentSave &) {
-                RowEditLock::confirm(c, table, 41);
+                RowEditLock::confirm(c, table, 41, key);
                 c.execute(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3 = 41").arg(table, flag, key));
                 RowEditLock::letGo(c, table, 41);
             });
