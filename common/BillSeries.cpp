@@ -13,7 +13,8 @@ namespace BillSeries {
 
 int removeAbandonedReservations(Connection &year)
 {
-    return int(year.execute(QStringLiteral("delete from billsrno where (Srno is null or Srno = '') and InEdit = 1")));
+    return int(year.execute(QStringLiteral("delete from billsrno where (Srno is null or Srno = '') and InEdit = 1 and not ")
+                            + RowEditLock::lockUsedCondition(QStringLiteral("billsrno"), QStringLiteral("id"))));
 }
 
 long reserve(Connection &year, long startId, long userId)
@@ -29,7 +30,23 @@ long reserve(Connection &year, long startId, long userId)
                      + QStringLiteral(",1,") + QString::number(userId) + QStringLiteral(",'")
                      + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("')"));
     });
+    // Held as an edit's row: another workstation that opens the window once this
+    // one's form lock went with a lost session leaves a reservation still worked on.
+    RowEditLock::holdNew(year, QStringLiteral("billsrno"), id, QStringLiteral("id"));
     return id;
+}
+
+void cancelAdd(Connection &year, long id)
+{
+    year.execute(QStringLiteral("delete from BillSrno where id = ") + QString::number(id) + QStringLiteral(" and ")
+                 + RowEditLock::heldHereCondition(QStringLiteral("billsrno"), QStringLiteral("id")));
+    RowEditLock::letGo(year, QStringLiteral("billsrno"), id);
+}
+
+QString addLostMessage()
+{
+    return QStringLiteral("Another workstation removed or took this new bill series after your connection to the "
+                          "database server was lost; it was not saved. Cancel, and add it again.");
 }
 
 bool heldElsewhere(Connection &year, const QString &series, long exceptId)
@@ -115,6 +132,13 @@ void save(Connection &year, const Entry &e)
             throw DocumentRefused(*refused);
     runDocumentSave(year, [&](DocumentSave &save) {
         save.lockNumbering(QStringLiteral("billsrno"));
+        if (e.adding) {
+            try {
+                RowEditLock::confirm(year, QStringLiteral("billsrno"), e.id, QStringLiteral("id"));
+            } catch (const HoldLost &) {
+                throw HoldLost(addLostMessage());
+            }
+        }
         if (heldElsewhere(year, e.series, e.id))
             throw DocumentRefused(DuplicateMessage);
         QString sql = QStringLiteral("Update BillSrno set srno = ") + SqlText::quote(e.series)
@@ -129,7 +153,13 @@ void save(Connection &year, const Entry &e)
         if (!e.adding)
             sql += QStringLiteral(", EditUser = ") + QString::number(e.userId) + QStringLiteral(", EditDateTime = '")
                    + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'';
-        year.execute(sql + QStringLiteral(" Where id = ") + QString::number(e.id));
+        // No row: deleted meanwhile, nothing saved (a save that wrote nothing is
+        // never told as saved).
+        if (year.execute(sql + QStringLiteral(" Where id = ") + QString::number(e.id)) == 0)
+            throw HoldLost(e.adding ? addLostMessage() : RowEditLock::deletedMessage());
+        // The new series is saved: its reservation's hold goes with the commit.
+        if (e.adding)
+            RowEditLock::letGo(year, QStringLiteral("billsrno"), e.id);
     });
 }
 

@@ -20,14 +20,19 @@ inline const QString DuplicateMessage = QStringLiteral("Duplicate Bill Series No
 inline const QString NotDeletableMessage = QStringLiteral("This Series Not allowed to Delete... ");
 
 // Removes the rows an Add left reserved when its workstation stopped (an empty
-// series, InEdit 1); the window's form lock makes it the only adder. Answers how
-// many went.
+// series, InEdit 1, its row's server lock free); the window's form lock makes it
+// the only adder, and a reservation whose workstation still works on it stays.
+// Answers how many went.
 int removeAbandonedReservations(Connection &year);
 
 // Reserves the row of a new series: the highest id plus one, or `startId` (the
-// settings' StartIni) on an empty table; never 0, the id of no series. Answers
-// the id.
+// settings' StartIni) on an empty table; never 0, the id of no series. The row is
+// held as an edit holds its row until the Add is saved or cancelled. Answers the
+// id.
 long reserve(Connection &year, long startId, long userId);
+// Gives back the row an Add reserved: deleted while this workstation still holds
+// it (a reservation lost with its session is left to whoever took it).
+void cancelAdd(Connection &year, long id);
 
 // Whether another row than `exceptId` holds the series.
 bool heldElsewhere(Connection &year, const QString &series, long exceptId);
@@ -58,8 +63,12 @@ struct Entry {
 // Writes the series in one unit of work: the series checked against the other
 // rows under the series-name lock (DuplicateMessage as a DocumentRefused), the
 // ledger codes resolved now, the last number under the series' numbering lock,
-// InEdit 0.
+// InEdit 0. A new series whose reserved row this workstation no longer holds
+// (removed or taken by another workstation while the connection was lost), or a
+// row gone meanwhile, is refused (HoldLost), nothing written.
 void save(Connection &year, const Entry &entry);
+// The refusal of a new series whose reserved row went with a lost connection.
+QString addLostMessage();
 
 // Deletes the series unless it is the fixed one or an invoice carries it (then
 // false and nothing is deleted), as stored now.

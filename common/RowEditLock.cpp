@@ -175,11 +175,11 @@ void letGo(Connection &connection, const QString &table, long id)
         free();
 }
 
-bool holdNew(Connection &connection, const QString &table, long id)
+bool holdNew(Connection &connection, const QString &table, long id, const QString &keyColumn)
 {
     const bool held = lockRow(connection, table, id) != ServerLock::HeldElsewhere;
     if (held)
-        keep(connection, table, id, QStringLiteral("autotrno"));
+        keep(connection, table, id, keyColumn);
     return held;
 }
 
@@ -211,6 +211,11 @@ bool lockLost(Connection &connection, const QString &lockSql)
     // A hold lost with an earlier session stays lost, even where another window of
     // this workstation has taken the row afresh since.
     return connection.holdLost(lockSql) || !ownedHere(connection, lockSql);
+}
+
+QString heldHereCondition(const QString &table, const QString &keySql)
+{
+    return ownedCondition(serverLock(table, keySql));
 }
 
 QString lockUsedCondition(const QString &table, const QString &keySql, bool otherSession)

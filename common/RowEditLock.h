@@ -59,7 +59,7 @@ void letGo(Connection &connection, const QString &table, long id);
 // Takes the server lock of a row this session has just written with its flag 1 (a
 // reserved new row), so that other workstations count it held; true when taken or
 // already this session's.
-bool holdNew(Connection &connection, const QString &table, long id);
+bool holdNew(Connection &connection, const QString &table, long id, const QString &keyColumn = QStringLiteral("autotrno"));
 
 // The row's server lock alone, without waiting, for a store that writes the flag
 // in a unit of work of its own: Taken here now, AlreadyHere (this session's), or
@@ -79,6 +79,8 @@ bool lockLost(Connection &connection, const QString &lockSql);
 // An SQL condition: the row's server lock is in use by a live session (by a session
 // other than the one asking, with otherSession).
 QString lockUsedCondition(const QString &table, const QString &keySql, bool otherSession = false);
+// An SQL condition: the row's server lock is the asking session's.
+QString heldHereCondition(const QString &table, const QString &keySql);
 
 // Refuses (HoldLost) the save or delete of a row this workstation held and no
 // longer holds on the server: its hold went with a lost session and another

@@ -271,7 +271,7 @@ long FrmBillSr::newRecordId()
 
 void FrmBillSr::addCancelled(long id)
 {
-    records().execute(QStringLiteral("delete from BillSrno where id = ") + QString::number(id));
+    BillSeries::cancelAdd(records(), id);
 }
 
 void FrmBillSr::proposeNew()

@@ -105,6 +105,49 @@ TEST_F(BillSeriesTest, ARowLeftByAStoppedAddGoesAtOpening)
     EXPECT_EQ(w.Label4->text(), QStringLiteral("Record No : 5"));
 }
 
+// An Add's reserved row is this workstation's until the Add ends: another
+// workstation opening the window leaves it while this one works on it. Lost with
+// this workstation's session (the other's opening removed it, or also took its id
+// for a series of its own), the Add is refused in words, never told saved, and
+// the other's series stays as that one saved it.
+TEST_F(BillSeriesTest, AnAddsReservationLostWithItsSessionIsNeverSaved)
+{
+    for (const bool takenAgain : {false, true}) {
+        SCOPED_TRACE(takenAgain ? "its id taken again" : "removed");
+        MainConn.execute(QStringLiteral("delete from billsrno"));
+        FrmBillSr &w = open();
+        w.addClick();
+        ASSERT_EQ(w.shownId(), 101);
+        EXPECT_EQ(BillSeries::removeAbandonedReservations(other()), 0);
+        EXPECT_EQ(row(101), QStringLiteral("|null|null|null|1"));
+
+        cutSession(MainConn);
+        EXPECT_EQ(BillSeries::removeAbandonedReservations(other()), 1);
+        if (takenAgain) {
+            ASSERT_EQ(BillSeries::reserve(other(), StartIni, 1), 101);
+            BillSeries::Entry theirs;
+            theirs.id = 101;
+            theirs.series = QStringLiteral("Z");
+            theirs.adding = true;
+            BillSeries::save(other(), theirs);
+        }
+        w.Text1(0)->setText(QStringLiteral("A"));
+        // The first press may meet the lost connection; no press saves.
+        for (int press = 1; press <= 2; ++press) {
+            messages->clear();
+            w.saveClick();
+            EXPECT_TRUE(w.BtnSave->isEnabled()) << press;
+        }
+        EXPECT_EQ(messages->prompts(), QStringList{BillSeries::addLostMessage()});
+        EXPECT_EQ(row(101), takenAgain ? QStringLiteral("Z|null|0|0|0") : QStringLiteral("<none>"));
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from billsrno where Srno = 'A'")).toInt(), 0);
+        // Cancel leaves the other's series alone.
+        w.cancelClick();
+        EXPECT_EQ(row(101), takenAgain ? QStringLiteral("Z|null|0|0|0") : QStringLiteral("<none>"));
+        window.reset();
+    }
+}
+
 TEST_F(BillSeriesTest, DuplicatesAreRefusedAtEnterLeavingAndSave)
 {
     series(1, QStringLiteral("A"));
