@@ -17,6 +17,7 @@
 #include "startup/ParaRules.h"
 #include "tests/reports/ClosingChain.h"
 #include "tests/support/ServerWaits.h"
+#include "tests/startup/OwnYearsTest.h"
 #include "tests/support/Workstation.h"
 #include "trading/NoteKinds.h"
 #include "trading/PurchaseKinds.h"
@@ -46,32 +47,13 @@ QString str(const DbValue &v)
 
 // Opening company years on year databases of this test program's own: the
 // databases are named with a suffix word no other program uses.
-class CompanyYearTest : public WorkstationTest {
+class CompanyYearTest : public OwnYearsTest {
 protected:
+    CompanyYearTest() : OwnYearsTest("_y") {}
     void SetUp() override
     {
-        WorkstationTest::SetUp();
-        savedSuffix = DbSuffix;
-        savedIni = IniFile;
-        DbSuffix = dbs().masterName().section(u'_', 0, 1) + QStringLiteral("_y");
-        IniFile = settings.filePath(QStringLiteral("VELMOR.ini"));
-        CompanySet::resetRunState();
-        TheMainWindow = &mainWindow;
+        OwnYearsTest::SetUp();
         mainWindow.setWindowTitle(QStringLiteral("Velmor"));
-    }
-    void TearDown() override
-    {
-        TheMainWindow = nullptr;
-        // Put MainConn back on the fixture's year database for the next test.
-        if (MainConn.databaseName() != dbs().yearName()) {
-            MainConn.close();
-            MainConn.open(dbs().yearConnectionString());
-        }
-        for (const QString &db : made)
-            SrvConn.execute(QStringLiteral("Drop Database IF EXISTS `") + db + u'`');
-        DbSuffix = savedSuffix;
-        IniFile = savedIni;
-        WorkstationTest::TearDown();
     }
 
     void company(int number, const QString &name, const QString &extra = QString())
@@ -104,11 +86,6 @@ protected:
     }
     long long count(const QString &db, const QString &sql) { return inYear(db, sql).rows.front()[0].toLongLong(); }
 
-    QTemporaryDir settings;
-    QMainWindow mainWindow;
-    QStringList made;
-    QString savedSuffix;
-    QString savedIni;
 };
 
 TEST_F(CompanyYearTest, CompanyCodesYearNamesAndTitles)

@@ -25,6 +25,7 @@
 #include "startup/ParaRules.h"
 #include "tests/reports/ClosingChain.h"
 #include "tests/startup/MenuBarTest.h"
+#include "tests/startup/OwnYearsTest.h"
 #include "tests/support/Printers.h"
 #include "tests/support/Workstation.h"
 #include "trading/NoteKinds.h"
@@ -71,31 +72,13 @@ QStringList books()
 }
 
 // Opening company years on year databases of this test program's own.
-class StatementOrderTest : public WorkstationTest {
+class StatementOrderTest : public OwnYearsTest {
 protected:
+    StatementOrderTest() : OwnYearsTest("_so") {}
     void SetUp() override
     {
-        WorkstationTest::SetUp();
-        savedSuffix = DbSuffix;
-        savedIni = IniFile;
-        DbSuffix = dbs().masterName().section(u'_', 0, 1) + QStringLiteral("_so");
-        IniFile = settings.filePath(QStringLiteral("VELMOR.ini"));
-        CompanySet::resetRunState();
-        TheMainWindow = &mainWindow;
+        OwnYearsTest::SetUp();
         Conn.execute(QStringLiteral("Truncate TempDebit; Truncate TempCredit; Truncate TempRec"));
-    }
-    void TearDown() override
-    {
-        TheMainWindow = nullptr;
-        if (MainConn.databaseName() != dbs().yearName()) {
-            MainConn.close();
-            MainConn.open(dbs().yearConnectionString());
-        }
-        for (const QString &db : made)
-            SrvConn.execute(QStringLiteral("Drop Database IF EXISTS ") + SqlText::identifier(db));
-        DbSuffix = savedSuffix;
-        IniFile = savedIni;
-        WorkstationTest::TearDown();
     }
 
     // The closing year 2024 of a company or a partnership firm, made and opened as
@@ -312,10 +295,6 @@ protected:
     }
 
     static constexpr long G18 = 2, Item = 1;
-    QTemporaryDir settings;
-    QMainWindow mainWindow;
-    QStringList made;
-    QString savedSuffix, savedIni;
     int company = 0, closingRow = 0, capitals = 0, supplier = 0, buyer = 0, sales = 0, purchase = 0;
     YearContext closingContext;
     Decimal closingGross;
