@@ -101,93 +101,13 @@ protected:
         closingContext = YearContext::current();
         const YearContext &context = closingContext;
 
-        auto group = [](const char *code, const char *name, int balFlag) {
-            Conn.execute(QStringLiteral("INSERT INTO Category (Ct_Code, Ct_Name, BalFlag, Annex) VALUES ('%1', '%2', %3, 0)")
-                             .arg(QLatin1String(code), QLatin1String(name))
-                             .arg(balFlag));
-            return int(Conn.lastInsertId());
-        };
-        const int creditors = group("SC", "SUNDRY CREDITORS", 5);
-        capitals = group("CAP", "CAPITAL ACCOUNT", 5);
-        const int incomes = group("II", "INDIRECT INCOMES", 4), fixedAssets = group("FA", "FIXED ASSETS", 6);
-        const int debtors = 4, purchases = 15, expenses = 24;
-        auto ledger = [](const char *code, int group, const char *opening, const char *kind = "", const char *rate = nullptr) {
-            MainConn.execute(QStringLiteral("INSERT INTO Master (AC_CODE, AC_NAME, CT_CODE, OP_BAL, CL_BAL, FLGTYPE, "
-                                            "DeprecitionReq, DeprecitionRate) VALUES ('%1', '%1', %2, %3, %3, %4, %5, %6)")
-                                 .arg(QLatin1String(code))
-                                 .arg(group)
-                                 .arg(QLatin1String(opening), *kind ? SqlText::quote(QLatin1String(kind)) : QStringLiteral("NULL"),
-                                      rate ? QStringLiteral("1") : QStringLiteral("0"),
-                                      rate ? QLatin1String(rate) : QLatin1String("NULL")));
-            return int(MainConn.lastInsertId());
-        };
-        auto special = [](const char *code) {
-            return MainConn.scalar(QStringLiteral("SELECT AutoTrNo FROM Master WHERE AC_CODE = '%1'").arg(QLatin1String(code)))
-                .toInt();
-        };
-        const int bank = ledger("BANK", fixedAssets, "15000", "B"), machine = ledger("MACHINE", fixedAssets, "20000", "", "10");
-        const int stock = ledger("STOCK", purchases, "10000"), rent = ledger("RENT", expenses, "0");
-        const int commission = ledger("COMMISSION", incomes, "0"), customer = ledger("CUSTOMER", debtors, "0", "R");
-        supplier = ledger("SUPPLIER", creditors, "0", "P");
-        buyer = customer;
-        const int cash = context.cashAuto;
-        MainConn.execute(QStringLiteral("UPDATE Master SET OP_BAL = 5000, CL_BAL = 5000 WHERE AutoTrNo = %1").arg(cash));
-        sales = special("LS");
-        purchase = special("LP");
-        MainConn.execute(QStringLiteral("INSERT INTO FormMast (AutoTrNo, Code, TPer1, TPer2, TPer3, TPer4, Party_Autotrno, "
-                                        "Party_Autotrno1, Party_Autotrno2, Party_Autotrno3) VALUES (%1, 'G18', 9, 9, 18, 0, %2, %3, 0, 0)")
-                             .arg(G18)
-                             .arg(special("CGST A/C"))
-                             .arg(special("SGST A/C")));
-        MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, OpQty, OpValue, ClQty, ClValue, TaxRate4, "
-                                        "TaxRate5) VALUES (%1, 'IT1', 50, 5000, 50, 5000, 0, 0)")
-                             .arg(Item));
-        MainConn.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo) VALUES (1, 'A', 0)"));
-
-        // The parameters as their window keeps them.
-        Para::Rows para = Para::loadRows(MainConn);
-        QList<int> deleted;
-        for (Para::Row &p : para) {
-            const QString type = p[Para::Type].toString();
-            if (type == QLatin1String("A"))
-                p[Para::DbAcc] = DbValue(stock);
-            if (type == QLatin1String("B"))
-                p[Para::Amount] = DbValue(QStringLiteral("15000"));
-            if (type == QLatin1String("E") && isFirm) {
-                p[Para::Name] = DbValue(QStringLiteral("X"));
-                p[Para::DbAcc] = DbValue(ledger("X CAPITAL", capitals, "-30000"));
-                p[Para::CapPer] = DbValue(QStringLiteral("60"));
-            }
-        }
-        if (isFirm) {
-            Para::Row y(Para::ColumnCount, DbValue());
-            y[Para::Type] = DbValue(QStringLiteral("E"));
-            y[Para::Name] = DbValue(QStringLiteral("Y"));
-            y[Para::DbAcc] = DbValue(ledger("Y CAPITAL", capitals, "-20000"));
-            y[Para::CapPer] = DbValue(QStringLiteral("40"));
-            para.push_back(y);
-        } else {
-            ledger("SHARE CAPITAL", capitals, "-50000");
-        }
-        Para::saveRows(MainConn, para, deleted);
-
-        using ClosingChain::voucher;
-        ASSERT_TRUE(trade(PurchaseKinds::purchaseGst(), supplier, purchase, "31", QDate(2024, 5, 10), QString(),
-                          QStringLiteral("S/101")));
-        ASSERT_TRUE(trade(NoteKinds::debitGst(), supplier, purchase, "1", QDate(2024, 5, 20)));
-        voucher(MainConn, context, "MJ", 0, {{machine, QStringLiteral("10000"), "D"}, {supplier, QStringLiteral("10000"), "C"}},
-                "15/06/2024");
-        const TradingStore::Saved sale = ClosingChain::trade(MainConn, context, SalesKinds::invoiceGst(), Item, G18, customer,
-                                                             sales, "50", QDate(2024, 8, 20), QStringLiteral("A"));
-        ASSERT_TRUE(sale.saved);
-        voucher(MainConn, context, "BR", bank, {{customer, QStringLiteral("58000"), "C"}}, "10/09/2024",
-                ClosingChain::settle(MainConn, context, sale.id, "500", "500"));
-        voucher(MainConn, context, "BP", bank, {{supplier, QStringLiteral("35400"), "D"}, {rent, QStringLiteral("4000"), "D"}},
-                "30/11/2024");
-        ClosingChain::singleLine(MainConn, context, "frmBP", bank, supplier, "10000", "2024-12-05");
-        voucher(MainConn, context, "CP", cash, {{rent, QStringLiteral("500"), "D"}}, "10/12/2024");
-        ClosingChain::singleLine(MainConn, context, "frmCPEntry", cash, rent, "500", "2024-12-20");
-        voucher(MainConn, context, "CR", cash, {{commission, QStringLiteral("2000"), "C"}}, "15/01/2025");
+        ChainYear y;
+        ASSERT_NO_FATAL_FAILURE(makeChainYear(context, isFirm, y));
+        capitals = y.capitals;
+        supplier = y.supplier;
+        buyer = y.customer;
+        sales = y.sales;
+        purchase = y.purchase;
         ASSERT_EQ(MainConn.scalar(QStringLiteral("SELECT SUM(CL_BAL) FROM Master")).toDecimal().toString(2), QStringLiteral("0.00"));
 
         for (const char *purpose : {"TradSim", "P&LSim", "BalSim"})
@@ -294,7 +214,7 @@ protected:
         ASSERT_EQ(MainConn.scalar(QStringLiteral("SELECT CT_CODE FROM Master WHERE AutoTrNo = %1").arg(r.id)).toInt(), group);
     }
 
-    static constexpr long G18 = 2, Item = 1;
+    static constexpr long G18 = ChainYear::G18, Item = ChainYear::Item;
     int company = 0, closingRow = 0, capitals = 0, supplier = 0, buyer = 0, sales = 0, purchase = 0;
     YearContext closingContext;
     Decimal closingGross;
