@@ -690,8 +690,14 @@ Outcome run(Connection &master, Connection &server, Connection &closing, Connect
     } catch (const DocumentRefused &e) {
         return ended(Outcome::Kind::Refused, QStringLiteral("The year end stopped at %1: %2").arg(step, e.message()), outcome);
     } catch (const DbError &e) {
+        // A connection lost as the step's commit went out leaves it unknown whether
+        // the step went in whole; a run again carries what is left either way.
+        const bool endUnknown = e.isConnectionLost() && e.statement() == QLatin1String("COMMIT");
         return ended(dynamic_cast<const TurnRefused *>(&e) ? Outcome::Kind::Refused : Outcome::Kind::Failed,
-                     QStringLiteral("The year end stopped at %1, which carried nothing; the steps before it stay: %2")
+                     (endUnknown ? QStringLiteral("The year end stopped at %1, which may or may not have been carried "
+                                                  "whole; the steps before it stay: %2")
+                                 : QStringLiteral("The year end stopped at %1, which carried nothing; the steps before "
+                                                  "it stay: %2"))
                          .arg(step, failureWords(e, Doing::Running)),
                      outcome);
     }

@@ -159,24 +159,39 @@ TEST_F(YearEndRunTest, ACutConnectionStopsTheRunInItsOwnWords)
 {
     ledger(closing, 2, QStringLiteral("C001"), g(bank), "0", "1000");
     bill(closing, "23S0000001", 2, "1000", "0");
-    bool cut = false;
-    newYear.setBeforeStatementHook([&](const QString &sql) {
-        if (!cut && sql.contains(QStringLiteral("INSERT INTO A_Mast"))) {
-            cut = true;
-            killSession(sessionOf(newYear));
-        }
-    });
-    const YearEndRun::Outcome o = run();
-    newYear.setBeforeStatementHook({});
-    ASSERT_TRUE(cut);
-    EXPECT_EQ(o.kind, YearEndRun::Outcome::Kind::Failed);
-    EXPECT_TRUE(o.message.startsWith(QStringLiteral("The year end stopped at ")));
-    EXPECT_TRUE(o.message.endsWith(QStringLiteral(": The connection to the database server was lost, so the run stopped. It "
-                                                  "can be run again.")))
-        << o.message.toStdString();
-    EXPECT_EQ(one(newYear, QStringLiteral("SELECT COUNT(*) FROM A_Mast")), QStringLiteral("0"));
-    ASSERT_TRUE(run().done());
-    EXPECT_EQ(one(newYear, QStringLiteral("SELECT COUNT(*) FROM A_Mast")), QStringLiteral("1"));
+    // Cut in the middle of the pending bills' step, or as its commit goes out:
+    // then whether the step went in is not known, and the run says so.
+    for (const bool atCommit : {false, true}) {
+        SCOPED_TRACE(atCommit ? "at the commit" : "in the step");
+        if (newYear.isOpen())
+            newYear.execute(QStringLiteral("DELETE FROM A_Mast"));
+        bool inStep = false, cut = false;
+        newYear.setBeforeStatementHook([&](const QString &sql) {
+            if (cut)
+                return;
+            if (sql.contains(QStringLiteral("INSERT INTO A_Mast")))
+                inStep = true;
+            if (inStep && (!atCommit || sql == QLatin1String("COMMIT"))) {
+                cut = true;
+                killSession(sessionOf(newYear));
+            }
+        });
+        const YearEndRun::Outcome o = run();
+        newYear.setBeforeStatementHook({});
+        ASSERT_TRUE(cut);
+        EXPECT_EQ(o.kind, YearEndRun::Outcome::Kind::Failed);
+        EXPECT_TRUE(o.message.startsWith(QStringLiteral("The year end stopped at ")));
+        EXPECT_EQ(o.message.contains(QStringLiteral("which carried nothing")), !atCommit) << o.message.toStdString();
+        EXPECT_EQ(o.message.contains(QStringLiteral("which may or may not have been carried whole")), atCommit)
+            << o.message.toStdString();
+        EXPECT_TRUE(o.message.endsWith(QStringLiteral(": The connection to the database server was lost, so the run stopped. "
+                                                      "It can be run again.")))
+            << o.message.toStdString();
+        // The session ended before the commit reached the server: nothing went in.
+        EXPECT_EQ(one(newYear, QStringLiteral("SELECT COUNT(*) FROM A_Mast")), QStringLiteral("0"));
+        ASSERT_TRUE(run().done());
+        EXPECT_EQ(one(newYear, QStringLiteral("SELECT COUNT(*) FROM A_Mast")), QStringLiteral("1"));
+    }
 }
 
 TEST_F(YearEndRunTest, AStepThatFailsIsRolledBackWholeAndTheStepsBeforeItStay)
