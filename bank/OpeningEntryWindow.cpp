@@ -212,7 +212,7 @@ void OpeningEntryWindow::codeChanged()
     if (!hold_.held())
         return;
     try {
-        releaseHeld();
+        releaseHeld(setup_.removeBlankOnRelease);
     } catch (const std::exception &e) {
         failed(e);
     }
@@ -221,10 +221,10 @@ void OpeningEntryWindow::codeChanged()
     disableGrid();
 }
 
-void OpeningEntryWindow::releaseHeld()
+void OpeningEntryWindow::releaseHeld(bool removeBlank)
 {
     takenCode_.clear();
-    hold_.release(setup_.removeBlankOnRelease);
+    hold_.release(removeBlank);
 }
 
 void OpeningEntryWindow::takeOwner()
@@ -245,7 +245,7 @@ void OpeningEntryWindow::takeOwner()
         LedName->setText(owner->name);
         LOpBal->setText(openingText(*owner));
         if (hold_.held())
-            releaseHeld();
+            releaseHeld(setup_.removeBlankOnRelease);
         if (!Chk_Rights(master_, YearContext::current().user, setup_.right + QStringLiteral(".b")))
             mayChange_ = false;
         grid_->setAllowUpdate(mayChange_);
@@ -453,8 +453,7 @@ void OpeningEntryWindow::exitClick()
             // transaction: the row left without its date, the current one too,
             // would otherwise stand in the table and refuse the next Insert.
             // Another workstation's new rows are its own.
-            takenCode_.clear();
-            hold_.release(true);
+            releaseHeld(true);
             if (setup_.removeFreeBlankAtExit)
                 OpeningRows::removeUnfinishedOfFreeOwners(year_, *setup_.kind);
             afterLeaving();

@@ -122,7 +122,8 @@ private:
     void deleteRow();
     void exitClick();
     void disableGrid();
-    void releaseHeld();
+    // The party let go, its undated rows removed with it when asked.
+    void releaseHeld(bool removeBlank);
     void changedElsewhere();
     DbValue toServer(int column, const DbValue &cell) const;
     DbValue toCell(int column, const DbValue &value) const;

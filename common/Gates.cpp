@@ -107,6 +107,11 @@ QString namedLockServerNameSql(const QString &lockNameSql)
     return serverLockNameOf(lockNameSql);
 }
 
+QString serverLockHeldHere(const QString &lockSql)
+{
+    return QStringLiteral("(IS_USED_LOCK(") + lockSql + QStringLiteral(") <=> CONNECTION_ID())");
+}
+
 QString namedLockServerName(Connection &year, const QString &lockName)
 {
     return year.scalar(QStringLiteral("SELECT ") + serverLockNameOf(SqlText::quote(lockName))).toString();
@@ -127,8 +132,7 @@ bool takeNamedLock(Connection &year, const QString &lockName, const QString &use
                          + QStringLiteral(" Where FormName = ") + SqlText::quote(lockName);
     // Held by this very session already (its menu entry took it): not taken twice,
     // and the row answers as it always has.
-    if (year.scalar(QStringLiteral("SELECT IS_USED_LOCK(") + serverLock + QStringLiteral(") <=> CONNECTION_ID()")).toInt()
-        == 1)
+    if (year.scalar(QStringLiteral("SELECT ") + serverLockHeldHere(serverLock)).toInt() == 1)
         return year.execute(take + QStringLiteral(" And (fd_lock Is Null Or fd_lock <> 1)")) > 0;
     // The server grants its lock to one session: a live holder keeps it. Granted
     // here, whoever the row names is gone, and the row is taken over.
@@ -166,7 +170,7 @@ void confirmProcessLocks(Connection &year)
         if (year.holdLost(lock))
             refuse();
         if (year.keepsHold(lock))
-            asked << QStringLiteral("IS_USED_LOCK(") + lock + QStringLiteral(") <=> CONNECTION_ID()");
+            asked << serverLockHeldHere(lock);
     }
     if (asked.isEmpty())
         return;
@@ -193,7 +197,7 @@ void releaseNamedLock(Connection &year, const QString &lockName, const QString &
         // nothing of that one's.
         year.execute(QStringLiteral("Update locktable set Muser = '', Ldate = Null, fd_lock = 0 Where FormName = ")
                      + SqlText::quote(lockName) + QStringLiteral(" And Muser = ") + SqlText::quote(user)
-                     + QStringLiteral(" And IS_USED_LOCK(") + serverLock + QStringLiteral(") <=> CONNECTION_ID()"));
+                     + QStringLiteral(" And ") + serverLockHeldHere(serverLock));
         year.execute(QStringLiteral("DO RELEASE_LOCK(") + serverLockNameOf(SqlText::quote(lockName)) + u')');
     } catch (const DbError &) {
         // A lock this workstation cannot free stays for the lock reset, and the
@@ -334,7 +338,7 @@ void Exit_Form(Connection &year, const FormEntry &entry)
 
 QString entryHeldHere(const QString &entryLock)
 {
-    return QStringLiteral("(IS_USED_LOCK(") + SqlText::quote(entryLock) + QStringLiteral(") <=> CONNECTION_ID())");
+    return serverLockHeldHere(SqlText::quote(entryLock));
 }
 
 bool entryLogIsEmpty(Connection &year)

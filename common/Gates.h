@@ -70,6 +70,9 @@ QString namedLockServerName(Connection &year, const QString &lockName);
 // or an expression on a row's columns), for the holds that name their server lock
 // after a row.
 QString namedLockServerNameSql(const QString &lockNameSql);
+// An SQL condition: the server lock (its name given as SQL) is held by the
+// session asking. Every hold that a writer confirms on the server goes by it.
+QString serverLockHeldHere(const QString &lockSql);
 // An SQL condition on a row of locktable (by its alias, or unqualified): its lock
 // is held by a live workstation.
 QString namedLockHeld(const QString &alias = QString());

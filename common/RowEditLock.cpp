@@ -27,15 +27,9 @@ QString serverLock(const QString &table, long id)
     return serverLock(table, QString::number(id));
 }
 
-// True on the server when this session holds the lock.
-QString ownedCondition(const QString &lock)
-{
-    return QStringLiteral("(IS_USED_LOCK(") + lock + QStringLiteral(") <=> CONNECTION_ID())");
-}
-
 bool ownedHere(Connection &connection, const QString &lock)
 {
-    return connection.scalar(QStringLiteral("SELECT ") + ownedCondition(lock)).toInt() == 1;
+    return connection.scalar(QStringLiteral("SELECT ") + serverLockHeldHere(lock)).toInt() == 1;
 }
 
 // The answers that count for a hold run inside the unit of work that writes by
@@ -147,7 +141,7 @@ void release(Connection &connection, const QString &table, long id, const QStrin
     try {
         connection.execute(QStringLiteral("Update ") + table + QStringLiteral("  set ") + flagColumn
                            + QStringLiteral(" = 0 where ") + keyColumn + QStringLiteral(" =") + QString::number(id)
-                           + QStringLiteral(" and ") + ownedCondition(lock));
+                           + QStringLiteral(" and ") + serverLockHeldHere(lock));
     } catch (...) {
         // The edit is left all the same: its server lock goes, and a flag left 1
         // reads as a stopped workstation's.
@@ -215,7 +209,7 @@ bool lockLost(Connection &connection, const QString &lockSql)
 
 QString heldHereCondition(const QString &table, const QString &keySql)
 {
-    return ownedCondition(serverLock(table, keySql));
+    return serverLockHeldHere(serverLock(table, keySql));
 }
 
 QString lockUsedCondition(const QString &table, const QString &keySql, bool otherSession)
@@ -236,7 +230,7 @@ void confirm(Connection &connection, const QString &table, long id, const QStrin
         return;
     // One question: held here, and, for the words of a refusal, whether the row is
     // still there.
-    const ResultData r = connection.fetch(QStringLiteral("SELECT ") + ownedCondition(lock)
+    const ResultData r = connection.fetch(QStringLiteral("SELECT ") + serverLockHeldHere(lock)
                                           + QStringLiteral(", EXISTS(SELECT 1 FROM ") + table + QStringLiteral(" WHERE ")
                                           + keyColumn + QStringLiteral(" = ") + QString::number(id) + u')');
     const auto &answer = r.rows.front();

@@ -692,7 +692,7 @@ Outcome run(Connection &master, Connection &server, Connection &closing, Connect
     } catch (const DbError &e) {
         // A connection lost as the step's commit went out leaves it unknown whether
         // the step went in whole; a run again carries what is left either way.
-        const bool endUnknown = e.isConnectionLost() && e.statement() == QLatin1String("COMMIT");
+        const bool endUnknown = commitOutcomeUnknown(e);
         return ended(dynamic_cast<const TurnRefused *>(&e) ? Outcome::Kind::Refused : Outcome::Kind::Failed,
                      (endUnknown ? QStringLiteral("The year end stopped at %1, which may or may not have been carried "
                                                   "whole; the steps before it stay: %2")

@@ -146,6 +146,11 @@ QString lostMessage(Connection::Cut cut, const QString &reopenFailure, bool hold
 
 }  // namespace
 
+bool commitOutcomeUnknown(const DbError &failure)
+{
+    return failure.isConnectionLost() && failure.statement() == QLatin1String("COMMIT");
+}
+
 struct Connection::Handles {
     SQLHDBC dbc = SQL_NULL_HDBC;
     bool connected = false;

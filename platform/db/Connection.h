@@ -236,6 +236,10 @@ private:
     std::function<void(const QString &)> hook_;
 };
 
+// True when a lost connection cut the commit of a unit of work: its words say so,
+// and whether the unit went in is not known.
+bool commitOutcomeUnknown(const DbError &failure);
+
 // Holds a transaction on a connection for the length of a scope: rolled back when
 // the scope is left without commit() (an exception, an early return). Nests: a
 // document save holds one and the shared routines it calls hold their own, which

@@ -28,14 +28,12 @@ ProfitLossRun::Settings ProfitLossRun::forOpenYear(const FinalStatementBuilder::
 bool ProfitLossRun::build(FinalStatementBuilder &builder, Connection &year, const FinalStatementBuilder::Setup &setup,
                           const YearContext &context)
 {
+    const Settings settings = forOpenYear(setup, context);
     if (setup.reportPurpose == QLatin1String("TradSim")) {
-        FinalStatementBuilder::Setup trading = setup;
-        trading.depriAuto = context.depriAuto;
-        trading.plAuto = context.plAuto;
-        builder.Db_Load(trading);
+        builder.Db_Load(settings.statement);
         return builder.Insert_Record();
     }
-    return View(builder, year, forOpenYear(setup, context));
+    return View(builder, year, settings);
 }
 
 bool ProfitLossRun::View(FinalStatementBuilder &builder, Connection &year, const Settings &settings)

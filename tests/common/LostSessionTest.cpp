@@ -313,8 +313,9 @@ TEST_F(LostSessionTest, AnOpenEntryIsTakenBackWithItsSession)
         const QString lock = entryServerLockName(MainConn, entry.id);
         cutSession(MainConn);
         OtherWorkstation other;
-        if (sweptWhileAway)
+        if (sweptWhileAway) {
             EXPECT_TRUE(entryLogIsEmpty(other.connection()));
+        }
         expectLost([] { MainConn.scalar(QStringLiteral("select 1")); }, "a read");
         const QString holder = QStringLiteral("SELECT IFNULL(IS_USED_LOCK(") + SqlText::quote(lock) + QStringLiteral("), 0)");
         if (sweptWhileAway) {

@@ -182,9 +182,7 @@ TEST_F(RecordWindowTest, AFailedSaveGoesBackToTheRecordShownBefore)
 
         click("Edit");
         ASSERT_EQ(w.state(), RecordWindow::State::Editing);
-        box(c.box, c.index)->setFocus();
-        QTest::keyClick(box(c.box, c.index), Qt::Key_End);
-        WidgetDriver::typeText(box(c.box, c.index), QStringLiteral("X"));
+        typeIntoName(c);
         failWrites(c);
         messages->clear();
         click("Save");
@@ -230,14 +228,11 @@ TEST_F(RecordWindowTest, AnEditWhoseSessionWasCutNeverWritesOverAnotherWorkstati
         const QString flag = QString::fromLatin1(c.flag);
         click("Edit");
         ASSERT_EQ(w.state(), RecordWindow::State::Editing);
-        box(c.box, c.index)->setFocus();
-        QTest::keyClick(box(c.box, c.index), Qt::Key_End);
-        WidgetDriver::typeText(box(c.box, c.index), QStringLiteral("X"));
-        const QString typed = box(c.box, c.index)->text();
+        const QString typed = typeIntoName(c);
 
         cutSession(*c.db);
         {
-            OtherWorkstation other(c.db == &Conn ? dbs().masterConnectionString() : dbs().yearConnectionString());
+            OtherWorkstation other(databaseOf(c));
             other.hold(table, id, key, flag);
             other.connection().execute(QStringLiteral("UPDATE %1 SET %2 = 'ZZ' WHERE %3 = %4")
                                            .arg(table, QString::fromLatin1(c.column), key)
@@ -275,7 +270,7 @@ TEST_F(RecordWindowTest, ARecordHeldElsewhereAndEscWhileEditing)
         SCOPED_TRACE(c.name);
         RecordWindow &w = open(c);
         const long id = w.shownId();
-        OtherWorkstation holder(c.db == &Conn ? dbs().masterConnectionString() : dbs().yearConnectionString());
+        OtherWorkstation holder(databaseOf(c));
         holder.hold(QString::fromLatin1(c.table), id, QString::fromLatin1(c.key), QString::fromLatin1(c.flag));
         c.db->execute(QStringLiteral("UPDATE %1 SET %2 = 'ZZ' WHERE %3 = %4")
                           .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column), QString::fromLatin1(c.key))

@@ -268,8 +268,9 @@ TEST_F(PrinterSetupKeysTest, TheHalfPageInvoicePrintsWholeOnThePaperChosenAndThe
     EXPECT_EQ(refusals.size(), 1) << refusals.join(u'\n').toStdString();
     EXPECT_TRUE(refusals.value(0).startsWith(QStringLiteral("The report is laid out on A5 landscape paper; on A7 portrait")))
         << refusals.value(0).toStdString();
-    if (!answers->shown().empty())
+    if (!answers->shown().empty()) {
         EXPECT_EQ(answers->shown()[0].icon(), int(Msg::Exclamation));
+    }
     const PrinterSettings &kept = ProgramReports::registry().designer(QStringLiteral("InvoicePrint7")).printerSettings();
     EXPECT_EQ(kept.paperSize.value_or(QPageSize(QPageSize::A7)).id(), QPageSize::A4);
 }
