@@ -102,7 +102,7 @@ void clearFreeFlags(Connection &connection, const QString &label, QStringList &f
                        && flag.compare(QLatin1String(f.flag), Qt::CaseInsensitive) == 0;
             });
             // A flag no edit of this system takes (a table of another program's
-            // making) is swept as it always was.
+            // making) is swept whole.
             QString sql = QStringLiteral("Update ") + SqlText::identifier(table) + QStringLiteral(" set ") + flag
                           + QStringLiteral("=0");
             if (known != std::end(EditFlags))

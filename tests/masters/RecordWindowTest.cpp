@@ -407,7 +407,7 @@ TEST_F(RecordWindowTest, APostingMeanwhileNeverRefusesAnEditsSave)
 
 // Delete is refused while another live workstation has the record in Edit, in
 // Edit's own words, and nothing is asked or deleted; once that workstation has
-// stopped, the record is deleted as ever.
+// stopped, the record is deleted.
 TEST_F(RecordWindowTest, DeleteOfARecordAnotherWorkstationHoldsIsRefused)
 {
     for (const Window &c : windows()) {
