@@ -109,7 +109,12 @@ QString namedLockServerNameSql(const QString &lockNameSql)
 
 QString serverLockHeldHere(const QString &lockSql)
 {
-    return QStringLiteral("(IS_USED_LOCK(") + lockSql + QStringLiteral(") <=> CONNECTION_ID())");
+    return serverLockHeldBy(lockSql, QStringLiteral("CONNECTION_ID()"));
+}
+
+QString serverLockHeldBy(const QString &lockSql, const QString &sessionSql)
+{
+    return QStringLiteral("(IS_USED_LOCK(") + lockSql + QStringLiteral(") <=> ") + sessionSql + u')';
 }
 
 QString namedLockServerName(Connection &year, const QString &lockName)
