@@ -355,11 +355,12 @@ int Closing_Bal_Transfer(Connection &closing, Connection &newYear, const QString
         // other ledger does not carry, its closing less its new opening. A ledger
         // of the profit and loss carries nothing; the stock ledgers of the
         // opening stock's PARA rows open at the closing stock (the parameters'
-        // step), which the result already counts. So a company's "PLA/C" opens
-        // at the year's result, a firm's at what the closing journal left after
-        // the partners' shares (0 at full shares), and the new year's openings,
-        // the stock ledger's included, sum to what the closing balances sum to:
-        // zero on balanced books.
+        // step), which the result already counts. So "PLA/C" opens at its
+        // balance before the closing journal (the earlier years' results it
+        // holds) plus the year's result: a company's whole result, a firm's what
+        // the closing journal left after the partners' shares (nothing at full
+        // shares); and the new year's openings, the stock ledger's included, sum
+        // to what the closing balances sum to: zero on balanced books.
         const QString closingPara = table(closingDb, "PARA");
         const QString carriedOpening = QStringLiteral("IF(c.BalFlag <> 5 AND c.BalFlag <> 6, 0, IFNULL(m.cl_bal, 0))");
         const QString stockLedgers = QStringLiteral("SELECT Db_Acc FROM ") + closingPara + QStringLiteral(" WHERE fd_Type = 'A'");

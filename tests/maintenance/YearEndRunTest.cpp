@@ -298,19 +298,24 @@ TEST_F(YearEndRunTest, AStepThatFailsIsRolledBackWholeAndTheStepsBeforeItStay)
 
 // Into an empty new year: every ledger with its own id; a balance-sheet ledger or
 // one of no known group opens at its closing balance, the others at 0, the stock
-// ledger at the closing stock, and "PLA/C" at the result the closing journal left
-// in the profit and loss: a company's whole result (the closing stock counted),
-// a firm's nothing once its partners took their shares. The openings sum to zero.
+// ledger at the closing stock, and "PLA/C" at its balance before the closing
+// journal (the earlier years' results it holds) plus the result the closing
+// journal left in the profit and loss: a company's whole result (the closing
+// stock counted), a firm's nothing once its partners took their shares. The
+// openings sum to zero.
 TEST_F(YearEndRunTest, TheFirstRunCarriesEveryLedgerWithItsId)
 {
     struct Case {
         const char *name;
-        const char *capitalClosing, *plClosing, *plOpening;
+        const char *capitalClosing, *plEarlier, *plClosing, *plOpening;
     };
     // Sales 30,000, rent 29,000, opening stock 400, closing stock 600: a result of
-    // 1,200, which a firm's closing journal moved to its capital.
+    // 1,200, which a firm's closing journal moved to its capital. "PLA/C" holds
+    // nothing from earlier years, or a profit of 5,000.
     const int trading = group("TRD", 1);
-    for (const Case &c : {Case{"company", "-50400", "0", "-1200.00"}, Case{"firm", "-51600", "1200", "0.00"}}) {
+    for (const Case &c : {Case{"company", "-50400", "0", "0", "-1200.00"}, Case{"firm", "-51600", "0", "1200", "0.00"},
+                          Case{"company with earlier years' results", "-45400", "-5000", "-5000", "-6200.00"},
+                          Case{"firm with earlier years' results", "-46600", "-5000", "-3800", "-5000.00"}}) {
         SCOPED_TRACE(c.name);
         closing.execute(QStringLiteral("DELETE FROM Master"));
         closing.execute(QStringLiteral("DELETE FROM PARA"));
@@ -319,7 +324,7 @@ TEST_F(YearEndRunTest, TheFirstRunCarriesEveryLedgerWithItsId)
         ledger(closing, 12, QStringLiteral("SBI"), g(bank), "0", "49800");
         ledger(closing, 13, QStringLiteral("SALES"), g(sales), "0", "-30000");
         ledger(closing, 14, QStringLiteral("RENT"), g(expense), "0", "29000");
-        ledger(closing, 15, QStringLiteral("PLA/C"), QStringLiteral("NULL"), "0", c.plClosing);
+        ledger(closing, 15, QStringLiteral("PLA/C"), QStringLiteral("NULL"), c.plEarlier, c.plClosing);
         ledger(closing, 16, QStringLiteral("NOGROUP"), QStringLiteral("NULL"), "0", "700");
         ledger(closing, 17, QStringLiteral("ZERO"), QStringLiteral("0"), "0", "300");
         ledger(closing, 18, QStringLiteral("GONE"), QStringLiteral("9999"), "0", "200");
