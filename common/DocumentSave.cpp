@@ -52,7 +52,7 @@ constexpr int NoSuchTable = 1146;
 // waits and asks once more, to wait in the queue (a save that asked again after
 // a while of waiting would go behind every save that came meanwhile). The turn's named lock is taken once the row is held (it is then
 // free but for the instant between another save's commit and its release in
-// the same call) and marks a save in progress to whoever looks, as it always has.
+// the same call) and marks a save in progress to whoever looks.
 QString turnStatements(const QString &lockName)
 {
     return QStringLiteral("UPDATE SaveTurn SET Id = Id WHERE Id = 1;\nDO GET_LOCK(") + SqlText::quote(lockName)
@@ -160,8 +160,8 @@ void DocumentSave::takeTurn()
 
 void DocumentSave::takeTurnByNameOnly()
 {
-    // Without the turn's row the saves take their turn by the named lock alone,
-    // as they did before the row: the server grants it in no particular order.
+    // Without the turn's row (a year "Update Database" has not brought up to date)
+    // the saves take their turn by the named lock alone, granted in no set order.
     // The turn's statements may have taken the named lock already; a second
     // GET_LOCK would hold it twice, and the one release would leave it held.
     const QString name = lockName(*connection_, TurnName);

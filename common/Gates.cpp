@@ -109,7 +109,12 @@ QString namedLockServerNameSql(const QString &lockNameSql)
 
 QString serverLockHeldHere(const QString &lockSql)
 {
-    return QStringLiteral("(IS_USED_LOCK(") + lockSql + QStringLiteral(") <=> CONNECTION_ID())");
+    return serverLockHeldBy(lockSql, QStringLiteral("CONNECTION_ID()"));
+}
+
+QString serverLockHeldBy(const QString &lockSql, const QString &sessionSql)
+{
+    return QStringLiteral("(IS_USED_LOCK(") + lockSql + QStringLiteral(") <=> ") + sessionSql + u')';
 }
 
 QString namedLockServerName(Connection &year, const QString &lockName)
@@ -131,7 +136,7 @@ bool takeNamedLock(Connection &year, const QString &lockName, const QString &use
                          + QStringLiteral(", Ldate = ") + SqlText::date(QDate::currentDate())
                          + QStringLiteral(" Where FormName = ") + SqlText::quote(lockName);
     // Held by this very session already (its menu entry took it): not taken twice,
-    // and the row answers as it always has.
+    // and the row answers whether this call took it.
     if (year.scalar(QStringLiteral("SELECT ") + serverLockHeldHere(serverLock)).toInt() == 1)
         return year.execute(take + QStringLiteral(" And (fd_lock Is Null Or fd_lock <> 1)")) > 0;
     // The server grants its lock to one session: a live holder keeps it. Granted

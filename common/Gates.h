@@ -73,6 +73,9 @@ QString namedLockServerNameSql(const QString &lockNameSql);
 // An SQL condition: the server lock (its name given as SQL) is held by the
 // session asking. Every hold that a writer confirms on the server goes by it.
 QString serverLockHeldHere(const QString &lockSql);
+// The same, held by the session of that id (given as SQL): a lock another
+// connection of the workstation holds, asked from this one.
+QString serverLockHeldBy(const QString &lockSql, const QString &sessionSql);
 // An SQL condition on a row of locktable (by its alias, or unqualified): its lock
 // is held by a live workstation.
 QString namedLockHeld(const QString &alias = QString());

@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr int LegacyOffset = 5;
+// The scrambled form: each character shifted by this much.
+constexpr int ShiftOffset = 5;
 
 void ensureSodium()
 {
@@ -27,7 +28,7 @@ QString Encript(const QString &plain)
     QString out;
     out.reserve(plain.size());
     for (const QChar c : plain)
-        out += QChar(char16_t(c.unicode() + LegacyOffset));
+        out += QChar(char16_t(c.unicode() + ShiftOffset));
     return out;
 }
 
@@ -36,7 +37,7 @@ QString Decript(const QString &stored)
     QString out;
     out.reserve(stored.size());
     for (const QChar c : stored)
-        out += QChar(char16_t(c.unicode() - LegacyOffset));
+        out += QChar(char16_t(c.unicode() - ShiftOffset));
     return out;
 }
 

@@ -14,7 +14,7 @@ class Connection;
 // workstation: a flag of 1 whose server lock is free was left by a workstation
 // that stopped (killed, its machine off) and holds nothing; the next taker takes
 // it over. The flag is still written, for the readers and the stored data other
-// workstations go by, and the lock reset clears it as before. A row counts as held
+// workstations go by, and the lock reset clears it unless it is held. A row counts as held
 // only while its flag is 1 and its server lock is in use (heldCondition).
 //
 // A hold is kept on the connection (Connection::keepHold) with what another

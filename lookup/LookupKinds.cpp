@@ -163,7 +163,7 @@ QString clearMarksStatement(const QString &kind, const QString &mark)
     const QString table = clearedTable(kind);
     if (table.isEmpty())
         return QString();
-    // The ledger kind's statement has always been written with two blanks before "where".
+    // The ledger kind's statement is written with two blanks before "where".
     const QString gap = kind == Ledger ? QStringLiteral("  ") : QStringLiteral(" ");
     return QStringLiteral("Update ") + table + QStringLiteral(" set branchstr = replace (branchstr,'") +
            SqlText::escape(mark) + QStringLiteral("','')") + gap + QStringLiteral("where branchstr like ") +

@@ -230,7 +230,8 @@ private:
     Connection &c_;
     const Settings &s_;
     const Progress &progress_;
-    QString step_;
+    // Until the checks: the unit's beginning, which takes the year's turn.
+    QString step_ = QStringLiteral("its start");
 };
 
 }  // namespace

@@ -182,13 +182,44 @@ int mergeByCode(Connection &newYear, const QString &closingDb, const QString &ne
     return int(arrived);
 }
 
+// The run's lock in the closing year went with the session that held it: the
+// words of a lost connection, as the run tells any other.
+DbError closingLockLost()
+{
+    return DbError(DbError::GeneralFailure,
+                   QStringLiteral("The session that held the year end's lock in the closing year has ended."),
+                   QStringLiteral("08S01"));
+}
+
+// Asked on the new year's connection after the step's last read of the closing
+// year, inside its unit: the session that held the run's lock then holds it
+// still. Session ids are not given twice, and a session lock is held until its
+// session lets it go or ends, so every read of the step was made under the lock
+// (and, the lock's session being the closing connection's, under the closing
+// year's turn). A session that ends after this answer ends only after those
+// reads: the commit carries what the locked closing year held.
+void confirmClosingLock(Connection &newYear, const ClosingLock &lock)
+{
+    if (lock.serverLock.isEmpty())
+        return;
+    if (newYear.scalar(QStringLiteral("SELECT ")
+                       + serverLockHeldBy(SqlText::quote(lock.serverLock), QString::number(lock.holder)))
+            .toInt()
+        != 1)
+        throw closingLockLost();
+}
+
 // A step's unit of work: the closing year's turn, then the new year's, so that no
 // save of either year interleaves with the step's reads and writes; the new
-// year's statements committed or rolled back whole.
-void inBothTurns(Connection &closing, Connection &newYear, const std::function<void()> &body)
+// year's statements committed or rolled back whole, committed only while the
+// run's lock in the closing year is still held.
+void inBothTurns(Connection &closing, Connection &newYear, const ClosingLock &lock, const std::function<void()> &body)
 {
     DocumentSave closingTurn(closing);
-    runDocumentSave(newYear, [&](DocumentSave &) { body(); });
+    runDocumentSave(newYear, [&](DocumentSave &) {
+        body();
+        confirmClosingLock(newYear, lock);
+    });
     closingTurn.commit();
 }
 
@@ -213,22 +244,39 @@ YearContext newYearContext(const YearContext &closing, const NewYearNames &names
 }
 
 // Takes the year's "YearEnd" lock for the operator unless the operator holds it
-// already (the menu entry took it). Answers whether this call took it, or the
-// refusal naming the holder.
+// already (the menu entry took it). Answers whether this call took it, whether
+// the run holds it (taken here or by the menu entry), or the refusal naming the
+// holder.
 struct LockTaken {
     bool tookIt = false;
+    bool held = false;
     QString refusal;
 };
 LockTaken takeOwnLock(Connection &year, const QString &user)
 {
     if (takeNamedLock(year, OwnLock, user))
-        return {true, QString()};
+        return {true, true, QString()};
     const ResultData holder = year.fetch(QStringLiteral("SELECT Muser FROM locktable WHERE FormName = ")
                                          + SqlText::quote(OwnLock) + QStringLiteral(" AND fd_lock = 1"));
-    if (holder.rows.empty() || holder.rows.front().front().toString() == user)
-        return {false, QString()};
-    return {false, QStringLiteral("Sorry.... ") + holder.rows.front().front().toString()
-                       + QStringLiteral(" Exists in the Same Entry !!!")};
+    if (holder.rows.empty())
+        return {};
+    if (holder.rows.front().front().toString() == user)
+        return {false, true, QString()};
+    return {false, false, QStringLiteral("Sorry.... ") + holder.rows.front().front().toString()
+                              + QStringLiteral(" Exists in the Same Entry !!!")};
+}
+
+// The run's lock in the closing year and the session holding it, read once the
+// run holds it.
+ClosingLock closingLockOf(Connection &closing)
+{
+    ClosingLock lock;
+    lock.serverLock = namedLockServerName(closing, OwnLock);
+    const DbValue holder = closing.scalar(QStringLiteral("SELECT IS_USED_LOCK(") + SqlText::quote(lock.serverLock) + u')');
+    if (holder.isNull())
+        throw closingLockLost();
+    lock.holder = holder.toLongLong();
+    return lock;
 }
 
 // The run's end before its last step: what it did so far, and why it ended.
@@ -292,13 +340,14 @@ QString completedMessage(const Outcome &outcome)
     return text;
 }
 
-int Closing_Bal_Transfer(Connection &closing, Connection &newYear, const QString &masterDb, const NewYearNames &names)
+int Closing_Bal_Transfer(Connection &closing, Connection &newYear, const QString &masterDb, const NewYearNames &names,
+                         const ClosingLock &lock)
 {
     const QString closingDb = closing.databaseName();
     const QString closingMaster = table(closingDb, "Master");
     const QString groups = table(masterDb, "Category");
     int carried = 0;
-    inBothTurns(closing, newYear, [&] {
+    inBothTurns(closing, newYear, lock, [&] {
         const QStringList columns = sharedColumns(newYear, closingDb, names.newDb, "Master", LedgerColumns);
         if (!columns.contains(QStringLiteral("AC_Code")))
             throw DocumentRefused(QStringLiteral("The ledgers of the two years have no AC_Code to match them by."));
@@ -306,11 +355,12 @@ int Closing_Bal_Transfer(Connection &closing, Connection &newYear, const QString
         // other ledger does not carry, its closing less its new opening. A ledger
         // of the profit and loss carries nothing; the stock ledgers of the
         // opening stock's PARA rows open at the closing stock (the parameters'
-        // step), which the result already counts. So a company's "PLA/C" opens
-        // at the year's result, a firm's at what the closing journal left after
-        // the partners' shares (0 at full shares), and the new year's openings,
-        // the stock ledger's included, sum to what the closing balances sum to:
-        // zero on balanced books.
+        // step), which the result already counts. So "PLA/C" opens at its
+        // balance before the closing journal (the earlier years' results it
+        // holds) plus the year's result: a company's whole result, a firm's what
+        // the closing journal left after the partners' shares (nothing at full
+        // shares); and the new year's openings, the stock ledger's included, sum
+        // to what the closing balances sum to: zero on balanced books.
         const QString closingPara = table(closingDb, "PARA");
         const QString carriedOpening = QStringLiteral("IF(c.BalFlag <> 5 AND c.BalFlag <> 6, 0, IFNULL(m.cl_bal, 0))");
         const QString stockLedgers = QStringLiteral("SELECT Db_Acc FROM ") + closingPara + QStringLiteral(" WHERE fd_Type = 'A'");
@@ -367,7 +417,8 @@ int Closing_Bal_Transfer(Connection &closing, Connection &newYear, const QString
     return carried;
 }
 
-int Bill_Transfer(Connection &closing, Connection &newYear, const NewYearNames &names, QStringList *overAdjusted)
+int Bill_Transfer(Connection &closing, Connection &newYear, const NewYearNames &names, QStringList *overAdjusted,
+                  const ClosingLock &lock)
 {
     const QString closingDb = closing.databaseName();
     const QString yy = SqlText::quote(names.yearShort());
@@ -377,7 +428,7 @@ int Bill_Transfer(Connection &closing, Connection &newYear, const NewYearNames &
     const QString adjustedHere = QStringLiteral("SELECT b.bautotrno FROM B_Mast b WHERE LEFT(b.bautotrno, 2) <> ") + yy;
     int carried = 0;
     QStringList listed;
-    inBothTurns(closing, newYear, [&] {
+    inBothTurns(closing, newYear, lock, [&] {
         listed.clear();
         const QStringList columns = sharedColumns(newYear, closingDb, names.newDb, "A_Mast", BillColumns);
         if (count(newYear, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM A_Mast LIMIT 1) t")) > 0)
@@ -416,12 +467,12 @@ int Bill_Transfer(Connection &closing, Connection &newYear, const NewYearNames &
     return carried;
 }
 
-int Para_Closing(Connection &closing, Connection &newYear, const NewYearNames &)
+int Para_Closing(Connection &closing, Connection &newYear, const NewYearNames &, const ClosingLock &lock)
 {
     const QString closingDb = closing.databaseName();
     const QString closingPara = table(closingDb, "PARA");
     int carried = 0;
-    inBothTurns(closing, newYear, [&] {
+    inBothTurns(closing, newYear, lock, [&] {
         // The closing stock: the closing year's "B" row (the first, should there
         // be two), 0 without one or without an amount.
         const Decimal stock = Decimal::fromText(
@@ -478,7 +529,7 @@ int Para_Closing(Connection &closing, Connection &newYear, const NewYearNames &)
     return carried;
 }
 
-int UnClear_Bank_Transfer(Connection &closing, Connection &newYear, const NewYearNames &names)
+int UnClear_Bank_Transfer(Connection &closing, Connection &newYear, const NewYearNames &names, const ClosingLock &lock)
 {
     const QString closingDb = closing.databaseName();
     const QString yy = SqlText::quote(names.yearShort());
@@ -489,7 +540,7 @@ int UnClear_Bank_Transfer(Connection &closing, Connection &newYear, const NewYea
     const QString columns = QStringLiteral("INSERT INTO R_Mast (autotrno, code, ac_code, tr_date, tr_no, amount, typetra, "
                                            "remark, bank_date, bank_flg, op_flag, bankto_bank, bankto_flg, bankto_date) SELECT ");
     int carried = 0;
-    inBothTurns(closing, newYear, [&] {
+    inBothTurns(closing, newYear, lock, [&] {
         const References items(closingDb, {{"code", &Ledgers}, {"ac_code", &Ledgers}});
         newYear.execute(QStringLiteral("DELETE FROM temp_rmast"));
         // The items an earlier run carried go, the new year's own openings stay;
@@ -533,7 +584,7 @@ int UnClear_Bank_Transfer(Connection &closing, Connection &newYear, const NewYea
     return carried;
 }
 
-int MasterTransfer(Connection &closing, Connection &newYear, const NewYearNames &names)
+int MasterTransfer(Connection &closing, Connection &newYear, const NewYearNames &names, const ClosingLock &lock)
 {
     const QString closingDb = closing.databaseName();
     // In this order: the tax forms' ledgers, the series' ledgers and the items'
@@ -549,7 +600,7 @@ int MasterTransfer(Connection &closing, Connection &newYear, const NewYearNames 
         {"billsrno", "id", "Srno", false, {{"ac_code", &Ledgers}}, {"ac_code"}, {{QStringLiteral("lastno"), QStringLiteral("0")}}},
     };
     int carried = 0;
-    inBothTurns(closing, newYear, [&] {
+    inBothTurns(closing, newYear, lock, [&] {
         carried = 0;
         for (const MergedTable &t : tables)
             carried += mergeByCode(newYear, closingDb, names.newDb, t);
@@ -557,22 +608,22 @@ int MasterTransfer(Connection &closing, Connection &newYear, const NewYearNames 
     return carried;
 }
 
-int Item_Master_Transfer(Connection &closing, Connection &newYear, const NewYearNames &names)
+int Item_Master_Transfer(Connection &closing, Connection &newYear, const NewYearNames &names, const ClosingLock &lock)
 {
     const QString closingDb = closing.databaseName();
     const MergedTable items{"ItemMaster", "Autotrno", "ItemCode", true,
                             {{"UnitAuto", &Units}, {"TaxAuto", &TaxForms}, {"GSTAuto", &TaxForms}},
                             {"ItemDesc", "UnitAuto", "TaxAuto", "OpRate"}};
     int carried = 0;
-    inBothTurns(closing, newYear, [&] { carried = mergeByCode(newYear, closingDb, names.newDb, items); });
+    inBothTurns(closing, newYear, lock, [&] { carried = mergeByCode(newYear, closingDb, names.newDb, items); });
     return carried;
 }
 
-int Item_Balance_Transfer(Connection &closing, Connection &newYear, const NewYearNames &)
+int Item_Balance_Transfer(Connection &closing, Connection &newYear, const NewYearNames &, const ClosingLock &lock)
 {
     const QString closingDb = closing.databaseName();
     int carried = 0;
-    inBothTurns(closing, newYear, [&] {
+    inBothTurns(closing, newYear, lock, [&] {
         // The closing stock of each code by the stock rule, the lines counted as
         // the data post counts them; the new year's own lines stay on top of it.
         carried = int(newYear.execute(
@@ -623,6 +674,7 @@ Outcome run(Connection &master, Connection &server, Connection &closing, Connect
         }};
         if (const QString refused = refusalIn(closing); !refused.isEmpty())
             return ended(Outcome::Kind::Refused, refused);
+        const ClosingLock lock = closingLock.held ? closingLockOf(closing) : ClosingLock{};
 
         step = QStringLiteral("the making of ") + names->newDb;
         report(-1, QStringLiteral("Creating Tables..."));
@@ -651,39 +703,39 @@ Outcome run(Connection &master, Connection &server, Connection &closing, Connect
         report(20, QString());
         if (settings.options.closingBalance) {
             step = QStringLiteral("Closing Balance");
-            const int n = Closing_Bal_Transfer(closing, newYear, settings.masterDb, *names);
+            const int n = Closing_Bal_Transfer(closing, newYear, settings.masterDb, *names, lock);
             report(-1, QStringLiteral("Transferring Last Year Closing as Opening to %1...\n%2 / %2").arg(names->newYear).arg(n));
         }
         report(35, QString());
         if (settings.options.pendingBill) {
             step = QStringLiteral("Pending Bill");
-            const int n = Bill_Transfer(closing, newYear, *names, &outcome.overAdjusted);
+            const int n = Bill_Transfer(closing, newYear, *names, &outcome.overAdjusted, lock);
             report(-1, QStringLiteral("Transferring Last Year's Pending Bills... \n%1 / %1").arg(n));
         }
         report(45, QString());
         if (settings.options.parameters) {
             step = QStringLiteral("Para Entry");
-            Para_Closing(closing, newYear, *names);
+            Para_Closing(closing, newYear, *names, lock);
         }
         if (settings.options.unclearedBank) {
             step = QStringLiteral("Unclear Bank Entry");
-            const int n = UnClear_Bank_Transfer(closing, newYear, *names);
+            const int n = UnClear_Bank_Transfer(closing, newYear, *names, lock);
             report(-1, QStringLiteral("Transfer Balance Of UnClear Bank \n%1 / %1").arg(n));
         }
         report(55, QString());
         if (settings.options.masters) {
             step = QStringLiteral("All Master Entry");
-            MasterTransfer(closing, newYear, *names);
+            MasterTransfer(closing, newYear, *names, lock);
         }
         report(75, QString());
         if (settings.options.items) {
             step = QStringLiteral("Item Master With Stock");
             report(-1, QStringLiteral("Transferring Item Closing..."));
-            Item_Master_Transfer(closing, newYear, *names);
+            Item_Master_Transfer(closing, newYear, *names, lock);
             // The merge stays whatever the answer; no turn is held while asked.
             if (!settings.transferItemBalance || settings.transferItemBalance()) {
                 step = QStringLiteral("the item balances");
-                const int n = Item_Balance_Transfer(closing, newYear, *names);
+                const int n = Item_Balance_Transfer(closing, newYear, *names, lock);
                 report(100, QStringLiteral("Transferring Item Closing...\n%1 / %1").arg(n));
             }
         }

@@ -101,8 +101,9 @@ void clearFreeFlags(Connection &connection, const QString &label, QStringList &f
                 return table.compare(QLatin1String(f.table), Qt::CaseInsensitive) == 0
                        && flag.compare(QLatin1String(f.flag), Qt::CaseInsensitive) == 0;
             });
-            // A flag no edit of this system takes (a table of another program's
-            // making) is swept whole.
+            // A flag of a table outside this system's layout (one added to the
+            // database by hand): no edit here takes it, so no live hold can own
+            // it, and it is swept whole.
             QString sql = QStringLiteral("Update ") + SqlText::identifier(table) + QStringLiteral(" set ") + flag
                           + QStringLiteral("=0");
             if (known != std::end(EditFlags))

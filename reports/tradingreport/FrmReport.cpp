@@ -474,8 +474,8 @@ bool FrmReport::viewPurSale()
     ReportBinding::setFormula(d, 7, dateFormula(DTPicker10->value()));
 
     // The parties or items the report lists carry this workstation's mark. A party
-    // lookup is asked before the designer is touched; an item lookup after, as the
-    // report has always done (every View sets the designer again).
+    // lookup is asked before the designer is touched; an item lookup after it
+    // (every View sets the designer again).
     const auto choose = [&]() -> bool {
         if (!OptPurSel->value()) {
             markEveryRow(year_, k.markTable, SelectionMark);

@@ -308,30 +308,45 @@ TEST_F(DataPostTest, AnEntryWhoseSessionWasMadeAgainStillRefusesTheRun)
     Exit_Form(clerk, entry);
 }
 
-// The run's connection is cut in the middle of its unit of work: the run is told
-// that it stopped and can be run again (never to save anything again), nothing of
-// it stays, and run again on the same connection it goes through.
+// The run's connection is cut as its unit of work begins (the first statement it
+// sends, which takes the year's turn) or in the middle of it: the run is told
+// where it stopped and that it can be run again (never to save anything again),
+// nothing of it stays, and run again on the same connection it goes through.
 TEST_F(DataPostTest, ACutConnectionStopsTheRunInItsOwnWords)
 {
     fill(year());
-    const QStringList before = rebuiltRows(year());
-    Connection own;
-    own.open(dbs().yearConnectionString());
-    const long long session = sessionOf(own);
-    bool cut = false;
-    own.setBeforeStatementHook([&](const QString &sql) {
-        if (!cut && sql.startsWith(QStringLiteral("UPDATE ItemMaster i"))) {
-            cut = true;
-            killSession(session);
-        }
-    });
-    const DataPost::Outcome o = DataPost::run(own, settings());
-    ASSERT_TRUE(cut);
-    EXPECT_EQ(o.kind, DataPost::Outcome::Kind::Failed);
-    EXPECT_EQ(o.message, QStringLiteral("The data post stopped at ItemMaster_Updation: The connection to the database server "
-                                        "was lost, so the run stopped. It can be run again."));
-    EXPECT_EQ(rebuiltRows(year()), before);
-    EXPECT_TRUE(DataPost::run(own, settings()).done());
+    const struct {
+        const char *where;
+        bool (*at)(const QString &sql);
+        const char *message;
+    } cases[] = {
+        {"as the unit begins", [](const QString &) { return true; },
+         "The data post stopped at its start: The connection to the database server was lost, so the run stopped. It can "
+         "be run again."},
+        {"in the middle", [](const QString &sql) { return sql.startsWith(QStringLiteral("UPDATE ItemMaster i")); },
+         "The data post stopped at ItemMaster_Updation: The connection to the database server was lost, so the run "
+         "stopped. It can be run again."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        const QStringList before = rebuiltRows(year());
+        Connection own;
+        own.open(dbs().yearConnectionString());
+        const long long session = sessionOf(own);
+        bool cut = false;
+        own.setBeforeStatementHook([&](const QString &sql) {
+            if (!cut && c.at(sql)) {
+                cut = true;
+                killSession(session);
+            }
+        });
+        const DataPost::Outcome o = DataPost::run(own, settings());
+        ASSERT_TRUE(cut);
+        EXPECT_EQ(o.kind, DataPost::Outcome::Kind::Failed);
+        EXPECT_EQ(o.message, QString::fromLatin1(c.message));
+        EXPECT_EQ(rebuiltRows(year()), before);
+        EXPECT_TRUE(DataPost::run(own, settings()).done());
+    }
 }
 
 // A statement refused in the middle of the run: nothing it did stays, the day

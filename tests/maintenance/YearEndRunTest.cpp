@@ -194,6 +194,86 @@ TEST_F(YearEndRunTest, ACutConnectionStopsTheRunInItsOwnWords)
     }
 }
 
+// The session that holds the run's lock in the closing year ends after a step's
+// last read of the closing year (the pending bills' insert, which reads its
+// bills and ledgers) and before the new year's commit: the run's own connection
+// to the closing year, or the workstation's connection whose menu entry took the
+// lock. The lock went with it and another workstation may have worked in the
+// closing year since, so the step's new-year unit does not commit, and the run
+// says where it stopped; run again, it carries the step. Cut before each
+// statement the unit sends from that read on. Cut only as the new year's commit
+// goes out, every read was made under the lock: the step stands, and is never
+// told as carrying nothing.
+TEST_F(YearEndRunTest, TheRunsLockLostBeforeAStepsCommitStopsTheStep)
+{
+    ledger(closing, 2, QStringLiteral("C001"), g(bank), "0", "1000");
+    bill(closing, "23S0000001", 2, "1000", "0");
+    ASSERT_TRUE(run().done());
+    const QString user = YearContext::current().user.name;
+    const QString lost = QStringLiteral("The connection to the database server was lost, so the run stopped. It can be "
+                                        "run again.");
+    const struct {
+        const char *holder;
+        bool menuEntry;
+        // The run's words when the session ends as the new year's commit goes
+        // out (empty: the run goes through).
+        const char *atCommit;
+    } holders[] = {
+        {"the run's own connection", false, "The year end stopped at Pending Bill, which may or may not have been carried "
+                                            "whole; the steps before it stay: "},
+        {"the menu entry's connection", true, ""},
+    };
+    for (const auto &h : holders) {
+        bool reachedCommit = false;
+        for (int k = 1; !reachedCommit; ++k) {
+            SCOPED_TRACE(QStringLiteral("%1, cut before the statement %2 after the read")
+                             .arg(QLatin1String(h.holder))
+                             .arg(k)
+                             .toStdString());
+            ASSERT_LT(k, 20) << "the unit never reached its commit";
+            newYear.execute(QStringLiteral("DELETE FROM A_Mast"));
+            if (h.menuEntry) {
+                other.close();
+                other.open(TestServer::get().connectionString(closingDb));
+                ASSERT_TRUE(takeNamedLock(other, QStringLiteral("YearEnd"), user));
+            }
+            const long long session = sessionOf(h.menuEntry ? other : closing);
+            bool read = false, cut = false;
+            int after = 0;
+            newYear.setBeforeStatementHook([&](const QString &sql) {
+                if (cut)
+                    return;
+                if (read && ++after == k) {
+                    cut = true;
+                    reachedCommit = sql == QLatin1String("COMMIT");
+                    killSession(session);
+                }
+                if (sql.contains(QStringLiteral("INSERT INTO A_Mast")))
+                    read = true;
+            });
+            const YearEndRun::Outcome o = run();
+            newYear.setBeforeStatementHook({});
+            ASSERT_TRUE(cut);
+            const QString carried = one(newYear, QStringLiteral("SELECT COUNT(*) FROM A_Mast"));
+            if (reachedCommit) {
+                EXPECT_EQ(carried, QStringLiteral("1"));
+                if (*h.atCommit)
+                    EXPECT_EQ(o.message, QString(QString::fromLatin1(h.atCommit) + lost));
+                else
+                    EXPECT_TRUE(o.done()) << o.message.toStdString();
+                continue;
+            }
+            EXPECT_EQ(carried, QStringLiteral("0"));
+            EXPECT_EQ(o.kind, YearEndRun::Outcome::Kind::Failed);
+            EXPECT_EQ(o.message, QString(QStringLiteral("The year end stopped at Pending Bill, which carried nothing; the "
+                                                        "steps before it stay: ")
+                                         + lost));
+            ASSERT_TRUE(run().done());
+            EXPECT_EQ(one(newYear, QStringLiteral("SELECT COUNT(*) FROM A_Mast")), QStringLiteral("1"));
+        }
+    }
+}
+
 TEST_F(YearEndRunTest, AStepThatFailsIsRolledBackWholeAndTheStepsBeforeItStay)
 {
     ledger(closing, 1, QStringLiteral("CAP"), g(capital), "0", "-1000");
@@ -218,19 +298,24 @@ TEST_F(YearEndRunTest, AStepThatFailsIsRolledBackWholeAndTheStepsBeforeItStay)
 
 // Into an empty new year: every ledger with its own id; a balance-sheet ledger or
 // one of no known group opens at its closing balance, the others at 0, the stock
-// ledger at the closing stock, and "PLA/C" at the result the closing journal left
-// in the profit and loss: a company's whole result (the closing stock counted),
-// a firm's nothing once its partners took their shares. The openings sum to zero.
+// ledger at the closing stock, and "PLA/C" at its balance before the closing
+// journal (the earlier years' results it holds) plus the result the closing
+// journal left in the profit and loss: a company's whole result (the closing
+// stock counted), a firm's nothing once its partners took their shares. The
+// openings sum to zero.
 TEST_F(YearEndRunTest, TheFirstRunCarriesEveryLedgerWithItsId)
 {
     struct Case {
         const char *name;
-        const char *capitalClosing, *plClosing, *plOpening;
+        const char *capitalClosing, *plEarlier, *plClosing, *plOpening;
     };
     // Sales 30,000, rent 29,000, opening stock 400, closing stock 600: a result of
-    // 1,200, which a firm's closing journal moved to its capital.
+    // 1,200, which a firm's closing journal moved to its capital. "PLA/C" holds
+    // nothing from earlier years, or a profit of 5,000.
     const int trading = group("TRD", 1);
-    for (const Case &c : {Case{"company", "-50400", "0", "-1200.00"}, Case{"firm", "-51600", "1200", "0.00"}}) {
+    for (const Case &c : {Case{"company", "-50400", "0", "0", "-1200.00"}, Case{"firm", "-51600", "0", "1200", "0.00"},
+                          Case{"company with earlier years' results", "-45400", "-5000", "-5000", "-6200.00"},
+                          Case{"firm with earlier years' results", "-46600", "-5000", "-3800", "-5000.00"}}) {
         SCOPED_TRACE(c.name);
         closing.execute(QStringLiteral("DELETE FROM Master"));
         closing.execute(QStringLiteral("DELETE FROM PARA"));
@@ -239,7 +324,7 @@ TEST_F(YearEndRunTest, TheFirstRunCarriesEveryLedgerWithItsId)
         ledger(closing, 12, QStringLiteral("SBI"), g(bank), "0", "49800");
         ledger(closing, 13, QStringLiteral("SALES"), g(sales), "0", "-30000");
         ledger(closing, 14, QStringLiteral("RENT"), g(expense), "0", "29000");
-        ledger(closing, 15, QStringLiteral("PLA/C"), QStringLiteral("NULL"), "0", c.plClosing);
+        ledger(closing, 15, QStringLiteral("PLA/C"), QStringLiteral("NULL"), c.plEarlier, c.plClosing);
         ledger(closing, 16, QStringLiteral("NOGROUP"), QStringLiteral("NULL"), "0", "700");
         ledger(closing, 17, QStringLiteral("ZERO"), QStringLiteral("0"), "0", "300");
         ledger(closing, 18, QStringLiteral("GONE"), QStringLiteral("9999"), "0", "200");
