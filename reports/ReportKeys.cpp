@@ -173,6 +173,15 @@ bool hasBinding(const QString &key)
     return e && e->binding;
 }
 
+QStringList keys()
+{
+    QStringList out;
+    for (const KeyEntry &e : Index)
+        if (e.binding)
+            out << QString::fromLatin1(e.key);
+    return out;
+}
+
 QString printerSetupDesigner(const QString &key)
 {
     // Keys that name no designer get nothing, as keys outside the table do.

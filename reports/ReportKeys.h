@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class ReportDesigner;
 class ReportOpener;
@@ -21,6 +22,8 @@ ReportDesigner *bindInGroup(int group, const QString &key, ReportRegistry &regis
 ReportDesigner *bind(const QString &key, ReportRegistry &registry, const ReportOpener &opener);
 // True when a binding knows the key.
 bool hasBinding(const QString &key);
+// Every key a binding knows, in the table's order.
+QStringList keys();
 // The designer whose printer the printer set-up chooses under the key; empty for
 // a key it serves no designer for ("Bank", "ItemMaster", keys no binding knows).
 QString printerSetupDesigner(const QString &key);

@@ -39,6 +39,8 @@ TradingStore::Saved trade(Connection &year, const YearContext &context, const Tr
     inv.document.partyAuto = party;
     inv.document.acAuto = account;
     inv.document.series = series;
+    // A voucher taxed as a whole (the unregistered dealer's purchase) takes the slab as its rate.
+    inv.document.voucherRate = slab;
     inv.partyBillNo = partyBillNo;
     inv.lines = {keyLine(year, kind, item, slab, qty, "1000")};
     return saveInvoice(year, context, inv);

@@ -18,8 +18,8 @@ class Connection;
 // the workstation has open.
 namespace ClosingChain {
 
-// A GST document of one line of the item at 1,000 under the slab, saved by the
-// trading store as its window hands it over.
+// A GST document of one line of the item at 1,000 under the slab (a voucher taxed
+// as a whole at the slab's rate), saved by the trading store as its window hands it over.
 TradingStore::Saved trade(Connection &year, const YearContext &context, const TradingKind &kind, long item, long slab,
                           int party, int account, const char *qty, QDate date, const QString &series = QString(),
                           const QString &partyBillNo = QString());

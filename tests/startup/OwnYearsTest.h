@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/FormState.h"
 #include "common/Globals.h"
 #include "common/YearContext.h"
 #include "platform/db/Connection.h"
