@@ -1,6 +1,7 @@
 #include "OpeningRows.h"
 
 #include "common/DocumentSave.h"
+#include "common/Gates.h"
 #include "common/RowEditLock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
@@ -40,7 +41,9 @@ QString asReadCondition(const Row &asRead)
 
 // The hold's lock as SQL, and what shows that the party stayed this workstation's
 // while its session was away: every row of it still marked Editing (the party's
-// rows carry it while held; another workstation's leaving clears it).
+// rows carry it while held; another workstation's leaving clears it), beside the
+// count of the party's takes (keepTakenHold), which another workstation's take
+// moves even where it leaves the marks as they were.
 QString holdLock(Connection &year, const Kind &kind, long owner)
 {
     return SqlText::quote(Hold::lockName(year, kind, owner));
@@ -171,6 +174,10 @@ Hold::Outcome Hold::take(long owner)
     if (held())
         release();
     const QString name = lockName(year_, kind_, owner);
+    // A hold of the party lost with an earlier session stays lost until the window
+    // that had it leaves: till then its rows are not this workstation's to take.
+    if (year_.holdLost(SqlText::quote(name)))
+        return Outcome::HeldElsewhere;
     if (year_.scalar(QStringLiteral("SELECT GET_LOCK(") + SqlText::quote(name) + QStringLiteral(", 0)")).toInt() != 1)
         return Outcome::HeldElsewhere;
     owner_ = owner;
@@ -188,11 +195,12 @@ Hold::Outcome Hold::take(long owner)
             save.connection().execute(QStringLiteral("UPDATE ") + kind_.table + QStringLiteral(" SET Editing = 1 WHERE")
                                       + ownerCondition(kind_, owner));
         });
+        keepTakenHold(year_, holdLock(year_, kind_, owner), unmarkedRows(kind_, owner));
     } catch (...) {
+        // Marks left behind read as a stopped workstation's.
         freeLock();
         throw;
     }
-    year_.keepHold(holdLock(year_, kind_, owner), unmarkedRows(kind_, owner));
     return Outcome::Taken;
 }
 

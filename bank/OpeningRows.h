@@ -68,7 +68,9 @@ public:
     Hold(const Hold &) = delete;
     Hold &operator=(const Hold &) = delete;
 
-    // Lets go of a party held before, then takes this one.
+    // Lets go of a party held before, then takes this one. HeldElsewhere also
+    // while another window of this workstation keeps the party's hold lost with an
+    // earlier session, until that window leaves.
     Outcome take(long owner);
     // Clears the party's Editing; with removeBlank its unfinished rows go too, in
     // the same transaction. Then the named lock is freed.

@@ -117,6 +117,18 @@ QString serverLockHeldBy(const QString &lockSql, const QString &sessionSql)
     return QStringLiteral("(IS_USED_LOCK(") + lockSql + QStringLiteral(") <=> ") + sessionSql + u')';
 }
 
+void keepTakenHold(Connection &connection, const QString &lockSql, const QString &guardedSql)
+{
+    // Counted while the lock is held here, so no other take comes between the count
+    // and its reading. The guarded rows are joined to the count, so that a row gone
+    // reads as Nulls beside it.
+    connection.execute(QStringLiteral("INSERT INTO HoldTake (LockName, Takes) VALUES (") + lockSql
+                       + QStringLiteral(", 1) ON DUPLICATE KEY UPDATE Takes = Takes + 1"));
+    connection.keepHold(lockSql, QStringLiteral("SELECT (SELECT Takes FROM HoldTake WHERE LockName = ") + lockSql
+                                     + QStringLiteral(") AS HoldTakes, guarded.* FROM (SELECT 1) AS one LEFT JOIN (")
+                                     + guardedSql + QStringLiteral(") AS guarded ON TRUE"));
+}
+
 QString namedLockServerName(Connection &year, const QString &lockName)
 {
     return year.scalar(QStringLiteral("SELECT ") + serverLockNameOf(SqlText::quote(lockName))).toString();
@@ -135,6 +147,10 @@ bool takeNamedLock(Connection &year, const QString &lockName, const QString &use
     const QString take = QStringLiteral("Update locktable set fd_lock = 1, Muser = ") + SqlText::quote(user)
                          + QStringLiteral(", Ldate = ") + SqlText::date(QDate::currentDate())
                          + QStringLiteral(" Where FormName = ") + SqlText::quote(lockName);
+    // Lost with an earlier session and still kept (its run has not let go): the
+    // lock is another workstation's, or was, and no take here makes it look held.
+    if (year.holdLost(serverLock))
+        return false;
     // Held by this very session already (its menu entry took it): not taken twice,
     // and the row answers whether this call took it.
     if (year.scalar(QStringLiteral("SELECT ") + serverLockHeldHere(serverLock)).toInt() == 1)
@@ -149,8 +165,9 @@ bool takeNamedLock(Connection &year, const QString &lockName, const QString &use
         // Kept on the connection with its row: a session lost meanwhile takes it
         // back only while no other workstation has taken (and maybe let go of) it.
         if (taken)
-            year.keepHold(serverLock, QStringLiteral("select fd_lock, Muser, Ldate from locktable where FormName = ")
-                                          + SqlText::quote(lockName));
+            keepTakenHold(year, serverLock,
+                          QStringLiteral("select fd_lock, Muser, Ldate from locktable where FormName = ")
+                              + SqlText::quote(lockName));
     } catch (...) {
         year.execute(QStringLiteral("DO RELEASE_LOCK(") + serverLock + u')');
         throw;
@@ -260,7 +277,8 @@ QString entryHoldSql(Connection &year, long entryId)
 
 // What another workstation changes when it takes an entry for a stopped
 // workstation's: its log row removed (nothing else of the row moves while the
-// entry is open).
+// entry is open). No take is counted: the lock is named by the row's id, and only
+// the workstation that wrote the row ever takes it.
 void keepEntryHold(Connection &year, long entryId)
 {
     year.keepHold(entryHoldSql(year, entryId),

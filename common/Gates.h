@@ -76,6 +76,15 @@ QString serverLockHeldHere(const QString &lockSql);
 // The same, held by the session of that id (given as SQL): a lock another
 // connection of the workstation holds, asked from this one.
 QString serverLockHeldBy(const QString &lockSql, const QString &sessionSql);
+// Keeps a server lock this session has just taken as a hold on the connection
+// (Connection::keepHold), guarded by the rows of `guardedSql`, and counts the take
+// in the lock's row of HoldTake: the count is read into the hold's fingerprint
+// with those rows. A take by another workstation while this one's session is away
+// adds to the count, so the session made again does not take the lock back, also
+// where the guarded rows read as before (a row whose flag was already 1 taken
+// over, and the taker's own session ended before it saved). Every take of a
+// record, a party's opening rows or a named lock is kept through it.
+void keepTakenHold(Connection &connection, const QString &lockSql, const QString &guardedSql);
 // An SQL condition on a row of locktable (by its alias, or unqualified): its lock
 // is held by a live workstation.
 QString namedLockHeld(const QString &alias = QString());

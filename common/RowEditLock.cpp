@@ -61,7 +61,7 @@ void keepOrUnmark(Connection &connection, const QString &lock, const QString &ta
                   const QString &flagColumn, long id)
 {
     try {
-        connection.keepHold(lock, guardSql(table, keyColumn, flagColumn, id));
+        keepTakenHold(connection, lock, guardSql(table, keyColumn, flagColumn, id));
     } catch (...) {
         try {
             connection.execute(QStringLiteral("Update ") + table + QStringLiteral(" set ") + flagColumn
@@ -81,12 +81,23 @@ bool rowExists(Connection &connection, const QString &table, const QString &keyC
                 .rows.empty();
 }
 
+Outcome notTaken(Connection &connection, const QString &table, const QString &keyColumn, long id)
+{
+    return rowExists(connection, table, keyColumn, id) ? Outcome::HeldElsewhere : Outcome::Gone;
+}
+
 }  // namespace
 
 Outcome take(Connection &connection, const QString &table, long id, const QString &keyColumn, const QString &flagColumn)
 {
     const QString n = QString::number(id);
     const QString lock = serverLock(table, id);
+    // A hold of the row lost with an earlier session is kept until the window that
+    // had it lets go (its Cancel): that window's save is refused by it, and a take
+    // here would make it look whole again. Held elsewhere meanwhile: the row is
+    // another workstation's, or the other window's until it lets go.
+    if (connection.holdLost(lock))
+        return notTaken(connection, table, keyColumn, id);
     const QString mark = QStringLiteral("Update ") + table + QStringLiteral(" set ") + flagColumn + QStringLiteral(" = 1 where ")
                          + keyColumn + QStringLiteral(" =") + n;
     // Already this session's (another window of this workstation holds the row, or
@@ -99,12 +110,12 @@ Outcome take(Connection &connection, const QString &table, long id, const QStrin
             keepOrUnmark(connection, lock, table, keyColumn, flagColumn, id);
             return Outcome::Taken;
         }
-        return rowExists(connection, table, keyColumn, id) ? Outcome::HeldElsewhere : Outcome::Gone;
+        return notTaken(connection, table, keyColumn, id);
     }
     // The server grants its lock to one session: a live holder keeps it. Granted
     // here, a flag of 1 is a stopped workstation's, and the row is taken over.
     if (connection.scalar(QStringLiteral("SELECT GET_LOCK(") + lock + QStringLiteral(", 0)")).toInt() != 1)
-        return rowExists(connection, table, keyColumn, id) ? Outcome::HeldElsewhere : Outcome::Gone;
+        return notTaken(connection, table, keyColumn, id);
     try {
         // A flag already 1 changes no row: the row's presence answers.
         if (connection.execute(mark) == 1 || rowExists(connection, table, keyColumn, id)) {
@@ -180,6 +191,9 @@ bool holdNew(Connection &connection, const QString &table, long id, const QStrin
 ServerLock lockRow(Connection &connection, const QString &table, long id)
 {
     const QString lock = serverLock(table, id);
+    // As take: a hold lost with an earlier session stays lost until it is let go.
+    if (connection.holdLost(lock))
+        return ServerLock::HeldElsewhere;
     if (ownedHere(connection, lock))
         return ServerLock::AlreadyHere;
     return connection.scalar(QStringLiteral("SELECT GET_LOCK(") + lock + QStringLiteral(", 0)")).toInt() == 1
@@ -189,7 +203,7 @@ ServerLock lockRow(Connection &connection, const QString &table, long id)
 
 void keep(Connection &connection, const QString &table, long id, const QString &keyColumn, const QString &flagColumn)
 {
-    connection.keepHold(serverLock(table, id), guardSql(table, keyColumn, flagColumn, id));
+    keepTakenHold(connection, serverLock(table, id), guardSql(table, keyColumn, flagColumn, id));
 }
 
 bool lost(Connection &connection, const QString &table, long id)

@@ -17,16 +17,20 @@ class Connection;
 // workstations go by, and the lock reset clears it unless it is held. A row counts as held
 // only while its flag is 1 and its server lock is in use (heldCondition).
 //
-// A hold is kept on the connection (Connection::keepHold) with what another
+// A hold is kept on the connection (keepTakenHold) with what another
 // workstation's take, save or delete of the row changes, read once taken: the
-// row's flag, its EditUser and EditDateTime (every table a hold is taken on
-// carries them), and the row's being there. Postings move other columns of a held
-// row all day (a ledger's closing balance, an item's stock, a series' last
-// number, a voucher's bank clearing); they are no take. When the workstation's
-// session ends in the middle of an edit (the server restarted, the network
-// dropped, an edit left open overnight), the new session takes the lock back only
-// when it is free and those still read so. Otherwise another workstation took the
-// row meanwhile (and may have saved it and let go: its flag then reads 0).
+// count of the row's takes (every take adds one), the row's flag, its EditUser
+// and EditDateTime (every table a hold is taken on carries them), and the row's
+// being there. Postings move other columns of a held row all day (a ledger's
+// closing balance, an item's stock, a series' last number, a voucher's bank
+// clearing); they are no take. When the workstation's session ends in the middle
+// of an edit (the server restarted, the network dropped, an edit left open
+// overnight), the new session takes the lock back only when it is free and those
+// still read so. Otherwise another workstation took the row meanwhile (and may
+// have saved it and let go, or lost its own session in turn with the row still
+// in Edit). A hold so lost stays lost until the window that had it lets go: no
+// take of the row on this connection (another window of this workstation) goes
+// through meanwhile.
 //
 // Whether this workstation still holds the row is asked of the server inside the
 // unit of work that writes it (confirm), after the session was made again: a
@@ -40,7 +44,8 @@ enum class Outcome { Taken, HeldElsewhere, Gone };
 // Takes the row's server lock without waiting, and only then its flag, so that two
 // workstations can never both take it; a Null flag counts as free. A row another
 // session holds, or another window of this one (its flag 1 under this session's
-// own lock), is HeldElsewhere. The row is found by its key column (autotrno unless
+// own lock, or its hold lost with an earlier session and not yet let go), is
+// HeldElsewhere. The row is found by its key column (autotrno unless
 // named). Run it outside a unit of work: the server lock is no part of any
 // transaction.
 Outcome take(Connection &connection, const QString &table, long id, const QString &keyColumn = QStringLiteral("autotrno"),
@@ -63,7 +68,8 @@ bool holdNew(Connection &connection, const QString &table, long id, const QStrin
 
 // The row's server lock alone, without waiting, for a store that writes the flag
 // in a unit of work of its own: Taken here now, AlreadyHere (this session's), or
-// HeldElsewhere (a live workstation's).
+// HeldElsewhere (a live workstation's, or a hold of it lost here and not yet let
+// go).
 enum class ServerLock { Taken, AlreadyHere, HeldElsewhere };
 ServerLock lockRow(Connection &connection, const QString &table, long id);
 // Keeps the hold of a row this session has locked and flagged as take keeps it.

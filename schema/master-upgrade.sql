@@ -19,3 +19,14 @@ CREATE TABLE IF NOT EXISTS SaveTurn (
   PRIMARY KEY (Id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 INSERT IGNORE INTO SaveTurn (Id) VALUES (1);
+
+-- Every take of a hold (a record in Edit, a party's opening rows, a named lock),
+-- counted by the hold's server lock name: a workstation whose session ended while
+-- it held one takes it back only while the count still reads as it left it, so a
+-- take by another workstation meanwhile is seen even where the held row itself
+-- reads the same.
+CREATE TABLE IF NOT EXISTS HoldTake (
+  LockName VARCHAR(64) NOT NULL,
+  Takes BIGINT NOT NULL,
+  PRIMARY KEY (LockName)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

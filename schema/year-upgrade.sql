@@ -62,3 +62,14 @@ INSERT IGNORE INTO locktable (FormName, fd_lock, Muser, Ldate) VALUES ('Merge', 
 -- already past that where vouchers stand above it; those already made keep
 -- their ids and codes.
 ALTER TABLE PurMast AUTO_INCREMENT = 5000001;
+
+-- Every take of a hold (a record in Edit, a party's opening rows, a named lock),
+-- counted by the hold's server lock name: a workstation whose session ended while
+-- it held one takes it back only while the count still reads as it left it, so a
+-- take by another workstation meanwhile is seen even where the held row itself
+-- reads the same.
+CREATE TABLE IF NOT EXISTS HoldTake (
+  LockName VARCHAR(64) NOT NULL,
+  Takes BIGINT NOT NULL,
+  PRIMARY KEY (LockName)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -282,6 +282,11 @@ QByteArray Connection::fingerprint(const QString &guardedSql)
 
 void Connection::keepHold(const QString &lockSql, const QString &guardedSql)
 {
+    // Lost, it stays so: the one that kept it may still save by it, and a hold
+    // made whole again under it would let that save write over what another
+    // workstation saved while this one was away.
+    if (holdLost(lockSql))
+        return;
     holds_.insert(lockSql, Hold{guardedSql, fingerprint(guardedSql), false});
 }
 

@@ -163,7 +163,9 @@ public:
     // rows are read now and kept as a fingerprint, which a new session compares
     // before it takes the lock again: rows that read otherwise were taken or
     // changed by another workstation meanwhile. Keeping it again reads the rows
-    // afresh (after this workstation's own writes to them).
+    // afresh (after this workstation's own writes to them), except that a hold
+    // marked lost stays lost, whatever is kept under its name, until it is dropped:
+    // whoever kept it (a window of the workstation) must never write by it.
     void keepHold(const QString &lockSql, const QString &guardedSql);
     // The hold is given up (its lock freed or about to be): no longer taken again.
     void dropHold(const QString &lockSql);

@@ -201,6 +201,58 @@ TEST_F(LostSessionTest, AnEditsHoldLostWithItsSession)
     }
 }
 
+// A hold that its new session could not take back stays lost for as long as it
+// is kept, whatever is kept again under its lock's name: the window that kept it
+// may still press Save, and a hold made whole again would let that save write
+// over what the other workstation saved meanwhile. Dropped (that window's
+// Cancel), the lock's name is free for a fresh hold.
+TEST_F(LostSessionTest, AHoldLostWithItsSessionStaysLostWhileItIsKept)
+{
+    MainConn.execute(QStringLiteral("Insert into Master (AutoTrNo, Ac_Code, Ac_Name, InEdit) values (41, 'HELD', 'Stored', 0)"));
+    const QString lock = QStringLiteral("'velmor.test.hold'");
+    const QString guard = QStringLiteral("select Ac_Name from Master where AutoTrNo = 41");
+    ASSERT_EQ(MainConn.scalar(QStringLiteral("SELECT GET_LOCK(") + lock + QStringLiteral(", 0)")).toInt(), 1);
+    MainConn.keepHold(lock, guard);
+    cutSession(MainConn);
+    {
+        // Another workstation takes the lock, changes what it guards and lets go.
+        OtherWorkstation other;
+        ASSERT_EQ(other.connection().scalar(QStringLiteral("SELECT GET_LOCK(") + lock + QStringLiteral(", 0)")).toInt(), 1);
+        other.connection().execute(QStringLiteral("Update Master set Ac_Name = 'Other''s' where AutoTrNo = 41"));
+    }
+    expectLost([] { MainConn.scalar(QStringLiteral("select 1")); }, "a read");
+    ASSERT_TRUE(MainConn.holdLost(lock));
+    // The lock is free again, and this session takes it and keeps it anew.
+    ASSERT_EQ(MainConn.scalar(QStringLiteral("SELECT GET_LOCK(") + lock + QStringLiteral(", 0)")).toInt(), 1);
+    MainConn.keepHold(lock, guard);
+    EXPECT_TRUE(MainConn.holdLost(lock));
+    EXPECT_TRUE(MainConn.keepsHold(lock));
+    MainConn.dropHold(lock);
+    MainConn.keepHold(lock, guard);
+    EXPECT_FALSE(MainConn.holdLost(lock));
+    MainConn.dropHold(lock);
+    MainConn.execute(QStringLiteral("DO RELEASE_LOCK(") + lock + u')');
+}
+
+// The same for the named locks of the menu entries and the long runs: while the
+// run keeps the lock it lost, this workstation does not take it again, and once
+// the run has let go it does.
+TEST_F(LostSessionTest, ANamedLockLostWithItsSessionIsNotTakenAgainUntilLetGo)
+{
+    ASSERT_TRUE(takeNamedLock(MainConn, QStringLiteral("Group"), QStringLiteral("Admin")));
+    cutSession(MainConn);
+    {
+        OtherWorkstation other;
+        ASSERT_TRUE(takeNamedLock(other.connection(), QStringLiteral("Group"), QStringLiteral("Admin")));
+        releaseNamedLock(other.connection(), QStringLiteral("Group"), QStringLiteral("Admin"));
+    }
+    expectLost([] { MainConn.scalar(QStringLiteral("select 1")); }, "a read");
+    EXPECT_FALSE(takeNamedLock(MainConn, QStringLiteral("Group"), QStringLiteral("Admin")));
+    releaseNamedLock(MainConn, QStringLiteral("Group"), QStringLiteral("Admin"));
+    EXPECT_TRUE(takeNamedLock(MainConn, QStringLiteral("Group"), QStringLiteral("Admin")));
+    releaseNamedLock(MainConn, QStringLiteral("Group"), QStringLiteral("Admin"));
+}
+
 // Back on a new session before anyone took the record, this workstation holds it
 // again: the other workstation is refused until it lets go.
 TEST_F(LostSessionTest, AHoldIsTakenBackWhenTheSessionIsMadeAgain)

@@ -123,12 +123,14 @@ protected:
         return YearEndRun::run(Conn, SrvConn, closing, newYear, s);
     }
 
-    // Every table of the new year, each as its checksum.
+    // Every table of the new year, each as its checksum; the counts of the takes
+    // of its locks aside (every run takes the new year's lock once more).
     QStringList newYearTables()
     {
         QStringList out;
         const ResultData tables = SrvConn.fetch(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
-                                                               "table_schema = %1 ORDER BY table_name")
+                                                               "table_schema = %1 AND table_name <> 'HoldTake' "
+                                                               "ORDER BY table_name")
                                                     .arg(SqlText::quote(newDb)));
         for (const auto &row : tables.rows) {
             const QString name = SqlText::identifier(newDb) + u'.' + SqlText::identifier(row[0].toString());

@@ -1,0 +1,478 @@
+// Every kind of hold a workstation keeps while the operator works on something
+// (a master record, a trading document, a single-line and a multi-line voucher, a
+// party's opening bills, a bank's uncleared items, a bank's reconciliation),
+// through connections lost to the server on both sides of a take-over.
+
+#include "bank/BankClearing.h"
+#include "bank/BankRecList.h"
+#include "bank/OpeningRows.h"
+#include "common/BalanceCheck.h"
+#include "common/BillSeries.h"
+#include "common/DocumentSave.h"
+#include "common/Gates.h"
+#include "common/RowEditLock.h"
+#include "platform/db/DbError.h"
+#include "tests/trading/TradingStoreFixture.h"
+#include "tests/vouchers/VoucherRows.h"
+#include "vouchers/SingleLineKinds.h"
+#include "vouchers/SingleLineStore.h"
+#include "vouchers/VoucherStore.h"
+#include "vouchers/VoucherTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// What one press of Save came to.
+enum class Press { Saved, Lost, Refused };
+
+const char *pressName(Press p)
+{
+    return p == Press::Saved ? "saved" : p == Press::Lost ? "told the lost connection" : "refused";
+}
+
+// A save that throws when it does not go through: a refusal (the hold lost, the
+// list lost), or the connection lost under it.
+Press pressed(const std::function<void()> &save)
+{
+    try {
+        save();
+        return Press::Saved;
+    } catch (const DocumentRefused &) {
+        return Press::Refused;
+    } catch (const DbError &e) {
+        if (!e.isConnectionLost())
+            throw;
+        return Press::Lost;
+    }
+}
+
+// One workstation at work on one record of a kind: its year and master
+// connections, and what its window keeps meanwhile.
+struct Desk {
+    Desk(Connection &yearConnection, Connection &masterConnection, const char *name)
+        : year(yearConnection), master(masterConnection), who(name)
+    {
+    }
+    // The window closes: its menu entry goes from the log.
+    ~Desk() { Exit_Form(year, entry); }
+    Desk(const Desk &) = delete;
+    Desk &operator=(const Desk &) = delete;
+    Connection &year;
+    Connection &master;
+    const char *who;  // "A" or "B"
+    std::unique_ptr<OpeningRows::Hold> party;
+    std::unique_ptr<BankRecList::Reconciliation> list;
+    FormEntry entry;
+    bool mine() const { return QLatin1String(who) == QLatin1String("A"); }
+};
+
+// A kind of hold: the take of its record (with what the window has the operator
+// mark before the save, for the reconciliation), the save of what the operator
+// typed (A's and B's each write their own figures), and the Cancel. `content`
+// reads what a save writes, and `flag` the hold's flag as stored; `original` and
+// `theirs` are the content as stored before either save and after B's.
+struct Kind {
+    const char *name;
+    std::function<bool(Desk &)> take;
+    std::function<Press(Desk &)> save;
+    std::function<void(Desk &)> cancel;
+    QString content;
+    QString flag;
+    QString original, theirs;
+};
+
+constexpr long Ledger = 41, ItemRecord = 41, Series = 41, ReconciledBank = 43, Party = 12, BankItemsOf = 44;
+constexpr long long MultiLine = 95, Receipt = 96, LaterReceipt = 97;
+
+}  // namespace
+
+class HoldKindsTest : public TradingStoreTest {
+protected:
+    void SetUp() override
+    {
+        TradingStoreTest::SetUp();
+        MainConn.execute(QStringLiteral(
+            "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, FlgType, OP_BAL, CL_BAL, InEdit) VALUES "
+            "(41, 'L41', 'Stored', '', 0, 0, 0), (42, 'HDFC', 'HDFC BANK', 'B', 0, 0, 0), "
+            "(43, 'SBI', 'SBI BANK', 'B', 0, 0, 0)"));
+        MainConn.execute(QStringLiteral(
+            "INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, OpQty, OpValue, ClQty, ClValue, InEdit) VALUES "
+            "(41, 'I41', 'Stored', 0, 0, 0, 0, 0)"));
+        MainConn.execute(QStringLiteral("INSERT INTO billsrno (id, Srno, LastNo, InEdit) VALUES (41, 'Z', 7, 0)"));
+        // Each opening kind's party or bank has a row keyed before.
+        MainConn.execute(QStringLiteral(
+            "INSERT INTO A_Mast (autotrno, party, op_flag, Editing, bill_date, Bill_No, Bill_Amt, rec_amt) VALUES "
+            "('24OP000001', 12, 1, 0, '2024-03-31', 'B1', 50, 0)"));
+        MainConn.execute(QStringLiteral("INSERT INTO R_Mast (autotrno, code, op_flag, Editing, typetra, tr_date, amount) "
+                                        "VALUES ('24UB000001', 44, 1, 0, 'BR', '2024-03-31', 50)"));
+        // A sales invoice, a single-line and a multi-line voucher as saved, and a
+        // receipt into the bank reconciled.
+        sale = saveInvoice(MainConn, context, firstExample()).id;
+        ASSERT_NE(sale, 0);
+        singleLine = SingleLineStore::save(*cashPayment(), context,
+                                           VoucherRows::singleLineVoucher(cashPayment()->entryType, 11, P, QStringLiteral("100")),
+                                           MainConn)
+                         .key;
+        for (const auto &[id, bank] : {std::pair{MultiLine, QStringLiteral("HDFC")},
+                                       std::pair{Receipt, QStringLiteral("SBI")},
+                                       std::pair{LaterReceipt, QStringLiteral("SBI")}}) {
+            MainConn.execute(QStringLiteral("insert into mast_tra (id, InEdit) values (%1, 1)").arg(id));
+            VoucherStore::save(MainConn, context, voucherHeader(id, bank, QStringLiteral("1000"), true),
+                               voucherLines(id, QStringLiteral("1000")));
+        }
+    }
+
+    static const SingleLineKind *cashPayment() { return SingleLineKinds::byWindow(QStringLiteral("frmCPEntry")); }
+
+    VoucherStore::Header voucherHeader(long long id, const QString &bank, const QString &amount, bool adding) const
+    {
+        const VoucherType t = *voucherType(QStringLiteral("BR"));
+        VoucherStore::Header h;
+        h.id = id;
+        h.adding = adding;
+        h.type = QStringLiteral("BR");
+        h.book = QStringLiteral("01");
+        h.ledgerCode = bank;
+        h.date = QStringLiteral("05/04/2024");
+        h.number = QStringLiteral("1");
+        h.amount = Decimal::fromText(amount);
+        h.entryLetter = t.entryLetter;
+        h.debitHeader = t.debitHeader;
+        return h;
+    }
+    // One line from the party, keyed as stored.
+    VoucherLines::Rows voucherLines(long long id, const QString &amount) const
+    {
+        std::vector<DbValue> row(VoucherLines::ColumnCount, DbValue(QString()));
+        row[VoucherLines::Number] = DbValue(QStringLiteral("1"));
+        row[VoucherLines::LedgerCode] = DbValue(QStringLiteral("P"));
+        row[VoucherLines::Amount] = DbValue(amount);
+        row[VoucherLines::Side] = DbValue(QStringLiteral("C"));
+        row[VoucherLines::LineKey] = DbValue(lineKey(id));
+        return {row};
+    }
+    // The key of a receipt's first line.
+    static QString lineKey(long long id)
+    {
+        return voucherKey(QStringLiteral("24"), voucherType(QStringLiteral("BR"))->entryLetter, id) + QStringLiteral("001");
+    }
+
+    // A master window's record: taken as Edit takes it, written by a save whose
+    // units of work each confirm the hold first, then let go as the save lets go.
+    static Kind master(const char *name, const char *table, const char *key, const char *column, long id)
+    {
+        const QString t = QString::fromLatin1(table), k = QString::fromLatin1(key), c = QString::fromLatin1(column);
+        const QString row = QStringLiteral(" from %1 where %2 = %3").arg(t, k).arg(id);
+        return Kind{
+            name,
+            [=](Desk &d) { return RowEditLock::take(d.year, t, id, k) == RowEditLock::Outcome::Taken; },
+            [=](Desk &d) {
+                return pressed([&] {
+                    RowEditLock::ConfirmedInEachUnit held(d.year, t, id, k);
+                    runDocumentSave(d.year, [&](DocumentSave &) {
+                        d.year.execute(QStringLiteral("Update %1 set %2 = '%3', InEdit = 0 where %4 = %5")
+                                           .arg(t, c, d.mine() ? QStringLiteral("Mine") : QStringLiteral("Theirs"), k)
+                                           .arg(id));
+                    });
+                    RowEditLock::release(d.year, t, id, k);
+                });
+            },
+            [=](Desk &d) { RowEditLock::release(d.year, t, id, k); },
+            QStringLiteral("select ") + c + row,
+            QStringLiteral("select InEdit") + row,
+            QStringLiteral("Stored"),
+            QStringLiteral("Theirs")};
+    }
+
+    std::vector<Kind> kinds()
+    {
+        const TradingKind &sales = SalesKinds::invoiceGst();
+        std::vector<Kind> all{master("ledger", "Master", "AutoTrNo", "Ac_Name", Ledger),
+                              master("item", "ItemMaster", "Autotrno", "ItemDesc", ItemRecord)};
+        all.push_back(Kind{
+            "bill series",
+            [](Desk &d) { return BillSeries::takeEdit(d.year, Series) == BillSeries::EditLock::Taken; },
+            [](Desk &d) {
+                return pressed([&] {
+                    RowEditLock::ConfirmedInEachUnit held(d.year, QStringLiteral("billsrno"), Series,
+                                                          QStringLiteral("id"));
+                    BillSeries::Entry e;
+                    e.id = Series;
+                    e.series = QStringLiteral("Z");
+                    e.lastNo = d.mine() ? 111 : 222;
+                    e.userId = 1;
+                    BillSeries::save(d.year, e);
+                    RowEditLock::release(d.year, QStringLiteral("billsrno"), Series, QStringLiteral("id"));
+                });
+            },
+            [](Desk &d) { RowEditLock::release(d.year, QStringLiteral("billsrno"), Series, QStringLiteral("id")); },
+            QStringLiteral("select LastNo from billsrno where id = 41"),
+            QStringLiteral("select InEdit from billsrno where id = 41"), QStringLiteral("7"), QStringLiteral("222")});
+        const long id = sale;
+        all.push_back(Kind{
+            "GST sale",
+            [&sales, id](Desk &d) { return TradingStore(sales, d.year).takeForEdit(id) == TradingStore::Take::Taken; },
+            [this, &sales, id](Desk &d) {
+                // The edit keys its lines afresh: every stored line goes.
+                TestInvoice edited =
+                    invoice(sales, {keyLine(yearConn(), sales, Item, G18, d.mine() ? "5" : "3", "100")});
+                edited.document.id = id;
+                for (const auto &row : yearConn().fetch(QStringLiteral("select Autotrno from Inv_Sub")).rows)
+                    edited.document.removedLineIds << long(row[0].toLongLong());
+                messages->clear();
+                if (saveInvoice(d.year, context, edited).saved)
+                    return Press::Saved;
+                const QStringList told = messages->prompts();
+                if (told.contains(RowEditLock::lostMessage()))
+                    return Press::Refused;
+                EXPECT_TRUE(told.join(u'|').contains(QStringLiteral("connection to the database server was lost")))
+                    << told.join(u'|').toStdString();
+                return Press::Lost;
+            },
+            [&sales, id](Desk &d) { TradingStore(sales, d.year).releaseEdit(id); },
+            QStringLiteral("select group_concat(Qty order by Autotrno) from Inv_Sub"),
+            QStringLiteral("select InEdit from Inv_Mast"), QStringLiteral("10.000"), QStringLiteral("3.000")});
+        const long voucher = singleLine;
+        all.push_back(Kind{
+            "single-line voucher",
+            [voucher](Desk &d) {
+                return SingleLineStore::takeEditLock(voucher, d.year) == SingleLineStore::Outcome::Done;
+            },
+            [this, voucher](Desk &d) {
+                return pressed([&] {
+                    SingleLineStore::save(*cashPayment(), context,
+                                          VoucherRows::singleLineVoucher(cashPayment()->entryType, 11, P,
+                                                                         d.mine() ? QStringLiteral("40") : QStringLiteral("70"),
+                                                                         QStringLiteral("15/06/2024"), voucher),
+                                          d.year);
+                });
+            },
+            [voucher](Desk &d) { SingleLineStore::releaseEditLock(voucher, d.year); },
+            QStringLiteral("select Amount from TranEntry"), QStringLiteral("select InEdit from TranEntry"),
+            QStringLiteral("100.00"), QStringLiteral("70.00")});
+        all.push_back(Kind{
+            "multi-line voucher",
+            [this](Desk &d) {
+                return VoucherStore::takeForEdit(d.year, context, MultiLine).outcome == VoucherStore::EditOutcome::Taken;
+            },
+            [this](Desk &d) {
+                const QString amount = d.mine() ? QStringLiteral("400") : QStringLiteral("700");
+                return pressed([&] {
+                    VoucherStore::save(d.year, context, voucherHeader(MultiLine, QStringLiteral("HDFC"), amount, false),
+                                       voucherLines(MultiLine, amount));
+                });
+            },
+            [this](Desk &d) { VoucherStore::cancelEdit(d.year, context, MultiLine, {}); },
+            QStringLiteral("select concat(h.amount, '/', l.amount) from mast_tra h join mast_trm l on l.autotrno = h.autotrno "
+                           "where h.id = 95"),
+            QStringLiteral("select InEdit from mast_tra where id = 95"), QStringLiteral("1000.00/1000.00"),
+            QStringLiteral("700.00/700.00")});
+        for (const auto &[name, kind, owner, amount] :
+             {std::tuple{"opening bills", &OpeningRows::bills(), Party, "Bill_Amt"},
+              std::tuple{"uncleared items", &OpeningRows::bankItems(), BankItemsOf, "amount"}}) {
+            const OpeningRows::Kind *k = kind;
+            const long o = owner;
+            const QString column = QString::fromLatin1(amount);
+            const QString rows = QStringLiteral(" from ") + k->table + QStringLiteral(" where op_flag = 1 and ")
+                                 + k->ownerColumn + QStringLiteral(" = ") + QString::number(o);
+            all.push_back(Kind{
+                name,
+                [k, o](Desk &d) {
+                    d.party = std::make_unique<OpeningRows::Hold>(d.year, *k);
+                    return d.party->take(o) == OpeningRows::Hold::Outcome::Taken;
+                },
+                [k, o, column](Desk &d) {
+                    OpeningRows::Row row;
+                    row.set(k == &OpeningRows::bills() ? QStringLiteral("bill_date") : QStringLiteral("tr_date"),
+                            DbValue(QStringLiteral("2024-03-31")));
+                    row.set(column, DbValue(d.mine() ? QStringLiteral("100.00") : QStringLiteral("200.00")));
+                    return pressed([&] { OpeningRows::addRow(d.year, *k, QStringLiteral("24"), o, row, 1); });
+                },
+                [](Desk &d) { d.party->release(); },
+                QStringLiteral("select group_concat(") + column + QStringLiteral(" order by autotrno)") + rows,
+                QStringLiteral("select group_concat(Editing order by autotrno)") + rows,
+                QStringLiteral("50.00"), QStringLiteral("50.00,200.00")});
+        }
+        const QString line = lineKey(Receipt);
+        all.push_back(Kind{
+            "reconciliation",
+            [line](Desk &d) {
+                d.entry = Enter_Form(d.year, YearContext::current().user, QStringLiteral("Bank Reconciliation"));
+                EXPECT_EQ(d.entry.outcome, FormEntry::Outcome::Logged);
+                d.list = std::make_unique<BankRecList::Reconciliation>(
+                    d.master, d.year, BankRecList::Mode::Uncleared,
+                    BankRecList::Workstation{QString::fromLatin1(d.who), entryServerLockName(d.year, d.entry.id)});
+                BankRecList::Balances b;
+                if (d.list->open(ReconciledBank, {QDate(2024, 4, 1), QDate(2025, 3, 31)}, b)
+                    != BankRecList::Opening::Opened)
+                    return false;
+                // The operator marks the receipt cleared on a day of its own.
+                for (const auto &row : d.list->rows().rows)
+                    if (row[8].toString() == line)
+                        d.list->setBankDate(row[size_t(BankRecList::Reconciliation::RowNumberColumn)].toLongLong(),
+                                            d.mine() ? QDate(2024, 4, 20) : QDate(2024, 4, 25));
+                return true;
+            },
+            [](Desk &d) {
+                return pressed([&] { BankClearing::saveAndFree(d.master, d.year, d.list->workstation(), ReconciledBank); });
+            },
+            [](Desk &d) { d.list->releaseBank(ReconciledBank); },
+            QStringLiteral("select concat(bank_flg, '/', ifnull(bank_date, '-')) from mast_trm where mauto = '") + line
+                + u'\'',
+            QStringLiteral("select InEdit from Master where AutoTrNo = 43"), QStringLiteral("0/-"),
+            QStringLiteral("1/2024-04-25")});
+        return all;
+    }
+
+    QString read(const QString &sql) { return yearConn().scalar(sql).toString(); }
+    // Save pressed as an operator presses it: once more after the lost connection
+    // was told.
+    static Press saveAsOperator(const Kind &k, Desk &d)
+    {
+        Press p = k.save(d);
+        if (p == Press::Lost)
+            p = k.save(d);
+        return p;
+    }
+    // What the stored documents post, worked out afresh, agrees with the ledgers'
+    // balances and the items' stock.
+    void booksAgree()
+    {
+        EXPECT_TRUE(ledgerBalanceDifferences(yearConn(), context).isEmpty())
+            << ledgerBalanceDifferences(yearConn(), context).join(u'\n').toStdString();
+        EXPECT_TRUE(itemStockDifferences(yearConn()).isEmpty()) << itemStockDifferences(yearConn()).join(u'\n').toStdString();
+    }
+
+    long sale = 0;
+    long singleLine = 0;
+};
+
+// Workstation A has the record in Edit and its session ends (the network cut,
+// the server restarted); B takes the record over, and B's session ends too while
+// B still has it. A's Save comes first on its new session: the record is B's, so
+// A is refused and nothing of it is written. B's Save goes through, once told of
+// its lost connection; A's Cancel leaves B's save as it is.
+TEST_F(HoldKindsTest, ATakeOverWhileAwayStandsWhenTheTakersSessionEndsToo)
+{
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(k.name);
+        Desk a(MainConn, Conn, "A");
+        ASSERT_TRUE(k.take(a));
+        cutSession(MainConn);
+        OtherWorkstation other;
+        Connection otherMaster;
+        otherMaster.open(dbs().masterConnectionString());
+        Desk b(other.connection(), otherMaster, "B");
+        ASSERT_TRUE(k.take(b)) << "B could not take over a record whose holder's session had ended";
+        cutSession(other.connection());
+
+        const Press mine = saveAsOperator(k, a);
+        EXPECT_EQ(mine, Press::Refused) << pressName(mine);
+        EXPECT_EQ(read(k.content), k.original);
+        const Press theirs = saveAsOperator(k, b);
+        EXPECT_EQ(theirs, Press::Saved) << pressName(theirs);
+        EXPECT_EQ(read(k.content), k.theirs);
+        k.cancel(a);
+        if (b.party)
+            b.party->release();
+        EXPECT_EQ(read(k.content), k.theirs);
+        EXPECT_TRUE(read(k.flag).remove(u',').remove(u'0').isEmpty()) << read(k.flag).toStdString();
+        booksAgree();
+    }
+}
+
+// The first Save after A's session was cut meets the server unreachable
+// (restarting, the network down); B then takes the record over and still has it
+// in Edit. A's next Save is refused, and A's Cancel clears nothing of B's edit:
+// B's flag stands and no third workstation takes the record until B lets go.
+// Nothing of A's is written.
+TEST_F(HoldKindsTest, AnEditWhoseFirstSaveMetTheServerAwayLeavesATakeOverAlone)
+{
+    ServerDoor door;
+    for (const Kind &k : kinds()) {
+        for (bool saveAgain : {true, false}) {
+            SCOPED_TRACE(std::string(k.name) + (saveAgain ? ", Save again, then Cancel" : ", Cancel"));
+            Desk a(MainConn, Conn, "A");
+            ASSERT_TRUE(k.take(a));
+            cutSession(MainConn);
+            door.shut();
+            const Press away = k.save(a);
+            EXPECT_EQ(away, Press::Lost) << pressName(away);
+            door.open();
+
+            OtherWorkstation other;
+            Connection otherMaster;
+            otherMaster.open(dbs().masterConnectionString());
+            Desk b(other.connection(), otherMaster, "B");
+            ASSERT_TRUE(k.take(b));
+            const QString held = read(k.flag);
+            EXPECT_TRUE(held.contains(u'1')) << held.toStdString();
+            if (saveAgain) {
+                const Press again = k.save(a);
+                EXPECT_EQ(again, Press::Refused) << pressName(again);
+            }
+            k.cancel(a);
+            EXPECT_EQ(read(k.content), k.original);
+            EXPECT_EQ(read(k.flag), held);
+            {
+                OtherWorkstation third;
+                Connection thirdMaster;
+                thirdMaster.open(dbs().masterConnectionString());
+                Desk c(third.connection(), thirdMaster, "C");
+                EXPECT_FALSE(k.take(c)) << "a third workstation took the record from under B's edit";
+            }
+            // B leaves it as it was, for the next round.
+            k.cancel(b);
+            EXPECT_EQ(read(k.content), k.original);
+            EXPECT_TRUE(read(k.flag).remove(u',').remove(u'0').isEmpty()) << read(k.flag).toStdString();
+            booksAgree();
+        }
+    }
+}
+
+// A's hold went with its session while B took the record over, saved it and let
+// go. Another window of A (a second Edit of the record on the same connection) is
+// refused while A's first window still has the lost hold: taken there, the hold
+// would look whole again, and the first window's Save would write over B's. That
+// Save is refused; once its window's Cancel lets go, the record is A's to take
+// afresh.
+TEST_F(HoldKindsTest, ASecondWindowIsRefusedARecordWhoseHoldTheFirstLost)
+{
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(k.name);
+        Desk first(MainConn, Conn, "A");
+        ASSERT_TRUE(k.take(first));
+        cutSession(MainConn);
+        {
+            OtherWorkstation other;
+            Connection otherMaster;
+            otherMaster.open(dbs().masterConnectionString());
+            Desk b(other.connection(), otherMaster, "B");
+            ASSERT_TRUE(k.take(b));
+            ASSERT_EQ(k.save(b), Press::Saved);
+            if (b.party)
+                b.party->release();
+        }
+        // The first window's Save meets the lost connection (or its refusal at once).
+        EXPECT_NE(k.save(first), Press::Saved);
+        {
+            Desk second(MainConn, Conn, "A");
+            EXPECT_FALSE(k.take(second)) << "taken by a second window while the first kept its lost hold";
+        }
+        const Press again = k.save(first);
+        EXPECT_EQ(again, Press::Refused) << pressName(again);
+        EXPECT_EQ(read(k.content), k.theirs);
+        k.cancel(first);
+        Desk second(MainConn, Conn, "A");
+        ASSERT_TRUE(k.take(second));
+        k.cancel(second);
+        EXPECT_EQ(read(k.content), k.theirs);
+        EXPECT_TRUE(read(k.flag).remove(u',').remove(u'0').isEmpty()) << read(k.flag).toStdString();
+        booksAgree();
+    }
+}
