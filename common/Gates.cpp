@@ -122,8 +122,18 @@ void keepTakenHold(Connection &connection, const QString &lockSql, const QString
     // Counted while the lock is held here, so no other take comes between the count
     // and its reading. The guarded rows are joined to the count, so that a row gone
     // reads as Nulls beside it.
-    connection.execute(QStringLiteral("INSERT INTO HoldTake (LockName, Takes) VALUES (") + lockSql
-                       + QStringLiteral(", 1) ON DUPLICATE KEY UPDATE Takes = Takes + 1"));
+    try {
+        connection.execute(QStringLiteral("INSERT INTO HoldTake (LockName, Takes) VALUES (") + lockSql
+                           + QStringLiteral(", 1) ON DUPLICATE KEY UPDATE Takes = Takes + 1"));
+    } catch (const DbError &e) {
+        // A database "Update Database" has not brought up to date yet has no
+        // counts: the hold is kept by its guarded rows alone, and the record can
+        // still be edited.
+        if (!e.description().contains(QLatin1String("holdtake' doesn't exist"), Qt::CaseInsensitive))
+            throw;
+        connection.keepHold(lockSql, guardedSql);
+        return;
+    }
     connection.keepHold(lockSql, QStringLiteral("SELECT (SELECT Takes FROM HoldTake WHERE LockName = ") + lockSql
                                      + QStringLiteral(") AS HoldTakes, guarded.* FROM (SELECT 1) AS one LEFT JOIN (")
                                      + guardedSql + QStringLiteral(") AS guarded ON TRUE"));

@@ -234,6 +234,27 @@ TEST_F(LostSessionTest, AHoldLostWithItsSessionStaysLostWhileItIsKept)
     MainConn.execute(QStringLiteral("DO RELEASE_LOCK(") + lock + u')');
 }
 
+// A year "Update Database" has not brought up to date has no count of takes: a
+// record is still taken for Edit and saved, held by its row alone.
+TEST_F(LostSessionTest, ADatabaseWithoutTheCountOfTakesStillTakesAndSaves)
+{
+    MainConn.execute(QStringLiteral("Insert into Master (AutoTrNo, Ac_Code, Ac_Name, InEdit) values (41, 'HELD', 'Stored', 0)"));
+    MainConn.execute(QStringLiteral("RENAME TABLE HoldTake TO HoldTakeAside"));
+    struct PutBack {
+        ~PutBack() { MainConn.execute(QStringLiteral("RENAME TABLE HoldTakeAside TO HoldTake")); }
+    } putBack;
+    ASSERT_EQ(RowEditLock::take(MainConn, QStringLiteral("Master"), 41), RowEditLock::Outcome::Taken);
+    OtherWorkstation other;
+    EXPECT_EQ(RowEditLock::take(other.connection(), QStringLiteral("Master"), 41), RowEditLock::Outcome::HeldElsewhere);
+    runDocumentSave(MainConn, [](DocumentSave &) {
+        RowEditLock::confirm(MainConn, QStringLiteral("Master"), 41);
+        MainConn.execute(QStringLiteral("Update Master set Ac_Name = 'Saved', InEdit = 0 where AutoTrNo = 41"));
+        RowEditLock::letGo(MainConn, QStringLiteral("Master"), 41);
+    });
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select Ac_Name from Master where AutoTrNo = 41")).toString(), "Saved");
+    EXPECT_EQ(RowEditLock::take(other.connection(), QStringLiteral("Master"), 41), RowEditLock::Outcome::Taken);
+}
+
 // The same for the named locks of the menu entries and the long runs: while the
 // run keeps the lock it lost, this workstation does not take it again, and once
 // the run has let go it does.
