@@ -882,7 +882,6 @@ TEST_F(DailyKeysTest, TheClearedWindowsBalancesStandApartFromTheirCaptions)
     }));
 }
 
-
 // After a server restart (both of this workstation's sessions ended), merely
 // opening a window from the menu finds the connection lost: the window does not
 // open, and the operator is told so in words that speak of no save. The
@@ -925,6 +924,8 @@ TEST_F(DailyKeysTest, AWindowOpenedAfterAServerRestart)
         EXPECT_TRUE(openByKeys(entryName, [](QWidget &) {}, LeftOpen::EscapeCloses));
         EXPECT_FALSE(answers->prompts().join(u'|').contains(QStringLiteral("connection"))) << answers->prompts().join(u'|').toStdString();
     }
+    // The master session, cut in the last round and used by none of its windows,
+    // made again for whatever runs next.
     try {
         Conn.scalar(QStringLiteral("select 1"));
     } catch (const DbError &) {
