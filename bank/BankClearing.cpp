@@ -66,12 +66,21 @@ void writeClearing(Connection &year, const QString &masterDb, const QString &wor
 
 namespace {
 
-// What the save stands on, asked inside its unit of work: the bank still this
-// workstation's, and its list still there and kept by its entry.
+// What the save stands on, asked inside its unit of work: the workstation's list
+// still there and kept by its entry, and the bank still this workstation's. Both
+// are told in the reconciliation's own words: another workstation that opened a
+// bank while this one's connection was away took the list for a stopped
+// workstation's (ListLost), and one that opened this very bank took the bank too.
 void confirmSaveable(Connection &year, const QString &masterDb, const BankRecList::Workstation &workstation, long bank)
 {
-    RowEditLock::confirm(year, QStringLiteral("Master"), bank);
     BankRecList::confirmListKept(year, masterDb, workstation);
+    try {
+        RowEditLock::confirm(year, QStringLiteral("Master"), bank);
+    } catch (const HoldLost &lost) {
+        if (lost.message() == RowEditLock::lostMessage())
+            throw DocumentRefused(BankRecList::bankTakenMessage());
+        throw;
+    }
 }
 
 // After a save that met a lost connection: the session has been made again as

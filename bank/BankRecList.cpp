@@ -67,6 +67,13 @@ QString listLostMessage()
                           "cleared. Cancel, close this window and open the reconciliation again from the menu.");
 }
 
+QString bankTakenMessage()
+{
+    return QStringLiteral("This workstation's reconciliation list was lost with its connection to the database server: "
+                          "another workstation opened this bank meanwhile. Nothing was cleared. Cancel, close this "
+                          "window and open the reconciliation again from the menu.");
+}
+
 void confirmListKept(Connection &year, const QString &masterDb, const Workstation &workstation)
 {
     // The entry's lock as the server has it now: a session made again has taken

@@ -72,6 +72,11 @@ enum class Opening {
 // "This workstation's reconciliation list was lost with its connection to the
 // database server ..."
 QString listLostMessage();
+// The same words for a bank another workstation opened while this one's
+// connection was away, which took the bank itself: "This workstation's
+// reconciliation list was lost with its connection to the database server:
+// another workstation opened this bank meanwhile. ..."
+QString bankTakenMessage();
 
 // A mark or a save refused because another workstation took this workstation's
 // list for a stopped one's while its connection was lost (or its entry can no

@@ -214,7 +214,8 @@ void OpeningEntryWindow::codeChanged()
     try {
         releaseHeld(setup_.removeBlankOnRelease);
     } catch (const std::exception &e) {
-        failed(e);
+        // Not let go, the rows stay held: the next party taken, or Exit, lets them go.
+        failed(e, hold_.held() ? Doing::LettingRowsGo : Doing::Working);
     }
     LOpBal->setText(QStringLiteral("0.00"));
     LBillAmt->setText(QStringLiteral("0.00"));
@@ -432,9 +433,9 @@ void OpeningEntryWindow::changedElsewhere()
     showTotal();
 }
 
-bool OpeningEntryWindow::failed(const std::exception &failure)
+bool OpeningEntryWindow::failed(const std::exception &failure, Doing doing)
 {
-    if (const std::optional<QString> told = toldFailure(failure))
+    if (const std::optional<QString> told = toldFailure(failure, doing))
         msgBox(*told, Msg::Information, Title);
     else
         msgBox(QString::fromUtf8(failure.what()), Msg::Information, Title);
@@ -458,7 +459,8 @@ void OpeningEntryWindow::exitClick()
                 OpeningRows::removeUnfinishedOfFreeOwners(year_, *setup_.kind);
             afterLeaving();
         } catch (const std::exception &e) {
-            failed(e);
+            // The rows not let go, the window stays for Exit again.
+            failed(e, hold_.held() ? Doing::Leaving : Doing::Working);
             return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "bank/OpeningRows.h"
 #include "bank/OpeningRules.h"
+#include "common/DocumentSave.h"
 #include "lookup/LookupHandover.h"
 #include "platform/controls/CellArray.h"
 #include "platform/controls/Form.h"
@@ -127,7 +128,7 @@ private:
     void changedElsewhere();
     DbValue toServer(int column, const DbValue &cell) const;
     DbValue toCell(int column, const DbValue &value) const;
-    bool failed(const std::exception &failure);
+    bool failed(const std::exception &failure, Doing doing = Doing::Working);
 
     TextBox *TAC_Code = nullptr;
     Label *codeLabel_ = nullptr;

@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QScopeGuard>
 
+#include <functional>
+
 namespace OpeningRows {
 
 namespace {
@@ -61,6 +63,17 @@ void confirmHold(Connection &year, const Kind &kind, const DbValue &owner)
 {
     if (!owner.isNull())
         RowEditLock::confirmHold(year, holdLock(year, kind, long(owner.toLongLong())));
+}
+
+// Runs a write to the rows of a party held here (its units of work): one whose
+// hold a lost connection took with it is refused at once, since the next write
+// could only meet the refusal.
+void writeUnderHold(Connection &year, const Kind &kind, const DbValue &owner, const std::function<void()> &write)
+{
+    if (owner.isNull())
+        write();
+    else
+        RowEditLock::writeHeld(year, holdLock(year, kind, long(owner.toLongLong())), write);
 }
 
 QString stampNow()
@@ -265,21 +278,23 @@ void removeUnfinishedOfFreeOwners(Connection &year, const Kind &kind)
 QString addRow(Connection &year, const Kind &kind, const QString &yearShort, long owner, const Row &columns, long userId)
 {
     QString key;
-    runDocumentSave(year, [&](DocumentSave &save) {
-        confirmHold(year, kind, DbValue(QString::number(owner)));
-        key = takeKey(save, kind, yearShort);
-        QStringList names{QStringLiteral("autotrno"), kind.ownerColumn, QStringLiteral("op_flag"), QStringLiteral("Editing")};
-        QStringList values{SqlText::quote(key), QString::number(owner), QStringLiteral("1"), QStringLiteral("1")};
-        for (qsizetype i = 0; i < columns.columns.size(); ++i) {
-            names << columns.columns[i];
-            values << literal(columns.values[size_t(i)]);
-        }
-        if (kind.stamps) {
-            names << QStringLiteral("AddUser") << QStringLiteral("AddDatetime");
-            values << QString::number(userId) << stampNow();
-        }
-        save.connection().execute(QStringLiteral("INSERT INTO ") + kind.table + QStringLiteral(" (") + names.join(u',')
-                                  + QStringLiteral(") VALUES (") + values.join(u',') + u')');
+    writeUnderHold(year, kind, DbValue(QString::number(owner)), [&] {
+        runDocumentSave(year, [&](DocumentSave &save) {
+            confirmHold(year, kind, DbValue(QString::number(owner)));
+            key = takeKey(save, kind, yearShort);
+            QStringList names{QStringLiteral("autotrno"), kind.ownerColumn, QStringLiteral("op_flag"), QStringLiteral("Editing")};
+            QStringList values{SqlText::quote(key), QString::number(owner), QStringLiteral("1"), QStringLiteral("1")};
+            for (qsizetype i = 0; i < columns.columns.size(); ++i) {
+                names << columns.columns[i];
+                values << literal(columns.values[size_t(i)]);
+            }
+            if (kind.stamps) {
+                names << QStringLiteral("AddUser") << QStringLiteral("AddDatetime");
+                values << QString::number(userId) << stampNow();
+            }
+            save.connection().execute(QStringLiteral("INSERT INTO ") + kind.table + QStringLiteral(" (") + names.join(u',')
+                                      + QStringLiteral(") VALUES (") + values.join(u',') + u')');
+        });
     });
     return key;
 }
@@ -292,10 +307,12 @@ Write updateRow(Connection &year, const Kind &kind, const Row &asRead, const Row
     if (kind.stamps)
         sets << QStringLiteral("EditUser = ") + QString::number(userId) << QStringLiteral("EditDateTime = ") + stampNow();
     long long matched = 0;
-    runDocumentSave(year, [&](DocumentSave &save) {
-        confirmHold(year, kind, asRead.value(kind.ownerColumn));
-        matched = save.connection().execute(QStringLiteral("UPDATE ") + kind.table + QStringLiteral(" SET ") + sets.join(u',')
-                                            + asReadCondition(asRead));
+    writeUnderHold(year, kind, asRead.value(kind.ownerColumn), [&] {
+        runDocumentSave(year, [&](DocumentSave &save) {
+            confirmHold(year, kind, asRead.value(kind.ownerColumn));
+            matched = save.connection().execute(QStringLiteral("UPDATE ") + kind.table + QStringLiteral(" SET ") + sets.join(u',')
+                                                + asReadCondition(asRead));
+        });
     });
     return matched == 1 ? Write::Done : Write::ChangedElsewhere;
 }
@@ -303,9 +320,11 @@ Write updateRow(Connection &year, const Kind &kind, const Row &asRead, const Row
 Write deleteRow(Connection &year, const Kind &kind, const Row &asRead)
 {
     long long matched = 0;
-    runDocumentSave(year, [&](DocumentSave &save) {
-        confirmHold(year, kind, asRead.value(kind.ownerColumn));
-        matched = save.connection().execute(QStringLiteral("DELETE FROM ") + kind.table + asReadCondition(asRead));
+    writeUnderHold(year, kind, asRead.value(kind.ownerColumn), [&] {
+        runDocumentSave(year, [&](DocumentSave &save) {
+            confirmHold(year, kind, asRead.value(kind.ownerColumn));
+            matched = save.connection().execute(QStringLiteral("DELETE FROM ") + kind.table + asReadCondition(asRead));
+        });
     });
     return matched == 1 ? Write::Done : Write::ChangedElsewhere;
 }

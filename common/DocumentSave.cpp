@@ -343,9 +343,56 @@ ResultData fetchWaitingInLine(Connection &connection, const QString &lockingRead
 
 QString lostConnectionWords(Doing doing, const DbError &lost)
 {
+    const ConnectionLoss *loss = lost.loss();
+    const QString lostHere = QStringLiteral("The connection to the database server was lost");
+    // Each doing's words end alike when the session could not be made again.
+    const QString notReached =
+        loss && !loss->reopenFailure.isNull() ? serverUnreachableWords(loss->reopenFailure) : QString();
+    // A unit of work whose commit was cut may or may not have gone in.
+    const bool commitCut = loss && loss->cut == ConnectionLoss::Cut::Commit;
     switch (doing) {
-    case Doing::Saving:
+    case Doing::Working:
         break;
+    case Doing::Saving:
+        // The checks of a save read before its unit of work begins: a step cut
+        // there is a save not saved all the same, told in the same words.
+        if (loss && loss->cut == ConnectionLoss::Cut::Step)
+            return connectionLostMessage(ConnectionLoss{ConnectionLoss::Cut::Work, loss->reopenFailure, loss->holdsKept});
+        break;
+    case Doing::Opening:
+        // Nothing the operator typed is at stake: the window is simply not there.
+        return lostHere + QStringLiteral(", so the window was not opened. It can be opened again.") + notReached;
+    case Doing::Cancelling:
+        // The put-back is one unit of work: undone as a whole, the edit stays as
+        // it was, and pressing Cancel again puts back whatever was not.
+        if (commitCut)
+            return lostHere + QStringLiteral(" as Cancel was being done, so it is not known whether it was done; the edit "
+                                             "is still open. Please press Cancel again.")
+                   + notReached;
+        return lostHere + QStringLiteral(", so Cancel was not done: nothing was changed, and the edit is still open. "
+                                         "Please press Cancel again.")
+               + notReached;
+    case Doing::LettingGo:
+        // The hold is given up before the record's flag is written: the flag left
+        // behind reads as a stopped workstation's, which the next Edit takes over.
+        return lostHere + QStringLiteral(" as the edit was cancelled: nothing of it was saved, and the record is free "
+                                         "to be opened for Edit again.")
+               + notReached;
+    case Doing::Leaving:
+        if (commitCut)
+            return lostHere + QStringLiteral(" as the window was being left, so it is not known whether that was done. "
+                                             "Please press Exit again.")
+                   + notReached;
+        return lostHere + QStringLiteral(", so the window was not left: nothing was changed. Please press Exit again.")
+               + notReached;
+    case Doing::LettingRowsGo:
+        if (commitCut)
+            return lostHere + QStringLiteral(" as the rows shown were being let go, so it is not known whether they were. "
+                                             "They are let go when another code is taken or the window is left.")
+                   + notReached;
+        return lostHere + QStringLiteral(", so the rows shown were not let go: nothing was changed, and they stay this "
+                                         "window's until another code is taken or the window is left.")
+               + notReached;
     case Doing::ShowingReport:
         // A report writes nothing the operator keeps: whatever it had read goes,
         // and reading it again on the new session is all it takes.
@@ -381,9 +428,9 @@ QString failureWords(const std::exception &failure, Doing doing)
     return QString::fromLocal8Bit(failure.what());
 }
 
-void tellFailure(const std::exception &failure, const QString &seriousError)
+void tellFailure(const std::exception &failure, const QString &seriousError, Doing doing)
 {
-    if (const std::optional<QString> told = toldFailure(failure))
+    if (const std::optional<QString> told = toldFailure(failure, doing))
         msgBox(*told, Msg::Information);
     else
         msgBox(seriousError, Msg::Critical);

@@ -108,26 +108,38 @@ public:
 };
 
 // What was being done when a failure came, for the words that tell a lost
-// connection: a save (a document, a record, a reconciliation), the reading of a
-// report, or a long run (a data post, a year end, a backup ...). A report that
-// met it is shown again; a run stopped where it was and can be run again; only a
-// save is saved again.
-enum class Doing { Saving, ShowingReport, Running };
-// The words of a lost connection met while doing that (a save's are the
-// connection's own, which say whether anything may have gone in).
+// connection. Each says what became of what the operator did, and what to do:
+//   Working        any step of a window (an Edit's take, a read, a move): the
+//                  connection's own words (a unit of work's are a save's);
+//   Saving         a save, edit or delete, from its checks to its commit: nothing
+//                  of it went in (unless the commit itself was cut), and saving
+//                  again is safe where this workstation's records came back;
+//   Opening        a window's opening (its entry logged): not opened;
+//   Cancelling     a Cancel done as one unit of work (the edit put back): not
+//                  done, the edit still open, Cancel to be pressed again;
+//   LettingGo      a Cancel that gives the record up before it writes: the edit
+//                  is left all the same, and the record is free for the next Edit;
+//   Leaving        an Exit done as one unit of work: the window not left;
+//   LettingRowsGo  the rows of one code given up as another code is typed: kept
+//                  until another code is taken or the window is left;
+//   ShowingReport  the reading of a report: not shown, to be shown again;
+//   Running        a long run (a data post, a year end, a backup ...): stopped
+//                  where it was, to be run again.
+enum class Doing { Working, Saving, Opening, Cancelling, LettingGo, Leaving, LettingRowsGo, ShowingReport, Running };
+// The words of a lost connection met while doing that.
 QString lostConnectionWords(Doing doing, const DbError &lost);
 
-// What the operator is told when a save, edit or delete (or what `doing` names)
-// did not go through: a refusal's own message, the year's turn not had, or the
-// lost connection in the words of what was being done. None for a failure nobody
+// What the operator is told when a step (or what `doing` names) did not go
+// through: a refusal's own message, the year's turn not had, or the lost
+// connection in the words of what was being done. None for a failure nobody
 // expected: the window then shows its serious-error text.
-std::optional<QString> toldFailure(const std::exception &failure, Doing doing = Doing::Saving);
+std::optional<QString> toldFailure(const std::exception &failure, Doing doing = Doing::Working);
 // The same for a report or a run that tells any other failure as the server or
 // the driver described it.
 QString failureWords(const std::exception &failure, Doing doing);
 // Shows the operator those words, or, for a failure nobody expected, the window's
 // serious-error text.
-void tellFailure(const std::exception &failure, const QString &seriousError);
+void tellFailure(const std::exception &failure, const QString &seriousError, Doing doing = Doing::Working);
 
 // A locking read of a row that saves hold for their length (a number counter):
 // asked first without waiting; when the row is taken, the operator is told

@@ -12,9 +12,9 @@ long EntryController::Document::shownAfterCancel(long previous, bool)
     return previous;
 }
 
-void EntryController::Document::failed(const std::exception &failure)
+void EntryController::Document::failed(const std::exception &failure, Doing doing)
 {
-    if (const std::optional<QString> told = toldFailure(failure)) {
+    if (const std::optional<QString> told = toldFailure(failure, doing)) {
         msgBox(*told, Msg::Information);
         return;
     }
@@ -49,7 +49,7 @@ bool EntryController::attempt(const std::function<void()> &step)
         step();
         return true;
     } catch (const std::exception &e) {
-        document_.failed(e);
+        document_.failed(e, Doing::Working);
         return false;
     }
 }
@@ -147,7 +147,7 @@ void EntryController::save()
     } catch (const std::exception &e) {
         // Nothing of it was written: the entry stays as typed, to be saved again,
         // unless the window leaves an entry whose save failed unforeseen.
-        tellFailure(e, setup_.seriousSave);
+        tellFailure(e, setup_.seriousSave, Doing::Saving);
         if (setup_.failedSaveLeavesEntry && !toldFailure(e))
             giveBack(!adding);
         return;
@@ -169,10 +169,25 @@ void EntryController::cancel()
 
 void EntryController::giveBack(bool edited)
 {
-    if (edited)
-        attempt([&] { document_.putBack(shown_); });
-    else
+    if (edited) {
+        try {
+            document_.putBack(shown_);
+        } catch (const std::exception &e) {
+            const auto *db = dynamic_cast<const DbError *>(&e);
+            if (!db || !db->isConnectionLost()) {
+                document_.failed(e, Doing::Working);
+            } else if (document_.putBackIsOneUnit()) {
+                // Nothing of the put-back was written: the document is as Edit
+                // left it, held here, and the edit stays for Cancel again.
+                document_.failed(e, Doing::Cancelling);
+                return;
+            } else {
+                document_.failed(e, Doing::LettingGo);
+            }
+        }
+    } else {
         attempt([&] { document_.abandonAdd(); });
+    }
     long back = previous_;
     attempt([&] { back = document_.shownAfterCancel(previous_, edited); });
     showAt(back);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/DocumentSave.h"
 #include "platform/MessageLayer.h"
 
 #include <QDate>
@@ -24,7 +25,10 @@
 //   - a save or delete refused in its own words (a lost connection, the year's
 //     turn not had, a text too long, any check of the store) tells those words and
 //     keeps the entry as typed; any other failure shows the window's serious-error
-//     text.
+//     text;
+//   - a Cancel that met a lost connection says what became of the edit: still
+//     open where the put-back is one unit of work (Cancel again), else left with
+//     the document free.
 // The controller needs no screen: a window (or a test) implements Document, which
 // shows states and documents and hands its store what the operator keyed.
 class EntryController {
@@ -95,15 +99,22 @@ public:
         virtual void saved(long, bool) {}
         // A delete went through (or found the document gone).
         virtual void removed() {}
-        // A command's failure nobody foresaw, in the window's words (default: the
-        // server's description, as a critical message).
-        virtual void failed(const std::exception &failure);
+        // A command's failure, told in the window's way: a refusal or a lost
+        // connection in the words of what was being done, any other failure as
+        // the server described it (default: a critical message).
+        virtual void failed(const std::exception &failure, Doing doing);
 
         // ---- The store -----------------------------------------------------------------
         // Takes the document's edit hold (and whatever an edit takes with it).
         virtual Take takeForEdit(long id) = 0;
         // Gives back what Edit took: the hold, and what it took out.
         virtual void putBack(long id) = 0;
+        // Whether putBack is one unit of work, which a lost connection leaves
+        // undone as a whole (the document still held and as Edit left it): the
+        // edit then stays open, for Cancel to be pressed again. Otherwise putBack
+        // gives the hold up before it writes, and a lost connection leaves the
+        // document free for the next Edit: the edit is left all the same.
+        virtual bool putBackIsOneUnit() const { return false; }
         // Cancel of an Add: whatever the Add wrote while it was keyed (a reserved
         // row, a number drawn) taken back. Default: an Add writes nothing.
         virtual void abandonAdd() {}

@@ -25,9 +25,14 @@ QSet<QString> &heldLocks()
 
 const QString Title = QStringLiteral("Velmor Technology");
 
+// A window's gate (its entry logged, its lock taken) that failed: the window is
+// not opened. A lost connection is told as such, not as a save.
 void showRefusal(const DbError &e)
 {
-    msgBox(e.description(), Msg::Critical, Title);
+    if (e.isConnectionLost())
+        msgBox(lostConnectionWords(Doing::Opening, e), Msg::Information, Title);
+    else
+        msgBox(e.description(), Msg::Critical, Title);
 }
 
 void noRights()

@@ -116,6 +116,8 @@ struct FormEntry {
 // their rows, so a long run that takes its lock and then finds the log empty can
 // never miss an entry that is opening at that moment. Each logged entry also holds
 // a server lock of its own for as long as it is open (see entryServerLockName).
+// A failure is shown (Failed): a lost connection as a window not opened, which
+// can be opened again.
 FormEntry Enter_Form(Connection &year, const YearContext::User &user, const QString &entryName);
 // Deletes that entry's log row and frees its server lock. Other entries of this
 // workstation stay logged.

@@ -3,6 +3,7 @@
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 
 #include <QHash>
@@ -251,6 +252,63 @@ void confirm(Connection &connection, const QString &table, long id, const QStrin
     if (!connection.holdLost(lock) && answer[0].toInt() == 1)
         return;
     throw HoldLost(answer[1].toInt() == 1 ? lostMessage() : deletedMessage());
+}
+
+namespace {
+
+// The failure is a lost connection after which the session was made again and the
+// hold came back lost; the unit of work it cut has ended.
+bool lostWithConnection(Connection &connection, const std::exception &failure, const QString &lock)
+{
+    const auto *e = dynamic_cast<const DbError *>(&failure);
+    return e && e->isConnectionLost() && !commitOutcomeUnknown(*e) && connection.transactionDepth() == 0
+           && connection.holdLost(lock);
+}
+
+}  // namespace
+
+std::optional<QString> refusalAfterLostConnection(Connection &connection, const std::exception &failure,
+                                                  const QString &table, long id, const QString &keyColumn)
+{
+    if (!lostWithConnection(connection, failure, serverLock(table, id)))
+        return std::nullopt;
+    try {
+        return rowExists(connection, table, keyColumn, id) ? lostMessage() : deletedMessage();
+    } catch (const std::exception &) {
+        // Cut again: which refusal it is waits for the next press.
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> refusalAfterLostConnection(Connection &connection, const std::exception &failure,
+                                                  const QString &lockSql)
+{
+    if (!lostWithConnection(connection, failure, lockSql))
+        return std::nullopt;
+    return lostMessage();
+}
+
+void writeHeld(Connection &connection, const QString &table, long id, const QString &keyColumn,
+               const std::function<void()> &write)
+{
+    try {
+        write();
+    } catch (const DbError &e) {
+        if (const std::optional<QString> refusal = refusalAfterLostConnection(connection, e, table, id, keyColumn))
+            throw HoldLost(*refusal);
+        throw;
+    }
+}
+
+void writeHeld(Connection &connection, const QString &lockSql, const std::function<void()> &write)
+{
+    try {
+        write();
+    } catch (const DbError &e) {
+        if (const std::optional<QString> refusal = refusalAfterLostConnection(connection, e, lockSql))
+            throw HoldLost(*refusal);
+        throw;
+    }
 }
 
 void confirmHold(Connection &connection, const QString &lockSql)

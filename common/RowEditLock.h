@@ -3,6 +3,9 @@
 #include "common/DocumentSave.h"
 
 #include <QString>
+#include <exception>
+#include <functional>
+#include <optional>
 
 class Connection;
 
@@ -96,6 +99,30 @@ QString heldHereCondition(const QString &table, const QString &keySql);
 void confirm(Connection &connection, const QString &table, long id, const QString &keyColumn = QStringLiteral("autotrno"));
 // The same for a hold kept under a server lock of its own (given as SQL).
 void confirmHold(Connection &connection, const QString &lockSql);
+
+// A save or delete of a row this workstation held that failed as its connection
+// was lost: where the session was made again and the hold did not come back with
+// it (another workstation took the row meanwhile, or deleted it), the refusal the
+// next press would only meet, told now in the lost connection's place
+// (lostMessage or deletedMessage). None for any other failure, for a hold that
+// came back, while the server cannot be reached yet, and for a cut commit (the
+// save may have gone in, and its own write of the row reads as a take). Asked
+// once the failed unit of work has ended.
+std::optional<QString> refusalAfterLostConnection(Connection &connection, const std::exception &failure,
+                                                  const QString &table, long id,
+                                                  const QString &keyColumn = QStringLiteral("autotrno"));
+// The same for a hold kept under a server lock of its own (given as SQL): told as
+// lostMessage.
+std::optional<QString> refusalAfterLostConnection(Connection &connection, const std::exception &failure,
+                                                  const QString &lockSql);
+
+// Runs the save or delete of a row this workstation holds (its units of work in
+// `write`): a lost connection that took the hold with it is thrown as the hold's
+// refusal (HoldLost, refusalAfterLostConnection) in its place.
+void writeHeld(Connection &connection, const QString &table, long id, const QString &keyColumn,
+               const std::function<void()> &write);
+// The same for a hold kept under a server lock of its own (given as SQL).
+void writeHeld(Connection &connection, const QString &lockSql, const std::function<void()> &write);
 
 // For an edit whose save (or delete) runs through routines that open units of work
 // of their own (a master window's, through its table's rules): while it lives,

@@ -155,8 +155,15 @@ CompanyMast::CompanyMast(Connection &master, Connection &year, Connection &serve
         QWidget *to = QApplication::focusWidget();
         if (!entering() || !to || !isAncestorOf(to) || to == CmdCancel)
             return;
-        if (!nameBoxLeft())
-            Text1(0)->setFocus();
+        try {
+            if (!nameBoxLeft())
+                Text1(0)->setFocus();
+        } catch (const DbError &e) {
+            // The check is made again by Save, which tells a lost connection in a
+            // save's words: told here too, a Save press would hear of it twice.
+            if (!e.isConnectionLost())
+                throw;
+        }
     });
     connect(Check1, &QCheckBox::toggled, this, [this](bool on) { Check1->setText(on ? QStringLiteral("Yes") : QStringLiteral("No")); });
     connect(this, &Form::keyDown, this, [this](int &key, int) {
@@ -401,6 +408,9 @@ RecordWindow::Written CompanyMast::writeRecord(bool adding)
             });
         }
     } catch (const DbError &e) {
+        // A lost connection is told by the record cycle, in a save's words.
+        if (e.isConnectionLost())
+            throw;
         // Reported once; the operator's boxes keep what was typed.
         if (e.number() == DbError::RowCannotBeLocated)
             msgBox(QStringLiteral("Another User Exist On the Same Entry...Can't Edit....Wait...."));

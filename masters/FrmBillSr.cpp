@@ -12,6 +12,7 @@
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/TextBox.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 #include "reports/RepForm.h"
 
@@ -97,7 +98,7 @@ FrmBillSr::FrmBillSr(Connection &master, Connection &year, QWidget *parent)
         connect(t, &TextBox::keyDown, this, [this, i](int &key, int) {
             if (key == KeyCode::Return) {
                 key = 0;
-                if (i == 3 || Chk_Field_Condition(i, nullptr))
+                if (i == 3 || boxLeft(i, nullptr))
                     Form::sendTab();
                 else
                     Text1(i)->selectAll();
@@ -109,7 +110,7 @@ FrmBillSr::FrmBillSr(Connection &master, Connection &year, QWidget *parent)
         if (i < 3)
             connect(t, &TextBox::validate, this, [this, i](bool &cancel) {
                 if (checks_)
-                    cancel = !Chk_Field_Condition(i, QApplication::focusWidget());
+                    cancel = !boxLeft(i, QApplication::focusWidget());
             });
     }
 
@@ -209,6 +210,19 @@ void FrmBillSr::refuse(int index, const QString &message)
         Text1(index)->setFocus();
 }
 
+bool FrmBillSr::boxLeft(int index, QWidget *to)
+{
+    try {
+        return Chk_Field_Condition(index, to);
+    } catch (const DbError &) {
+        // The connection was lost (and made again where it could be): the box
+        // lets the focus go. Save checks again (the codes in entryAccepted, the
+        // series in its unit of work) and tells a lost connection in a save's
+        // words; told here too, a Save press would hear of it twice.
+        return true;
+    }
+}
+
 bool FrmBillSr::Chk_Field_Condition(int index, QWidget *to)
 {
     if (to == BtnCancel || !entering())
@@ -241,6 +255,10 @@ bool FrmBillSr::Chk_Field_Condition(int index, QWidget *to)
             return true;
         }
     } catch (const std::exception &e) {
+        // A lost connection goes to the caller: a box being left lets the focus
+        // go, and Save tells it in a save's words.
+        if (const auto *db = dynamic_cast<const DbError *>(&e); db && db->isConnectionLost())
+            throw;
         reportFailure(e);
         return false;
     }

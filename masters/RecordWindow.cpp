@@ -258,9 +258,34 @@ void RecordWindow::editClick()
 
 void RecordWindow::saveClick()
 {
-    if (!entering() || !entryAccepted())
+    if (!entering())
         return;
     const bool editing = state_ == State::Editing;
+    // What the save met is told in a save's words, from its checks to its commit.
+    // An edit whose hold a lost connection took with it (the record taken or
+    // deleted meanwhile) is told the refusal at once: pressing Save again could
+    // only meet it.
+    const auto toldSaveFailure = [&](const std::exception &e) -> std::optional<QString> {
+        if (editing && setup_.rowHolds)
+            if (std::optional<QString> refusal =
+                    RowEditLock::refusalAfterLostConnection(records_, e, setup_.table, shown_, setup_.keyColumn))
+                return refusal;
+        return toldFailure(e, Doing::Saving);
+    };
+    bool accepted = false;
+    try {
+        accepted = entryAccepted();
+    } catch (const std::exception &e) {
+        // The checks read the database too: nothing was written, and the entry
+        // stays as typed. A failure nobody expected goes on as it came.
+        const std::optional<QString> told = toldSaveFailure(e);
+        if (!told)
+            throw;
+        msgBox(*told, Msg::Information);
+        return;
+    }
+    if (!accepted)
+        return;
     Written written;
     try {
         // An edit is written only by units of work that find, on the server, that
@@ -274,7 +299,7 @@ void RecordWindow::saveClick()
     } catch (const std::exception &e) {
         // A lost connection, the year's turn or a refusal is told in its own words,
         // and the window stays in entry with what was typed: nothing was written.
-        if (const std::optional<QString> told = toldFailure(e)) {
+        if (const std::optional<QString> told = toldSaveFailure(e)) {
             msgBox(*told, Msg::Information);
             return;
         }
@@ -316,13 +341,20 @@ void RecordWindow::cancelClick()
 {
     if (!entering() || !mayCancel())
         return;
+    const bool edited = state_ == State::Editing;
     try {
-        if (state_ == State::Editing)
+        if (edited)
             releaseLock(shown_);
         else
             addCancelled(shown_);
     } catch (const std::exception &e) {
-        reportFailure(e);
+        // The lock goes before its flag is written: a lost connection leaves the
+        // record free all the same, and the edit is left.
+        const auto *db = dynamic_cast<const DbError *>(&e);
+        if (edited && db && db->isConnectionLost())
+            msgBox(lostConnectionWords(Doing::LettingGo, *db), Msg::Information);
+        else
+            reportFailure(e);
     }
     shown_ = previous_;
     if (shown_ == 0 && !setup_.cancelToEmptyClears)

@@ -13,6 +13,7 @@
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/TextBox.h"
+#include "platform/db/DbError.h"
 #include "reports/RepForm.h"
 
 std::function<void(const ReportOpener &, QWidget *)> frmItemMaster::showReport =
@@ -326,6 +327,11 @@ bool frmItemMaster::duplicateBoxLeft(int index)
                                        state() == State::Adding ? QStringLiteral("ADD") : QStringLiteral("EDIT"), shownId(),
                                        QStringLiteral("autotrno"));
     } catch (const std::exception &e) {
+        // A lost connection lets the focus go: the save checks the code and the
+        // name again under its lock, and tells the lost connection in a save's
+        // words (told here too, a Save press would hear of it twice).
+        if (const auto *db = dynamic_cast<const DbError *>(&e); db && db->isConnectionLost())
+            return true;
         reportFailure(e);
         return false;
     }

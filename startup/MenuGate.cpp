@@ -139,7 +139,7 @@ bool run(Connection &master, Connection &year, const QStringList &menuRights, co
                 return false;
             }
             if (!entry)
-                return false;  // the server's description has been shown
+                return false;  // the refusal has been shown
             taken.entry(entry);
             break;
         }

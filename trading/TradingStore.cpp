@@ -309,6 +309,17 @@ TradingStore::Saved TradingStore::save(const YearContext &context, const Trading
     // Saved inside a caller's unit of work (an import saving a sheet of bills), a
     // failure goes to the caller, which undoes its whole unit and tells it once.
     const bool insideAnother = DocumentSave::current(year_) != nullptr;
+    // Told in a save's words; an edit that lost its hold with the connection is
+    // told the refusal at once, since saving again could only meet it.
+    const auto tellSaveFailure = [&](const std::exception &e) {
+        if (d.id > 0)
+            if (const std::optional<QString> refusal =
+                    RowEditLock::refusalAfterLostConnection(year_, e, kind_.headerTable, d.id, QStringLiteral("Autotrno"))) {
+                msgBox(*refusal, Msg::Information);
+                return;
+            }
+        tellFailure(e, SeriousError, Doing::Saving);
+    };
     try {
         // The checks read the year too: a connection lost there is told as such.
         if (refusedBeforeWriting(context, d))
@@ -316,7 +327,7 @@ TradingStore::Saved TradingStore::save(const YearContext &context, const Trading
     } catch (const std::exception &e) {
         if (insideAnother)
             throw;
-        tellFailure(e, SeriousError);
+        tellSaveFailure(e);
         return result;
     }
     const QString proposed = d.header.text(kind_.numbering.numberColumn).trimmed();
@@ -334,7 +345,7 @@ TradingStore::Saved TradingStore::save(const YearContext &context, const Trading
     } catch (const std::exception &e) {
         if (insideAnother)
             throw;
-        tellFailure(e, SeriousError);
+        tellSaveFailure(e);
         return Saved{};
     }
     result.saved = true;

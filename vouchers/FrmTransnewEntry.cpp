@@ -285,11 +285,11 @@ public:
         if (w_.BtnAdd->isEnabled())
             w_.BtnAdd->setFocus();
     }
-    void failed(const std::exception &failure) override
+    void failed(const std::exception &failure, Doing doing) override
     {
         const auto *db = dynamic_cast<const DbError *>(&failure);
-        msgBox(toldFailure(failure).value_or(db ? db->description() : QString::fromUtf8(failure.what())), Msg::Information,
-               Title);
+        msgBox(toldFailure(failure, doing).value_or(db ? db->description() : QString::fromUtf8(failure.what())),
+               Msg::Information, Title);
     }
 
     EntryController::Take takeForEdit(long id) override
@@ -342,6 +342,8 @@ public:
             cancelBalance = std::make_pair(static_cast<long long>(id), shown);
         }
     }
+    // The voucher goes back into its ledgers with its hold in one unit of work.
+    bool putBackIsOneUnit() const override { return true; }
     void abandonAdd() override
     {
         w_.takeBackAddedLines();
@@ -559,7 +561,7 @@ bool FrmTransnew::saveVoucher(bool adding)
         tellFailure(e.message());
         return false;
     } catch (const DbError &e) {
-        tellFailure(e.description());
+        tellFailure(toldFailure(e, Doing::Saving).value_or(e.description()));
         return false;
     }
     // The reservation's lock went back with the save's commit.

@@ -133,59 +133,67 @@ Saved save(const SingleLineKind &kind, const YearContext &context, const Voucher
     const bool isNew = voucher.key < 1;
     RecordValues columns = voucher.columns;
     columns.set(QStringLiteral("TrDate"), FieldValue::Kind::Date, voucher.date);
-    if (const std::optional<QString> refused = refusal(kind, context, voucher, columns, connection))
-        throw DocumentRefused(*refused);
     Saved saved;
-    runDocumentSave(connection, [&](DocumentSave &) {
-        if (!isNew)
-            RowEditLock::confirm(connection, Table, voucher.key);
-        QString number = voucher.proposedNumber;
-        if (isNew) {
-            StoreSteps::reached(connection, StoreStep::TakeNumber);
-            number = Take_Max_No(Table, QStringLiteral("TrNo"), kind.filter(), voucher.proposedNumber, connection);
-        }
-        // The number as a number (" 12.5-" is stored as 12); a box without one is
-        // written as it stands, as the record save always wrote it.
-        if (!number.isEmpty())
-            columns.set(QStringLiteral("TrNo"), FieldValue::Kind::Whole, number);
-        const QString key = isNew ? NewKey : QString::number(voucher.key);
-        // One call: the stored voucher taken out of both balances (an edit), the
-        // row written and the voucher as written posted; then it is read back as
-        // stored with its ledgers' balances. The read goes in a call of its own:
-        // the ODBC driver leaves the connection held after a call whose rows
-        // follow writes, and the next statement from another thread then waits
-        // forever. The row lock of the edit keeps every other edit and delete away
-        // meanwhile.
-        QStringList sql;
-        StoreSteps::reached(connection, StoreStep::WriteHeader);
-        const QString row = RecordWrite::statement(columns, Table, isNew ? 0 : voucher.key, context.user);
-        StoreSteps::reached(connection, StoreStep::PostLedger);
-        sql << SettleOpenings;
-        if (!isNew)
-            sql << postingStatement(kind, kind.reverseDirection(), key);
-        sql << row;
-        if (isNew)
-            sql << QStringLiteral("SET ") + NewKey + QStringLiteral(" = LAST_INSERT_ID()");
-        sql << postingStatement(kind, kind.applyDirection(), key);
-        connection.execute(sql.join(QStringLiteral(";\n")));
-        // The row is written with its flag 0: the edit's server lock goes with the commit.
-        if (!isNew)
-            RowEditLock::letGo(connection, Table, voucher.key);
-        const ResultData stored = connection.fetch(storedQuery(key));
-        // An edited voucher another workstation deleted meanwhile is no save.
-        if (stored.rows.empty())
-            throw DbError(DbError::RowCannotBeLocated, QStringLiteral("The voucher was deleted meanwhile."));
-        const int extra = fieldIndex(stored.fields, QStringLiteral("VelmorLedgerFound"));
-        const auto &r = stored.rows.front();
-        saved.fields.assign(stored.fields.begin(), stored.fields.begin() + extra);
-        saved.row.assign(r.begin(), r.begin() + extra);
-        saved.key = long(r[size_t(fieldIndex(stored.fields, QStringLiteral("Autotrno")))].toLongLong());
-        saved.number = r[size_t(fieldIndex(stored.fields, QStringLiteral("TrNo")))].toString();
-        if (!r[size_t(extra)].isNull())
-            saved.ledgerBalance = r[size_t(extra) + 1].toDecimal();
-        if (!r[size_t(extra) + 2].isNull())
-            saved.partyBalance = r[size_t(extra) + 3].toDecimal();
-    });
+    // The checks and the unit of work: an edit that lost its hold with the
+    // connection is refused at once.
+    const auto write = [&] {
+        if (const std::optional<QString> refused = refusal(kind, context, voucher, columns, connection))
+            throw DocumentRefused(*refused);
+        runDocumentSave(connection, [&](DocumentSave &) {
+            if (!isNew)
+                RowEditLock::confirm(connection, Table, voucher.key);
+            QString number = voucher.proposedNumber;
+            if (isNew) {
+                StoreSteps::reached(connection, StoreStep::TakeNumber);
+                number = Take_Max_No(Table, QStringLiteral("TrNo"), kind.filter(), voucher.proposedNumber, connection);
+            }
+            // The number as a number (" 12.5-" is stored as 12); a box without one is
+            // written as it stands, as the record save always wrote it.
+            if (!number.isEmpty())
+                columns.set(QStringLiteral("TrNo"), FieldValue::Kind::Whole, number);
+            const QString key = isNew ? NewKey : QString::number(voucher.key);
+            // One call: the stored voucher taken out of both balances (an edit), the
+            // row written and the voucher as written posted; then it is read back as
+            // stored with its ledgers' balances. The read goes in a call of its own:
+            // the ODBC driver leaves the connection held after a call whose rows
+            // follow writes, and the next statement from another thread then waits
+            // forever. The row lock of the edit keeps every other edit and delete away
+            // meanwhile.
+            QStringList sql;
+            StoreSteps::reached(connection, StoreStep::WriteHeader);
+            const QString row = RecordWrite::statement(columns, Table, isNew ? 0 : voucher.key, context.user);
+            StoreSteps::reached(connection, StoreStep::PostLedger);
+            sql << SettleOpenings;
+            if (!isNew)
+                sql << postingStatement(kind, kind.reverseDirection(), key);
+            sql << row;
+            if (isNew)
+                sql << QStringLiteral("SET ") + NewKey + QStringLiteral(" = LAST_INSERT_ID()");
+            sql << postingStatement(kind, kind.applyDirection(), key);
+            connection.execute(sql.join(QStringLiteral(";\n")));
+            // The row is written with its flag 0: the edit's server lock goes with the commit.
+            if (!isNew)
+                RowEditLock::letGo(connection, Table, voucher.key);
+            const ResultData stored = connection.fetch(storedQuery(key));
+            // An edited voucher another workstation deleted meanwhile is no save.
+            if (stored.rows.empty())
+                throw DbError(DbError::RowCannotBeLocated, QStringLiteral("The voucher was deleted meanwhile."));
+            const int extra = fieldIndex(stored.fields, QStringLiteral("VelmorLedgerFound"));
+            const auto &r = stored.rows.front();
+            saved.fields.assign(stored.fields.begin(), stored.fields.begin() + extra);
+            saved.row.assign(r.begin(), r.begin() + extra);
+            saved.key = long(r[size_t(fieldIndex(stored.fields, QStringLiteral("Autotrno")))].toLongLong());
+            saved.number = r[size_t(fieldIndex(stored.fields, QStringLiteral("TrNo")))].toString();
+            if (!r[size_t(extra)].isNull())
+                saved.ledgerBalance = r[size_t(extra) + 1].toDecimal();
+            if (!r[size_t(extra) + 2].isNull())
+                saved.partyBalance = r[size_t(extra) + 3].toDecimal();
+        });
+    };
+    if (isNew)
+        write();
+    else
+        RowEditLock::writeHeld(connection, Table, voucher.key, QStringLiteral("autotrno"), write);
     return saved;
 }
 

@@ -531,186 +531,193 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
 
     Saved saved;
     const VoucherCallPoints::Calls &calls = VoucherCallPoints::calls();
-    runDocumentSave(year, [&](DocumentSave &unit) {
-        const DbError gone(DbError::RowCannotBeLocated, QStringLiteral("The voucher was deleted meanwhile."));
-        // One read before any write: the ledgers of the codes with their
-        // balances and, for an edit, the header row and its stored lines. A new
-        // voucher's reserved row is locked by its header update below, which
-        // finds it or fails.
-        const QString newKey = h.adding ? voucherKey(context.yearShort, h.entryLetter, h.id) : QString();
-        // An edit whose hold went with a lost session writes nothing over the
-        // voucher another workstation took meanwhile.
-        if (!h.adding)
-            RowEditLock::confirm(year, HeaderTable, long(h.id), QStringLiteral("id"));
-        StoreSteps::reached(year, StoreStep::ReadStored);
-        const SaveRead read = readForSave(unit, context.autoVouchers, h.id, h.adding, newKey, codes);
-        if (!h.adding && !read.header)
-            throw gone;
-        if (!read.ids.contains(headerCode))
-            throw DocumentRefused(QStringLiteral("Code not found ... ") + headerCode);
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const QString code = lines[i].row[LedgerCode].toString();
-            if (!read.ids.contains(code))
-                throw DocumentRefused(QStringLiteral("Code not found ... %1 (line %2)").arg(code).arg(i + 1));
-            lines[i].ledgerId = read.ids.value(code);
-        }
-        const long long headerLedger = read.ids.value(headerCode);
-        // The header ledger's balance after is its balance as read plus this save's
-        // postings, unless another posting of this unit of work reaches it first.
-        bool balanceAsRead = true;
-        const QString key = h.adding ? newKey : read.header->key;
-        // Every line carries a key of this voucher.
-        Rows keyed;
-        for (LineToWrite &l : lines) {
-            if (l.row[LineKey].toString().trimmed().isEmpty()) {
-                keyed.clear();
-                for (const LineToWrite &k : lines)
-                    keyed.push_back(k.row);
-                const QString n = VoucherEntry::Get_Dtl_AutoNo(keyed);
-                if (n.isEmpty())
-                    throw DocumentRefused(QString::fromLatin1(VoucherEntry::LinesFull));
-                l.row[LineKey] = DbValue(key + n);
+    const auto write = [&] {
+        runDocumentSave(year, [&](DocumentSave &unit) {
+            const DbError gone(DbError::RowCannotBeLocated, QStringLiteral("The voucher was deleted meanwhile."));
+            // One read before any write: the ledgers of the codes with their
+            // balances and, for an edit, the header row and its stored lines. A new
+            // voucher's reserved row is locked by its header update below, which
+            // finds it or fails.
+            const QString newKey = h.adding ? voucherKey(context.yearShort, h.entryLetter, h.id) : QString();
+            // An edit whose hold went with a lost session writes nothing over the
+            // voucher another workstation took meanwhile.
+            if (!h.adding)
+                RowEditLock::confirm(year, HeaderTable, long(h.id), QStringLiteral("id"));
+            StoreSteps::reached(year, StoreStep::ReadStored);
+            const SaveRead read = readForSave(unit, context.autoVouchers, h.id, h.adding, newKey, codes);
+            if (!h.adding && !read.header)
+                throw gone;
+            if (!read.ids.contains(headerCode))
+                throw DocumentRefused(QStringLiteral("Code not found ... ") + headerCode);
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const QString code = lines[i].row[LedgerCode].toString();
+                if (!read.ids.contains(code))
+                    throw DocumentRefused(QStringLiteral("Code not found ... %1 (line %2)").arg(code).arg(i + 1));
+                lines[i].ledgerId = read.ids.value(code);
             }
-        }
-
-        QSet<QString> keptInPlace;
-        if (!h.adding) {
-            // The lock reset returned this edit's voucher to its ledgers meanwhile:
-            // it comes out again here, so that it counts once.
-            const StoredHeader &storedHeader = *read.header;
-            if (storedHeader.inEdit != 1) {
-                StoreSteps::reached(year, StoreStep::PostLedger);
-                moveStored(year, storedHeader, -1, false);
-                if (storedHeader.journalRows)
-                    calls.takeOutAutomaticJournals(year, context.autoVouchers, storedHeader.key);
-                balanceAsRead = false;
-            }
-            const QSet<QString> storedKeys(read.lineKeys.cbegin(), read.lineKeys.cend());
-            QSet<QString> onGrid;
-            for (const LineToWrite &l : lines) {
-                const QString lineKey = l.row[LineKey].toString();
-                onGrid.insert(lineKey);
-                if (wholeNumber(l.row[SerialNo]) != 0 && storedKeys.contains(lineKey))
-                    keptInPlace.insert(lineKey);
-            }
-            // A line taken off the grid gives its adjustments back; one without
-            // any has nothing to give.
-            QStringList removed;
-            for (const QString &k : read.lineKeys)
-                if (!onGrid.contains(k))
-                    removed << k;
-            const QSet<QString> withBills = linesWithBills(year, removed);
-            for (const QString &k : removed) {
-                if (withBills.contains(k)) {
-                    // Its kasar and TDS go back to their ledgers.
-                    StoreSteps::reached(year, StoreStep::AdjustBills);
-                    calls.removeLineAdjustments(year, context.autoVouchers, h.type, k);
-                    balanceAsRead = false;
+            const long long headerLedger = read.ids.value(headerCode);
+            // The header ledger's balance after is its balance as read plus this save's
+            // postings, unless another posting of this unit of work reaches it first.
+            bool balanceAsRead = true;
+            const QString key = h.adding ? newKey : read.header->key;
+            // Every line carries a key of this voucher.
+            Rows keyed;
+            for (LineToWrite &l : lines) {
+                if (l.row[LineKey].toString().trimmed().isEmpty()) {
+                    keyed.clear();
+                    for (const LineToWrite &k : lines)
+                        keyed.push_back(k.row);
+                    const QString n = VoucherEntry::Get_Dtl_AutoNo(keyed);
+                    if (n.isEmpty())
+                        throw DocumentRefused(QString::fromLatin1(VoucherEntry::LinesFull));
+                    l.row[LineKey] = DbValue(key + n);
                 }
             }
-        }
 
-        // A stored line written again keeps the bank marks it has now, not those
-        // the grid read at Edit: another workstation's reconciliation may have
-        // cleared it meanwhile. A line moved to another ledger takes the grid's.
-        // They were read with the header, in the year's turn, which the bank
-        // reconciliation's save takes too.
-        if (!h.adding) {
-            for (LineToWrite &l : lines) {
-                const auto stored = read.marks.constFind(l.row[LineKey].toString());
-                if (stored == read.marks.constEnd() || (*stored)[0].isNull() || (*stored)[0].toLongLong() != l.ledgerId)
-                    continue;
-                l.row[BankDate] = (*stored)[1];
-                l.row[BankFlag] = (*stored)[2];
-                l.row[BanktoDate] = (*stored)[3];
-                l.row[BanktoFlag] = (*stored)[4];
+            QSet<QString> keptInPlace;
+            if (!h.adding) {
+                // The lock reset returned this edit's voucher to its ledgers meanwhile:
+                // it comes out again here, so that it counts once.
+                const StoredHeader &storedHeader = *read.header;
+                if (storedHeader.inEdit != 1) {
+                    StoreSteps::reached(year, StoreStep::PostLedger);
+                    moveStored(year, storedHeader, -1, false);
+                    if (storedHeader.journalRows)
+                        calls.takeOutAutomaticJournals(year, context.autoVouchers, storedHeader.key);
+                    balanceAsRead = false;
+                }
+                const QSet<QString> storedKeys(read.lineKeys.cbegin(), read.lineKeys.cend());
+                QSet<QString> onGrid;
+                for (const LineToWrite &l : lines) {
+                    const QString lineKey = l.row[LineKey].toString();
+                    onGrid.insert(lineKey);
+                    if (wholeNumber(l.row[SerialNo]) != 0 && storedKeys.contains(lineKey))
+                        keptInPlace.insert(lineKey);
+                }
+                // A line taken off the grid gives its adjustments back; one without
+                // any has nothing to give.
+                QStringList removed;
+                for (const QString &k : read.lineKeys)
+                    if (!onGrid.contains(k))
+                        removed << k;
+                const QSet<QString> withBills = linesWithBills(year, removed);
+                for (const QString &k : removed) {
+                    if (withBills.contains(k)) {
+                        // Its kasar and TDS go back to their ledgers.
+                        StoreSteps::reached(year, StoreStep::AdjustBills);
+                        calls.removeLineAdjustments(year, context.autoVouchers, h.type, k);
+                        balanceAsRead = false;
+                    }
+                }
             }
-        }
 
-        // The writes go in one call: the stored lines' removal, the header, the
-        // lines and, unless a journal's bills come first, the balances.
-        QStringList writes;
-        if (!h.adding) {
-            QString sql =
-                QStringLiteral("delete from mast_trm where autotrno = ") + Sql_Value(DbValue(read.header->key), 200);
-            if (!keptInPlace.isEmpty())
-                sql += QStringLiteral(" and mauto not in (") + quotedList(keptInPlace) + u')';
-            writes << sql;
-        }
-        const qsizetype headerWrite = writes.size();
-        writes << headerSql(h, context.user.id, key, headerLedger);
+            // A stored line written again keeps the bank marks it has now, not those
+            // the grid read at Edit: another workstation's reconciliation may have
+            // cleared it meanwhile. A line moved to another ledger takes the grid's.
+            // They were read with the header, in the year's turn, which the bank
+            // reconciliation's save takes too.
+            if (!h.adding) {
+                for (LineToWrite &l : lines) {
+                    const auto stored = read.marks.constFind(l.row[LineKey].toString());
+                    if (stored == read.marks.constEnd() || (*stored)[0].isNull() || (*stored)[0].toLongLong() != l.ledgerId)
+                        continue;
+                    l.row[BankDate] = (*stored)[1];
+                    l.row[BankFlag] = (*stored)[2];
+                    l.row[BanktoDate] = (*stored)[3];
+                    l.row[BanktoFlag] = (*stored)[4];
+                }
+            }
 
-        const QString ledgerColumn = journal || h.debitHeader ? QStringLiteral("db_acc") : QStringLiteral("cr_acc");
-        QStringList values;
-        for (const LineToWrite &l : lines) {
-            if (keptInPlace.contains(l.row[LineKey].toString()))
-                writes << lineUpdate(l, h);
-            else
-                values << lineValues(l, h, key, headerLedger);
-        }
-        if (!values.isEmpty())
-            writes << QStringLiteral("insert into mast_trm (") + ledgerColumn + u',' + QString::fromLatin1(LineColumns)
-                          + values.join(u',');
-        // The header is cleared by the bank when all of its lines are, as the
-        // reconciliation marks it: a line added by an edit to a cleared voucher
-        // leaves it uncleared until that line is cleared too.
-        if (!h.adding)
-            writes << QStringLiteral("update mast_tra h join (select min(ifnull(bank_flg, 0) = 1) as whole, max(bank_date) "
-                                     "as latest from mast_trm where autotrno = ")
-                          + Sql_Value(DbValue(key), 200)
-                          + QStringLiteral(") s set h.bank_flg = if(s.whole, 1, 0), h.bank_date = if(s.whole, s.latest, null) "
-                                           "where h.id = ")
-                          + QString::number(h.id) + QStringLiteral(" and s.whole is not null");
+            // The writes go in one call: the stored lines' removal, the header, the
+            // lines and, unless a journal's bills come first, the balances.
+            QStringList writes;
+            if (!h.adding) {
+                QString sql =
+                    QStringLiteral("delete from mast_trm where autotrno = ") + Sql_Value(DbValue(read.header->key), 200);
+                if (!keptInPlace.isEmpty())
+                    sql += QStringLiteral(" and mauto not in (") + quotedList(keptInPlace) + u')';
+                writes << sql;
+            }
+            const qsizetype headerWrite = writes.size();
+            writes << headerSql(h, context.user.id, key, headerLedger);
 
-        // The postings, every ledger in one statement: every line by its side, the
-        // header ledger by the type's stage.
-        std::map<long long, Decimal> changes;
-        for (const LineToWrite &l : lines)
-            changes[l.ledgerId] += l.side == QLatin1String("C") ? -l.amount : l.amount;
-        std::optional<long long> postedHeader;
-        if (!journal) {
-            changes[headerLedger] += headerPosting(Find_Stg(h.type), posted(h.amount));
-            postedHeader = headerLedger;
-            const QString balances = balancesStatement(changes, postedHeader);
-            if (!balances.isEmpty())
-                writes << balances;
-        }
-        StoreSteps::reached(year, StoreStep::WriteHeader);
-        StoreSteps::reached(year, StoreStep::WriteLines);
-        if (!journal)
-            StoreSteps::reached(year, StoreStep::PostLedger);
-        if (year.executeEach(writes.join(QStringLiteral(";\n"))).at(headerWrite) != 1)
-            throw gone;
-        if (journal) {
-            std::vector<VoucherCallPoints::JournalLine> journalLines;
-            journalLines.reserve(lines.size());
+            const QString ledgerColumn = journal || h.debitHeader ? QStringLiteral("db_acc") : QStringLiteral("cr_acc");
+            QStringList values;
+            for (const LineToWrite &l : lines) {
+                if (keptInPlace.contains(l.row[LineKey].toString()))
+                    writes << lineUpdate(l, h);
+                else
+                    values << lineValues(l, h, key, headerLedger);
+            }
+            if (!values.isEmpty())
+                writes << QStringLiteral("insert into mast_trm (") + ledgerColumn + u',' + QString::fromLatin1(LineColumns)
+                              + values.join(u',');
+            // The header is cleared by the bank when all of its lines are, as the
+            // reconciliation marks it: a line added by an edit to a cleared voucher
+            // leaves it uncleared until that line is cleared too.
+            if (!h.adding)
+                writes << QStringLiteral("update mast_tra h join (select min(ifnull(bank_flg, 0) = 1) as whole, max(bank_date) "
+                                         "as latest from mast_trm where autotrno = ")
+                              + Sql_Value(DbValue(key), 200)
+                              + QStringLiteral(") s set h.bank_flg = if(s.whole, 1, 0), h.bank_date = if(s.whole, s.latest, null) "
+                                               "where h.id = ")
+                              + QString::number(h.id) + QStringLiteral(" and s.whole is not null");
+
+            // The postings, every ledger in one statement: every line by its side, the
+            // header ledger by the type's stage.
+            std::map<long long, Decimal> changes;
             for (const LineToWrite &l : lines)
-                journalLines.push_back({l.side, l.ledgerId, l.row});
-            StoreSteps::reached(year, StoreStep::AdjustBills);
-            calls.addLineBills(year, h.type, journalLines, DateCheckingObject::parse(h.date));
-            StoreSteps::reached(year, StoreStep::PostLedger);
-            moveBalances(year, changes);
-        }
-
-        if (postedHeader) {
-            if (balanceAsRead) {
-                const DbValue before = read.balances.value(headerLedger);
-                saved.headerBalance = (before.isNull() ? Decimal() : before.toDecimal()) + changes[headerLedger];
-            } else {
-                saved.headerBalance = balanceOf(year, headerLedger);
+                changes[l.ledgerId] += l.side == QLatin1String("C") ? -l.amount : l.amount;
+            std::optional<long long> postedHeader;
+            if (!journal) {
+                changes[headerLedger] += headerPosting(Find_Stg(h.type), posted(h.amount));
+                postedHeader = headerLedger;
+                const QString balances = balancesStatement(changes, postedHeader);
+                if (!balances.isEmpty())
+                    writes << balances;
             }
-        }
-        // The adjustments of an edit's removed lines are gone by now; the journals
-        // are built from what remains.
-        if (read.journalRows)
-            calls.postAutomaticJournals(year, context.autoVouchers, key);
-        saved.voucherKey = key;
-        readSaved(year, h, key, headerLedger, saved);
-        if (h.adding)
-            unit.withCommit(VoucherQueries::reservationReleaseStatement(year, h.id));
-        else
-            RowEditLock::letGo(year, HeaderTable, long(h.id));  // the header was written with InEdit 0
-    }, DocumentSave::Turn::WithFirstRead);
+            StoreSteps::reached(year, StoreStep::WriteHeader);
+            StoreSteps::reached(year, StoreStep::WriteLines);
+            if (!journal)
+                StoreSteps::reached(year, StoreStep::PostLedger);
+            if (year.executeEach(writes.join(QStringLiteral(";\n"))).at(headerWrite) != 1)
+                throw gone;
+            if (journal) {
+                std::vector<VoucherCallPoints::JournalLine> journalLines;
+                journalLines.reserve(lines.size());
+                for (const LineToWrite &l : lines)
+                    journalLines.push_back({l.side, l.ledgerId, l.row});
+                StoreSteps::reached(year, StoreStep::AdjustBills);
+                calls.addLineBills(year, h.type, journalLines, DateCheckingObject::parse(h.date));
+                StoreSteps::reached(year, StoreStep::PostLedger);
+                moveBalances(year, changes);
+            }
+
+            if (postedHeader) {
+                if (balanceAsRead) {
+                    const DbValue before = read.balances.value(headerLedger);
+                    saved.headerBalance = (before.isNull() ? Decimal() : before.toDecimal()) + changes[headerLedger];
+                } else {
+                    saved.headerBalance = balanceOf(year, headerLedger);
+                }
+            }
+            // The adjustments of an edit's removed lines are gone by now; the journals
+            // are built from what remains.
+            if (read.journalRows)
+                calls.postAutomaticJournals(year, context.autoVouchers, key);
+            saved.voucherKey = key;
+            readSaved(year, h, key, headerLedger, saved);
+            if (h.adding)
+                unit.withCommit(VoucherQueries::reservationReleaseStatement(year, h.id));
+            else
+                RowEditLock::letGo(year, HeaderTable, long(h.id));  // the header was written with InEdit 0
+        }, DocumentSave::Turn::WithFirstRead);
+    };
+    // An edit that lost its hold with the connection is refused at once.
+    if (h.adding)
+        write();
+    else
+        RowEditLock::writeHeld(year, HeaderTable, long(h.id), QStringLiteral("id"), write);
     return saved;
 }
 

@@ -109,46 +109,55 @@ SQLHDBC connectSession(const QString &connectionString)
     return dbc;
 }
 
-// What the operator is told when the session with the server ended under a
-// step; reopenFailure, when not null, says why it could not be made again, and
-// holdsKept whether every record this workstation had open for Edit is still its
-// own on the new session.
-QString lostMessage(Connection::Cut cut, const QString &reopenFailure, bool holdsKept = false)
-{
-    QString text;
-    switch (cut) {
-    case Connection::Cut::Step:
-        text = QStringLiteral("The connection to the database server was lost, and what you were doing was not done.");
-        if (reopenFailure.isNull())
-            text += QStringLiteral(" It has been made again: please try once more.");
-        break;
-    case Connection::Cut::Work:
-        text = QStringLiteral("The connection to the database server was lost, and what was being saved was not "
-                              "saved.");
-        // Nothing of the unit was written, and the records it writes are still
-        // this workstation's: a second Save is the whole cost. Where a hold was
-        // lost the next Save is refused in its own words.
-        if (reopenFailure.isNull() && holdsKept)
-            text += QStringLiteral(" The connection has been made again, and pressing Save again is safe.");
-        else
-            text += QStringLiteral(" Please save it again.");
-        break;
-    case Connection::Cut::Commit:
-        text = QStringLiteral("The connection to the database server was lost as the changes were being saved, so it "
-                              "is not known whether they were saved: look before you enter them again.");
-        break;
-    }
-    if (!reopenFailure.isNull())
-        text += QStringLiteral(" The server cannot be reached yet (") + reopenFailure
-                + QStringLiteral("); your next step tries again.");
-    return text;
-}
-
 }  // namespace
 
 bool commitOutcomeUnknown(const DbError &failure)
 {
     return failure.isConnectionLost() && failure.statement() == QLatin1String("COMMIT");
+}
+
+QString connectionLostMessage(const ConnectionLoss &loss)
+{
+    const bool madeAgain = loss.reopenFailure.isNull();
+    QString text;
+    switch (loss.cut) {
+    case ConnectionLoss::Cut::Step:
+        text = QStringLiteral("The connection to the database server was lost, and what you were doing was not done.");
+        if (madeAgain)
+            text += QStringLiteral(" It has been made again: please try once more.");
+        break;
+    case ConnectionLoss::Cut::Work:
+        text = QStringLiteral("The connection to the database server was lost, and what was being saved was not "
+                              "saved.");
+        // Nothing of the unit was written, and the records it writes are still
+        // this workstation's: a second Save is the whole cost. Where a hold was
+        // lost the next Save is refused in its own words.
+        if (madeAgain && loss.holdsKept)
+            text += QStringLiteral(" The connection has been made again, and pressing Save again is safe.");
+        else
+            text += QStringLiteral(" Please save it again.");
+        break;
+    case ConnectionLoss::Cut::Commit:
+        text = QStringLiteral("The connection to the database server was lost as the changes were being saved, so it "
+                              "is not known whether they were saved: look before you enter them again.");
+        break;
+    }
+    if (!madeAgain)
+        text += serverUnreachableWords(loss.reopenFailure);
+    return text;
+}
+
+QString serverUnreachableWords(const QString &reopenFailure)
+{
+    return QStringLiteral(" The server cannot be reached yet (") + reopenFailure
+           + QStringLiteral("); your next step tries again.");
+}
+
+DbError Connection::lostError(const ConnectionLoss &loss, const QString &state, int nativeCode, const QString &statement)
+{
+    DbError e(DbError::GeneralFailure, connectionLostMessage(loss), state, nativeCode, statement);
+    e.setLoss(loss);
+    return e;
 }
 
 struct Connection::Handles {
@@ -197,7 +206,7 @@ void Connection::swap(Connection &other) noexcept
     std::swap(connectionString_, other.connectionString_);
     std::swap(lost_, other.lost_);
     std::swap(unitCut_, other.unitCut_);
-    std::swap(unitCutMessage_, other.unitCutMessage_);
+    std::swap(unitCutLoss_, other.unitCutLoss_);
     std::swap(holds_, other.holds_);
 }
 
@@ -369,9 +378,8 @@ DbError Connection::failure(const DbError &e, Cut cut)
     if (takingBack_) {
         // Cut while its holds are taken back: the taking back starts again on the
         // new session.
-        return DbError(DbError::GeneralFailure, lostMessage(cut, connectAgain()), state, e.nativeCode(), e.statement());
+        return lostError(ConnectionLoss{cut, connectAgain(), false}, state, e.nativeCode(), e.statement());
     }
-    QString text;
     if (depth_ > 0) {
         // The transaction ended with its session: nothing of it was written, and
         // nothing more of it may be, lest the rest go in on a new session as if it
@@ -381,14 +389,12 @@ DbError Connection::failure(const DbError &e, Cut cut)
         if (!unitCut_) {
             unitCut_ = true;
             const QString reopenFailure = reopen();
-            unitCutMessage_ = lostMessage(Cut::Work, reopenFailure, everyHoldKept());
+            unitCutLoss_ = ConnectionLoss{Cut::Work, reopenFailure, everyHoldKept()};
         }
-        text = unitCutMessage_;
-    } else {
-        const QString reopenFailure = reopen();
-        text = lostMessage(cut, reopenFailure, everyHoldKept());
+        return lostError(unitCutLoss_, state, e.nativeCode(), e.statement());
     }
-    return DbError(DbError::GeneralFailure, text, state, e.nativeCode(), e.statement());
+    const QString reopenFailure = reopen();
+    return lostError(ConnectionLoss{cut, reopenFailure, everyHoldKept()}, state, e.nativeCode(), e.statement());
 }
 
 DbError Connection::failure(short handleType, void *handle, const QString &sql, Cut cut)
@@ -404,7 +410,7 @@ void Connection::ensureSession()
         return;
     if (unitCut_ && depth_ > 0) {
         rollbackOnly_ = true;
-        throw DbError(DbError::GeneralFailure, unitCutMessage_, QStringLiteral("08003"));
+        throw lostError(unitCutLoss_, QStringLiteral("08003"));
     }
     if (!lost_)
         return;
@@ -414,12 +420,12 @@ void Connection::ensureSession()
         rollbackOnly_ = true;
         unitCut_ = true;
         const QString reopenFailure = reopen();
-        unitCutMessage_ = lostMessage(Cut::Work, reopenFailure, everyHoldKept());
-        throw DbError(DbError::GeneralFailure, unitCutMessage_, QStringLiteral("08003"));
+        unitCutLoss_ = ConnectionLoss{Cut::Work, reopenFailure, everyHoldKept()};
+        throw lostError(unitCutLoss_, QStringLiteral("08003"));
     }
     const QString reopenFailure = reopen();
     if (!reopenFailure.isNull())
-        throw DbError(DbError::GeneralFailure, lostMessage(Cut::Step, reopenFailure), QStringLiteral("08003"));
+        throw lostError(ConnectionLoss{Cut::Step, reopenFailure, everyHoldKept()}, QStringLiteral("08003"));
 }
 
 void *Connection::newStatement(const QString &sql)
@@ -963,10 +969,10 @@ void Connection::commitTrans(const QString &thenRun)
     if (rollbackOnly_) {
         rollbackOnly_ = false;
         const bool cut = unitCut_;
-        const QString told = unitCutMessage_;
+        const ConnectionLoss told = unitCutLoss_;
         endTransaction(false);
         if (cut)
-            throw DbError(DbError::GeneralFailure, told, QStringLiteral("08003"));
+            throw lostError(told, QStringLiteral("08003"));
         throw DbError(DbError::GeneralFailure,
                       QStringLiteral("The changes were rolled back because a step of them failed."));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/DbError.h"
 #include "platform/db/DbValue.h"
 
 #include <QHash>
@@ -9,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-class DbError;
 class Recordset;
 
 // How the data layer describes one column of a result.
@@ -91,7 +91,7 @@ public:
 class Connection {
 public:
     // What the end of a session cut, for the message that tells it.
-    enum class Cut { Step, Work, Commit };
+    using Cut = ConnectionLoss::Cut;
 
     Connection();
     ~Connection();
@@ -206,6 +206,10 @@ private:
     // The new session alone, nothing run on it yet; empty, or why it could not be made.
     QString connectAgain();
     void *newStatement(const QString &sql);
+    // The failure that tells a lost connection: its words, and the loss itself for
+    // words of another kind made from it.
+    static DbError lostError(const ConnectionLoss &loss, const QString &state, int nativeCode = 0,
+                             const QString &statement = QString());
     // On a session just made: the kept holds taken back, or marked lost.
     void takeBackHolds();
     // No kept hold is lost.
@@ -224,9 +228,9 @@ private:
     QString connectionString_;
     bool lost_ = false;  // the server session ended; not yet made again
     // The open transaction went with its session: every later statement of it is
-    // refused with these words until it ends.
+    // refused, told as this loss, until it ends.
     bool unitCut_ = false;
-    QString unitCutMessage_;
+    ConnectionLoss unitCutLoss_;
     QString database_;
     int depth_ = 0;
     bool rollbackOnly_ = false;
@@ -241,6 +245,14 @@ private:
 // True when a lost connection cut the commit of a unit of work: its words say so,
 // and whether the unit went in is not known.
 bool commitOutcomeUnknown(const DbError &failure);
+
+// The connection's own words for a lost connection (a failure's description):
+// a step not done, a unit of work not saved (and whether pressing Save again is
+// safe), or a commit whose outcome is not known; and, when the session could not
+// be made again, serverUnreachableWords.
+QString connectionLostMessage(const ConnectionLoss &loss);
+// " The server cannot be reached yet (<why>); your next step tries again."
+QString serverUnreachableWords(const QString &reopenFailure);
 
 // Holds a transaction on a connection for the length of a scope: rolled back when
 // the scope is left without commit() (an exception, an early return). Nests: a

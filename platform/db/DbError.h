@@ -1,7 +1,21 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <stdexcept>
+
+// What a lost connection cost, as the connection that met it tells: what the end
+// of the session cut (a single step, a unit of work before its commit, or the
+// commit itself), whether the session has been made again (reopenFailure null)
+// or why it could not be yet, and whether every record this workstation had open
+// for Edit came back with the new session. The words for the operator are made
+// from it by what was being done.
+struct ConnectionLoss {
+    enum class Cut { Step, Work, Commit };
+    Cut cut = Cut::Step;
+    QString reopenFailure;
+    bool holdsKept = false;
+};
 
 // An error reported by the database server, the ODBC driver or the data layer.
 //
@@ -33,6 +47,9 @@ public:
 
     // The server went away or could not be reached: the connection is unusable.
     bool isConnectionLost() const;
+    // What the lost connection cost, where the connection told it (else null).
+    const ConnectionLoss *loss() const { return loss_ ? &*loss_ : nullptr; }
+    void setLoss(const ConnectionLoss &loss) { loss_ = loss; }
     // A deadlock or lock wait timeout: the whole transaction may be tried again.
     bool isRetryable() const { return nativeCode_ == 1213 || nativeCode_ == 1205; }
 
@@ -42,4 +59,5 @@ private:
     QString sqlState_;
     int nativeCode_;
     QString statement_;
+    std::optional<ConnectionLoss> loss_;
 };

@@ -219,9 +219,9 @@ TEST_F(BankClearingTest, TwoWorkstationsClearTheTwoSidesOfOneTransferAtOnce)
 
 // This workstation's session cut while it reconciles a bank: another workstation
 // opens the bank (taking it over), clears the entry on its own day and saves.
-// This one's save finds its connection lost and is refused at once, in the words
-// of the refusal (not first told to save again, only to be refused then); the
-// other's clearing stays.
+// This one's save finds its connection lost and is refused at once, in the
+// reconciliation's own words (not first told to save again, only to be refused
+// then, and not in the words of a record's Edit); the other's clearing stays.
 TEST_F(BankClearingTest, AReconciliationWhoseSessionWasCutNeverWritesOverAnotherWorkstations)
 {
     oneOfEachKind("0", "");
@@ -246,7 +246,7 @@ TEST_F(BankClearingTest, AReconciliationWhoseSessionWasCutNeverWritesOverAnother
         messages->queueAnswer(Msg::Yes);
         EXPECT_EQ(BankClearing::save(Conn, MainConn, Mode::Uncleared, workstation("X"), Hdfc), BankClearing::Outcome::Failed);
         ASSERT_EQ(messages->shown().size(), 2u);
-        EXPECT_EQ(messages->shown()[1].prompt, refused + RowEditLock::lostMessage());
+        EXPECT_EQ(messages->shown()[1].prompt, refused + BankRecList::bankTakenMessage());
     }
     EXPECT_EQ(line(QStringLiteral("R1001")), QStringLiteral("1|2024-03-25|-1|N"));
     EXPECT_EQ(inEdit(Hdfc), QStringLiteral("0"));

@@ -139,8 +139,9 @@ TEST_F(OpeningRowsTest, TheServerNamesAPartysHoldAsTheHoldDoes)
 
 // This workstation's session cut while it holds a party: another workstation
 // takes the party over, adds its row and lets go. This workstation's next row
-// finds its connection lost, then is refused; its leaving touches nothing. The
-// same for opening bills and uncleared bank items.
+// finds its connection lost and, made again, the party's hold lost: it is refused
+// at once, and so is the row after; its leaving touches nothing. The same for
+// opening bills and uncleared bank items.
 TEST_F(OpeningRowsTest, AHoldLostWithItsSessionAddsNothingBesideTheOtherWorkstations)
 {
     struct Kind {
@@ -165,13 +166,15 @@ TEST_F(OpeningRowsTest, AHoldLostWithItsSessionAddsNothingBesideTheOtherWorkstat
             OpeningRows::addRow(other.connection(), k.kind, QStringLiteral("24"), 12, dated, 1);
             theirs.release();
         }
-        try {
-            OpeningRows::addRow(MainConn, k.kind, QStringLiteral("24"), 12, dated, 1);
-            ADD_FAILURE() << "added on a session that had ended";
-        } catch (const DbError &e) {
-            EXPECT_TRUE(e.isConnectionLost()) << e.description().toStdString();
+        for (int press = 1; press <= 2; ++press) {
+            SCOPED_TRACE(press);
+            try {
+                OpeningRows::addRow(MainConn, k.kind, QStringLiteral("24"), 12, dated, 1);
+                ADD_FAILURE() << "added beside the other workstation's";
+            } catch (const HoldLost &e) {
+                EXPECT_EQ(e.message(), RowEditLock::lostMessage());
+            }
         }
-        EXPECT_THROW(OpeningRows::addRow(MainConn, k.kind, QStringLiteral("24"), 12, dated, 1), HoldLost);
         mine.release();
         EXPECT_EQ(rowTexts(MainConn, rows), QStringList{QStringLiteral("100.00|0")});
         // Taken again, the party is this workstation's.

@@ -54,7 +54,21 @@ public:
         calls << QStringLiteral("take %1").arg(id);
         return take;
     }
-    void putBack(long id) override { calls << QStringLiteral("put back %1").arg(id); }
+    void putBack(long id) override
+    {
+        calls << QStringLiteral("put back %1").arg(id);
+        if (putBackCut) {
+            putBackCut = false;
+            // Cut as a unit of work is, or as the step that writes the flag once the
+            // hold was given up.
+            DbError lost(DbError::GeneralFailure, QStringLiteral("lost"), QStringLiteral("08S01"));
+            lost.setLoss(ConnectionLoss{putBackOneUnit ? ConnectionLoss::Cut::Work : ConnectionLoss::Cut::Step, QString(), true});
+            throw lost;
+        }
+    }
+    bool putBackIsOneUnit() const override { return putBackOneUnit; }
+    bool putBackCut = false;
+    bool putBackOneUnit = false;
     long save(long id, bool) override
     {
         calls << QStringLiteral("save %1").arg(id);
@@ -193,6 +207,40 @@ TEST_F(EntryControllerTest, CancelGivesTheHoldBack)
         EXPECT_EQ(document.calls, (QStringList{QStringLiteral("put back 5"), QStringLiteral("show %1").arg(deleted ? 9 : 5)}));
         EXPECT_EQ(entry.shown(), deleted ? 9 : 5);
         document.gone.clear();
+    }
+}
+
+// Cancel of an edit that meets a lost connection says what became of the edit.
+// Where the put-back is one unit of work, nothing of it was written: the edit
+// stays open, and Cancel again puts back. Where the hold was given up before the
+// write, the edit is left all the same and the document is free.
+TEST_F(EntryControllerTest, ACancelThatMetALostConnection)
+{
+    const QString lostHere = QStringLiteral("The connection to the database server was lost");
+    for (const bool oneUnit : {true, false}) {
+        SCOPED_TRACE(oneUnit ? "one unit of work" : "the hold given up first");
+        entry.showAt(5);
+        entry.edit();
+        ASSERT_EQ(entry.state(), State::Editing);
+        document.calls.clear();
+        messages->clear();
+        document.putBackOneUnit = oneUnit;
+        document.putBackCut = true;
+        entry.cancel();
+        EXPECT_EQ(messages->prompts(),
+                  QStringList{lostHere + (oneUnit ? QStringLiteral(", so Cancel was not done: nothing was changed, and the "
+                                                                   "edit is still open. Please press Cancel again.")
+                                                  : QStringLiteral(" as the edit was cancelled: nothing of it was saved, "
+                                                                   "and the record is free to be opened for Edit again."))});
+        EXPECT_EQ(entry.state(), oneUnit ? State::Editing : State::Browse);
+        if (oneUnit) {
+            EXPECT_EQ(document.calls, QStringList{QStringLiteral("put back 5")});
+            entry.cancel();
+            EXPECT_EQ(entry.state(), State::Browse);
+        }
+        EXPECT_EQ(document.calls, (QStringList{QStringLiteral("put back 5")}
+                                   << (oneUnit ? QStringList{QStringLiteral("put back 5")} : QStringList())
+                                   << QStringLiteral("show 5")));
     }
 }
 

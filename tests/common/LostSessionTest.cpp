@@ -274,6 +274,88 @@ TEST_F(LostSessionTest, ANamedLockLostWithItsSessionIsNotTakenAgainUntilLetGo)
     releaseNamedLock(MainConn, QStringLiteral("Group"), QStringLiteral("Admin"));
 }
 
+// The save of a record this workstation held meets the lost connection. Where
+// the session is made again and the hold did not come back with it, the first
+// press is refused at once, in the refusal's own words (taken, or deleted), and
+// not told to save again only to be refused at the next; where it came back, or
+// the server cannot be reached yet, the lost connection is told and the next
+// save goes through.
+TEST_F(LostSessionTest, TheFirstSaveAfterTheCutTellsTheRefusalItsHoldMeets)
+{
+    ServerDoor door;
+    enum class Meanwhile { TakenSavedAndLetGo, StillHeld, Deleted, Nobody, ServerAway };
+    const struct {
+        Meanwhile meanwhile;
+        const char *firstPress;  // the refusal's words, or how the lost connection's end
+    } cases[] = {
+        {Meanwhile::TakenSavedAndLetGo, "taken"},
+        {Meanwhile::StillHeld, "taken"},
+        {Meanwhile::Deleted, "deleted"},
+        {Meanwhile::Nobody, "pressing Save again is safe."},
+        {Meanwhile::ServerAway, "your next step tries again."},
+    };
+    for (const char *table : {"Master", "billsrno"}) {
+        const QString t = QString::fromLatin1(table);
+        const QString key = t == QLatin1String("Master") ? QStringLiteral("AutoTrNo") : QStringLiteral("id");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(table) + " " + c.firstPress);
+            MainConn.execute(QStringLiteral("Delete from ") + t);
+            MainConn.execute(t == QLatin1String("Master")
+                                 ? QStringLiteral("Insert into Master (AutoTrNo, Ac_Code, Ac_Name, InEdit) values (41, 'HELD', 'Stored', 0)")
+                                 : QStringLiteral("Insert into billsrno (id, Srno, LastNo, InEdit) values (41, 'A', 7, 0)"));
+            const auto save = [&] {
+                RowEditLock::writeHeld(MainConn, t, 41, key, [&] {
+                    runDocumentSave(MainConn, [&](DocumentSave &) {
+                        RowEditLock::confirm(MainConn, t, 41, key);
+                        MainConn.execute(QStringLiteral("Update ") + t + QStringLiteral(" set InEdit = 0 where ") + key
+                                         + QStringLiteral(" = 41"));
+                        RowEditLock::letGo(MainConn, t, 41);
+                    });
+                });
+            };
+            ASSERT_EQ(RowEditLock::take(MainConn, t, 41, key), RowEditLock::Outcome::Taken);
+            cutSession(MainConn);
+            OtherWorkstation other;
+            if (c.meanwhile == Meanwhile::ServerAway) {
+                door.shut();
+            } else if (c.meanwhile != Meanwhile::Nobody) {
+                ASSERT_EQ(RowEditLock::take(other.connection(), t, 41, key), RowEditLock::Outcome::Taken);
+                if (c.meanwhile == Meanwhile::Deleted)
+                    other.connection().execute(QStringLiteral("Delete from ") + t + QStringLiteral(" where ") + key
+                                               + QStringLiteral(" = 41"));
+                if (c.meanwhile != Meanwhile::StillHeld)
+                    RowEditLock::release(other.connection(), t, 41, key);
+            }
+            QString told;
+            try {
+                save();
+                ADD_FAILURE() << "saved on a session that had ended";
+            } catch (const HoldLost &e) {
+                told = e.message() == RowEditLock::lostMessage()      ? QStringLiteral("taken")
+                       : e.message() == RowEditLock::deletedMessage() ? QStringLiteral("deleted")
+                                                                       : e.message();
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.isConnectionLost()) << e.description().toStdString();
+                told = e.description();
+            }
+            EXPECT_TRUE(told.endsWith(QString::fromLatin1(c.firstPress))) << told.toStdString();
+            door.open();
+            if (c.meanwhile == Meanwhile::Nobody || c.meanwhile == Meanwhile::ServerAway) {
+                save();
+                EXPECT_EQ(MainConn.scalar(QStringLiteral("select InEdit from ") + t + QStringLiteral(" where ") + key
+                                          + QStringLiteral(" = 41"))
+                              .toString(),
+                          QStringLiteral("0"));
+            } else {
+                EXPECT_THROW(save(), HoldLost);
+                RowEditLock::release(MainConn, t, 41, key);
+            }
+            if (c.meanwhile == Meanwhile::StillHeld)
+                RowEditLock::release(other.connection(), t, 41, key);
+        }
+    }
+}
+
 // Back on a new session before anyone took the record, this workstation holds it
 // again: the other workstation is refused until it lets go.
 TEST_F(LostSessionTest, AHoldIsTakenBackWhenTheSessionIsMadeAgain)

@@ -162,6 +162,29 @@ protected:
         });
     }
 
+    // Save pressed after this workstation's session was cut, nobody having taken
+    // the record: the window tells the lost connection once, in a save's words,
+    // and saves at the next press; or, where a check of the box being left met
+    // the cut and made the connection again on the way to Save, saves at once.
+    // Never any other words, never two messages for one press.
+    void saveThroughTheCut(const Window &c, const QString &typed)
+    {
+        RecordWindow &w = *window;
+        messages->clear();
+        click("Save");
+        if (w.state() == RecordWindow::State::Editing) {
+            EXPECT_EQ(messages->prompts(), QStringList{SaveAgainIsSafe}) << c.name;
+            EXPECT_EQ(box(c.box, c.index)->text(), typed);
+            messages->clear();
+            click("Save");
+        }
+        EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'|').toStdString();
+        EXPECT_EQ(w.state(), RecordWindow::State::Browse);
+    }
+    static inline const QString SaveAgainIsSafe =
+        QStringLiteral("The connection to the database server was lost, and what was being saved was not saved. The "
+                       "connection has been made again, and pressing Save again is safe.");
+
     std::unique_ptr<RecordWindow> window;
 };
 
@@ -214,49 +237,51 @@ TEST_F(RecordWindowTest, AFailedSaveGoesBackToTheRecordShownBefore)
 }
 
 // This workstation's session cut in the middle of an edit: another workstation
-// takes the record over, saves it and lets go. Save here is refused in plain
-// words, first for the lost connection, then because the record was taken, with
-// what was typed kept until Cancel; the other workstation's record stays.
+// takes the record over, saves it and lets go (or deletes it). Save here finds
+// the connection lost and, made again, the hold lost with it: it is refused at
+// once in the refusal's own words, with nothing first about saving again (the
+// next press could only be refused too), whether the cut met the window's checks
+// or the save's unit of work. What was typed is kept until Cancel; the other
+// workstation's record stays.
 TEST_F(RecordWindowTest, AnEditWhoseSessionWasCutNeverWritesOverAnotherWorkstations)
 {
-    for (const Window &c : windows()) {
-        SCOPED_TRACE(c.name);
-        RecordWindow &w = open(c);
-        const long id = w.shownId();
-        const QString table = QString::fromLatin1(c.table);
-        const QString key = QString::fromLatin1(c.key);
-        const QString flag = QString::fromLatin1(c.flag);
-        click("Edit");
-        ASSERT_EQ(w.state(), RecordWindow::State::Editing);
-        const QString typed = typeIntoName(c);
+    for (bool deleted : {false, true}) {
+        for (const Window &c : windows()) {
+            SCOPED_TRACE(std::string(c.name) + (deleted ? ", deleted meanwhile" : ", saved meanwhile"));
+            RecordWindow &w = open(c);
+            const long id = w.shownId();
+            const QString table = QString::fromLatin1(c.table);
+            const QString key = QString::fromLatin1(c.key);
+            const QString flag = QString::fromLatin1(c.flag);
+            click("Edit");
+            ASSERT_EQ(w.state(), RecordWindow::State::Editing);
+            const QString typed = typeIntoName(c);
 
-        cutSession(*c.db);
-        {
-            OtherWorkstation other(databaseOf(c));
-            other.hold(table, id, key, flag);
-            other.connection().execute(QStringLiteral("UPDATE %1 SET %2 = 'ZZ' WHERE %3 = %4")
-                                           .arg(table, QString::fromLatin1(c.column), key)
-                                           .arg(id));
-            RowEditLock::release(other.connection(), table, id, key, flag);
+            cutSession(*c.db);
+            {
+                OtherWorkstation other(databaseOf(c));
+                other.hold(table, id, key, flag);
+                const QString where = QStringLiteral(" WHERE %1 = %2").arg(key).arg(id);
+                const QString change = deleted ? QStringLiteral("DELETE FROM ") + table
+                                               : QStringLiteral("UPDATE %1 SET %2 = 'ZZ'").arg(table, QString::fromLatin1(c.column));
+                other.connection().execute(change + where);
+                RowEditLock::release(other.connection(), table, id, key, flag);
+            }
+            for (int press = 1; press <= 2; ++press) {
+                SCOPED_TRACE(press);
+                messages->clear();
+                click("Save");
+                EXPECT_EQ(messages->prompts(),
+                          QStringList{deleted ? RowEditLock::deletedMessage() : RowEditLock::lostMessage()});
+                EXPECT_EQ(w.state(), RecordWindow::State::Editing);
+                EXPECT_EQ(box(c.box, c.index)->text(), typed);
+            }
+            click("Cancel");
+            EXPECT_NE(w.state(), RecordWindow::State::Editing);
+            EXPECT_EQ(stored(c, id, c.column), deleted ? QString() : QStringLiteral("ZZ"));
+            EXPECT_EQ(stored(c, id, c.flag), deleted ? QString() : QStringLiteral("0"));
+            window.reset();
         }
-        // The lost connection is told first (a window's checks may meet it before
-        // the save), then the refusal; Save may be pressed again in between.
-        QStringList told;
-        for (int press = 0; press < 2 && !told.contains(RowEditLock::lostMessage()); ++press) {
-            messages->clear();
-            click("Save");
-            told << messages->prompts();
-            EXPECT_EQ(w.state(), RecordWindow::State::Editing);
-            EXPECT_EQ(box(c.box, c.index)->text(), typed);
-        }
-        ASSERT_EQ(told.size(), 2) << told.join(u'|').toStdString();
-        EXPECT_TRUE(told[0].startsWith(QStringLiteral("The connection to the database server was lost"))) << told[0].toStdString();
-        EXPECT_EQ(told[1], RowEditLock::lostMessage());
-        click("Cancel");
-        EXPECT_EQ(w.state(), RecordWindow::State::Browse);
-        EXPECT_EQ(stored(c, id, c.column), QStringLiteral("ZZ"));
-        EXPECT_EQ(stored(c, id, c.flag), QStringLiteral("0"));
-        window.reset();
     }
 }
 
@@ -362,10 +387,62 @@ TEST_F(RecordWindowTest, AnEditWhoseFirstSaveMetTheServerAwayNeverWritesOverATak
     }
 }
 
+// This workstation's session cut in the middle of an edit that nobody took
+// meanwhile: every window tells the lost connection in the same words, those of
+// a save, once for one press (not the words of a step, whichever check of the
+// window met the cut, and not twice where a box's check and the save both would),
+// and saves what was typed.
+TEST_F(RecordWindowTest, ASaveThatMetTheCutIsToldInTheWordsOfASave)
+{
+    for (const Window &c : windows()) {
+        SCOPED_TRACE(c.name);
+        RecordWindow &w = open(c);
+        const long id = w.shownId();
+        click("Edit");
+        ASSERT_EQ(w.state(), RecordWindow::State::Editing);
+        const QString typed = typeIntoName(c);
+        cutSession(*c.db);
+        saveThroughTheCut(c, typed);
+        EXPECT_EQ(stored(c, id, c.column), typed);
+        EXPECT_EQ(stored(c, id, c.flag), QStringLiteral("0"));
+        window.reset();
+    }
+}
+
+// Cancel after this workstation's session was cut in the middle of an edit: the
+// edit's hold is given up before its flag is written, so the cut leaves the edit
+// left all the same and the record free, its flag read as a stopped
+// workstation's. Cancel says so (not that the step was not done and is to be
+// tried once more), and another workstation's Edit takes the record over.
+TEST_F(RecordWindowTest, ACancelThatMetTheCutLeavesTheRecordFree)
+{
+    for (const Window &c : windows()) {
+        SCOPED_TRACE(c.name);
+        RecordWindow &w = open(c);
+        const long id = w.shownId();
+        click("Edit");
+        ASSERT_EQ(w.state(), RecordWindow::State::Editing);
+        typeIntoName(c);
+        cutSession(*c.db);
+        messages->clear();
+        click("Cancel");
+        EXPECT_EQ(messages->prompts(),
+                  QStringList{QStringLiteral("The connection to the database server was lost as the edit was cancelled: "
+                                             "nothing of it was saved, and the record is free to be opened for Edit again.")});
+        EXPECT_EQ(w.state(), RecordWindow::State::Browse);
+        OtherWorkstation other(databaseOf(c));
+        const QString table = QString::fromLatin1(c.table), key = QString::fromLatin1(c.key), flag = QString::fromLatin1(c.flag);
+        EXPECT_EQ(RowEditLock::take(other.connection(), table, id, key, flag), RowEditLock::Outcome::Taken);
+        RowEditLock::release(other.connection(), table, id, key, flag);
+        EXPECT_EQ(stored(c, id, c.flag), QStringLiteral("0"));
+        window.reset();
+    }
+}
+
 // Postings by other workstations move a held record's running figures (a
 // ledger's closing balance, an item's stock, a series' last number), before this
-// workstation's session is cut and after: no take. Save is told the lost
-// connection once and then saves what was typed, the postings kept.
+// workstation's session is cut and after: no take. Save tells the lost connection
+// once at most and saves what was typed, the postings kept.
 TEST_F(RecordWindowTest, APostingMeanwhileNeverRefusesAnEditsSave)
 {
     int posted = 0;
@@ -387,16 +464,7 @@ TEST_F(RecordWindowTest, APostingMeanwhileNeverRefusesAnEditsSave)
         other.connection().execute(posting);
         const QString afterPostings = stored(c, id, c.posted, &other.connection());
 
-        messages->clear();
-        click("Save");
-        ASSERT_FALSE(messages->prompts().isEmpty());
-        for (const QString &told : messages->prompts())
-            EXPECT_TRUE(told.startsWith(QStringLiteral("The connection to the database server was lost"))) << told.toStdString();
-        EXPECT_EQ(w.state(), RecordWindow::State::Editing);
-        messages->clear();
-        click("Save");
-        EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'|').toStdString();
-        EXPECT_EQ(w.state(), RecordWindow::State::Browse);
+        saveThroughTheCut(c, typed);
         EXPECT_EQ(stored(c, id, c.column), typed);
         EXPECT_EQ(stored(c, id, c.flag), QStringLiteral("0"));
         EXPECT_EQ(stored(c, id, c.posted), afterPostings);

@@ -736,7 +736,9 @@ TEST_F(DailyKeysTest, ASingleLineAmountShowsAtTwoPlaces)
 //  - while this workstation is still away: the other takes the list for a stopped
 //    workstation's and removes it; Save says so at once, in one message (no
 //    lost-connection words before a refusal), never "Saved", and Cancel lets the
-//    bank go with nothing cleared.
+//    bank go with nothing cleared. Where the other opened this very bank, taking
+//    the bank too, the words are the same: the reconciliation's own, not those of
+//    a record taken for Edit.
 // Both sessions end (a server restart) with a date typed and not yet entered:
 // Save tells only that the mark was not kept, the cell stays as the list has it,
 // and once the date is typed again the line is cleared.
@@ -751,18 +753,20 @@ TEST_F(DailyKeysTest, AReconciliationThroughALostConnection)
                              .arg(customer);
     const QString notSaved = QStringLiteral("The clearing could not be saved; nothing was changed.\r");
     const QString question = QStringLiteral("Want to Clear Checked Transaction ???? ");
-    enum class Meanwhile { OpenedAfterTheReconnect, OpenedWhileAway, ServerRestartedWhileTyping };
-    for (Meanwhile meanwhile :
-         {Meanwhile::OpenedAfterTheReconnect, Meanwhile::OpenedWhileAway, Meanwhile::ServerRestartedWhileTyping}) {
+    enum class Meanwhile { OpenedAfterTheReconnect, OpenedWhileAway, OpenedTheSameBankWhileAway, ServerRestartedWhileTyping };
+    for (Meanwhile meanwhile : {Meanwhile::OpenedAfterTheReconnect, Meanwhile::OpenedWhileAway,
+                                Meanwhile::OpenedTheSameBankWhileAway, Meanwhile::ServerRestartedWhileTyping}) {
         SCOPED_TRACE(int(meanwhile));
+        const bool whileAway = meanwhile == Meanwhile::OpenedWhileAway || meanwhile == Meanwhile::OpenedTheSameBankWhileAway;
+        const int theirBank = meanwhile == Meanwhile::OpenedTheSameBankWhileAway ? bank : hdfc;
         MainConn.execute(QStringLiteral("update mast_trm set bank_flg = 0, bank_date = null"));
         Connection otherMaster, otherYear;
         otherMaster.open(dbs().masterConnectionString());
         otherYear.open(dbs().yearConnectionString());
         BankRecList::Reconciliation theirs(otherMaster, otherYear, BankRecList::Mode::Uncleared, {QStringLiteral("Y"), QString()});
-        const auto otherOpensHdfc = [&] {
+        const auto otherOpens = [&] {
             BankRecList::Balances b;
-            ASSERT_EQ(theirs.open(hdfc, {QDate(), QDate(2024, 6, 30)}, b), BankRecList::Opening::Opened);
+            ASSERT_EQ(theirs.open(theirBank, {QDate(), QDate(2024, 6, 30)}, b), BankRecList::Opening::Opened);
         };
         ASSERT_TRUE(openByKeys("mnubnkreconsunclr", [&](QWidget &w) {
             auto *entries = w.findChild<LineGrid *>(QStringLiteral("TDBGrid1"));
@@ -805,9 +809,9 @@ TEST_F(DailyKeysTest, AReconciliationThroughALostConnection)
                     ASSERT_EQ(answers->prompts().size(), 2);
                     EXPECT_TRUE(answers->prompts()[1].startsWith(notSaved + QStringLiteral("The connection to the database server was lost")))
                         << answers->prompts()[1].toStdString();
-                    otherOpensHdfc();
+                    otherOpens();
                 } else {
-                    otherOpensHdfc();
+                    otherOpens();
                     for (int again = 0; again < 2; ++again) {
                         answers->clear();
                         press(Qt::Key_S, Qt::AltModifier);
@@ -817,7 +821,7 @@ TEST_F(DailyKeysTest, AReconciliationThroughALostConnection)
                     ASSERT_TRUE(focusReaches(QStringLiteral("DataGrid1"))) << focusName().toStdString();
                 }
             }
-            if (meanwhile != Meanwhile::OpenedWhileAway) {
+            if (!whileAway) {
                 answers->clear();
                 press(Qt::Key_S, Qt::AltModifier);
                 EXPECT_EQ(answers->prompts(), QStringList{question});
@@ -830,13 +834,15 @@ TEST_F(DailyKeysTest, AReconciliationThroughALostConnection)
                                 : meanwhile == Meanwhile::ServerRestartedWhileTyping ? QStringLiteral("2024-06-15")
                                                                                      : QStringLiteral("-");
         EXPECT_EQ(rowTexts(MainConn, line), QStringList{cleared});
-        EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select InEdit from Master where AutoTrNo = %1").arg(bank)), QStringList{"0"});
         if (meanwhile != Meanwhile::ServerRestartedWhileTyping) {
-            // The other workstation's list is its own throughout.
+            // The other workstation's list and bank are its own throughout.
             EXPECT_EQ(rowTexts(Conn, QStringLiteral("select count(*) from bank_rec where workstation = 'Y'")), QStringList{"1"});
-            theirs.releaseBank(hdfc);
+            EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select InEdit from Master where AutoTrNo = %1").arg(theirBank)),
+                      QStringList{"1"});
+            theirs.releaseBank(theirBank);
             theirs.removeRows();
         }
+        EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select InEdit from Master where AutoTrNo = %1").arg(bank)), QStringList{"0"});
     }
 }
 
@@ -876,3 +882,151 @@ TEST_F(DailyKeysTest, TheClearedWindowsBalancesStandApartFromTheirCaptions)
     }));
 }
 
+// After a server restart (both of this workstation's sessions ended), merely
+// opening a window from the menu finds the connection lost: the window does not
+// open, and the operator is told so in words that speak of no save. The
+// connection has been made again by then: the window opens at the next try.
+TEST_F(DailyKeysTest, AWindowOpenedAfterAServerRestart)
+{
+    const QString notOpened =
+        QStringLiteral("The connection to the database server was lost, so the window was not opened. It can be opened again.");
+    for (const char *entryName : {"mnuMultiCashEntry", "mnubnkreconsunclr", "ledgermast"}) {
+        SCOPED_TRACE(entryName);
+        const MenuEntry *entry = MenuEntries::find(QString::fromLatin1(entryName));
+        ASSERT_NE(entry, nullptr);
+        for (Connection *c : {&MainConn, &Conn}) {
+            // The last round's window may have left a session cut and not yet made again.
+            try {
+                c->scalar(QStringLiteral("select 1"));
+            } catch (const DbError &) {
+            }
+            cutSession(*c);
+        }
+        answers->clear();
+        auto armed = std::make_shared<bool>(true);
+        auto shown = std::make_shared<bool>(false);
+        WidgetDriver::inNextModal([armed, shown](QWidget *w) {
+            if (!*armed)
+                return;
+            *shown = true;
+            if (auto *dialog = qobject_cast<QDialog *>(w))
+                dialog->reject();
+            else
+                w->close();
+        });
+        main->activateWindow();
+        waitUntil([this] { return QApplication::activeWindow() == main.get(); }, 2000);
+        EXPECT_TRUE(WidgetDriver::openMenuByKeys(main->menuBar(), menuPath(*entry)));
+        *armed = false;
+        EXPECT_FALSE(*shown);
+        EXPECT_EQ(answers->prompts(), QStringList{notOpened});
+        answers->clear();
+        EXPECT_TRUE(openByKeys(entryName, [](QWidget &) {}, LeftOpen::EscapeCloses));
+        EXPECT_FALSE(answers->prompts().join(u'|').contains(QStringLiteral("connection"))) << answers->prompts().join(u'|').toStdString();
+    }
+    // The master session, cut in the last round and used by none of its windows,
+    // made again for whatever runs next.
+    try {
+        Conn.scalar(QStringLiteral("select 1"));
+    } catch (const DbError &) {
+    }
+}
+
+// A Cancel or an Exit that meets a lost connection (the server restarted while a
+// document was in Edit) says what became of it, never that what was being saved
+// was not saved; pressed again (or Edit again, where the edit was left), it
+// finishes without a word:
+//  - the Multi Transaction Entry puts its voucher back in one unit of work, which
+//    the cut leaves undone: the edit stays open, the voucher still out of its
+//    ledgers, and Cancel again puts it back;
+//  - a single-line voucher's Cancel gives the voucher up before it writes: the
+//    edit is left, its flag reads as a stopped workstation's, and the next Edit
+//    takes it over;
+//  - the opening bills' Exit lets the party go in one unit of work: the window
+//    stays open with the party held, and Exit again leaves;
+//  - a code typed over the party's in the opening bills lets its rows go in one
+//    unit of work: they stay the window's, and Exit lets them go.
+TEST_F(DailyKeysTest, ACancelOrExitThatMetALostConnection)
+{
+    // The supplier's opening bill, keyed in an earlier sitting (of no amount, as
+    // the supplier's opening balance is none).
+    MainConn.execute(QStringLiteral("INSERT INTO A_Mast (autotrno, bill_no, bill_date, party, bill_amt, op_flag, purcflag, "
+                                    "Editing) VALUES ('24OB0000001', 'OB1', '2024-03-01', %1, 0, 1, 1, 0)")
+                         .arg(supplier));
+    const QString lostHere = QStringLiteral("The connection to the database server was lost");
+    const QString partyRows = QStringLiteral("select Editing from A_Mast where party = %1").arg(supplier);
+    const auto reachParty = [](QWidget &w) {
+        auto *grid = w.findChild<LineGrid *>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(focusReaches(QStringLiteral("TAC_Code"))) << focusName().toStdString();
+        typeKeys(QStringLiteral("S001"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusReaches(grid->objectName())) << focusName().toStdString();
+        // Esc ends the cell the grid opened, then leaves the grid for Exit.
+        for (int turn = 0; turn < 2 && focusName() != QLatin1String("CmdExit"); ++turn)
+            press(Qt::Key_Escape);
+        ASSERT_TRUE(focusReaches(QStringLiteral("CmdExit"))) << focusName().toStdString();
+    };
+    const auto alt = [](Qt::Key key) { return [key] { press(key, Qt::AltModifier); }; };
+    const struct Case {
+        const char *what;
+        const char *entryName;
+        std::function<void()> before;           // the data the window opens on
+        std::function<void(QWidget &)> reach;   // by keys, up to the press the cut meets
+        std::function<void()> leave, again;     // that press, and the one that finishes
+        const char *told;                       // after "The connection to the database server was lost"
+        QString held;                           // what the first press leaves, the second changes
+        QStringList afterFirst, afterSecond;
+    } cases[] = {
+        {"the Multi Transaction Entry's Cancel", "tranmnu",
+         [this] {
+             ClosingChain::voucher(MainConn, YearContext::current(), "BR", bank, {{customer, QStringLiteral("400"), "C"}},
+                                   "10/06/2024");
+         },
+         [](QWidget &) { press(Qt::Key_E, Qt::AltModifier); }, alt(Qt::Key_C), alt(Qt::Key_C),
+         ", so Cancel was not done: nothing was changed, and the edit is still open. Please press Cancel again.",
+         QStringLiteral("select concat(h.InEdit, '/', m.CL_BAL) from mast_tra h join Master m on m.AutoTrNo = %1").arg(bank),
+         {"1/0.00"}, {"0/400.00"}},
+        {"a single-line voucher's Cancel", "mnuBKRecEntry",
+         [this] { ClosingChain::singleLine(MainConn, YearContext::current(), "frmBR", bank, customer, "345.6", "2024-06-10"); },
+         [](QWidget &) { press(Qt::Key_E, Qt::AltModifier); }, alt(Qt::Key_C),
+         [] {
+             press(Qt::Key_E, Qt::AltModifier);
+             press(Qt::Key_C, Qt::AltModifier);
+         },
+         " as the edit was cancelled: nothing of it was saved, and the record is free to be opened for Edit again.",
+         QStringLiteral("select InEdit from TranEntry"), {"1"}, {"0"}},
+        {"the opening bills' Exit", "mnuopeningbill1", [] {}, reachParty, alt(Qt::Key_X), alt(Qt::Key_X),
+         ", so the window was not left: nothing was changed. Please press Exit again.", partyRows, {"1"}, {"0"}},
+        {"a code typed over the opening bills' party", "mnuopeningbill1", [] {}, reachParty,
+         [] {
+             press(Qt::Key_Tab, Qt::ShiftModifier);
+             ASSERT_TRUE(focusReaches(QStringLiteral("TAC_Code"))) << focusName().toStdString();
+             typeKeys(QStringLiteral("X"));
+         },
+         alt(Qt::Key_X),
+         ", so the rows shown were not let go: nothing was changed, and they stay this window's until another code is "
+         "taken or the window is left.",
+         partyRows, {"1"}, {"0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        ASSERT_TRUE(openByKeys(
+            c.entryName,
+            [&](QWidget &w) {
+                c.reach(w);
+                cutSession(MainConn);
+                answers->clear();
+                c.leave();
+                EXPECT_EQ(answers->prompts(), QStringList{lostHere + QString::fromLatin1(c.told)});
+                EXPECT_TRUE(w.isVisible());
+                EXPECT_EQ(rowTexts(MainConn, c.held), c.afterFirst);
+                answers->clear();
+                c.again();
+                EXPECT_EQ(answers->prompts(), QStringList()) << answers->prompts().join(u'|').toStdString();
+                EXPECT_EQ(rowTexts(MainConn, c.held), c.afterSecond);
+            },
+            LeftOpen::EscapeCloses));
+    }
+}

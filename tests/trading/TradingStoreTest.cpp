@@ -301,9 +301,9 @@ TEST_F(TradingStoreTest, AHoldEndsWithTheWorkstationThatTookIt)
 }
 
 // This workstation's session cut in the middle of its edit: another workstation
-// takes the document over, saves it and lets go. This one's save is refused,
-// first as a lost connection, then as taken; its Cancel leaves the other's save
-// as it is.
+// takes the document over, saves it and lets go. This one's save is refused as
+// taken at once (the lost connection made again with the hold lost), never first
+// told to save again; its Cancel leaves the other's save as it is.
 TEST_F(TradingStoreTest, AnEditWhoseSessionWasCutNeverWritesOverAnotherWorkstations)
 {
     const TradingKind &kind = SalesKinds::invoiceGst();
@@ -327,10 +327,7 @@ TEST_F(TradingStoreTest, AnEditWhoseSessionWasCutNeverWritesOverAnotherWorkstati
     messages->clear();
     EXPECT_FALSE(saveInvoice(MainConn, context, mine).saved);
     EXPECT_FALSE(saveInvoice(MainConn, context, mine).saved);
-    ASSERT_EQ(messages->prompts().size(), 2) << messages->prompts().join(u'\n').toStdString();
-    EXPECT_TRUE(messages->prompts()[0].startsWith(QStringLiteral("The connection to the database server was lost")))
-        << messages->prompts()[0].toStdString();
-    EXPECT_EQ(messages->prompts()[1], RowEditLock::lostMessage());
+    EXPECT_EQ(messages->prompts(), (QStringList{RowEditLock::lostMessage(), RowEditLock::lostMessage()}));
     here.releaseEdit(saved.id);
     EXPECT_EQ(figures(), afterTheirs);
     EXPECT_EQ(count(QStringLiteral("Inv_Sub")), 2);

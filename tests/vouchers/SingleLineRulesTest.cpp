@@ -248,8 +248,9 @@ TEST_F(SingleLineStoreTest, AHoldEndsWithTheWorkstationThatTookIt)
 }
 
 // This workstation's session cut in the middle of its edit: another workstation
-// takes the voucher over and saves it. This one's save finds its connection lost,
-// then is refused; its Cancel leaves the other's voucher and balances as saved.
+// takes the voucher over and saves it. This one's save finds its connection lost
+// and, made again, its hold lost: it is refused at once, and again at the next
+// press; its Cancel leaves the other's voucher and balances as saved.
 TEST_F(SingleLineStoreTest, AnEditWhoseSessionWasCutNeverWritesOverAnotherWorkstations)
 {
     const long id = saved(voucher(1, 3, "100"));
@@ -259,13 +260,15 @@ TEST_F(SingleLineStoreTest, AnEditWhoseSessionWasCutNeverWritesOverAnotherWorkst
     OtherWorkstation other;
     ASSERT_EQ(takeEditLock(id, other.connection()), Outcome::Done);
     save(*kind, context, voucher(1, 4, "70", id), other.connection());
-    try {
-        save(*kind, context, mine, MainConn);
-        ADD_FAILURE() << "saved on a session that had ended";
-    } catch (const DbError &e) {
-        EXPECT_TRUE(e.isConnectionLost()) << e.description().toStdString();
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        try {
+            save(*kind, context, mine, MainConn);
+            ADD_FAILURE() << "saved over the other workstation's";
+        } catch (const HoldLost &e) {
+            EXPECT_EQ(e.message(), RowEditLock::lostMessage());
+        }
     }
-    EXPECT_THROW(save(*kind, context, mine, MainConn), HoldLost);
     releaseEditLock(id, MainConn);
     EXPECT_EQ(balances(), QStringLiteral("1:-70,2:0,3:0,4:70"));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select concat(PartyAuto, '/', InEdit) from TranEntry")).toString(),

@@ -662,7 +662,8 @@ TEST_F(VoucherStoreTest, AVoucherLeftOutByAStoppedEditIsPutBackByTheNextWorkstat
 
 // This workstation's session cut in the middle of its edit: another workstation
 // takes the voucher over (putting it back first) and saves it. This one's save
-// finds its connection lost, then is refused; its Cancel touches nothing.
+// finds its connection lost and, made again, its hold lost: it is refused at
+// once, and again at the next press; its Cancel touches nothing.
 TEST_F(VoucherStoreTest, AnEditWhoseSessionWasCutNeverWritesOverAnotherWorkstations)
 {
     reserve(95);
@@ -676,13 +677,15 @@ TEST_F(VoucherStoreTest, AnEditWhoseSessionWasCutNeverWritesOverAnotherWorkstati
     ASSERT_EQ(VoucherStore::takeForEdit(other.connection(), context, 95).outcome, VoucherStore::EditOutcome::Taken);
     VoucherStore::save(other.connection(), context, headerOf(95, "BR", "HDFC", "700", false),
                        rowsOf(95, {{"B", "700", "C"}}, "24", "A"));
-    try {
-        VoucherStore::save(MainConn, context, mine, mineLines);
-        ADD_FAILURE() << "saved on a session that had ended";
-    } catch (const DbError &e) {
-        EXPECT_TRUE(e.isConnectionLost()) << e.description().toStdString();
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        try {
+            VoucherStore::save(MainConn, context, mine, mineLines);
+            ADD_FAILURE() << "saved over the other workstation's";
+        } catch (const HoldLost &e) {
+            EXPECT_EQ(e.message(), RowEditLock::lostMessage());
+        }
     }
-    EXPECT_THROW(VoucherStore::save(MainConn, context, mine, mineLines), HoldLost);
     VoucherStore::cancelEdit(MainConn, context, 95, {});
     EXPECT_EQ(balance(1), QStringLiteral("5700.00"));
     EXPECT_EQ(balance(3), QStringLiteral("0.00"));
