@@ -2,6 +2,7 @@
 
 #include "bank/BankClearing.h"
 #include "bank/BankRecMarking.h"
+#include "common/DocumentSave.h"
 #include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Gates.h"
@@ -543,8 +544,13 @@ void FrmBankRec::BtnCancel_Click()
     try {
         list_.releaseBank(bankAuto_);
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Information, Title);
-        return;
+        // The bank's lock goes before its flag is written: a lost connection
+        // leaves the bank free all the same, and the reconciliation is left.
+        if (!e.isConnectionLost()) {
+            msgBox(e.description(), Msg::Information, Title);
+            return;
+        }
+        msgBox(lostConnectionWords(Doing::LettingGo, e), Msg::Information, Title);
     }
     backToBankList();
 }

@@ -391,7 +391,7 @@ void OpeningEntryWindow::deleteRow()
             loadRows();
         showTotal();
     } catch (const std::exception &e) {
-        failed(e);
+        failed(e, Doing::Deleting);
     }
     grid_->setFocus();
 }

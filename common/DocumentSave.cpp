@@ -359,6 +359,13 @@ QString lostConnectionWords(Doing doing, const DbError &lost)
         if (loss && loss->cut == ConnectionLoss::Cut::Step)
             return connectionLostMessage(ConnectionLoss{ConnectionLoss::Cut::Work, loss->reopenFailure, loss->holdsKept});
         break;
+    case Doing::Deleting:
+        // A delete is one unit of work: cut before its commit, nothing of it went.
+        if (commitCut)
+            return lostHere + QStringLiteral(" as the delete was being saved, so it is not known whether it was deleted: "
+                                             "look before you delete it again.")
+                   + notReached;
+        return lostHere + QStringLiteral(", so nothing was deleted. It can be deleted again.") + notReached;
     case Doing::Opening:
         // Nothing the operator typed is at stake: the window is simply not there.
         return lostHere + QStringLiteral(", so the window was not opened. It can be opened again.") + notReached;

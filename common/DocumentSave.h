@@ -111,9 +111,11 @@ public:
 // connection. Each says what became of what the operator did, and what to do:
 //   Working        any step of a window (an Edit's take, a read, a move): the
 //                  connection's own words (a unit of work's are a save's);
-//   Saving         a save, edit or delete, from its checks to its commit: nothing
-//                  of it went in (unless the commit itself was cut), and saving
-//                  again is safe where this workstation's records came back;
+//   Saving         a save or edit, from its checks to its commit: nothing of it
+//                  went in (unless the commit itself was cut), and saving again
+//                  is safe where this workstation's records came back;
+//   Deleting       a delete, from its question to its commit: nothing deleted
+//                  (unless the commit itself was cut), to be deleted again;
 //   Opening        a window's opening (its entry logged): not opened;
 //   Cancelling     a Cancel done as one unit of work (the edit put back): not
 //                  done, the edit still open, Cancel to be pressed again;
@@ -125,7 +127,7 @@ public:
 //   ShowingReport  the reading of a report: not shown, to be shown again;
 //   Running        a long run (a data post, a year end, a backup ...): stopped
 //                  where it was, to be run again.
-enum class Doing { Working, Saving, Opening, Cancelling, LettingGo, Leaving, LettingRowsGo, ShowingReport, Running };
+enum class Doing { Working, Saving, Deleting, Opening, Cancelling, LettingGo, Leaving, LettingRowsGo, ShowingReport, Running };
 // The words of a lost connection met while doing that.
 QString lostConnectionWords(Doing doing, const DbError &lost);
 

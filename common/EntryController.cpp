@@ -215,7 +215,7 @@ void EntryController::remove()
     try {
         outcome = document_.remove(id);
     } catch (const std::exception &e) {
-        tellFailure(e, setup_.seriousDelete);
+        tellFailure(e, setup_.seriousDelete, Doing::Deleting);
         // Shown as it now stands: still there, or gone meanwhile.
         try {
             showAt(document_.stored(id) ? id : document_.newest());

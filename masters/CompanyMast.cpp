@@ -299,9 +299,12 @@ bool CompanyMast::nameBoxLeft()
         msgBox(QStringLiteral("Duplicate Name ........Enter Again......."));
         return false;
     }
+    // Written only while this session holds the record: one whose hold went with
+    // a lost connection is another workstation's now, and its Save is refused.
     if (state() == State::Editing)
         records().execute(QStringLiteral("update mycomp set Ac_Name = ") + SqlText::quote(Text1(0)->text())
-                          + QStringLiteral(" where AutoTrNo = ") + QString::number(shownId()));
+                          + QStringLiteral(" where AutoTrNo = ") + QString::number(shownId()) + QStringLiteral(" and ")
+                          + RowEditLock::heldHereCondition(QStringLiteral("mycomp"), QString::number(shownId())));
     return true;
 }
 

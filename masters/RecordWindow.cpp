@@ -409,7 +409,7 @@ void RecordWindow::deleteClick()
         if (!removed)
             return;
     } catch (const std::exception &e) {
-        if (const std::optional<QString> told = toldFailure(e))
+        if (const std::optional<QString> told = toldFailure(e, Doing::Deleting))
             msgBox(*told, Msg::Information);
         else
             reportFailure(e);

@@ -5,6 +5,7 @@
 #include "tests/bank/BankRecFixture.h"
 
 #include "bank/FrmBankRec.h"
+#include "common/RowEditLock.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/LineGrid.h"
@@ -133,6 +134,28 @@ TEST_F(FrmBankRecTest, F5OpensTheBankWithItsListAndBalancesAndCancelLeavesTheBoo
     EXPECT_TRUE(WidgetDriver::waitUntil([&] { return !w->isVisible(); }));
     w.reset();
     EXPECT_EQ(rowTexts(Conn, QStringLiteral("select count(*) from bank_rec")), QStringList{"0"});
+}
+
+// Cancel of a bank whose session was cut: its hold is given up before its flag is
+// written, so the bank is left all the same and free for the next workstation,
+// and Cancel says so (not that a step was not done and is to be tried again).
+TEST_F(FrmBankRecTest, ACancelThatMetALostConnectionLeavesTheBankFree)
+{
+    payment(QStringLiteral("P1001"), Hdfc, Kapoor, QStringLiteral("3000"), QStringLiteral("2024-03-03"), QStringLiteral("0"), QString());
+    auto w = window(Mode::Uncleared);
+    openBank(*w, 0, QStringLiteral("31/03/2024"));
+    ASSERT_TRUE(w->bankOpen()) << messages->prompts().join(u'|').toStdString();
+    cutSession(MainConn);
+    messages->clear();
+    QTest::mouseClick(w->BtnCancel, Qt::LeftButton);
+    EXPECT_EQ(messages->prompts(),
+              QStringList{QStringLiteral("The connection to the database server was lost as the edit was cancelled: nothing "
+                                         "of it was saved, and the record is free to be opened for Edit again.")});
+    EXPECT_FALSE(w->bankOpen());
+    EXPECT_EQ(w->SSTab1->tab(), 0);
+    OtherWorkstation other(TestDatabases::instance().yearConnectionString());
+    EXPECT_EQ(RowEditLock::take(other.connection(), QStringLiteral("Master"), Hdfc), RowEditLock::Outcome::Taken);
+    RowEditLock::release(other.connection(), QStringLiteral("Master"), Hdfc);
 }
 
 TEST_F(FrmBankRecTest, ABankHeldElsewhereOrWithoutEntriesStaysOnTheList)

@@ -11,7 +11,9 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -68,6 +70,7 @@ public:
     }
     bool putBackIsOneUnit() const override { return putBackOneUnit; }
     bool putBackCut = false;
+    std::optional<ConnectionLoss::Cut> removeCut;  // the delete's unit of work cut so
     bool putBackOneUnit = false;
     long save(long id, bool) override
     {
@@ -81,6 +84,12 @@ public:
     EntryController::Removal remove(long id) override
     {
         calls << QStringLiteral("remove %1").arg(id);
+        if (removeCut) {
+            DbError lost(DbError::GeneralFailure, QStringLiteral("lost"), QStringLiteral("08S01"));
+            lost.setLoss(ConnectionLoss{*removeCut, QString(), true});
+            removeCut.reset();
+            throw lost;
+        }
         return removal;
     }
     void abandonAdd() override { calls << QStringLiteral("abandon add"); }
@@ -241,6 +250,33 @@ TEST_F(EntryControllerTest, ACancelThatMetALostConnection)
         EXPECT_EQ(document.calls, (QStringList{QStringLiteral("put back 5")}
                                    << (oneUnit ? QStringList{QStringLiteral("put back 5")} : QStringList())
                                    << QStringLiteral("show 5")));
+    }
+}
+
+// A delete whose unit of work met a lost connection deleted nothing (or, cut at
+// its commit, may have): told in a delete's words, never a save's, and the
+// document stays shown.
+TEST_F(EntryControllerTest, ADeleteThatMetALostConnection)
+{
+    const QString lostHere = QStringLiteral("The connection to the database server was lost");
+    const struct {
+        ConnectionLoss::Cut cut;
+        QString words;
+    } cases[] = {
+        {ConnectionLoss::Cut::Work, lostHere + QStringLiteral(", so nothing was deleted. It can be deleted again.")},
+        {ConnectionLoss::Cut::Commit, lostHere + QStringLiteral(" as the delete was being saved, so it is not known whether "
+                                                                "it was deleted: look before you delete it again.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.words.toStdString());
+        entry.showAt(5);
+        document.calls.clear();
+        messages->clear();
+        messages->queueAnswer(Msg::Yes);
+        document.removeCut = c.cut;
+        entry.remove();
+        EXPECT_EQ(messages->prompts(), (QStringList{QStringLiteral("delete?"), c.words}));
+        EXPECT_EQ(entry.state(), State::Browse);
     }
 }
 

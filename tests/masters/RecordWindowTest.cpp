@@ -276,6 +276,11 @@ TEST_F(RecordWindowTest, AnEditWhoseSessionWasCutNeverWritesOverAnotherWorkstati
                 EXPECT_EQ(w.state(), RecordWindow::State::Editing);
                 EXPECT_EQ(box(c.box, c.index)->text(), typed);
             }
+            // Leaving the name box (where a window writes the name at once) writes
+            // nothing over the other workstation's record either.
+            box(c.box, c.index)->setFocus();
+            press(Qt::Key_Return);
+            QCoreApplication::processEvents();
             click("Cancel");
             EXPECT_NE(w.state(), RecordWindow::State::Editing);
             EXPECT_EQ(stored(c, id, c.column), deleted ? QString() : QStringLiteral("ZZ"));
@@ -435,6 +440,41 @@ TEST_F(RecordWindowTest, ACancelThatMetTheCutLeavesTheRecordFree)
         EXPECT_EQ(RowEditLock::take(other.connection(), table, id, key, flag), RowEditLock::Outcome::Taken);
         RowEditLock::release(other.connection(), table, id, key, flag);
         EXPECT_EQ(stored(c, id, c.flag), QStringLiteral("0"));
+        window.reset();
+    }
+}
+
+// A delete whose unit of work met the cut deleted nothing, and says so (not that
+// a save was not saved): the record stays, and Delete pressed again deletes it.
+TEST_F(RecordWindowTest, ADeleteThatMetTheCutIsToldInTheWordsOfADelete)
+{
+    for (const Window &c : windows()) {
+        SCOPED_TRACE(c.name);
+        RecordWindow &w = open(c);
+        const long id = w.shownId();
+        const long long session = sessionOf(*c.db);
+        bool cut = false;
+        c.db->setBeforeStatementHook([&cut, session](const QString &sql) {
+            if (!cut && sql.trimmed().startsWith(QLatin1String("delete"), Qt::CaseInsensitive)) {
+                cut = true;
+                killSession(session);
+            }
+        });
+        messages->clear();
+        messages->queueAnswer(Msg::Yes);
+        click("Delete");
+        c.db->setBeforeStatementHook({});
+        ASSERT_TRUE(cut) << messages->prompts().join(u'|').toStdString();
+        ASSERT_FALSE(messages->prompts().isEmpty());
+        EXPECT_EQ(messages->prompts().back(),
+                  QStringLiteral("The connection to the database server was lost, so nothing was deleted. It can be "
+                                 "deleted again."));
+        EXPECT_EQ(w.state(), RecordWindow::State::Browse);
+        EXPECT_EQ(stored(c, id, c.key), QString::number(id));
+        messages->clear();
+        messages->queueAnswer(Msg::Yes);
+        click("Delete");
+        EXPECT_EQ(stored(c, id, c.key), QString()) << messages->prompts().join(u'|').toStdString();
         window.reset();
     }
 }
