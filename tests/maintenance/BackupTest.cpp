@@ -396,9 +396,11 @@ TEST_F(TableBackupTest, ARestoreKilledPartWayLocksNothing)
                  {folder.path(), yearDb, MasterDbName, DbSuffix});
     const QString lockHeld = QStringLiteral("SELECT IS_USED_LOCK(%1) IS NOT NULL")
                                  .arg(SqlText::quote(namedLockServerName(year, QStringLiteral("Restore"))));
-    for (int i = 0; i < 3000 && year.scalar(lockHeld).toInt() != 1 && worker.state() != QProcess::NotRunning; ++i)
+    // Killed once the run has taken its lock and marked its row (two statements).
+    const QString taken = lockHeld + QStringLiteral(" AND (SELECT fd_lock FROM locktable WHERE FormName = 'Restore') = 1");
+    for (int i = 0; i < 3000 && year.scalar(taken).toInt() != 1 && worker.state() != QProcess::NotRunning; ++i)
         QThread::msleep(2);
-    ASSERT_EQ(year.scalar(lockHeld).toInt(), 1) << "the restore finished before it could be killed";
+    ASSERT_EQ(year.scalar(taken).toInt(), 1) << "the restore finished before it could be killed";
     worker.kill();
     ASSERT_TRUE(worker.waitForFinished(10000));
     for (int i = 0; i < 500 && year.scalar(lockHeld).toInt() == 1; ++i)
