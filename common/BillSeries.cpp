@@ -84,19 +84,6 @@ QString ledgerCode(Connection &year, long id)
     return v.isNull() ? QString() : v.toString();
 }
 
-EditLock takeEdit(Connection &year, long id)
-{
-    switch (RowEditLock::take(year, QStringLiteral("billsrno"), id, QStringLiteral("id"))) {
-    case RowEditLock::Outcome::Taken:
-        return EditLock::Taken;
-    case RowEditLock::Outcome::HeldElsewhere:
-        return EditLock::HeldElsewhere;
-    case RowEditLock::Outcome::Gone:
-        break;
-    }
-    return EditLock::Gone;
-}
-
 QString numberingLockName(const QString &series)
 {
     return QStringLiteral("billsrno.") + series;

@@ -46,10 +46,6 @@ long ledgerId(Connection &year, const QString &code);
 // A ledger's code from its id, empty when there is none.
 QString ledgerCode(Connection &year, long id);
 
-// Takes the series row's InEdit by one conditional update.
-enum class EditLock { Taken, HeldElsewhere, Gone };
-EditLock takeEdit(Connection &year, long id);
-
 // What the window saves.
 struct Entry {
     long id = 0;

@@ -348,8 +348,12 @@ QString lostConnectionWords(Doing doing, const DbError &lost)
     // Each doing's words end alike when the session could not be made again.
     const QString notReached =
         loss && !loss->reopenFailure.isNull() ? serverUnreachableWords(loss->reopenFailure) : QString();
-    // A unit of work whose commit was cut may or may not have gone in.
+    // A unit of work whose commit was cut may or may not have gone in: the words
+    // for each, both ending alike when the session could not be made again.
     const bool commitCut = loss && loss->cut == ConnectionLoss::Cut::Commit;
+    const auto told = [&](const QString &atCommit, const QString &notDone) -> QString {
+        return lostHere + (commitCut ? atCommit : notDone) + notReached;
+    };
     switch (doing) {
     case Doing::Working:
         break;
@@ -361,24 +365,19 @@ QString lostConnectionWords(Doing doing, const DbError &lost)
         break;
     case Doing::Deleting:
         // A delete is one unit of work: cut before its commit, nothing of it went.
-        if (commitCut)
-            return lostHere + QStringLiteral(" as the delete was being saved, so it is not known whether it was deleted: "
-                                             "look before you delete it again.")
-                   + notReached;
-        return lostHere + QStringLiteral(", so nothing was deleted. It can be deleted again.") + notReached;
+        return told(QStringLiteral(" as the delete was being saved, so it is not known whether it was deleted: look "
+                                   "before you delete it again."),
+                    QStringLiteral(", so nothing was deleted. It can be deleted again."));
     case Doing::Opening:
         // Nothing the operator typed is at stake: the window is simply not there.
         return lostHere + QStringLiteral(", so the window was not opened. It can be opened again.") + notReached;
     case Doing::Cancelling:
         // The put-back is one unit of work: undone as a whole, the edit stays as
         // it was, and pressing Cancel again puts back whatever was not.
-        if (commitCut)
-            return lostHere + QStringLiteral(" as Cancel was being done, so it is not known whether it was done; the edit "
-                                             "is still open. Please press Cancel again.")
-                   + notReached;
-        return lostHere + QStringLiteral(", so Cancel was not done: nothing was changed, and the edit is still open. "
-                                         "Please press Cancel again.")
-               + notReached;
+        return told(QStringLiteral(" as Cancel was being done, so it is not known whether it was done; the edit is "
+                                   "still open. Please press Cancel again."),
+                    QStringLiteral(", so Cancel was not done: nothing was changed, and the edit is still open. Please "
+                                   "press Cancel again."));
     case Doing::LettingGo:
         // The hold is given up before the record's flag is written: the flag left
         // behind reads as a stopped workstation's, which the next Edit takes over.
@@ -386,20 +385,14 @@ QString lostConnectionWords(Doing doing, const DbError &lost)
                                          "to be opened for Edit again.")
                + notReached;
     case Doing::Leaving:
-        if (commitCut)
-            return lostHere + QStringLiteral(" as the window was being left, so it is not known whether that was done. "
-                                             "Please press Exit again.")
-                   + notReached;
-        return lostHere + QStringLiteral(", so the window was not left: nothing was changed. Please press Exit again.")
-               + notReached;
+        return told(QStringLiteral(" as the window was being left, so it is not known whether that was done. Please "
+                                   "press Exit again."),
+                    QStringLiteral(", so the window was not left: nothing was changed. Please press Exit again."));
     case Doing::LettingRowsGo:
-        if (commitCut)
-            return lostHere + QStringLiteral(" as the rows shown were being let go, so it is not known whether they were. "
-                                             "They are let go when another code is taken or the window is left.")
-                   + notReached;
-        return lostHere + QStringLiteral(", so the rows shown were not let go: nothing was changed, and they stay this "
-                                         "window's until another code is taken or the window is left.")
-               + notReached;
+        return told(QStringLiteral(" as the rows shown were being let go, so it is not known whether they were. They "
+                                   "are let go when another code is taken or the window is left."),
+                    QStringLiteral(", so the rows shown were not let go: nothing was changed, and they stay this "
+                                   "window's until another code is taken or the window is left."));
     case Doing::ShowingReport:
         // A report writes nothing the operator keeps: whatever it had read goes,
         // and reading it again on the new session is all it takes.

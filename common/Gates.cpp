@@ -235,7 +235,7 @@ void releaseNamedLock(Connection &year, const QString &lockName, const QString &
         year.execute(QStringLiteral("Update locktable set Muser = '', Ldate = Null, fd_lock = 0 Where FormName = ")
                      + SqlText::quote(lockName) + QStringLiteral(" And Muser = ") + SqlText::quote(user)
                      + QStringLiteral(" And ") + serverLockHeldHere(serverLock));
-        year.execute(QStringLiteral("DO RELEASE_LOCK(") + serverLockNameOf(SqlText::quote(lockName)) + u')');
+        year.execute(QStringLiteral("DO RELEASE_LOCK(") + serverLock + u')');
     } catch (const DbError &) {
         // A lock this workstation cannot free stays for the lock reset, and the
         // server frees its part with the session.

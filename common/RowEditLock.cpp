@@ -288,27 +288,32 @@ std::optional<QString> refusalAfterLostConnection(Connection &connection, const 
     return lostMessage();
 }
 
-void writeHeld(Connection &connection, const QString &table, long id, const QString &keyColumn,
-               const std::function<void()> &write)
+namespace {
+
+// Runs the write; a failure the hold's refusal answers is thrown as that refusal.
+void writeRefusedAs(const std::function<void()> &write,
+                    const std::function<std::optional<QString>(const DbError &)> &refusal)
 {
     try {
         write();
     } catch (const DbError &e) {
-        if (const std::optional<QString> refusal = refusalAfterLostConnection(connection, e, table, id, keyColumn))
-            throw HoldLost(*refusal);
+        if (const std::optional<QString> told = refusal(e))
+            throw HoldLost(*told);
         throw;
     }
 }
 
+}  // namespace
+
+void writeHeld(Connection &connection, const QString &table, long id, const QString &keyColumn,
+               const std::function<void()> &write)
+{
+    writeRefusedAs(write, [&](const DbError &e) { return refusalAfterLostConnection(connection, e, table, id, keyColumn); });
+}
+
 void writeHeld(Connection &connection, const QString &lockSql, const std::function<void()> &write)
 {
-    try {
-        write();
-    } catch (const DbError &e) {
-        if (const std::optional<QString> refusal = refusalAfterLostConnection(connection, e, lockSql))
-            throw HoldLost(*refusal);
-        throw;
-    }
+    writeRefusedAs(write, [&](const DbError &e) { return refusalAfterLostConnection(connection, e, lockSql); });
 }
 
 void confirmHold(Connection &connection, const QString &lockSql)

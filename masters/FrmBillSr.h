@@ -31,11 +31,11 @@ public:
     CommandButton *BtnAdd, *BtnEdit, *BtnDelete, *BtnSave, *BtnCancel, *BtnView, *BtnList, *BtnExit;
     CommandButton *BtnFirst, *BtnPrev, *BtnNext, *BtnLast;
 
-    // The check of a box (0 series, 1 account, 2 party) on Enter and on leaving
-    // towards `to`; false keeps the focus there.
     // A box's check (Chk_Field_Condition, which throws a lost connection) as the
     // box is left by Enter or by the focus moving on.
     bool boxLeft(int index, QWidget *to);
+    // The check of a box (0 series, 1 account, 2 party) on Enter and on leaving
+    // towards `to`; false keeps the focus there.
     bool Chk_Field_Condition(int index, QWidget *to);
     // F10 in the account (1) or party (2) box.
     void ledgerLookup(int index);

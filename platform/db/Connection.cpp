@@ -380,21 +380,25 @@ DbError Connection::failure(const DbError &e, Cut cut)
         // new session.
         return lostError(ConnectionLoss{cut, connectAgain(), false}, state, e.nativeCode(), e.statement());
     }
-    if (depth_ > 0) {
-        // The transaction ended with its session: nothing of it was written, and
-        // nothing more of it may be, lest the rest go in on a new session as if it
-        // were the whole. The session is made again now (its holds taken back), so
-        // that the words can say whether saving again is safe.
-        rollbackOnly_ = true;
-        if (!unitCut_) {
-            unitCut_ = true;
-            const QString reopenFailure = reopen();
-            unitCutLoss_ = ConnectionLoss{Cut::Work, reopenFailure, everyHoldKept()};
-        }
-        return lostError(unitCutLoss_, state, e.nativeCode(), e.statement());
-    }
+    if (depth_ > 0)
+        return lostError(cutUnit(), state, e.nativeCode(), e.statement());
     const QString reopenFailure = reopen();
     return lostError(ConnectionLoss{cut, reopenFailure, everyHoldKept()}, state, e.nativeCode(), e.statement());
+}
+
+const ConnectionLoss &Connection::cutUnit()
+{
+    // The transaction ended with its session: nothing of it was written, and
+    // nothing more of it may be, lest the rest go in on a new session as if it
+    // were the whole. The session is made again at the first word of it (its holds
+    // taken back), so that the words can say whether saving again is safe.
+    rollbackOnly_ = true;
+    if (!unitCut_) {
+        unitCut_ = true;
+        const QString reopenFailure = reopen();
+        unitCutLoss_ = ConnectionLoss{Cut::Work, reopenFailure, everyHoldKept()};
+    }
+    return unitCutLoss_;
 }
 
 DbError Connection::failure(short handleType, void *handle, const QString &sql, Cut cut)
@@ -408,21 +412,12 @@ void Connection::ensureSession()
     // The take-back's own statements run on the session it has just made.
     if (takingBack_)
         return;
-    if (unitCut_ && depth_ > 0) {
-        rollbackOnly_ = true;
-        throw lostError(unitCutLoss_, QStringLiteral("08003"));
-    }
+    // A transaction cut already, or lost before any statement of it reached the
+    // server and not made again as it began: it fails as one cut in the middle.
+    if (depth_ > 0 && (unitCut_ || lost_))
+        throw lostError(cutUnit(), QStringLiteral("08003"));
     if (!lost_)
         return;
-    if (depth_ > 0) {
-        // Lost before any statement of the transaction reached the server, and not
-        // made again as it began: the transaction fails as one cut in the middle.
-        rollbackOnly_ = true;
-        unitCut_ = true;
-        const QString reopenFailure = reopen();
-        unitCutLoss_ = ConnectionLoss{Cut::Work, reopenFailure, everyHoldKept()};
-        throw lostError(unitCutLoss_, QStringLiteral("08003"));
-    }
     const QString reopenFailure = reopen();
     if (!reopenFailure.isNull())
         throw lostError(ConnectionLoss{Cut::Step, reopenFailure, everyHoldKept()}, QStringLiteral("08003"));

@@ -210,6 +210,9 @@ private:
     // words of another kind made from it.
     static DbError lostError(const ConnectionLoss &loss, const QString &state, int nativeCode = 0,
                              const QString &statement = QString());
+    // The open transaction went with its session: it is refused to its end, and the
+    // session is made again once for it. Answers the loss it is told as.
+    const ConnectionLoss &cutUnit();
     // On a session just made: the kept holds taken back, or marked lost.
     void takeBackHolds();
     // No kept hold is lost.

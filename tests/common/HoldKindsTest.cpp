@@ -196,7 +196,10 @@ protected:
                               master("item", "ItemMaster", "Autotrno", "ItemDesc", ItemRecord)};
         all.push_back(Kind{
             "bill series",
-            [](Desk &d) { return BillSeries::takeEdit(d.year, Series) == BillSeries::EditLock::Taken; },
+            [](Desk &d) {
+                return RowEditLock::take(d.year, QStringLiteral("billsrno"), Series, QStringLiteral("id"))
+                       == RowEditLock::Outcome::Taken;
+            },
             [](Desk &d) {
                 return pressed([&] {
                     RowEditLock::ConfirmedInEachUnit held(d.year, QStringLiteral("billsrno"), Series,
