@@ -453,7 +453,8 @@ TradingStore::Removal TradingStore::remove(const YearContext::Lock &lock, long i
         return r.outcome;
     } catch (const std::exception &e) {
         giveBack();
-        tellFailure(e, SeriousError);
+        // Told in a delete's words: a unit of work cut before its commit deleted nothing.
+        tellFailure(e, SeriousError, Doing::Deleting);
         return Removal::Refused;
     }
     RowEditLock::letGo(year_, kind_.headerTable, id);
