@@ -123,8 +123,10 @@ Outcome save(Connection &master, Connection &year, BankRecList::Mode mode, const
     } catch (const std::exception &e) {
         QString said = failureWords(e, Doing::Saving);
         // A save that would only be refused on the next press is refused now:
-        // the operator hears of the lost connection once, with its outcome.
-        if (const auto *db = dynamic_cast<const DbError *>(&e); db && db->isConnectionLost()) {
+        // the operator hears of the lost connection once, with its outcome. Not
+        // after a cut commit: the clearing may have gone in, and its own release
+        // of the bank then reads as the bank taken.
+        if (const auto *db = dynamic_cast<const DbError *>(&e); db && db->isConnectionLost() && !commitOutcomeUnknown(*db)) {
             if (const std::optional<QString> refusal =
                     refusalAfterLostConnection(year, master.databaseName(), workstation, bank))
                 said = *refusal;

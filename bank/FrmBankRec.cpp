@@ -502,7 +502,6 @@ bool FrmBankRec::storeMark(int row, const QDate &date)
     } catch (const BankRecList::ListLost &e) {
         msgBox(e.message(), Msg::Information, Title);
     }
-    markRefused_ = true;
     return false;
 }
 
@@ -513,9 +512,7 @@ void FrmBankRec::BtnSave_Click()
     // A date still in its cell is marked first; one the list could not keep (the
     // operator was just told why) stops the Save, which would clear less than the
     // operator asked for.
-    markRefused_ = false;
-    TDBGrid1->commitPendingEdit();
-    if (markRefused_) {
+    if (!TDBGrid1->commitPendingEdit()) {
         TDBGrid1->setFocus();
         return;
     }

@@ -139,7 +139,6 @@ private:
     long bankAuto_ = 0;
     bool bankOpen_ = false;
     bool opening_ = false;
-    bool markRefused_ = false;  // a mark the list could not keep since Save was pressed
     YearContext::Lock yearLock_;
     int searchGrid_ = 1;
     ColumnSearch::Kind searchKind_ = ColumnSearch::Kind::None;

@@ -309,30 +309,13 @@ TradingStore::Saved TradingStore::save(const YearContext &context, const Trading
     // Saved inside a caller's unit of work (an import saving a sheet of bills), a
     // failure goes to the caller, which undoes its whole unit and tells it once.
     const bool insideAnother = DocumentSave::current(year_) != nullptr;
-    // Told in a save's words; an edit that lost its hold with the connection is
-    // told the refusal at once, since saving again could only meet it.
-    const auto tellSaveFailure = [&](const std::exception &e) {
-        if (d.id > 0)
-            if (const std::optional<QString> refusal =
-                    RowEditLock::refusalAfterLostConnection(year_, e, kind_.headerTable, d.id, QStringLiteral("Autotrno"))) {
-                msgBox(*refusal, Msg::Information);
-                return;
-            }
-        tellFailure(e, SeriousError, Doing::Saving);
-    };
-    try {
-        // The checks read the year too: a connection lost there is told as such.
-        if (refusedBeforeWriting(context, d))
-            return result;
-    } catch (const std::exception &e) {
-        if (insideAnother)
-            throw;
-        tellSaveFailure(e);
-        return result;
-    }
     const QString proposed = d.header.text(kind_.numbering.numberColumn).trimmed();
     QString number = proposed;
-    try {
+    // The checks (they read the year too: a connection lost there is told as
+    // such), then the unit of work; false when a check refused.
+    const auto checkAndWrite = [&] {
+        if (refusedBeforeWriting(context, d))
+            return false;
         runDocumentSave(year_, [&](DocumentSave &) {
             if (d.id > 0)
                 RowEditLock::confirm(year_, kind_.headerTable, d.id, QStringLiteral("Autotrno"));
@@ -342,12 +325,25 @@ TradingStore::Saved TradingStore::save(const YearContext &context, const Trading
             if (d.id > 0)
                 RowEditLock::letGo(year_, kind_.headerTable, d.id);
         });
+        return true;
+    };
+    bool written = false;
+    try {
+        // An edit that lost its hold with the connection is told the refusal at
+        // once, since saving again could only meet it.
+        if (d.id > 0)
+            RowEditLock::writeHeld(year_, kind_.headerTable, d.id, QStringLiteral("Autotrno"),
+                                   [&] { written = checkAndWrite(); });
+        else
+            written = checkAndWrite();
     } catch (const std::exception &e) {
         if (insideAnother)
             throw;
-        tellSaveFailure(e);
+        tellFailure(e, SeriousError, Doing::Saving);
         return Saved{};
     }
+    if (!written)
+        return result;
     result.saved = true;
     result.id = long(result.stored.value(QStringLiteral("Autotrno")).toLongLong());
     result.billNo = number;
@@ -453,7 +449,8 @@ TradingStore::Removal TradingStore::remove(const YearContext::Lock &lock, long i
         return r.outcome;
     } catch (const std::exception &e) {
         giveBack();
-        tellFailure(e, SeriousError);
+        // Told in a delete's words: a unit of work cut before its commit deleted nothing.
+        tellFailure(e, SeriousError, Doing::Deleting);
         return Removal::Refused;
     }
     RowEditLock::letGo(year_, kind_.headerTable, id);

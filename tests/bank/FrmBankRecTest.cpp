@@ -354,6 +354,32 @@ TEST_F(FrmBankRecTest, EnterMarksTheEntriesTheBalanceFollowsAndSaveClearsThem)
     EXPECT_TRUE(w->BtnExit->isEnabled());
 }
 
+// A date left typed in its cell is marked as Save is pressed. Where the list can
+// no longer keep it (another workstation took this one's list for a stopped
+// workstation's and removed it), the operator is told so and Save stops there:
+// no question, nothing cleared, the bank still open.
+TEST_F(FrmBankRecTest, ADateTheListCannotKeepStopsTheSave)
+{
+    receipt(QStringLiteral("R1"), Hdfc, QStringLiteral("1"), QStringLiteral("2024-03-10"), QStringLiteral("recd"),
+            {{Kapoor, "1000", "A", "0", ""}});
+    auto w = window(Mode::Uncleared);
+    openBank(*w, 0, QStringLiteral("31/03/2024"));
+    ASSERT_TRUE(w->bankOpen()) << messages->prompts().join(u'|').toStdString();
+    QTest::keyClicks(w->TDBGrid1, QStringLiteral("13/03/2024"));
+    ASSERT_TRUE(w->TDBGrid1->editActive());
+    Conn.execute(QStringLiteral("delete from bank_rec"));
+    messages->clear();
+    messages->queueAnswer(Msg::Yes);
+    QTest::mouseClick(w->BtnSave, Qt::LeftButton);
+    EXPECT_EQ(messages->prompts(), QStringList{BankRecList::listLostMessage()});
+    EXPECT_TRUE(w->bankOpen());
+    EXPECT_EQ(w->TDBGrid1->cellText(0, 6), QString());
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select bank_flg, ifnull(bank_date,'N') from mast_trm")), QStringList{"0|N"});
+    EXPECT_EQ(inEdit(Hdfc), QStringLiteral("1"));
+    QTest::mouseClick(w->BtnCancel, Qt::LeftButton);
+    EXPECT_EQ(inEdit(Hdfc), QStringLiteral("0"));
+}
+
 TEST_F(FrmBankRecTest, TheClearedWindowUnselectsReselectsAndF3KeepsToTheYearLock)
 {
     receipt(QStringLiteral("R1"), Hdfc, QStringLiteral("1"), QStringLiteral("2024-03-10"), QStringLiteral("recd"),

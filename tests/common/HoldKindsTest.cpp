@@ -71,6 +71,19 @@ struct Desk {
     bool mine() const { return QLatin1String(who) == QLatin1String("A"); }
 };
 
+// Another workstation's connections, its year and its master.
+struct OtherConnections {
+    OtherConnections() { ownMaster.open(TestDatabases::instance().masterConnectionString()); }
+    OtherWorkstation workstation;
+    Connection ownMaster;
+};
+
+// A desk of another workstation, on connections of its own; they end after its
+// window has closed.
+struct OtherDesk : private OtherConnections, Desk {
+    explicit OtherDesk(const char *name) : Desk(workstation.connection(), ownMaster, name) {}
+};
+
 // A kind of hold: the take of its record (with what the window has the operator
 // mark before the save, for the reconciliation), the save of what the operator
 // typed (A's and B's each write their own figures), and the Cancel. `content`
@@ -367,12 +380,9 @@ TEST_F(HoldKindsTest, ATakeOverWhileAwayStandsWhenTheTakersSessionEndsToo)
         Desk a(MainConn, Conn, "A");
         ASSERT_TRUE(k.take(a));
         cutSession(MainConn);
-        OtherWorkstation other;
-        Connection otherMaster;
-        otherMaster.open(dbs().masterConnectionString());
-        Desk b(other.connection(), otherMaster, "B");
+        OtherDesk b("B");
         ASSERT_TRUE(k.take(b)) << "B could not take over a record whose holder's session had ended";
-        cutSession(other.connection());
+        cutSession(b.year);
 
         const Press mine = saveAsOperator(k, a);
         EXPECT_EQ(mine, Press::Refused) << pressName(mine);
@@ -408,10 +418,7 @@ TEST_F(HoldKindsTest, AnEditWhoseFirstSaveMetTheServerAwayLeavesATakeOverAlone)
             EXPECT_EQ(away, Press::Lost) << pressName(away);
             door.open();
 
-            OtherWorkstation other;
-            Connection otherMaster;
-            otherMaster.open(dbs().masterConnectionString());
-            Desk b(other.connection(), otherMaster, "B");
+            OtherDesk b("B");
             ASSERT_TRUE(k.take(b));
             const QString held = read(k.flag);
             EXPECT_TRUE(held.contains(u'1')) << held.toStdString();
@@ -423,10 +430,7 @@ TEST_F(HoldKindsTest, AnEditWhoseFirstSaveMetTheServerAwayLeavesATakeOverAlone)
             EXPECT_EQ(read(k.content), k.original);
             EXPECT_EQ(read(k.flag), held);
             {
-                OtherWorkstation third;
-                Connection thirdMaster;
-                thirdMaster.open(dbs().masterConnectionString());
-                Desk c(third.connection(), thirdMaster, "C");
+                OtherDesk c("C");
                 EXPECT_FALSE(k.take(c)) << "a third workstation took the record from under B's edit";
             }
             // B leaves it as it was, for the next round.
@@ -452,10 +456,7 @@ TEST_F(HoldKindsTest, ASecondWindowIsRefusedARecordWhoseHoldTheFirstLost)
         ASSERT_TRUE(k.take(first));
         cutSession(MainConn);
         {
-            OtherWorkstation other;
-            Connection otherMaster;
-            otherMaster.open(dbs().masterConnectionString());
-            Desk b(other.connection(), otherMaster, "B");
+            OtherDesk b("B");
             ASSERT_TRUE(k.take(b));
             ASSERT_EQ(k.save(b), Press::Saved);
             if (b.party)

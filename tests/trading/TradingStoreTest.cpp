@@ -443,6 +443,35 @@ TEST_F(TradingStoreTest, DeleteTakesTheInvoiceOutOfEveryFigure)
     EXPECT_EQ(figures(), empty);
 }
 
+// A delete whose unit of work met the cut, after the bill and the postings were
+// taken off: nothing of it went in, and the operator is told so in the words of a
+// delete (not that a save was not saved). Deleted again, it goes.
+TEST_F(TradingStoreTest, ADeleteThatMetTheCutIsToldInTheWordsOfADelete)
+{
+    const QString empty = figures();
+    const TradingStore::Saved saved = saveInvoice(MainConn, context, firstExample());
+    ASSERT_TRUE(saved.saved);
+    const QString before = figures();
+    TradingStore store(SalesKinds::invoiceGst(), MainConn);
+    bool cut = false;
+    StoreSteps::setHook(MainConn, [&](StoreStep step) {
+        if (step == StoreStep::DeleteDocument && !cut) {
+            cut = true;
+            cutSession(MainConn);
+        }
+    });
+    messages->clear();
+    EXPECT_EQ(store.remove(context.lock, saved.id), TradingStore::Removal::Refused);
+    StoreSteps::setHook(MainConn, {});
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(messages->prompts(),
+              QStringList{QStringLiteral("The connection to the database server was lost, so nothing was deleted. It can be "
+                                         "deleted again.")});
+    EXPECT_EQ(figures(), before);
+    EXPECT_EQ(store.remove(context.lock, saved.id), TradingStore::Removal::Deleted);
+    EXPECT_EQ(figures(), empty);
+}
+
 TEST_F(TradingStoreTest, DeleteOfABillWithAReceiptIsRefused)
 {
     const TradingStore::Saved saved = saveInvoice(MainConn, context, firstExample());
