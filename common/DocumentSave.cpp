@@ -378,6 +378,9 @@ QString lostConnectionWords(Doing doing, const DbError &lost)
                                    "still open. Please press Cancel again."),
                     QStringLiteral(", so Cancel was not done: nothing was changed, and the edit is still open. Please "
                                    "press Cancel again."));
+    case Doing::CancellingAdd:
+        // A new entry is left whatever the Cancel met: nothing of it was ever saved.
+        return lostHere + QStringLiteral(" as the new entry was cancelled: nothing of it was saved.") + notReached;
     case Doing::LettingGo:
         // The hold is given up before the record's flag is written: the flag left
         // behind reads as a stopped workstation's, which the next Edit takes over.

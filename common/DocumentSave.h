@@ -119,6 +119,7 @@ public:
 //   Opening        a window's opening (its entry logged): not opened;
 //   Cancelling     a Cancel done as one unit of work (the edit put back): not
 //                  done, the edit still open, Cancel to be pressed again;
+//   CancellingAdd  a Cancel of a new entry: the entry is left, nothing of it saved;
 //   LettingGo      a Cancel that gives the record up before it writes: the edit
 //                  is left all the same, and the record is free for the next Edit;
 //   Leaving        an Exit done as one unit of work: the window not left;
@@ -127,7 +128,9 @@ public:
 //   ShowingReport  the reading of a report: not shown, to be shown again;
 //   Running        a long run (a data post, a year end, a backup ...): stopped
 //                  where it was, to be run again.
-enum class Doing { Working, Saving, Deleting, Opening, Cancelling, LettingGo, Leaving, LettingRowsGo, ShowingReport, Running };
+enum class Doing {
+    Working, Saving, Deleting, Opening, Cancelling, CancellingAdd, LettingGo, Leaving, LettingRowsGo, ShowingReport, Running
+};
 // The words of a lost connection met while doing that.
 QString lostConnectionWords(Doing doing, const DbError &lost);
 

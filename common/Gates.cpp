@@ -1,6 +1,7 @@
 #include "Gates.h"
 
 #include "common/DocumentSave.h"
+#include "common/ReadAgain.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/Connection.h"
@@ -48,12 +49,15 @@ bool Chk_Rights(Connection &master, const YearContext::User &user, const QString
         return true;
     // The rights of the operator the caller names, read afresh: the user's rows
     // at all, and the procedure's (a Null or zero flag refuses).
+    const QString sql = QStringLiteral("SELECT COUNT(*), SUM(ProcNo = %2), MIN(IF(ProcNo = %2, "
+                                       "IFNULL(ProcFlg, 0) <> 0, NULL)) FROM ParaRights WHERE UserId = %1")
+                            .arg(user.id)
+                            .arg(SqlText::quote(procedureNo));
     ResultData r;
     try {
-        r = master.fetch(QStringLiteral("SELECT COUNT(*), SUM(ProcNo = %2), MIN(IF(ProcNo = %2, "
-                                        "IFNULL(ProcFlg, 0) <> 0, NULL)) FROM ParaRights WHERE UserId = %1")
-                             .arg(user.id)
-                             .arg(SqlText::quote(procedureNo)));
+        // A read that met a lost session is read again on the session made for it:
+        // the rights are the same, and the operator's press goes on.
+        r = readAgainAfterCut([&] { return master.fetch(sql); });
     } catch (const DbError &e) {
         // Rights that cannot be read grant nothing.
         msgBox(QStringLiteral("The rights of %1 could not be read, so this is not allowed:\n").arg(user.name)

@@ -1,5 +1,7 @@
 #include "FrmComMas.h"
 
+#include "common/ReadAgain.h"
+
 #include "common/ColorScheme.h"
 #include "common/FormColors.h"
 #include "common/GridRoutines.h"
@@ -419,8 +421,16 @@ void FrmComMas::done(int result)
     if (!unloaded_) {
         unloaded_ = true;
         handBackComMas(false);
-        if (in_.comTable == QLatin1String("unitmast"))
-            year_.execute(QStringLiteral("delete from unitmast where code is null or code= '0'"));
+        if (in_.comTable == QLatin1String("unitmast")) {
+            // The blank units are swept on the session made again where the sweep
+            // met a lost connection; where it cannot be made yet, at the next leaving.
+            try {
+                readAgainAfterCut([this] { year_.execute(QStringLiteral("delete from unitmast where code is null or code= '0'")); });
+            } catch (const DbError &e) {
+                if (!e.isConnectionLost())
+                    throw;
+            }
+        }
     }
     Form::done(result);
 }

@@ -1,6 +1,7 @@
 #include "RecordWindow.h"
 
 #include "common/DocumentSave.h"
+#include "common/ReadAgain.h"
 #include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Gates.h"
@@ -74,6 +75,10 @@ void RecordWindow::start(Setup setup)
     try {
         first = firstShown();
     } catch (const std::exception &e) {
+        // A window that could not read its records for a lost connection is not
+        // opened at all (its opener tells so), never shown empty.
+        if (const auto *db = dynamic_cast<const DbError *>(&e); db && db->isConnectionLost())
+            throw;
         reportFailure(e);
     }
     showAt(first);
@@ -342,26 +347,48 @@ void RecordWindow::cancelClick()
     if (!entering() || !mayCancel())
         return;
     const bool edited = state_ == State::Editing;
+    // One message for the press: what the Cancel met first.
+    bool told = false;
+    const auto tellCut = [&](const std::exception &e) {
+        const auto *db = dynamic_cast<const DbError *>(&e);
+        if (told)
+            return;
+        told = true;
+        if (db && db->isConnectionLost())
+            msgBox(lostConnectionWords(edited ? Doing::LettingGo : Doing::CancellingAdd, *db), Msg::Information);
+        else
+            reportFailure(e);
+    };
     try {
+        // The lock goes before its flag is written: a lost connection leaves the
+        // record free all the same, and the edit is left. What a new entry set
+        // aside (a reserved row) is given back on the session made again, as a
+        // Cancel without the cut gives it back.
         if (edited)
             releaseLock(shown_);
         else
-            addCancelled(shown_);
+            readAgainAfterCut([&] { addCancelled(shown_); });
     } catch (const std::exception &e) {
-        // The lock goes before its flag is written: a lost connection leaves the
-        // record free all the same, and the edit is left.
-        const auto *db = dynamic_cast<const DbError *>(&e);
-        if (edited && db && db->isConnectionLost())
-            msgBox(lostConnectionWords(Doing::LettingGo, *db), Msg::Information);
-        else
-            reportFailure(e);
+        tellCut(e);
     }
     shown_ = previous_;
-    if (shown_ == 0 && !setup_.cancelToEmptyClears)
-        enterEmpty(false);
-    else
-        showAt(shown_);
-    showPlace(After::Cancel);
+    try {
+        // The record shown before the entry, read on the session made again where
+        // the Cancel's first read met the cut.
+        readAgainAfterCut([&] {
+            if (shown_ == 0 && !setup_.cancelToEmptyClears)
+                enterEmpty(false);
+            else
+                showAt(shown_);
+            showPlace(After::Cancel);
+        });
+    } catch (const std::exception &e) {
+        if (const auto *db = dynamic_cast<const DbError *>(&e); !db || !db->isConnectionLost())
+            throw;
+        tellCut(e);
+        if (state_ != State::Browse)
+            enterEmpty(true);
+    }
     if (buttons_.add)
         buttons_.add->setFocus();
 }
@@ -587,7 +614,8 @@ void RecordWindow::showPlace(After after)
                     listRows_.resize(0, listRows_.columnCount());
                     setup_.list->reBind();
                 } else {
-                    reloadList();
+                    // Read on the session made again where this read met the cut.
+                    readAgainAfterCut([this] { reloadList(); });
                 }
             } catch (const std::exception &e) {
                 reportFailure(e);
@@ -603,8 +631,9 @@ void RecordWindow::showPlace(After after)
         return;
     }
     try {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + setup_.table;
         setup_.countLabel->setText(QStringLiteral("Total Record: ")
-                                   + records_.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + setup_.table).toString());
+                                   + readAgainAfterCut([&] { return records_.scalar(sql); }).toString());
     } catch (const std::exception &e) {
         reportFailure(e);
     }

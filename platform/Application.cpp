@@ -46,6 +46,12 @@ protected:
     }
 };
 
+Application::LostConnectionTeller &lostConnectionTeller()
+{
+    static Application::LostConnectionTeller teller;
+    return teller;
+}
+
 }  // namespace
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
@@ -60,9 +66,25 @@ bool Application::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        if (e.isConnectionLost())
+            tellLostConnection(e, receiver, event);
+        else
+            msgBox(e.description(), Msg::Critical);
     } catch (const std::exception &e) {
         msgBox(QString::fromStdString(e.what()), Msg::Critical);
     }
     return false;
+}
+
+void Application::setLostConnectionTeller(LostConnectionTeller teller)
+{
+    lostConnectionTeller() = std::move(teller);
+}
+
+void Application::tellLostConnection(const DbError &lost, QObject *receiver, const QEvent *event)
+{
+    if (lostConnectionTeller())
+        lostConnectionTeller()(lost, receiver, event);
+    else
+        msgBox(lost.description(), Msg::Information);
 }

@@ -86,9 +86,19 @@ int defaultAnswerFor(int style)
     return answers[index];
 }
 
+namespace {
+quint64 shownCount = 0;
+}
+
 int msgBox(const QString &prompt, int style, const QString &title)
 {
+    ++shownCount;
     return currentSink()->messageBox(prompt, style, titleOrDefault(title));
+}
+
+quint64 messagesShown()
+{
+    return shownCount;
 }
 
 QString inputBox(const QString &prompt, const QString &title, const QString &defaultText)

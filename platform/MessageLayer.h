@@ -74,6 +74,8 @@ public:
 // Shows a message box and answers the button pressed (Msg::Answer). An empty title
 // is the application's title.
 int msgBox(const QString &prompt, int style = Msg::OkOnly, const QString &title = QString());
+// How many message boxes have been shown since the program started.
+quint64 messagesShown();
 // Asks for one line of text; a null text when cancelled.
 QString inputBox(const QString &prompt, const QString &title = QString(), const QString &defaultText = QString());
 QString openFileDialog(const QString &caption, const QString &folder = QString(), const QString &filter = QString());

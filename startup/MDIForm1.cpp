@@ -2,6 +2,7 @@
 
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "common/PressWords.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/StatusBar.h"
 #include "platform/db/DbError.h"
@@ -23,6 +24,9 @@ MDIForm1::MDIForm1(Connection &master, Connection &year, QWidget *parent)
     : QMainWindow(parent), master_(master), year_(year)
 {
     setObjectName(QStringLiteral("MDIForm1"));
+    // A lost connection a window's handler leaves unhandled is told in the words of
+    // the press that met it.
+    PressWords::install();
     setWindowTitle(QStringLiteral("Accounting Software"));
 
     // The whole screen, also where no window manager maximises the window.

@@ -3,10 +3,13 @@
 #include <QScopeGuard>
 #include <utility>
 
+#include "common/DocumentSave.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/YearContext.h"
 #include "platform/MessageLayer.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 
 #include <QApplication>
 #include <optional>
@@ -86,6 +89,22 @@ private:
     std::optional<FormEntry> entry_;
 };
 
+// The workstation's sessions made again where a cut one is found: an entry not
+// opened for a lost connection opens at the next try, whichever of the two
+// connections its window reads first.
+void wakeSessions(Connection &master, Connection &year)
+{
+    for (Connection *c : {&master, &year}) {
+        if (!c->isOpen())
+            continue;
+        try {
+            c->scalar(QStringLiteral("SELECT 1"));
+        } catch (const DbError &) {
+            // Found cut, it has been made again (or will be at its next use).
+        }
+    }
+}
+
 long &runningId()
 {
     static long id = 0;
@@ -138,8 +157,10 @@ bool run(Connection &master, Connection &year, const QStringList &menuRights, co
                 showProcessLockRefusal(refusal);
                 return false;
             }
-            if (!entry)
+            if (!entry) {
+                wakeSessions(master, year);
                 return false;  // the refusal has been shown
+            }
             taken.entry(entry);
             break;
         }
@@ -148,7 +169,19 @@ bool run(Connection &master, Connection &year, const QStringList &menuRights, co
     taken.normalPointer();
     const long outer = std::exchange(runningId(), taken.entryId());
     const auto restore = qScopeGuard([&] { runningId() = outer; });
-    window();
+    try {
+        window();
+    } catch (const DbError &e) {
+        // What a window reads as it is made met a lost connection: it is not
+        // opened (a failure while it is up is its handlers' to tell). The
+        // connection has been made again, so the entry can simply be chosen again.
+        if (!e.isConnectionLost())
+            throw;
+        taken.normalPointer();
+        msgBox(lostConnectionWords(Doing::Opening, e), Msg::Information, QStringLiteral("Velmor Technology"));
+        wakeSessions(master, year);
+        return false;
+    }
     return true;
 }
 

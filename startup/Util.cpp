@@ -1,13 +1,16 @@
 #include "Util.h"
 
 #include "common/ColorScheme.h"
+#include "common/DocumentSave.h"
 #include "common/FormColors.h"
 #include "common/Globals.h"
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Frame.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/RichTextBox.h"
+#include "platform/MessageLayer.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 
 std::optional<LetterTexts> readLetterTexts(Connection &master)
@@ -90,7 +93,15 @@ void Util::exitClick()
         LetterTexts texts = *letter_;
         texts.header = RichTextBox1->text();
         texts.footer = RichTextBox2->text();
-        saveLetterTexts(master_, texts);
+        try {
+            saveLetterTexts(master_, texts);
+        } catch (const DbError &e) {
+            // The texts are kept by Exit: not kept, the window stays with them.
+            if (!e.isConnectionLost())
+                throw;
+            msgBox(lostConnectionWords(Doing::Leaving, e), Msg::Information);
+            return;
+        }
     }
     accept();
 }

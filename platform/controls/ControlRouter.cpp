@@ -3,6 +3,10 @@
 #include "platform/controls/ControlBase.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/KeyCodes.h"
+#include "platform/MessageLayer.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/Application.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -141,9 +145,52 @@ bool ControlRouter::focusIn(QWidget *widget)
     return false;
 }
 
+bool ControlRouter::raiseCheck(QWidget *box, QWidget *to, const std::function<void()> &raise)
+{
+    // The check of one box at a time in a window: a handler that moves the focus
+    // within its window (a list left without a pick that puts the focus back)
+    // starts no other box's check, which could move it back again, and so on.
+    QWidget *window = box->window();
+    const QPointer<QWidget> outer = std::exchange(checking_, window);
+    const QPointer<QWidget> outerTarget = std::exchange(checkTarget_, to);
+    const auto restore = qScopeGuard([&] {
+        checking_ = outer;
+        checkTarget_ = outerTarget;
+    });
+    const quint64 lossesBefore = Connection::lossesTold();
+    const quint64 toldBefore = messagesShown();
+    try {
+        raise();
+    } catch (const DbError &e) {
+        if (!e.isConnectionLost())
+            throw;
+        if (messagesShown() == toldBefore)
+            Application::tellLostConnection(e, to, nullptr);
+        return false;
+    }
+    if (Connection::lossesTold() == lossesBefore)
+        return true;
+    // The check met a lost connection and went on as if it had been made (its
+    // handler told the failure itself, or passed over it): the box keeps the
+    // focus all the same, and the press that moved it (Save, say) does not
+    // happen. One message, in the words of that press.
+    if (messagesShown() == toldBefore) {
+        const ConnectionLoss loss = Connection::lastLoss();
+        DbError lost(DbError::GeneralFailure, connectionLostMessage(loss), QStringLiteral("08S01"));
+        lost.setLoss(loss);
+        Application::tellLostConnection(lost, to, nullptr);
+    }
+    return false;
+}
+
 bool ControlRouter::leave(QWidget *from, QWidget *to)
 {
     QPointer<QWidget> guard(from);
+    if (checking_ && checking_ == from->window()) {
+        // Moved by a box's own check: nothing more is raised for the box left.
+        current_ = nullptr;
+        return false;
+    }
     if (from->window() == to->window() && from->isVisible()) {
         if (!controlOf(to)->causesValidation()) {
             // Put off: the check of the box the operator was in runs once the focus
@@ -157,7 +204,8 @@ bool ControlRouter::leave(QWidget *from, QWidget *to)
                 if (!checked)
                     continue;
                 bool cancel = false;
-                controlOf(checked)->raiseValidate(cancel);
+                if (!raiseCheck(checked, to, [&] { controlOf(checked)->raiseValidate(cancel); }))
+                    cancel = true;
                 if (!cancel || !checked)
                     continue;
                 bouncing_ = true;
@@ -176,8 +224,15 @@ bool ControlRouter::leave(QWidget *from, QWidget *to)
         }
     }
     current_ = nullptr;
-    if (guard && guard->window()->isVisible())
-        controlOf(guard)->raiseLostFocus();
+    if (guard && guard->window()->isVisible() && !raiseCheck(guard, to, [&] { controlOf(guard)->raiseLostFocus(); })
+        && guard && guard->isVisible() && guard->isEnabled()) {
+        // What the box does as it is left was not done: the focus goes back to it.
+        bouncing_ = true;
+        guard->setFocus(Qt::OtherFocusReason);
+        bouncing_ = false;
+        current_ = guard;
+        return true;
+    }
     return false;
 }
 

@@ -26,6 +26,13 @@ class QWidget;
 // A, the control between losing it), unless A was hidden or disabled meanwhile or
 // the focus goes back to A itself.
 //
+// A check runs for one box of a window at a time: a focus move its handler makes
+// within the window raises nothing for the control left. A check that meets a
+// lost connection to the database server counts as refused, whether its handler
+// let the failure out or caught it (the focus goes back to the box, the press
+// that moved it does not happen), and is told once, in the words of that press
+// (Application::tellLostConnection, unless the handler told it already).
+//
 // Keys, for the control with the focus: the window's keyDown when it previews keys,
 // the window's own keys (F9, Esc: see Form), the control's keyDown; then for a key
 // that types a character the window's and the control's keyPress; then Enter moves
@@ -40,6 +47,9 @@ public:
 
     // The control that has the focus in the program's eyes, if any.
     ControlBase *activeControl() const;
+    // While a box's check runs: the control the focus was on its way to (a Save
+    // button: the check is part of that save), for the words of what the check meets.
+    QWidget *checkTarget() const { return checkTarget_; }
     // Why the focus last came to a widget (while a gotFocus runs: why it came to
     // that control); ActiveWindowFocusReason when its window became active again.
     Qt::FocusReason focusReason() const { return focusReason_; }
@@ -52,6 +62,9 @@ private:
     bool focusOut(QWidget *widget);
     bool focusIn(QWidget *widget);
     bool leave(QWidget *from, QWidget *to);
+    // Raises a check of the box (its validate or lostFocus) on the way to `to`;
+    // false when it met a lost connection to the database server, which has been told.
+    bool raiseCheck(QWidget *box, QWidget *to, const std::function<void()> &raise);
     bool uncheckedStillDue(const QWidget *from) const;
     bool keyPressed(QWidget *receiver, QKeyEvent *event);
     bool shortcutOverride(QWidget *receiver, QKeyEvent *event);
@@ -67,6 +80,9 @@ private:
     // The control whose validate was put off when the focus left it for a control
     // that does not cause validation.
     QPointer<QWidget> unchecked_;
+    // The window one of whose boxes is being checked (its validate or lostFocus runs).
+    QPointer<QWidget> checking_;
+    QPointer<QWidget> checkTarget_;
     // The key event the router is handing on itself, while it does: Qt offers that
     // very event to the receiver's parents too, and none of them raises anything
     // again. Only that event: a window opened by it (a menu's Return) runs its own

@@ -153,9 +153,46 @@ QString serverUnreachableWords(const QString &reopenFailure)
            + QStringLiteral("); your next step tries again.");
 }
 
+namespace {
+
+struct LossRecord {
+    Connection::LossWords words;
+    quint64 told = 0;
+    ConnectionLoss last;
+};
+
+LossRecord &lossRecord()
+{
+    static LossRecord record;
+    return record;
+}
+
+}  // namespace
+
+void Connection::setLossWords(LossWords words)
+{
+    lossRecord().words = std::move(words);
+}
+
+quint64 Connection::lossesTold()
+{
+    return lossRecord().told;
+}
+
+ConnectionLoss Connection::lastLoss()
+{
+    return lossRecord().last;
+}
+
 DbError Connection::lostError(const ConnectionLoss &loss, const QString &state, int nativeCode, const QString &statement)
 {
-    DbError e(DbError::GeneralFailure, connectionLostMessage(loss), state, nativeCode, statement);
+    LossRecord &record = lossRecord();
+    ++record.told;
+    record.last = loss;
+    QString words = record.words ? record.words(loss) : QString();
+    if (words.isEmpty())
+        words = connectionLostMessage(loss);
+    DbError e(DbError::GeneralFailure, words, state, nativeCode, statement);
     e.setLoss(loss);
     return e;
 }

@@ -181,6 +181,17 @@ public:
     // to stand for a failure at exactly that point.
     void setBeforeStatementHook(std::function<void(const QString &)> hook) { hook_ = std::move(hook); }
 
+    // The words a lost connection's failure carries, where the program words what
+    // is being done at that moment its own way; without them (or where they give
+    // none) connectionLostMessage's.
+    using LossWords = std::function<QString(const ConnectionLoss &loss)>;
+    static void setLossWords(LossWords words);
+    // How many failures of any connection have told a lost connection since the
+    // program started, and the last one's loss: a step that caught such a failure
+    // itself is still known to have met one.
+    static quint64 lossesTold();
+    static ConnectionLoss lastLoss();
+
 private:
     struct Handles;
     void ensureOpen() const;

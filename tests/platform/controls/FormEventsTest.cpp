@@ -2,7 +2,9 @@
 
 #include "ControlsTesting.h"
 
+#include "platform/Application.h"
 #include "platform/MessageLayer.h"
+#include "platform/db/DbError.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/CommandButton.h"
@@ -17,6 +19,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
@@ -378,6 +381,64 @@ TEST_F(FormEvents, AnotherWindowTakesTheFocusWithoutValidateAndGivesItBack)
     EXPECT_TRUE(WidgetDriver::waitUntil([this] { return window.boxes[0]->hasFocus(); }));
     EXPECT_EQ(window.log, QStringList(QStringLiteral("Text1.gotFocus")));
     EXPECT_EQ(activations, 1) << "back from another window of the program";
+}
+
+// A box's check (its validate, or what it does as it is left) that meets a lost
+// connection to the database server is a refused check: the focus stays in the
+// box, the Save the operator pressed is not clicked, and the operator is told once,
+// by the application's teller, in the words of that press (the Save button). The
+// next press, on the connection made again, checks the box and saves.
+TEST_F(FormEvents, ACheckThatMetALostConnectionKeepsTheBoxAndTellsItOnce)
+{
+    QStringList told;
+    Application::setLostConnectionTeller([&](const DbError &, QObject *receiver, const QEvent *) {
+        told << (receiver ? receiver->objectName() : QStringLiteral("none"));
+    });
+    const auto restore = qScopeGuard([] { Application::setLostConnectionTeller({}); });
+    for (const char *check : {"validate", "lostFocus"}) {
+        SCOPED_TRACE(check);
+        bool cut = true;
+        const auto meetCut = [&] {
+            if (std::exchange(cut, false))
+                throw DbError(DbError::GeneralFailure, QStringLiteral("lost"), QStringLiteral("08S01"), 2013);
+        };
+        const QMetaObject::Connection hook =
+            QLatin1String(check) == QLatin1String("validate")
+                ? QObject::connect(window.boxes[0], &TextBox::validate, &window, [&](bool &) { meetCut(); })
+                : QObject::connect(window.boxes[0], &TextBox::lostFocus, &window, [&] { meetCut(); });
+        window.boxes[0]->setFocus();
+        ASSERT_TRUE(WidgetDriver::waitUntil([this] { return window.boxes[0]->hasFocus(); }));
+        told.clear();
+        window.log.clear();
+        press(Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(focusName(), QStringLiteral("Text1"));
+        EXPECT_FALSE(window.log.contains(QStringLiteral("CmdSave.click"))) << window.log.join(u' ').toStdString();
+        EXPECT_EQ(told, QStringList{QStringLiteral("CmdSave")});
+        press(Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(window.log.contains(QStringLiteral("CmdSave.click"))) << window.log.join(u' ').toStdString();
+        EXPECT_EQ(told.size(), 1);
+        QObject::disconnect(hook);
+    }
+}
+
+// A box's handler that moves the focus within its window (a list left without a
+// pick puts the focus back in its own box) starts no other box's check: two boxes
+// that each do so as they are left, the focus moved between them by the program,
+// end with the focus in one of them after a few events, not a chain of checks.
+TEST_F(FormEvents, ABoxsCheckThatMovesTheFocusStartsNoOtherBoxsCheck)
+{
+    int raised = 0;
+    for (TextBox *box : {window.boxes[0], window.boxes[1]})
+        QObject::connect(box, &TextBox::lostFocus, &window, [&raised, box] {
+            if (++raised < 200)  // a chain is cut here, before the stack runs out
+                box->setFocus();
+        });
+    window.boxes[1]->setFocus();
+    QTest::qWait(20);
+    window.boxes[0]->setFocus();
+    QTest::qWait(20);
+    EXPECT_LT(raised, 10);
+    EXPECT_TRUE(focusName() == QLatin1String("Text1") || focusName() == QLatin1String("Text2")) << focusName().toStdString();
 }
 
 // A window opened from a menu bar by keys (Alt and the letter, the arrows, Return)

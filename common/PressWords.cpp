@@ -1,0 +1,54 @@
+#include "PressWords.h"
+
+#include "platform/Application.h"
+#include "platform/MessageLayer.h"
+#include "platform/controls/ControlRouter.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace PressWords {
+
+Doing doingOf(const QObject *receiver, const QEvent *event)
+{
+    if (event && event->type() == QEvent::KeyPress && static_cast<const QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        return Doing::Leaving;
+    const auto *button = qobject_cast<const QAbstractButton *>(receiver);
+    if (!button)
+        return Doing::Working;
+    const QString caption = QString(button->text()).remove(u'&').trimmed();
+    const auto is = [&caption](const char *word) { return caption.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
+    if (is("Exit") || is("Close"))
+        return Doing::Leaving;
+    // A box's check on the way to the button: the press has not happened, so its
+    // save or delete was not begun. A failure out of the press itself may have
+    // come after its commit: plain words, which promise nothing of it.
+    if (!event && is("Save"))
+        return Doing::Saving;
+    if (!event && is("Delete"))
+        return Doing::Deleting;
+    return Doing::Working;
+}
+
+void install()
+{
+    Application::setLostConnectionTeller([](const DbError &lost, QObject *receiver, const QEvent *event) {
+        msgBox(lostConnectionWords(doingOf(receiver, event), lost), Msg::Information);
+    });
+    // A failure met by a box's check on its way to a button speaks of that press,
+    // also where the window tells the failure's own description.
+    Connection::setLossWords([](const ConnectionLoss &loss) -> QString {
+        QWidget *target = ControlRouter::instance().checkTarget();
+        const Doing doing = target ? doingOf(target, nullptr) : Doing::Working;
+        if (doing == Doing::Working)
+            return QString();
+        DbError lost(DbError::GeneralFailure, connectionLostMessage(loss), QStringLiteral("08S01"));
+        lost.setLoss(loss);
+        return lostConnectionWords(doing, lost);
+    });
+}
+
+}  // namespace PressWords

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "common/DocumentSave.h"
+
+class QEvent;
+class QObject;
+
+// What an operator's press was doing, for the words of a lost connection that a
+// window's handler left to the application: Esc and an Exit or Close button as
+// leaving the window; a box's check on the way to a Save or Delete button (no
+// event: the press did not happen) as that save or delete; anything else as
+// plain work.
+namespace PressWords {
+
+Doing doingOf(const QObject *receiver, const QEvent *event);
+// Sets the application's teller of such a lost connection to these words.
+void install();
+
+}  // namespace PressWords

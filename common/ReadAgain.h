@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/db/DbError.h"
+
+// A lost connection that cut one statement outside a unit of work, its session
+// made again: a read (or a step that is the same however often it runs) may
+// simply be asked again on the new session.
+bool mayReadAgain(const DbError &failure);
+
+// Runs the step; where it met such a lost connection, runs it once more. What it
+// meets the second time goes on as it came.
+template <class Step>
+auto readAgainAfterCut(Step &&step) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const DbError &e) {
+        if (!mayReadAgain(e))
+            throw;
+    }
+    return step();
+}
