@@ -444,6 +444,11 @@ protected:
         return o;
     }
 
+    static bool yearHasBillSeries()
+    {
+        return MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM billsrno")).toLongLong() > 0;
+    }
+
     // Add by its key: false, with a fault, when no new record was started.
     // A list Add opens (a year without a bill series asks for one) is left by Esc,
     // which gives the Add up: the round then has nothing to work on.
@@ -454,7 +459,9 @@ protected:
         checkQuiet(round, QStringLiteral("Add"), said);
         if (window->isVisible() && !add->isEnabled())
             return true;
-        if (lists.size() == listed)
+        // A trading window in a year without a bill series starts nothing, as it
+        // does with the connection sound: it has no number to give the bill.
+        if (lists.size() == listed && !(window->findChild<QWidget *>(QStringLiteral("TDB1")) && !yearHasBillSeries()))
             fault(round, QStringLiteral("Add did not start a new record"));
         return false;
     }
@@ -723,11 +730,15 @@ protected:
             const QString name = QString::fromLatin1(entry.name);
             if (name == QLatin1String("exitmnu") || name == QLatin1String("MnuExit"))
                 continue;
+            // VELMOR_SWEEP_ONLY=<entry name>: one entry, to look into what it does.
+            if (const QString only = qEnvironmentVariable("VELMOR_SWEEP_ONLY"); !only.isEmpty() && only != name)
+                continue;
             SCOPED_TRACE(name.toStdString());
             sweep(entry);
             ++swept;
         }
-        EXPECT_GT(swept, 50);
+        if (qEnvironmentVariableIsEmpty("VELMOR_SWEEP_ONLY"))
+            EXPECT_GT(swept, 50);
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
         std::cout << swept << " entries swept in " << clock.elapsed() << " ms\n";
     }
