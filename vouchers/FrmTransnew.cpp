@@ -39,9 +39,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <exception>
 
 namespace {
 
@@ -931,9 +933,14 @@ bool FrmTransnew::proposeNewVoucher()
 
 void FrmTransnew::dropReservation()
 {
+    // Failed, the row is left to the clean-up of the next opening: the lock is
+    // no hold of this window's any more, for a session made again to take back.
+    const auto letGo = qScopeGuard([this] {
+        VoucherQueries::forgetReservation(year_, CurrentId);
+        draw_ = {};
+    });
     removeReservation();
     VoucherQueries::releaseReservationLock(year_, CurrentId);
-    draw_ = {};
 }
 
 void FrmTransnew::removeReservation()
@@ -949,49 +956,63 @@ void FrmTransnew::removeReservation()
 
 void FrmTransnew::abandonAdd()
 {
+    std::exception_ptr failure;
+    const auto connectionLost = [](const std::exception_ptr &thrown) {
+        try {
+            std::rethrow_exception(thrown);
+        } catch (const DbError &e) {
+            return e.isConnectionLost();
+        } catch (...) {
+            return false;
+        }
+    };
     try {
         putBackAdd();
         return;
-    } catch (const DbError &e) {
-        if (!e.isConnectionLost())
-            throw;
-        // Cut before its commit, nothing of the put-back went in. The session made
-        // again took the reservation's lock back only while the row was still a
-        // reservation that no other workstation's clean-up had touched: then the
-        // row, its lines' adjustments and its number are this window's alone and
-        // are put back now. Cut at its commit, the put-back went in when the row
-        // is gone: there is nothing to put back, and the number stays as it is
-        // (another workstation may have drawn it since).
-        DbError told = e;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (connectionLost(failure)) {
         try {
-            const bool reserved = !year_.fetch(QStringLiteral("select 1 from mast_tra where AddDateTime is null and id = ")
-                                               + QString::number(CurrentId))
-                                       .rows.empty();
-            if (!reserved) {
-                VoucherQueries::forgetReservation(year_, CurrentId);
-                draw_ = {};
+            if (putBackAfterCut())
                 return;
-            }
-            if (!VoucherQueries::reservationLost(year_, CurrentId)) {
-                putBackAdd();
-                return;
-            }
-        } catch (const DbError &again) {
-            if (!again.isConnectionLost())
-                throw;
-            told = again;  // the server not reached again, say
+        } catch (...) {
+            failure = std::current_exception();  // the server not reached again, say
         }
-        // Left for the clean-up of the window's next opening, which takes back
-        // the reservations no workstation holds: this one holds it no more.
+    }
+    // Left for the clean-up of the window's next opening, which takes back the
+    // reservations no workstation holds: this one holds it no more.
+    VoucherQueries::forgetReservation(year_, CurrentId);
+    draw_ = {};
+    try {
+        year_.execute(VoucherQueries::reservationReleaseStatement(year_, CurrentId));
+    } catch (const DbError &) {
+        // A session that cannot be had holds no lock.
+    }
+    std::rethrow_exception(failure);
+}
+
+bool FrmTransnew::putBackAfterCut()
+{
+    // Cut before its commit, nothing of the put-back went in. The session made
+    // again took the reservation's lock back only while the row was still a
+    // reservation that no other workstation's clean-up had touched: then the row,
+    // its lines' adjustments and its number are this window's alone and are put
+    // back now. Cut at its commit, the put-back went in when the row is gone:
+    // nothing is left to put back, and the number stays as it is (another
+    // workstation may have drawn it since).
+    const bool reserved = !year_.fetch(QStringLiteral("select 1 from mast_tra where AddDateTime is null and id = ")
+                                       + QString::number(CurrentId))
+                               .rows.empty();
+    if (!reserved) {
         VoucherQueries::forgetReservation(year_, CurrentId);
         draw_ = {};
-        try {
-            year_.execute(VoucherQueries::reservationReleaseStatement(year_, CurrentId));
-        } catch (const DbError &) {
-            // A session that cannot be had holds no lock.
-        }
-        throw told;
+        return true;
     }
+    if (VoucherQueries::reservationLost(year_, CurrentId))
+        return false;
+    putBackAdd();
+    return true;
 }
 
 void FrmTransnew::putBackAdd()

@@ -239,6 +239,9 @@ private:
     // window's; throws the loss when the reservation is left for the window's
     // next opening to clear away.
     void abandonAdd();
+    // After a cut met the put-back: done again where the reservation is still
+    // this window's; false when it is not (left for the next opening).
+    bool putBackAfterCut();
     // The bill adjustments the Add's bill page saved, the reserved row and the
     // number drawn, taken back in one unit of work; the row's lock with its commit.
     void putBackAdd();
