@@ -378,14 +378,22 @@ QString lostConnectionWords(Doing doing, const DbError &lost)
                                    "still open. Please press Cancel again."),
                     QStringLiteral(", so Cancel was not done: nothing was changed, and the edit is still open. Please "
                                    "press Cancel again."));
-    case Doing::CancellingAdd:
-        // A new entry is left whatever the Cancel met: nothing of it was ever saved.
-        return lostHere + QStringLiteral(" as the new entry was cancelled: nothing of it was saved.") + notReached;
     case Doing::LettingGo:
         // The hold is given up before the record's flag is written: the flag left
         // behind reads as a stopped workstation's, which the next Edit takes over.
         return lostHere + QStringLiteral(" as the edit was cancelled: nothing of it was saved, and the record is free "
                                          "to be opened for Edit again.")
+               + notReached;
+    case Doing::CancellingAdd:
+    case Doing::CancellingAddReserved:
+        // The Add is over whichever statement the cut met: Save was never
+        // pressed, and what the Add reserved was put back on the session made
+        // again, or is left to the sweep of the window's next opening, which
+        // clears a reservation no workstation holds.
+        return lostHere + QStringLiteral(" as the entry was cancelled: nothing of it was saved")
+               + (doing == Doing::CancellingAddReserved
+                      ? QStringLiteral(", and the row it had reserved is cleared away when the window is next opened.")
+                      : QStringLiteral("."))
                + notReached;
     case Doing::Leaving:
         return told(QStringLiteral(" as the window was being left, so it is not known whether that was done. Please "

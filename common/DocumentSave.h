@@ -119,9 +119,14 @@ public:
 //   Opening        a window's opening (its entry logged): not opened;
 //   Cancelling     a Cancel done as one unit of work (the edit put back): not
 //                  done, the edit still open, Cancel to be pressed again;
-//   CancellingAdd  a Cancel of a new entry: the entry is left, nothing of it saved;
 //   LettingGo      a Cancel that gives the record up before it writes: the edit
 //                  is left all the same, and the record is free for the next Edit;
+//   CancellingAdd  a Cancel of an Add: the entry is left all the same, and
+//                  nothing of it was saved (what the Add reserved was put back,
+//                  or it reserved nothing);
+//   CancellingAddReserved  the same, where what the Add reserved (a voucher
+//                  row) could not be put back: it is cleared away by the next
+//                  opening of the window;
 //   Leaving        an Exit done as one unit of work: the window not left;
 //   LettingRowsGo  the rows of one code given up as another code is typed: kept
 //                  until another code is taken or the window is left;
@@ -129,7 +134,18 @@ public:
 //   Running        a long run (a data post, a year end, a backup ...): stopped
 //                  where it was, to be run again.
 enum class Doing {
-    Working, Saving, Deleting, Opening, Cancelling, CancellingAdd, LettingGo, Leaving, LettingRowsGo, ShowingReport, Running
+    Working,
+    Saving,
+    Deleting,
+    Opening,
+    Cancelling,
+    LettingGo,
+    CancellingAdd,
+    CancellingAddReserved,
+    Leaving,
+    LettingRowsGo,
+    ShowingReport,
+    Running
 };
 // The words of a lost connection met while doing that.
 QString lostConnectionWords(Doing doing, const DbError &lost);

@@ -43,16 +43,26 @@ bool EntryController::yearLocked(const QDate &date) const
     return date.isValid() && !Chk_Data_Lock(YearContext::current().lock, date);
 }
 
-bool EntryController::attempt(const std::function<void()> &step)
+bool EntryController::attempt(const std::function<void()> &step, Doing doing)
 {
     try {
         step();
         return true;
     } catch (const std::exception &e) {
-        document_.failed(e, Doing::Working);
+        document_.failed(e, doing);
         return false;
     }
 }
+
+namespace {
+
+bool connectionLost(const std::exception &failure)
+{
+    const auto *db = dynamic_cast<const DbError *>(&failure);
+    return db && db->isConnectionLost();
+}
+
+}  // namespace
 
 void EntryController::shownMoved(long id)
 {
@@ -63,12 +73,27 @@ void EntryController::shownMoved(long id)
 
 void EntryController::showAt(long id)
 {
+    try {
+        showRead(id);
+    } catch (const std::exception &e) {
+        document_.failed(e, Doing::Working);
+        shownUnread(id);
+    }
+}
+
+void EntryController::showRead(long id)
+{
     long shown = id;
-    bool read = false;
-    attempt([&] { read = document_.showStored(shown); });
-    if (!read)
-        shown = id;  // unread: the window shows what it showed; the id stays in hand
+    if (!document_.showStored(shown))
+        shown = id;
     shown_ = shown;
+    setState(shown_ == 0 ? State::Empty : State::Browse);
+}
+
+void EntryController::shownUnread(long id)
+{
+    // Unread: the window shows what it showed; the id stays in hand.
+    shown_ = id;
     setState(shown_ == 0 ? State::Empty : State::Browse);
 }
 
@@ -186,11 +211,49 @@ void EntryController::giveBack(bool edited)
             }
         }
     } else {
-        attempt([&] { document_.abandonAdd(); });
+        leaveAdd();
+        return;
     }
     long back = previous_;
     attempt([&] { back = document_.shownAfterCancel(previous_, edited); });
     showAt(back);
+}
+
+void EntryController::leaveAdd()
+{
+    // The Add ends here whatever the connection does: Save was never pressed, so
+    // nothing of it was saved. The document puts back what its Add reserved, on
+    // the session made again where the cut met that (abandonAdd throws the loss
+    // only when something is left reserved). A read the cut met is read again on
+    // the new session. Whatever is still lost is told once, in a Cancel's words.
+    bool told = false;
+    const auto tellOnce = [&](const std::exception &e, Doing doing) {
+        if (!told)
+            document_.failed(e, doing);
+        told = true;
+    };
+    try {
+        document_.abandonAdd();
+    } catch (const std::exception &e) {
+        tellOnce(e, connectionLost(e) ? Doing::CancellingAddReserved : Doing::Working);
+    }
+    const auto readOnce = [&](const std::function<void()> &read) {
+        for (int turn = 0;; ++turn) {
+            try {
+                read();
+                return true;
+            } catch (const std::exception &e) {
+                if (!connectionLost(e) || turn > 0) {
+                    tellOnce(e, connectionLost(e) ? Doing::CancellingAdd : Doing::Working);
+                    return false;
+                }
+            }
+        }
+    };
+    long back = previous_;
+    readOnce([&] { back = document_.shownAfterCancel(previous_, false); });
+    if (!readOnce([&] { showRead(back); }))
+        shownUnread(back);
 }
 
 void EntryController::remove()
@@ -201,7 +264,9 @@ void EntryController::remove()
         return;
     const long id = shown_;
     Removal check = Removal::Deleted;
-    if (!attempt([&] { check = document_.deleteCheck(id); }))
+    // Nothing is deleted before the question: a failure here is told in a
+    // delete's words all the same.
+    if (!attempt([&] { check = document_.deleteCheck(id); }, Doing::Deleting))
         return;
     if (check == Removal::Held || check == Removal::Gone)
         tell(check == Removal::Held ? setup_.held : setup_.gone);

@@ -28,7 +28,11 @@
 //     text;
 //   - a Cancel that met a lost connection says what became of the edit: still
 //     open where the put-back is one unit of work (Cancel again), else left with
-//     the document free.
+//     the document free; a Cancel of an Add always leaves the Add, says nothing
+//     when all it reserved was put back on the session made again, and else
+//     tells it once in a Cancel's words;
+//   - a Delete that met a lost connection, at any of its steps, is told in a
+//     delete's words: nothing was deleted (or, at its commit, it is not known).
 // The controller needs no screen: a window (or a test) implements Document, which
 // shows states and documents and hands its store what the operator keyed.
 class EntryController {
@@ -116,7 +120,11 @@ public:
         // document free for the next Edit: the edit is left all the same.
         virtual bool putBackIsOneUnit() const { return false; }
         // Cancel of an Add: whatever the Add wrote while it was keyed (a reserved
-        // row, a number drawn) taken back. Default: an Add writes nothing.
+        // row, a number drawn) taken back. Default: an Add writes nothing. Where
+        // a lost connection met the put-back, it is done again on the session made
+        // again when that is safe (only what this window still holds); the loss is
+        // thrown only when something is left reserved, for the window's next
+        // opening to clear away.
         virtual void abandonAdd() {}
         // The document as keyed, handed to the store, and shown as stored from what
         // the store answers; answers its id, 0 when the store refused it (told).
@@ -151,9 +159,16 @@ private:
     void setState(State state);
     bool yearLocked(const QDate &date) const;
     void giveBack(bool edited);
+    // Cancel of an Add: the Add ends, and a lost connection met on the way is
+    // told at most once, in a Cancel's words.
+    void leaveAdd();
+    // Shows a document as showAt does; a failure of the read is thrown.
+    void showRead(long id);
+    // The state of a document left unread (the window shows what it showed).
+    void shownUnread(long id);
     // Runs a step of the window or its store; a failure is told as the window
-    // tells one and answers false.
-    bool attempt(const std::function<void()> &step);
+    // tells one (a lost connection in the words of `doing`) and answers false.
+    bool attempt(const std::function<void()> &step, Doing doing = Doing::Working);
 
     Document &document_;
     Setup setup_;

@@ -363,7 +363,8 @@ TradingStore::Removal TradingStore::remove(const YearContext::Lock &lock, long i
         stored = year_.fetch(QStringLiteral("Select BillDate, ") + kind_.numbering.numberColumn + QStringLiteral(" from ")
                              + kind_.headerTable + QStringLiteral(" where Autotrno = ") + key);
     } catch (const std::exception &e) {
-        tellFailure(e, SeriousError);
+        // Every step of a delete is told in a delete's words: nothing was deleted.
+        tellFailure(e, SeriousError, Doing::Deleting);
         return Removal::Refused;
     }
     if (stored.rows.empty())
@@ -385,7 +386,7 @@ TradingStore::Removal TradingStore::remove(const YearContext::Lock &lock, long i
             return Removal::Gone;
         }
     } catch (const std::exception &e) {
-        tellFailure(e, SeriousError);
+        tellFailure(e, SeriousError, Doing::Deleting);
         return Removal::Refused;
     }
     // Not deleted: the hold goes back as an edit's Cancel gives it.

@@ -691,13 +691,18 @@ long TradingWindow::voucherRate() const
 void TradingWindow::refreshCount()
 {
     try {
-        recordCount_.read([this] {
-            return year_.scalar(QStringLiteral("select count(*)  from ") + kind_.headerTable + filter()).toLongLong();
-        });
-        LblREcNo->setText(QStringLiteral("Total Records: ") + recordCount_.text());
+        readCount();
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
     }
+}
+
+void TradingWindow::readCount()
+{
+    recordCount_.read([this] {
+        return year_.scalar(QStringLiteral("select count(*)  from ") + kind_.headerTable + filter()).toLongLong();
+    });
+    LblREcNo->setText(QStringLiteral("Total Records: ") + recordCount_.text());
 }
 
 void TradingWindow::countSaved(bool added)
@@ -987,7 +992,8 @@ public:
     long shownAfterCancel(long previous, bool edited) override
     {
         const long back = EntryController::Document::shownAfterCancel(previous, edited);
-        w_.refreshCount();
+        // A failed count is told by the entry cycle, as the read before it.
+        w_.readCount();
         return back;
     }
 

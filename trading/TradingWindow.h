@@ -137,6 +137,8 @@ private:
     bool showInvoice();
     void fillLines();
     void refreshCount();
+    // The same, a failed read thrown.
+    void readCount();
     // The count shown after this window saved a document, new (added) or edited.
     void countSaved(bool added);
     void setBrowsing();

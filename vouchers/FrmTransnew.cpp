@@ -39,9 +39,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <exception>
 
 namespace {
 
@@ -931,9 +933,112 @@ bool FrmTransnew::proposeNewVoucher()
 
 void FrmTransnew::dropReservation()
 {
-    year_.execute(QStringLiteral("delete from mast_tra where id = ") + QString::number(CurrentId));
+    // Failed, the row is left to the clean-up of the next opening: the lock is
+    // no hold of this window's any more, for a session made again to take back.
+    const auto letGo = qScopeGuard([this] {
+        VoucherQueries::forgetReservation(year_, CurrentId);
+        draw_ = {};
+    });
+    removeReservation();
     VoucherQueries::releaseReservationLock(year_, CurrentId);
-    VoucherCounters::giveBack(year_, draw_);
+}
+
+void FrmTransnew::removeReservation()
+{
+    // A row a save has written (AddDateTime) is a voucher, never a reservation;
+    // the number goes back only with the reservation that drew it, and only
+    // while no workstation has drawn after it (VoucherCounters::giveBack).
+    if (year_.execute(QStringLiteral("delete from mast_tra where id = ") + QString::number(CurrentId)
+                      + QStringLiteral(" and AddDateTime is null"))
+        == 1)
+        VoucherCounters::giveBack(year_, draw_);
+}
+
+void FrmTransnew::abandonAdd()
+{
+    std::exception_ptr failure;
+    const auto connectionLost = [](const std::exception_ptr &thrown) {
+        try {
+            std::rethrow_exception(thrown);
+        } catch (const DbError &e) {
+            return e.isConnectionLost();
+        } catch (...) {
+            return false;
+        }
+    };
+    try {
+        putBackAdd();
+        return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (connectionLost(failure)) {
+        try {
+            if (putBackAfterCut())
+                return;
+        } catch (...) {
+            failure = std::current_exception();  // the server not reached again, say
+        }
+    }
+    // Left for the clean-up of the window's next opening, which takes back the
+    // reservations no workstation holds: this one holds it no more.
+    VoucherQueries::forgetReservation(year_, CurrentId);
+    draw_ = {};
+    try {
+        year_.execute(VoucherQueries::reservationReleaseStatement(year_, CurrentId));
+    } catch (const DbError &) {
+        // A session that cannot be had holds no lock.
+    }
+    std::rethrow_exception(failure);
+}
+
+bool FrmTransnew::putBackAfterCut()
+{
+    // Cut before its commit, nothing of the put-back went in. The session made
+    // again took the reservation's lock back only while the row was still a
+    // reservation that no other workstation's clean-up had touched: then the row,
+    // its lines' adjustments and its number are this window's alone and are put
+    // back now. Cut at its commit, the put-back went in when the row is gone:
+    // nothing is left to put back, and the number stays as it is (another
+    // workstation may have drawn it since).
+    const bool reserved = !year_.fetch(QStringLiteral("select 1 from mast_tra where AddDateTime is null and id = ")
+                                       + QString::number(CurrentId))
+                               .rows.empty();
+    if (!reserved) {
+        VoucherQueries::forgetReservation(year_, CurrentId);
+        draw_ = {};
+        return true;
+    }
+    if (VoucherQueries::reservationLost(year_, CurrentId))
+        return false;
+    putBackAdd();
+    return true;
+}
+
+void FrmTransnew::putBackAdd()
+{
+    // The adjustments of the lines as the operator left them go before the grid
+    // is emptied; then those of lines taken off the grid after the bill page
+    // saved them, which no grid row names any more: once the reservation is gone
+    // nothing would find them. The row and its number go in the same unit of
+    // work, and its lock is given back with the commit: a cut anywhere before
+    // that leaves all of it as the Add left it.
+    const VoucherLines::Rows left = gridRows();
+    const AutoVoucherSettings journals = YearContext::current().autoVouchers;
+    runDocumentSave(year_, [&](DocumentSave &save) {
+        for (const auto &row : left) {
+            if (row[VoucherLines::LedgerCode].toString().isEmpty())
+                break;
+            VoucherCallPoints::calls().removeLineAdjustments(year_, journals, Text1(0)->text(),
+                                                             row[VoucherLines::LineKey].toString());
+        }
+        if (!CurrentKey.isEmpty())
+            for (const QString &line : BillAdjustments::unsavedLines(year_, CurrentKey))
+                BillAdjustments::takeBackUnsavedLine(year_, line, journals);
+        removeReservation();
+        save.withCommit(VoucherQueries::reservationReleaseStatement(year_, CurrentId));
+    });
+    VoucherQueries::forgetReservation(year_, CurrentId);
     draw_ = {};
 }
 
@@ -966,27 +1071,6 @@ void FrmTransnew::browsingShown()
     BtnCancel->setEnabled(false);
     SSTab1->setTab(0);
     SSTab1->setTabEnabled(1, false);
-}
-
-void FrmTransnew::takeBackAddedLines()
-{
-    // The adjustments of the lines as the operator left them go before the grid
-    // is emptied; then those of lines taken off the grid after the bill page
-    // saved them, which no grid row names any more: once the reservation is gone
-    // nothing would find them.
-    const VoucherLines::Rows left = gridRows();
-    const AutoVoucherSettings journals = YearContext::current().autoVouchers;
-    runDocumentSave(year_, [&](DocumentSave &) {
-        for (const auto &row : left) {
-            if (row[VoucherLines::LedgerCode].toString().isEmpty())
-                break;
-            VoucherCallPoints::calls().removeLineAdjustments(year_, journals, Text1(0)->text(),
-                                                             row[VoucherLines::LineKey].toString());
-        }
-        if (!CurrentKey.isEmpty())
-            for (const QString &line : BillAdjustments::unsavedLines(year_, CurrentKey))
-                BillAdjustments::takeBackUnsavedLine(year_, line, journals);
-    });
 }
 
 void FrmTransnew::showLedgerBalance()

@@ -232,8 +232,19 @@ private:
     void browsingShown();
     // Ends the Add: the reserved row and its lock go, the number goes back.
     void dropReservation();
-    // An abandoned Add's bill adjustments taken back, before its reservation goes.
-    void takeBackAddedLines();
+    // The reserved row removed, and with it the number it drew given back.
+    void removeReservation();
+    // Cancel of an Add: what it wrote taken back (putBackAdd), done again on the
+    // session made again after a cut where the reservation is still this
+    // window's; throws the loss when the reservation is left for the window's
+    // next opening to clear away.
+    void abandonAdd();
+    // After a cut met the put-back: done again where the reservation is still
+    // this window's; false when it is not (left for the next opening).
+    bool putBackAfterCut();
+    // The bill adjustments the Add's bill page saved, the reserved row and the
+    // number drawn, taken back in one unit of work; the row's lock with its commit.
+    void putBackAdd();
     // The controller's document is the voucher the window shows, whatever moved it.
     void syncShown();
     // Save: the window's checks before the store is asked (false after the

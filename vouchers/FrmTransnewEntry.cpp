@@ -35,6 +35,7 @@
 #include "vouchers/VoucherTypes.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QSet>
 
 namespace {
@@ -346,9 +347,10 @@ public:
     bool putBackIsOneUnit() const override { return true; }
     void abandonAdd() override
     {
-        w_.takeBackAddedLines();
-        w_.Initialize_Grid1();
-        w_.dropReservation();
+        // The grid is emptied once the Add is over, put back or not: a put-back
+        // done again reads the lines from it.
+        const auto emptied = qScopeGuard([this] { w_.Initialize_Grid1(); });
+        w_.abandonAdd();
     }
     long save(long, bool adding) override { return w_.saveVoucher(adding) ? long(w_.CurrentId) : 0; }
 
@@ -372,7 +374,9 @@ public:
             msgBox(e.message(), Msg::Information, Title);
             return EntryController::Removal::Refused;
         } catch (const DbError &e) {
-            w_.tellFailure(e.description());
+            // Whatever step the failure met, nothing was deleted (or, at the
+            // commit, it is not known): told in a delete's words.
+            w_.tellFailure(toldFailure(e, Doing::Deleting).value_or(e.description()));
             return EntryController::Removal::Refused;
         }
         removedBalance = d.headerBalance;

@@ -167,17 +167,42 @@ QString reservationLockName(Connection &year, long long headerId)
     return lockPrefix(year) + QString::number(headerId);
 }
 
+namespace {
+
+QString reservationLockSql(Connection &year, long long headerId)
+{
+    return SqlText::quote(reservationLockName(year, headerId));
+}
+
+}  // namespace
+
 bool takeReservationLock(Connection &year, long long headerId)
 {
-    return year.scalar(QStringLiteral("SELECT GET_LOCK(") + SqlText::quote(reservationLockName(year, headerId))
-                       + QStringLiteral(", 0)"))
-               .toString()
-        == QLatin1String("1");
+    const QString lock = reservationLockSql(year, headerId);
+    if (year.scalar(QStringLiteral("SELECT GET_LOCK(") + lock + QStringLiteral(", 0)")).toString() != QLatin1String("1"))
+        return false;
+    // What the lock guards: the row, as long as no save has written it (the
+    // operator's own typing onto the row leaves that as it is). A row another
+    // workstation's clean-up removed while this one had no session, or whose
+    // save went in as its commit was cut, is no reservation to take back.
+    year.keepHold(lock, QStringLiteral("select AddDateTime is null from mast_tra where id = ") + QString::number(headerId));
+    return true;
 }
 
 void releaseReservationLock(Connection &year, long long headerId)
 {
-    year.scalar(QStringLiteral("SELECT RELEASE_LOCK(") + SqlText::quote(reservationLockName(year, headerId)) + u')');
+    forgetReservation(year, headerId);
+    year.scalar(QStringLiteral("SELECT RELEASE_LOCK(") + reservationLockSql(year, headerId) + u')');
+}
+
+void forgetReservation(Connection &year, long long headerId)
+{
+    year.dropHold(reservationLockSql(year, headerId));
+}
+
+bool reservationLost(Connection &year, long long headerId)
+{
+    return year.holdLost(reservationLockSql(year, headerId));
 }
 
 QString voucherHeld(Connection &year, const QString &header)
@@ -189,7 +214,7 @@ QString voucherHeld(Connection &year, const QString &header)
 
 QString reservationReleaseStatement(Connection &year, long long headerId)
 {
-    return QStringLiteral("DO RELEASE_LOCK(") + SqlText::quote(reservationLockName(year, headerId)) + u')';
+    return QStringLiteral("DO RELEASE_LOCK(") + reservationLockSql(year, headerId) + u')';
 }
 
 long long removeAbandonedReservations(Connection &year)

@@ -45,11 +45,20 @@ long long keyedVoucherCount(Connection &year);
 // ends. The lock's name, per year database and row.
 QString reservationLockName(Connection &year, long long headerId);
 // Takes that lock on this connection; false when another connection holds it.
+// Taken, it is kept as a hold of the connection (Connection::keepHold): a session
+// made again after a cut takes it back while the row is still a reservation
+// (never saved, not cleared away by another workstation meanwhile), and a
+// reservation lost so reads as lost (reservationLost).
 bool takeReservationLock(Connection &year, long long headerId);
 void releaseReservationLock(Connection &year, long long headerId);
 // The statement that gives the lock back, for the call that commits the save of
-// the voucher added.
+// the voucher added; once that commit went through, forgetReservation.
 QString reservationReleaseStatement(Connection &year, long long headerId);
+// The lock is no longer kept as a hold (given back, or about to be).
+void forgetReservation(Connection &year, long long headerId);
+// A session made again could not take the reservation back: it is this
+// workstation's no longer.
+bool reservationLost(Connection &year, long long headerId);
 // An SQL condition on a header row of mast_tra (named by its alias): a voucher
 // window holds it, an Add by its reservation's server lock, an edit by InEdit on
 // a voucher saved once. An Add whose workstation stopped holds it no more; an

@@ -707,8 +707,10 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
                 calls.postAutomaticJournals(year, context.autoVouchers, key);
             saved.voucherKey = key;
             readSaved(year, h, key, headerLedger, saved);
-            if (h.adding)
+            if (h.adding) {
                 unit.withCommit(VoucherQueries::reservationReleaseStatement(year, h.id));
+                unit.afterCommit([&year, id = h.id] { VoucherQueries::forgetReservation(year, id); });
+            }
             else
                 RowEditLock::letGo(year, HeaderTable, long(h.id));  // the header was written with InEdit 0
         }, DocumentSave::Turn::WithFirstRead);

@@ -19,6 +19,15 @@ namespace {
 
 using State = EntryController::State;
 
+// A lost connection as the connection throws it: cut so, and made again unless
+// the server could not be reached (why).
+DbError lostError(ConnectionLoss::Cut cut, const QString &unreached = QString())
+{
+    DbError lost(DbError::GeneralFailure, QStringLiteral("lost"), QStringLiteral("08S01"));
+    lost.setLoss(ConnectionLoss{cut, unreached, true});
+    return lost;
+}
+
 class FakeDocument : public EntryController::Document {
 public:
     QStringList calls;
@@ -41,6 +50,10 @@ public:
     bool showStored(long &id) override
     {
         calls << QStringLiteral("show %1").arg(id);
+        if (showCuts > 0) {
+            --showCuts;
+            throw lostError(ConnectionLoss::Cut::Step, showUnreached);
+        }
         if (readFails)
             return false;
         shownDate = storedDate;
@@ -92,7 +105,18 @@ public:
         }
         return removal;
     }
-    void abandonAdd() override { calls << QStringLiteral("abandon add"); }
+    void abandonAdd() override
+    {
+        calls << QStringLiteral("abandon add");
+        if (abandonCut) {
+            abandonCut = false;
+            throw lostError(ConnectionLoss::Cut::Work);
+        }
+    }
+    int showCuts = 0;         // reads of a document the lost connection meets
+    QString showUnreached;    // why the server could not be reached again for them
+    bool abandonCut = false;  // what the Add reserved left for the next opening
+    bool checkCut = false;    // the delete's check met the lost connection
     bool mayDelete() override
     {
         ++rightsAsked;
@@ -101,6 +125,10 @@ public:
     EntryController::Removal deleteCheck(long id) override
     {
         calls << QStringLiteral("check %1").arg(id);
+        if (checkCut) {
+            checkCut = false;
+            throw lostError(ConnectionLoss::Cut::Step);
+        }
         return check;
     }
     long shownAfterDelete(long deleted) override
@@ -277,6 +305,59 @@ TEST_F(EntryControllerTest, ADeleteThatMetALostConnection)
         entry.remove();
         EXPECT_EQ(messages->prompts(), (QStringList{QStringLiteral("delete?"), c.words}));
         EXPECT_EQ(entry.state(), State::Browse);
+    }
+    // The delete's first step, before its question, met it: the same words, and
+    // the question is not asked.
+    document.calls.clear();
+    messages->clear();
+    document.checkCut = true;
+    entry.remove();
+    EXPECT_EQ(messages->prompts(), QStringList{cases[0].words});
+    EXPECT_EQ(document.calls, QStringList{QStringLiteral("check 5")});
+    EXPECT_EQ(entry.state(), State::Browse);
+}
+
+// Cancel of an Add always leaves the Add: Save was never pressed. A read the lost
+// connection met is read again on the session made again, and when all the Add
+// reserved was put back nothing is told; otherwise it is told once, in a Cancel's
+// words, saying what is left for the window's next opening only when something is.
+TEST_F(EntryControllerTest, CancelOfAnAddThatMetALostConnection)
+{
+    const QString lostHere = QStringLiteral("The connection to the database server was lost");
+    const QString cancelled = lostHere + QStringLiteral(" as the entry was cancelled: nothing of it was saved");
+    const QString reserved = cancelled + QStringLiteral(", and the row it had reserved is cleared away when the window is next opened.");
+    const struct {
+        const char *what;
+        bool abandonCut;
+        int showCuts;
+        QString unreached;
+        QStringList told;
+        QStringList calls;
+    } cases[] = {
+        {"the read after the Add, read again", false, 1, {}, {},
+         {QStringLiteral("abandon add"), QStringLiteral("show 5"), QStringLiteral("show 5")}},
+        {"the server not reached again", false, 2, QStringLiteral("refused"),
+         {cancelled + QStringLiteral(". The server cannot be reached yet (refused); your next step tries again.")},
+         {QStringLiteral("abandon add"), QStringLiteral("show 5"), QStringLiteral("show 5")}},
+        {"the reservation not put back", true, 0, {}, {reserved}, {QStringLiteral("abandon add"), QStringLiteral("show 5")}},
+        {"the reservation not put back, nor the document read", true, 2, {}, {reserved},
+         {QStringLiteral("abandon add"), QStringLiteral("show 5"), QStringLiteral("show 5")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        entry.add();
+        ASSERT_EQ(entry.state(), State::Adding);
+        document.calls.clear();
+        messages->clear();
+        document.abandonCut = c.abandonCut;
+        document.showCuts = c.showCuts;
+        document.showUnreached = c.unreached;
+        entry.cancel();
+        EXPECT_EQ(messages->prompts(), c.told);
+        EXPECT_EQ(document.calls, c.calls);
+        EXPECT_EQ(entry.state(), State::Browse);
+        EXPECT_EQ(entry.shown(), 5);
+        document.showCuts = 0;
     }
 }
 

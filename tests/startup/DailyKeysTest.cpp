@@ -20,6 +20,7 @@
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
+#include "trading/SalesKinds.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -47,7 +48,7 @@ public:
     int messageBox(const QString &prompt, int style, const QString &title) override
     {
         const QString p = prompt.trimmed();
-        if (p.startsWith(QLatin1String("Do You want to exit")) || p.startsWith(QLatin1String("Are you Sure")))
+        if (p.startsWith(QLatin1String("Do You want to exit")) || p.startsWith(QLatin1String("Are you Sure"), Qt::CaseInsensitive))
             queueAnswer(Msg::Yes);
         return ScriptedMessages::messageBox(prompt, style, title);
     }
@@ -1026,6 +1027,95 @@ TEST_F(DailyKeysTest, ACancelOrExitThatMetALostConnection)
                 c.again();
                 EXPECT_EQ(answers->prompts(), QStringList()) << answers->prompts().join(u'|').toStdString();
                 EXPECT_EQ(rowTexts(MainConn, c.held), c.afterSecond);
+            },
+            LeftOpen::EscapeCloses));
+    }
+}
+
+// Add, a cut, then Cancel in each kind of document window: the Add is left and
+// nothing is told, as all it reserved was put back on the session made again (no
+// reserved voucher row is left, and the number the Multi Transaction Entry's Add
+// drew is offered again by the next Add). Delete of a saved document after a cut
+// is told in a delete's words, whatever step met the cut: the document stays,
+// and the next Delete deletes it.
+TEST_F(DailyKeysTest, AnAddCancelledOrADeleteThatMetALostConnection)
+{
+    tradingMasters();
+    const YearContext context = YearContext::current();
+    const QString notDeleted =
+        QStringLiteral("The connection to the database server was lost, so nothing was deleted. It can be deleted again.");
+    const struct Case {
+        const char *what;
+        const char *entryName;
+        std::function<void()> store;  // the saved document the window opens on
+        const char *type;             // the voucher type an Add takes before its date
+        QString stored;               // the window's saved documents
+        bool askedFirst;              // the delete's question comes before the cut is met
+    } cases[] = {
+        {"a trading document", "mnuGSTSalesEntry",
+         [&] {
+             ClosingChain::trade(MainConn, context, SalesKinds::invoiceGst(), 1, 2, customer, ledgerId("LS"), "2",
+                                 QDate(2024, 8, 20), "A");
+         },
+         nullptr, QStringLiteral("select count(*) from ") + SalesKinds::invoiceGst().headerTable, true},
+        {"a single-line voucher", "mnuBKRecEntry",
+         [&] { ClosingChain::singleLine(MainConn, context, "frmBR", bank, customer, "500", "2024-09-10"); }, nullptr,
+         QStringLiteral("select count(*) from TranEntry"), true},
+        {"the Multi Transaction Entry", "tranmnu",
+         [&] { ClosingChain::voucher(MainConn, context, "BR", bank, {{customer, QStringLiteral("700"), "C"}}, "12/09/2024"); },
+         "MJ", QStringLiteral("select count(*) from mast_tra where typetra is not null"), false},
+    };
+    const QString reserved = QStringLiteral("select count(*) from mast_tra where InEdit = 1");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.store();
+        // Add, up to the number drawn where the window draws one as the date is left.
+        const auto add = [&](QWidget &w) {
+            press(Qt::Key_A, Qt::AltModifier);
+            if (!c.type)
+                return QString();
+            EXPECT_TRUE(focusReaches(QStringLiteral("Text1(0)"))) << focusName().toStdString();
+            typeKeys(QString::fromLatin1(c.type));
+            press(Qt::Key_Return);
+            const QString dateName = focusName();
+            press(Qt::Key_Return);
+            waitUntil([&] { return focusName() != dateName; }, 1000);
+            if (QApplication::activePopupWidget())
+                press(Qt::Key_Escape);
+            auto *number = w.findChild<QWidget *>(QStringLiteral("MyTrno"));
+            return number ? number->property("text").toString() : QString();
+        };
+        ASSERT_TRUE(openByKeys(
+            c.entryName,
+            [&](QWidget &w) {
+                const QString drawn = add(w);
+                if (c.type) {
+                    EXPECT_FALSE(drawn.isEmpty() || drawn == QLatin1String("0")) << "no number drawn";
+                }
+                cutSession(MainConn);
+                answers->clear();
+                press(Qt::Key_C, Qt::AltModifier);
+                EXPECT_EQ(answers->prompts(), QStringList()) << answers->prompts().join(u'|').toStdString();
+                EXPECT_EQ(rowTexts(MainConn, reserved), QStringList{"0"});
+                if (c.type) {
+                    // The number given back is the next Add's again.
+                    EXPECT_EQ(add(w), drawn);
+                    press(Qt::Key_C, Qt::AltModifier);
+                    EXPECT_EQ(rowTexts(MainConn, reserved), QStringList{"0"});
+                }
+                EXPECT_EQ(rowTexts(MainConn, c.stored), QStringList{"1"});
+
+                cutSession(MainConn);
+                answers->clear();
+                press(Qt::Key_D, Qt::AltModifier);
+                const QStringList prompts = answers->prompts();
+                ASSERT_FALSE(prompts.isEmpty());
+                EXPECT_EQ(prompts.last(), notDeleted) << prompts.join(u'|').toStdString();
+                EXPECT_EQ(prompts.size(), c.askedFirst ? 2 : 1) << prompts.join(u'|').toStdString();
+                EXPECT_EQ(rowTexts(MainConn, c.stored), QStringList{"1"});
+                answers->clear();
+                press(Qt::Key_D, Qt::AltModifier);
+                EXPECT_EQ(rowTexts(MainConn, c.stored), QStringList{"0"}) << answers->prompts().join(u'|').toStdString();
             },
             LeftOpen::EscapeCloses));
     }

@@ -625,7 +625,7 @@ TEST_F(TradingStoreTest, EachRefusalIsToldInItsOwnWords)
 
     // The connection lost while the checks before anything is written read the
     // year (an edit's stored date under a lock, a delete's first read): told in its
-    // own words too, never as a serious error.
+    // own words too, never as a serious error; the delete's in a delete's words.
     YearContext locked = context;
     locked.lock = {true, QStringLiteral("31/03/2024")};
     TestInvoice edited = firstExample();
@@ -640,8 +640,10 @@ TEST_F(TradingStoreTest, EachRefusalIsToldInItsOwnWords)
     EXPECT_EQ(TradingStore(SalesKinds::invoiceGst(), MainConn).remove(locked.lock, saved.id),
               TradingStore::Removal::Refused);
     StoreSteps::setHook(MainConn, {});
-    EXPECT_EQ(messages->prompts(), (QStringList{QStringLiteral("Lost connection to server during query"),
-                                                QStringLiteral("Lost connection to server during query")}));
+    EXPECT_EQ(messages->prompts(),
+              (QStringList{QStringLiteral("Lost connection to server during query"),
+                           QStringLiteral("The connection to the database server was lost, so nothing was deleted. It "
+                                          "can be deleted again.")}));
     EXPECT_EQ(figures(), stored);
 }
 
