@@ -1,6 +1,7 @@
 #include "FormColors.h"
 
 #include "common/ColorScheme.h"
+#include "common/PressWords.h"
 #include "platform/controls/CellArray.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/ComboBox.h"
@@ -125,6 +126,10 @@ void setState(ControlBase *c, bool clear, bool enable, CellArray *cells, bool re
 
 void Set_Form_Colors(Form *form, bool paintMode, bool clear, bool enable, CellArray *cells, bool rebind)
 {
+    // Every window is painted as it is made: from the first one on, a lost
+    // connection its handlers meet is told in the words of the press.
+    static const bool pressWords = (PressWords::install(), true);
+    Q_UNUSED(pressWords);
     if (!form)
         return;
     setWindowBack(form, colorFromValue(ClrFormBack));
