@@ -348,8 +348,8 @@ void RecordWindow::cancelClick()
         else
             addCancelled(shown_);
     } catch (const std::exception &e) {
-        // The lock goes before its flag is written: a lost connection leaves the
-        // record free all the same, and the edit is left.
+        // A lost connection under the flag's write leaves the edit all the same;
+        // the words say whether the record is free or another workstation took it.
         const auto *db = dynamic_cast<const DbError *>(&e);
         if (edited && db && db->isConnectionLost())
             msgBox(lostConnectionWords(Doing::LettingGo, *db), Msg::Information);
