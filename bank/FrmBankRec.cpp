@@ -541,8 +541,9 @@ void FrmBankRec::BtnCancel_Click()
     try {
         list_.releaseBank(bankAuto_);
     } catch (const DbError &e) {
-        // The bank's lock goes before its flag is written: a lost connection
-        // leaves the bank free all the same, and the reconciliation is left.
+        // A lost connection under the flag's write leaves the reconciliation all
+        // the same; the words say whether the bank is free or another workstation
+        // took it.
         if (!e.isConnectionLost()) {
             msgBox(e.description(), Msg::Information, Title);
             return;

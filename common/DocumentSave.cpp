@@ -378,12 +378,18 @@ QString lostConnectionWords(Doing doing, const DbError &lost)
                                    "still open. Please press Cancel again."),
                     QStringLiteral(", so Cancel was not done: nothing was changed, and the edit is still open. Please "
                                    "press Cancel again."));
-    case Doing::LettingGo:
-        // The hold is given up before the record's flag is written: the flag left
+    case Doing::LettingGo: {
+        // The edit is left whatever the cut: its server lock goes, and a flag left
         // behind reads as a stopped workstation's, which the next Edit takes over.
-        return lostHere + QStringLiteral(" as the edit was cancelled: nothing of it was saved, and the record is free "
-                                         "to be opened for Edit again.")
-               + notReached;
+        // Free is said only where the session was made again and the hold's check
+        // found no other workstation's take meanwhile.
+        const QString cancelled = lostHere + QStringLiteral(" as the edit was cancelled: nothing of it was saved");
+        if (loss && loss->holdTaken)
+            return cancelled + QStringLiteral(". Another workstation has taken the record for Edit meanwhile.");
+        if (!notReached.isEmpty())
+            return cancelled + u'.' + notReached;
+        return cancelled + QStringLiteral(", and the record is free to be opened for Edit again.");
+    }
     case Doing::CancellingAdd:
     case Doing::CancellingAddReserved:
         // The Add is over whichever statement the cut met: Save was never

@@ -119,8 +119,11 @@ public:
 //   Opening        a window's opening (its entry logged): not opened;
 //   Cancelling     a Cancel done as one unit of work (the edit put back): not
 //                  done, the edit still open, Cancel to be pressed again;
-//   LettingGo      a Cancel that gives the record up before it writes: the edit
-//                  is left all the same, and the record is free for the next Edit;
+//   LettingGo      a Cancel that gives the record up as it writes its flag: the
+//                  edit is left all the same, and the record is free for the next
+//                  Edit, or taken by another workstation meanwhile (the hold's
+//                  check, ConnectionLoss::holdTaken), or not known while the
+//                  server cannot be reached;
 //   CancellingAdd  a Cancel of an Add: the entry is left all the same, and
 //                  nothing of it was saved (what the Add reserved was put back,
 //                  or it reserved nothing);

@@ -140,12 +140,6 @@ void release(Connection &connection, const QString &table, long id, const QStrin
         connection.dropHold(lock);
         return;
     }
-    // Given up before the flag is written: should the session end under the
-    // write, the new session does not take the row back, and its flag then reads
-    // as a stopped workstation's. Inside a unit of work the hold goes with the
-    // commit.
-    if (!DocumentSave::current(connection))
-        connection.dropHold(lock);
     // The flag first: a reader never sees it held while its server lock is free for
     // a live holder. Written only while this session holds the row, judged by the
     // server as the row is written: a session made again after another
@@ -154,9 +148,24 @@ void release(Connection &connection, const QString &table, long id, const QStrin
         connection.execute(QStringLiteral("Update ") + table + QStringLiteral("  set ") + flagColumn
                            + QStringLiteral(" = 0 where ") + keyColumn + QStringLiteral(" =") + QString::number(id)
                            + QStringLiteral(" and ") + serverLockHeldHere(lock));
-    } catch (...) {
+    } catch (DbError &e) {
+        // Inside a unit of work the hold goes with the commit, and stays with a
+        // rollback.
+        if (DocumentSave::current(connection))
+            throw;
         // The edit is left all the same: its server lock goes, and a flag left 1
-        // reads as a stopped workstation's.
+        // reads as a stopped workstation's. The hold was kept through the write,
+        // so a session made again under it has run the hold's own check: lost,
+        // another workstation took the row meanwhile, and the words say so
+        // rather than that the row is free.
+        if (e.isConnectionLost() && e.loss() && connection.holdLost(lock)) {
+            ConnectionLoss loss = *e.loss();
+            loss.holdTaken = true;
+            e.setLoss(loss);
+        }
+        letGo(connection, table, id);
+        throw;
+    } catch (...) {
         if (!DocumentSave::current(connection))
             letGo(connection, table, id);
         throw;

@@ -57,7 +57,10 @@ Outcome take(Connection &connection, const QString &table, long id, const QStrin
 // session holds the row's server lock (a hold lost with its session leaves the row
 // as the workstation that took it wrote it), then the server lock is freed; inside
 // a unit of work, once it has committed (a rolled-back release keeps the hold, its
-// flag still 1).
+// flag still 1). Outside one, a lost connection under the write leaves the edit
+// all the same (the lock let go, a flag left 1 read as a stopped workstation's)
+// and is thrown on, marked holdTaken where the session made again found the
+// hold lost to another workstation's take.
 void release(Connection &connection, const QString &table, long id, const QString &keyColumn = QStringLiteral("autotrno"),
              const QString &flagColumn = QStringLiteral("InEdit"));
 // Frees the row's server lock only, for a save that wrote the flag 0 itself (or a

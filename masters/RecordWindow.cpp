@@ -360,8 +360,9 @@ void RecordWindow::cancelClick()
             reportFailure(e);
     };
     try {
-        // The lock goes before its flag is written: a lost connection leaves the
-        // record free all the same, and the edit is left. What a new entry set
+        // A lost connection under the flag's write leaves the edit all the same;
+        // the words say whether the record is free or another workstation took
+        // it. What a new entry set
         // aside (a reserved row) is given back on the session made again, as a
         // Cancel without the cut gives it back.
         if (edited)

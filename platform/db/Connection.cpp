@@ -301,7 +301,8 @@ QString Connection::reopen()
     if (!failed.isNull())
         return failed;
     takeBackHolds();
-    // Cut again while its holds were taken back, and not made again after.
+    // Cut again while its holds were taken back, each session made after it too
+    // or none made: the holds wait, pending, for the next session.
     if (lost_)
         return QStringLiteral("the connection was lost again as it was being made");
     return QString();
@@ -359,10 +360,14 @@ void Connection::takeBackHolds()
     takingBack_ = true;
     // A session that ends while its holds are being taken back takes those already
     // taken with it (the server frees a session's locks as it ends it): the taking
-    // back starts again on the session made after it, a few times, and a session
-    // that keeps ending loses them all. None counts as held on a session that no
-    // longer has it. When no session can be made yet, the next one made takes them
-    // back.
+    // back starts again on the session made after it. Only a hold's own check
+    // counts it lost (its lock another session's, or what it guards changed): a
+    // session that ends before the check is done tells nothing of who has the
+    // record. When the sessions made keep ending (a few in a row), or no session
+    // can be made yet, the holds are left pending, neither held nor lost, and the
+    // connection counts as not made again: none counts as held on a session that
+    // does not have it, and the next step makes a session again and takes them
+    // back by the same check.
     constexpr int Attempts = 3;
     for (int attempt = 1;; ++attempt) {
         const unsigned long session = h_->session;
@@ -392,8 +397,9 @@ void Connection::takeBackHolds()
         if (!cut || lost_)
             break;
         if (attempt == Attempts) {
-            for (Hold &hold : holds_)
-                hold.lost = true;
+            // The session just made has none of the holds: the next step makes
+            // another in its place.
+            lost_ = true;
             break;
         }
     }

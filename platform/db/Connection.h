@@ -82,7 +82,10 @@ public:
 // still free and what it guards reads as it did when it was kept; any other is
 // lost (holdLost), and whoever goes by it must not write as if it still held it.
 // A session that ends while they are being taken back takes those already taken
-// with it: the taking back starts again on the session made after it.
+// with it: the taking back starts again on the session made after it. Only that
+// check counts a hold lost: while the sessions made keep ending before it is done,
+// the holds wait, neither held nor lost, and the connection counts as not made
+// again, so nothing runs until a session has them back or has found them lost.
 //
 // A session that ends inside a transaction is made again at once, so that the
 // failure can tell whether the holds came back with it (then pressing Save again
@@ -172,7 +175,8 @@ public:
     // True when the session that held it ended and the new one could not take it
     // back: another workstation holds the lock, or what it guards has changed.
     bool holdLost(const QString &lockSql) const;
-    // True while the hold is kept (taken back or lost alike), until it is dropped.
+    // True while the hold is kept (taken back, pending or lost alike), until it is
+    // dropped.
     bool keepsHold(const QString &lockSql) const { return holds_.contains(lockSql); }
     // Every hold given up at once (the session's server locks all freed).
     void forgetHolds() { holds_.clear(); }
@@ -224,7 +228,9 @@ private:
     // The open transaction went with its session: it is refused to its end, and the
     // session is made again once for it. Answers the loss it is told as.
     const ConnectionLoss &cutUnit();
-    // On a session just made: the kept holds taken back, or marked lost.
+    // On a session just made: the kept holds taken back, or marked lost by their
+    // check; left pending, the connection counted as not made again, when the
+    // sessions made keep ending before the check is done.
     void takeBackHolds();
     // No kept hold is lost.
     bool everyHoldKept() const;

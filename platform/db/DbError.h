@@ -15,6 +15,9 @@ struct ConnectionLoss {
     Cut cut = Cut::Step;
     QString reopenFailure;
     bool holdsKept = false;
+    // The hold the cut step was giving up came back lost to its check: another
+    // workstation took the record meanwhile. Told by whoever gave the hold up.
+    bool holdTaken = false;
 };
 
 // An error reported by the database server, the ODBC driver or the data layer.

@@ -77,12 +77,14 @@ public:
             // Cut as a unit of work is, or as the step that writes the flag once the
             // hold was given up.
             DbError lost(DbError::GeneralFailure, QStringLiteral("lost"), QStringLiteral("08S01"));
-            lost.setLoss(ConnectionLoss{putBackOneUnit ? ConnectionLoss::Cut::Work : ConnectionLoss::Cut::Step, QString(), true});
+            lost.setLoss(putBackLoss.value_or(
+                ConnectionLoss{putBackOneUnit ? ConnectionLoss::Cut::Work : ConnectionLoss::Cut::Step, QString(), true}));
             throw lost;
         }
     }
     bool putBackIsOneUnit() const override { return putBackOneUnit; }
     bool putBackCut = false;
+    std::optional<ConnectionLoss> putBackLoss;  // the cut told otherwise than as made again, the hold kept
     std::optional<ConnectionLoss::Cut> removeCut;  // the delete's unit of work cut so
     bool putBackOneUnit = false;
     long save(long id, bool) override
@@ -278,6 +280,40 @@ TEST_F(EntryControllerTest, ACancelThatMetALostConnection)
         EXPECT_EQ(document.calls, (QStringList{QStringLiteral("put back 5")}
                                    << (oneUnit ? QStringList{QStringLiteral("put back 5")} : QStringList())
                                    << QStringLiteral("show 5")));
+    }
+}
+
+// A Cancel that gave the record up as it wrote its flag leaves the edit whatever
+// the cut, and says the record is free only where the hold came back with the
+// session made again: taken by another workstation meanwhile, or with the server
+// not reached yet, it promises nothing of the kind.
+TEST_F(EntryControllerTest, ACancelThatGaveTheRecordUpCallsItFreeOnlyWhenItIs)
+{
+    const QString cancelled =
+        QStringLiteral("The connection to the database server was lost as the edit was cancelled: nothing of it was saved");
+    const struct {
+        const char *name;
+        ConnectionLoss loss;
+        QString told;
+    } cases[] = {
+        {"the hold came back", ConnectionLoss{ConnectionLoss::Cut::Step, QString(), true},
+         cancelled + QStringLiteral(", and the record is free to be opened for Edit again.")},
+        {"another workstation took the record", ConnectionLoss{ConnectionLoss::Cut::Step, QString(), false, true},
+         cancelled + QStringLiteral(". Another workstation has taken the record for Edit meanwhile.")},
+        {"the server not reached", ConnectionLoss{ConnectionLoss::Cut::Step, QStringLiteral("no route"), false},
+         cancelled + QStringLiteral(". The server cannot be reached yet (no route); your next step tries again.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        entry.showAt(5);
+        entry.edit();
+        ASSERT_EQ(entry.state(), State::Editing);
+        messages->clear();
+        document.putBackCut = true;
+        document.putBackLoss = c.loss;
+        entry.cancel();
+        EXPECT_EQ(messages->prompts(), QStringList{c.told});
+        EXPECT_EQ(entry.state(), State::Browse);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "common/Gates.h"
 #include "common/RowEditLock.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
 #include "tests/trading/TradingStoreFixture.h"
 #include "tests/vouchers/VoucherRows.h"
 #include "vouchers/SingleLineKinds.h"
@@ -86,17 +87,54 @@ struct OtherDesk : private OtherConnections, Desk {
 
 // A kind of hold: the take of its record (with what the window has the operator
 // mark before the save, for the reconciliation), the save of what the operator
-// typed (A's and B's each write their own figures), and the Cancel. `content`
-// reads what a save writes, and `flag` the hold's flag as stored; `original` and
-// `theirs` are the content as stored before either save and after B's.
+// typed (A's and B's each write their own figures), and the Cancel, with what
+// its window tells a lost connection as (`cancelled`). `content` reads what a
+// save writes, and `flag` the hold's flag as stored; `original`, `theirs` and
+// `mine` are the content as stored before either save, after B's and after A's
+// alone.
 struct Kind {
     const char *name;
     std::function<bool(Desk &)> take;
     std::function<Press(Desk &)> save;
     std::function<void(Desk &)> cancel;
+    Doing cancelled;
     QString content;
     QString flag;
-    QString original, theirs;
+    QString original, theirs, mine;
+};
+
+// Each session made for the connection after its session is cut is cut in turn at
+// its first lock request, as many times as asked: the sessions made to take the
+// holds back end before any hold is checked, as over a network that keeps
+// dropping. Made before the first cut.
+class TakeBackCuts {
+public:
+    TakeBackCuts(Connection &connection, int times)
+        : connection_(connection), left_(times), before_(sessionOf(connection))
+    {
+        connection.setBeforeStatementHook([this](const QString &sql) {
+            if (left_ == 0 || !sql.startsWith(QStringLiteral("SELECT GET_LOCK(")) || !sql.endsWith(QStringLiteral(", 0)")))
+                return;
+            // The newest session on the year is the one just made for the connection.
+            TestDatabases &dbs = TestDatabases::instance();
+            const DbValue session = dbs.server().scalar(
+                QStringLiteral("SELECT MAX(ID) FROM information_schema.PROCESSLIST WHERE ID > ") + QString::number(before_)
+                + QStringLiteral(" AND DB = ") + SqlText::quote(dbs.yearName()));
+            if (session.isNull())
+                return;
+            killSession(session.toLongLong());
+            --left_;
+        });
+    }
+    ~TakeBackCuts() { connection_.setBeforeStatementHook({}); }
+    TakeBackCuts(const TakeBackCuts &) = delete;
+    TakeBackCuts &operator=(const TakeBackCuts &) = delete;
+    int left() const { return left_; }
+
+private:
+    Connection &connection_;
+    int left_;
+    long long before_;
 };
 
 constexpr long Ledger = 41, ItemRecord = 41, Series = 41, ReconciledBank = 43, Party = 12, BankItemsOf = 44;
@@ -196,10 +234,12 @@ protected:
                 });
             },
             [=](Desk &d) { RowEditLock::release(d.year, t, id, k); },
+            Doing::LettingGo,
             QStringLiteral("select ") + c + row,
             QStringLiteral("select InEdit") + row,
             QStringLiteral("Stored"),
-            QStringLiteral("Theirs")};
+            QStringLiteral("Theirs"),
+            QStringLiteral("Mine")};
     }
 
     std::vector<Kind> kinds()
@@ -227,8 +267,9 @@ protected:
                 });
             },
             [](Desk &d) { RowEditLock::release(d.year, QStringLiteral("billsrno"), Series, QStringLiteral("id")); },
-            QStringLiteral("select LastNo from billsrno where id = 41"),
-            QStringLiteral("select InEdit from billsrno where id = 41"), QStringLiteral("7"), QStringLiteral("222")});
+            Doing::LettingGo, QStringLiteral("select LastNo from billsrno where id = 41"),
+            QStringLiteral("select InEdit from billsrno where id = 41"), QStringLiteral("7"), QStringLiteral("222"),
+            QStringLiteral("111")});
         const long id = sale;
         all.push_back(Kind{
             "GST sale",
@@ -250,9 +291,10 @@ protected:
                     << told.join(u'|').toStdString();
                 return Press::Lost;
             },
-            [&sales, id](Desk &d) { TradingStore(sales, d.year).releaseEdit(id); },
+            [&sales, id](Desk &d) { TradingStore(sales, d.year).releaseEdit(id); }, Doing::LettingGo,
             QStringLiteral("select group_concat(Qty order by Autotrno) from Inv_Sub"),
-            QStringLiteral("select InEdit from Inv_Mast"), QStringLiteral("10.000"), QStringLiteral("3.000")});
+            QStringLiteral("select InEdit from Inv_Mast"), QStringLiteral("10.000"), QStringLiteral("3.000"),
+            QStringLiteral("5.000")});
         const long voucher = singleLine;
         all.push_back(Kind{
             "single-line voucher",
@@ -268,9 +310,9 @@ protected:
                                           d.year);
                 });
             },
-            [voucher](Desk &d) { SingleLineStore::releaseEditLock(voucher, d.year); },
+            [voucher](Desk &d) { SingleLineStore::releaseEditLock(voucher, d.year); }, Doing::LettingGo,
             QStringLiteral("select Amount from TranEntry"), QStringLiteral("select InEdit from TranEntry"),
-            QStringLiteral("100.00"), QStringLiteral("70.00")});
+            QStringLiteral("100.00"), QStringLiteral("70.00"), QStringLiteral("40.00")});
         all.push_back(Kind{
             "multi-line voucher",
             [this](Desk &d) {
@@ -283,11 +325,11 @@ protected:
                                        voucherLines(MultiLine, amount));
                 });
             },
-            [this](Desk &d) { VoucherStore::cancelEdit(d.year, context, MultiLine, {}); },
+            [this](Desk &d) { VoucherStore::cancelEdit(d.year, context, MultiLine, {}); }, Doing::Cancelling,
             QStringLiteral("select concat(h.amount, '/', l.amount) from mast_tra h join mast_trm l on l.autotrno = h.autotrno "
                            "where h.id = 95"),
             QStringLiteral("select InEdit from mast_tra where id = 95"), QStringLiteral("1000.00/1000.00"),
-            QStringLiteral("700.00/700.00")});
+            QStringLiteral("700.00/700.00"), QStringLiteral("400.00/400.00")});
         for (const auto &[name, kind, owner, amount] :
              {std::tuple{"opening bills", &OpeningRows::bills(), Party, "Bill_Amt"},
               std::tuple{"uncleared items", &OpeningRows::bankItems(), BankItemsOf, "amount"}}) {
@@ -309,10 +351,10 @@ protected:
                     row.set(column, DbValue(d.mine() ? QStringLiteral("100.00") : QStringLiteral("200.00")));
                     return pressed([&] { OpeningRows::addRow(d.year, *k, QStringLiteral("24"), o, row, 1); });
                 },
-                [](Desk &d) { d.party->release(); },
+                [](Desk &d) { d.party->release(); }, Doing::Leaving,
                 QStringLiteral("select group_concat(") + column + QStringLiteral(" order by autotrno)") + rows,
                 QStringLiteral("select group_concat(Editing order by autotrno)") + rows,
-                QStringLiteral("50.00"), QStringLiteral("50.00,200.00")});
+                QStringLiteral("50.00"), QStringLiteral("50.00,200.00"), QStringLiteral("50.00,100.00")});
         }
         const QString line = lineKey(Receipt);
         all.push_back(Kind{
@@ -337,11 +379,11 @@ protected:
             [](Desk &d) {
                 return pressed([&] { BankClearing::saveAndFree(d.master, d.year, d.list->workstation(), ReconciledBank); });
             },
-            [](Desk &d) { d.list->releaseBank(ReconciledBank); },
+            [](Desk &d) { d.list->releaseBank(ReconciledBank); }, Doing::LettingGo,
             QStringLiteral("select concat(bank_flg, '/', ifnull(bank_date, '-')) from mast_trm where mauto = '") + line
                 + u'\'',
             QStringLiteral("select InEdit from Master where AutoTrNo = 43"), QStringLiteral("0/-"),
-            QStringLiteral("1/2024-04-25")});
+            QStringLiteral("1/2024-04-25"), QStringLiteral("1/2024-04-20")});
         return all;
     }
 
@@ -476,6 +518,81 @@ TEST_F(HoldKindsTest, ASecondWindowIsRefusedARecordWhoseHoldTheFirstLost)
         ASSERT_TRUE(k.take(second));
         k.cancel(second);
         EXPECT_EQ(read(k.content), k.theirs);
+        EXPECT_TRUE(read(k.flag).remove(u',').remove(u'0').isEmpty()) << read(k.flag).toStdString();
+        booksAgree();
+    }
+}
+
+// A's session is cut in the middle of an edit, and each session made to take its
+// holds back is cut in turn at its first lock request (a network that keeps
+// dropping), once to four times; nobody else touches the record. Whether another
+// workstation took it is the holds' own check on a session that stays: A's Save
+// is never refused as a take, and goes through when pressed again after the lost
+// connection was told.
+class HoldKindsTakeBackTest : public HoldKindsTest, public testing::WithParamInterface<int> {};
+
+TEST_P(HoldKindsTakeBackTest, ATakeBackCutAgainAndAgainIsNoTakeOver)
+{
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(k.name);
+        Desk a(MainConn, Conn, "A");
+        ASSERT_TRUE(k.take(a));
+        {
+            TakeBackCuts dropping(MainConn, GetParam());
+            cutSession(MainConn);
+            const Press p = saveAsOperator(k, a);
+            EXPECT_EQ(p, Press::Saved) << pressName(p);
+            EXPECT_EQ(dropping.left(), 0) << "the sessions made were not all cut";
+        }
+        EXPECT_EQ(read(k.content), k.mine);
+        if (a.party)
+            a.party->release();
+        EXPECT_TRUE(read(k.flag).remove(u',').remove(u'0').isEmpty()) << read(k.flag).toStdString();
+        booksAgree();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, HoldKindsTakeBackTest, testing::Values(1, 2, 3, 4));
+
+// A's session is cut in the middle of an edit, B takes the record over and still
+// has it, and A presses Cancel, which meets the lost connection. Nothing of A's
+// is written, B's edit stands (a third workstation's Edit is refused), and the
+// words never call the record free: a Cancel that gives the record up says
+// another workstation has taken it.
+TEST_F(HoldKindsTest, ACancelCutWhileAnotherWorkstationHoldsTheRecordDoesNotCallItFree)
+{
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(k.name);
+        Desk a(MainConn, Conn, "A");
+        ASSERT_TRUE(k.take(a));
+        cutSession(MainConn);
+        OtherDesk b("B");
+        ASSERT_TRUE(k.take(b));
+        const QString held = read(k.flag);
+        EXPECT_TRUE(held.contains(u'1')) << held.toStdString();
+
+        QString told;
+        try {
+            k.cancel(a);
+        } catch (const std::exception &e) {
+            told = failureWords(e, k.cancelled);
+        }
+        EXPECT_FALSE(told.isEmpty()) << "the Cancel did not meet the lost connection";
+        EXPECT_FALSE(told.contains(QStringLiteral("free"))) << told.toStdString();
+        if (k.cancelled == Doing::LettingGo)
+            EXPECT_EQ(told, QStringLiteral("The connection to the database server was lost as the edit was cancelled: "
+                                           "nothing of it was saved. Another workstation has taken the record for Edit "
+                                           "meanwhile."));
+        else
+            EXPECT_NO_THROW(k.cancel(a)) << "Cancel pressed again";
+        EXPECT_EQ(read(k.content), k.original);
+        EXPECT_EQ(read(k.flag), held);
+        {
+            OtherDesk c("C");
+            EXPECT_FALSE(k.take(c)) << "a third workstation took the record from under B's edit";
+        }
+        k.cancel(b);
+        EXPECT_EQ(read(k.content), k.original);
         EXPECT_TRUE(read(k.flag).remove(u',').remove(u'0').isEmpty()) << read(k.flag).toStdString();
         booksAgree();
     }

@@ -572,8 +572,10 @@ TEST_F(LostSessionTest, WhatPostingsMoveOnAHeldRecordIsNoTake)
 // taken went with it, so the taking back starts again on the next session, and
 // both records stay this workstation's (another workstation's Edit is refused,
 // this one's saves go through). A session that keeps ending as its holds are
-// taken back loses them all: its saves are refused and its Cancel touches
-// nothing, never a hold counted on a session that no longer has it.
+// taken back decides nothing of who has the records: the holds wait, neither held
+// nor lost, the step is told the connection was lost again as it was made, and
+// the next step's session takes them back by their own check, never a hold
+// counted on a session that no longer has it.
 TEST_F(LostSessionTest, ASessionCutWhileItsHoldsAreTakenBack)
 {
     for (bool cutEveryTime : {false, true}) {
@@ -600,9 +602,22 @@ TEST_F(LostSessionTest, ASessionCutWhileItsHoldsAreTakenBack)
                     killSession(session.toLongLong());
             }
         });
-        expectLost([] { MainConn.scalar(QStringLiteral("select 1")); }, "a read");
+        QString told;
+        try {
+            MainConn.scalar(QStringLiteral("select 1"));
+            ADD_FAILURE() << "a read went through on a session that had ended";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isConnectionLost()) << e.description().toStdString();
+            told = e.description();
+        }
         MainConn.setBeforeStatementHook({});
         ASSERT_GT(takes, 2) << "the holds were not taken back on the next session";
+        if (cutEveryTime) {
+            EXPECT_TRUE(told.contains(QStringLiteral("the connection was lost again as it was being made")))
+                << told.toStdString();
+            // The next step's session has them back.
+            EXPECT_EQ(MainConn.scalar(QStringLiteral("select 2")).toInt(), 2);
+        }
 
         OtherWorkstation other;
         for (long id : {41L, 42L}) {
@@ -621,18 +636,10 @@ TEST_F(LostSessionTest, ASessionCutWhileItsHoldsAreTakenBack)
                             + QString::number(id))
                     .toString();
             };
-            if (!cutEveryTime) {
-                EXPECT_EQ(RowEditLock::take(other.connection(), QStringLiteral("Master"), id),
-                          RowEditLock::Outcome::HeldElsewhere);
-                save();
-                EXPECT_EQ(row(), QStringLiteral("Mine/0"));
-                continue;
-            }
-            EXPECT_THROW(save(), HoldLost);
-            RowEditLock::release(MainConn, QStringLiteral("Master"), id);
-            // Nobody took it: its flag stays as a stopped workstation's, free to take.
-            EXPECT_EQ(row(), id == 41 ? QStringLiteral("A/1") : QStringLiteral("B/1"));
-            EXPECT_EQ(RowEditLock::take(other.connection(), QStringLiteral("Master"), id), RowEditLock::Outcome::Taken);
+            EXPECT_EQ(RowEditLock::take(other.connection(), QStringLiteral("Master"), id),
+                      RowEditLock::Outcome::HeldElsewhere);
+            save();
+            EXPECT_EQ(row(), QStringLiteral("Mine/0"));
         }
     }
 }
