@@ -2,6 +2,8 @@
 
 #include "platform/db/DbError.h"
 
+class Connection;
+
 // A lost connection that cut one statement outside a unit of work, its session
 // made again: a read (or a step that is the same however often it runs) may
 // simply be asked again on the new session.
@@ -20,3 +22,9 @@ auto readAgainAfterCut(Step &&step) -> decltype(step())
     }
     return step();
 }
+
+// Finds out, before a step that nothing of the operator's rides on, whether the
+// connection's session went meanwhile (a server restart): a lost one is made
+// again here, quietly, so that the step runs whole on the new session. A
+// connection not open, or a server not reached yet, is left to the step.
+void wakeSession(Connection &connection);

@@ -347,6 +347,14 @@ void RecordWindow::cancelClick()
     if (!entering() || !mayCancel())
         return;
     const bool edited = state_ == State::Editing;
+    // A new entry stored nothing but what its Add set aside: a session that went
+    // meanwhile is made again first, quietly, and the Cancel gives that back and
+    // shows the record before the entry on the new session.
+    if (!edited) {
+        wakeSession(records_);
+        if (setup_.rightsDatabase)
+            wakeSession(*setup_.rightsDatabase);
+    }
     // One message for the press: what the Cancel met first.
     bool told = false;
     const auto tellCut = [&](const std::exception &e) {

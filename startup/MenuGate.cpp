@@ -5,6 +5,7 @@
 
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
+#include "common/ReadAgain.h"
 #include "common/Globals.h"
 #include "common/YearContext.h"
 #include "platform/MessageLayer.h"
@@ -94,15 +95,8 @@ private:
 // connections its window reads first.
 void wakeSessions(Connection &master, Connection &year)
 {
-    for (Connection *c : {&master, &year}) {
-        if (!c->isOpen())
-            continue;
-        try {
-            c->scalar(QStringLiteral("SELECT 1"));
-        } catch (const DbError &) {
-            // Found cut, it has been made again (or will be at its next use).
-        }
-    }
+    wakeSession(master);
+    wakeSession(year);
 }
 
 long &runningId()

@@ -159,23 +159,33 @@ bool ControlRouter::raiseCheck(QWidget *box, QWidget *to, const std::function<vo
     });
     const quint64 lossesBefore = Connection::lossesTold();
     const quint64 toldBefore = messagesShown();
+    // A hold that did not come back with the new session decides the press
+    // itself: its Save (or Cancel) meets it and tells it in its own words, once,
+    // where anything said here would only come before that refusal.
+    const auto holdLostMeanwhile = [&](const ConnectionLoss *loss) {
+        return loss && !loss->holdsKept && loss->reopenFailure.isNull() && messagesShown() == toldBefore;
+    };
     try {
         raise();
     } catch (const DbError &e) {
         if (!e.isConnectionLost())
             throw;
+        if (holdLostMeanwhile(e.loss()))
+            return true;
         if (messagesShown() == toldBefore)
             Application::tellLostConnection(e, to, nullptr);
         return false;
     }
     if (Connection::lossesTold() == lossesBefore)
         return true;
+    const ConnectionLoss loss = Connection::lastLoss();
+    if (holdLostMeanwhile(&loss))
+        return true;
     // The check met a lost connection and went on as if it had been made (its
     // handler told the failure itself, or passed over it): the box keeps the
     // focus all the same, and the press that moved it (Save, say) does not
     // happen. One message, in the words of that press.
     if (messagesShown() == toldBefore) {
-        const ConnectionLoss loss = Connection::lastLoss();
         DbError lost(DbError::GeneralFailure, connectionLostMessage(loss), QStringLiteral("08S01"));
         lost.setLoss(loss);
         Application::tellLostConnection(lost, to, nullptr);

@@ -2,8 +2,9 @@
 // through the menu bar with the workstation's sessions ended on the server (a
 // server restart, the office network down) just before the press of each step,
 // over an empty year and over a year of a few saved documents:
-//  - open: the window opens whole, as it opens with the connection sound, or it
-//    does not open and the operator is told so in the opening's words;
+//  - open, with the master database's session alone ended and with both: the
+//    window opens whole, as it opens with the connection sound, or it does not
+//    open and the operator is told so in the opening's words;
 //  - Add then Save, with the new record's boxes as Add leaves them and with the
 //    first box filled: the words speak of the save;
 //  - Add then Cancel, and with a record shown Edit then Cancel: the words speak of
@@ -399,7 +400,7 @@ protected:
 
     // The entry opened through the menu bar by keys, the sessions cut just before
     // where asked; each window it shows is worked, from inside the loop it runs.
-    Opening open(const MenuEntry &entry, bool cut, const std::function<void(QWidget *)> &work)
+    Opening open(const MenuEntry &entry, bool cut, const std::function<void(QWidget *)> &work, bool masterOnly = false)
     {
         Opening o;
         toFront();
@@ -423,8 +424,12 @@ protected:
             window(modal);
         });
         watch.start();
-        if (cut)
+        if (cut && masterOnly) {
+            heal();
+            cutSession(Conn);
+        } else if (cut) {
             cutSessions();
+        }
         o.reached = WidgetDriver::openMenuByKeys(main->menuBar(), menuPath(entry));
         watch.stop();
         settle();
@@ -624,7 +629,13 @@ protected:
         const QPointer<QWidget> guard(window);
         const auto open = [&guard] { return guard && guard->isVisible(); };
         cutSessions();
-        const Said said = leave(window);
+        Said said = leave(window);
+        // A list's first Esc may end a search in it; the second leaves it.
+        if (open() && said.words.isEmpty() && nameOf(window).contains(QLatin1String("Help"))) {
+            const Said second = leave(window);
+            said.words << second.words;
+            said.exitQuestions += second.exitQuestions;
+        }
         heal();
         const QStringList lost = checkPress(round, said, {Words::Leaving});
         if (said.exitQuestions > 1)
@@ -645,7 +656,10 @@ protected:
     // The rounds of the entry's window, opened with the connection sound.
     void rounds(QWidget *window, const std::map<QString, QStringList> &openedAfterCut)
     {
-        if (const auto it = openedAfterCut.find(nameOf(window)); it != openedAfterCut.end()) {
+        for (const QString &key : QStringList{nameOf(window), nameOf(window) + QStringLiteral("|master")}) {
+            const auto it = openedAfterCut.find(key);
+            if (it == openedAfterCut.end())
+                continue;
             const QStringList normal = shownState(window);
             if (it->second != normal) {
                 QStringList differs;
@@ -687,6 +701,20 @@ protected:
         deleted = false;
         const auto marksBefore = editMarks();
         std::map<QString, QStringList> openedAfterCut;
+        // The master database's session alone ended first (its connection cut
+        // apart from the year's), then both.
+        const Opening masterCut = open(
+            entry, true,
+            [&](QWidget *w) {
+                openedAfterCut[nameOf(w) + QStringLiteral("|master")] = shownState(w);
+                heal();
+                const QPointer<QWidget> guard(w);
+                checkQuiet(QStringLiteral("open, the master's session cut"), QStringLiteral("leaving the window opened after a cut"),
+                           leave(w));
+                if (guard)
+                    shut(guard);
+            },
+            true);
         const Opening first = open(entry, true, [&](QWidget *w) {
             openedAfterCut[nameOf(w)] = shownState(w);
             heal();
@@ -702,17 +730,20 @@ protected:
         }
         const Opening second = open(entry, false, [&](QWidget *w) { rounds(w, openedAfterCut); });
         checkQuiet(QStringLiteral("open"), QStringLiteral("the next opening"), Said{second.said});
-        const QString round = QStringLiteral("open");
-        if (first.windows > 0 && !first.said.isEmpty())
-            fault(round, QStringLiteral("opened after %1").arg(quoted(first.said)));
-        else if (first.windows == 0 && second.windows > 0) {
-            if (first.said.size() != 1 || wordsOf(first.said.front()) != Words::Opening)
-                fault(round, QStringLiteral("not opened, and said %1").arg(first.said.isEmpty() ? QStringLiteral("nothing")
-                                                                                                : quoted(first.said)));
-        } else if (first.windows == 0) {
-            // An entry that shows a message rather than a window.
-            checkPress(round, Said{first.said}, {Words::Opening, Words::Run, Words::Saving});
-        }
+        const auto judge = [&](const QString &round, const Opening &cutOpening) {
+            if (cutOpening.windows > 0 && !cutOpening.said.isEmpty())
+                fault(round, QStringLiteral("opened after %1").arg(quoted(cutOpening.said)));
+            else if (cutOpening.windows == 0 && second.windows > 0) {
+                if (cutOpening.said.size() != 1 || wordsOf(cutOpening.said.front()) != Words::Opening)
+                    fault(round, QStringLiteral("not opened, and said %1")
+                                     .arg(cutOpening.said.isEmpty() ? QStringLiteral("nothing") : quoted(cutOpening.said)));
+            } else if (cutOpening.windows == 0) {
+                // An entry that shows a message rather than a window.
+                checkPress(round, Said{cutOpening.said}, {Words::Opening, Words::Run, Words::Saving});
+            }
+        };
+        judge(QStringLiteral("open, the master's session cut"), masterCut);
+        judge(QStringLiteral("open"), first);
         if (const QStringList left = risen(marksBefore, editMarks()); !left.isEmpty())
             fault(QStringLiteral("after the window"), QStringLiteral("marked in Edit: ") + left.join(QStringLiteral(", ")));
         if (deleted)
