@@ -1,5 +1,8 @@
 #include "MaintenanceCommands.h"
 
+#include "common/DocumentSave.h"
+#include "common/ReadAgain.h"
+
 #include "bank/OpeningRows.h"
 #include "common/ConnectionStrings.h"
 #include "common/Gates.h"
@@ -39,7 +42,7 @@ void reportOutcome(const QStringList &failures, const QString &done, const QStri
     if (failures.isEmpty())
         msgBox(done, Msg::Information, Title);
     else
-        msgBox(what + QStringLiteral("\n\n") + failures.join(u'\n'), Msg::Critical, Title);
+        msgBox(what + u'\n' + failures.join(u'\n'), Msg::Critical, Title);
 }
 
 // How an edit holds each table's flag, so that the reset clears only flags no
@@ -169,11 +172,13 @@ void Update_Database_Command(Connection &master)
         BusyCursor busy;
         QStringList databases;
         try {
-            const ResultData r = master.fetch(QStringLiteral("show databases like ") + SqlText::like(u"%", DbSuffix));
+            // Read again on the session made again where a server restart ended it.
+            const QString sql = QStringLiteral("show databases like ") + SqlText::like(u"%", DbSuffix);
+            const ResultData r = readAgainAfterCut([&] { return master.fetch(sql); });
             for (const auto &row : r.rows)
                 databases << row.front().toString();
         } catch (const DbError &e) {
-            failures << e.description();
+            failures << failureWords(e, Doing::Running);
         }
         const QStringList yearStatements = SqlText::splitStatements(SchemaInstaller::yearUpgradeScript());
         const QStringList masterStatements = SqlText::splitStatements(SchemaInstaller::masterUpgradeScript());
@@ -182,7 +187,7 @@ void Update_Database_Command(Connection &master)
             try {
                 db.open(Connection_String(database));
             } catch (const DbError &e) {
-                failures << database + QStringLiteral(": ") + e.description();
+                failures << database + QStringLiteral(": ") + failureWords(e, Doing::Running);
                 continue;
             }
             const bool isMaster = database.toLower() == MasterDbName.toLower();
@@ -192,7 +197,7 @@ void Update_Database_Command(Connection &master)
                 try {
                     db.execute(sql);
                 } catch (const DbError &e) {
-                    failures << database + QStringLiteral(": ") + e.description();
+                    failures << database + QStringLiteral(": ") + failureWords(e, Doing::Running);
                 }
             }
         }
