@@ -574,10 +574,26 @@ TEST_F(MainWindowTest, AWindowThatFailsStillReleasesWhatItsEntryTook)
         if (stepsOf(row, u'L').isEmpty() && stepsOf(row, u'E').isEmpty() && !QString::fromLatin1(row.gate).contains(u'H'))
             continue;
         SCOPED_TRACE(row.name);
+        // A failure nobody expected goes on as it came; a lost connection met as
+        // the window is made is told in the words of an opening, the window not
+        // opened. Either way the entry gives back what it took.
         setOpener(QString::fromLatin1(row.window), [] {
-            throw DbError(DbError::GeneralFailure, QStringLiteral("Lost connection to the server"));
+            throw DbError(DbError::CommandError, QStringLiteral("The server refused the statement"), QStringLiteral("42000"));
         });
         EXPECT_THROW(MenuEntries::run(*MenuEntries::find(QString::fromLatin1(row.name)), Conn, MainConn), DbError);
+        EXPECT_EQ(heldLocks(), QString());
+        EXPECT_EQ(loggedEntries(), QString());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        setOpener(QString::fromLatin1(row.window), [] {
+            throw DbError(DbError::GeneralFailure, QStringLiteral("Lost connection to the server"), QStringLiteral("08S01"),
+                          2013);
+        });
+        messages->clear();
+        EXPECT_NO_THROW(MenuEntries::run(*MenuEntries::find(QString::fromLatin1(row.name)), Conn, MainConn));
+        EXPECT_EQ(messages->prompts(),
+                  QStringList{QStringLiteral("The connection to the database server was lost, so the window was not opened. "
+                                             "It can be opened again.")});
         EXPECT_EQ(heldLocks(), QString());
         EXPECT_EQ(loggedEntries(), QString());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
