@@ -131,7 +131,11 @@ Outcome save(Connection &master, Connection &year, BankRecList::Mode mode, const
                     refusalAfterLostConnection(year, master.databaseName(), workstation, bank))
                 said = *refusal;
         }
-        msgBox(QStringLiteral("The clearing could not be saved; nothing was changed.\r") + said, Msg::Information, Title);
+        // After a cut commit the save's own words say that it is not known
+        // whether the clearing went in; nothing else is said of it.
+        msgBox(unitOutcomeWords(e, QStringLiteral("The clearing could not be saved; nothing was changed.\r"), QString())
+                   + said,
+               Msg::Information, Title);
         return Outcome::Failed;
     }
     return Outcome::Saved;

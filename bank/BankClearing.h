@@ -23,7 +23,8 @@ namespace BankClearing {
 enum class Outcome {
     Saved,          // written, the bank freed
     NotConfirmed,   // the operator answered No: nothing written, the bank stays open
-    Failed,         // nothing written (rolled back), the bank stays open with its marks
+    Failed,         // nothing written (rolled back), the bank stays open with its marks; where the
+                    // connection was lost as the commit went out, not known whether written
 };
 
 // "Want to Clear Checked Transaction ???? " (Uncleared) or "Are You Sure to Save

@@ -453,6 +453,12 @@ void tellFailure(const std::exception &failure, const QString &seriousError, Doi
         msgBox(seriousError, Msg::Critical);
 }
 
+QString unitOutcomeWords(const std::exception &failure, const QString &notDone, const QString &unknown)
+{
+    const auto *e = dynamic_cast<const DbError *>(&failure);
+    return e && commitOutcomeUnknown(*e) ? unknown : notDone;
+}
+
 void runDocumentSave(Connection &connection, const std::function<void(DocumentSave &)> &body, DocumentSave::Turn turn)
 {
     for (int attempt = 1;; ++attempt) {

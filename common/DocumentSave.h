@@ -164,6 +164,11 @@ QString failureWords(const std::exception &failure, Doing doing);
 // Shows the operator those words, or, for a failure nobody expected, the window's
 // serious-error text.
 void tellFailure(const std::exception &failure, const QString &seriousError, Doing doing = Doing::Working);
+// What a unit of work that did not go through says of itself ahead of (or after)
+// the failure's words: `notDone` where nothing of it went in; `unknown` where the
+// connection was lost as its commit went out, so that it may have gone in whole.
+// `unknown` may be empty where the failure's own words say so (a save's).
+QString unitOutcomeWords(const std::exception &failure, const QString &notDone, const QString &unknown);
 
 // A locking read of a row that saves hold for their length (a number counter):
 // asked first without waiting; when the row is taken, the operator is told

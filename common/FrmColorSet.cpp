@@ -1,6 +1,7 @@
 #include "FrmColorSet.h"
 
 #include "common/ColorScheme.h"
+#include "common/DocumentSave.h"
 #include "common/FormColors.h"
 #include "common/Globals.h"
 #include "platform/MessageLayer.h"
@@ -255,7 +256,8 @@ void FrmColorSet::saveClick()
             }
         }
     } catch (const DbError &e) {
-        msgBox(QStringLiteral("The scheme could not be saved: ") + e.description(), Msg::Critical, Title);
+        msgBox(unitOutcomeWords(e, QStringLiteral("The scheme could not be saved: "), QString()) + e.description(),
+               Msg::Critical, Title);
         return;
     }
     msgBox(QStringLiteral("Scheme Save"), Msg::Information, Title);
@@ -277,7 +279,8 @@ void FrmColorSet::applyClick()
         }
         Load_Color_Scheme(master_);
     } catch (const DbError &e) {
-        msgBox(QStringLiteral("The scheme could not be applied: ") + e.description(), Msg::Critical, Title);
+        msgBox(unitOutcomeWords(e, QStringLiteral("The scheme could not be applied: "), QString()) + e.description(),
+               Msg::Critical, Title);
         return;
     }
     msgBox(QStringLiteral("Scheme Changed .."), Msg::Information, Title);

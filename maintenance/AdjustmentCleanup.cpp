@@ -117,7 +117,10 @@ Outcome run(Connection &year, const YearContext::User &user, const Status &statu
     } catch (const DocumentRefused &e) {
         return {false, e.message()};
     } catch (const DbError &e) {
-        return {false, QStringLiteral("The adjustment cleanup stopped and changed nothing: ") + failureWords(e, Doing::Running)};
+        return {false, unitOutcomeWords(e, QStringLiteral("The adjustment cleanup stopped and changed nothing: "),
+                                        QStringLiteral("The adjustment cleanup stopped as its work was being saved, which "
+                                                       "may or may not have gone in: "))
+                           + failureWords(e, Doing::Running)};
     }
     return {true, QStringLiteral("PLEASE RUN BILL POSTING..")};
 }

@@ -119,7 +119,9 @@ Outcome transfer(Connection &year, const Inputs &inputs, const std::vector<Advan
         return outcome;
     } catch (const DbError &e) {
         outcome.written.clear();
-        outcome.message = QStringLiteral("The transfer was not made and nothing was written: ")
+        // After a cut commit the connection's own words say that it is not known
+        // whether the transfer was saved.
+        outcome.message = unitOutcomeWords(e, QStringLiteral("The transfer was not made and nothing was written: "), QString())
                           + toldFailure(e).value_or(e.description());
         return outcome;
     }

@@ -103,7 +103,7 @@ public:
     {
         // What an abandoned edit took out of its voucher is in no document until
         // it is put back; the flags cleared next would lose it.
-        step_ = QStringLiteral("putBackAbandonedEdits");
+        step_ = QStringLiteral("the abandoned voucher edits");
         VoucherStore::putBackAbandonedEdits(c_, s_.context);
     }
 
@@ -216,7 +216,7 @@ public:
 
     void releaseLocks()
     {
-        step_ = QStringLiteral("locktable");
+        step_ = QStringLiteral("the locks of stopped workstations");
         c_.execute(QStringLiteral("update locktable set fd_lock = 0 where formname <> 'DataPost'"));
     }
 
@@ -301,11 +301,15 @@ Outcome run(Connection &connection, const Settings &settings, const Progress &pr
     } catch (const DbError &e) {
         // The year's turn not had and a lost connection in their own words. A
         // connection lost as the run committed leaves it unknown whether the run
-        // went in, so it is not said to have changed nothing.
+        // went in: no step is named then, every one of them was done.
+        const QString stopped = e.isConnectionLost() ? QStringLiteral("The data post stopped at %1: ").arg(r.step())
+                                                     : QStringLiteral("The data post stopped at %1 and changed nothing: ")
+                                                           .arg(r.step());
         return {dynamic_cast<const TurnRefused *>(&e) ? Outcome::Kind::Refused : Outcome::Kind::Failed,
-                (e.isConnectionLost() ? QStringLiteral("The data post stopped at %1: %2")
-                                      : QStringLiteral("The data post stopped at %1 and changed nothing: %2"))
-                    .arg(r.step(), failureWords(e, Doing::Running))};
+                unitOutcomeWords(e, stopped,
+                                 QStringLiteral("The data post stopped as its work was being saved, which may or may "
+                                                "not have gone in: "))
+                    + failureWords(e, Doing::Running)};
     }
     return {};
 }

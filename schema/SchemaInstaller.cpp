@@ -49,6 +49,38 @@ QString yearUpgradeScript()
     return resourceText(QStringLiteral(":/schema/year-upgrade.sql"));
 }
 
+QStringList missingUpdates(Connection &database, const QString &upgradeScript)
+{
+    static const QRegularExpression createdTable(QStringLiteral("^CREATE TABLE IF NOT EXISTS `?(\\w+)`?"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression addedColumn(
+        QStringLiteral("^ALTER TABLE `?(\\w+)`? ADD COLUMN IF NOT EXISTS `?(\\w+)`?"), QRegularExpression::CaseInsensitiveOption);
+    QStringList added;  // "Table" or "Table.Column", as the script names them
+    for (const QString &statement : SqlText::splitStatements(upgradeScript)) {
+        QStringList lines;  // the statement without the comment lines ahead of it
+        for (const QString &line : statement.split(u'\n'))
+            if (!line.trimmed().startsWith(QLatin1String("--")))
+                lines << line;
+        const QString text = lines.join(u' ').simplified();
+        if (const QRegularExpressionMatch m = createdTable.match(text); m.hasMatch())
+            added << m.captured(1);
+        else if (const QRegularExpressionMatch c = addedColumn.match(text); c.hasMatch())
+            added << c.captured(1) + u'.' + c.captured(2);
+    }
+    QSet<QString> present;
+    const ResultData columns = database.fetch(QStringLiteral(
+        "SELECT LOWER(TABLE_NAME), LOWER(COLUMN_NAME) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"));
+    for (const auto &row : columns.rows) {
+        present.insert(row[0].toString());
+        present.insert(row[0].toString() + u'.' + row[1].toString());
+    }
+    QStringList missing;
+    for (const QString &a : std::as_const(added))
+        if (!present.contains(a.toLower()) && !missing.contains(a))
+            missing << a;
+    return missing;
+}
+
 bool databaseExists(Connection &server, const QString &name)
 {
     requirePlainName(name);

@@ -17,6 +17,11 @@ QString yearScript();    // schema/year.sql: the template year database
 QString masterUpgradeScript();
 QString yearUpgradeScript();
 
+// What an update script adds that the database on `database` lacks: the tables it
+// creates ("HoldTake") and the columns it adds ("B_Mast.id"). Empty where the
+// database was made by the present script or brought up to date by it.
+QStringList missingUpdates(Connection &database, const QString &upgradeScript);
+
 bool databaseExists(Connection &server, const QString &name);
 // Runs every statement of a script on a connection opened on the database.
 void runScript(Connection &database, const QString &script);

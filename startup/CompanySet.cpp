@@ -284,6 +284,10 @@ void CompanySet::Listyear_DblClick()
         return;
     }
     yearOpened_ = true;
+    // Once per opening (the year opened is MainConn's now): a database "Update
+    // Database" has not reached keeps the holds of a lost connection less well.
+    if (const QString notice = outOfDateNotice(master_, MainConn, IsAdmin); !notice.isEmpty())
+        msgBox(notice, Msg::Information, Title);
     accept();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/DateCheckingObject.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "schema/SchemaInstaller.h"
 #include "startup/StartupRoutines.h"
 
 #include <QWidget>
@@ -161,6 +162,29 @@ void applyCompanyYear(const CompanyYearContext &c)
     LockFlag = c.lockFlag;
     if (c.lockDate)
         LockDate = *c.lockDate;
+}
+
+QString outOfDateNotice(Connection &master, Connection &year, bool isAdmin)
+{
+    bool yearOld = false, masterOld = false;
+    try {
+        yearOld = !SchemaInstaller::missingUpdates(year, SchemaInstaller::yearUpgradeScript()).isEmpty();
+        masterOld = !SchemaInstaller::missingUpdates(master, SchemaInstaller::masterUpgradeScript()).isEmpty();
+    } catch (const DbError &) {
+        // Nothing is said of what could not be read: the year is open all the same.
+        return QString();
+    }
+    if (!yearOld && !masterOld)
+        return QString();
+    const QString which = yearOld && masterOld
+                              ? QStringLiteral("This year's database and the master database were made by an earlier "
+                                               "version of Velmor and are not up to date.")
+                              : (yearOld ? QStringLiteral("This year's database") : QStringLiteral("The master database"))
+                                    + QStringLiteral(" was made by an earlier version of Velmor and is not up to date.");
+    return which
+           + (isAdmin ? QStringLiteral(" Please run Utility -> Update Database while no other workstation is working: "
+                                       "it brings every company's years and the master database up to date.")
+                      : QStringLiteral(" Please ask an administrator to run Utility -> Update Database."));
 }
 
 bool openCompanyYear(int yearRowId, QString *failure)

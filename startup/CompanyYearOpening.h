@@ -58,6 +58,12 @@ void fillCompanyYear(Connection &master, Connection &year, CompanyYearContext &c
 // Puts the context into the shared variables of the open company year.
 void applyCompanyYear(const CompanyYearContext &context);
 
+// What opening a year tells of its databases that "Update Database" has not
+// brought up to date (the year's, the master database: each lacking a table or a
+// column the update adds): an administrator is asked to run it, anyone else to
+// ask an administrator. Empty where both are up to date or cannot be read.
+QString outOfDateNotice(Connection &master, Connection &year, bool isAdmin);
+
 // The whole opening of the year row `yearRowId` of myyear, at the window's edge:
 // the year database is opened on a connection of its own and the context worked out
 // on it; only when all of it went right does that connection become MainConn and

@@ -1,5 +1,7 @@
 #include "FrmPara.h"
 
+#include "common/DocumentSave.h"
+
 #include "common/FormColors.h"
 #include "common/Globals.h"
 #include "lookup/LookupHandover.h"
@@ -258,7 +260,10 @@ void FrmPara::save()
     try {
         Para::saveRows(year_, grid, deleted_);
     } catch (const DbError &e) {
-        msgBox(QStringLiteral("The parameters could not be saved; nothing was changed.\n") + e.description(),
+        // After a cut commit the connection's own words say that it is not known
+        // whether the parameters were saved.
+        msgBox(unitOutcomeWords(e, QStringLiteral("The parameters could not be saved; nothing was changed.\n"), QString())
+                   + e.description(),
                Msg::Critical, Title);
         return;
     }

@@ -108,7 +108,9 @@ bool ProfitLossRun::View(FinalStatementBuilder &builder, Connection &year, const
         msgBox(e.message(), Msg::OkOnly | Msg::Exclamation);
         return false;
     } catch (const DbError &e) {
-        msgBox(QStringLiteral("The profit and loss account could not be posted; nothing was changed: ")
+        msgBox(unitOutcomeWords(e, QStringLiteral("The profit and loss account could not be posted; nothing was changed: "),
+                                QStringLiteral("The profit and loss account stopped as it was being posted, so it is not "
+                                               "known whether it was: "))
                    + failureWords(e, Doing::Running),
                Msg::OkOnly | Msg::Critical);
         return false;

@@ -142,7 +142,11 @@ TransferOfMasters::Outcome Delete_Transfer_Temp(Connection &transfer, Connection
             transfer.execute(QStringLiteral("Delete From ") + table);
         emptying.commit();
     } catch (const DbError &e) {
-        return {false, failureWords(e, Doing::Running) + QStringLiteral("\nThe transfer database %1 was left as it was.").arg(target)};
+        return {false, failureWords(e, Doing::Running)
+                           + unitOutcomeWords(e, QStringLiteral("\nThe transfer database %1 was left as it was."),
+                                              QStringLiteral("\nIt is not known whether the transfer database %1 was "
+                                                             "emptied."))
+                                 .arg(target)};
     }
 
     try {
@@ -153,8 +157,11 @@ TransferOfMasters::Outcome Delete_Transfer_Temp(Connection &transfer, Connection
         copies.commit();
     } catch (const DbError &e) {
         return {false, failureWords(e, Doing::Running)
-                           + QStringLiteral("\nThe tables of the transfer database %1 were emptied and nothing was "
-                                            "copied into them.")
+                           + unitOutcomeWords(e,
+                                              QStringLiteral("\nThe tables of the transfer database %1 were emptied and "
+                                                             "nothing was copied into them."),
+                                              QStringLiteral("\nThe tables of the transfer database %1 were emptied; it "
+                                                             "is not known whether the copies went in."))
                                  .arg(target)};
     }
     return {true, QString()};

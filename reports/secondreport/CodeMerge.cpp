@@ -148,7 +148,10 @@ Outcome merge(Connection &master, Connection &year, const Request &r, const Stat
         }
     } catch (const DbError &e) {
         // The year's turn not had and a lost connection in their own words.
-        outcome.message = QStringLiteral("The merge failed and nothing was changed:\n") + failureWords(e, Doing::Running);
+        outcome.message = unitOutcomeWords(e, QStringLiteral("The merge failed and nothing was changed:\n"),
+                                           QStringLiteral("The merge stopped as it was being saved, so it is not known "
+                                                          "whether it was made:\n"))
+                          + failureWords(e, Doing::Running);
     }
     releaseNamedLock(year, lockName(), r.user.name);
     return outcome;

@@ -396,6 +396,40 @@ TEST_F(BankClearingTest, AnEntryDeletedMeanwhileIsSkippedAndTheRestSaved)
     EXPECT_EQ(inEdit(Hdfc), QStringLiteral("0"));
 }
 
+// The connection is lost as the clearing's commit goes out: whether it went in is
+// not known, and the operator is told that alone, never that nothing was
+// changed. (Here the session ended before the commit reached the server, and
+// the next Save clears.)
+TEST_F(BankClearingTest, ASaveWhoseCommitWasCutIsNotToldAsChangingNothing)
+{
+    oneOfEachKind("0", "");
+    Reconciliation x(Conn, MainConn, Mode::Uncleared, workstation("X"));
+    open(x, Hdfc);
+    mark(x, QStringLiteral("R1001"), QDate(2024, 3, 20));
+    const long long session = sessionOf(MainConn);
+    bool cut = false;
+    MainConn.setBeforeStatementHook([&](const QString &sql) {
+        if (!cut && sql == QLatin1String("COMMIT")) {
+            cut = true;
+            killSession(session);
+        }
+    });
+    messages->queueAnswer(Msg::Yes);
+    const BankClearing::Outcome outcome = BankClearing::save(Conn, MainConn, Mode::Uncleared, workstation("X"), Hdfc);
+    MainConn.setBeforeStatementHook({});
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(outcome, BankClearing::Outcome::Failed);
+    ASSERT_EQ(messages->shown().size(), 2u);
+    EXPECT_EQ(messages->shown()[1].prompt,
+              QStringLiteral("The connection to the database server was lost as the changes were being saved, so it is "
+                             "not known whether they were saved: look before you enter them again."));
+
+    messages->clear();
+    messages->queueAnswer(Msg::Yes);
+    EXPECT_EQ(BankClearing::save(Conn, MainConn, Mode::Uncleared, workstation("X"), Hdfc), BankClearing::Outcome::Saved);
+    EXPECT_EQ(line(QStringLiteral("R1001")), QStringLiteral("1|2024-03-20|-1|N"));
+}
+
 TEST_F(BankClearingTest, ASaveThatFailsHalfWayLeavesEveryTableAsItWas)
 {
     oneOfEachKind("0", "");

@@ -14,6 +14,7 @@
 #include "schema/SchemaInstaller.h"
 #include "startup/CompanySet.h"
 #include "startup/CompanyYearOpening.h"
+#include "startup/MaintenanceCommands.h"
 #include "startup/ParaRules.h"
 #include "tests/reports/ClosingChain.h"
 #include "tests/support/ServerWaits.h"
@@ -338,6 +339,56 @@ TEST_F(CompanyYearTest, AFailedOpeningIsReportedAndLeavesTheYearOpenBefore)
     EXPECT_TRUE(messages->shown()[0].prompt.startsWith(QStringLiteral("The year 2030 of XYZ AGENCIES could not be opened.")));
     EXPECT_EQ(Read_Ini(IniFile, DbSuffix, QStringLiteral("listcomp_name")), QStringLiteral("1"));
     EXPECT_EQ(Read_Ini(IniFile, DbSuffix, QStringLiteral("listyear")), QStringLiteral("0"));
+}
+
+// A year and a master database made by an earlier version, without the count of
+// takes (and a column) "Update Database" adds: opening the year tells it once,
+// an administrator to run the update, anyone else to ask one. A database made by
+// today's scripts, or brought up by the update, is told nothing.
+TEST_F(CompanyYearTest, ADatabaseMadeByAnEarlierVersionAsksForUpdateDatabase)
+{
+    company(7, QStringLiteral("ABC TRADERS"));
+    year(7, 2023);
+    const QString db = yearDatabaseName(7, 2023, DbSuffix);
+    EXPECT_EQ(SchemaInstaller::missingUpdates(Conn, SchemaInstaller::masterUpgradeScript()), QStringList());
+    {
+        Connection y;
+        y.open(TestServer::get().connectionString(db));
+        EXPECT_EQ(SchemaInstaller::missingUpdates(y, SchemaInstaller::yearUpgradeScript()), QStringList());
+        y.execute(QStringLiteral("DROP TABLE HoldTake"));
+        y.execute(QStringLiteral("ALTER TABLE B_Mast DROP COLUMN id"));
+        EXPECT_EQ(SchemaInstaller::missingUpdates(y, SchemaInstaller::yearUpgradeScript()),
+                  (QStringList{QStringLiteral("B_Mast.id"), QStringLiteral("HoldTake")}));
+    }
+    const QString administrator = QStringLiteral(
+        " Please run Utility -> Update Database while no other workstation is working: it brings every company's "
+        "years and the master database up to date.");
+    const QString anyoneElse = QStringLiteral(" Please ask an administrator to run Utility -> Update Database.");
+    const QString yearOnly =
+        QStringLiteral("This year's database was made by an earlier version of Velmor and is not up to date.");
+    const auto opened = [&](bool isAdmin) {
+        IsAdmin = isAdmin;
+        messages->clear();
+        CompanySet chooser(Conn, MainConn, SrvConn);
+        chooser.Listcomp_name->setCurrentRow(0);
+        chooser.Listyear_DblClick();
+        EXPECT_TRUE(chooser.yearOpened());
+        EXPECT_EQ(MainConn.databaseName(), db);
+        return messages->prompts();
+    };
+
+    Conn.execute(QStringLiteral("DROP TABLE HoldTake"));
+    EXPECT_EQ(opened(true), QStringList{QStringLiteral("This year's database and the master database were made by an "
+                                                       "earlier version of Velmor and are not up to date.")
+                                        + administrator});
+    SchemaInstaller::runScript(Conn, SchemaInstaller::masterUpgradeScript());
+    EXPECT_EQ(opened(true), QStringList{yearOnly + administrator});
+    EXPECT_EQ(opened(false), QStringList{yearOnly + anyoneElse});
+
+    IsAdmin = true;
+    Update_Database_Command(Conn);
+    EXPECT_EQ(opened(true), QStringList());
+    EXPECT_EQ(opened(false), QStringList());
 }
 
 TEST_F(CompanyYearTest, AddingYear2011ToCompany5MakesItsDatabaseAndLockRow)
