@@ -86,5 +86,5 @@ void Application::tellLostConnection(const DbError &lost, QObject *receiver, con
     if (lostConnectionTeller())
         lostConnectionTeller()(lost, receiver, event);
     else
-        msgBox(lost.description(), Msg::Information);
+        msgBox(lost.description(), Msg::Critical);
 }

@@ -221,7 +221,10 @@ bool ControlRouter::leave(QWidget *from, QWidget *to)
                 bouncing_ = true;
                 checked->setFocus(Qt::OtherFocusReason);
                 bouncing_ = false;
-                if (checked != guard) {
+                if (checked == guard) {
+                    // Still the control with the focus, whatever the check moved meanwhile.
+                    current_ = checked;
+                } else {
                     // Back in the box whose check was put off, from the control between.
                     current_ = checked;
                     if (guard && guard->window()->isVisible())

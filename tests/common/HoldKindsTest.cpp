@@ -406,6 +406,22 @@ protected:
         EXPECT_TRUE(itemStockDifferences(yearConn()).isEmpty()) << itemStockDifferences(yearConn()).join(u'\n').toStdString();
     }
 
+    // A's Cancel left B's edit as it stood: the record as it was, B's flag, a
+    // third workstation refused; B then lets go, and the books agree.
+    void othersEditStandsAndLetsGo(const Kind &k, Desk &b, const QString &held)
+    {
+        EXPECT_EQ(read(k.content), k.original);
+        EXPECT_EQ(read(k.flag), held);
+        {
+            OtherDesk c("C");
+            EXPECT_FALSE(k.take(c)) << "a third workstation took the record from under B's edit";
+        }
+        k.cancel(b);
+        EXPECT_EQ(read(k.content), k.original);
+        EXPECT_TRUE(read(k.flag).remove(u',').remove(u'0').isEmpty()) << read(k.flag).toStdString();
+        booksAgree();
+    }
+
     long sale = 0;
     long singleLine = 0;
 };
@@ -469,17 +485,8 @@ TEST_F(HoldKindsTest, AnEditWhoseFirstSaveMetTheServerAwayLeavesATakeOverAlone)
                 EXPECT_EQ(again, Press::Refused) << pressName(again);
             }
             k.cancel(a);
-            EXPECT_EQ(read(k.content), k.original);
-            EXPECT_EQ(read(k.flag), held);
-            {
-                OtherDesk c("C");
-                EXPECT_FALSE(k.take(c)) << "a third workstation took the record from under B's edit";
-            }
             // B leaves it as it was, for the next round.
-            k.cancel(b);
-            EXPECT_EQ(read(k.content), k.original);
-            EXPECT_TRUE(read(k.flag).remove(u',').remove(u'0').isEmpty()) << read(k.flag).toStdString();
-            booksAgree();
+            othersEditStandsAndLetsGo(k, b, held);
         }
     }
 }
@@ -585,15 +592,6 @@ TEST_F(HoldKindsTest, ACancelCutWhileAnotherWorkstationHoldsTheRecordDoesNotCall
                                            "meanwhile."));
         else
             EXPECT_NO_THROW(k.cancel(a)) << "Cancel pressed again";
-        EXPECT_EQ(read(k.content), k.original);
-        EXPECT_EQ(read(k.flag), held);
-        {
-            OtherDesk c("C");
-            EXPECT_FALSE(k.take(c)) << "a third workstation took the record from under B's edit";
-        }
-        k.cancel(b);
-        EXPECT_EQ(read(k.content), k.original);
-        EXPECT_TRUE(read(k.flag).remove(u',').remove(u'0').isEmpty()) << read(k.flag).toStdString();
-        booksAgree();
+        othersEditStandsAndLetsGo(k, b, held);
     }
 }

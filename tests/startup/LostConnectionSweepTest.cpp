@@ -415,15 +415,7 @@ protected:
             work(w);
         };
         QTimer watch;
-        watch.setInterval(15);
-        QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || handled.contains(modal))
-                return;
-            handled << modal;
-            window(modal);
-        });
-        watch.start();
+        watchModals(watch, window);
         if (cut && masterOnly) {
             heal();
             cutSession(Conn);
@@ -538,6 +530,21 @@ protected:
         const auto before = editMarks();
         if (!startAdd(window, add, round))
             return false;
+        if (!cutThenCancel(window, cancel, round))
+            return false;
+        const QString next = QStringLiteral("add-cancel, the next Add");
+        if (!startAdd(window, add, next) || !cancelled(window, cancel, next, QStringLiteral("its Cancel")))
+            return false;
+        if (const QStringList left = risen(before, editMarks()); !left.isEmpty())
+            fault(round, QStringLiteral("marked in Edit after the next Add: ") + left.join(QStringLiteral(", ")));
+        return true;
+    }
+
+    // The sessions cut, then Cancel of the Add or Edit going: a Cancel's words or
+    // none, the window still up, and the entry over (by a second Cancel where the
+    // first said it was not done). False, with a fault, where it is not.
+    bool cutThenCancel(QWidget *window, QAbstractButton *cancel, const QString &round)
+    {
         cutSessions();
         const Said said = press(window, cancel);
         heal();
@@ -546,14 +553,7 @@ protected:
             fault(round, QStringLiteral("the window went at Cancel"));
             return false;
         }
-        if (cancel->isEnabled() && !cancelled(window, cancel, round, QStringLiteral("Cancel again")))
-            return false;
-        const QString next = QStringLiteral("add-cancel, the next Add");
-        if (!startAdd(window, add, next) || !cancelled(window, cancel, next, QStringLiteral("its Cancel")))
-            return false;
-        if (const QStringList left = risen(before, editMarks()); !left.isEmpty())
-            fault(round, QStringLiteral("marked in Edit after the next Add: ") + left.join(QStringLiteral(", ")));
-        return true;
+        return !cancel->isEnabled() || cancelled(window, cancel, round, QStringLiteral("Cancel again"));
     }
 
     // With a record shown: Edit, the sessions cut, Cancel; then Edit and Cancel again.
@@ -574,15 +574,7 @@ protected:
         };
         if (!startEdit(round))
             return window->isVisible();
-        cutSessions();
-        const Said said = press(window, cancel);
-        heal();
-        checkPress(round, said, {Words::Cancelling});
-        if (!window->isVisible()) {
-            fault(round, QStringLiteral("the window went at Cancel"));
-            return false;
-        }
-        if (cancel->isEnabled() && !cancelled(window, cancel, round, QStringLiteral("Cancel again")))
+        if (!cutThenCancel(window, cancel, round))
             return false;
         const QString next = QStringLiteral("edit-cancel, the next Edit");
         if (!startEdit(next) || !cancelled(window, cancel, next, QStringLiteral("its Cancel")))

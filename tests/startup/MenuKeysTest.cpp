@@ -304,15 +304,7 @@ TEST_F(MenuKeysTest, EveryEntryOpenedByKeysTakesEnterF10AndEsc)
         // The entry runs inside the Return that ends the path; its window is
         // worked from inside the loop it runs.
         QTimer watch;
-        watch.setInterval(15);
-        QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || handled.contains(modal))
-                return;
-            handled << modal;
-            window(modal);
-        });
-        watch.start();
+        watchModals(watch, window);
         const bool reached = WidgetDriver::openMenuByKeys(main->menuBar(), path);
         watch.stop();
         settle();

@@ -195,10 +195,20 @@ protected:
     void pressWith(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers,
                    const std::function<void(QWidget *)> &opened)
     {
-        const QPointer<QWidget> before = QApplication::activeModalWidget();
         QTimer watch;
+        watchModals(watch, opened);
+        QTest::keyClick(target, key, modifiers);
+        settle();
+        watch.stop();
+    }
+
+    // Each modal window that comes up over the one up now while the timer runs,
+    // handed once to `opened`, from inside the loop it runs.
+    void watchModals(QTimer &watch, const std::function<void(QWidget *)> &opened)
+    {
+        const QPointer<QWidget> before = QApplication::activeModalWidget();
         watch.setInterval(15);
-        QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        QObject::connect(&watch, &QTimer::timeout, &watch, [this, before, opened] {
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal || modal == before || !modal->isVisible() || handled.contains(modal))
                 return;
@@ -206,9 +216,6 @@ protected:
             opened(modal);
         });
         watch.start();
-        QTest::keyClick(target, key, modifiers);
-        settle();
-        watch.stop();
     }
 
     // The main window active again, as when the operator is back at its menus.

@@ -421,24 +421,37 @@ TEST_F(FormEvents, ACheckThatMetALostConnectionKeepsTheBoxAndTellsItOnce)
     }
 }
 
-// A box's handler that moves the focus within its window (a list left without a
-// pick puts the focus back in its own box) starts no other box's check: two boxes
-// that each do so as they are left, the focus moved between them by the program,
-// end with the focus in one of them after a few events, not a chain of checks.
+// A box's check that moves the focus within its window starts no other box's
+// check: two empty boxes each open a list as they are left and, the list left
+// without a pick, put the focus back in themselves and refuse. With the focus
+// moved by the program from one to the other, the list's closing gives the
+// focus back to the other box, which would be that box's leave, whose list
+// would give it back ... Each check runs once, and the focus ends in the box
+// the program left.
 TEST_F(FormEvents, ABoxsCheckThatMovesTheFocusStartsNoOtherBoxsCheck)
 {
-    int raised = 0;
+    int checks = 0;
     for (TextBox *box : {window.boxes[0], window.boxes[1]})
-        QObject::connect(box, &TextBox::lostFocus, &window, [&raised, box] {
-            if (++raised < 200)  // a chain is cut here, before the stack runs out
-                box->setFocus();
+        QObject::connect(box, &TextBox::validate, &window, [&checks, box](bool &cancel) {
+            if (++checks > 40)  // a chain is cut here, before the stack runs out
+                return;
+            Form list;
+            list.add<TextBox>(QStringLiteral("Search"));
+            QTimer::singleShot(10, &list, [&list] { list.reject(); });
+            list.exec();
+            box->setFocus();
+            cancel = true;
         });
     window.boxes[1]->setFocus();
-    QTest::qWait(20);
-    window.boxes[0]->setFocus();
-    QTest::qWait(20);
-    EXPECT_LT(raised, 10);
-    EXPECT_TRUE(focusName() == QLatin1String("Text1") || focusName() == QLatin1String("Text2")) << focusName().toStdString();
+    QTest::qWait(50);
+    EXPECT_LE(checks, 2);
+    EXPECT_EQ(focusName(), QStringLiteral("Text1"));
+    // The program's eyes follow the focus: the next move checks that box.
+    checks = 0;
+    press(Qt::Key_Tab);
+    QTest::qWait(50);
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(focusName(), QStringLiteral("Text1"));
 }
 
 // A window opened from a menu bar by keys (Alt and the letter, the arrows, Return)
