@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFocusEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -432,24 +433,29 @@ TEST_F(FormEvents, ABoxsCheckThatMovesTheFocusStartsNoOtherBoxsCheck)
 {
     int checks = 0;
     for (TextBox *box : {window.boxes[0], window.boxes[1]})
-        QObject::connect(box, &TextBox::validate, &window, [&checks, box](bool &cancel) {
+        QObject::connect(box, &TextBox::validate, &window, [this, &checks, box](bool &cancel) {
             if (++checks > 40)  // a chain is cut here, before the stack runs out
                 return;
-            Form list;
+            Form list(&window);
             list.add<TextBox>(QStringLiteral("Search"));
             QTimer::singleShot(10, &list, [&list] { list.reject(); });
             list.exec();
+            // The window under the list active again, as a window system makes it:
+            // its focus widget (where the program moved the focus, the other box)
+            // is told it has the focus, before the handler puts it back in its box.
+            window.activateWindow();
+            QCoreApplication::processEvents();
             box->setFocus();
             cancel = true;
         });
     window.boxes[1]->setFocus();
-    QTest::qWait(50);
+    WidgetDriver::waitUntil([this] { return window.isActiveWindow() && QApplication::focusWidget(); }, 1000);
     EXPECT_LE(checks, 2);
-    EXPECT_EQ(focusName(), QStringLiteral("Text1"));
+    ASSERT_EQ(focusName(), QStringLiteral("Text1"));
     // The program's eyes follow the focus: the next move checks that box.
     checks = 0;
     press(Qt::Key_Tab);
-    QTest::qWait(50);
+    WidgetDriver::waitUntil([this] { return window.isActiveWindow() && QApplication::focusWidget(); }, 1000);
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(focusName(), QStringLiteral("Text1"));
 }
