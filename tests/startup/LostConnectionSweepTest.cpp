@@ -361,22 +361,8 @@ protected:
     Said leave(QWidget *window)
     {
         const QPointer<QWidget> guard(window);
-        const WindowPlan &plan = windowPlanOf(nameOf(window));
         const size_t mark = messages->shown().size();
-        const auto list = [this](QWidget *w) { leaveList(w); };
-        if (!plan.exitButton.isEmpty()) {
-            if (auto *button = window->findChild<QWidget *>(plan.exitButton)) {
-                button->setFocus(Qt::TabFocusReason);
-                pressWith(button, Qt::Key_Space, Qt::NoModifier, list);
-            }
-        } else {
-            QWidget *focus = QApplication::focusWidget();
-            QWidget *target = focus && focus->window() == window ? focus : window;
-            if (plan.exitKey != Qt::Key_unknown)
-                pressWith(target, plan.exitKey, Qt::AltModifier, list);
-            else
-                pressWith(target, Qt::Key_Escape, Qt::NoModifier, list);
-        }
+        pressExit(window);
         waitUntil([&guard] { return !guard || !guard->isVisible(); }, 300);
         return saidSince(mark);
     }

@@ -244,23 +244,7 @@ protected:
         // Leave it: Esc, or the window's Exit where it has no Esc.
         if (!window->isVisible())
             return;
-        QString how = QStringLiteral("Esc");
-        if (!plan.exitButton.isEmpty()) {
-            how = plan.exitButton;
-            if (auto *button = window->findChild<QWidget *>(plan.exitButton)) {
-                button->setFocus(Qt::TabFocusReason);
-                pressWith(button, Qt::Key_Space, Qt::NoModifier, list);
-            }
-        } else {
-            QWidget *focus = QApplication::focusWidget();
-            QWidget *target = focus && focus->window() == window ? focus : window;
-            if (plan.exitKey != Qt::Key_unknown) {
-                how = QStringLiteral("its Exit key");
-                pressWith(target, plan.exitKey, Qt::AltModifier, list);
-            } else {
-                pressWith(target, Qt::Key_Escape, Qt::NoModifier, list);
-            }
-        }
+        const QString how = pressExit(window);
         if (window->isVisible()) {
             faults << QStringLiteral("%1: %2 left it open").arg(name, how);
             if (auto *dialog = qobject_cast<QDialog *>(window))

@@ -253,6 +253,30 @@ protected:
         }
     }
 
+    // Leaves the window as the operator does: Esc, or its Exit where its plan
+    // gives it no Esc (the key with Alt, or the button reached by keys). Answers
+    // how, for a fault's words.
+    QString pressExit(QWidget *window)
+    {
+        const WindowPlan &plan = windowPlanOf(nameOf(window));
+        const auto list = [this](QWidget *w) { leaveList(w); };
+        if (!plan.exitButton.isEmpty()) {
+            if (auto *button = window->findChild<QWidget *>(plan.exitButton)) {
+                button->setFocus(Qt::TabFocusReason);
+                pressWith(button, Qt::Key_Space, Qt::NoModifier, list);
+            }
+            return plan.exitButton;
+        }
+        QWidget *focus = QApplication::focusWidget();
+        QWidget *target = focus && focus->window() == window ? focus : window;
+        if (plan.exitKey != Qt::Key_unknown) {
+            pressWith(target, plan.exitKey, Qt::AltModifier, list);
+            return QStringLiteral("its Exit key");
+        }
+        pressWith(target, Qt::Key_Escape, Qt::NoModifier, list);
+        return QStringLiteral("Esc");
+    }
+
     // Presses a button by Alt and its underlined letter, as the operator does.
     void pressButtonKey(QWidget *window, QAbstractButton *button, const std::function<void(QWidget *)> &opened)
     {
