@@ -221,12 +221,10 @@ bool ControlRouter::leave(QWidget *from, QWidget *to)
                 bouncing_ = true;
                 checked->setFocus(Qt::OtherFocusReason);
                 bouncing_ = false;
-                if (checked == guard) {
-                    // Still the control with the focus, whatever the check moved meanwhile.
-                    current_ = checked;
-                } else {
+                // The control with the focus again, whatever the check moved meanwhile.
+                current_ = checked;
+                if (checked != guard) {
                     // Back in the box whose check was put off, from the control between.
-                    current_ = checked;
                     if (guard && guard->window()->isVisible())
                         controlOf(guard)->raiseLostFocus();
                     if (checked)
