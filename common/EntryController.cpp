@@ -2,6 +2,7 @@
 
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
+#include "common/ReadAgain.h"
 #include "common/YearContext.h"
 #include "platform/db/DbError.h"
 
@@ -53,16 +54,6 @@ bool EntryController::attempt(const std::function<void()> &step, Doing doing)
         return false;
     }
 }
-
-namespace {
-
-bool connectionLost(const std::exception &failure)
-{
-    const auto *db = dynamic_cast<const DbError *>(&failure);
-    return db && db->isConnectionLost();
-}
-
-}  // namespace
 
 void EntryController::shownMoved(long id)
 {
@@ -198,8 +189,7 @@ void EntryController::giveBack(bool edited)
         try {
             document_.putBack(shown_);
         } catch (const std::exception &e) {
-            const auto *db = dynamic_cast<const DbError *>(&e);
-            if (!db || !db->isConnectionLost()) {
+            if (!metLostConnection(e)) {
                 document_.failed(e, Doing::Working);
             } else if (document_.putBackIsOneUnit()) {
                 // Nothing of the put-back was written: the document is as Edit
@@ -235,7 +225,7 @@ void EntryController::leaveAdd()
     try {
         document_.abandonAdd();
     } catch (const std::exception &e) {
-        tellOnce(e, connectionLost(e) ? Doing::CancellingAddReserved : Doing::Working);
+        tellOnce(e, metLostConnection(e) ? Doing::CancellingAddReserved : Doing::Working);
     }
     const auto readOnce = [&](const std::function<void()> &read) {
         for (int turn = 0;; ++turn) {
@@ -243,8 +233,8 @@ void EntryController::leaveAdd()
                 read();
                 return true;
             } catch (const std::exception &e) {
-                if (!connectionLost(e) || turn > 0) {
-                    tellOnce(e, connectionLost(e) ? Doing::CancellingAdd : Doing::Working);
+                if (!metLostConnection(e) || turn > 0) {
+                    tellOnce(e, metLostConnection(e) ? Doing::CancellingAdd : Doing::Working);
                     return false;
                 }
             }

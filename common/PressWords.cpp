@@ -45,9 +45,7 @@ void install()
         const Doing doing = target ? doingOf(target, nullptr) : Doing::Working;
         if (doing == Doing::Working)
             return QString();
-        DbError lost(DbError::GeneralFailure, connectionLostMessage(loss), QStringLiteral("08S01"));
-        lost.setLoss(loss);
-        return lostConnectionWords(doing, lost);
+        return lostConnectionWords(doing, connectionLostError(loss));
     });
 }
 

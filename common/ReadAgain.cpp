@@ -2,6 +2,12 @@
 
 #include "platform/db/Connection.h"
 
+bool metLostConnection(const std::exception &failure)
+{
+    const auto *db = dynamic_cast<const DbError *>(&failure);
+    return db && db->isConnectionLost();
+}
+
 bool mayReadAgain(const DbError &failure)
 {
     const ConnectionLoss *loss = failure.loss();

@@ -4,6 +4,9 @@
 
 class Connection;
 
+// A failure that is a lost connection to the database server.
+bool metLostConnection(const std::exception &failure);
+
 // A lost connection that cut one statement outside a unit of work, its session
 // made again: a read (or a step that is the same however often it runs) may
 // simply be asked again on the new session.

@@ -1,13 +1,12 @@
 #include "FrmComMas.h"
 
-#include "common/ReadAgain.h"
-
 #include "common/ColorScheme.h"
 #include "common/FormColors.h"
 #include "common/GridRoutines.h"
 #include "common/FormState.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
+#include "common/ReadAgain.h"
 #include "common/RecordLookups.h"
 #include "lookup/LookupHandover.h"
 #include "masters/DatabaseWords.h"

@@ -1,11 +1,11 @@
 #include "RecordWindow.h"
 
 #include "common/DocumentSave.h"
-#include "common/ReadAgain.h"
 #include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
+#include "common/ReadAgain.h"
 #include "common/RecordForm.h"
 #include "common/YearContext.h"
 #include "lookup/Hourglass.h"
@@ -18,6 +18,8 @@
 #include "platform/controls/LineGrid.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+
+#include <utility>
 
 RecordWindow::RecordWindow(Connection &records, QWidget *parent) : Form(parent), records_(records)
 {
@@ -77,7 +79,7 @@ void RecordWindow::start(Setup setup)
     } catch (const std::exception &e) {
         // A window that could not read its records for a lost connection is not
         // opened at all (its opener tells so), never shown empty.
-        if (const auto *db = dynamic_cast<const DbError *>(&e); db && db->isConnectionLost())
+        if (metLostConnection(e))
             throw;
         reportFailure(e);
     }
@@ -358,21 +360,18 @@ void RecordWindow::cancelClick()
     // One message for the press: what the Cancel met first.
     bool told = false;
     const auto tellCut = [&](const std::exception &e) {
-        const auto *db = dynamic_cast<const DbError *>(&e);
-        if (told)
+        if (std::exchange(told, true))
             return;
-        told = true;
-        if (db && db->isConnectionLost())
-            msgBox(lostConnectionWords(edited ? Doing::LettingGo : Doing::CancellingAdd, *db), Msg::Information);
+        if (metLostConnection(e))
+            msgBox(*toldFailure(e, edited ? Doing::LettingGo : Doing::CancellingAdd), Msg::Information);
         else
             reportFailure(e);
     };
     try {
         // A lost connection under the flag's write leaves the edit all the same;
-        // the words say whether the record is free or another workstation took
-        // it. What a new entry set
-        // aside (a reserved row) is given back on the session made again, as a
-        // Cancel without the cut gives it back.
+        // the words say whether the record is free or another workstation took it.
+        // What a new entry set aside (a reserved row) is given back on the session
+        // made again, as a Cancel without the cut gives it back.
         if (edited)
             releaseLock(shown_);
         else
@@ -392,7 +391,7 @@ void RecordWindow::cancelClick()
             showPlace(After::Cancel);
         });
     } catch (const std::exception &e) {
-        if (const auto *db = dynamic_cast<const DbError *>(&e); !db || !db->isConnectionLost())
+        if (!metLostConnection(e))
             throw;
         tellCut(e);
         if (state_ != State::Browse)

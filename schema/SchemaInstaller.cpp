@@ -6,6 +6,7 @@
 #include "platform/db/SqlText.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -49,13 +50,16 @@ QString yearUpgradeScript()
     return resourceText(QStringLiteral(":/schema/year-upgrade.sql"));
 }
 
-QStringList missingUpdates(Connection &database, const QString &upgradeScript)
+namespace {
+
+// What an update script adds: "Table" or "Table.Column", as the script names them.
+QStringList addedBy(const QString &upgradeScript)
 {
     static const QRegularExpression createdTable(QStringLiteral("^CREATE TABLE IF NOT EXISTS `?(\\w+)`?"),
                                                  QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression addedColumn(
         QStringLiteral("^ALTER TABLE `?(\\w+)`? ADD COLUMN IF NOT EXISTS `?(\\w+)`?"), QRegularExpression::CaseInsensitiveOption);
-    QStringList added;  // "Table" or "Table.Column", as the script names them
+    QStringList added;
     for (const QString &statement : SqlText::splitStatements(upgradeScript)) {
         QStringList lines;  // the statement without the comment lines ahead of it
         for (const QString &line : statement.split(u'\n'))
@@ -67,9 +71,32 @@ QStringList missingUpdates(Connection &database, const QString &upgradeScript)
         else if (const QRegularExpressionMatch c = addedColumn.match(text); c.hasMatch())
             added << c.captured(1) + u'.' + c.captured(2);
     }
+    return added;
+}
+
+}  // namespace
+
+QStringList missingUpdates(Connection &database, const QString &upgradeScript)
+{
+    // The scripts are the program's own: read once each, not at every opening.
+    static QHash<QString, QStringList> addedByScript;
+    auto known = addedByScript.find(upgradeScript);
+    if (known == addedByScript.end())
+        known = addedByScript.insert(upgradeScript, addedBy(upgradeScript));
+    const QStringList &added = *known;
+    if (added.isEmpty())
+        return {};
+    // Only the tables the script touches are looked up: a year's other tables
+    // would cost the server their definitions for nothing.
+    QStringList tables;
+    for (const QString &a : added)
+        if (const QString table = SqlText::quote(a.section(u'.', 0, 0).toLower()); !tables.contains(table))
+            tables << table;
     QSet<QString> present;
-    const ResultData columns = database.fetch(QStringLiteral(
-        "SELECT LOWER(TABLE_NAME), LOWER(COLUMN_NAME) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"));
+    const ResultData columns = database.fetch(
+        QStringLiteral("SELECT LOWER(TABLE_NAME), LOWER(COLUMN_NAME) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                       "DATABASE() AND TABLE_NAME IN (")
+        + tables.join(u',') + u')');
     for (const auto &row : columns.rows) {
         present.insert(row[0].toString());
         present.insert(row[0].toString() + u'.' + row[1].toString());

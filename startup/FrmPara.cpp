@@ -1,7 +1,6 @@
 #include "FrmPara.h"
 
 #include "common/DocumentSave.h"
-
 #include "common/FormColors.h"
 #include "common/Globals.h"
 #include "lookup/LookupHandover.h"

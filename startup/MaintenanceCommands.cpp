@@ -1,13 +1,12 @@
 #include "MaintenanceCommands.h"
 
-#include "common/DocumentSave.h"
-#include "common/ReadAgain.h"
-
 #include "bank/OpeningRows.h"
 #include "common/ConnectionStrings.h"
+#include "common/DocumentSave.h"
 #include "common/Gates.h"
 #include "common/RowEditLock.h"
 #include "common/Globals.h"
+#include "common/ReadAgain.h"
 #include "common/YearContext.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"

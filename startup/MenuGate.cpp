@@ -5,8 +5,8 @@
 
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
-#include "common/ReadAgain.h"
 #include "common/Globals.h"
+#include "common/ReadAgain.h"
 #include "common/YearContext.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/Connection.h"

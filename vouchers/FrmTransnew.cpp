@@ -4,6 +4,7 @@
 #include "common/FormState.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
+#include "common/ReadAgain.h"
 #include "common/SqlLiterals.h"
 #include "common/YearContext.h"
 #include "lookup/LookupHandover.h"
@@ -43,7 +44,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
-#include <exception>
 
 namespace {
 
@@ -956,40 +956,35 @@ void FrmTransnew::removeReservation()
 
 void FrmTransnew::abandonAdd()
 {
-    std::exception_ptr failure;
-    const auto connectionLost = [](const std::exception_ptr &thrown) {
+    // Left for the clean-up of the window's next opening, which takes back the
+    // reservations no workstation holds: this one holds it no more.
+    const auto leaveReservation = [this] {
+        VoucherQueries::forgetReservation(year_, CurrentId);
+        draw_ = {};
         try {
-            std::rethrow_exception(thrown);
-        } catch (const DbError &e) {
-            return e.isConnectionLost();
-        } catch (...) {
-            return false;
+            year_.execute(VoucherQueries::reservationReleaseStatement(year_, CurrentId));
+        } catch (const DbError &) {
+            // A session that cannot be had holds no lock.
         }
     };
     try {
         putBackAdd();
-        return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (connectionLost(failure)) {
+    } catch (const std::exception &e) {
+        if (!metLostConnection(e)) {
+            leaveReservation();
+            throw;
+        }
         try {
             if (putBackAfterCut())
                 return;
         } catch (...) {
-            failure = std::current_exception();  // the server not reached again, say
+            // The server not reached again, say: that failure is the one told.
+            leaveReservation();
+            throw;
         }
+        leaveReservation();
+        throw;
     }
-    // Left for the clean-up of the window's next opening, which takes back the
-    // reservations no workstation holds: this one holds it no more.
-    VoucherQueries::forgetReservation(year_, CurrentId);
-    draw_ = {};
-    try {
-        year_.execute(VoucherQueries::reservationReleaseStatement(year_, CurrentId));
-    } catch (const DbError &) {
-        // A session that cannot be had holds no lock.
-    }
-    std::rethrow_exception(failure);
 }
 
 bool FrmTransnew::putBackAfterCut()

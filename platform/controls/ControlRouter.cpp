@@ -185,11 +185,8 @@ bool ControlRouter::raiseCheck(QWidget *box, QWidget *to, const std::function<vo
     // handler told the failure itself, or passed over it): the box keeps the
     // focus all the same, and the press that moved it (Save, say) does not
     // happen. One message, in the words of that press.
-    if (messagesShown() == toldBefore) {
-        DbError lost(DbError::GeneralFailure, connectionLostMessage(loss), QStringLiteral("08S01"));
-        lost.setLoss(loss);
-        Application::tellLostConnection(lost, to, nullptr);
-    }
+    if (messagesShown() == toldBefore)
+        Application::tellLostConnection(connectionLostError(loss), to, nullptr);
     return false;
 }
 

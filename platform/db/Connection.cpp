@@ -147,6 +147,13 @@ QString connectionLostMessage(const ConnectionLoss &loss)
     return text;
 }
 
+DbError connectionLostError(const ConnectionLoss &loss)
+{
+    DbError lost(DbError::GeneralFailure, connectionLostMessage(loss), QStringLiteral("08S01"));
+    lost.setLoss(loss);
+    return lost;
+}
+
 QString serverUnreachableWords(const QString &reopenFailure)
 {
     return QStringLiteral(" The server cannot be reached yet (") + reopenFailure

@@ -273,6 +273,9 @@ bool commitOutcomeUnknown(const DbError &failure);
 QString connectionLostMessage(const ConnectionLoss &loss);
 // " The server cannot be reached yet (<why>); your next step tries again."
 QString serverUnreachableWords(const QString &reopenFailure);
+// A lost connection's failure carrying the loss, in connectionLostMessage's words:
+// one met by a step that told nothing of it, for whoever tells it after.
+DbError connectionLostError(const ConnectionLoss &loss);
 
 // Holds a transaction on a connection for the length of a scope: rolled back when
 // the scope is left without commit() (an exception, an early return). Nests: a

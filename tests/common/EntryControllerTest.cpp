@@ -99,12 +99,8 @@ public:
     EntryController::Removal remove(long id) override
     {
         calls << QStringLiteral("remove %1").arg(id);
-        if (removeCut) {
-            DbError lost(DbError::GeneralFailure, QStringLiteral("lost"), QStringLiteral("08S01"));
-            lost.setLoss(ConnectionLoss{*removeCut, QString(), true});
-            removeCut.reset();
-            throw lost;
-        }
+        if (const std::optional<ConnectionLoss::Cut> cut = std::exchange(removeCut, std::nullopt))
+            throw lostError(*cut);
         return removal;
     }
     void abandonAdd() override

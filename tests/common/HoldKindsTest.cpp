@@ -397,6 +397,12 @@ protected:
             p = k.save(d);
         return p;
     }
+    // Every workstation let the record go (its flags all 0), and the books agree.
+    void noneHeldAndBooksAgree(const Kind &k)
+    {
+        EXPECT_TRUE(read(k.flag).remove(u',').remove(u'0').isEmpty()) << read(k.flag).toStdString();
+        booksAgree();
+    }
     // What the stored documents post, worked out afresh, agrees with the ledgers'
     // balances and the items' stock.
     void booksAgree()
@@ -418,8 +424,7 @@ protected:
         }
         k.cancel(b);
         EXPECT_EQ(read(k.content), k.original);
-        EXPECT_TRUE(read(k.flag).remove(u',').remove(u'0').isEmpty()) << read(k.flag).toStdString();
-        booksAgree();
+        noneHeldAndBooksAgree(k);
     }
 
     long sale = 0;
@@ -452,8 +457,7 @@ TEST_F(HoldKindsTest, ATakeOverWhileAwayStandsWhenTheTakersSessionEndsToo)
         if (b.party)
             b.party->release();
         EXPECT_EQ(read(k.content), k.theirs);
-        EXPECT_TRUE(read(k.flag).remove(u',').remove(u'0').isEmpty()) << read(k.flag).toStdString();
-        booksAgree();
+        noneHeldAndBooksAgree(k);
     }
 }
 
@@ -525,8 +529,7 @@ TEST_F(HoldKindsTest, ASecondWindowIsRefusedARecordWhoseHoldTheFirstLost)
         ASSERT_TRUE(k.take(second));
         k.cancel(second);
         EXPECT_EQ(read(k.content), k.theirs);
-        EXPECT_TRUE(read(k.flag).remove(u',').remove(u'0').isEmpty()) << read(k.flag).toStdString();
-        booksAgree();
+        noneHeldAndBooksAgree(k);
     }
 }
 
@@ -554,8 +557,7 @@ TEST_P(HoldKindsTakeBackTest, ATakeBackCutAgainAndAgainIsNoTakeOver)
         EXPECT_EQ(read(k.content), k.mine);
         if (a.party)
             a.party->release();
-        EXPECT_TRUE(read(k.flag).remove(u',').remove(u'0').isEmpty()) << read(k.flag).toStdString();
-        booksAgree();
+        noneHeldAndBooksAgree(k);
     }
 }
 
