@@ -190,6 +190,26 @@ void ServerDoor::open()
     }
 }
 
+RelayedWorkstation::RelayedWorkstation()
+{
+    TestDatabases &dbs = TestDatabases::instance();
+    master_.open(relay_.connectionString(dbs.masterName()));
+    year_.open(relay_.connectionString(dbs.yearName()));
+    server_.open(relay_.connectionString());
+    Conn.swap(master_);
+    MainConn.swap(year_);
+    SrvConn.swap(server_);
+}
+
+RelayedWorkstation::~RelayedWorkstation()
+{
+    Conn.swap(master_);
+    MainConn.swap(year_);
+    SrvConn.swap(server_);
+    for (Connection *c : {&master_, &year_, &server_})
+        c->close();
+}
+
 void OtherWorkstation::stop()
 {
     cutSession(connection_);

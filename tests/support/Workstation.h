@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MessageLayer.h"
+#include "tests/support/TcpRelay.h"
 #include "tests/support/TestDb.h"
 
 #include <memory>
@@ -53,6 +54,26 @@ private:
     QString socket_;
     Connection master_;
     Connection year_;
+};
+
+// This workstation's connections (Conn, MainConn and SrvConn) made again through
+// a stretch of network of the test's own, for as long as it lives: the test makes
+// it drop, go silent or lose a commit's answer (network()), unseen by the server.
+// A connection the workstation makes again goes through it too. The connections
+// the workstation had are put back when it goes, and the relay's sessions end.
+class RelayedWorkstation {
+public:
+    RelayedWorkstation();
+    ~RelayedWorkstation();
+    RelayedWorkstation(const RelayedWorkstation &) = delete;
+    RelayedWorkstation &operator=(const RelayedWorkstation &) = delete;
+    TcpRelay &network() { return relay_; }
+
+private:
+    TcpRelay relay_;
+    Connection master_;
+    Connection year_;
+    Connection server_;
 };
 
 // Another workstation beside this one: its own session on a test database (the

@@ -1,0 +1,237 @@
+#include "common/Globals.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
+#include "tests/support/TcpRelay.h"
+#include "tests/support/TestDb.h"
+#include "tests/support/Workstation.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// The step fails as a lost connection; its words for a test's message otherwise.
+template <typename Step>
+::testing::AssertionResult failsAsLost(Step step)
+{
+    try {
+        step();
+    } catch (const DbError &e) {
+        if (e.isConnectionLost())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "failed otherwise: " << e.description().toStdString();
+    }
+    return ::testing::AssertionFailure() << "went through";
+}
+
+}  // namespace
+
+// The relay the tests put between a workstation and the server: what each of its
+// faults leaves on the workstation's side and on the server's.
+class TcpRelayTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        yearConn().execute(QStringLiteral("DROP TABLE IF EXISTS relay_probe; "
+                                          "CREATE TABLE relay_probe (id INT PRIMARY KEY, note VARCHAR(20))"));
+    }
+
+    // A connection of a workstation on the year database through the relay.
+    void openThrough(Connection &c) { c.open(relay.connectionString(dbs().yearName())); }
+    // A named lock of this program's own: programs running beside it share the server.
+    QString lockName() const
+    {
+        return SqlText::quote(TestDatabases::instance().yearName() + QStringLiteral("_relay"));
+    }
+    // The server still has the session, as a direct connection sees it.
+    bool serverHas(long long session)
+    {
+        return yearConn()
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ")
+                           + QString::number(session))
+                   .toInt()
+               == 1;
+    }
+    QStringList probeRows()
+    {
+        return rowTexts(yearConn(), QStringLiteral("SELECT id, note FROM relay_probe ORDER BY id"));
+    }
+    // The named lock taken on the connection: 1, or 0 when another session has it.
+    int takeLock(Connection &c)
+    {
+        return c.scalar(QStringLiteral("SELECT GET_LOCK(") + lockName() + QStringLiteral(", 0)")).toInt();
+    }
+    // The session that holds the named lock, as a direct connection sees it (Null: none).
+    DbValue lockHolder() { return yearConn().scalar(QStringLiteral("SELECT IS_USED_LOCK(") + lockName() + u')'); }
+    // A unit of work through the relay that writes a row and meets the fault at
+    // its commit, which fails as a lost connection. Answers the session it ran in.
+    long long commitMeeting(Connection &c, TcpRelay::CommitFault fault, const QString &note)
+    {
+        openThrough(c);
+        const long long session = sessionOf(c);
+        relay.armCommit(fault);
+        Transaction unit(c);
+        c.execute(QStringLiteral("INSERT INTO relay_probe VALUES (1, ") + SqlText::quote(note) + u')');
+        EXPECT_TRUE(failsAsLost([&] { unit.commit(); }));
+        EXPECT_TRUE(relay.awaitCommitFault());
+        return session;
+    }
+
+    TcpRelay relay;
+};
+
+TEST_F(TcpRelayTest, PassCarriesStatementsAndAnswersOfAnySize)
+{
+    Connection c;
+    openThrough(c);
+    EXPECT_EQ(relay.openPairs(), 1);
+    c.execute(QStringLiteral("INSERT INTO relay_probe VALUES (1, 'through')"));
+    EXPECT_EQ(probeRows(), QStringList{QStringLiteral("1|through")});
+    // A statement and an answer each larger than one read of the relay.
+    const QString longText(300000, u'x');
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT LENGTH(") + SqlText::quote(longText) + u')').toInt(), 300000);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT REPEAT('y', 500000)")).toString().size(), 500000);
+    c.close();
+    EXPECT_TRUE(relay.awaitOpenPairs(0));
+}
+
+TEST_F(TcpRelayTest, ADropEndsTheWorkstationsSideWhileTheServersSessionKeepsItsLock)
+{
+    Connection c;
+    openThrough(c);
+    const long long former = sessionOf(c);
+    ASSERT_EQ(takeLock(c), 1);
+
+    relay.drop();
+    EXPECT_EQ(relay.openPairs(), 0);
+    EXPECT_TRUE(failsAsLost([&] { c.scalar(QStringLiteral("SELECT 1")); }));
+
+    // The network is back: the connection's next session goes through the relay,
+    // and meets its former session, which the server still has, holding the lock.
+    const long long next = sessionOf(c);
+    EXPECT_NE(next, former);
+    EXPECT_EQ(relay.openPairs(), 1);
+    EXPECT_EQ(takeLock(c), 0);
+    EXPECT_TRUE(serverHas(former));
+    EXPECT_EQ(lockHolder().toLongLong(), former);
+}
+
+TEST_F(TcpRelayTest, TheSessionsTheServerKeptEndWithTheRelay)
+{
+    long long former = 0;
+    {
+        TcpRelay network;
+        Connection c;
+        c.open(network.connectionString(dbs().yearName()));
+        former = sessionOf(c);
+        ASSERT_EQ(takeLock(c), 1);
+        network.drop();
+        EXPECT_TRUE(serverHas(former));
+    }
+    EXPECT_FALSE(serverHas(former));
+    EXPECT_TRUE(lockHolder().isNull());
+}
+
+TEST_F(TcpRelayTest, ACommitWhoseAnswerIsLostIsStoredWhileTheWorkstationIsToldTheConnectionWasLost)
+{
+    Connection c;
+    const long long former = commitMeeting(c, TcpRelay::CommitFault::AnswerLost, QStringLiteral("answer lost"));
+    EXPECT_EQ(probeRows(), QStringList{QStringLiteral("1|answer lost")});
+    EXPECT_TRUE(serverHas(former));
+    // Struck once: the next unit commits.
+    Transaction again(c);
+    c.execute(QStringLiteral("INSERT INTO relay_probe VALUES (2, 'next')"));
+    again.commit();
+    EXPECT_EQ(probeRows().size(), 2);
+}
+
+TEST_F(TcpRelayTest, ACommitCutOnItsWayNeverReachesTheServer)
+{
+    Connection c;
+    const long long former = commitMeeting(c, TcpRelay::CommitFault::CommitCut, QStringLiteral("cut"));
+    // The unit stays open in the former session until the server ends it, and
+    // then nothing of it is stored.
+    EXPECT_TRUE(serverHas(former));
+    killSession(former);
+    EXPECT_EQ(probeRows(), QStringList{});
+}
+
+TEST_F(TcpRelayTest, ASilentNetworkHoldsWhatIsSentAndClosesNothing)
+{
+    Connection c;
+    openThrough(c);
+    const long long former = sessionOf(c);
+    relay.silence();
+
+    // A connection made now is taken, and never hears from the server.
+    const int fresh = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in relayAddress{};
+    relayAddress.sin_family = AF_INET;
+    relayAddress.sin_port = htons(quint16(relay.port()));
+    relayAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fresh, reinterpret_cast<sockaddr *>(&relayAddress), sizeof relayAddress), 0);
+    EXPECT_TRUE(relay.awaitOpenPairs(2));
+
+    // A statement sent on the open connection waits at the relay (beside what
+    // the driver sent unasked as the link went silent, a statement's end). The
+    // workstation's wait for its answer ends only with the drop below.
+    const QString statement = QStringLiteral("DO GET_LOCK(") + lockName() + QStringLiteral(", 0)");
+    const qint64 sentBefore = relay.heldBytes();
+    bool lost = false;
+    std::thread workstation([&] { lost = failsAsLost([&] { c.execute(statement); }); });
+    const auto statementHeld = [&] { return relay.heldBytes() >= sentBefore + statement.size(); };
+    for (int i = 0; i < 1000 && !statementHeld(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(statementHeld());
+    // The network back does not wake a link that went silent.
+    relay.pass();
+    EXPECT_TRUE(statementHeld());
+    EXPECT_EQ(relay.openPairs(), 2);
+
+    relay.drop();
+    workstation.join();
+    EXPECT_TRUE(lost);
+    char greeting[64];
+    EXPECT_LE(::recv(fresh, greeting, sizeof greeting, 0), 0);
+    ::close(fresh);
+    // The statement never reached the server, whose session stayed as it was.
+    EXPECT_TRUE(serverHas(former));
+    EXPECT_TRUE(lockHolder().isNull());
+}
+
+// This workstation's connections go through the relay for the relay's life, and
+// come back as they were.
+class RelayedWorkstationTest : public WorkstationTest {};
+
+TEST_F(RelayedWorkstationTest, TheWorkstationsConnectionsGoThroughTheRelayAndComeBack)
+{
+    Connection *const connections[] = {&Conn, &MainConn, &SrvConn};
+    std::vector<long long> own;
+    for (Connection *c : connections)
+        own.push_back(sessionOf(*c));
+    {
+        RelayedWorkstation relayed;
+        EXPECT_EQ(relayed.network().openPairs(), 3);
+        EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT DATABASE()")).toString(), MasterDbName);
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT DATABASE()")).toString(), YearDb);
+        EXPECT_TRUE(SrvConn.scalar(QStringLiteral("SELECT DATABASE()")).isNull());
+        relayed.network().drop();
+        // Each meets the drop, and its next session goes through the relay again.
+        for (Connection *c : connections) {
+            EXPECT_TRUE(failsAsLost([&] { c->scalar(QStringLiteral("SELECT 1")); }));
+            EXPECT_EQ(c->scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+        }
+        EXPECT_EQ(relayed.network().openPairs(), 3);
+    }
+    for (size_t i = 0; i < own.size(); ++i)
+        EXPECT_EQ(sessionOf(*connections[i]), own[i]);
+}

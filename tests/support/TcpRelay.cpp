@@ -1,0 +1,387 @@
+#include "TcpRelay.h"
+
+#include "platform/db/SqlText.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+// Every socket of a pair: answers go out at once (no small packet waits for the
+// next), and a send that the other end never takes up gives up after a while
+// instead of holding the relay's thread.
+void tune(int fd)
+{
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    const timeval sendBound{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendBound, sizeof sendBound);
+}
+
+sockaddr_in addressOf(const QString &host, int port)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(quint16(port));
+    inet_pton(AF_INET, host.toLatin1().constData(), &a.sin_addr);
+    return a;
+}
+
+bool sendAll(int fd, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// The socket closed, with a reset when `reset`: the other end's next read or
+// write fails at once, as a workstation meets a link that is gone.
+void closeSocket(int &fd, bool reset)
+{
+    if (fd < 0)
+        return;
+    if (reset) {
+        const linger now{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    }
+    ::close(fd);
+    fd = -1;
+}
+
+// A whole client packet (3 bytes of length, 1 of sequence) that opens a command:
+// a query (command 3) whose text starts with the word COMMIT.
+bool isCommit(const QByteArray &packet)
+{
+    constexpr char Query = 0x03;
+    if (packet.size() < 5 || packet[3] != 0 || packet[4] != Query)
+        return false;
+    const QByteArray text = packet.mid(5).trimmed();
+    return text.left(6).compare("COMMIT", Qt::CaseInsensitive) == 0
+           && (text.size() == 6 || !(std::isalnum(uchar(text[6])) || text[6] == '_'));
+}
+
+}  // namespace
+
+TcpRelay::TcpRelay()
+{
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in here = addressOf(QStringLiteral("127.0.0.1"), 0);
+    socklen_t size = sizeof here;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr *>(&here), sizeof here) != 0
+        || ::listen(listener_, 16) != 0 || getsockname(listener_, reinterpret_cast<sockaddr *>(&here), &size) != 0) {
+        ADD_FAILURE() << "the relay could not listen: " << std::strerror(errno);
+        return;
+    }
+    port_ = ntohs(here.sin_port);
+    wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    thread_ = std::thread([this] { run(); });
+}
+
+TcpRelay::~TcpRelay()
+{
+    if (thread_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        const quint64 one = 1;
+        (void)!::write(wake_, &one, sizeof one);
+        thread_.join();
+    }
+    // The server's sessions on the relay end with it, and it waits until the
+    // server has ended them: the next test finds their locks free.
+    QStringList hosts;
+    for (Pair &p : pairs_) {
+        sockaddr_in from{};
+        socklen_t size = sizeof from;
+        char address[INET_ADDRSTRLEN] = {};
+        if (p.server >= 0 && getsockname(p.server, reinterpret_cast<sockaddr *>(&from), &size) == 0
+            && inet_ntop(AF_INET, &from.sin_addr, address, sizeof address))
+            hosts << SqlText::quote(QString::fromLatin1(address) + u':' + QString::number(ntohs(from.sin_port)));
+        closeSocket(p.workstation, false);
+        closeSocket(p.server, false);
+    }
+    closeSocket(listener_, false);
+    closeSocket(wake_, false);
+    if (hosts.isEmpty())
+        return;
+    Connection &server = TestDatabases::instance().server();
+    const QString left = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE HOST IN (")
+                         + hosts.join(u',') + u')';
+    for (int i = 0; i < 1000; ++i) {
+        if (server.scalar(left).toInt() == 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "the server did not end the relay's sessions";
+}
+
+QString TcpRelay::connectionString(const QString &database) const
+{
+    TestServer through = TestServer::get();
+    through.port = QString::number(port_);
+    return through.connectionString(database);
+}
+
+void TcpRelay::pass()
+{
+    request(false, false);
+}
+
+void TcpRelay::silence()
+{
+    request(true, false);
+}
+
+void TcpRelay::drop()
+{
+    std::unique_lock lock(mutex_);
+    const bool silent = silent_;
+    lock.unlock();
+    request(silent, true);
+}
+
+void TcpRelay::request(bool silent, bool drop)
+{
+    std::unique_lock lock(mutex_);
+    silent_ = silent;
+    dropAsked_ = dropAsked_ || drop;
+    const unsigned asked = ++asked_;
+    const quint64 one = 1;
+    (void)!::write(wake_, &one, sizeof one);
+    if (!changed_.wait_for(lock, std::chrono::seconds(10), [&] { return applied_ >= asked; }))
+        ADD_FAILURE() << "the relay did not apply a switch";
+}
+
+void TcpRelay::armCommit(CommitFault fault)
+{
+    std::lock_guard lock(mutex_);
+    armed_ = true;
+    fault_ = fault;
+    struck_ = false;
+}
+
+bool TcpRelay::awaitCommitFault(int seconds)
+{
+    return await(seconds, [this] { return struck_; });
+}
+
+int TcpRelay::openPairs() const
+{
+    std::lock_guard lock(mutex_);
+    return int(std::count_if(pairs_.begin(), pairs_.end(), [](const Pair &p) { return p.workstation >= 0; }));
+}
+
+bool TcpRelay::awaitOpenPairs(int count, int seconds)
+{
+    return await(seconds, [&] {
+        return std::count_if(pairs_.begin(), pairs_.end(), [](const Pair &p) { return p.workstation >= 0; }) == count;
+    });
+}
+
+qint64 TcpRelay::heldBytes() const
+{
+    std::lock_guard lock(mutex_);
+    qint64 held = 0;
+    for (const Pair &p : pairs_) {
+        int unread = 0;
+        if (p.silent && p.workstation >= 0 && ioctl(p.workstation, FIONREAD, &unread) == 0)
+            held += unread + p.toServer.size();
+    }
+    return held;
+}
+
+bool TcpRelay::await(int seconds, const std::function<bool()> &done)
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(seconds), done);
+}
+
+void TcpRelay::run()
+{
+    // What each polled socket after the first two (the wake and the listener) is:
+    // the pair's index, its side, and whether it was silent when polled.
+    struct Watch {
+        size_t pair;
+        bool workstation;
+        bool silent;
+    };
+    std::vector<pollfd> polled;
+    std::vector<Watch> watches;
+    while (true) {
+        polled = {{wake_, POLLIN, 0}, {listener_, POLLIN, 0}};
+        watches.clear();
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_)
+                return;
+            for (size_t i = 0; i < pairs_.size(); ++i) {
+                const Pair &p = pairs_[i];
+                if (p.workstation < 0)
+                    continue;
+                if (p.silent) {
+                    // Only its hanging up: a workstation that gave up on a silent link.
+                    polled.push_back({p.workstation, POLLRDHUP, 0});
+                    watches.push_back({i, true, true});
+                    continue;
+                }
+                if (!p.losingAnswer) {
+                    polled.push_back({p.workstation, POLLIN, 0});
+                    watches.push_back({i, true, false});
+                }
+                polled.push_back({p.server, POLLIN, 0});
+                watches.push_back({i, false, false});
+            }
+        }
+        if (::poll(polled.data(), polled.size(), -1) < 0)
+            continue;
+        std::lock_guard lock(mutex_);
+        quint64 count = 0;
+        while (::read(wake_, &count, sizeof count) > 0) {
+        }
+        // Switches first: a pair silenced or dropped meanwhile moves nothing more.
+        applyRequests();
+        if (polled[1].revents & POLLIN)
+            accept();
+        for (size_t k = 0; k < watches.size(); ++k) {
+            const pollfd &f = polled[k + 2];
+            const Watch &w = watches[k];
+            Pair &p = pairs_[w.pair];
+            // Bytes that came as the pair was silenced stay where they are.
+            if (f.revents == 0 || p.workstation < 0 || (p.silent && !w.silent))
+                continue;
+            if (w.silent)
+                endWorkstation(p, false);
+            else if (w.workstation && p.workstation == f.fd)
+                fromWorkstation(p);
+            else if (!w.workstation && p.server == f.fd)
+                fromServer(p);
+        }
+        std::erase_if(pairs_, [](const Pair &p) { return p.workstation < 0 && p.server < 0; });
+        changed_.notify_all();
+    }
+}
+
+void TcpRelay::applyRequests()
+{
+    if (silent_)
+        for (Pair &p : pairs_)
+            p.silent = p.silent || p.workstation >= 0;
+    if (dropAsked_)
+        for (Pair &p : pairs_)
+            endWorkstation(p);
+    dropAsked_ = false;
+    applied_ = asked_;
+}
+
+void TcpRelay::accept()
+{
+    Pair p;
+    p.workstation = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (p.workstation < 0)
+        return;
+    tune(p.workstation);
+    p.silent = silent_;
+    if (!p.silent) {
+        const TestServer &ts = TestServer::get();
+        const sockaddr_in target = addressOf(ts.host, ts.port.toInt());
+        p.server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (p.server < 0 || ::connect(p.server, reinterpret_cast<const sockaddr *>(&target), sizeof target) != 0) {
+            closeSocket(p.server, false);
+            closeSocket(p.workstation, true);
+            return;
+        }
+        tune(p.server);
+    }
+    pairs_.push_back(std::move(p));
+}
+
+void TcpRelay::fromWorkstation(Pair &p)
+{
+    char buffer[65536];
+    const ssize_t n = ::recv(p.workstation, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+        closePair(p);
+        return;
+    }
+    // Whole packets only go on, so that a COMMIT is seen before any of it has.
+    p.toServer.append(buffer, n);
+    while (p.toServer.size() >= 4) {
+        const auto byte = [&](int i) { return qsizetype(uchar(p.toServer[i])); };
+        const qsizetype whole = 4 + (byte(0) | byte(1) << 8 | byte(2) << 16);
+        if (p.toServer.size() < whole)
+            return;
+        const QByteArray packet = p.toServer.left(whole);
+        p.toServer.remove(0, whole);
+        const bool fault = armed_ && isCommit(packet);
+        if (fault) {
+            armed_ = false;
+            p.toServer.clear();
+            if (fault_ == CommitFault::CommitCut) {
+                struck_ = true;
+                endWorkstation(p);
+                return;
+            }
+        }
+        if (!sendAll(p.server, packet.constData(), packet.size())) {
+            closePair(p);
+            return;
+        }
+        if (fault) {
+            // The workstation waits for the answer; it is taken from the server
+            // and lost (fromServer).
+            p.losingAnswer = true;
+            return;
+        }
+    }
+}
+
+void TcpRelay::fromServer(Pair &p)
+{
+    char buffer[65536];
+    const ssize_t n = ::recv(p.server, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+        closePair(p);
+        return;
+    }
+    // The COMMIT's answer: the unit is in, and the workstation never hears it.
+    if (p.losingAnswer) {
+        endWorkstation(p);
+        return;
+    }
+    if (!sendAll(p.workstation, buffer, n))
+        closePair(p);
+}
+
+void TcpRelay::endWorkstation(Pair &p, bool reset)
+{
+    if (p.losingAnswer)
+        struck_ = true;
+    p.losingAnswer = false;
+    closeSocket(p.workstation, reset);
+}
+
+void TcpRelay::closePair(Pair &p)
+{
+    // One end closed its side: the other hears of it as over a sound network.
+    endWorkstation(p, false);
+    closeSocket(p.server, false);
+}

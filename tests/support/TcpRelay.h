@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A stretch of network between a workstation and the test server, which the test
+// makes fail as an office network does, unseen by the server: a cable pulled, a
+// link gone silent, a commit whose answer is lost on the way back.
+//
+// It listens on 127.0.0.1 on a port of its own and forwards each connection made
+// to it over TCP to the test server (plain, as the server takes it from
+// 127.0.0.1), on a thread of its own. Each connection is a pair: the workstation's
+// side and the server's side. A switch applies to every pair open when it is made
+// and has been applied when it answers. A server's side the relay keeps after the
+// workstation's ended is neither read nor written: the server's session stays
+// alive with its locks and its transaction, its answers piling up unread as on a
+// dead link, until the server's own timeouts end it or the relay goes.
+//
+// What it cannot stand for: the machine under both ends is this one, so the
+// relay's side acknowledges at the TCP level whatever reaches it. A workstation on
+// a silent pair never meets its system's retransmission giving up, and the
+// server's keepalive probes on a kept side are answered: only a wait of the
+// workstation's own, or a timeout of the server's, notices.
+class TcpRelay {
+public:
+    TcpRelay();
+    // Every socket closed: the workstations' reads end, and the server ends the
+    // sessions it still had (answers once it has).
+    ~TcpRelay();
+    TcpRelay(const TcpRelay &) = delete;
+    TcpRelay &operator=(const TcpRelay &) = delete;
+
+    int port() const { return port_; }
+    // The system's connection-string form through the relay, on a database of the
+    // test server (none: the bare server), as the tests' account.
+    QString connectionString(const QString &database = QString()) const;
+
+    // The network as it should be: bytes flow both ways, and new connections are
+    // made and flow. Pairs silenced before stay silent.
+    void pass();
+    // The network goes silent: on every open pair and on every connection made
+    // from now on (accepted, but never taken to the server) nothing passes either
+    // way, and no socket is closed. Only the workstation can notice, by its own
+    // waiting. Lasts, for those pairs, until they end.
+    void silence();
+    // The cable pulled: the workstation's side of every open pair (silenced ones
+    // too) ends at once, its next read or write failing; the server's side is
+    // kept, unseen by the server. The switch stays as it was: after pass() new
+    // connections flow again (the network back), after silence() they do not.
+    void drop();
+
+    // The next COMMIT a workstation sends on any flowing pair meets the fault once:
+    // a query text whose first word is COMMIT, as the connection ends a unit
+    // together with its return to autocommit. (A statement sent alone goes by the
+    // driver as a prepared statement, which is not looked into.) AnswerLost: the COMMIT reaches the
+    // server, whose answer is taken and thrown away, and then the workstation's
+    // side ends as in drop(): the unit went in, and the workstation cannot know.
+    // CommitCut: the workstation's side ends as the COMMIT reaches the relay and
+    // the server never gets it: the unit stays open in the kept session.
+    enum class CommitFault { AnswerLost, CommitCut };
+    void armCommit(CommitFault fault);
+    // Waits until the armed fault has struck; false when it had not within the bound.
+    bool awaitCommitFault(int seconds = 30);
+
+    // Pairs whose workstation's side is open (flowing or silenced).
+    int openPairs() const;
+    // Waits until exactly `count` pairs are open; false when not within the bound.
+    bool awaitOpenPairs(int count, int seconds = 30);
+    // Bytes the workstations sent on silenced pairs, held at the relay unsent.
+    qint64 heldBytes() const;
+
+private:
+    struct Pair {
+        int workstation = -1;  // -1: ended
+        int server = -1;       // -1: never made (accepted while silent) or ended
+        bool silent = false;
+        bool losingAnswer = false;  // a COMMIT went through; its answer is to be lost
+        QByteArray toServer;        // the workstation's bytes not yet a whole packet
+    };
+    // Asks the relay's thread for a switch and waits until it has been applied.
+    void request(bool silent, bool drop);
+    void run();
+    // On the relay's thread: the switches asked since its last round.
+    void applyRequests();
+    void accept();
+    void fromWorkstation(Pair &pair);
+    void fromServer(Pair &pair);
+    // The workstation's side ended; reset: at once, as a link that is gone.
+    void endWorkstation(Pair &pair, bool reset = true);
+    void closePair(Pair &pair);
+    bool await(int seconds, const std::function<bool()> &done);
+
+    int port_ = 0;
+    int listener_ = -1;
+    int wake_ = -1;
+    std::thread thread_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Pair> pairs_;
+    bool stopping_ = false;
+    bool silent_ = false;
+    bool dropAsked_ = false;
+    unsigned asked_ = 0;
+    unsigned applied_ = 0;
+    bool armed_ = false;
+    CommitFault fault_ = CommitFault::AnswerLost;
+    bool struck_ = false;
+};
