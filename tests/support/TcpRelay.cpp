@@ -67,15 +67,19 @@ void closeSocket(int &fd, bool reset)
 }
 
 // A whole client packet (3 bytes of length, 1 of sequence) that opens a command:
-// a query (command 3) whose text starts with the word COMMIT.
+// a query (command 3) one of whose statements is COMMIT, as the connection ends a
+// unit (its mark, the commit and its return to autocommit in one text).
 bool isCommit(const QByteArray &packet)
 {
     constexpr char Query = 0x03;
     if (packet.size() < 5 || packet[3] != 0 || packet[4] != Query)
         return false;
-    const QByteArray text = packet.mid(5).trimmed();
-    return text.left(6).compare("COMMIT", Qt::CaseInsensitive) == 0
-           && (text.size() == 6 || !(std::isalnum(uchar(text[6])) || text[6] == '_'));
+    for (const QByteArray &statement : packet.mid(5).split(';')) {
+        const QByteArray text = statement.trimmed();
+        if (text.compare("COMMIT", Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -171,12 +175,25 @@ void TcpRelay::request(bool silent, bool drop)
         ADD_FAILURE() << "the relay did not apply a switch";
 }
 
-void TcpRelay::armCommit(CommitFault fault)
+void TcpRelay::armCommit(CommitFault fault, After after)
 {
     std::lock_guard lock(mutex_);
     armed_ = true;
     fault_ = fault;
+    silentAfter_ = after == After::Silent;
     struck_ = false;
+}
+
+void TcpRelay::strike()
+{
+    struck_ = true;
+    // The network goes silent with the fault: the workstation cannot reach the
+    // server to find out what became of its commit.
+    if (silentAfter_) {
+        silent_ = true;
+        for (Pair &p : pairs_)
+            p.silent = p.silent || p.workstation >= 0;
+    }
 }
 
 bool TcpRelay::awaitCommitFault(int seconds)
@@ -336,7 +353,7 @@ void TcpRelay::fromWorkstation(Pair &p)
             armed_ = false;
             p.toServer.clear();
             if (fault_ == CommitFault::CommitCut) {
-                struck_ = true;
+                strike();
                 endWorkstation(p);
                 return;
             }
@@ -374,7 +391,7 @@ void TcpRelay::fromServer(Pair &p)
 void TcpRelay::endWorkstation(Pair &p, bool reset)
 {
     if (p.losingAnswer)
-        struck_ = true;
+        strike();
     p.losingAnswer = false;
     closeSocket(p.workstation, reset);
 }

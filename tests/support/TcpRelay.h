@@ -56,15 +56,19 @@ public:
     void drop();
 
     // The next COMMIT a workstation sends on any flowing pair meets the fault once:
-    // a query text whose first word is COMMIT, as the connection ends a unit
-    // together with its return to autocommit. (A statement sent alone goes by the
-    // driver as a prepared statement, which is not looked into.) AnswerLost: the COMMIT reaches the
+    // a query text one of whose statements is COMMIT, as the connection ends a unit
+    // (its mark, the commit and its return to autocommit in one text). (A statement
+    // sent alone goes by the driver as a prepared statement, which is not looked
+    // into.) AnswerLost: the COMMIT reaches the
     // server, whose answer is taken and thrown away, and then the workstation's
     // side ends as in drop(): the unit went in, and the workstation cannot know.
     // CommitCut: the workstation's side ends as the COMMIT reaches the relay and
     // the server never gets it: the unit stays open in the kept session.
+    // After: the network stays as it was (Flowing), or goes silent at once with the
+    // fault (Silent), as silence() makes it, until pass().
     enum class CommitFault { AnswerLost, CommitCut };
-    void armCommit(CommitFault fault);
+    enum class After { Flowing, Silent };
+    void armCommit(CommitFault fault, After after = After::Flowing);
     // Waits until the armed fault has struck; false when it had not within the bound.
     bool awaitCommitFault(int seconds = 30);
 
@@ -93,6 +97,8 @@ private:
     void fromServer(Pair &pair);
     // The workstation's side ended; reset: at once, as a link that is gone.
     void endWorkstation(Pair &pair, bool reset = true);
+    // The armed fault has struck (and the network goes silent where asked).
+    void strike();
     void closePair(Pair &pair);
     bool await(int seconds, const std::function<bool()> &done);
 
@@ -112,4 +118,5 @@ private:
     bool armed_ = false;
     CommitFault fault_ = CommitFault::AnswerLost;
     bool struck_ = false;
+    bool silentAfter_ = false;
 };
