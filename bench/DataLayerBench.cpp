@@ -1,9 +1,11 @@
 // The data layer's own costs, as a baseline for everything built on it:
-// a one-row round trip, inserts with and without a transaction, and fetching a
-// large result into a recordset.
+// a one-row round trip, inserts with and without a transaction, a unit of work
+// of one write with and without its mark (the row by which a commit cut by a
+// lost connection is found out), and fetching a large result into a recordset.
 
 #include "bench/BenchDb.h"
 #include "platform/db/Recordset.h"
+#include "schema/SchemaInstaller.h"
 
 #include <QCoreApplication>
 
@@ -14,18 +16,33 @@ namespace {
 struct Fixture {
     Connection server;
     Connection db;
+    // A year without the mark table, whose units commit unmarked.
+    Connection unmarked;
     QString name;
+    QString unmarkedName;
     Fixture()
     {
         server.open(BenchDb::serverConnectionString());
         name = BenchDb::makeScratchYear(server);
+        unmarkedName = name + QStringLiteral("u");
+        BenchDb::dropScratch(server, unmarkedName);
+        SchemaInstaller::installDatabase(server, BenchDb::serverConnectionString(), unmarkedName,
+                                         SchemaInstaller::yearScript());
+        server.execute(QStringLiteral("DROP TABLE `%1`.UnitMark").arg(unmarkedName));
+        for (const QString &year : {name, unmarkedName})
+            server.execute(QStringLiteral("CREATE TABLE `%1`.bench_unit (id INT PRIMARY KEY, amount DECIMAL(15,2))").arg(year));
+        unmarked.open(BenchDb::serverConnectionString(unmarkedName));
         db.open(BenchDb::serverConnectionString(name));
         db.execute(QStringLiteral("CREATE TABLE bench_rows (id INT AUTO_INCREMENT PRIMARY KEY, code VARCHAR(20), "
                                   "name VARCHAR(60), amount DECIMAL(15,2), day DATE, flag SMALLINT, note VARCHAR(100), "
                                   "qty DECIMAL(12,3), party INT, city VARCHAR(30))"));
         db.execute(QStringLiteral("CREATE TABLE bench_ins (id INT AUTO_INCREMENT PRIMARY KEY, v INT, amount DECIMAL(15,2))"));
     }
-    ~Fixture() { BenchDb::dropScratch(server, name); }
+    ~Fixture()
+    {
+        BenchDb::dropScratch(server, name);
+        BenchDb::dropScratch(server, unmarkedName);
+    }
 };
 
 Fixture &fixture()
@@ -56,6 +73,22 @@ void ThousandInserts(benchmark::State &state)
     }
 }
 BENCHMARK(ThousandInserts)->Arg(0)->Arg(1)->ArgNames({"transaction"})->Unit(benchmark::kMillisecond);
+
+// The smallest unit of work a save is: one write and its commit, the year's
+// mark written in the same call as the commit or not at all. A save's floor
+// (bench_trading, bench_vouchers) is some milliseconds of such round trips;
+// the mark adds a row write to the one that commits.
+void OneWriteUnit(benchmark::State &state)
+{
+    Connection &c = state.range(0) != 0 ? fixture().db : fixture().unmarked;
+    long long id = 0;
+    for (auto _ : state) {
+        Transaction t(c);
+        c.execute(QStringLiteral("REPLACE INTO bench_unit (id, amount) VALUES (%1, 12.50)").arg(++id % 1000));
+        t.commit();
+    }
+}
+BENCHMARK(OneWriteUnit)->Arg(0)->Arg(1)->ArgNames({"marked"})->Unit(benchmark::kMicrosecond);
 
 void FetchRows(benchmark::State &state)
 {

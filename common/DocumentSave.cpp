@@ -345,9 +345,13 @@ QString lostConnectionWords(Doing doing, const DbError &lost)
 {
     const ConnectionLoss *loss = lost.loss();
     const QString lostHere = QStringLiteral("The connection to the database server was lost");
+    // Nothing was done at all: an earlier unit of work turned out to have gone in.
+    if (loss && loss->earlierUnitWentIn)
+        return connectionLostMessage(*loss);
     // Each doing's words end alike when the session could not be made again.
-    const QString notReached =
-        loss && !loss->reopenFailure.isNull() ? serverUnreachableWords(loss->reopenFailure) : QString();
+    const QString notReached = !loss || loss->reopenFailure.isNull() ? QString()
+                               : loss->formerSessionLives            ? formerSessionWords()
+                                                                     : serverUnreachableWords(loss->reopenFailure);
     // A unit of work whose commit was cut may or may not have gone in: the words
     // for each, both ending alike when the session could not be made again.
     const bool commitCut = loss && loss->cut == ConnectionLoss::Cut::Commit;
@@ -360,13 +364,16 @@ QString lostConnectionWords(Doing doing, const DbError &lost)
     case Doing::Saving:
         // The checks of a save read before its unit of work begins: a step cut
         // there is a save not saved all the same, told in the same words.
-        if (loss && loss->cut == ConnectionLoss::Cut::Step)
-            return connectionLostMessage(ConnectionLoss{ConnectionLoss::Cut::Work, loss->reopenFailure, loss->holdsKept});
+        if (loss && loss->cut == ConnectionLoss::Cut::Step) {
+            ConnectionLoss asWork = *loss;
+            asWork.cut = ConnectionLoss::Cut::Work;
+            return connectionLostMessage(asWork);
+        }
         break;
     case Doing::Deleting:
         // A delete is one unit of work: cut before its commit, nothing of it went.
-        return told(QStringLiteral(" as the delete was being saved, so it is not known whether it was deleted: look "
-                                   "before you delete it again."),
+        return told(QStringLiteral(" as the delete was being saved, and whether it was deleted is not known yet: it is "
+                                   "found out before anything else is saved."),
                     QStringLiteral(", so nothing was deleted. It can be deleted again."));
     case Doing::Opening:
         // Nothing the operator typed is at stake: the window is simply not there.

@@ -143,9 +143,11 @@ void keepTakenHold(Connection &connection, const QString &lockSql, const QString
         connection.keepHold(lockSql, guardedSql);
         return;
     }
-    connection.keepHold(lockSql, QStringLiteral("SELECT (SELECT Takes FROM HoldTake WHERE LockName = ") + lockSql
-                                     + QStringLiteral(") AS HoldTakes, guarded.* FROM (SELECT 1) AS one LEFT JOIN (")
-                                     + guardedSql + QStringLiteral(") AS guarded ON TRUE"));
+    const QString takes = QStringLiteral("SELECT Takes FROM HoldTake WHERE LockName = ") + lockSql;
+    connection.keepHold(lockSql,
+                        QStringLiteral("SELECT (") + takes + QStringLiteral(") AS HoldTakes, guarded.* FROM (SELECT 1) AS one LEFT JOIN (")
+                            + guardedSql + QStringLiteral(") AS guarded ON TRUE"),
+                        takes);
 }
 
 QString namedLockServerName(Connection &year, const QString &lockName)

@@ -38,6 +38,13 @@ void install()
     Application::setLostConnectionTeller([](const DbError &lost, QObject *receiver, const QEvent *event) {
         msgBox(lostConnectionWords(doingOf(receiver, event), lost), Msg::Information);
     });
+    // A save whose commit the cut met and which the session made again found
+    // stored: it goes on as saved, and the operator hears why it took a moment.
+    Connection::setSavedAfterCutTeller([] {
+        msgBox(QStringLiteral("The connection to the database server was lost as the changes were being saved. It has "
+                              "been made again, and they were saved."),
+               Msg::Information);
+    });
     // A failure met by a box's check on its way to a button speaks of that press,
     // also where the window tells the failure's own description.
     Connection::setLossWords([](const ConnectionLoss &loss) -> QString {

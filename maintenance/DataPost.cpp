@@ -300,11 +300,14 @@ Outcome run(Connection &connection, const Settings &settings, const Progress &pr
         return {Outcome::Kind::Refused, e.message()};
     } catch (const DbError &e) {
         // The year's turn not had and a lost connection in their own words. A
-        // connection lost as the run committed leaves it unknown whether the run
-        // went in: no step is named then, every one of them was done.
-        const QString stopped = e.isConnectionLost() ? QStringLiteral("The data post stopped at %1: ").arg(r.step())
-                                                     : QStringLiteral("The data post stopped at %1 and changed nothing: ")
-                                                           .arg(r.step());
+        // connection lost as the run committed names no step, every one of them
+        // was done: the session made again found the run not in (or, the server
+        // out of reach, it is not known yet).
+        const QString stopped =
+            e.loss() && e.loss()->atCommit
+                ? QStringLiteral("The data post stopped as its work was being saved, and none of it went in: ")
+            : e.isConnectionLost() ? QStringLiteral("The data post stopped at %1: ").arg(r.step())
+                                   : QStringLiteral("The data post stopped at %1 and changed nothing: ").arg(r.step());
         return {dynamic_cast<const TurnRefused *>(&e) ? Outcome::Kind::Refused : Outcome::Kind::Failed,
                 unitOutcomeWords(e, stopped,
                                  QStringLiteral("The data post stopped as its work was being saved, which may or may "

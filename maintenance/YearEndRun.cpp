@@ -220,7 +220,16 @@ void inBothTurns(Connection &closing, Connection &newYear, const ClosingLock &lo
         body();
         confirmClosingLock(newYear, lock);
     });
-    closingTurn.commit();
+    // The closing year's unit holds its turn and writes nothing: once the new
+    // year's unit has gone in, the step stands, and a connection lost as the turn
+    // is given back costs nothing (the turn went with the session). Whether the
+    // run may go on is the next step's check of its lock.
+    try {
+        closingTurn.commit();
+    } catch (const DbError &e) {
+        if (!e.isConnectionLost())
+            throw;
+    }
 }
 
 int count(Connection &c, const QString &sql)

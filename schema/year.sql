@@ -242,6 +242,20 @@ CREATE TABLE IF NOT EXISTS HoldTake (
   PRIMARY KEY (LockName)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- Each workstation connection's last unit of work, by the token of the
+-- connection's session lock (Session) and the unit's number (Unit): written in
+-- the unit's own transaction, so a connection whose session ended as a commit
+-- went out reads on its new session whether that commit went in. One row per
+-- connection, rewritten by each unit; rows older than a week are let go as
+-- connections open.
+CREATE TABLE IF NOT EXISTS UnitMark (
+  Session VARCHAR(64) NOT NULL,
+  Unit BIGINT NOT NULL,
+  At TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
+  PRIMARY KEY (Session),
+  KEY ix_unitmark_at (At)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- Adjustments removed by the data post: the columns of B_Mast in the same order.
 CREATE TABLE IF NOT EXISTS b_mastdel (
   Autotrno VARCHAR(60) NULL,

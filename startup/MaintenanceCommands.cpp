@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 
@@ -121,7 +122,60 @@ void clearFreeFlags(Connection &connection, const QString &label, QStringList &f
     }
 }
 
+int &stoppedAfter()
+{
+    static int seconds = 4 * Connection::KeepAliveSeconds;
+    return seconds;
+}
+
+// Ends the sessions on the connection's database of workstations that stopped
+// without the server noticing: the program's account, at rest for longer than a
+// live workstation ever is. Their records, turns and locks go with them, and the
+// reset after this frees what they marked. This workstation's own sessions are
+// passed over.
+void endStoppedSessions(Connection &connection, const QList<long long> &own, const QString &label, QStringList &failures)
+{
+    try {
+        const ResultData silent = connection.fetch(
+            QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = SUBSTRING_INDEX(USER(), '@', 1) "
+                           "AND DB = DATABASE() AND COMMAND = 'Sleep' AND TIME >= %1 AND ID <> CONNECTION_ID()")
+                .arg(stoppedAfter()));
+        QStringList ended;
+        for (const auto &row : silent.rows) {
+            const long long id = row.front().toLongLong();
+            if (own.contains(id))
+                continue;
+            try {
+                connection.execute(QStringLiteral("KILL CONNECTION ") + QString::number(id));
+                ended << QString::number(id);
+            } catch (const DbError &e) {
+                if (e.nativeCode() != 1094)  // gone meanwhile
+                    throw;
+            }
+        }
+        if (ended.isEmpty())
+            return;
+        // An ended session lets go of its locks as it goes: the reset waits for that.
+        const QString still = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID IN (")
+                              + ended.join(u',') + u')';
+        for (int tries = 0; tries < 100 && connection.scalar(still).toInt() > 0; ++tries)
+            QThread::msleep(100);
+    } catch (const DbError &e) {
+        failures << label + QStringLiteral(", stopped workstations' sessions: ") + e.description();
+    }
+}
+
 }  // namespace
+
+int stoppedSessionSeconds()
+{
+    return stoppedAfter();
+}
+
+void setStoppedSessionSeconds(int seconds)
+{
+    stoppedAfter() = seconds;
+}
 
 void Open_Lock_Command(Connection &master, Connection &year)
 {
@@ -135,6 +189,14 @@ void Open_Lock_Command(Connection &master, Connection &year)
     QStringList failures;
     {
         BusyCursor busy;
+        QList<long long> own;
+        for (Connection *mine : {&Conn, &MainConn, &SrvConn, &master, &year})
+            if (mine->isOpen())
+                own << mine->serverSession();
+        if (year.isOpen())
+            endStoppedSessions(year, own, QStringLiteral("year database"), failures);
+        if (master.isOpen())
+            endStoppedSessions(master, own, QStringLiteral("master database"), failures);
         if (year.isOpen()) {
             // A process lock (data post, year end ...) a live run holds stays: the
             // entries it keeps out would open in the middle of its run.

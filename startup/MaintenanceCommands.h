@@ -10,7 +10,14 @@ class Connection;
 // An edit or a run going on at a live workstation keeps its flag, and goes on as
 // if the reset had not been. Administrators only, after a confirmation. Either
 // connection may be closed (no year open yet): its database is then passed over.
+// First it ends the sessions on those databases of workstations that stopped
+// without the server noticing (a network that dropped): a live workstation says a
+// word to the server every Connection::KeepAliveSeconds, so a session of the
+// program's account silent for stoppedSessionSeconds() is a stopped one's, and
+// what it held is freed with it.
 void Open_Lock_Command(Connection &master, Connection &year);
+int stoppedSessionSeconds();
+void setStoppedSessionSeconds(int seconds);
 
 // "Update Database": brings every year database (and the template) up to the
 // present table layout, and the master database to its present rows.

@@ -1,6 +1,10 @@
+#include "common/Globals.h"
 #include "platform/Application.h"
 #include "platform/MessageLayer.h"
+#include "platform/db/Connection.h"
 #include "startup/StartupSequence.h"
+
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -9,5 +13,15 @@ int main(int argc, char **argv)
     Msg::setApplicationTitle(QStringLiteral("Velmor"));
     if (!Main())
         return 0;
+    // A workstation at rest says a word to the server now and then, so that its
+    // sessions are never taken for a stopped workstation's (Utility -> Open Lock
+    // ends those).
+    QTimer keepAlive;
+    QObject::connect(&keepAlive, &QTimer::timeout, [] {
+        Conn.keepAlive();
+        MainConn.keepAlive();
+        SrvConn.keepAlive();
+    });
+    keepAlive.start(Connection::KeepAliveSeconds * 1000);
     return app.exec();
 }

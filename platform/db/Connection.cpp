@@ -3,8 +3,10 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldTypes.h"
+#include "platform/WaitNotice.h"
 #include "platform/db/RecentTexts.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SessionWatch.h"
 #include "platform/db/SqlText.h"
 
 #include <sql.h>
@@ -12,6 +14,9 @@
 #include <sqlucode.h>
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -86,7 +91,8 @@ bool sessionEnded(SQLHDBC dbc)
 // A session with the server as the connection string describes it: its
 // database, its account and the opening statement of every session (SQL mode,
 // isolation). Throws DbError when the server cannot be reached or refuses.
-SQLHDBC connectSession(const QString &connectionString)
+// `socket` receives the session's socket where it is known (-1 otherwise).
+SQLHDBC connectSession(const QString &connectionString, int *socket)
 {
     const ConnectionString cs = ConnectionString::parse(connectionString);
     if (cs.server().trimmed().isEmpty() && cs.socket().isEmpty())
@@ -95,12 +101,21 @@ SQLHDBC connectSession(const QString &connectionString)
                       QStringLiteral("08001"));
     SQLHDBC dbc = SQL_NULL_HDBC;
     SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc);
-    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0);
-    const QString driverString = cs.driverString();
+    const int connectSeconds = SessionWatch::bounds().connectSeconds;
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(connectSeconds)), 0);
+    const QString driverString = cs.driverString(0, connectSeconds);
     SQLWCHAR out[1024];
     SQLSMALLINT outLength = 0;
-    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, wide(driverString), SQL_NTS, out, 1024, &outLength,
-                                           SQL_DRIVER_NOPROMPT);
+    SQLRETURN rc;
+    {
+        const SessionWatch::NewSocket made;
+        rc = SQLDriverConnectW(dbc, nullptr, wide(driverString), SQL_NTS, out, 1024, &outLength, SQL_DRIVER_NOPROMPT);
+        // Over TCP to the server's port (MariaDB's own where none is named), or
+        // through the local socket (which "localhost" means to the driver).
+        const bool local = !cs.socket().isEmpty() || cs.server().trimmed().compare(u"localhost", Qt::CaseInsensitive) == 0;
+        const int port = local ? 0 : cs.port().trimmed().isEmpty() ? 3306 : cs.port().toInt();
+        *socket = SQL_SUCCEEDED(rc) ? made.found(port) : -1;
+    }
     if (!SQL_SUCCEEDED(rc)) {
         DbError e = diagnose(SQL_HANDLE_DBC, dbc, QString());
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
@@ -109,10 +124,66 @@ SQLHDBC connectSession(const QString &connectionString)
     return dbc;
 }
 
+void dropSession(SQLHDBC dbc)
+{
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+}
+
+// A statement of the session's own making (its token, its unit's mark, a word to
+// keep it alive), run on the handle as it is: no test's hook or log sees it.
+// Answers the first row's values as text (Null as a null text); throws the
+// driver's failure.
+QStringList sessionRow(SQLHDBC dbc, const QString &sql)
+{
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st)))
+        throw diagnose(SQL_HANDLE_DBC, dbc, sql);
+    struct Free {
+        SQLHSTMT h;
+        ~Free() { SQLFreeHandle(SQL_HANDLE_STMT, h); }
+    } freed{st};
+    if (!SQL_SUCCEEDED(SQLExecDirectW(st, wide(sql), SQL_NTS)))
+        throw diagnose(SQL_HANDLE_STMT, st, sql);
+    QStringList row;
+    SQLSMALLINT columns = 0;
+    SQLNumResultCols(st, &columns);
+    if (columns > 0 && SQL_SUCCEEDED(SQLFetch(st))) {
+        for (SQLUSMALLINT c = 1; c <= columns; ++c) {
+            char buffer[256] = {};
+            SQLLEN indicator = 0;
+            SQLGetData(st, c, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+            row << (indicator == SQL_NULL_DATA ? QString()
+                                               : QString::fromUtf8(buffer, std::clamp<SQLLEN>(indicator, 0, 255)));
+        }
+    }
+    while (SQL_SUCCEEDED(SQLMoreResults(st))) {
+    }
+    return row;
+}
+
+// The server's "unknown thread": the session asked to end has ended already.
+constexpr int UnknownThread = 1094;
+constexpr int NoSuchTable = 1146;
+
+int &outcomeWaitSeconds()
+{
+    static int seconds = 30;
+    return seconds;
+}
+
+int &formerSessionWaitSeconds()
+{
+    static int seconds = 10;
+    return seconds;
+}
+
 }  // namespace
 
 bool commitOutcomeUnknown(const DbError &failure)
 {
+    if (failure.loss())
+        return failure.loss()->cut == ConnectionLoss::Cut::Commit;
     return failure.isConnectionLost() && failure.statement() == QLatin1String("COMMIT");
 }
 
@@ -120,6 +191,10 @@ QString connectionLostMessage(const ConnectionLoss &loss)
 {
     const bool madeAgain = loss.reopenFailure.isNull();
     QString text;
+    if (loss.earlierUnitWentIn)
+        return QStringLiteral("The changes that were being saved when the connection to the database server was lost "
+                              "have been found saved now that it is back, so nothing was done this time: look at them "
+                              "before you go on.");
     switch (loss.cut) {
     case ConnectionLoss::Cut::Step:
         text = QStringLiteral("The connection to the database server was lost, and what you were doing was not done.");
@@ -138,12 +213,16 @@ QString connectionLostMessage(const ConnectionLoss &loss)
             text += QStringLiteral(" Please save it again.");
         break;
     case ConnectionLoss::Cut::Commit:
-        text = QStringLiteral("The connection to the database server was lost as the changes were being saved, so it "
-                              "is not known whether they were saved: look before you enter them again.");
+        // Found out on the session made again where one could be: only a server
+        // out of reach leaves it open, and the next step finds it out before
+        // anything else is saved, so nothing is saved twice.
+        text = QStringLiteral("The connection to the database server was lost as the changes were being saved, and "
+                              "whether they were saved is not known yet: it is found out before anything else is "
+                              "saved, so nothing is saved twice.");
         break;
     }
     if (!madeAgain)
-        text += serverUnreachableWords(loss.reopenFailure);
+        text += loss.formerSessionLives ? formerSessionWords() : serverUnreachableWords(loss.reopenFailure);
     return text;
 }
 
@@ -152,6 +231,12 @@ DbError connectionLostError(const ConnectionLoss &loss)
     DbError lost(DbError::GeneralFailure, connectionLostMessage(loss), QStringLiteral("08S01"));
     lost.setLoss(loss);
     return lost;
+}
+
+QString formerSessionWords()
+{
+    return QStringLiteral(" This workstation's earlier connection to the server still holds what it had open and "
+                          "could not be ended yet; your next step tries again.");
 }
 
 QString serverUnreachableWords(const QString &reopenFailure)
@@ -166,6 +251,7 @@ struct LossRecord {
     Connection::LossWords words;
     quint64 told = 0;
     ConnectionLoss last;
+    std::function<void()> savedAfterCut;
 };
 
 LossRecord &lossRecord()
@@ -189,6 +275,21 @@ quint64 Connection::lossesTold()
 ConnectionLoss Connection::lastLoss()
 {
     return lossRecord().last;
+}
+
+void Connection::setSavedAfterCutTeller(std::function<void()> teller)
+{
+    lossRecord().savedAfterCut = std::move(teller);
+}
+
+void Connection::setOutcomeWaitSeconds(int seconds)
+{
+    outcomeWaitSeconds() = seconds;
+}
+
+void Connection::setFormerSessionWaitSeconds(int seconds)
+{
+    formerSessionWaitSeconds() = seconds;
 }
 
 DbError Connection::lostError(const ConnectionLoss &loss, const QString &state, int nativeCode, const QString &statement)
@@ -252,6 +353,16 @@ void Connection::swap(Connection &other) noexcept
     std::swap(unitCut_, other.unitCut_);
     std::swap(unitCutLoss_, other.unitCutLoss_);
     std::swap(holds_, other.holds_);
+    std::swap(token_, other.token_);
+    std::swap(sessionId_, other.sessionId_);
+    std::swap(socket_, other.socket_);
+    std::swap(formerLives_, other.formerLives_);
+    std::swap(formerEnded_, other.formerEnded_);
+    std::swap(marks_, other.marks_);
+    std::swap(wrote_, other.wrote_);
+    std::swap(unitNumber_, other.unitNumber_);
+    std::swap(cutUnitNumber_, other.cutUnitNumber_);
+    std::swap(cutUnit_, other.cutUnit_);
 }
 
 bool Connection::isOpen() const
@@ -269,30 +380,111 @@ void Connection::ensureOpen() const
 void Connection::open(const QString &connectionString)
 {
     close();
-    h_->dbc = connectSession(connectionString);
-    h_->connected = true;
+    // A token of this connection's own names the server lock every session of it
+    // holds, by which a session made again knows the one before it.
+    token_ = QStringLiteral("velmor.session.%1%2")
+                 .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
+                 .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+    SQLHDBC dbc = connectSession(connectionString, &socket_);
     connectionString_ = connectionString;
+    const QString refused = claimSession(dbc);
+    if (!refused.isNull()) {
+        dropSession(dbc);
+        socket_ = -1;
+        throw DbError(DbError::GeneralFailure, QStringLiteral("Cannot connect to the database server: ") + refused,
+                      QStringLiteral("08001"));
+    }
+    h_->dbc = dbc;
+    h_->connected = true;
     database_ = ConnectionString::parse(connectionString).database();
     depth_ = 0;
     rollbackOnly_ = false;
     lost_ = false;
     unitCut_ = false;
+    marks_ = !database_.isEmpty();
+    cutUnit_ = CutUnit::None;
     keyCache_.clear();
     holds_.clear();
+    if (marks_) {
+        // The marks of connections long closed go; a database without the table
+        // (not yet brought up to date) leaves its units unmarked.
+        try {
+            sessionRow(h_->dbc, QStringLiteral("DELETE FROM ") + QLatin1String(MarkTable)
+                                    + QStringLiteral(" WHERE At < NOW() - INTERVAL 7 DAY"));
+        } catch (const DbError &e) {
+            if (e.nativeCode() == NoSuchTable)
+                marks_ = false;
+        }
+    }
+}
+
+QString Connection::claimSession(void *handle)
+{
+    const auto dbc = static_cast<SQLHDBC>(handle);
+    formerLives_ = formerEnded_ = false;
+    try {
+        const QString token = SqlText::quote(token_);
+        QStringList row;
+        {
+            const SessionWatch::Call watch(socket_, connectionString_, 0);
+            row = sessionRow(dbc, QStringLiteral("SELECT CONNECTION_ID(), IS_USED_LOCK(") + token + u')');
+        }
+        if (row.size() != 2)
+            return QStringLiteral("the server did not say which session it made");
+        sessionId_ = row[0].toLongLong();
+        const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
+        int wait = 0;
+        if (!row[1].isNull()) {
+            // This connection's earlier session, alive on the server still: the
+            // network dropped without the server noticing. It holds this
+            // workstation's records, turns and locks, and maybe an open
+            // transaction; ended, it gives them back (its transaction rolled
+            // back, or committed if its commit had reached the server) and its
+            // lock lets the wait below through only once it has gone.
+            try {
+                sessionRow(dbc, QStringLiteral("KILL CONNECTION ") + QString::number(row[1].toLongLong()));
+            } catch (const DbError &e) {
+                if (e.nativeCode() != UnknownThread)
+                    throw;
+            }
+            wait = formerSessionWaitSeconds();
+        }
+        const QStringList got =
+            sessionRow(dbc, QStringLiteral("SELECT GET_LOCK(") + token + u',' + QString::number(wait) + u')');
+        if (got.value(0) != QLatin1String("1")) {
+            formerLives_ = true;
+            return QStringLiteral("this workstation's earlier connection could not be ended yet");
+        }
+        formerEnded_ = wait > 0;
+    } catch (const DbError &e) {
+        return e.description();
+    }
+    return QString();
 }
 
 QString Connection::connectAgain()
 {
     SQLHDBC dbc = SQL_NULL_HDBC;
+    int socket = -1;
+    // A network gone silent would hold each attempt for the whole connect bound:
+    // a server that does not even greet within a moment is not tried.
+    if (!SessionWatch::serverGreets(connectionString_))
+        return QStringLiteral("the server did not answer within %1 seconds").arg(SessionWatch::bounds().greetSeconds);
     try {
-        dbc = connectSession(connectionString_);
+        dbc = connectSession(connectionString_, &socket);
     } catch (const DbError &e) {
         return e.description();
     }
-    if (h_->dbc != SQL_NULL_HDBC) {
-        SQLDisconnect(h_->dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, h_->dbc);
+    const int oldSocket = socket_;
+    socket_ = socket;
+    const QString refused = claimSession(dbc);
+    if (!refused.isNull()) {
+        dropSession(dbc);
+        socket_ = oldSocket;
+        return refused;
     }
+    if (h_->dbc != SQL_NULL_HDBC)
+        dropSession(h_->dbc);
     h_->dbc = dbc;
     h_->connected = true;
     ++h_->session;
@@ -302,17 +494,61 @@ QString Connection::connectAgain()
     return QString();
 }
 
+void Connection::findCutUnit()
+{
+    if (cutUnit_ != CutUnit::Pending)
+        return;
+    try {
+        const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
+        const QStringList mark =
+            sessionRow(h_->dbc, QStringLiteral("SELECT Unit FROM ") + QLatin1String(MarkTable)
+                                    + QStringLiteral(" WHERE Session = ") + SqlText::quote(token_));
+        // The earlier session has ended (the server ended it, or this connection
+        // did as the session was made): its transaction is either in or gone.
+        cutUnit_ = mark.value(0) == QString::number(cutUnitNumber_) ? CutUnit::WentIn : CutUnit::NotIn;
+    } catch (const DbError &e) {
+        // Not read: the new session has gone in its turn, and it stays to be found
+        // out. Any other failure cannot be got past by asking again.
+        if (sessionGone(e))
+            lost_ = true;
+        else
+            cutUnit_ = CutUnit::None;
+    }
+}
+
 QString Connection::reopen()
 {
     const QString failed = connectAgain();
     if (!failed.isNull())
         return failed;
-    takeBackHolds();
+    findCutUnit();
+    if (!lost_)
+        takeBackHolds();
     // Cut again while its holds were taken back, each session made after it too
     // or none made: the holds wait, pending, for the next session.
     if (lost_)
         return QStringLiteral("the connection was lost again as it was being made");
     return QString();
+}
+
+void Connection::keepAlive()
+{
+    if (!h_->connected || lost_ || depth_ > 0 || takingBack_)
+        return;
+    try {
+        const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
+        sessionRow(h_->dbc, QStringLiteral("DO 0"));
+    } catch (const DbError &e) {
+        if (sessionGone(e))
+            lost_ = true;
+    }
+}
+
+ConnectionLoss Connection::lossOf(Cut cut, const QString &reopenFailure) const
+{
+    ConnectionLoss loss{cut, reopenFailure, everyHoldKept()};
+    loss.formerSessionLives = !reopenFailure.isNull() && formerLives_;
+    return loss;
 }
 
 QByteArray Connection::fingerprint(const QString &guardedSql)
@@ -334,14 +570,15 @@ QByteArray Connection::fingerprint(const QString &guardedSql)
     return hash.result();
 }
 
-void Connection::keepHold(const QString &lockSql, const QString &guardedSql)
+void Connection::keepHold(const QString &lockSql, const QString &guardedSql, const QString &takesSql)
 {
     // Lost, it stays so: the one that kept it may still save by it, and a hold
     // made whole again under it would let that save write over what another
     // workstation saved while this one was away.
     if (holdLost(lockSql))
         return;
-    holds_.insert(lockSql, Hold{guardedSql, fingerprint(guardedSql), false});
+    holds_.insert(lockSql, Hold{guardedSql, fingerprint(guardedSql), takesSql,
+                                takesSql.isEmpty() ? QByteArray() : fingerprint(takesSql), false});
 }
 
 void Connection::dropHold(const QString &lockSql)
@@ -391,10 +628,21 @@ void Connection::takeBackHolds()
                     hold.lost = true;
                     continue;
                 }
-                if (fingerprint(hold.guardedSql) != hold.print) {
-                    hold.lost = true;
-                    execute(QStringLiteral("DO RELEASE_LOCK(") + it.key() + u')');
+                const QByteArray now = fingerprint(hold.guardedSql);
+                if (now == hold.print)
+                    continue;
+                // A unit of work of this workstation whose commit was cut went in:
+                // what it wrote of the held rows is this workstation's own doing, not
+                // a take. Nobody else can have changed them where the session that
+                // held the lock lived until this connection ended it; otherwise the
+                // count of takes tells.
+                if (cutUnit_ == CutUnit::WentIn
+                    && (formerEnded_ || (!hold.takesSql.isEmpty() && fingerprint(hold.takesSql) == hold.takesPrint))) {
+                    hold.print = now;
+                    continue;
                 }
+                hold.lost = true;
+                execute(QStringLiteral("DO RELEASE_LOCK(") + it.key() + u')');
             } catch (const std::exception &) {
                 cut = lost_ || h_->session != session;
                 if (!cut)
@@ -413,27 +661,33 @@ void Connection::takeBackHolds()
     takingBack_ = false;
 }
 
-DbError Connection::failure(const DbError &e, Cut cut)
+bool Connection::sessionGone(const DbError &e) const
 {
     // A failure the server itself did not answer with (its errors are numbered
     // from 1000 to 1999) is asked about: the driver tells a session that went
     // under a statement in more ways than it numbers ("Write error: Broken pipe"),
     // and on a connection whose server has gone every call fails so.
     const bool serverAnswered = e.nativeCode() >= 1000 && e.nativeCode() < 2000;
-    const bool lost = e.isConnectionLost() || (!serverAnswered && sessionEnded(h_->dbc));
-    if (!lost)
+    return e.isConnectionLost() || (!serverAnswered && sessionEnded(h_->dbc));
+}
+
+DbError Connection::failure(const DbError &e, Cut cut)
+{
+    if (!sessionGone(e))
         return e;
     lost_ = true;
     const QString state = e.sqlState().startsWith(QLatin1String("08")) ? e.sqlState() : QStringLiteral("08S01");
     if (takingBack_) {
         // Cut while its holds are taken back: the taking back starts again on the
         // new session.
-        return lostError(ConnectionLoss{cut, connectAgain(), false}, state, e.nativeCode(), e.statement());
+        ConnectionLoss loss{cut, connectAgain(), false};
+        loss.formerSessionLives = !loss.reopenFailure.isNull() && formerLives_;
+        return lostError(loss, state, e.nativeCode(), e.statement());
     }
     if (depth_ > 0)
         return lostError(cutUnit(), state, e.nativeCode(), e.statement());
     const QString reopenFailure = reopen();
-    return lostError(ConnectionLoss{cut, reopenFailure, everyHoldKept()}, state, e.nativeCode(), e.statement());
+    return lostError(lossOf(cut, reopenFailure), state, e.nativeCode(), e.statement());
 }
 
 const ConnectionLoss &Connection::cutUnit()
@@ -446,7 +700,7 @@ const ConnectionLoss &Connection::cutUnit()
     if (!unitCut_) {
         unitCut_ = true;
         const QString reopenFailure = reopen();
-        unitCutLoss_ = ConnectionLoss{Cut::Work, reopenFailure, everyHoldKept()};
+        unitCutLoss_ = lossOf(Cut::Work, reopenFailure);
     }
     return unitCutLoss_;
 }
@@ -470,7 +724,7 @@ void Connection::ensureSession()
         return;
     const QString reopenFailure = reopen();
     if (!reopenFailure.isNull())
-        throw lostError(ConnectionLoss{Cut::Step, reopenFailure, everyHoldKept()}, QStringLiteral("08003"));
+        throw lostError(lossOf(Cut::Step, reopenFailure), QStringLiteral("08003"));
 }
 
 void *Connection::newStatement(const QString &sql)
@@ -496,6 +750,9 @@ void Connection::close()
     unitCut_ = false;
     beginPending_ = begun_ = false;
     holds_.clear();
+    sessionId_ = 0;
+    socket_ = -1;
+    cutUnit_ = CutUnit::None;
 }
 
 void Connection::noteStatement(const QString &sql)
@@ -525,9 +782,15 @@ std::vector<long long> Connection::executeEach(const QString &sql)
         beginPending_ = false;
         begun_ = true;
     }
+    if (depth_ > 0)
+        wrote_ = true;
     Statement st(h_->session);
     st.h = newStatement(sql);
-    SQLRETURN rc = SQLExecDirectW(st.h, wide(text), SQL_NTS);
+    SQLRETURN rc;
+    {
+        const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
+        rc = SQLExecDirectW(st.h, wide(text), SQL_NTS);
+    }
     std::vector<long long> counts;
     while (true) {
         if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE)
@@ -541,6 +804,7 @@ std::vector<long long> Connection::executeEach(const QString &sql)
             else
                 counts.push_back(0);
         }
+        const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
         rc = SQLMoreResults(st.h);
         if (rc == SQL_NO_DATA)
             break;
@@ -782,14 +1046,21 @@ void Connection::fetchInto(const QString &sql, RowReceiver &receiver, Columns de
 {
     ensureSession();
     noteStatement(sql);
-    if (beginPending_ && !plainRead(sql))
-        openOnServer();
+    if (depth_ > 0 && !plainRead(sql)) {
+        wrote_ = true;
+        if (beginPending_)
+            openOnServer();
+    }
     // Read in blocks where every column fits a buffer; when one turns out not to,
     // run the query again and read it piece by piece.
     for (bool inBlocks : {true, false}) {
         Statement st(h_->session);
         st.h = newStatement(sql);
-        SQLRETURN rc = SQLExecDirectW(st.h, wide(sql), SQL_NTS);
+        SQLRETURN rc;
+        {
+            const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
+            rc = SQLExecDirectW(st.h, wide(sql), SQL_NTS);
+        }
         bool haveResult = false;
         bool complete = true;
         while (true) {
@@ -828,6 +1099,7 @@ void Connection::fetchInto(const QString &sql, RowReceiver &receiver, Columns de
                         break;
                 }
             }
+            const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
             rc = SQLMoreResults(st.h);
             if (rc == SQL_NO_DATA)
                 break;
@@ -890,8 +1162,27 @@ void Connection::beginTrans()
         // taken back before the unit's first statement; one that cannot be made
         // yet leaves the unit's first statement to fail.
         unitCut_ = false;
-        if (lost_)
-            reopen();
+        wrote_ = false;
+        const QString reopenFailure = lost_ ? reopen() : QString();
+        // An earlier unit of work whose commit was cut: no unit runs before what
+        // became of it is known, lest the same save go in twice.
+        switch (cutUnit_) {
+        case CutUnit::Pending:
+            throw lostError(lossOf(Cut::Commit, reopenFailure.isNull() ? QStringLiteral("not reached")
+                                                                       : reopenFailure),
+                            QStringLiteral("08003"), 0, QStringLiteral("COMMIT"));
+        case CutUnit::WentIn: {
+            cutUnit_ = CutUnit::None;
+            ConnectionLoss found = lossOf(Cut::Step, QString());
+            found.earlierUnitWentIn = true;
+            throw lostError(found, QStringLiteral("08003"));
+        }
+        case CutUnit::NotIn:
+            cutUnit_ = CutUnit::None;
+            break;
+        case CutUnit::None:
+            break;
+        }
         // The server hears of the transaction with its first statement that is
         // more than a plain read: read committed, a plain read sees the same rows
         // inside the transaction as before it, and a save's reads before its first
@@ -937,6 +1228,7 @@ void Connection::openOnServer()
     Statement st(h_->session);
     st.h = newStatement(QStringLiteral("BEGIN"));
     const QString text = QString::fromLatin1(OpenTransaction);
+    const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
     if (!SQL_SUCCEEDED(SQLExecDirectW(st.h, wide(text), SQL_NTS)))
         throw failure(SQL_HANDLE_STMT, st.h, QStringLiteral("BEGIN"));
 }
@@ -947,17 +1239,16 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
     if (!thenRun.isEmpty())
         noteStatement(thenRun);
     const bool onServer = begun_;
+    // A unit of work that wrote leaves its mark with its commit, so that a commit
+    // whose answer is lost can be found out on the session made again.
+    bool marked = commit && onServer && wrote_ && marks_;
+    wrote_ = false;
     beginPending_ = begun_ = false;
-    // A session that ended took its transaction with it: there is nothing left to
-    // end, and the session is made again for what comes next (when it could not
-    // be as it ended).
+    // A session that ended took its transaction with it: there is nothing left
+    // to end. The session is made again by the next statement that needs one.
     const bool cut = unitCut_;
     unitCut_ = false;
-    if (lost_) {
-        reopen();
-        return;
-    }
-    if (cut)
+    if (lost_ || cut)
         return;
     // The transaction's end and the session's return to autocommit go in one
     // call, followed by what the caller runs after a commit (a lock's release).
@@ -968,39 +1259,135 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
         text += (text.isEmpty() ? QString() : QStringLiteral(";\n")) + thenRun;
     if (text.isEmpty())
         return;
-    Statement st(h_->session);
-    st.h = newStatement(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    const QString endName = commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK");
     // The session goes back to autocommit whatever happens: left out of it, every
     // later statement would wait in a transaction nobody ends.
-    auto backToAutocommit = [this] {
+    auto backToAutocommit = [this](const QString &statement) {
         Statement again(h_->session);
         SQLAllocHandle(SQL_HANDLE_STMT, h_->dbc, &again.h);
-        SQLExecDirectW(again.h, wide(QStringLiteral("SET autocommit=1")), SQL_NTS);
+        SQLExecDirectW(again.h, wide(statement), SQL_NTS);
     };
-    SQLRETURN rc = SQLExecDirectW(st.h, wide(text), SQL_NTS);
-    if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) {
-        // Without a transaction on the server only what follows the end was sent:
-        // its failure does not make the unit of work look failed.
-        if (!onServer)
-            return;
-        // A commit whose answer the session's end took may or may not have gone in.
-        const DbError failed = failure(SQL_HANDLE_STMT, st.h, commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"),
-                                       commit ? Cut::Commit : Cut::Step);
-        if (!failed.isConnectionLost())
-            backToAutocommit();
-        throw failed;
-    }
-    // The end itself has gone through: what follows it is drained, and a failure
-    // there does not make a committed transaction look failed.
     while (true) {
-        rc = SQLMoreResults(st.h);
-        if (rc == SQL_NO_DATA)
-            break;
-        if (!SQL_SUCCEEDED(rc)) {
-            if (onServer)
-                backToAutocommit();
-            break;
+        const quint64 number = marked ? unitNumber_ + 1 : 0;
+        // The mark is the unit's last write, in the same call as the commit: one
+        // row of this connection's own, so no other workstation ever waits on it.
+        const QString sent = marked ? QStringLiteral("INSERT INTO %1 (Session, Unit) VALUES (%2, %3) ON DUPLICATE KEY "
+                                                     "UPDATE Unit = %3;\n")
+                                              .arg(QLatin1String(MarkTable), SqlText::quote(token_))
+                                              .arg(number)
+                                          + text
+                                    : text;
+        Statement st(h_->session);
+        st.h = newStatement(endName);
+        SQLRETURN rc;
+        {
+            const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
+            rc = SQLExecDirectW(st.h, wide(sent), SQL_NTS);
         }
+        bool atMark = marked;
+        if (marked && SQL_SUCCEEDED(rc)) {
+            // The mark was written; the commit's own answer follows.
+            atMark = false;
+            const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
+            rc = SQLMoreResults(st.h);
+        }
+        if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) {
+            // Without a transaction on the server only what follows the end was sent:
+            // its failure does not make the unit of work look failed.
+            if (!onServer)
+                return;
+            const DbError e = diagnose(SQL_HANDLE_STMT, st.h, endName);
+            if (marked && sessionGone(e)) {
+                // Gone with the session: whatever of the call reached the server
+                // is either in whole or not at all, which its mark tells.
+                unitNumber_ = number;
+                commitCut(thenRun);
+                return;
+            }
+            if (atMark) {
+                // A database "Update Database" has not brought up to date yet has no
+                // mark table: its units commit without a mark, as before.
+                if (e.nativeCode() == NoSuchTable
+                    || e.description().contains(QLatin1String("unitmark' doesn't exist"), Qt::CaseInsensitive)) {
+                    marks_ = false;
+                    marked = false;
+                    continue;
+                }
+                // The mark was refused and the commit never ran: nothing of the unit
+                // is kept.
+                backToAutocommit(QStringLiteral("ROLLBACK;\nSET autocommit=1"));
+                throw e;
+            }
+            // A commit whose answer the session's end took may or may not have gone in.
+            const DbError failed = failure(e, commit ? Cut::Commit : Cut::Step);
+            if (!failed.isConnectionLost())
+                backToAutocommit(QStringLiteral("SET autocommit=1"));
+            throw failed;
+        }
+        if (marked)
+            unitNumber_ = number;
+        // The end itself has gone through: what follows it is drained, and a failure
+        // there does not make a committed transaction look failed.
+        while (true) {
+            rc = SQLMoreResults(st.h);
+            if (rc == SQL_NO_DATA)
+                break;
+            if (!SQL_SUCCEEDED(rc)) {
+                if (onServer)
+                    backToAutocommit(QStringLiteral("SET autocommit=1"));
+                break;
+            }
+        }
+        return;
+    }
+}
+
+void Connection::commitCut(const QString &thenRun)
+{
+    lost_ = true;
+    cutUnit_ = CutUnit::Pending;
+    cutUnitNumber_ = unitNumber_;
+    QString reopenFailure = reopen();
+    // A server that restarts is back in a few moments, and an earlier session of
+    // this workstation's ends once its rollback is done: what became of the unit
+    // is worth that wait, where the operator would otherwise have to look.
+    if (cutUnit_ == CutUnit::Pending) {
+        QElapsedTimer waited;
+        waited.start();
+        WaitNotice::show(QStringLiteral("waiting for the database server, to find out whether the changes were saved"));
+        while (cutUnit_ == CutUnit::Pending && waited.elapsed() < qint64(outcomeWaitSeconds()) * 1000) {
+            QThread::msleep(200);
+            reopenFailure = reopen();
+        }
+        WaitNotice::show(QString());
+    }
+    switch (cutUnit_) {
+    case CutUnit::WentIn:
+        cutUnit_ = CutUnit::None;
+        // What was to run once the unit had committed (a lock's release) runs on
+        // the session made again: the old session's locks went with it, and the
+        // holds just taken back are let go as the caller meant.
+        if (!thenRun.isEmpty()) {
+            try {
+                const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
+                sessionRow(h_->dbc, thenRun);
+            } catch (const DbError &) {
+            }
+        }
+        if (lossRecord().savedAfterCut)
+            lossRecord().savedAfterCut();
+        return;
+    case CutUnit::NotIn: {
+        cutUnit_ = CutUnit::None;
+        ConnectionLoss notIn = lossOf(Cut::Work, reopenFailure);
+        notIn.atCommit = true;
+        throw lostError(notIn, QStringLiteral("08S01"));
+    }
+    default: {
+        ConnectionLoss unknown = lossOf(Cut::Commit, reopenFailure);
+        unknown.atCommit = true;
+        throw lostError(unknown, QStringLiteral("08S01"), 0, QStringLiteral("COMMIT"));
+    }
     }
 }
 

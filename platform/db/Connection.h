@@ -91,6 +91,28 @@ public:
 // failure can tell whether the holds came back with it (then pressing Save again
 // is safe); the transaction stays failed to its end, every statement of it
 // refused, and nothing of it runs on the new session.
+//
+// Every session carries a server lock named by a token of the connection's own
+// (made at open). A network that drops without the server noticing leaves the
+// old session alive on the server, holding this workstation's locks and maybe an
+// open transaction: the new session finds it by that lock, ends it and waits for
+// it to go before anything else, so the edits, turns and run locks it held come
+// back here and nobody waits for a session nobody will use again. Where it
+// cannot be ended yet, the connection counts as not made again, and the words say
+// that this workstation's earlier connection still holds what it had.
+//
+// A unit of work that wrote leaves a mark of its own in the database it works
+// on (UnitMark: the connection's token and the unit's number), written in its
+// transaction and sent with its commit. When the session ends as the commit goes
+// out, the session made again reads the mark: the unit went in (the commit
+// returns as a commit does), or it did not (its failure says that nothing was
+// saved). While the server cannot be reached that is not known yet; the
+// connection keeps asking, and the next unit of work is not run before it is
+// known.
+//
+// A call that waits for the server longer than a quiet bound is looked into
+// (SessionWatch): over a network gone silent it fails as a lost connection
+// within a bound, while a long statement the server is running is waited for.
 class Connection {
 public:
     // What the end of a session cut, for the message that tells it.
@@ -110,6 +132,17 @@ public:
     bool isOpen() const;
     // The database named when the connection was opened (empty for the bare server).
     const QString &databaseName() const { return database_; }
+    // The server's number of the session in use (CONNECTION_ID()), 0 when none.
+    long long serverSession() const { return sessionId_; }
+    // Sends the server a word that does nothing, so that a workstation at rest is
+    // seen to be alive (a session idle for long is a stopped workstation's to
+    // whoever resets the locks): only while no unit of work is open and the
+    // session is in order. A session found gone is left to the next step to make
+    // again, which tells it as every step does.
+    void keepAlive();
+    // How often a workstation at rest says that word: a session of the program's
+    // silent for several times as long is a stopped workstation's.
+    static constexpr int KeepAliveSeconds = 30;
 
     // Runs one or several statements (separated by ";") and answers the rows they
     // changed (UPDATE counts the rows it matched).
@@ -169,7 +202,11 @@ public:
     // afresh (after this workstation's own writes to them), except that a hold
     // marked lost stays lost, whatever is kept under its name, until it is dropped:
     // whoever kept it (a window of the workstation) must never write by it.
-    void keepHold(const QString &lockSql, const QString &guardedSql);
+    // `takesSql`, where given, reads the count of the lock's takes alone (every take
+    // by any workstation adds to it): after a unit of work of this workstation whose
+    // commit was cut is found to have gone in, the guarded rows it wrote itself
+    // are no take, while a count moved is.
+    void keepHold(const QString &lockSql, const QString &guardedSql, const QString &takesSql = QString());
     // The hold is given up (its lock freed or about to be): no longer taken again.
     void dropHold(const QString &lockSql);
     // True when the session that held it ended and the new one could not take it
@@ -195,6 +232,18 @@ public:
     // itself is still known to have met one.
     static quint64 lossesTold();
     static ConnectionLoss lastLoss();
+    // Told when a unit of work whose commit a lost connection cut is found, on the
+    // session made again, to have gone in whole: the commit then returns as a
+    // commit does, and the operator may hear that it was saved after all.
+    static void setSavedAfterCutTeller(std::function<void()> teller);
+    // How long a unit of work whose commit was cut waits for the server, to find
+    // out whether it went in, before it is told as not known yet (tests shorten it).
+    static void setOutcomeWaitSeconds(int seconds);
+    // How long a new session waits for this workstation's earlier session, which it
+    // has ended, to go (tests shorten it).
+    static void setFormerSessionWaitSeconds(int seconds);
+    // The mark table's name in every database a unit of work may run on.
+    static constexpr const char *MarkTable = "UnitMark";
 
 private:
     struct Handles;
@@ -218,8 +267,24 @@ private:
     // A new session as the connection string says, with the kept holds taken back;
     // empty, or why it could not be made.
     QString reopen();
-    // The new session alone, nothing run on it yet; empty, or why it could not be made.
+    // The new session alone, nothing run on it yet but its token taken (an earlier
+    // session of this connection still alive ended first); empty, or why it could
+    // not be made.
     QString connectAgain();
+    // On a session just made: its number read and the connection's token taken,
+    // the earlier session that still holds it ended first. Empty, or why not.
+    QString claimSession(void *dbc);
+    // Whether a unit of work whose commit was cut went in, read on the session
+    // just made; left unknown when it cannot be read.
+    void findCutUnit();
+    // The end of a unit of work cut as its commit went out: answers normally when
+    // it went in (what was to run after the commit run on the new session), else
+    // throws the loss that tells what became of it.
+    void commitCut(const QString &thenRun);
+    // True when the failure tells that the session has ended.
+    bool sessionGone(const DbError &e) const;
+    // A loss as told now: what was cut, how the session making went.
+    ConnectionLoss lossOf(Cut cut, const QString &reopenFailure) const;
     void *newStatement(const QString &sql);
     // The failure that tells a lost connection: its words, and the loss itself for
     // words of another kind made from it.
@@ -232,6 +297,8 @@ private:
     // check; left pending, the connection counted as not made again, when the
     // sessions made keep ending before the check is done.
     void takeBackHolds();
+    // The outcome of the last unit of work whose commit was cut.
+    enum class CutUnit { None, Pending, WentIn, NotIn };
     // No kept hold is lost.
     bool everyHoldKept() const;
     QByteArray fingerprint(const QString &guardedSql);
@@ -239,6 +306,8 @@ private:
     struct Hold {
         QString guardedSql;
         QByteArray print;
+        QString takesSql;
+        QByteArray takesPrint;
         bool lost = false;
     };
     QHash<QString, Hold> holds_;
@@ -251,6 +320,24 @@ private:
     // refused, told as this loss, until it ends.
     bool unitCut_ = false;
     ConnectionLoss unitCutLoss_;
+    // The session's identity: the token its server lock is named by, the
+    // server's number of it, and its socket (for the watch), -1 where not known.
+    QString token_;
+    long long sessionId_ = 0;
+    int socket_ = -1;
+    // The last session making found this workstation's earlier session still
+    // holding the token: it could not be ended yet.
+    bool formerLives_ = false;
+    // The former session was alive and ended by this connection as the session in
+    // use was made: nothing it held could have been taken meanwhile.
+    bool formerEnded_ = false;
+    // Units of work that wrote leave their number in the mark table; off where
+    // the database has no such table yet.
+    bool marks_ = true;
+    bool wrote_ = false;
+    quint64 unitNumber_ = 0;
+    quint64 cutUnitNumber_ = 0;
+    CutUnit cutUnit_ = CutUnit::None;
     QString database_;
     int depth_ = 0;
     bool rollbackOnly_ = false;
@@ -273,6 +360,9 @@ bool commitOutcomeUnknown(const DbError &failure);
 QString connectionLostMessage(const ConnectionLoss &loss);
 // " The server cannot be reached yet (<why>); your next step tries again."
 QString serverUnreachableWords(const QString &reopenFailure);
+// " This workstation's earlier connection to the server still holds what it had
+// open and could not be ended yet; your next step tries again."
+QString formerSessionWords();
 // A lost connection's failure carrying the loss, in connectionLostMessage's words:
 // one met by a step that told nothing of it, for whoever tells it after.
 DbError connectionLostError(const ConnectionLoss &loss);

@@ -119,7 +119,7 @@ QString ConnectionString::installedDriver()
     return driver;
 }
 
-QString ConnectionString::driverString() const
+QString ConnectionString::driverString(int boundSeconds, int connectSeconds) const
 {
     QStringList parts;
     parts << QStringLiteral("DRIVER=") + installedDriver();
@@ -142,7 +142,10 @@ QString ConnectionString::driverString() const
               << QStringLiteral("FORCETLS=1");
     // 2: an UPDATE reports the rows it matched; 67108864: several statements in one call.
     parts << QStringLiteral("OPTION=67108866");
-    parts << QStringLiteral("CONN_TIMEOUT=10");
+    if (boundSeconds > 0)
+        parts << QStringLiteral("CONN_TIMEOUT=%1;READ_TIMEOUT=%1;WRITE_TIMEOUT=%1").arg(boundSeconds);
+    else
+        parts << QStringLiteral("CONN_TIMEOUT=%1").arg(connectSeconds);
     // Read committed: every statement of a document save sees what other
     // workstations have committed (numbers taken, bills written), and balances
     // move by relative updates, never by a read and a write-back. A list of ten or

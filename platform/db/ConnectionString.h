@@ -28,7 +28,11 @@ public:
     QString socket() const { return value(QStringLiteral("SOCKET")); }
 
     // The string handed to the driver manager. Never logged: it holds the password.
-    QString driverString() const;
+    // The connecting gives up after connectSeconds. With a bound, every wait of the
+    // session (the connecting, each read and each write) gives up after that many
+    // seconds: for a short look at the server, never for a workstation's own
+    // sessions, whose statements may rightly run long.
+    QString driverString(int boundSeconds = 0, int connectSeconds = 10) const;
 
     // The ODBC driver this machine has for MariaDB: the registered name
     // "MariaDB Unicode" or, failing that, the connector library's path.

@@ -18,6 +18,15 @@ struct ConnectionLoss {
     // The hold the cut step was giving up came back lost to its check: another
     // workstation took the record meanwhile. Told by whoever gave the hold up.
     bool holdTaken = false;
+    // The session could not be made again because this workstation's earlier
+    // session still holds what it had and could not be ended yet.
+    bool formerSessionLives = false;
+    // Nothing was done: a unit of work whose commit an earlier loss cut turned
+    // out, once the server could be reached, to have gone in.
+    bool earlierUnitWentIn = false;
+    // The cut met the unit's commit itself (every step before it done): with cut
+    // Work, the session made again found that it did not go in.
+    bool atCommit = false;
 };
 
 // An error reported by the database server, the ODBC driver or the data layer.

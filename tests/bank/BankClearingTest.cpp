@@ -396,16 +396,17 @@ TEST_F(BankClearingTest, AnEntryDeletedMeanwhileIsSkippedAndTheRestSaved)
     EXPECT_EQ(inEdit(Hdfc), QStringLiteral("0"));
 }
 
-// The connection is lost as the clearing's commit goes out: whether it went in is
-// not known, and the operator is told that alone, never that nothing was
-// changed. (Here the session ended before the commit reached the server, and
-// the next Save clears.)
-TEST_F(BankClearingTest, ASaveWhoseCommitWasCutIsNotToldAsChangingNothing)
+// The connection is lost as the clearing's commit goes out, the session ending
+// before the commit reached the server: the session made again finds that it did
+// not go in, the operator is told so (Save again is safe), and the next Save
+// clears.
+TEST_F(BankClearingTest, ASaveWhoseCommitWasCutIsFoundNotSaved)
 {
     oneOfEachKind("0", "");
     Reconciliation x(Conn, MainConn, Mode::Uncleared, workstation("X"));
     open(x, Hdfc);
     mark(x, QStringLiteral("R1001"), QDate(2024, 3, 20));
+    const QString unsaved = line(QStringLiteral("R1001"));
     const long long session = sessionOf(MainConn);
     bool cut = false;
     MainConn.setBeforeStatementHook([&](const QString &sql) {
@@ -421,8 +422,10 @@ TEST_F(BankClearingTest, ASaveWhoseCommitWasCutIsNotToldAsChangingNothing)
     EXPECT_EQ(outcome, BankClearing::Outcome::Failed);
     ASSERT_EQ(messages->shown().size(), 2u);
     EXPECT_EQ(messages->shown()[1].prompt,
-              QStringLiteral("The connection to the database server was lost as the changes were being saved, so it is "
-                             "not known whether they were saved: look before you enter them again."));
+              QStringLiteral("The clearing could not be saved; nothing was changed.\rThe connection to the database server "
+                             "was lost, and what was being saved was not saved. The connection has been made again, and "
+                             "pressing Save again is safe."));
+    EXPECT_EQ(line(QStringLiteral("R1001")), unsaved);
 
     messages->clear();
     messages->queueAnswer(Msg::Yes);

@@ -314,8 +314,8 @@ TEST_F(EntryControllerTest, ACancelThatGaveTheRecordUpCallsItFreeOnlyWhenItIs)
 }
 
 // A delete whose unit of work met a lost connection deleted nothing (or, cut at
-// its commit, may have): told in a delete's words, never a save's, and the
-// document stays shown.
+// its commit while the server cannot be reached, is found out later): told in a
+// delete's words, never a save's, and the document stays shown.
 TEST_F(EntryControllerTest, ADeleteThatMetALostConnection)
 {
     const QString lostHere = QStringLiteral("The connection to the database server was lost");
@@ -324,8 +324,9 @@ TEST_F(EntryControllerTest, ADeleteThatMetALostConnection)
         QString words;
     } cases[] = {
         {ConnectionLoss::Cut::Work, lostHere + QStringLiteral(", so nothing was deleted. It can be deleted again.")},
-        {ConnectionLoss::Cut::Commit, lostHere + QStringLiteral(" as the delete was being saved, so it is not known whether "
-                                                                "it was deleted: look before you delete it again.")},
+        {ConnectionLoss::Cut::Commit, lostHere + QStringLiteral(" as the delete was being saved, and whether it was "
+                                                                "deleted is not known yet: it is found out before anything "
+                                                                "else is saved.")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.words.toStdString());

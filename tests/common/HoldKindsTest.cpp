@@ -12,7 +12,10 @@
 #include "common/Gates.h"
 #include "common/RowEditLock.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SessionWatch.h"
 #include "platform/db/SqlText.h"
+#include "tests/support/TcpRelay.h"
+#include "tests/support/Workstation.h"
 #include "tests/trading/TradingStoreFixture.h"
 #include "tests/vouchers/VoucherRows.h"
 #include "vouchers/SingleLineKinds.h"
@@ -36,6 +39,9 @@ const char *pressName(Press p)
     return p == Press::Saved ? "saved" : p == Press::Lost ? "told the lost connection" : "refused";
 }
 
+// The words the last press that met a lost connection told, as a save tells them.
+QString lastPressWords;
+
 // A save that throws when it does not go through: a refusal (the hold lost, the
 // list lost), or the connection lost under it.
 Press pressed(const std::function<void()> &save)
@@ -48,6 +54,7 @@ Press pressed(const std::function<void()> &save)
     } catch (const DbError &e) {
         if (!e.isConnectionLost())
             throw;
+        lastPressWords = lostConnectionWords(Doing::Saving, e);
         return Press::Lost;
     }
 }
@@ -289,6 +296,7 @@ protected:
                     return Press::Refused;
                 EXPECT_TRUE(told.join(u'|').contains(QStringLiteral("connection to the database server was lost")))
                     << told.join(u'|').toStdString();
+                lastPressWords = told.join(u'|');
                 return Press::Lost;
             },
             [&sales, id](Desk &d) { TradingStore(sales, d.year).releaseEdit(id); }, Doing::LettingGo,
@@ -597,3 +605,123 @@ TEST_F(HoldKindsTest, ACancelCutWhileAnotherWorkstationHoldsTheRecordDoesNotCall
         othersEditStandsAndLetsGo(k, b, held);
     }
 }
+
+// What a real network does to A in the middle of an edit, unseen by the server:
+// the link drops (A's old session stays on the server, holding the record, and
+// the network is back at once), the link goes silent (A notices it on its own
+// and connects again once it is back), a commit's answer is lost (the save went
+// in), and a commit's answer is lost as the link goes silent (it is found out
+// once the server can be reached). Nobody else touches the record. A's edit is
+// never refused as another's take; it is saved once, and the next press is right:
+// a save found stored is not stored again.
+enum class Network { Drop, Silent, AnswerLost, AnswerLostWhileAway };
+
+class HoldKindsNetworkTest : public HoldKindsTest, public testing::WithParamInterface<Network> {
+protected:
+    void SetUp() override
+    {
+        HoldKindsTest::SetUp();
+        SessionWatch::setBounds(SessionWatch::Bounds{1, 2, 2, 1});
+        Connection::setOutcomeWaitSeconds(1);
+    }
+    void TearDown() override
+    {
+        SessionWatch::setBounds(SessionWatch::Bounds{});
+        Connection::setOutcomeWaitSeconds(30);
+        HoldKindsTest::TearDown();
+    }
+};
+
+TEST_P(HoldKindsNetworkTest, AnEditMeetsTheNetworkAndIsSavedOnce)
+{
+    RelayedWorkstation through;
+    TcpRelay &network = through.network();
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(k.name);
+        network.pass();
+        Desk a(MainConn, Conn, "A");
+        ASSERT_TRUE(k.take(a));
+        switch (GetParam()) {
+        case Network::Drop: {
+            network.drop();
+            // The network is back; A's old session still holds the record, so no
+            // other workstation takes it from under A.
+            OtherDesk b("B");
+            EXPECT_FALSE(k.take(b));
+            const Press p = saveAsOperator(k, a);
+            EXPECT_EQ(p, Press::Saved) << pressName(p);
+            break;
+        }
+        case Network::Silent: {
+            network.silence();
+            const Press away = k.save(a);
+            EXPECT_EQ(away, Press::Lost) << pressName(away);
+            EXPECT_FALSE(Connection::lastLoss().reopenFailure.isNull());
+            network.pass();
+            const Press back = k.save(a);
+            EXPECT_EQ(back, Press::Saved) << pressName(back);
+            break;
+        }
+        case Network::AnswerLost: {
+            network.armCommit(TcpRelay::CommitFault::AnswerLost);
+            const quint64 told = Connection::lossesTold();
+            const Press p = k.save(a);
+            EXPECT_EQ(p, Press::Saved) << pressName(p);
+            EXPECT_TRUE(network.awaitCommitFault(0));
+            EXPECT_EQ(Connection::lossesTold(), told);
+            break;
+        }
+        case Network::AnswerLostWhileAway: {
+            network.armCommit(TcpRelay::CommitFault::AnswerLost, TcpRelay::After::Silent);
+            const Press away = k.save(a);
+            EXPECT_EQ(away, Press::Lost) << pressName(away);
+            EXPECT_TRUE(lastPressWords.contains(QStringLiteral("whether they were saved is not known yet")))
+                << lastPressWords.toStdString();
+            EXPECT_EQ(read(k.content), k.mine);
+            network.pass();
+            // Found stored: the second press stores nothing and says so.
+            const Press again = k.save(a);
+            EXPECT_EQ(again, Press::Lost) << pressName(again);
+            EXPECT_TRUE(lastPressWords.contains(QStringLiteral("have been found saved"))) << lastPressWords.toStdString();
+            k.cancel(a);
+            break;
+        }
+        }
+        EXPECT_EQ(read(k.content), k.mine);
+        if (a.party)
+            a.party->release();
+        noneHeldAndBooksAgree(k);
+        // Nothing of A's is left to hold the record from another workstation.
+        OtherDesk b("B");
+        EXPECT_TRUE(k.take(b));
+        k.cancel(b);
+        // The workstation's other connections met the fault too (the link reset
+        // now where it was silent): each tells it at its next step, as a lost
+        // connection, and goes on.
+        network.drop();
+        network.pass();
+        for (Connection *other : {&MainConn, &Conn, &SrvConn}) {
+            try {
+                other->scalar(QStringLiteral("SELECT 1"));
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.isConnectionLost()) << e.description().toStdString();
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, HoldKindsNetworkTest,
+                         testing::Values(Network::Drop, Network::Silent, Network::AnswerLost, Network::AnswerLostWhileAway),
+                         [](const testing::TestParamInfo<Network> &info) {
+                             switch (info.param) {
+                             case Network::Drop:
+                                 return "Drop";
+                             case Network::Silent:
+                                 return "Silent";
+                             case Network::AnswerLost:
+                                 return "AnswerLost";
+                             case Network::AnswerLostWhileAway:
+                                 return "AnswerLostWhileAway";
+                             }
+                             return "";
+                         });

@@ -310,11 +310,11 @@ TEST_F(DataPostTest, AnEntryWhoseSessionWasMadeAgainStillRefusesTheRun)
 
 // The run's connection is cut as its unit of work begins (the first statement it
 // sends, which takes the year's turn), in the middle of it or as its commit goes
-// out: the run is told where it stopped (after the commit's cut, that it may or
-// may not have gone in, never a step nor "changed nothing") and that it can be
-// run again (never to save anything again); nothing of it stays (the session
-// ended before the commit reached the server), and run again on the same
-// connection it goes through.
+// out: the run is told where it stopped (after the commit's cut, that none of it
+// went in, as the session made again found: it ended before the commit reached
+// the server; never a step) and that it can be run again (never to save anything
+// again); nothing of it stays, and run again on the same connection it goes
+// through.
 TEST_F(DataPostTest, ACutConnectionStopsTheRunInItsOwnWords)
 {
     fill(year());
@@ -330,8 +330,8 @@ TEST_F(DataPostTest, ACutConnectionStopsTheRunInItsOwnWords)
          "The data post stopped at ItemMaster_Updation: The connection to the database server was lost, so the run "
          "stopped. It can be run again."},
         {"as the unit commits", [](const QString &sql) { return sql == QLatin1String("COMMIT"); },
-         "The data post stopped as its work was being saved, which may or may not have gone in: The connection to the "
-         "database server was lost, so the run stopped. It can be run again."},
+         "The data post stopped as its work was being saved, and none of it went in: The connection to the database "
+         "server was lost, so the run stopped. It can be run again."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.where);

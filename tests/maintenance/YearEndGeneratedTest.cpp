@@ -129,7 +129,8 @@ protected:
     {
         QStringList out;
         const ResultData tables = SrvConn.fetch(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
-                                                               "table_schema = %1 AND table_name <> 'HoldTake' "
+                                                               "table_schema = %1 AND table_name NOT IN ('HoldTake', "
+                                                               "'UnitMark') "
                                                                "ORDER BY table_name")
                                                     .arg(SqlText::quote(newDb)));
         for (const auto &row : tables.rows) {

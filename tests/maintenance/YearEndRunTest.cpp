@@ -160,7 +160,9 @@ TEST_F(YearEndRunTest, ACutConnectionStopsTheRunInItsOwnWords)
     ledger(closing, 2, QStringLiteral("C001"), g(bank), "0", "1000");
     bill(closing, "23S0000001", 2, "1000", "0");
     // Cut in the middle of the pending bills' step, or as its commit goes out:
-    // then whether the step went in is not known, and the run says so.
+    // then the session made again finds out whether the step went in (here it
+    // did not: the session ended before the commit reached the server), and the
+    // run says so, never that it is not known.
     for (const bool atCommit : {false, true}) {
         SCOPED_TRACE(atCommit ? "at the commit" : "in the step");
         if (newYear.isOpen())
@@ -181,9 +183,8 @@ TEST_F(YearEndRunTest, ACutConnectionStopsTheRunInItsOwnWords)
         ASSERT_TRUE(cut);
         EXPECT_EQ(o.kind, YearEndRun::Outcome::Kind::Failed);
         EXPECT_TRUE(o.message.startsWith(QStringLiteral("The year end stopped at ")));
-        EXPECT_EQ(o.message.contains(QStringLiteral("which carried nothing")), !atCommit) << o.message.toStdString();
-        EXPECT_EQ(o.message.contains(QStringLiteral("which may or may not have been carried whole")), atCommit)
-            << o.message.toStdString();
+        EXPECT_TRUE(o.message.contains(QStringLiteral("which carried nothing"))) << o.message.toStdString();
+        EXPECT_FALSE(o.message.contains(QStringLiteral("may or may not"))) << o.message.toStdString();
         EXPECT_TRUE(o.message.endsWith(QStringLiteral(": The connection to the database server was lost, so the run stopped. "
                                                       "It can be run again.")))
             << o.message.toStdString();
@@ -203,7 +204,8 @@ TEST_F(YearEndRunTest, ACutConnectionStopsTheRunInItsOwnWords)
 // says where it stopped; run again, it carries the step. Cut before each
 // statement the unit sends from that read on. Cut only as the new year's commit
 // goes out, every read was made under the lock: the step stands, and is never
-// told as carrying nothing.
+// told as carrying nothing; the lock comes back with the session made again
+// (nobody took it meanwhile), and the run goes through.
 TEST_F(YearEndRunTest, TheRunsLockLostBeforeAStepsCommitStopsTheStep)
 {
     ledger(closing, 2, QStringLiteral("C001"), g(bank), "0", "1000");
@@ -219,8 +221,7 @@ TEST_F(YearEndRunTest, TheRunsLockLostBeforeAStepsCommitStopsTheStep)
         // out (empty: the run goes through).
         const char *atCommit;
     } holders[] = {
-        {"the run's own connection", false, "The year end stopped at Pending Bill, which may or may not have been carried "
-                                            "whole; the steps before it stay: "},
+        {"the run's own connection", false, ""},
         {"the menu entry's connection", true, ""},
     };
     for (const auto &h : holders) {

@@ -73,15 +73,16 @@ protected:
     // The session that holds the named lock, as a direct connection sees it (Null: none).
     DbValue lockHolder() { return yearConn().scalar(QStringLiteral("SELECT IS_USED_LOCK(") + lockName() + u')'); }
     // A unit of work through the relay that writes a row and meets the fault at
-    // its commit, which fails as a lost connection. Answers the session it ran in.
-    long long commitMeeting(Connection &c, TcpRelay::CommitFault fault, const QString &note)
+    // its commit. Answers the session it ran in and how its commit ended.
+    long long commitMeeting(Connection &c, TcpRelay::CommitFault fault, const QString &note,
+                            ::testing::AssertionResult *lost)
     {
         openThrough(c);
         const long long session = sessionOf(c);
         relay.armCommit(fault);
         Transaction unit(c);
         c.execute(QStringLiteral("INSERT INTO relay_probe VALUES (1, ") + SqlText::quote(note) + u')');
-        EXPECT_TRUE(failsAsLost([&] { unit.commit(); }));
+        *lost = failsAsLost([&] { unit.commit(); });
         EXPECT_TRUE(relay.awaitCommitFault());
         return session;
     }
@@ -113,16 +114,19 @@ TEST_F(TcpRelayTest, ADropEndsTheWorkstationsSideWhileTheServersSessionKeepsItsL
 
     relay.drop();
     EXPECT_EQ(relay.openPairs(), 0);
+    // Unseen by the server: its session stays, holding the lock.
+    EXPECT_TRUE(serverHas(former));
+    EXPECT_EQ(lockHolder().toLongLong(), former);
     EXPECT_TRUE(failsAsLost([&] { c.scalar(QStringLiteral("SELECT 1")); }));
 
     // The network is back: the connection's next session goes through the relay,
-    // and meets its former session, which the server still has, holding the lock.
+    // and ends its former session, which gives the lock back.
     const long long next = sessionOf(c);
     EXPECT_NE(next, former);
     EXPECT_EQ(relay.openPairs(), 1);
-    EXPECT_EQ(takeLock(c), 0);
-    EXPECT_TRUE(serverHas(former));
-    EXPECT_EQ(lockHolder().toLongLong(), former);
+    EXPECT_FALSE(serverHas(former));
+    EXPECT_EQ(takeLock(c), 1);
+    EXPECT_EQ(lockHolder().toLongLong(), next);
 }
 
 TEST_F(TcpRelayTest, TheSessionsTheServerKeptEndWithTheRelay)
@@ -141,12 +145,17 @@ TEST_F(TcpRelayTest, TheSessionsTheServerKeptEndWithTheRelay)
     EXPECT_TRUE(lockHolder().isNull());
 }
 
-TEST_F(TcpRelayTest, ACommitWhoseAnswerIsLostIsStoredWhileTheWorkstationIsToldTheConnectionWasLost)
+// The commit reaches the server and its answer is lost: the unit is stored, and
+// the connection, made again, finds that out by the unit's mark (its former
+// session ended first), so its commit returns as a commit does.
+TEST_F(TcpRelayTest, ACommitWhoseAnswerIsLostIsStoredAndFoundStored)
 {
     Connection c;
-    const long long former = commitMeeting(c, TcpRelay::CommitFault::AnswerLost, QStringLiteral("answer lost"));
+    ::testing::AssertionResult lost = ::testing::AssertionSuccess();
+    const long long former = commitMeeting(c, TcpRelay::CommitFault::AnswerLost, QStringLiteral("answer lost"), &lost);
+    EXPECT_FALSE(lost);
     EXPECT_EQ(probeRows(), QStringList{QStringLiteral("1|answer lost")});
-    EXPECT_TRUE(serverHas(former));
+    EXPECT_FALSE(serverHas(former));
     // Struck once: the next unit commits.
     Transaction again(c);
     c.execute(QStringLiteral("INSERT INTO relay_probe VALUES (2, 'next')"));
@@ -154,14 +163,16 @@ TEST_F(TcpRelayTest, ACommitWhoseAnswerIsLostIsStoredWhileTheWorkstationIsToldTh
     EXPECT_EQ(probeRows().size(), 2);
 }
 
+// The commit is cut on its way: the unit stays open in the former session, which
+// the connection's next session ends (its unit rolled back) before it reads the
+// mark, so the unit is told as not saved.
 TEST_F(TcpRelayTest, ACommitCutOnItsWayNeverReachesTheServer)
 {
     Connection c;
-    const long long former = commitMeeting(c, TcpRelay::CommitFault::CommitCut, QStringLiteral("cut"));
-    // The unit stays open in the former session until the server ends it, and
-    // then nothing of it is stored.
-    EXPECT_TRUE(serverHas(former));
-    killSession(former);
+    ::testing::AssertionResult lost = ::testing::AssertionFailure();
+    const long long former = commitMeeting(c, TcpRelay::CommitFault::CommitCut, QStringLiteral("cut"), &lost);
+    EXPECT_TRUE(lost);
+    EXPECT_FALSE(serverHas(former));
     EXPECT_EQ(probeRows(), QStringList{});
 }
 
@@ -203,9 +214,10 @@ TEST_F(TcpRelayTest, ASilentNetworkHoldsWhatIsSentAndClosesNothing)
     char greeting[64];
     EXPECT_LE(::recv(fresh, greeting, sizeof greeting, 0), 0);
     ::close(fresh);
-    // The statement never reached the server, whose session stayed as it was.
-    EXPECT_TRUE(serverHas(former));
+    // The statement never reached the server, whose session stayed as it was
+    // until the connection's next session ended it.
     EXPECT_TRUE(lockHolder().isNull());
+    EXPECT_FALSE(serverHas(former));
 }
 
 // This workstation's connections go through the relay for the relay's life, and

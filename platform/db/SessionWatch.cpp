@@ -1,0 +1,341 @@
+#include "SessionWatch.h"
+
+#include "platform/db/ConnectionString.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace SessionWatch {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::atomic<int> quietBound{20};
+std::atomic<int> probeBound{10};
+std::atomic<int> connectBound{10};
+std::atomic<int> greetBound{3};
+
+// One socket made at a time in the process: see NewSocket.
+std::mutex &socketMaking()
+{
+    static std::mutex m;
+    return m;
+}
+
+// The process's sockets, by what the system calls them ("socket:[inode]") and
+// their descriptor.
+std::map<QString, int> sockets()
+{
+    std::map<QString, int> found;
+    DIR *fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return found;
+    while (const dirent *entry = ::readdir(fds)) {
+        char path[300];
+        char target[128];
+        std::snprintf(path, sizeof path, "/proc/self/fd/%s", entry->d_name);
+        const ssize_t n = ::readlink(path, target, sizeof target - 1);
+        if (n <= 0)
+            continue;
+        target[n] = 0;
+        if (std::strncmp(target, "socket:", 7) == 0)
+            found.emplace(QString::fromLatin1(target), std::atoi(entry->d_name));
+    }
+    ::closedir(fds);
+    return found;
+}
+
+struct Watched {
+    int socket;
+    QString connectionString;
+    long long session;
+    Clock::time_point due;
+};
+
+class Watcher {
+public:
+    static Watcher &instance()
+    {
+        static Watcher watcher;
+        return watcher;
+    }
+
+    std::uint64_t add(int socket, const QString &connectionString, long long session)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { run(); });
+        const std::uint64_t id = ++next_;
+        calls_.emplace(id, Watched{socket, connectionString, session, Clock::now() + std::chrono::seconds(quietBound)});
+        return id;
+    }
+
+    void remove(std::uint64_t id)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        calls_.erase(id);
+    }
+
+    ~Watcher()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    Watcher() = default;
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!stop_) {
+            // Calls are short as a rule: the watch wakes now and then to see whether
+            // one has waited past its bound, and costs the calls themselves nothing.
+            const auto tick = std::chrono::milliseconds(std::clamp(quietBound.load() * 250, 100, 1000));
+            wake_.wait_for(lock, tick, [this] { return stop_; });
+            if (stop_)
+                break;
+            const Clock::time_point now = Clock::now();
+            std::vector<std::pair<std::uint64_t, Watched>> due;
+            for (const auto &[id, call] : calls_)
+                if (call.due <= now)
+                    due.emplace_back(id, call);
+            for (const auto &[id, call] : due) {
+                lock.unlock();
+                const Seen seen = lookAt(call.connectionString, call.session, probeBound);
+                lock.lock();
+                const auto it = calls_.find(id);
+                if (it == calls_.end())
+                    continue;  // the answer came meanwhile
+                if (seen == Seen::Running) {
+                    it->second.due = Clock::now() + std::chrono::seconds(quietBound);
+                    continue;
+                }
+                // The call is still inside the driver, so its socket is still the
+                // session's: ended now, the call fails as a lost connection.
+                ::shutdown(it->second.socket, SHUT_RDWR);
+                calls_.erase(it);
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread thread_;
+    std::map<std::uint64_t, Watched> calls_;
+    std::uint64_t next_ = 0;
+    bool stop_ = false;
+};
+
+SQLHENV probeEnvironment()
+{
+    static SQLHENV env = [] {
+        SQLHENV e = SQL_NULL_HENV;
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &e);
+        SQLSetEnvAttr(e, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        return e;
+    }();
+    return env;
+}
+
+}  // namespace
+
+Bounds bounds()
+{
+    return Bounds{quietBound, probeBound, connectBound, greetBound};
+}
+
+void setBounds(const Bounds &b)
+{
+    quietBound = std::max(1, b.quietSeconds);
+    probeBound = std::max(1, b.probeSeconds);
+    connectBound = std::max(1, b.connectSeconds);
+    greetBound = std::max(1, b.greetSeconds);
+}
+
+Call::Call(int socket, const QString &connectionString, long long session)
+{
+    if (socket >= 0)
+        id_ = Watcher::instance().add(socket, connectionString, session);
+}
+
+Call::~Call()
+{
+    if (id_ != 0)
+        Watcher::instance().remove(id_);
+}
+
+NewSocket::NewSocket() : lock_(socketMaking())
+{
+    for (const auto &[name, fd] : sockets())
+        before_.insert(name);
+}
+
+int NewSocket::found(int serverPort) const
+{
+    int socket = -1;
+    for (const auto &[name, fd] : sockets()) {
+        if (before_.count(name))
+            continue;
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) != 0)
+            continue;
+        int port = 0;
+        if (peer.ss_family == AF_INET)
+            port = ntohs(reinterpret_cast<const sockaddr_in &>(peer).sin_port);
+        else if (peer.ss_family == AF_INET6)
+            port = ntohs(reinterpret_cast<const sockaddr_in6 &>(peer).sin6_port);
+        else if (peer.ss_family != AF_UNIX)
+            continue;
+        if (port != serverPort)
+            continue;
+        if (socket >= 0)
+            return -1;
+        socket = fd;
+    }
+    return socket;
+}
+
+bool serverGreets(const QString &connectionString)
+{
+    const ConnectionString cs = ConnectionString::parse(connectionString);
+    const QString host = cs.server().trimmed();
+    const auto deadline = Clock::now() + std::chrono::seconds(greetBound);
+    int fd = -1;
+    // The socket made here is the process's like any other: made while no
+    // connection is being made, so that none takes it for its own.
+    std::lock_guard<std::mutex> making(socketMaking());
+    if (!cs.socket().isEmpty()) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = cs.socket().toLocal8Bit();
+        if (path.size() >= int(sizeof address.sun_path))
+            return true;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return true;
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 && errno != EINPROGRESS) {
+            ::close(fd);
+            return false;
+        }
+    } else {
+        if (host.compare(u"localhost", Qt::CaseInsensitive) == 0 || host.isEmpty())
+            return true;
+        addrinfo hints{};
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo *found = nullptr;
+        const QByteArray port = (cs.port().trimmed().isEmpty() ? QStringLiteral("3306") : cs.port().trimmed()).toLatin1();
+        if (::getaddrinfo(host.toLocal8Bit().constData(), port.constData(), &hints, &found) != 0 || !found)
+            return false;
+        fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        const bool started =
+            fd >= 0 && (::connect(fd, found->ai_addr, found->ai_addrlen) == 0 || errno == EINPROGRESS);
+        ::freeaddrinfo(found);
+        if (!started) {
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+    }
+    // The server's first packet (its handshake) comes as soon as the connection is
+    // taken; readable means it came, or the connection was refused or reset, which
+    // the read tells apart.
+    bool greeted = false;
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            break;
+        pollfd watch{fd, POLLIN, 0};
+        const int ready = ::poll(&watch, 1, int(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready > 0) {
+            char byte;
+            greeted = ::recv(fd, &byte, 1, 0) == 1;
+        }
+        break;
+    }
+    ::close(fd);
+    return greeted;
+}
+
+Seen lookAt(const QString &connectionString, long long session, int seconds)
+{
+    // The look's own session is made like any other socket of the process, so that
+    // a connection being made meanwhile never takes it for its own.
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_DBC, probeEnvironment(), &dbc);
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0);
+    SQLRETURN rc;
+    {
+        std::lock_guard<std::mutex> making(socketMaking());
+        const QString text = ConnectionString::parse(connectionString).driverString(seconds);
+        rc = SQLDriverConnectW(dbc, nullptr,
+                               reinterpret_cast<SQLWCHAR *>(const_cast<char16_t *>(
+                                   reinterpret_cast<const char16_t *>(text.utf16()))),
+                               SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    }
+    if (!SQL_SUCCEEDED(rc)) {
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        return Seen::Unreachable;
+    }
+    Seen seen = Seen::Unreachable;
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st))) {
+        // Seen by the account's own sessions alone, which a workstation's is.
+        const QByteArray sql = "SELECT COMMAND, TIME FROM information_schema.PROCESSLIST WHERE ID = "
+                               + QByteArray::number(session);
+        if (SQL_SUCCEEDED(SQLExecDirect(st, reinterpret_cast<SQLCHAR *>(const_cast<char *>(sql.constData())), SQL_NTS))) {
+            const SQLRETURN f = SQLFetch(st);
+            if (f == SQL_NO_DATA) {
+                seen = Seen::Gone;
+            } else if (SQL_SUCCEEDED(f)) {
+                char command[64] = {};
+                SQLLEN length = 0;
+                SQLBIGINT idle = 0;
+                SQLGetData(st, 1, SQL_C_CHAR, command, sizeof command, &length);
+                SQLGetData(st, 2, SQL_C_SBIGINT, &idle, 0, nullptr);
+                // Waiting for the next command while the workstation still waits for
+                // an answer: the answer went and never came. A moment's grace for an
+                // answer in flight as the look was taken.
+                const bool waitsForUs = QByteArray(command) == "Sleep";
+                seen = waitsForUs && idle >= std::max(1, quietBound.load() / 2) ? Seen::Idle : Seen::Running;
+            }
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+    }
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    return seen;
+}
+
+}  // namespace SessionWatch

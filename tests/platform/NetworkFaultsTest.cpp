@@ -1,0 +1,153 @@
+// What a network does to a workstation's connection that the server does not
+// see: a link gone silent, and a commit whose answer never comes back while the
+// server cannot be reached for a while.
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SessionWatch.h"
+#include "platform/db/SqlText.h"
+#include "tests/support/TcpRelay.h"
+#include "tests/support/TestDb.h"
+#include "tests/support/Workstation.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <future>
+#include <optional>
+
+namespace {
+
+// A step run on a thread of its own, waited for with a bound: a step that never
+// returns fails the test instead of holding it (the network then drops under it,
+// which ends it).
+std::optional<DbError> stepWithin(int seconds, TcpRelay &relay, const std::function<void()> &step, bool *returned)
+{
+    std::packaged_task<std::optional<DbError>()> task([step]() -> std::optional<DbError> {
+        try {
+            step();
+        } catch (const DbError &e) {
+            return e;
+        }
+        return std::nullopt;
+    });
+    std::future<std::optional<DbError>> done = task.get_future();
+    std::thread worker(std::move(task));
+    *returned = done.wait_for(std::chrono::seconds(seconds)) == std::future_status::ready;
+    if (!*returned)
+        relay.drop();
+    worker.join();
+    return done.get();
+}
+
+}  // namespace
+
+class NetworkFaultsTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        yearConn().execute(QStringLiteral("DROP TABLE IF EXISTS net_probe; CREATE TABLE net_probe (id INT PRIMARY KEY)"));
+        // Short bounds, so that each fault is noticed in a few seconds.
+        SessionWatch::setBounds(SessionWatch::Bounds{1, 2, 2, 1});
+        Connection::setOutcomeWaitSeconds(1);
+    }
+    void TearDown() override
+    {
+        SessionWatch::setBounds(SessionWatch::Bounds{});
+        Connection::setOutcomeWaitSeconds(30);
+    }
+    bool serverHas(long long session)
+    {
+        return yearConn()
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ")
+                           + QString::number(session))
+                   .toInt()
+               == 1;
+    }
+    QString probeRows() { return rowTexts(yearConn(), QStringLiteral("SELECT id FROM net_probe ORDER BY id")).join(u','); }
+
+    TcpRelay relay;
+};
+
+// A statement the server works on for longer than the quiet bound is waited
+// for; a network gone silent under a statement is noticed within the bounds and
+// told as a lost connection whose session cannot be made yet; once the network
+// is back the next step works, on a session that ended the one left behind.
+TEST_F(NetworkFaultsTest, ASilentNetworkIsNoticedWhileALongStatementIsWaitedFor)
+{
+    Connection c;
+    c.open(relay.connectionString(dbs().yearName()));
+    const long long former = sessionOf(c);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT SLEEP(3)")).toInt(), 0);
+    EXPECT_EQ(sessionOf(c), former);
+
+    relay.silence();
+    bool returned = false;
+    const std::optional<DbError> failed =
+        stepWithin(60, relay, [&] { c.scalar(QStringLiteral("SELECT 1")); }, &returned);
+    ASSERT_TRUE(returned) << "a statement over a silent network never came back";
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_TRUE(failed->isConnectionLost()) << failed->description().toStdString();
+    EXPECT_TRUE(failed->description().contains(QStringLiteral("The server cannot be reached yet")))
+        << failed->description().toStdString();
+    EXPECT_TRUE(serverHas(former));
+
+    relay.pass();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+    EXPECT_NE(sessionOf(c), former);
+    EXPECT_FALSE(serverHas(former));
+}
+
+// A commit cut as the network goes silent: whether it went in is not known while
+// the server cannot be reached, and no unit of work runs on the connection until
+// it is. Stored (its answer lost), the next unit is refused with words that say
+// so; not stored (the commit cut on its way), the next unit saves it, once.
+TEST_F(NetworkFaultsTest, ACutCommitWhileTheServerIsAwayIsFoundOutBeforeTheNextUnit)
+{
+    for (const bool wentIn : {true, false}) {
+        SCOPED_TRACE(wentIn ? "answer lost" : "commit cut");
+        yearConn().execute(QStringLiteral("DELETE FROM net_probe"));
+        Connection c;
+        c.open(relay.connectionString(dbs().yearName()));
+        relay.pass();
+        relay.armCommit(wentIn ? TcpRelay::CommitFault::AnswerLost : TcpRelay::CommitFault::CommitCut,
+                        TcpRelay::After::Silent);
+        try {
+            Transaction unit(c);
+            c.execute(QStringLiteral("INSERT INTO net_probe VALUES (1)"));
+            unit.commit();
+            ADD_FAILURE() << "the commit went through";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(commitOutcomeUnknown(e)) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("whether they were saved is not known yet")))
+                << e.description().toStdString();
+        }
+        ASSERT_TRUE(relay.awaitCommitFault());
+        EXPECT_EQ(probeRows(), wentIn ? QStringLiteral("1") : QString());
+
+        // Still away: the next unit is refused in the same words, and runs nothing.
+        EXPECT_THROW(Transaction{c}, DbError);
+        relay.pass();
+        if (wentIn) {
+            try {
+                Transaction again(c);
+                ADD_FAILURE() << "a unit ran before the earlier one was found stored";
+            } catch (const DbError &e) {
+                ASSERT_NE(e.loss(), nullptr);
+                EXPECT_TRUE(e.loss()->earlierUnitWentIn);
+                EXPECT_TRUE(e.description().contains(QStringLiteral("have been found saved"))) << e.description().toStdString();
+            }
+        } else {
+            Transaction again(c);
+            c.execute(QStringLiteral("INSERT INTO net_probe VALUES (1)"));
+            again.commit();
+        }
+        EXPECT_EQ(probeRows(), QStringLiteral("1"));
+        // Known now: the units after it run as ever.
+        Transaction next(c);
+        c.execute(QStringLiteral("INSERT INTO net_probe VALUES (2)"));
+        next.commit();
+        EXPECT_EQ(probeRows(), QStringLiteral("1,2"));
+    }
+}
