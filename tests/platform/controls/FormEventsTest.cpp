@@ -460,6 +460,30 @@ TEST_F(FormEvents, ABoxsCheckThatMovesTheFocusStartsNoOtherBoxsCheck)
     EXPECT_EQ(focusName(), QStringLiteral("Text1"));
 }
 
+// A box left by Tab whose check opens a list and, the list left without a pick,
+// keeps the focus: the window active again gives the focus back to the box the
+// Tab was going to, which the check did not let it reach. That box is told
+// nothing (no gotFocus, which would open its own list, and no lostFocus after):
+// the box checked keeps the focus, and the window's keys are its own again.
+TEST_F(FormEvents, AListClosedDuringARefusedCheckGivesTheNextBoxNothing)
+{
+    QObject::connect(window.boxes[0], &TextBox::validate, &window, [this](bool &cancel) {
+        Form list(&window);
+        list.add<TextBox>(QStringLiteral("Search"));
+        QTimer::singleShot(10, &list, [&list] { list.reject(); });
+        list.exec();
+        window.activateWindow();
+        QCoreApplication::processEvents();
+        window.boxes[0]->setFocus();
+        cancel = true;
+    });
+    press(Qt::Key_Tab);
+    WidgetDriver::waitUntil([this] { return window.isActiveWindow() && QApplication::focusWidget(); }, 1000);
+    EXPECT_EQ(focusName(), QStringLiteral("Text1"));
+    EXPECT_TRUE(window.log.filter(QStringLiteral("Text2")).isEmpty()) << window.log.join(u' ').toStdString();
+    EXPECT_EQ(window.log.count(QStringLiteral("Text1.validate")), 1) << window.log.join(u' ').toStdString();
+}
+
 // A window opened from a menu bar by keys (Alt and the letter, the arrows, Return)
 // runs inside the Return the menu was given: its own keys are routed as any, Enter
 // moving on, the boxes' key handlers and Esc leaving; the next window opened the
