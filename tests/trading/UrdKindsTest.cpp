@@ -3,8 +3,6 @@
 #include "trading/GridLineRules.h"
 #include "trading/LineCells.h"
 #include "trading/TradingFooter.h"
-#include "trading/VatPurchaseKinds.h"
-#include "trading/VatSalesKinds.h"
 
 #include "tests/trading/TradingTestSupport.h"
 
@@ -149,10 +147,7 @@ TEST(UrdKinds, FindsTheLineWhoseItemIsNotTaken)
 // line's item first; ids (and empty cells) pass.
 TEST(UrdKinds, EveryKindFindsACodeCellLeftUntaken)
 {
-    QList<const TradingKind *> kinds = everyKind();
-    kinds << &urd() << &VatSalesKinds::invoice() << &VatSalesKinds::invoiceWithTax() << &VatPurchaseKinds::purchase()
-          << &VatPurchaseKinds::credit() << &VatPurchaseKinds::debit();
-    for (const TradingKind *kind : kinds) {
+    for (const TradingKind *kind : everyWindowKind()) {
         SCOPED_TRACE(kind->windowName.toStdString());
         const int item = kind->column(LineRole::Item), description = kind->column(LineRole::ItemDesc);
         for (const LineRole role : {LineRole::Unit, LineRole::TaxCode}) {
