@@ -221,22 +221,19 @@ protected:
              .addFills = {QStringLiteral("Text1(0)=N01"), QStringLiteral("Text1(1)=New Ledger")},
              .addedSql = QStringLiteral("SELECT CT_CODE FROM Master WHERE AC_CODE = 'N01'"),
              .addedRemoval = QStringLiteral("DELETE FROM Master WHERE AC_CODE = 'N01'")});
-        // The GST rate master shows G05; its CGST ledger box shows the ledger's name.
-        add({.entry = QStringLiteral("mnuGSTRateMast"),
-             .box = QStringLiteral("txt(8)"),
-             .storedSql = QStringLiteral("SELECT Party_Autotrno FROM FormMast WHERE AutoTrNo = 3"),
-             .putBackSql = QStringLiteral("UPDATE FormMast SET Party_Autotrno = %1 WHERE AutoTrNo = 3"),
-             .otherCode = QStringLiteral("SGST ACCOUNT"),
-             .otherId = QString::number(ledgerId("SGST A/C")),
-             .otherShown = QStringLiteral("SGST ACCOUNT")});
-        // The tax form master shows V12; its first account box shows the ledger's code.
-        add({.entry = QStringLiteral("mnuFormMaster"),
-             .box = QStringLiteral("txt(8)"),
-             .storedSql = QStringLiteral("SELECT Party_Autotrno FROM FormMast WHERE AutoTrNo = 5"),
-             .putBackSql = QStringLiteral("UPDATE FormMast SET Party_Autotrno = %1 WHERE AutoTrNo = 5"),
-             .otherCode = QStringLiteral("LP"),
-             .otherId = QString::number(ledgerId("LP")),
-             .otherShown = QStringLiteral("LP")});
+        // The first ledger box of the GST rate master (on G05, showing the ledger's
+        // name) and of the tax form master (on V12, showing its code).
+        const auto taxLedger = [&](const char *entry, int form, const char *shown, const char *ledger) {
+            add({.entry = QString::fromLatin1(entry),
+                 .box = QStringLiteral("txt(8)"),
+                 .storedSql = QStringLiteral("SELECT Party_Autotrno FROM FormMast WHERE AutoTrNo = %1").arg(form),
+                 .putBackSql = QStringLiteral("UPDATE FormMast SET Party_Autotrno = %2 WHERE AutoTrNo = %1").arg(form),
+                 .otherCode = QString::fromLatin1(shown),
+                 .otherId = QString::number(ledgerId(ledger)),
+                 .otherShown = QString::fromLatin1(shown)});
+        };
+        taxLedger("mnuGSTRateMast", 3, "SGST ACCOUNT", "SGST A/C");
+        taxLedger("mnuFormMaster", 5, "LP", "LP");
         // The document master shows the book 01; its account box holds the ledger's
         // code, which the save takes as typed.
         add({.entry = QStringLiteral("DocMenu"),

@@ -87,6 +87,21 @@ protected:
         ASSERT_TRUE(WidgetDriver::waitUntil([this] { return window.boxes[0]->hasFocus(); }));
         window.log.clear();
     }
+    // A box's check that opens a list, left without a pick, then puts the focus
+    // back in its box and refuses. The window under the list is made active
+    // again first, as a window system makes it: its focus widget (where the move
+    // being checked sent the focus) has the focus back before the handler moves it.
+    void refuseAfterAList(TextBox *box, bool &cancel)
+    {
+        Form list(&window);
+        list.add<TextBox>(QStringLiteral("Search"));
+        QTimer::singleShot(10, &list, [&list] { list.reject(); });
+        list.exec();
+        window.activateWindow();
+        QCoreApplication::processEvents();
+        box->setFocus();
+        cancel = true;
+    }
     EventsWindow window;
 };
 
@@ -436,17 +451,7 @@ TEST_F(FormEvents, ABoxsCheckThatMovesTheFocusStartsNoOtherBoxsCheck)
         QObject::connect(box, &TextBox::validate, &window, [this, &checks, box](bool &cancel) {
             if (++checks > 40)  // a chain is cut here, before the stack runs out
                 return;
-            Form list(&window);
-            list.add<TextBox>(QStringLiteral("Search"));
-            QTimer::singleShot(10, &list, [&list] { list.reject(); });
-            list.exec();
-            // The window under the list active again, as a window system makes it:
-            // its focus widget (where the program moved the focus, the other box)
-            // is told it has the focus, before the handler puts it back in its box.
-            window.activateWindow();
-            QCoreApplication::processEvents();
-            box->setFocus();
-            cancel = true;
+            refuseAfterAList(box, cancel);
         });
     window.boxes[1]->setFocus();
     WidgetDriver::waitUntil([this] { return window.isActiveWindow() && QApplication::focusWidget(); }, 1000);
@@ -467,16 +472,8 @@ TEST_F(FormEvents, ABoxsCheckThatMovesTheFocusStartsNoOtherBoxsCheck)
 // the box checked keeps the focus, and the window's keys are its own again.
 TEST_F(FormEvents, AListClosedDuringARefusedCheckGivesTheNextBoxNothing)
 {
-    QObject::connect(window.boxes[0], &TextBox::validate, &window, [this](bool &cancel) {
-        Form list(&window);
-        list.add<TextBox>(QStringLiteral("Search"));
-        QTimer::singleShot(10, &list, [&list] { list.reject(); });
-        list.exec();
-        window.activateWindow();
-        QCoreApplication::processEvents();
-        window.boxes[0]->setFocus();
-        cancel = true;
-    });
+    QObject::connect(window.boxes[0], &TextBox::validate, &window,
+                     [this](bool &cancel) { refuseAfterAList(window.boxes[0], cancel); });
     press(Qt::Key_Tab);
     WidgetDriver::waitUntil([this] { return window.isActiveWindow() && QApplication::focusWidget(); }, 1000);
     EXPECT_EQ(focusName(), QStringLiteral("Text1"));
