@@ -333,6 +333,9 @@ void fillList(LineGrid *grid, int column, const ResultData &rows)
     items.clear();
     items.setTranslate(true);
     items.setPresentation(ValueItems::Presentation::Normal);
+    // The cell holds a ledger's or a group's id, picked with F10: what is typed there
+    // takes the row whose code or name it is, and nothing else changes the id.
+    items.setLimitedToList(true);
     for (const auto &row : rows.rows)
         items.add(row[0].toString(), row[1].toString());
     items.add(QStringLiteral("0"), QString());

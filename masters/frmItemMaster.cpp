@@ -166,8 +166,6 @@ frmItemMaster::frmItemMaster(Connection &year, QWidget *parent) : RecordWindow(y
         const int index = it.key();
         TextBox *t = it.value();
         marksFocus(t);
-        if (isCodeBox(index))
-            connect(t, &TextBox::lostFocus, this, [this, index] { codeBoxLeft(index); });
         connect(t, &TextBox::keyPress, this, [this](int &key) { key = Chk_Key_Input(this, QStringLiteral("KEYDOWN"), key); });
         connect(t, &TextBox::keyDown, this, [this, index](int &key, int) {
             if (key == KeyCode::Return) {
@@ -263,12 +261,6 @@ bool frmItemMaster::resolve(int index)
     txt(index)->setText(row->code);
     box.name->setText(row->name);
     return true;
-}
-
-void frmItemMaster::codeBoxLeft(int index)
-{
-    if (entering())
-        resolve(index);
 }
 
 bool frmItemMaster::codeLookup(int index)

@@ -34,12 +34,11 @@ public:
     CommandButton *CmdFirst, *CmdPrev, *CmdNext, *CmdLast;
 
     // Enter in a box (txt index); F10 in a code box (2 unit, 5 tax form, 7 GST slab):
-    // true when a row was picked.
+    // true when a row was picked. Only these two change the row a code box holds:
+    // a code typed and left by Tab, a click or Save is not looked up, the save
+    // stores the row held before and the next display shows its code again.
     void boxEnter(int index);
     bool codeLookup(int index);
-    // A code box left without Enter: its text resolved as Enter does, without the
-    // lookup.
-    void codeBoxLeft(int index);
     // The duplicate test of the code (0) and name (1) boxes on leaving; false
     // keeps the focus there.
     bool duplicateBoxLeft(int index);

@@ -103,6 +103,22 @@ std::optional<MissingFigure> missingFigure(const TradingKind &kind, int rows,
     return std::nullopt;
 }
 
+namespace {
+
+// A row's id as a code cell holds it; none for a typed text; empty for no row.
+std::optional<QString> heldId(const DbValue &v)
+{
+    const QString text = v.isNull() ? QString() : v.toString().trimmed();
+    if (text.isEmpty() || text == QLatin1String("0"))
+        return QString();
+    for (const QChar c : text)
+        if (!c.isDigit())
+            return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
 std::optional<MissingFigure> itemNotTaken(const TradingKind &kind, int rows,
                                           const std::function<DbValue(int row, int column)> &cell)
 {
@@ -110,20 +126,10 @@ std::optional<MissingFigure> itemNotTaken(const TradingKind &kind, int rows,
     const int description = kind.column(LineRole::ItemDesc);
     if (code < 0 || description < 0)
         return std::nullopt;
-    // An item's id as the cell holds it; none for a typed text; empty for no item.
-    const auto idOf = [](const DbValue &v) -> std::optional<QString> {
-        const QString text = v.isNull() ? QString() : v.toString().trimmed();
-        if (text.isEmpty() || text == QLatin1String("0"))
-            return QString();
-        for (const QChar c : text)
-            if (!c.isDigit())
-                return std::nullopt;
-        return text;
-    };
     for (int row = 0; row < rows; ++row) {
         const DbValue typed = cell(row, code);
-        const std::optional<QString> byCode = idOf(typed);
-        const std::optional<QString> byDescription = idOf(cell(row, description));
+        const std::optional<QString> byCode = heldId(typed);
+        const std::optional<QString> byDescription = heldId(cell(row, description));
         if (byCode && byDescription && *byCode == *byDescription)
             continue;
         const bool codeShown = !typed.isNull() && !typed.toString().trimmed().isEmpty();
@@ -131,6 +137,26 @@ std::optional<MissingFigure> itemNotTaken(const TradingKind &kind, int rows,
                              QStringLiteral("Line %1: the item is not taken. Pick it with F10, or type its code and press Enter.").arg(row + 1)};
     }
     return std::nullopt;
+}
+
+std::optional<MissingFigure> codeNotTaken(const TradingKind &kind, int rows,
+                                          const std::function<DbValue(int row, int column)> &cell)
+{
+    const std::optional<MissingFigure> item = itemNotTaken(kind, rows, cell);
+    const int itemColumns[] = {kind.column(LineRole::Item), kind.column(LineRole::ItemDesc)};
+    for (int row = 0; row < rows && (!item || row < item->row); ++row) {
+        for (int column = 0; column < int(kind.columns.size()); ++column) {
+            const ItemColumn &c = kind.columns[column];
+            if (!c.pick || column == itemColumns[0] || column == itemColumns[1] || heldId(cell(row, column)))
+                continue;
+            return MissingFigure{row, column,
+                                 QStringLiteral("Line %1: the %2 \"%3\" is not taken. Pick it with F10, or type its "
+                                                "code and press Enter.")
+                                     .arg(row + 1)
+                                     .arg(c.caption.trimmed(), cell(row, column).toString().trimmed())};
+        }
+    }
+    return item;
 }
 
 bool taxesAt(const TradingKind &kind, int column)

@@ -62,6 +62,14 @@ std::optional<MissingFigure> missingFigure(const TradingKind &kind, int rows,
 std::optional<MissingFigure> itemNotTaken(const TradingKind &kind, int rows,
                                           const std::function<DbValue(int row, int column)> &cell);
 
+// The first line with a code not taken: its item as itemNotTaken finds it, or a
+// code cell (a column picked with F10 or Enter: the unit, the GST or tax code)
+// that holds a code typed and left without Enter or F10 rather than the id of a
+// row, which the line would be saved without. A line's cells are looked at from
+// its item on.
+std::optional<MissingFigure> codeNotTaken(const TradingKind &kind, int rows,
+                                          const std::function<DbValue(int row, int column)> &cell);
+
 // Whether a change of (or leaving) the column works the line's tax out again.
 bool taxesAt(const TradingKind &kind, int column);
 

@@ -980,7 +980,7 @@ public:
         std::optional<GridLineRules::MissingFigure> gap =
             GridLineRules::missingFigure(w_.kind_, w_.LineArray.rowCount(), cellAt);
         if (!gap)
-            gap = GridLineRules::itemNotTaken(w_.kind_, w_.LineArray.rowCount(), cellAt);
+            gap = GridLineRules::codeNotTaken(w_.kind_, w_.LineArray.rowCount(), cellAt);
         if (gap) {
             msgBox(gap->message, Msg::Information, QStringLiteral("Velmor Technology"));
             w_.TDB1->setCurrentCell(gap->row, gap->column);

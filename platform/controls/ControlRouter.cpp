@@ -135,6 +135,13 @@ bool ControlRouter::focusIn(QWidget *widget)
     QWidget *to = controlWidgetOf(widget);
     if (!to || to == current_)
         return false;
+    // The window active again while a check of one of its boxes runs (a list that
+    // check opened has closed): the focus comes back where the move being checked
+    // had sent it, a place the check has not let it reach yet. The check decides
+    // where the focus goes; the control it is handed to meanwhile is told nothing
+    // (a list of its own would be left open over the box the check keeps).
+    if (focusReason_ == Qt::ActiveWindowFocusReason && checking_ && checking_ == to->window())
+        return false;
     // The control that had the focus has not seen it leave (the focus came back
     // from elsewhere, or was set while its window was inactive).
     if (current_ && leave(current_, to))

@@ -361,8 +361,13 @@ bool LineGrid::commitPendingEdit()
         closeEditor();
         return true;
     }
-    const auto stored = column(col)->valueItems().valueFor(typed);
+    const ValueItems &items = column(col)->valueItems();
+    const auto stored = items.valueFor(typed);
     closeEditor();
+    // A text none of the list's entries shows is not the column's to take: the cell
+    // keeps the value it held, and shows it again.
+    if (!stored && items.translate() && items.limitedToList())
+        return true;
     return storeByOperator(row, col, stored ? DbValue(*stored) : DbValue(typed));
 }
 

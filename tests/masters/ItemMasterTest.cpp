@@ -119,7 +119,7 @@ TEST_F(ItemMasterTest, WhatAnAddStores)
     EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'/').toStdString();
 }
 
-TEST_F(ItemMasterTest, CodeBoxesResolveOnEnterAndOnLeaving)
+TEST_F(ItemMasterTest, CodeBoxesResolveOnEnter)
 {
     frmItemMaster &w = open();
     w.addClick();
@@ -141,18 +141,43 @@ TEST_F(ItemMasterTest, CodeBoxesResolveOnEnterAndOnLeaving)
     }
     EXPECT_EQ(lookups.size(), 2);
     EXPECT_TRUE(lookups.contains(QStringLiteral("SELECT Autotrno,Code,Name From fORMMast Where ExciseFlg=1")));
+}
 
-    // Left by Tab or the mouse: resolved as Enter does, without the lookup.
-    lookups.clear();
-    w.txt(2)->setText(QStringLiteral("kg"));
-    w.codeBoxLeft(2);
-    EXPECT_EQ(w.lblUnitAuto->text(), QStringLiteral("1"));
-    EXPECT_EQ(w.txt(2)->text(), QStringLiteral("KG"));
-    w.txt(2)->setText(QStringLiteral("GONE"));
-    w.codeBoxLeft(2);
-    EXPECT_EQ(w.lblUnitAuto->text(), QStringLiteral("0"));
-    EXPECT_EQ(w.lblUnitName->text(), QString());
+// A code typed over the one shown and left without Enter or F10 (by Tab, or by
+// Save pressed from the box) is not looked up, whether it names no unit or
+// another: the unit held stays, its name beside the box with it; the save stores
+// that unit and the box shows its code again.
+TEST_F(ItemMasterTest, ACodeLeftWithoutEnterKeepsTheRowHeld)
+{
+    const long id = item(QStringLiteral("SOAP"), QStringLiteral("Bath Soap"));
+    frmItemMaster &w = open();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (const char *typed : {"GONE", "nos"}) {
+        for (const bool bySave : {false, true}) {
+            SCOPED_TRACE(std::string(typed) + (bySave ? " left by Save" : " left by Tab"));
+            w.editClick();
+            ASSERT_EQ(w.state(), frmItemMaster::State::Editing);
+            w.txt(2)->setFocus();
+            ASSERT_TRUE(WidgetDriver::waitUntil([&w] { return w.txt(2)->hasFocus(); }));
+            w.txt(2)->selectAll();
+            QTest::keyClicks(w.txt(2), QString::fromLatin1(typed));
+            if (bySave) {
+                QTest::keyClick(w.txt(2), Qt::Key_S, Qt::AltModifier);
+            } else {
+                QTest::keyClick(w.txt(2), Qt::Key_Tab);
+                EXPECT_EQ(w.lblUnitAuto->text(), QStringLiteral("1"));
+                EXPECT_EQ(w.lblUnitName->text(), QStringLiteral("Kilogram"));
+                w.saveClick();
+            }
+            EXPECT_EQ(w.state(), frmItemMaster::State::Browse);
+            EXPECT_EQ(row(id, "UnitAuto, InEdit"), QStringLiteral("1|0"));
+            EXPECT_EQ(w.txt(2)->text(), QStringLiteral("KG"));
+            EXPECT_EQ(w.lblUnitName->text(), QStringLiteral("Kilogram"));
+        }
+    }
     EXPECT_TRUE(lookups.isEmpty());
+    EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'/').toStdString();
 }
 
 TEST_F(ItemMasterTest, DuplicatesAreRefusedOnLeavingAndAtSave)

@@ -185,11 +185,8 @@ OpenerValues bankStatement(BankRecList::Mode mode)
 // in an empty year), its layout set up as the print sets it up.
 std::vector<ReportView> documentPrints()
 {
-    QList<const TradingKind *> kinds = everyKind();
-    kinds << &UrdKinds::purchase() << &VatSalesKinds::invoice() << &VatSalesKinds::invoiceWithTax()
-          << &VatPurchaseKinds::purchase() << &VatPurchaseKinds::credit() << &VatPurchaseKinds::debit();
     std::vector<ReportView> prints;
-    for (const TradingKind *kind : kinds)
+    for (const TradingKind *kind : everyWindowKind())
         for (const PrintLayout &layout : kind->printLayouts) {
             const QString gstType = layout.gstType.isEmpty() ? QStringLiteral("GST") : layout.gstType;
             const QString mode = layout.button + u' ' + gstType;

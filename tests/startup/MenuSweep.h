@@ -207,10 +207,16 @@ protected:
     void watchModals(QTimer &watch, const std::function<void(QWidget *)> &opened)
     {
         const QPointer<QWidget> before = QApplication::activeModalWidget();
+        // A window up before the watch began (the window under a list that the
+        // press closes) is none the press opened.
+        QList<QPointer<QWidget>> up;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                up << w;
         watch.setInterval(15);
-        QObject::connect(&watch, &QTimer::timeout, &watch, [this, before, opened] {
+        QObject::connect(&watch, &QTimer::timeout, &watch, [this, before, up, opened] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal == before || !modal->isVisible() || handled.contains(modal))
+            if (!modal || modal == before || up.contains(modal) || !modal->isVisible() || handled.contains(modal))
                 return;
             handled << modal;
             opened(modal);

@@ -398,6 +398,35 @@ TEST_F(PurchaseWindowTest, AnItemCodeLeftUntakenIsRefusedAtSave)
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select ItemAuto from Pur_Sub")).toInt(), 15);
 }
 
+// A unit or GST code typed over a line's and left without Enter or F10 (the cell
+// then holds the text, not a row's id) is not taken either: the save says which
+// cell, in its own words, and stores nothing; the line keeps its unit and rate.
+TEST_F(PurchaseWindowTest, AUnitOrGstCodeLeftUntakenIsRefusedAtSave)
+{
+    bill(3, 1, "2024-06-01");
+    line(3, "1", "100");
+    const struct {
+        int column;
+        const char *typed, *message;
+    } cases[] = {
+        {6, "BOX", "Line 1: the Unit \"BOX\" is not taken. Pick it with F10, or type its code and press Enter."},
+        {12, "G99", "Line 1: the GST Code \"G99\" is not taken. Pick it with F10, or type its code and press Enter."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages->clear();
+        TradingWindow &w = editing();
+        w.LineArray.setValue(0, c.column, DbValue(QString::fromLatin1(c.typed)));
+        w.saveClick();
+        EXPECT_TRUE(w.EditMode);
+        EXPECT_EQ(messages->prompts(), QStringList{QString::fromLatin1(c.message)});
+        EXPECT_EQ(w.TDB1->currentColumn(), c.column);
+        EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select concat_ws('|', UnitAuto, TaxAuto) from Pur_Sub")),
+                  QStringList{QStringLiteral("4|9")});
+        w.cancelClick();
+    }
+}
+
 TEST_F(PurchaseWindowTest, AnItemFillsItsLine)
 {
     bill(3, 1, "2024-06-01");

@@ -6,6 +6,9 @@
 #include "trading/SalesKinds.h"
 #include "trading/TradingKind.h"
 #include "trading/TradingLine.h"
+#include "trading/UrdKinds.h"
+#include "trading/VatPurchaseKinds.h"
+#include "trading/VatSalesKinds.h"
 
 #include <QList>
 
@@ -58,4 +61,12 @@ inline QList<const TradingKind *> everyKind()
     return {&SalesKinds::invoiceGst(),   &SalesKinds::invoiceGstRev(),      &SalesKinds::invoiceGstRevCess(),
             &PurchaseKinds::purchaseGst(), &PurchaseKinds::purchaseGstCess(), &NoteKinds::debitGst(),
             &NoteKinds::creditGst()};
+}
+
+// Every kind a trading window of the menus opens: the GST kinds above, the
+// unregistered dealer's purchase and the VAT sales, purchases and notes.
+inline QList<const TradingKind *> everyWindowKind()
+{
+    return everyKind() << &UrdKinds::purchase() << &VatSalesKinds::invoice() << &VatSalesKinds::invoiceWithTax()
+                       << &VatPurchaseKinds::purchase() << &VatPurchaseKinds::credit() << &VatPurchaseKinds::debit();
 }

@@ -143,6 +143,42 @@ TEST(UrdKinds, FindsTheLineWhoseItemIsNotTaken)
     }
 }
 
+// In every kind's lines a unit or tax code cell holding typed text is found, the
+// line's item first; ids (and empty cells) pass.
+TEST(UrdKinds, EveryKindFindsACodeCellLeftUntaken)
+{
+    for (const TradingKind *kind : everyWindowKind()) {
+        SCOPED_TRACE(kind->windowName.toStdString());
+        const int item = kind->column(LineRole::Item), description = kind->column(LineRole::ItemDesc);
+        for (const LineRole role : {LineRole::Unit, LineRole::TaxCode}) {
+            const int code = kind->column(role);
+            if (code < 0)
+                continue;
+            // Line 1 passes; line 2 holds the typed code, and its item as given.
+            const auto find = [&](const char *itemText, const char *codeText) {
+                return GridLineRules::codeNotTaken(*kind, 2, [&](int row, int column) {
+                    if (column == item || column == description)
+                        return DbValue(QString::fromLatin1(row == 0 ? "9" : itemText));
+                    if (column == code)
+                        return row == 0 || !codeText ? DbValue() : DbValue(QString::fromLatin1(codeText));
+                    return DbValue();
+                });
+            };
+            EXPECT_FALSE(find("9", "4"));
+            EXPECT_FALSE(find("9", nullptr));
+            const auto typed = find("9", "XYZ");
+            ASSERT_TRUE(typed);
+            EXPECT_EQ(typed->row, 1);
+            EXPECT_EQ(typed->column, code);
+            EXPECT_TRUE(typed->message.startsWith(QStringLiteral("Line 2: the ")));
+            EXPECT_TRUE(typed->message.contains(QStringLiteral("\"XYZ\" is not taken")));
+            const auto itemFirst = find("SUGAR", "XYZ");
+            ASSERT_TRUE(itemFirst);
+            EXPECT_EQ(itemFirst->column, item);
+        }
+    }
+}
+
 TEST(UrdKinds, FindsTheLineWithoutQuantityOrRate)
 {
     using Row = QList<const char *>;

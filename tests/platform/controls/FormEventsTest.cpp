@@ -87,6 +87,21 @@ protected:
         ASSERT_TRUE(WidgetDriver::waitUntil([this] { return window.boxes[0]->hasFocus(); }));
         window.log.clear();
     }
+    // A box's check that opens a list, left without a pick, then puts the focus
+    // back in its box and refuses. The window under the list is made active
+    // again first, as a window system makes it: its focus widget (where the move
+    // being checked sent the focus) has the focus back before the handler moves it.
+    void refuseAfterAList(TextBox *box, bool &cancel)
+    {
+        Form list(&window);
+        list.add<TextBox>(QStringLiteral("Search"));
+        QTimer::singleShot(10, &list, [&list] { list.reject(); });
+        list.exec();
+        window.activateWindow();
+        QCoreApplication::processEvents();
+        box->setFocus();
+        cancel = true;
+    }
     EventsWindow window;
 };
 
@@ -436,17 +451,7 @@ TEST_F(FormEvents, ABoxsCheckThatMovesTheFocusStartsNoOtherBoxsCheck)
         QObject::connect(box, &TextBox::validate, &window, [this, &checks, box](bool &cancel) {
             if (++checks > 40)  // a chain is cut here, before the stack runs out
                 return;
-            Form list(&window);
-            list.add<TextBox>(QStringLiteral("Search"));
-            QTimer::singleShot(10, &list, [&list] { list.reject(); });
-            list.exec();
-            // The window under the list active again, as a window system makes it:
-            // its focus widget (where the program moved the focus, the other box)
-            // is told it has the focus, before the handler puts it back in its box.
-            window.activateWindow();
-            QCoreApplication::processEvents();
-            box->setFocus();
-            cancel = true;
+            refuseAfterAList(box, cancel);
         });
     window.boxes[1]->setFocus();
     WidgetDriver::waitUntil([this] { return window.isActiveWindow() && QApplication::focusWidget(); }, 1000);
@@ -458,6 +463,22 @@ TEST_F(FormEvents, ABoxsCheckThatMovesTheFocusStartsNoOtherBoxsCheck)
     WidgetDriver::waitUntil([this] { return window.isActiveWindow() && QApplication::focusWidget(); }, 1000);
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(focusName(), QStringLiteral("Text1"));
+}
+
+// A box left by Tab whose check opens a list and, the list left without a pick,
+// keeps the focus: the window active again gives the focus back to the box the
+// Tab was going to, which the check did not let it reach. That box is told
+// nothing (no gotFocus, which would open its own list, and no lostFocus after):
+// the box checked keeps the focus, and the window's keys are its own again.
+TEST_F(FormEvents, AListClosedDuringARefusedCheckGivesTheNextBoxNothing)
+{
+    QObject::connect(window.boxes[0], &TextBox::validate, &window,
+                     [this](bool &cancel) { refuseAfterAList(window.boxes[0], cancel); });
+    press(Qt::Key_Tab);
+    WidgetDriver::waitUntil([this] { return window.isActiveWindow() && QApplication::focusWidget(); }, 1000);
+    EXPECT_EQ(focusName(), QStringLiteral("Text1"));
+    EXPECT_TRUE(window.log.filter(QStringLiteral("Text2")).isEmpty()) << window.log.join(u' ').toStdString();
+    EXPECT_EQ(window.log.count(QStringLiteral("Text1.validate")), 1) << window.log.join(u' ').toStdString();
 }
 
 // A window opened from a menu bar by keys (Alt and the letter, the arrows, Return)

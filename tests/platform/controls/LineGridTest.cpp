@@ -121,6 +121,32 @@ TEST_F(LineGridTest, ValueListShowsCodesForIdsAndStoresIdsForCodes)
     EXPECT_EQ(shown(0, 1), QStringLiteral("5")) << "an emptied list translates nothing";
 }
 
+// A column whose list is limited to its entries takes a text one of them shows,
+// and nothing else: a code of no entry, or a bare number that is some entry's id,
+// leaves the cell's id as it was, shown again, with no update raised; the cursor
+// moves on as after any edit.
+TEST_F(LineGridTest, AListLimitedToItsEntriesKeepsTheIdForATextItDoesNotShow)
+{
+    grid->column(1)->valueItems().setLimitedToList(true);
+    for (const char *typed : {"Z9", "6"}) {
+        SCOPED_TRACE(typed);
+        grid->setCurrentCell(0, 1);
+        log.clear();
+        type(QString::fromLatin1(typed));
+        press(Qt::Key_Return);
+        EXPECT_TRUE(WidgetDriver::waitUntil([this] { return !grid->editActive() && grid->currentColumn() == 2; }));
+        EXPECT_EQ(lines.value(0, 1).toString(), QStringLiteral("5"));
+        EXPECT_EQ(shown(0, 1), QStringLiteral("A001"));
+        EXPECT_TRUE(log.filter(QStringLiteral("before 1")).isEmpty()) << log.join(u' ').toStdString();
+        EXPECT_TRUE(log.filter(QStringLiteral("after 1")).isEmpty()) << log.join(u' ').toStdString();
+    }
+    grid->setCurrentCell(0, 1);
+    type(QStringLiteral("B002"));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(WidgetDriver::waitUntil([this] { return lines.value(0, 1).toString() == QStringLiteral("6"); }));
+    EXPECT_EQ(shown(0, 1), QStringLiteral("B002"));
+}
+
 TEST_F(LineGridTest, EditIsStoredBeforeAfterUpdateThenTheCursorMoves)
 {
     type(QStringLiteral("7"));
