@@ -878,6 +878,8 @@ protected:
                     t[QString::fromLatin1(window)] = {{"txt(1)", "State Bank"}, {"txt(3)", "Mehta Stores"}, {"txt(4)", "100"}};
             for (const char *window : {"frmCashRecEnt", "frmCPEntry"})
                 t[QString::fromLatin1(window)] = {{"txt(1)", "Cash"}, {"txt(3)", "Mehta Stores"}, {"txt(4)", "100"}};
+            // A new company: its number read from the master database and the server.
+            t[QStringLiteral("CompanyMast")] = {{"Text1(0)", "Kapoor Cloth Mills %1"}};
             return t;
         }();
         return table;
@@ -896,7 +898,8 @@ protected:
                 continue;
             if (!focusOn(box))
                 return false;
-            const QString text = QString::fromLatin1(f.text);
+            // A name that must be new each time takes the count of records completed.
+            const QString text = QString::fromLatin1(f.text).replace(QStringLiteral("%1"), QString::number(++completed));
             if (!box->isReadOnly())
                 QTest::keyClicks(box, text);
             pressWith(box, Qt::Key_Return, Qt::NoModifier, [this, text](QWidget *w) { pickFrom(w, text); });
@@ -971,6 +974,7 @@ protected:
     // how to complete it.
     void completeSaveRows(QWidget *window)
     {
+
         QAbstractButton *save = shownButton(window, "&Save");
         QAbstractButton *cancel = shownButton(window, "&Cancel");
         QAbstractButton *add = shownButton(window, "&Add");
@@ -1093,6 +1097,7 @@ protected:
     }
 
     bool healAfterOpen = true;
+    int completed = 0;
 
     // The rounds of the entry's window, opened with the connection sound.
     void rounds(QWidget *window, const std::map<QString, QStringList> &openedAfterCut)
@@ -1188,6 +1193,13 @@ protected:
         judge(QStringLiteral("open, the master's session cut"), masterCut);
         judge(QStringLiteral("open"), first);
         openingRows(entry, second.windows > 0);
+        // The companies the rows added are taken out again, once their window is
+        // closed: the entries after find the one company.
+        if (completed > 0) {
+            TestDatabases &dbs = TestDatabases::instance();
+            dbs.server().execute(QStringLiteral("DELETE FROM %1.mycomp WHERE Ac_Name LIKE 'Kapoor Cloth Mills %'")
+                                     .arg(SqlText::identifier(dbs.masterName())));
+        }
         if (const QStringList left = risen(marksBefore, editMarks()); !left.isEmpty())
             fault(QStringLiteral("after the window"), QStringLiteral("marked in Edit: ") + left.join(QStringLiteral(", ")));
         if (deleted)
