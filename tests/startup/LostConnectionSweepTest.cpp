@@ -13,6 +13,19 @@
 //  - Delete of the record shown: the words speak of the delete, and the record is
 //    still there when they say nothing was deleted;
 //  - Exit: the window is left, or it stays and says the Exit was not done.
+// And the rows of the next press, where nothing makes a session again between
+// two presses but the program itself:
+//  - Enter in every box, from the first, after a restart before each Enter (in
+//    a new record where the window adds one), and a code typed in each grid code
+//    cell: each Enter does what it does with the connection sound, or says so
+//    in the words of the box being left;
+//  - a complete record saved (the record shown by Edit, a new voucher or company
+//    completed by keys) after the year's, the master's or the server's session
+//    cut alone, after all three, and with a second restart before the next Save:
+//    Save says it was not saved, in a save's words, and the next Save saves;
+//  - the entry opened after each of those cuts, and after a second restart
+//    between two openings: not opened, in the opening's words, it opens at the
+//    next try.
 // Each press shows at most one message (the question of leaving asked at most
 // once), never the words of another step nor the words that name no step; the
 // next try of each step works without a word of the connection. Every wait has
@@ -794,6 +807,11 @@ protected:
         auto *grid = window->findChild<LineGrid *>(QStringLiteral("TDB1"));
         if (!grid || !grid->isVisibleTo(window) || !grid->isEnabled() || !grid->allowUpdate())
             return;
+        // The header a line needs first (the party), where the year has one.
+        if (withDocuments && window->findChild<QWidget *>(QStringLiteral("txt"))) {
+            heal();
+            complete(window, {{"txt(1)", "C001"}});
+        }
         for (int c = 0; c < grid->columnCount(); ++c) {
             GridColumn *column = grid->column(c);
             const QStringList d = LineGrids::elementsOf(column->fieldDefinition());
