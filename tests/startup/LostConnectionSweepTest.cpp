@@ -906,18 +906,20 @@ protected:
     bool complete(QWidget *window, const std::vector<Fill> &fills)
     {
         for (const Fill &f : fills) {
-            auto *box = window->findChild<QLineEdit *>();
+            QLineEdit *box = nullptr;
             for (ControlBase *c : boxesOf(window))
                 if (nameOf(c->asWidget()) == QLatin1String(f.box))
                     box = qobject_cast<QLineEdit *>(c->asWidget());
-            if (!box || nameOf(box) != QLatin1String(f.box))
+            if (!box)
                 return false;
             if (!box->text().trimmed().isEmpty())
                 continue;
             if (!focusOn(box))
                 return false;
-            // A name that must be new each time takes the count of records completed.
-            const QString text = QString::fromLatin1(f.text).replace(QStringLiteral("%1"), QString::number(++completed));
+            // A name that must be new each time takes the count of the names so made.
+            QString text = QString::fromLatin1(f.text);
+            if (text.contains(QStringLiteral("%1")))
+                text = text.arg(++completed);
             if (!box->isReadOnly())
                 QTest::keyClicks(box, text);
             pressWith(box, Qt::Key_Return, Qt::NoModifier, [this, text](QWidget *w) { pickFrom(w, text); });
