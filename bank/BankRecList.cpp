@@ -1,7 +1,9 @@
 #include "BankRecList.h"
 
 #include "common/Gates.h"
+#include "common/ReadAgain.h"
 #include "common/RowEditLock.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 
@@ -29,6 +31,16 @@ QString partyText(bool trimmed)
 
 // Not cleared: anything but 1, Null included.
 QString notCleared(const QString &flag) { return u'(' + flag + QStringLiteral(" <> 1 OR ") + flag + QStringLiteral(" IS NULL)"); }
+
+// A lost connection met as the bank was being opened: nothing of the opening
+// stays, and opening it again is all it takes.
+QString lostWhileOpening(const DbError &lost)
+{
+    const ConnectionLoss *loss = lost.loss();
+    return QStringLiteral("The connection to the database server was lost while it was being opened: please open it "
+                          "again.")
+           + (loss && !loss->reopenFailure.isNull() ? serverUnreachableWords(loss->reopenFailure) : QString());
+}
 
 }  // namespace
 
@@ -96,6 +108,10 @@ Opening Reconciliation::open(long bank, const Period &period, Balances &balances
 {
     bool locked = false;
     try {
+        // Nothing is held yet: a session a restart ended meanwhile is made again
+        // first, so that the bank opens whole on the new one.
+        wakeSession(year_);
+        wakeSession(master_);
         // A window whose entry went with a lost connection keeps no list: any
         // opening elsewhere would take it for a stopped workstation's.
         if (!workstation_.entryLock.isEmpty()
@@ -121,7 +137,7 @@ Opening Reconciliation::open(long bank, const Period &period, Balances &balances
         // A half-built list would show part of the bank as all of it: the rows go,
         // and so does the lock, so that the bank can be opened again at once.
         if (failure)
-            *failure = e.description();
+            *failure = e.isConnectionLost() ? lostWhileOpening(e) : e.description();
         try {
             removeRows();
             if (locked)

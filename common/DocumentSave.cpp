@@ -417,6 +417,13 @@ QString lostConnectionWords(Doing doing, const DbError &lost)
                                    "are let go when another code is taken or the window is left."),
                     QStringLiteral(", so the rows shown were not let go: nothing was changed, and they stay this "
                                    "window's until another code is taken or the window is left."));
+    case Doing::LeavingBox:
+        // The box's check (or its Enter) is a step of its own: nothing the
+        // operator typed went anywhere, and the box is where it was.
+        return told(QStringLiteral(" as the box was being left, so it is not known whether what it does then was done; "
+                                   "the focus stays in it. Please go on from the box again."),
+                    QStringLiteral(" as the box was being left, so the focus stays in it and nothing was changed. "
+                                   "Please go on from the box again."));
     case Doing::ShowingReport:
         // A report writes nothing the operator keeps: whatever it had read goes,
         // and reading it again on the new session is all it takes.

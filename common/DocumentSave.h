@@ -133,6 +133,9 @@ public:
 //   Leaving        an Exit done as one unit of work: the window not left;
 //   LettingRowsGo  the rows of one code given up as another code is typed: kept
 //                  until another code is taken or the window is left;
+//   LeavingBox     what a box does as it is left (Enter, Tab, a click on
+//                  another box) or on its Enter: not done, the focus in the box,
+//                  to be done again from there;
 //   ShowingReport  the reading of a report: not shown, to be shown again;
 //   Running        a long run (a data post, a year end, a backup ...): stopped
 //                  where it was, to be run again.
@@ -147,6 +150,7 @@ enum class Doing {
     CancellingAddReserved,
     Leaving,
     LettingRowsGo,
+    LeavingBox,
     ShowingReport,
     Running
 };

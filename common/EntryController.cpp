@@ -154,17 +154,23 @@ void EntryController::edit()
 
 void EntryController::save()
 {
-    if (!entering() || !document_.entryAccepted())
+    if (!entering())
         return;
     const bool adding = state_ == State::Adding;
     long saved = 0;
+    bool checking = true;
     try {
+        // The window's checks read the database too: what they meet is told in
+        // a save's words, as the save's own failures are, and nothing was written.
+        if (!document_.entryAccepted())
+            return;
+        checking = false;
         saved = document_.save(shown_, adding);
     } catch (const std::exception &e) {
         // Nothing of it was written: the entry stays as typed, to be saved again,
         // unless the window leaves an entry whose save failed unforeseen.
         tellFailure(e, setup_.seriousSave, Doing::Saving);
-        if (setup_.failedSaveLeavesEntry && !toldFailure(e))
+        if (!checking && setup_.failedSaveLeavesEntry && !toldFailure(e))
             giveBack(!adding);
         return;
     }

@@ -25,7 +25,8 @@
 //   - a save or delete refused in its own words (a lost connection, the year's
 //     turn not had, a text too long, any check of the store) tells those words and
 //     keeps the entry as typed; any other failure shows the window's serious-error
-//     text;
+//     text; the window's checks before the save are part of it (a lost connection
+//     they meet is told in a save's words);
 //   - a Cancel that met a lost connection says what became of the edit: still
 //     open where the put-back is one unit of work (Cancel again), else left with
 //     the document free; a Cancel of an Add always leaves the Add, says nothing

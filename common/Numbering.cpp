@@ -1,6 +1,7 @@
 #include "Numbering.h"
 
 #include "common/DocumentSave.h"
+#include "common/ReadAgain.h"
 #include "common/SqlLiterals.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
@@ -81,7 +82,8 @@ QString Gen_Auto_No(const QString &table, const QString &columnExpression, const
 {
     (void)prefixFirst;  // every sequence puts its prefix first
     try {
-        return nextAutoNo(table, columnExpression, prefix, condition, width, connection);
+        // A proposal is a read: cut by a restart, it is read again on the new session.
+        return readAgainAfterCut([&] { return nextAutoNo(table, columnExpression, prefix, condition, width, connection); });
     } catch (const DbError &e) {
         cannotGenerate(e.description());
         return QString();
@@ -91,7 +93,7 @@ QString Gen_Auto_No(const QString &table, const QString &columnExpression, const
 QString Get_Max_No(const QString &table, const QString &column, const QString &condition, Connection &connection)
 {
     try {
-        return nextMaxNo(table, column, condition, connection);
+        return readAgainAfterCut([&] { return nextMaxNo(table, column, condition, connection); });
     } catch (const DbError &e) {
         cannotGenerate(e.description());
         return QString();

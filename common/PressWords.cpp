@@ -17,8 +17,15 @@ Doing doingOf(const QObject *receiver, const QEvent *event)
     if (event && event->type() == QEvent::KeyPress && static_cast<const QKeyEvent *>(event)->key() == Qt::Key_Escape)
         return Doing::Leaving;
     const auto *button = qobject_cast<const QAbstractButton *>(receiver);
-    if (!button)
-        return Doing::Working;
+    if (!button) {
+        // A box's check on the way to another box, or a box's own Enter or Tab:
+        // the box was being left.
+        const bool leavingKey = event && event->type() == QEvent::KeyPress
+                                && QList<int>{Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab, Qt::Key_Backtab}.contains(
+                                    static_cast<const QKeyEvent *>(event)->key());
+        const bool box = qobject_cast<const QWidget *>(receiver) && !qobject_cast<const QWidget *>(receiver)->isWindow();
+        return box && (!event || leavingKey) ? Doing::LeavingBox : Doing::Working;
+    }
     const QString caption = QString(button->text()).remove(u'&').trimmed();
     const auto is = [&caption](const char *word) { return caption.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
     if (is("Exit") || is("Close"))

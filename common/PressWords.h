@@ -8,8 +8,9 @@ class QObject;
 // What an operator's press was doing, for the words of a lost connection that a
 // window's handler left to the application: Esc and an Exit or Close button as
 // leaving the window; a box's check on the way to a Save or Delete button (no
-// event: the press did not happen) as that save or delete; anything else as
-// plain work.
+// event: the press did not happen) as that save or delete; a box's check on the
+// way to another box, and a box's own Enter or Tab, as leaving the box; anything
+// else as plain work.
 namespace PressWords {
 
 Doing doingOf(const QObject *receiver, const QEvent *event);

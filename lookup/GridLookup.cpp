@@ -3,8 +3,10 @@
 #include "common/Globals.h"
 #include "common/LineGrids.h"
 #include "common/Numbering.h"
+#include "common/ReadAgain.h"
 #include "common/RecordLookups.h"
 #include "lookup/LookupHandover.h"
+#include "platform/MessageLayer.h"
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/LineGrid.h"
 #include "platform/db/DbError.h"
@@ -67,13 +69,20 @@ int Show_Help_Grid(LineGrid *grid, const QString &columnList, int keyCode, Conne
                     continue;
                 QString code;  // the stored code of the typed one
                 try {
-                    // The typed code goes into each statement as a literal.
-                    if (Chk_Not_Exists(d.at(1), d.at(2), cellText, QString(), connection))
+                    // The typed code goes into each statement as a literal. Reads
+                    // cut by a lost session are read again on the session made
+                    // again: the code is taken as with the connection sound.
+                    if (readAgainAfterCut([&] { return Chk_Not_Exists(d.at(1), d.at(2), cellText, QString(), connection); }))
                         continue;
-                    code = Get_Field_Value(d.at(1), connection, d.at(2), cellText, d.at(2));
-                    chosen = Get_Field_Value(d.at(1), connection, d.at(2), code, QStringLiteral("Autotrno"))
-                                 .toLongLong();
-                } catch (const DbError &) {
+                    readAgainAfterCut([&] {
+                        code = Get_Field_Value(d.at(1), connection, d.at(2), cellText, d.at(2));
+                        chosen = Get_Field_Value(d.at(1), connection, d.at(2), code, QStringLiteral("Autotrno"))
+                                     .toLongLong();
+                    });
+                } catch (const DbError &e) {
+                    // A server that cannot be reached is told: the code stays typed, not taken.
+                    if (e.isConnectionLost())
+                        msgBox(e.description(), Msg::Information);
                     continue;
                 }
                 if (chosen == 0)

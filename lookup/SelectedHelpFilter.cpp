@@ -7,6 +7,7 @@
 #include "common/ColorScheme.h"
 #include "common/FormColors.h"
 #include "common/Globals.h"
+#include "common/ReadAgain.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CommandButton.h"
@@ -222,9 +223,13 @@ bool SelectedHelpFilter::loadRows()
     }
     try {
         Hourglass wait;
-        if (multi_)
-            connection().execute(LookupKinds::clearMarksStatement(h_.query.kind, h_.query.mark));
-        data = connection().fetch(query_.sql);
+        // The list is read again on a session made again after a lost one: the
+        // marks' clearing is the same however often it runs.
+        data = readAgainAfterCut([&] {
+            if (multi_)
+                connection().execute(LookupKinds::clearMarksStatement(h_.query.kind, h_.query.mark));
+            return connection().fetch(query_.sql);
+        });
     } catch (const DbError &e) {
         failLoad(e.description());
         return false;

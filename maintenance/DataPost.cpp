@@ -81,8 +81,8 @@ QString documentBillsStatement(const char *header, const char *numberColumn, int
         .arg(purchaseFlag);
 }
 
-// The run's steps, each a few statements over whole tables, named as the
-// operator's failure message names them.
+// The run's steps, each a few statements over whole tables, each named for the
+// operator's failure message by what it works on, as the operator knows it.
 class Run {
 public:
     Run(Connection &c, const Settings &s, const Progress &p) : c_(c), s_(s), progress_(p) {}
@@ -109,7 +109,7 @@ public:
 
     void Set_Editing_False()
     {
-        step_ = QStringLiteral("Set_Editing_False");
+        step_ = QStringLiteral("the clearing of the edit marks");
         c_.execute(QStringLiteral("Update A_Mast set Editing=0;Update Master set INEdit=0;Update R_Mast set Editing=0;"
                                   "Update MAST_TRA set InEdit=0;Update BILLSRNO set InEdit=0;")
                    + QStringLiteral("Update %1.MyComp set Editing=0 where AutoTrNo = %2")
@@ -119,7 +119,7 @@ public:
 
     void Db_Load()
     {
-        step_ = QStringLiteral("Db_Load");
+        step_ = QStringLiteral("the posting date");
         const int year = DateCheckingObject::parse(s_.context.yearStartDate).year();
         c_.execute(QStringLiteral("update %1.myyear set post_dt=%2 where myear=%3 and cauto=%4")
                        .arg(SqlText::identifier(s_.masterDb), SqlText::date(s_.today))
@@ -131,7 +131,7 @@ public:
     void Afile_Deletion()
     {
         report(20);
-        step_ = QStringLiteral("Afile_Deletion");
+        step_ = QStringLiteral("the clearing of the outstanding bills");
         c_.execute(QStringLiteral("Update a_mast set op_flag = 1 where op_flag = -1;"
                                   "Delete from a_mast where op_flag <> 1 OR op_flag IS NULL"));
     }
@@ -141,7 +141,7 @@ public:
         report(30);
         if (!s_.selection.transaction)
             return;
-        step_ = QStringLiteral("Transaction_Main_Update");
+        step_ = QStringLiteral("the vouchers");
         // A header without either account goes with its lines (the automatic
         // kasar and TDS journals are left to the run's last step, which raises
         // them again); the final accounts' journals go until the profit and loss
@@ -166,7 +166,7 @@ public:
     void Master_Clupdate()
     {
         report(40);
-        step_ = QStringLiteral("Master_Clupdate");
+        step_ = QStringLiteral("the ledger balances");
         c_.execute(balanceStatement(s_));
         report(50, QStringLiteral("Master Updation Completed "), QStringLiteral("Invoice File Updation Started"));
         report(50, QStringLiteral("Invoice  File Updation Completed "));
@@ -174,7 +174,7 @@ public:
 
     void Update_Bill_Outstanding()
     {
-        step_ = QStringLiteral("Update_Bill_Outstanding");
+        step_ = QStringLiteral("the outstanding bills");
         report(50, QString(), QStringLiteral("A File Updation Started"));
         c_.execute(documentBillsStatement("Inv_Mast", "BillNo", 0));
         // The supplier's own number, as the purchase's save writes it.
@@ -185,7 +185,7 @@ public:
     void ItemMaster_Updation()
     {
         report(50, QStringLiteral("Item Master Updation Started...."));
-        step_ = QStringLiteral("ItemMaster_Updation");
+        step_ = QStringLiteral("the item stock");
         c_.execute(QStringLiteral("UPDATE ItemMaster i LEFT JOIN (") + stockMovesQuery()
                    + QStringLiteral(") AS s ON s.item = i.Autotrno SET i.ClQty = IFNULL(i.OpQty, 0) + IFNULL(s.qty, 0), "
                                     "i.ClValue = IFNULL(i.OpValue, 0) + IFNULL(s.value, 0)"));
@@ -196,7 +196,7 @@ public:
     void Bfile_Updation()
     {
         report(90, QStringLiteral("Bfile Updation Started "), QStringLiteral("Else everything completed "));
-        step_ = QStringLiteral("Bfile_Updation");
+        step_ = QStringLiteral("the received amounts of the bills");
         c_.execute(QStringLiteral("UPDATE A_Mast a LEFT JOIN (") + settledQuery(QStringLiteral("bautotrno"))
                    + QStringLiteral(") AS b ON b.bautotrno = a.autotrno SET a.rec_amt = IFNULL(b.received, 0)"));
         // A line's advance: what its adjustments settle, kasar and TDS included.
@@ -210,7 +210,7 @@ public:
         // Last, whatever the tick boxes and dates: the journals follow the
         // adjustments as they now stand, and the ledgers already carry their
         // amounts through the adjustments.
-        step_ = QStringLiteral("Kapat_Entry_Save");
+        step_ = QStringLiteral("the kasar and TDS journals");
         raiseAutoVouchersAgain(c_, s_.context.autoVouchers);
     }
 

@@ -3,6 +3,7 @@
 #include "common/ColorScheme.h"
 #include "common/DocumentSave.h"
 #include "common/Globals.h"
+#include "common/ReadAgain.h"
 #include "lookup/Hourglass.h"
 #include "lookup/LookupHandover.h"
 #include "masters/DatabaseWords.h"
@@ -401,6 +402,11 @@ RecordWindow::Written CompanyMast::writeRecord(bool adding)
     int number = int(shownId());
     try {
         if (adding) {
+            // The new number is read from the master database and from the server:
+            // a session a restart ended on either is made again first, so that
+            // nothing of this save meets the one after the other, press by press.
+            wakeSession(records());
+            wakeSession(server_);
             number = newCompanyNumber(records(), server_, StartIni, DbSuffix);
             records().execute(companyInsertSql(number, fields(), UserId, QDate::currentDate()));
         } else {

@@ -126,22 +126,29 @@ bool run(Connection &master, Connection &year, const QStringList &menuRights, co
          Refusal refusal, const std::function<void()> &window)
 {
     const YearContext::User user = YearContext::current().user;
+    // A step that refuses the entry (the refusal has been shown) may have met a
+    // lost connection on one session while the other's went with the same
+    // restart: both are made again here, so that the next try opens the entry.
+    const auto refused = [&] {
+        wakeSessions(master, year);
+        return false;
+    };
     for (const QString &right : menuRights)
         if (!Chk_Rights(master, user, right))
-            return false;
+            return refused();
     Taken taken(year);
     for (const Step &step : steps) {
         switch (step.kind) {
         case Step::Kind::Rights:
             if (!Chk_Rights(master, user, step.name))
-                return false;
+                return refused();
             break;
         case Step::Kind::Hourglass:
             taken.hourglass();
             break;
         case Step::Kind::Lock:
             if (Lock_Form(year, user, step.name))
-                return false;
+                return refused();
             taken.lock(user, step.name);
             break;
         case Step::Kind::Log: {
@@ -151,10 +158,8 @@ bool run(Connection &master, Connection &year, const QStringList &menuRights, co
                 showProcessLockRefusal(refusal);
                 return false;
             }
-            if (!entry) {
-                wakeSessions(master, year);
-                return false;  // the refusal has been shown
-            }
+            if (!entry)
+                return refused();
             taken.entry(entry);
             break;
         }

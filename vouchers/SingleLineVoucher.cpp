@@ -6,6 +6,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/Numbering.h"
+#include "common/ReadAgain.h"
 #include "common/RecordForm.h"
 #include "common/RecordLookups.h"
 #include "common/RowEditLock.h"
@@ -105,6 +106,18 @@ void reportingFailures(const std::function<void()> &step)
         step();
     } catch (const DbError &e) {
         msgBox(e.description(), Msg::Critical);
+    }
+}
+
+// Runs what a box does on its keys or as it is left (a ledger looked up by its
+// name, its list): a read cut by a restart is read again on the new session; a
+// lost connection met again is told as the box being left.
+void boxStep(const std::function<void()> &step)
+{
+    try {
+        readAgainAfterCut(step);
+    } catch (const DbError &e) {
+        msgBox(failureWords(e, Doing::LeavingBox), e.isConnectionLost() ? Msg::Information : Msg::Critical);
     }
 }
 
@@ -294,11 +307,11 @@ void SingleLineVoucher::wireEvents()
         connect(box, &TextBox::keyDown, this, [this, index, ledger](int &key, int) {
             if (ledger && key == KeyCode::F10) {
                 key = 0;
-                reportingFailures([&] { ledgerLookup(index); });
+                boxStep([&] { ledgerLookup(index); });
             } else if (key == KeyCode::Return) {
                 key = 0;
                 if (ledger)
-                    reportingFailures([&] { ledgerEnter(index); });
+                    boxStep([&] { ledgerEnter(index); });
                 else
                     Form::sendTab();
             }
@@ -316,7 +329,7 @@ void SingleLineVoucher::wireEvents()
                 if (!box->text().trimmed().isEmpty())
                     return;
                 idLabel(index)->setText(QString());
-                reportingFailures([&] { ledgerLookup(index); });
+                boxStep([&] { ledgerLookup(index); });
             });
     }
     for (auto it = msk_.cbegin(); it != msk_.cend(); ++it) {
@@ -771,13 +784,9 @@ public:
     }
     bool entryAccepted() override
     {
-        try {
-            if (!w_.Validate_Voucher())
-                return false;
-        } catch (const DbError &e) {
-            msgBox(e.description(), Msg::Critical);
+        // A check that meets a lost connection is told by the entry cycle, in a save's words.
+        if (!w_.Validate_Voucher())
             return false;
-        }
         // Chk_Data_Lock tells the operator.
         const QDate date = QDate::fromString(w_.MSK(0)->text(), QStringLiteral("dd/MM/yyyy"));
         return !date.isValid() || Chk_Data_Lock(YearContext::current().lock, date);

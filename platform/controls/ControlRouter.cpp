@@ -164,7 +164,7 @@ bool ControlRouter::raiseCheck(QWidget *box, QWidget *to, const std::function<vo
         checking_ = outer;
         checkTarget_ = outerTarget;
     });
-    const quint64 lossesBefore = Connection::lossesTold();
+    quint64 lossesBefore = Connection::lossesTold();
     const quint64 toldBefore = messagesShown();
     // A hold that did not come back with the new session decides the press
     // itself: its Save (or Cancel) meets it and tells it in its own words, once,
@@ -172,16 +172,30 @@ bool ControlRouter::raiseCheck(QWidget *box, QWidget *to, const std::function<vo
     const auto holdLostMeanwhile = [&](const ConnectionLoss *loss) {
         return loss && !loss->holdsKept && loss->reopenFailure.isNull() && messagesShown() == toldBefore;
     };
-    try {
-        raise();
-    } catch (const DbError &e) {
-        if (!e.isConnectionLost())
-            throw;
-        if (holdLostMeanwhile(e.loss()))
-            return true;
-        if (messagesShown() == toldBefore)
-            Application::tellLostConnection(e, to, nullptr);
-        return false;
+    // A check is a read, or a unit of work of its own: cut before its commit,
+    // on a session made again with every hold, nothing of it went in, and it is
+    // run once more there (a restart just before the press goes unnoticed).
+    const auto mayRunAgain = [&](const ConnectionLoss *loss) {
+        return loss && loss->cut != ConnectionLoss::Cut::Commit && loss->reopenFailure.isNull() && loss->holdsKept
+               && messagesShown() == toldBefore;
+    };
+    for (int run = 0;; ++run) {
+        try {
+            raise();
+            break;
+        } catch (const DbError &e) {
+            if (!e.isConnectionLost())
+                throw;
+            if (holdLostMeanwhile(e.loss()))
+                return true;
+            if (run == 0 && mayRunAgain(e.loss())) {
+                lossesBefore = Connection::lossesTold();
+                continue;
+            }
+            if (messagesShown() == toldBefore)
+                Application::tellLostConnection(e, to, nullptr);
+            return false;
+        }
     }
     if (Connection::lossesTold() == lossesBefore)
         return true;
@@ -218,7 +232,10 @@ bool ControlRouter::leave(QWidget *from, QWidget *to)
                 if (!checked)
                     continue;
                 bool cancel = false;
-                if (!raiseCheck(checked, to, [&] { controlOf(checked)->raiseValidate(cancel); }))
+                if (!raiseCheck(checked, to, [&] {
+                        cancel = false;
+                        controlOf(checked)->raiseValidate(cancel);
+                    }))
                     cancel = true;
                 if (!cancel || !checked)
                     continue;

@@ -27,8 +27,11 @@ class QWidget;
 // the focus goes back to A itself.
 //
 // A check runs for one box of a window at a time: a focus move its handler makes
-// within the window raises nothing for the control left. A check that meets a
-// lost connection to the database server counts as refused, whether its handler
+// within the window raises nothing for the control left. A check that lets out a
+// lost connection to the database server met before anything of it went in (a
+// read, or a unit of work cut before its commit), the session made again with
+// its holds and nothing told yet, is run once more on the new session. Otherwise
+// a check that meets a lost connection counts as refused, whether its handler
 // let the failure out or caught it (the focus goes back to the box, the press
 // that moved it does not happen), and is told once, in the words of that press
 // (Application::tellLostConnection, unless the handler told it already).

@@ -2,6 +2,7 @@
 
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
+#include "common/ReadAgain.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
@@ -126,19 +127,27 @@ Outcome merge(Connection &master, Connection &year, const Request &r, const Stat
     if (r.oldId <= 0 || r.newId <= 0 || r.oldId == r.newId)
         return {false, properCodeMessage(r.kind)};
     const QString table = ledgerTable(r.kind);
-    if (year.scalar(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where AutoTrNo in (")
-                    + QString::number(r.oldId) + u',' + QString::number(r.newId) + u')')
-            .toString()
-        != QLatin1String("2"))
-        return {false, properCodeMessage(r.kind)};
-    if (r.kind == Kind::Ledger && isSpecialLedger(master, r.companyNo, r.oldId))
-        return {false, QStringLiteral("The company posts to this ledger itself (cash, journal, kasar, TDS, profit "
-                                      "and loss, depreciation or GST): it cannot be merged into another.")};
-
-    if (!takeNamedLock(year, lockName(), r.user.name))
-        return {false, QStringLiteral("Data Post/Year-End /Ledger Merge /Backup /Restore In Process....Please, Wait")};
     Outcome outcome;
+    bool locked = false;
+    // Everything the merge reads and takes is the merge's: a failure anywhere is
+    // told in its words. A read cut by a lost session is asked again on the
+    // session made again (nothing is held yet), so a restart just before the
+    // merge does not stop it.
     try {
+        const bool bothThere = readAgainAfterCut([&] {
+            return year.scalar(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where AutoTrNo in (")
+                               + QString::number(r.oldId) + u',' + QString::number(r.newId) + u')')
+                       .toString()
+                   == QLatin1String("2");
+        });
+        if (!bothThere)
+            return {false, properCodeMessage(r.kind)};
+        if (r.kind == Kind::Ledger && readAgainAfterCut([&] { return isSpecialLedger(master, r.companyNo, r.oldId); }))
+            return {false, QStringLiteral("The company posts to this ledger itself (cash, journal, kasar, TDS, profit "
+                                          "and loss, depreciation or GST): it cannot be merged into another.")};
+        if (!takeNamedLock(year, lockName(), r.user.name))
+            return {false, QStringLiteral("Data Post/Year-End /Ledger Merge /Backup /Restore In Process....Please, Wait")};
+        locked = true;
         if (!entryLogIsEmpty(year, r.ownEntryId)) {
             outcome.message = QStringLiteral("An entry is open on another workstation. Close every other entry, then "
                                              "merge again.");
@@ -153,7 +162,8 @@ Outcome merge(Connection &master, Connection &year, const Request &r, const Stat
                                                           "whether it was made:\n"))
                           + failureWords(e, Doing::Running);
     }
-    releaseNamedLock(year, lockName(), r.user.name);
+    if (locked)
+        releaseNamedLock(year, lockName(), r.user.name);
     return outcome;
 }
 

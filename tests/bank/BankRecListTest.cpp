@@ -247,6 +247,44 @@ TEST_F(BankRecListTest, AFailedBuildLeavesNoRowsAndNoLock)
     EXPECT_EQ(y.open(Hdfc, UpTo31March, b), Opening::Opened);
 }
 
+// A bank opened right after a restart (both sessions ended on the server) opens
+// at once. A session ended while the list is being built fails the opening in
+// words that say so and ask for nothing but the opening again: no rows stay, the
+// bank is free, and the next opening opens.
+TEST_F(BankRecListTest, ABankOpensAfterARestartAndACutOpeningSaysToOpenItAgain)
+{
+    payment(QStringLiteral("P1001"), Hdfc, Kapoor, QStringLiteral("10"), QStringLiteral("2024-03-02"), QStringLiteral("0"), QString());
+    Balances b;
+    {
+        cutSession(Conn);
+        cutSession(MainConn);
+        Reconciliation x = list(Mode::Uncleared);
+        QString failure;
+        EXPECT_EQ(x.open(Hdfc, UpTo31March, b, &failure), Opening::Opened) << failure.toStdString();
+        EXPECT_EQ(inEdit(Hdfc), QStringLiteral("1"));
+        x.removeRows();
+        x.releaseBank(Hdfc);
+    }
+    const long long session = sessionOf(Conn);
+    bool cut = false;
+    Conn.setBeforeStatementHook([&](const QString &sql) {
+        if (!cut && sql.startsWith(QLatin1String("INSERT INTO bank_rec"))) {
+            cut = true;
+            killSession(session);
+        }
+    });
+    Reconciliation x = list(Mode::Uncleared);
+    QString failure;
+    EXPECT_EQ(x.open(Hdfc, UpTo31March, b, &failure), Opening::Failed);
+    Conn.setBeforeStatementHook({});
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(failure, QStringLiteral("The connection to the database server was lost while it was being opened: please "
+                                      "open it again."));
+    EXPECT_EQ(inEdit(Hdfc), QStringLiteral("0"));
+    EXPECT_EQ(rowTexts(Conn, QStringLiteral("select count(*) from bank_rec")), QStringList{"0"});
+    EXPECT_EQ(x.open(Hdfc, UpTo31March, b), Opening::Opened);
+}
+
 TEST_F(BankRecListTest, TwoWorkstationsOpeningOneBankAtOnceOneGetsIt)
 {
     payment(QStringLiteral("P1001"), Hdfc, Kapoor, QStringLiteral("10"), QStringLiteral("2024-03-02"), QStringLiteral("0"), QString());

@@ -202,6 +202,18 @@ TEST_F(GridLookupTest, EnterAfterTypingConfirmsTheCode)
     }
 }
 
+// A code typed and confirmed by Enter right after a restart (the year's session
+// ended on the server): the code is read again on the session made again and
+// taken as with the connection sound, with no word.
+TEST_F(GridLookupTest, EnterAfterTypingTakesTheCodeAfterARestart)
+{
+    cutSession(MainConn);
+    EXPECT_EQ(typedHelp(QStringLiteral("abc")), 1);
+    EXPECT_EQ(cells.value(0, 2).toString(), QStringLiteral("5"));
+    EXPECT_EQ(grid->cellText(0, 3), QStringLiteral("Widget"));
+    EXPECT_TRUE(messages->prompts().isEmpty()) << messages->prompts().join(u'/').toStdString();
+}
+
 // Enter on a code cell the operator has not typed into: the cell holds the line's
 // item id 7, and item 8's code happens to be "7"; the line keeps item 7.
 TEST_F(GridLookupTest, EnterOnAnUntypedCellKeepsTheLinesItem)

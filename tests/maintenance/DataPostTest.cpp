@@ -327,7 +327,7 @@ TEST_F(DataPostTest, ACutConnectionStopsTheRunInItsOwnWords)
          "The data post stopped at its start: The connection to the database server was lost, so the run stopped. It can "
          "be run again."},
         {"in the middle", [](const QString &sql) { return sql.startsWith(QStringLiteral("UPDATE ItemMaster i")); },
-         "The data post stopped at ItemMaster_Updation: The connection to the database server was lost, so the run "
+         "The data post stopped at the item stock: The connection to the database server was lost, so the run "
          "stopped. It can be run again."},
         {"as the unit commits", [](const QString &sql) { return sql == QLatin1String("COMMIT"); },
          "The data post stopped as its work was being saved, and none of it went in: The connection to the database "
@@ -355,6 +355,40 @@ TEST_F(DataPostTest, ACutConnectionStopsTheRunInItsOwnWords)
     }
 }
 
+// Each step of the run is named in the words of a failure as the operator knows
+// what it works on: a statement of each step refused, the message names that step.
+TEST_F(DataPostTest, EachStepIsNamedByWhatItWorksOn)
+{
+    fill(year());
+    const struct {
+        const char *statement;  // a part of the step's first statement
+        const char *step;
+    } cases[] = {
+        {"Update A_Mast set Editing=0", "the clearing of the edit marks"},
+        {".myyear set post_dt=", "the posting date"},
+        {"Update a_mast set op_flag = 1", "the clearing of the outstanding bills"},
+        {"DELETE l FROM mast_trm l", "the vouchers"},
+        {"UPDATE Master m LEFT JOIN", "the ledger balances"},
+        {"SELECT h.ACAutotrno, h.BillNo", "the outstanding bills"},
+        {"UPDATE ItemMaster i", "the item stock"},
+        {"UPDATE A_Mast a LEFT JOIN", "the received amounts of the bills"},
+        {"Delete from mast_trm where autotrno LIKE 'K%'", "the kasar and TDS journals"},
+        {"update locktable set fd_lock = 0", "the locks of stopped workstations"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.step);
+        Connection own;
+        own.open(dbs().yearConnectionString());
+        own.setBeforeStatementHook([&](const QString &sql) {
+            if (sql.contains(QLatin1String(c.statement)))
+                throw DbError(DbError::GeneralFailure, QStringLiteral("Lock wait timeout exceeded"));
+        });
+        const DataPost::Outcome o = DataPost::run(own, settings());
+        EXPECT_EQ(o.message, QStringLiteral("The data post stopped at %1 and changed nothing: Lock wait timeout exceeded")
+                                 .arg(QLatin1String(c.step)));
+    }
+}
+
 // A statement refused in the middle of the run: nothing it did stays, the day
 // of the last run included, and the operator is told the step.
 TEST_F(DataPostTest, AFailureMidRunChangesNothing)
@@ -369,7 +403,7 @@ TEST_F(DataPostTest, AFailureMidRunChangesNothing)
     });
     const DataPost::Outcome o = DataPost::run(own, settings());
     EXPECT_EQ(o.kind, DataPost::Outcome::Kind::Failed);
-    EXPECT_EQ(o.message, QStringLiteral("The data post stopped at ItemMaster_Updation and changed nothing: Lock wait timeout exceeded"));
+    EXPECT_EQ(o.message, QStringLiteral("The data post stopped at the item stock and changed nothing: Lock wait timeout exceeded"));
     EXPECT_EQ(rebuiltRows(year()), before);
     EXPECT_EQ(one(Conn, QStringLiteral("SELECT post_dt FROM myyear WHERE myear = 2024 AND cauto = %1").arg(CompNo)),
               QStringLiteral("Null"));

@@ -416,6 +416,47 @@ TEST_F(FrmReport1Test, MergeThroughTheWindow)
     EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select count(*) from ItemMaster")), QStringList{"2"});
 }
 
+// The two codes picked, then a restart (the workstation's sessions ended on the
+// server): View merges, as it does with the connection sound. A session ended in
+// the middle of the merge is told in the merge's own words, nothing merged, and
+// View again merges.
+TEST_F(FrmReport1Test, AMergeAfterALostConnectionSaysSoInItsOwnWords)
+{
+    const auto w = open("Merge Code");
+    typeCode(w->txt(6), QStringLiteral("MS"));
+    typeCode(w->txt(7), QStringLiteral("MSONS"));
+    messages->clear();
+    cutSession(Conn);
+    cutSession(MainConn);
+    WidgetDriver::clickBox(w->CmdView);
+    EXPECT_EQ(messages->prompts(), QStringList{"Code Merging Successfuly...."});
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select count(*) from Master where AutoTrNo = 12 and CL_BAL = 0")),
+              QStringList{"1"});
+
+    const auto items = open("Merge ItemData");
+    typeCode(items->txt(9), QStringLiteral("RICE"));
+    typeCode(items->txt(8), QStringLiteral("RICEP"));
+    messages->clear();
+    const QStringList before = rowTexts(MainConn, QStringLiteral("select * from ItemMaster order by 1"));
+    const long long session = sessionOf(MainConn);
+    bool cut = false;
+    MainConn.setBeforeStatementHook([&](const QString &sql) {
+        if (!cut && sql.startsWith(QLatin1String("Update Inv_Sub"))) {
+            cut = true;
+            killSession(session);
+        }
+    });
+    WidgetDriver::clickBox(items->CmdView);
+    MainConn.setBeforeStatementHook({});
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(messages->prompts(), QStringList{"The merge failed and nothing was changed:\nThe connection to the database "
+                                               "server was lost, so the run stopped. It can be run again."});
+    EXPECT_EQ(rowTexts(MainConn, QStringLiteral("select * from ItemMaster order by 1")), before);
+    messages->clear();
+    WidgetDriver::clickBox(items->CmdView);
+    EXPECT_EQ(messages->prompts(), QStringList{"Item Code Merging Successfuly...."});
+}
+
 // ---- The datewise trial balance and the negative cash and bank register ---------------------
 
 class FrmReport1LedgerRunTest : public FrmReport1Test {

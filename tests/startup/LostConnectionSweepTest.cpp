@@ -13,6 +13,19 @@
 //  - Delete of the record shown: the words speak of the delete, and the record is
 //    still there when they say nothing was deleted;
 //  - Exit: the window is left, or it stays and says the Exit was not done.
+// And the rows of the next press, where nothing makes a session again between
+// two presses but the program itself:
+//  - Enter in every box, from the first, after a restart before each Enter (in
+//    a new record where the window adds one), and a code typed in each grid code
+//    cell: each Enter does what it does with the connection sound, or says so
+//    in the words of the box being left;
+//  - a complete record saved (the record shown by Edit, a new voucher or company
+//    completed by keys) after the year's, the master's or the server's session
+//    cut alone, after all three, and with a second restart before the next Save:
+//    Save says it was not saved, in a save's words, and the next Save saves;
+//  - the entry opened after each of those cuts, and after a second restart
+//    between two openings: not opened, in the opening's words, it opens at the
+//    next try.
 // Each press shows at most one message (the question of leaving asked at most
 // once), never the words of another step nor the words that name no step; the
 // next try of each step works without a word of the connection. Every wait has
@@ -22,6 +35,9 @@
 
 #include "common/Globals.h"
 #include "platform/db/Connection.h"
+#include "common/LineGrids.h"
+#include "platform/controls/GridColumn.h"
+#include "platform/controls/LineGrid.h"
 #include "platform/db/SqlText.h"
 #include "startup/MDIForm1.h"
 #include "startup/MenuEntries.h"
@@ -42,6 +58,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -56,7 +73,7 @@ namespace {
 using namespace MenuSweep;
 
 // The step a message's words speak of, where they tell of a lost connection.
-enum class Words { NoLoss, NoStep, Opening, Saving, Deleting, Cancelling, Leaving, LettingRowsGo, Report, Run, Other };
+enum class Words { NoLoss, NoStep, Opening, Saving, Deleting, Cancelling, Leaving, LettingRowsGo, LeavingBox, Report, Run, Other };
 
 Words wordsOf(const QString &prompt)
 {
@@ -78,6 +95,8 @@ Words wordsOf(const QString &prompt)
         return Words::Leaving;
     if (has("let go"))
         return Words::LettingRowsGo;
+    if (has("as the box was being left"))
+        return Words::LeavingBox;
     if (has("report"))
         return Words::Report;
     if (has("run stopped"))
@@ -375,6 +394,10 @@ protected:
             dialog->reject();
         else
             window->close();
+        // A window that refuses to go (an entry it keeps) is taken down, so that
+        // the sweep goes on to the next entry.
+        if (window->isVisible())
+            window->hide();
     }
 
     // What became of one opening of the entry.
@@ -423,7 +446,8 @@ protected:
             fault(cut ? QStringLiteral("open") : QStringLiteral("exit"), nameOf(w) + QStringLiteral(" is still open"));
             shut(w);
         }
-        heal();
+        if (healAfterOpen)
+            heal();
         return o;
     }
 
@@ -631,6 +655,470 @@ protected:
         }
     }
 
+    // ---- The rows of a press met by a lost connection that the operator makes again ----
+    //
+    // Here nothing makes a session again between two presses: the press after a
+    // cut finds the workstation's sessions as the cut press left them, as the
+    // operator's next press does.
+
+    // The sessions a restart or a dropped link ends: the year database's
+    // (MainConn), the master database's (Conn), the bare server's (SrvConn), or
+    // all three.
+    enum class Cut { Year, Master, Server, All };
+
+    static QString cutName(Cut cut)
+    {
+        switch (cut) {
+        case Cut::Year:
+            return QStringLiteral("the year's session cut");
+        case Cut::Master:
+            return QStringLiteral("the master's session cut");
+        case Cut::Server:
+            return QStringLiteral("the server's session cut");
+        case Cut::All:
+            break;
+        }
+        return QStringLiteral("all sessions cut");
+    }
+
+    // Those sessions ended on the server; a session the press before left lost is
+    // made first and ended with the others, as a second restart ends it.
+    static void cutOnly(Cut cut)
+    {
+        heal();
+        if (cut == Cut::Year || cut == Cut::All)
+            cutSession(MainConn);
+        if (cut == Cut::Master || cut == Cut::All)
+            cutSession(Conn);
+        if ((cut == Cut::Server || cut == Cut::All) && SrvConn.isOpen())
+            cutSession(SrvConn);
+    }
+
+    // What an Enter did: where the focus went, what the box it left holds, the
+    // lists it opened, what was said.
+    struct EnterOutcome {
+        QString box, focus, text;
+        qsizetype lists = 0;
+        QStringList said;
+        QString shown() const
+        {
+            return QStringLiteral("to %1, \"%2\" kept, %3 list(s), said %4")
+                .arg(focus, text)
+                .arg(lists)
+                .arg(said.isEmpty() ? QStringLiteral("nothing") : quoted(said));
+        }
+        bool sameAs(const EnterOutcome &o) const
+        {
+            return focus == o.focus && text == o.text && lists == o.lists && said == o.said;
+        }
+    };
+
+    // Enter from the box with the focus on, box by box, until Enter keeps the
+    // focus (a box that must be filled, a list left by Esc) or leaves the boxes;
+    // with the sessions cut before each Enter where asked.
+    std::vector<EnterOutcome> walkByEnter(QWidget *window, bool cut)
+    {
+        std::vector<EnterOutcome> walk;
+        QSet<ControlBase *> visited;
+        const qsizetype bound = boxesOf(window).size() + 2;
+        for (int turn = 0; turn < bound && window->isVisible(); ++turn) {
+            ControlBase *at = focusedControl(window);
+            if (!at || !isBox(at) || visited.contains(at))
+                break;
+            visited << at;
+            EnterOutcome o;
+            o.box = nameOf(at->asWidget());
+            const qsizetype listed = lists.size();
+            const size_t mark = messages->shown().size();
+            if (cut)
+                cutOnly(Cut::All);
+            // A list that drops down as its box takes the focus takes the first Enter as a pick.
+            if (auto *combo = qobject_cast<QComboBox *>(at->asWidget()); combo && combo->view()->isVisible())
+                pressWith(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, [this](QWidget *w) { leaveList(w); });
+            pressWith(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, [this](QWidget *w) { leaveList(w); });
+            ControlBase *next = window->isVisible() ? focusedControl(window) : nullptr;
+            o.focus = next ? nameOf(next->asWidget()) : QStringLiteral("<none>");
+            o.text = textOf(at->asWidget());
+            o.lists = lists.size() - listed;
+            o.said = saidSince(mark).words;
+            walk.push_back(o);
+            if (next == at)
+                break;
+        }
+        return walk;
+    }
+
+    // The focus put on a control as a click puts it there: the box it leaves is
+    // checked, and a list that check opens is left by Esc. False when the focus
+    // did not get there (the box left refused).
+    bool focusOn(QWidget *target)
+    {
+        QTimer watch;
+        watchModals(watch, [this](QWidget *w) { leaveList(w); });
+        target->setFocus(Qt::TabFocusReason);
+        settle();
+        const bool there = waitUntil([target] { return target->hasFocus(); }, 300);
+        watch.stop();
+        return there;
+    }
+
+    // The focus in the window's first box, as the walk starts.
+    bool toFirstBox(QWidget *window)
+    {
+        const QList<ControlBase *> boxes = boxesOf(window);
+        if (boxes.isEmpty())
+            return false;
+        if (ControlBase *at = focusedControl(window); at && isBox(at))
+            return true;
+        return focusOn(boxes.front()->asWidget());
+    }
+
+    // Compares an Enter walk after cuts with the walk with the connection sound:
+    // one message a press at most, the words of no save and no step-less words; an
+    // Enter that says nothing of the connection does what it does without the cut.
+    void judgeEnterWalk(const QString &round, const std::vector<EnterOutcome> &sound, const std::vector<EnterOutcome> &cut)
+    {
+        for (size_t i = 0; i < cut.size(); ++i) {
+            const EnterOutcome &o = cut[i];
+            const QString at = QStringLiteral("%1, Enter in %2").arg(round, o.box);
+            // What the Enter says with the connection sound is the box's own.
+            if (i < sound.size() && o.sameAs(sound[i]))
+                continue;
+            const QStringList lost =
+                checkPress(at, Said{o.said}, {Words::LettingRowsGo, Words::LeavingBox, Words::Report, Words::Run});
+            if (!lost.isEmpty())
+                return;  // the walk goes its own way from here
+            if (i >= sound.size() || sound[i].box != o.box) {
+                fault(at, QStringLiteral("reached a box the walk without a cut did not reach"));
+                return;
+            }
+            if (!o.sameAs(sound[i])) {
+                fault(at, QStringLiteral("went %1 where without a cut it went %2").arg(o.shown(), sound[i].shown()));
+                return;
+            }
+        }
+    }
+
+    // The grid's code cells of a new document: a code of the column's table typed
+    // and Enter, with the connection sound and then after a cut; the cell takes the
+    // code's row either way (or says why not, in true words).
+    void gridCodeCells(QWidget *window, const QString &round)
+    {
+        auto *grid = window->findChild<LineGrid *>(QStringLiteral("TDB1"));
+        if (!grid || !grid->isVisibleTo(window) || !grid->isEnabled() || !grid->allowUpdate())
+            return;
+        // The header a line needs first (the party), where the year has one.
+        if (withDocuments && window->findChild<QWidget *>(QStringLiteral("txt"))) {
+            heal();
+            complete(window, {{"txt(1)", "C001"}});
+        }
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            GridColumn *column = grid->column(c);
+            const QStringList d = LineGrids::elementsOf(column->fieldDefinition());
+            if (!column->button() || !column->isVisible() || column->isLocked() || d.size() < 3)
+                continue;
+            // Read beside the workstation's sessions, which this read must not make again.
+            QString code;
+            try {
+                TestDatabases &dbs = TestDatabases::instance();
+                code = dbs.server()
+                           .scalar(QStringLiteral("SELECT %1 FROM %2.%3 WHERE IFNULL(%1, '') <> '' LIMIT 1")
+                                       .arg(d.at(2), SqlText::identifier(dbs.yearName()), d.at(1)))
+                           .toString();
+            } catch (const DbError &e) {
+                fault(round, QStringLiteral("the codes of the grid's %1 could not be read: %2").arg(column->caption(), e.description()));
+            }
+            if (code.isEmpty())
+                continue;
+            const QString at = QStringLiteral("%1, the code %2 typed in the grid's %3 and Enter").arg(round, code, column->caption());
+            DbValue taken[2];
+            QStringList said[2];
+            for (const bool cut : {false, true}) {
+                if (!focusOn(grid))
+                    return;
+                grid->setCurrentCell(0, c);
+                if (!waitUntil([&] { return grid->hasFocus() && grid->currentColumn() == c; }, 300))
+                    return;
+                QTest::keyClicks(grid, code);
+                const size_t mark = messages->shown().size();
+                if (cut)
+                    cutOnly(Cut::All);
+                pressWith(grid, Qt::Key_Return, Qt::NoModifier, [this](QWidget *w) { leaveList(w); });
+                taken[cut] = grid->cellValue(0, c);
+                said[cut] = saidSince(mark).words;
+            }
+            if (!checkPress(at, Said{said[1]}, {}).isEmpty())
+                continue;
+            if (taken[1].toString() != taken[0].toString() || said[1] != said[0])
+                fault(at, QStringLiteral("the cell took \"%1\" and said %2; without a cut it took \"%3\" and said %4")
+                              .arg(taken[1].toString(), quoted(said[1]), taken[0].toString(), quoted(said[0])));
+        }
+    }
+
+    // Enter in every box after a cut: in a new record where the window adds one,
+    // else in the boxes as the window shows them; and in the grid's code cells.
+    void enterRow(QWidget *window)
+    {
+        const QString round = QStringLiteral("enter, after a restart");
+        QAbstractButton *add = shownButton(window, "&Add");
+        QAbstractButton *cancel = shownButton(window, "&Cancel");
+        const bool adds = add && add->isEnabled() && cancel;
+        std::vector<EnterOutcome> walks[2];
+        for (const bool cut : {false, true}) {
+            if (adds && !startAdd(window, add, round))
+                return;
+            if (!toFirstBox(window) && !adds)
+                return;
+            walks[cut] = walkByEnter(window, cut);
+            if (cut && window->isVisible())
+                gridCodeCells(window, round);
+            if (adds && !endEntry(window, round))
+                return;
+            if (!window->isVisible())
+                break;
+        }
+        judgeEnterWalk(round, walks[0], walks[1]);
+    }
+
+    // The new documents completed by keys: the boxes filled where Add left them
+    // empty, each left by Enter as the operator leaves it; a box that takes no
+    // typing (a ledger picked from its list) by its row picked in the list its
+    // Enter opens.
+    struct Fill {
+        const char *box;
+        const char *text;
+    };
+    static const std::map<QString, std::vector<Fill>> &completions()
+    {
+        static const std::map<QString, std::vector<Fill>> table = [] {
+            std::map<QString, std::vector<Fill>> t;
+            for (const char *window : {"frmBR", "frmBP", "frmBRJV", "frmBPJV"})
+                    t[QString::fromLatin1(window)] = {{"txt(1)", "State Bank"}, {"txt(3)", "Mehta Stores"}, {"txt(4)", "100"}};
+            for (const char *window : {"frmCashRecEnt", "frmCPEntry"})
+                t[QString::fromLatin1(window)] = {{"txt(1)", "Cash"}, {"txt(3)", "Mehta Stores"}, {"txt(4)", "100"}};
+            // A new company: its number read from the master database and the server.
+            t[QStringLiteral("CompanyMast")] = {{"Text1(0)", "Kapoor Cloth Mills %1"}};
+            return t;
+        }();
+        return table;
+    }
+
+    bool complete(QWidget *window, const std::vector<Fill> &fills)
+    {
+        for (const Fill &f : fills) {
+            QLineEdit *box = nullptr;
+            for (ControlBase *c : boxesOf(window))
+                if (nameOf(c->asWidget()) == QLatin1String(f.box))
+                    box = qobject_cast<QLineEdit *>(c->asWidget());
+            if (!box)
+                return false;
+            if (!box->text().trimmed().isEmpty())
+                continue;
+            if (!focusOn(box))
+                return false;
+            // A name that must be new each time takes the count of the names so made.
+            QString text = QString::fromLatin1(f.text);
+            if (text.contains(QStringLiteral("%1")))
+                text = text.arg(++completed);
+            if (!box->isReadOnly())
+                QTest::keyClicks(box, text);
+            pressWith(box, Qt::Key_Return, Qt::NoModifier, [this, text](QWidget *w) { pickFrom(w, text); });
+            if (box->isReadOnly() && box->text().trimmed() != text)
+                return false;
+        }
+        return true;
+    }
+
+    // A list's row that shows the text picked by Enter; a list without it left by Esc.
+    void pickFrom(QWidget *list, const QString &text)
+    {
+        waitUntil([list] { return list->isActiveWindow(); }, 2000);
+        if (auto *grid = list->findChild<LineGrid *>()) {
+            for (int row = 0; row < grid->shownRowCount(); ++row)
+                for (int c = 0; c < grid->columnCount(); ++c)
+                    if (grid->cellText(row, c).trimmed() == text) {
+                        grid->setFocus(Qt::TabFocusReason);
+                        grid->setCurrentCell(row, c);
+                        pressWith(grid, Qt::Key_Return, Qt::NoModifier, [this](QWidget *w) { leaveList(w); });
+                        if (!list->isVisible())
+                            return;
+                    }
+        }
+        leaveList(list);
+    }
+
+    // A complete record saved after a cut: Save says it was not saved, in a
+    // save's words, once; the next Save saves it, with no word of the connection.
+    // With a second restart between the two Saves, the second says so again and
+    // the third saves. Started by `begin` (Edit of the record shown, or Add and
+    // the boxes filled).
+    void completeSave(QWidget *window, const QString &round, Cut cut, bool secondRestart,
+                      const std::function<bool()> &begin)
+    {
+        QAbstractButton *save = shownButton(window, "&Save");
+        QAbstractButton *cancel = shownButton(window, "&Cancel");
+        // The row starts from whole sessions: only its own cuts are met.
+        heal();
+        if (!begin())
+            return;
+        if (!save->isEnabled() || !cancel->isEnabled()) {
+            fault(round, QStringLiteral("Save cannot be pressed"));
+            return;
+        }
+        const auto over = [&] { return window->isVisible() && !cancel->isEnabled(); };
+        const int cuts = secondRestart ? 2 : 1;
+        for (int n = 0; n < cuts && !over(); ++n) {
+            cutOnly(cut);
+            const Said said = press(window, save);
+            const QString at = round + (n ? QStringLiteral(", Save again after a second restart") : QString());
+            checkPress(at, said, {Words::Saving});
+            if (said.words.isEmpty() && !over())
+                fault(at, QStringLiteral("Save neither saved nor said why"));
+            if (!window->isVisible()) {
+                fault(at, QStringLiteral("the window went at Save"));
+                return;
+            }
+        }
+        if (over())
+            return;
+        const Said again = press(window, save);
+        checkQuiet(round, QStringLiteral("the next Save"), again);
+        if (!over()) {
+            fault(round, QStringLiteral("the next Save did not save it (%1)").arg(quoted(again.words)));
+            endEntry(window, round);
+        }
+    }
+
+    // The saves after a cut of each session alone and of all, then with a second
+    // restart: of the record shown by Edit, and of a new one where the sweep knows
+    // how to complete it.
+    void completeSaveRows(QWidget *window)
+    {
+
+        QAbstractButton *save = shownButton(window, "&Save");
+        QAbstractButton *cancel = shownButton(window, "&Cancel");
+        QAbstractButton *add = shownButton(window, "&Add");
+        QAbstractButton *edit = shownButton(window, "&Edit");
+        if (!save || !cancel)
+            return;
+        // Only the year of a few documents has the ledgers a new voucher names.
+        const auto fills = withDocuments ? completions().find(nameOf(window)) : completions().end();
+        for (const auto &[cut, second] : {std::pair{Cut::Year, false}, std::pair{Cut::Master, false},
+                                          std::pair{Cut::Server, false}, std::pair{Cut::All, false},
+                                          std::pair{Cut::All, true}}) {
+            const QString how = cutName(cut) + (second ? QStringLiteral(", and again before the next Save") : QString());
+            if (edit && edit->isEnabled() && window->isVisible() && !cancel->isEnabled()) {
+                const QString round = QStringLiteral("save of the record edited, ") + how;
+                completeSave(window, round, cut, second, [&] {
+                    checkQuiet(round, QStringLiteral("Edit"), press(window, edit));
+                    return window->isVisible() && cancel->isEnabled();
+                });
+            }
+            if (fills != completions().end() && add && window->isVisible() && !cancel->isEnabled()) {
+                const QString round = QStringLiteral("save of a complete new record, ") + how;
+                completeSave(window, round, cut, second, [&] {
+                    if (!startAdd(window, add, round))
+                        return false;
+                    if (complete(window, fills->second))
+                        return true;
+                    fault(round, QStringLiteral("the sweep could not complete it"));
+                    endEntry(window, round);
+                    return false;
+                });
+            }
+        }
+    }
+
+    // Ends the Add or Edit going by a click on Cancel (a box whose Alt is its
+    // Enter would first refuse Cancel's key): with no word, the entry over.
+    bool endEntry(QWidget *window, const QString &round)
+    {
+        QAbstractButton *cancel = shownButton(window, "&Cancel");
+        if (!window->isVisible() || !cancel || !cancel->isEnabled())
+            return window->isVisible();
+        const size_t mark = messages->shown().size();
+        QTimer watch;
+        watchModals(watch, [this](QWidget *w) { leaveList(w); });
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        settle();
+        watch.stop();
+        checkQuiet(round, QStringLiteral("Cancel"), saidSince(mark));
+        if (window->isVisible() && cancel->isEnabled()) {
+            fault(round, QStringLiteral("Cancel did not end it"));
+            return false;
+        }
+        return window->isVisible();
+    }
+
+    // The rows of a window whose next press must work after a cut.
+    void againRows(QWidget *window)
+    {
+        const auto steady = [window] {
+            QAbstractButton *cancel = shownButton(window, "&Cancel");
+            return window->isVisible() && !(cancel && cancel->isEnabled());
+        };
+        // A failure of the sweep's own reads is a fault of the row, never one the
+        // window's event loop swallows with the window left up.
+        try {
+            enterRow(window);
+            if (steady())
+                completeSaveRows(window);
+        } catch (const std::exception &e) {
+            fault(QStringLiteral("the rows of the next press"), QStringLiteral("stopped: %1").arg(QString::fromLocal8Bit(e.what())));
+        }
+        // A row that ended in the middle of an entry (its fault told) ends it.
+        endEntry(window, QStringLiteral("after the rows of the next press"));
+    }
+
+    // The entry opened after a cut of each session alone and of all, and with a
+    // second restart between two openings: an opening told it was not done opens
+    // at the next try, with no word of the connection.
+    void openingRows(const MenuEntry &entry, bool opens)
+    {
+        if (!opens)
+            return;
+        healAfterOpen = false;
+        const auto leaveIt = [this](const QString &round) {
+            return [this, round](QWidget *w) {
+                heal();
+                const QPointer<QWidget> guard(w);
+                checkQuiet(round, QStringLiteral("leaving the window"), leave(w));
+                if (guard)
+                    shut(guard);
+            };
+        };
+        for (const auto &[cut, second] : {std::pair{Cut::Year, false}, std::pair{Cut::Master, false},
+                                          std::pair{Cut::Server, false}, std::pair{Cut::All, true}}) {
+            const QString round = QStringLiteral("open, ") + cutName(cut)
+                                  + (second ? QStringLiteral(", and again before the next opening") : QString());
+            for (int n = 0; n < (second ? 2 : 1); ++n) {
+                cutOnly(cut);
+                const Opening o = open(entry, false, leaveIt(round));
+                if (o.windows > 0) {
+                    if (!o.said.isEmpty())
+                        fault(round, QStringLiteral("opened after %1").arg(quoted(o.said)));
+                    break;
+                }
+                if (o.said.size() != 1 || wordsOf(o.said.front()) != Words::Opening)
+                    fault(round, QStringLiteral("not opened, and said %1")
+                                     .arg(o.said.isEmpty() ? QStringLiteral("nothing") : quoted(o.said)));
+                if (n + 1 < (second ? 2 : 1))
+                    continue;
+                const Opening next = open(entry, false, leaveIt(round));
+                if (next.windows == 0)
+                    fault(round, QStringLiteral("the next opening did not open, and said %1")
+                                     .arg(next.said.isEmpty() ? QStringLiteral("nothing") : quoted(next.said)));
+                else
+                    checkQuiet(round, QStringLiteral("the next opening"), Said{next.said});
+            }
+        }
+        healAfterOpen = true;
+        heal();
+    }
+
+    bool healAfterOpen = true;
+    int completed = 0;
+
     // The rounds of the entry's window, opened with the connection sound.
     void rounds(QWidget *window, const std::map<QString, QStringList> &openedAfterCut)
     {
@@ -664,6 +1152,8 @@ protected:
         }
         if (steady())
             editCancelRound(window);
+        if (steady())
+            againRows(window);
         if (steady())
             deleteRound(window);
         if (window->isVisible())
@@ -722,6 +1212,14 @@ protected:
         };
         judge(QStringLiteral("open, the master's session cut"), masterCut);
         judge(QStringLiteral("open"), first);
+        openingRows(entry, second.windows > 0);
+        // The companies the rows added are taken out again, once their window is
+        // closed: the entries after find the one company.
+        if (completed > 0) {
+            TestDatabases &dbs = TestDatabases::instance();
+            dbs.server().execute(QStringLiteral("DELETE FROM %1.mycomp WHERE Ac_Name LIKE 'Kapoor Cloth Mills %'")
+                                     .arg(SqlText::identifier(dbs.masterName())));
+        }
         if (const QStringList left = risen(marksBefore, editMarks()); !left.isEmpty())
             fault(QStringLiteral("after the window"), QStringLiteral("marked in Edit: ") + left.join(QStringLiteral(", ")));
         if (deleted)

@@ -173,12 +173,13 @@ inline QList<QWidget *> openWindows(QWidget *main)
 // A main window on the test year whose menu entries are opened and worked by keys.
 class MenuSweepTest : public MenuBarTest {
 protected:
-    // A bank, a customer and a supplier; a unit, a GST rate, an item, a bill
+    // A bank, the cash, a customer and a supplier; a unit, a GST rate, an item, a bill
     // series; a sale to the customer and its receipt into the bank.
     void aFewDocuments()
     {
         tradingMasters();
         const int bank = ledger("SBI", "State Bank", 22, "B");
+        ledger("CASH", "Cash", 5, "C");
         const int customer = ledger("C001", "Mehta Stores", 4, "R");
         ledger("S001", "Patel Suppliers", 4, "P");
         const YearContext context = YearContext::current();

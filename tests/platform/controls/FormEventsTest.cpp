@@ -4,6 +4,7 @@
 
 #include "platform/Application.h"
 #include "platform/MessageLayer.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/ComboBox.h"
@@ -433,6 +434,52 @@ TEST_F(FormEvents, ACheckThatMetALostConnectionKeepsTheBoxAndTellsItOnce)
         press(Qt::Key_S, Qt::AltModifier);
         EXPECT_TRUE(window.log.contains(QStringLiteral("CmdSave.click"))) << window.log.join(u' ').toStdString();
         EXPECT_EQ(told.size(), 1);
+        QObject::disconnect(hook);
+    }
+}
+
+// A box's check that lets out a lost connection met before anything of it went in
+// (a read, or a unit of work cut before its commit), its session made again with
+// every hold, is run once more on the new session: the press goes on and nothing
+// is told. A check cut as its commit went out, or cut again, is refused and told
+// once, as before.
+TEST_F(FormEvents, ACheckCutBeforeAnythingWentInRunsAgainOnTheNewSession)
+{
+    QStringList told;
+    Application::setLostConnectionTeller([&](const DbError &, QObject *receiver, const QEvent *) {
+        told << (receiver ? receiver->objectName() : QStringLiteral("none"));
+    });
+    const auto restore = qScopeGuard([] { Application::setLostConnectionTeller({}); });
+    const struct {
+        const char *name;
+        ConnectionLoss::Cut cut;
+        int cuts;  // how many runs of the check meet the loss
+        bool goesOn;
+    } cases[] = {
+        {"a read", ConnectionLoss::Cut::Step, 1, true},
+        {"a unit of work", ConnectionLoss::Cut::Work, 1, true},
+        {"a commit", ConnectionLoss::Cut::Commit, 1, false},
+        {"a read cut twice", ConnectionLoss::Cut::Step, 2, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int runs = 0;
+        const QMetaObject::Connection hook =
+            QObject::connect(window.boxes[0], &TextBox::validate, &window, [&](bool &cancel) {
+                // A run cut earlier may have refused before the loss came.
+                cancel = true;
+                if (++runs <= c.cuts)
+                    throw connectionLostError(ConnectionLoss{c.cut, QString(), true});
+                cancel = false;
+            });
+        window.boxes[0]->setFocus();
+        ASSERT_TRUE(WidgetDriver::waitUntil([this] { return window.boxes[0]->hasFocus(); }));
+        told.clear();
+        window.log.clear();
+        press(Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(window.log.contains(QStringLiteral("CmdSave.click")), c.goesOn) << window.log.join(u' ').toStdString();
+        EXPECT_EQ(told, c.goesOn ? QStringList() : QStringList{QStringLiteral("CmdSave")});
+        EXPECT_EQ(runs, c.cut == ConnectionLoss::Cut::Commit ? 1 : 2);
         QObject::disconnect(hook);
     }
 }
