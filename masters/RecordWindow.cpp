@@ -25,6 +25,9 @@ RecordWindow::RecordWindow(Connection &records, QWidget *parent) : Form(parent),
 {
     setKeyPreview(true);
     setEscapeLeaves([this] { return buttons_.exit && buttons_.exit->isEnabled(); }, [this] { escape(); });
+    // An Add or Edit that Exit may not end is not closed either: Save or Cancel
+    // ends it, and gives back what it holds.
+    setEntryUnderWay([this] { return entering() && !(buttons_.exit && buttons_.exit->isEnabled()); });
     connect(this, &Form::keyDown, this, [this](int &key, int) {
         if (key == KeyCode::PageDown && entering() && buttons_.save) {
             key = 0;

@@ -271,6 +271,9 @@ void FrmTransnew::buildControls()
         }
     });
     setEscapeLeaves({}, [this] { escapePressed(); });
+    // Nor is the window closed in an Add or Edit: Save or Cancel ends it first, and
+    // gives back the reserved row and number, or puts the voucher back.
+    setEntryUnderWay([this] { return entry_->entering(); });
     connect(this, &Form::activated, this, [this] {
         if (BtnAdd->isEnabled())
             BtnAdd->setFocus();
