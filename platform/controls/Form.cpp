@@ -67,7 +67,7 @@ void Form::closeEvent(QCloseEvent *event)
     // window's own Save or Cancel, whatever the connection does meanwhile.
     if (entryUnderWay()) {
         event->ignore();
-        msgBox(saveOrCancelFirst(), Msg::Information, QStringLiteral("Velmor Technology"));
+        msgBox(saveOrCancelFirst(), Msg::Information);
         return;
     }
     QDialog::closeEvent(event);
