@@ -74,6 +74,8 @@ FrmBankRec::FrmBankRec(Mode mode, Connection &master, Connection &year, BankRecL
     // Esc leaves only from the bank list: with a bank open the operator ends it
     // with Cancel first, so no lock is left behind.
     setEscapeLeaves([this] { return BtnExit->isEnabled(); });
+    // A bank taken up is held until Save or Cancel: the window is not closed before.
+    setEntryUnderWay([this] { return bankOpen_; });
     buildControls();
     Set_Form_Colors(this, true, false, false, nullptr, true);
     Center_Form(this);

@@ -1,6 +1,7 @@
 #include "BillSeries.h"
 
 #include "common/DocumentSave.h"
+#include "common/ReadAgain.h"
 #include "common/RowEditLock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
@@ -38,8 +39,18 @@ long reserve(Connection &year, long startId, long userId)
 
 void cancelAdd(Connection &year, long id)
 {
-    year.execute(QStringLiteral("delete from BillSrno where id = ") + QString::number(id) + QStringLiteral(" and ")
-                 + RowEditLock::heldHereCondition(QStringLiteral("billsrno"), QStringLiteral("id")));
+    try {
+        year.execute(QStringLiteral("delete from BillSrno where id = ") + QString::number(id) + QStringLiteral(" and ")
+                     + RowEditLock::heldHereCondition(QStringLiteral("billsrno"), QStringLiteral("id")));
+    } catch (const DbError &e) {
+        // Cut with its session made again, the hold came back with it and the
+        // delete is asked once more. Otherwise (the server not reached) the row is
+        // let go: no session made later takes it back, and the window's next
+        // opening clears it away as an abandoned reservation.
+        if (!mayReadAgain(e))
+            RowEditLock::letGo(year, QStringLiteral("billsrno"), id);
+        throw;
+    }
     RowEditLock::letGo(year, QStringLiteral("billsrno"), id);
 }
 

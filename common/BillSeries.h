@@ -31,7 +31,9 @@ int removeAbandonedReservations(Connection &year);
 // id.
 long reserve(Connection &year, long startId, long userId);
 // Gives back the row an Add reserved: deleted while this workstation still holds
-// it (a reservation lost with its session is left to whoever took it).
+// it (a reservation lost with its session is left to whoever took it). Not reached
+// for a lost connection, the row is let go all the same, for the next opening's
+// clean-up (removeAbandonedReservations).
 void cancelAdd(Connection &year, long id);
 
 // Whether another row than `exceptId` holds the series.

@@ -408,6 +408,13 @@ QString lostConnectionWords(Doing doing, const DbError &lost)
                       ? QStringLiteral(", and the row it had reserved is cleared away when the window is next opened.")
                       : QStringLiteral("."))
                + notReached;
+    case Doing::CancellingTakenOut:
+        // Its hold was given up: a session made later does not take it back, and
+        // the next workstation to edit it or open the window puts it back, as it
+        // puts back a stopped workstation's edit.
+        return lostHere + QStringLiteral(" as the edit was cancelled: nothing of it was saved, and it goes back into "
+                                         "its ledgers when the window is next opened.")
+               + notReached;
     case Doing::Leaving:
         return told(QStringLiteral(" as the window was being left, so it is not known whether that was done. Please "
                                    "press Exit again."),

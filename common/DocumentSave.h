@@ -130,6 +130,10 @@ public:
 //   CancellingAddReserved  the same, where what the Add reserved (a voucher
 //                  row) could not be put back: it is cleared away by the next
 //                  opening of the window;
+//   CancellingTakenOut  a Cancel of an edit that took its document out of its
+//                  ledgers, the server not reached: the edit is left all the
+//                  same, nothing of it saved, and the document goes back into
+//                  its ledgers when the window is next opened;
 //   Leaving        an Exit done as one unit of work: the window not left;
 //   LettingRowsGo  the rows of one code given up as another code is typed: kept
 //                  until another code is taken or the window is left;
@@ -148,6 +152,7 @@ enum class Doing {
     LettingGo,
     CancellingAdd,
     CancellingAddReserved,
+    CancellingTakenOut,
     Leaving,
     LettingRowsGo,
     LeavingBox,

@@ -191,48 +191,53 @@ void EntryController::cancel()
 
 void EntryController::giveBack(bool edited)
 {
-    if (edited) {
-        try {
-            document_.putBack(shown_);
-        } catch (const std::exception &e) {
-            if (!metLostConnection(e)) {
-                document_.failed(e, Doing::Working);
-            } else if (document_.putBackIsOneUnit()) {
-                // Nothing of the put-back was written: the document is as Edit
-                // left it, held here, and the edit stays for Cancel again.
-                document_.failed(e, Doing::Cancelling);
-                return;
-            } else {
-                document_.failed(e, Doing::LettingGo);
-            }
-        }
-    } else {
-        leaveAdd();
-        return;
-    }
-    long back = previous_;
-    attempt([&] { back = document_.shownAfterCancel(previous_, edited); });
-    showAt(back);
-}
-
-void EntryController::leaveAdd()
-{
-    // The Add ends here whatever the connection does: Save was never pressed, so
-    // nothing of it was saved. The document puts back what its Add reserved, on
-    // the session made again where the cut met that (abandonAdd throws the loss
-    // only when something is left reserved). A read the cut met is read again on
-    // the new session. Whatever is still lost is told once, in a Cancel's words.
+    // The entry ends here, one message for the press: what the Cancel met first.
+    // Save was never pressed, so nothing of the entry was saved, whatever the
+    // connection does. Only an edit whose put-back is one unit of work stays open
+    // where that unit was cut and its session made again (Cancel again does it
+    // whole); where the server cannot be reached, the edit is left all the same and
+    // its hold given up, so that no session made later takes it back, and the
+    // document is put back by the next workstation that edits it or opens the
+    // window, as one that stopped in its edit.
     bool told = false;
     const auto tellOnce = [&](const std::exception &e, Doing doing) {
         if (!told)
             document_.failed(e, doing);
         told = true;
     };
-    try {
-        document_.abandonAdd();
-    } catch (const std::exception &e) {
-        tellOnce(e, metLostConnection(e) ? Doing::CancellingAddReserved : Doing::Working);
+    if (edited) {
+        try {
+            document_.putBack(shown_);
+        } catch (const std::exception &e) {
+            if (!metLostConnection(e)) {
+                tellOnce(e, Doing::Working);
+            } else if (!document_.putBackIsOneUnit()) {
+                tellOnce(e, Doing::LettingGo);
+            } else if (!serverNotReached(e)) {
+                // Nothing of the put-back was written: the document is as Edit
+                // left it, held here, and the edit stays for Cancel again.
+                document_.failed(e, Doing::Cancelling);
+                return;
+            } else {
+                document_.leaveTakenOut(shown_);
+                tellOnce(e, Doing::CancellingTakenOut);
+            }
+        }
+    } else {
+        // The document puts back what its Add reserved, on the session made again
+        // where the cut met that (abandonAdd throws the loss only when something
+        // is left reserved).
+        try {
+            document_.abandonAdd();
+        } catch (const std::exception &e) {
+            tellOnce(e, metLostConnection(e) ? Doing::CancellingAddReserved : Doing::Working);
+        }
     }
+    // The document shown before, read on the new session where the cut met the read.
+    // Where the server cannot be reached nothing is read: the window shows no
+    // document, never the entry it left as if it were stored.
+    const Doing reading = edited ? Doing::LettingGo : Doing::CancellingAdd;
+    bool away = false;
     const auto readOnce = [&](const std::function<void()> &read) {
         for (int turn = 0;; ++turn) {
             try {
@@ -240,14 +245,20 @@ void EntryController::leaveAdd()
                 return true;
             } catch (const std::exception &e) {
                 if (!metLostConnection(e) || turn > 0) {
-                    tellOnce(e, metLostConnection(e) ? Doing::CancellingAdd : Doing::Working);
+                    tellOnce(e, metLostConnection(e) ? reading : Doing::Working);
+                    away = serverNotReached(e);
                     return false;
                 }
             }
         }
     };
     long back = previous_;
-    readOnce([&] { back = document_.shownAfterCancel(previous_, false); });
+    readOnce([&] { back = document_.shownAfterCancel(previous_, edited); });
+    if (away) {
+        document_.showNothing();
+        shownUnread(0);
+        return;
+    }
     if (!readOnce([&] { showRead(back); }))
         shownUnread(back);
 }

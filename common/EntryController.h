@@ -28,10 +28,12 @@
 //     text; the window's checks before the save are part of it (a lost connection
 //     they meet is told in a save's words);
 //   - a Cancel that met a lost connection says what became of the edit: still
-//     open where the put-back is one unit of work (Cancel again), else left with
-//     the document free; a Cancel of an Add always leaves the Add, says nothing
-//     when all it reserved was put back on the session made again, and else
-//     tells it once in a Cancel's words;
+//     open where the put-back is one unit of work (Cancel again), but left where
+//     the server cannot be reached (the document put back later, as a stopped
+//     workstation's), else left with the document free; a Cancel of an Add
+//     always leaves the Add, says nothing when all it reserved was put back on
+//     the session made again, and else tells it once in a Cancel's words: an Add
+//     or Edit that saves nothing can always be left;
 //   - a Delete that met a lost connection, at any of its steps, is told in a
 //     delete's words: nothing was deleted (or, at its commit, it is not known).
 // The controller needs no screen: a window (or a test) implements Document, which
@@ -74,6 +76,10 @@ public:
         // id becomes 0 when it is no longer stored. False when it could not be
         // read (the operator was told; the window as it was).
         virtual bool showStored(long &id) = 0;
+        // The boxes and lines emptied without a read: the server cannot be reached
+        // after a Cancel, and the window shows no document until it is opened or
+        // moved again.
+        virtual void showNothing() {}
         // The date of the document on screen (invalid: none), for the year lock.
         virtual QDate dateShown() const = 0;
         // The document to show when the one in hand is gone (0: none).
@@ -120,6 +126,11 @@ public:
         // gives the hold up before it writes, and a lost connection leaves the
         // document free for the next Edit: the edit is left all the same.
         virtual bool putBackIsOneUnit() const { return false; }
+        // Such a put-back that could not reach the server: the edit is left and
+        // its hold given up without the put-back, never taken back by a session
+        // made later; the document stays out of its ledgers until the next
+        // workstation that edits it or opens the window puts it back.
+        virtual void leaveTakenOut(long) {}
         // Cancel of an Add: whatever the Add wrote while it was keyed (a reserved
         // row, a number drawn) taken back. Default: an Add writes nothing. Where
         // a lost connection met the put-back, it is done again on the session made
@@ -159,10 +170,9 @@ public:
 private:
     void setState(State state);
     bool yearLocked(const QDate &date) const;
+    // Cancel: the entry ends (but for a put-back cut as one unit), and a lost
+    // connection met on the way is told at most once, in a Cancel's words.
     void giveBack(bool edited);
-    // Cancel of an Add: the Add ends, and a lost connection met on the way is
-    // told at most once, in a Cancel's words.
-    void leaveAdd();
     // Shows a document as showAt does; a failure of the read is thrown.
     void showRead(long id);
     // The state of a document left unread (the window shows what it showed).

@@ -8,6 +8,13 @@ bool metLostConnection(const std::exception &failure)
     return db && db->isConnectionLost();
 }
 
+bool serverNotReached(const std::exception &failure)
+{
+    const auto *db = dynamic_cast<const DbError *>(&failure);
+    const ConnectionLoss *loss = db && db->isConnectionLost() ? db->loss() : nullptr;
+    return loss && !loss->reopenFailure.isNull();
+}
+
 bool mayReadAgain(const DbError &failure)
 {
     const ConnectionLoss *loss = failure.loss();
@@ -16,14 +23,22 @@ bool mayReadAgain(const DbError &failure)
 
 void wakeSession(Connection &connection)
 {
+    unreachable(connection);
+}
+
+std::optional<DbError> unreachable(Connection &connection)
+{
     if (!connection.isOpen() || connection.transactionDepth() > 0)
-        return;
+        return std::nullopt;
     try {
         connection.scalar(QStringLiteral("SELECT 1"));
     } catch (const DbError &e) {
-        // Found lost, the session has been made again (or the step meets the
-        // server's absence itself, in its own words).
+        // Found lost, the session has been made again (or the server cannot be
+        // reached yet, which the caller tells in its own words).
         if (!e.isConnectionLost())
             throw;
+        if (serverNotReached(e))
+            return e;
     }
+    return std::nullopt;
 }

@@ -2,10 +2,16 @@
 
 #include "platform/db/DbError.h"
 
+#include <optional>
+
 class Connection;
 
 // A failure that is a lost connection to the database server.
 bool metLostConnection(const std::exception &failure);
+
+// A lost connection whose session could not be made again: the server cannot be
+// reached yet (stopped, restarting, the office network down).
+bool serverNotReached(const std::exception &failure);
 
 // A lost connection that cut one statement outside a unit of work, its session
 // made again: a read (or a step that is the same however often it runs) may
@@ -31,3 +37,6 @@ auto readAgainAfterCut(Step &&step) -> decltype(step())
 // again here, quietly, so that the step runs whole on the new session. A
 // connection not open, or a server not reached yet, is left to the step.
 void wakeSession(Connection &connection);
+// The same, answering the failure that says the server cannot be reached yet
+// (none where the connection has a session, or is not open).
+std::optional<DbError> unreachable(Connection &connection);

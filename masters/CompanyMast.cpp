@@ -17,6 +17,7 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/PictureButton.h"
 #include "platform/controls/TextBox.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 
@@ -587,12 +588,25 @@ long CompanyMast::shownAfterDelete(long deleted)
 void CompanyMast::exitClick()
 {
     CallMode = IsAdmin ? 14 : 13;
+    const QString shown = shownId() == 0 ? QStringLiteral(" select * from mycomp")
+                                         : QStringLiteral(" select * from mycomp where autotrno= ") + QString::number(shownId());
     try {
-        companies_.open(shownId() == 0 ? QStringLiteral(" select * from mycomp")
-                                       : QStringLiteral(" select * from mycomp where autotrno= ") + QString::number(shownId()),
-                        records());
+        readAgainAfterCut([&] { companies_.open(shown, records()); });
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Information, Title);
+        if (!e.isConnectionLost()) {
+            msgBox(e.description(), Msg::Information, Title);
+            return;
+        }
+        // Leaving saves nothing (an Add keeps nothing until Save, and Exit is off
+        // in an Edit), so the window is left without the server. The company and
+        // year chooser reads the server: it is not shown.
+        const ConnectionLoss *loss = e.loss();
+        msgBox(QStringLiteral("The connection to the database server was lost as the window was being left: it was "
+                              "left, and nothing of it was saved. The company and year chooser was not shown; Company "
+                              "Set (F12) opens it.")
+                   + (loss && !loss->reopenFailure.isNull() ? serverUnreachableWords(loss->reopenFailure) : QString()),
+               Msg::Information, Title);
+        accept();
         return;
     }
     if (yearRows_ > 0 && companies_.recordCount() != 1) {

@@ -25,6 +25,9 @@ RecordWindow::RecordWindow(Connection &records, QWidget *parent) : Form(parent),
 {
     setKeyPreview(true);
     setEscapeLeaves([this] { return buttons_.exit && buttons_.exit->isEnabled(); }, [this] { escape(); });
+    // An Add or Edit that Exit may not end is not closed either: Save or Cancel
+    // ends it, and gives back what it holds.
+    setEntryUnderWay([this] { return entering() && !(buttons_.exit && buttons_.exit->isEnabled()); });
     connect(this, &Form::keyDown, this, [this](int &key, int) {
         if (key == KeyCode::PageDown && entering() && buttons_.save) {
             key = 0;
@@ -359,27 +362,39 @@ void RecordWindow::cancelClick()
     }
     // One message for the press: what the Cancel met first.
     bool told = false;
-    const auto tellCut = [&](const std::exception &e) {
+    const auto tellCut = [&](const std::exception &e, Doing doing) {
         if (std::exchange(told, true))
             return;
         if (metLostConnection(e))
-            msgBox(*toldFailure(e, edited ? Doing::LettingGo : Doing::CancellingAdd), Msg::Information);
+            msgBox(*toldFailure(e, doing), Msg::Information);
         else
             reportFailure(e);
     };
+    const Doing cancelling = edited ? Doing::LettingGo : Doing::CancellingAdd;
     try {
         // A lost connection under the flag's write leaves the edit all the same;
         // the words say whether the record is free or another workstation took it.
         // What a new entry set aside (a reserved row) is given back on the session
-        // made again, as a Cancel without the cut gives it back.
+        // made again, as a Cancel without the cut gives it back; where the server
+        // cannot be reached, the window holds it no more, and the clean-up of its
+        // next opening clears it away.
         if (edited)
             releaseLock(shown_);
         else
             readAgainAfterCut([&] { addCancelled(shown_); });
     } catch (const std::exception &e) {
-        tellCut(e);
+        tellCut(e, !edited && shown_ != 0 ? Doing::CancellingAddReserved : cancelling);
     }
     shown_ = previous_;
+    // Where the server cannot be reached nothing is read: the window shows no
+    // record, never the entry it left as if it were stored.
+    if (const std::optional<DbError> away = unreachable(records_)) {
+        tellCut(*away, cancelling);
+        enterEmpty(true);
+        if (buttons_.add)
+            buttons_.add->setFocus();
+        return;
+    }
     try {
         // The record shown before the entry, read on the session made again where
         // the Cancel's first read met the cut.
@@ -393,7 +408,7 @@ void RecordWindow::cancelClick()
     } catch (const std::exception &e) {
         if (!metLostConnection(e))
             throw;
-        tellCut(e);
+        tellCut(e, cancelling);
         if (state_ != State::Browse)
             enterEmpty(true);
     }

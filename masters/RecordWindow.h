@@ -24,9 +24,9 @@ struct LookupRequest;
 // buttons work while browsing. Written here once: the states and which buttons
 // each allows, the row lock, the paging, the record count (or the list of records
 // beside the record, its current row following the record shown), the rights that
-// stand before a command, Esc, and what follows a save that failed (the operator
-// is told, the lock of the edit is given back and the record shown before is shown
-// again).
+// stand before a command, Esc, the close box refused in an entry Exit may not end,
+// and what follows a save that failed (the operator is told, the lock of the edit
+// is given back and the record shown before is shown again).
 //
 // A window builds its controls, states its table, buttons and messages in a
 // Setup, says whether what was typed may be saved (entryAccepted) and how View
@@ -183,7 +183,10 @@ protected:
     virtual void releaseLock(long id);
     // The id a new record has while it is added (a row reserved for it), or 0.
     virtual long newRecordId() { return 0; }
-    // Cancel of an Add: what the Add took is given back.
+    // Cancel of an Add: what the Add took is given back. Where a lost connection
+    // leaves it undone and the session cannot be read again, the reserved row is
+    // this workstation's no longer (its hold let go), for the next opening of the
+    // window to clear away.
     virtual void addCancelled(long) {}
     // The defaults of a new record, once the boxes are emptied.
     virtual void proposeNew() {}

@@ -130,9 +130,28 @@ void MDIForm1::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, [this] { openCompanySelectionAtStart(master_); });
 }
 
+bool MDIForm1::closeOtherWindows()
+{
+    // The windows over the others first: a window in the middle of an Add or Edit
+    // refuses, says to Save or Cancel first, and the program goes on.
+    for (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this && modal->isVisible();
+         modal = QApplication::activeModalWidget())
+        if (!modal->close() || modal->isVisible())
+            return false;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !w->close())
+            return false;
+    return true;
+}
+
 void MDIForm1::closeEvent(QCloseEvent *event)
 {
-    // The close box ends the program the way the exit entries do.
+    // The close box ends the program the way the exit entries do, once every
+    // other window has been closed: one still in an Add or Edit keeps it going.
+    if (!exiting_ && !closeOtherWindows()) {
+        event->ignore();
+        return;
+    }
     if (!exiting_) {
         exiting_ = true;
         CallMode = 31;
@@ -145,6 +164,7 @@ void MDIForm1::closeEvent(QCloseEvent *event)
             msgBox(QString::fromUtf8(e.what()), Msg::Critical, QStringLiteral("Velmor Technology"));
         }
         Restore_Date_Format();
+        // A window the backup's turn opened goes too.
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w != this && w->isVisible())
                 w->close();

@@ -10,7 +10,8 @@ class StatusBar;
 
 // The main window: every feature opens from its menus, each entry behind its
 // gate (MenuEntries), as a dialog over it. Closing it, by its close box or an
-// exit entry, offers the backup first and then ends the program.
+// exit entry, closes the windows over it, offers the backup and ends the program;
+// a window in the middle of an Add or Edit refuses, and the program goes on.
 class MDIForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -35,6 +36,9 @@ protected:
 
 private:
     void buildMenus();
+    // Closes the windows over this one; false, the others left as they are, where
+    // one refused (an entry in it not saved or cancelled).
+    bool closeOtherWindows();
 
     Connection &master_;
     Connection &year_;

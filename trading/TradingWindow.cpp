@@ -39,7 +39,6 @@
 #include "trading/NoteKinds.h"
 #include "trading/TradingStore.h"
 
-#include <QCloseEvent>
 #include <QTimer>
 
 namespace {
@@ -428,6 +427,8 @@ void TradingWindow::wireEvents()
     // Esc leaves only while no document is being entered (the quick ledger frame
     // takes it first while it is open).
     setEscapeLeaves([this] { return !CmdSave->isEnabled(); });
+    // Nor is the window closed: Save or Cancel ends the document first.
+    setEntryUnderWay([this] { return entry_->entering(); });
     for (ComboBox *box : std::as_const(combos_)) {
         connect(box, &ComboBox::gotFocus, this, [box] {
             QTimer::singleShot(0, box, [box] {
@@ -484,16 +485,6 @@ void TradingWindow::wireEvents()
         connect(print, &QPushButton::clicked, this, [this, print] { InvoicePrinter::print(*this, print->objectName()); });
     connect(CmdDelete, &QPushButton::clicked, this, [this] { deleteClick(); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { reject(); });
-}
-
-void TradingWindow::closeEvent(QCloseEvent *event)
-{
-    // The close box is Esc: never while a document is being entered.
-    if (CmdSave->isEnabled()) {
-        event->ignore();
-        return;
-    }
-    Form::closeEvent(event);
 }
 
 void TradingWindow::setPrints(bool on)

@@ -115,9 +115,6 @@ public:
     // whose text names an entry takes that entry first).
     TradingDocument keyedDocument(bool adding);
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     class Entry;
     friend class Entry;

@@ -40,7 +40,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -271,6 +270,9 @@ void FrmTransnew::buildControls()
         }
     });
     setEscapeLeaves({}, [this] { escapePressed(); });
+    // Nor is the window closed in an Add or Edit: Save or Cancel ends it first, and
+    // gives back the reserved row and number, or puts the voucher back.
+    setEntryUnderWay([this] { return entry_->entering(); });
     connect(this, &Form::activated, this, [this] {
         if (BtnAdd->isEnabled())
             BtnAdd->setFocus();
@@ -933,14 +935,28 @@ bool FrmTransnew::proposeNewVoucher()
 
 void FrmTransnew::dropReservation()
 {
-    // Failed, the row is left to the clean-up of the next opening: the lock is
-    // no hold of this window's any more, for a session made again to take back.
-    const auto letGo = qScopeGuard([this] {
-        VoucherQueries::forgetReservation(year_, CurrentId);
-        draw_ = {};
-    });
-    removeReservation();
+    try {
+        removeReservation();
+    } catch (...) {
+        leaveReservation();
+        throw;
+    }
     VoucherQueries::releaseReservationLock(year_, CurrentId);
+    draw_ = {};
+}
+
+void FrmTransnew::leaveReservation()
+{
+    // The lock is no hold of this window's any more, for a session made again to
+    // take back, and a session made again already gives it back: the row is then
+    // an abandoned reservation, which the next opening's clean-up clears away.
+    VoucherQueries::forgetReservation(year_, CurrentId);
+    draw_ = {};
+    try {
+        year_.execute(VoucherQueries::reservationReleaseStatement(year_, CurrentId));
+    } catch (const DbError &) {
+        // A session that cannot be had holds no lock.
+    }
 }
 
 void FrmTransnew::removeReservation()
@@ -956,17 +972,8 @@ void FrmTransnew::removeReservation()
 
 void FrmTransnew::abandonAdd()
 {
-    // Left for the clean-up of the window's next opening, which takes back the
-    // reservations no workstation holds: this one holds it no more.
-    const auto leaveReservation = [this] {
-        VoucherQueries::forgetReservation(year_, CurrentId);
-        draw_ = {};
-        try {
-            year_.execute(VoucherQueries::reservationReleaseStatement(year_, CurrentId));
-        } catch (const DbError &) {
-            // A session that cannot be had holds no lock.
-        }
-    };
+    // Where it cannot be put back, left for the clean-up of the window's next
+    // opening, which takes back the reservations no workstation holds.
     try {
         putBackAdd();
     } catch (const std::exception &e) {

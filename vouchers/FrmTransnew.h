@@ -234,6 +234,9 @@ private:
     void dropReservation();
     // The reserved row removed, and with it the number it drew given back.
     void removeReservation();
+    // The reservation not put back is let go: its lock freed where a session is
+    // had, never taken back by a later one, for the next opening to clear away.
+    void leaveReservation();
     // Cancel of an Add: what it wrote taken back (putBackAdd), done again on the
     // session made again after a cut where the reservation is still this
     // window's; throws the loss when the reservation is left for the window's

@@ -218,8 +218,14 @@ public:
             break;
         }
         w_.browsingShown();
-        if (state == State::Empty)
+        if (state == State::Empty) {
             w_.Label4->setText(QStringLiteral("New Record"));
+            // No voucher shown (the header set may still hold the one a Cancel
+            // could not read past): nothing to edit or delete.
+            BtnEditRight = BtnDeleteRight = false;
+            w_.BtnEdit->setEnabled(false);
+            w_.BtnDelete->setEnabled(false);
+        }
         // The balance Cancel of an edit answered stays on the voucher it put back.
         if (cancelBalance && cancelBalance->first == w_.CurrentId && w_.Text1(0)->text() != QLatin1String("MJ"))
             w_.Label9->setText(cancelBalance->second);
@@ -231,6 +237,13 @@ public:
         w_.showCurrent();
         id = w_.HeaderRs.recordCount() > 0 ? long(w_.CurrentId) : 0;
         return true;
+    }
+    void showNothing() override
+    {
+        w_.CurrentId = 0;
+        w_.CurrentKey.clear();
+        w_.lines_ = VoucherLines::emptyRows();
+        w_.Clear_Entry();
     }
     QDate dateShown() const override
     {
@@ -345,6 +358,11 @@ public:
     }
     // The voucher goes back into its ledgers with its hold in one unit of work.
     bool putBackIsOneUnit() const override { return true; }
+    void leaveTakenOut(long id) override
+    {
+        VoucherStore::leaveEdit(w_.year_, id);
+        w_.Initialize_Grid1();
+    }
     void abandonAdd() override
     {
         // The grid is emptied once the Add is over, put back or not: a put-back

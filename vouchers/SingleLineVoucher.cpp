@@ -291,6 +291,8 @@ void SingleLineVoucher::wireEvents()
 {
     // Esc leaves only while no voucher is being entered.
     setEscapeLeaves([this] { return !CmdSave->isEnabled(); });
+    // Nor is the window closed: Save or Cancel ends the voucher first.
+    setEntryUnderWay([this] { return entry_->entering(); });
     for (auto it = txt_.cbegin(); it != txt_.cend(); ++it) {
         const int index = it.key();
         TextBox *box = it.value();

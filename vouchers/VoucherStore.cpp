@@ -836,6 +836,11 @@ std::optional<Decimal> cancelEdit(Connection &year, const YearContext &context, 
     return balance;
 }
 
+void leaveEdit(Connection &year, long long id)
+{
+    RowEditLock::letGo(year, HeaderTable, long(id));
+}
+
 DeleteOutcome deleteCheck(Connection &year, const YearContext &context, long long id)
 {
     const std::optional<StoredHeader> h = lockHeader(year, id, false);

@@ -96,6 +96,12 @@ EditTaken takeForEdit(Connection &year, const YearContext &context, long long id
 // already back. Answers the header ledger's balance (none for a journal).
 std::optional<Decimal> cancelEdit(Connection &year, const YearContext &context, long long id,
                                   const QStringList &unsavedLineKeys);
+// An edit left without its Cancel's put-back (the server could not be reached):
+// the hold given up, so that no session made later takes it back. The voucher
+// stays out of its ledgers, its flag 1, until the next workstation that edits or
+// deletes it or opens the voucher window puts it back, as a stopped
+// workstation's edit.
+void leaveEdit(Connection &year, long long id);
 
 enum class DeleteOutcome {
     Deleted,

@@ -7,12 +7,14 @@
 #include "platform/controls/Twips.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
 #include <algorithm>
@@ -26,6 +28,49 @@ QPointer<Form> lastActiveForm;
 Form::Form(QWidget *parent) : QDialog(parent)
 {
     ControlRouter::instance();
+    // The keyboard's close box: a window without one (no title bar, or a title
+    // bar without the box) is left only by its own buttons.
+    auto *closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
+    closeKey->setContext(Qt::WindowShortcut);
+    connect(closeKey, &QShortcut::activated, this, [this] {
+        if (hasCloseBox())
+            close();
+    });
+}
+
+bool Form::hasCloseBox() const
+{
+    const Qt::WindowFlags flags = windowFlags();
+    if (flags & Qt::FramelessWindowHint)
+        return false;
+    if (flags & Qt::CustomizeWindowHint)
+        return flags.testFlag(Qt::WindowCloseButtonHint);
+    return true;
+}
+
+void Form::setEntryUnderWay(std::function<bool()> underWay)
+{
+    underWay_ = std::move(underWay);
+}
+
+QString Form::saveOrCancelFirst()
+{
+    return QStringLiteral("This entry is not finished: please Save it or Cancel it first. The window can be closed "
+                          "once the entry is saved or cancelled.");
+}
+
+void Form::closeEvent(QCloseEvent *event)
+{
+    // Closed in the middle of an Add or Edit, the entry would keep what it marked
+    // and set aside (the record's edit flag and hold, a reserved row or number)
+    // with nothing left to give it back: the operator ends it first, by the
+    // window's own Save or Cancel, whatever the connection does meanwhile.
+    if (entryUnderWay()) {
+        event->ignore();
+        msgBox(saveOrCancelFirst(), Msg::Information);
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 QList<ControlBase *> Form::controls() const

@@ -45,6 +45,15 @@ public:
     // closes, as by its close box) and the key goes no further; otherwise the key
     // goes on to the control. A window that gives Esc no meaning does not call it.
     void setEscapeLeaves(std::function<bool()> mayLeave = {}, std::function<void()> leave = {});
+    // An Add or Edit under way, which only its Save or Cancel ends: while `underWay`
+    // says so, a request to close the window from outside it (its close box, the
+    // window manager's close, Ctrl+F4, the main window's close) is refused, and the
+    // operator is told to Save or Cancel first. The window's Exit and Esc refuse
+    // themselves in that state. Ctrl+F4 is the close box of a window that has one.
+    void setEntryUnderWay(std::function<bool()> underWay);
+    bool entryUnderWay() const { return underWay_ && underWay_(); }
+    // What a refused close tells the operator.
+    static QString saveOrCancelFirst();
     bool calculatorOnF9() const { return calculatorOnF9_; }
     void setCalculatorOnF9(bool on) { calculatorOnF9_ = on; }
 
@@ -107,17 +116,20 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // A window shown over a main window leaves that window's menu bar in sight when
     // the screen has room for it below the bar.
     void keepClearOfMenuBar();
     QList<ControlBase *> tabStops() const;
+    bool hasCloseBox() const;
 
     bool keyPreview_ = false;
     bool enterMovesNext_ = false;
     bool escapeLeaves_ = false;
     std::function<bool()> mayLeave_;
     std::function<void()> leave_;
+    std::function<bool()> underWay_;
     bool calculatorOnF9_ = false;
 };

@@ -120,6 +120,14 @@ TEST_F(FrmBankRecTest, F5OpensTheBankWithItsListAndBalancesAndCancelLeavesTheBoo
     QApplication::processEvents();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(inEdit(Hdfc), QStringLiteral("1"));
+    // Its close box, and Ctrl+F4, are refused with the words to Save or Cancel first.
+    messages->clear();
+    EXPECT_FALSE(w->close());
+    QTest::keyClick(w->TDBGrid1, Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->bankOpen());
+    EXPECT_EQ(messages->prompts(), (QStringList{Form::saveOrCancelFirst(), Form::saveOrCancelFirst()}));
 
     QTest::mouseClick(w->BtnCancel, Qt::LeftButton);
     EXPECT_FALSE(w->bankOpen());

@@ -61,7 +61,17 @@ public:
     }
     QDate dateShown() const override { return shownDate; }
     long newest() override { return newestId; }
-    bool stored(long id) override { return !gone.contains(id); }
+    bool stored(long id) override
+    {
+        if (storedCuts > 0) {
+            --storedCuts;
+            throw lostError(ConnectionLoss::Cut::Step, showUnreached);
+        }
+        return !gone.contains(id);
+    }
+    void showNothing() override { calls << QStringLiteral("show nothing"); }
+    void leaveTakenOut(long id) override { calls << QStringLiteral("leave taken out %1").arg(id); }
+    int storedCuts = 0;  // reads of whether a document is stored the lost connection meets
     bool proposeNew() override { return true; }
     bool entryAccepted() override { return true; }
     EntryController::Take takeForEdit(long id) override
@@ -391,6 +401,57 @@ TEST_F(EntryControllerTest, CancelOfAnAddThatMetALostConnection)
         EXPECT_EQ(entry.state(), State::Browse);
         EXPECT_EQ(entry.shown(), 5);
         document.showCuts = 0;
+    }
+}
+
+// While the server cannot be reached, Cancel leaves an Add or an Edit all the
+// same: nothing of it was saved. An edit whose put-back is one unit of work gives
+// its hold up without the put-back (the document goes back into its ledgers when
+// the window is next opened) rather than staying open for a Cancel that cannot
+// be done. Nothing is read: the window shows no document, and the press is told
+// once, in a Cancel's words.
+TEST_F(EntryControllerTest, ACancelWhileTheServerIsAwayLeavesTheEntryAndReadsNothing)
+{
+    const QString cancelled = QStringLiteral("The connection to the database server was lost as the %1 was cancelled: "
+                                             "nothing of it was saved%2 The server cannot be reached yet (no route); your "
+                                             "next step tries again.");
+    const struct {
+        const char *what;
+        bool edit;
+        bool oneUnit;
+        QString told;
+        QStringList calls;
+    } cases[] = {
+        {"an Add", false, false, cancelled.arg(QStringLiteral("entry"), QStringLiteral(".")),
+         {QStringLiteral("abandon add"), QStringLiteral("show nothing")}},
+        {"an edit given up as its flag is written", true, false, cancelled.arg(QStringLiteral("edit"), QStringLiteral(".")),
+         {QStringLiteral("put back 5"), QStringLiteral("show nothing")}},
+        {"an edit put back as one unit of work", true, true,
+         cancelled.arg(QStringLiteral("edit"), QStringLiteral(", and it goes back into its ledgers when the window is "
+                                                             "next opened.")),
+         {QStringLiteral("put back 5"), QStringLiteral("leave taken out 5"), QStringLiteral("show nothing")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        entry.showAt(5);
+        c.edit ? entry.edit() : entry.add();
+        ASSERT_TRUE(entry.entering());
+        document.calls.clear();
+        messages->clear();
+        document.putBackOneUnit = c.oneUnit;
+        document.putBackCut = c.edit;
+        document.putBackLoss = ConnectionLoss{c.oneUnit ? ConnectionLoss::Cut::Work : ConnectionLoss::Cut::Step,
+                                              QStringLiteral("no route"), false};
+        document.showUnreached = QStringLiteral("no route");
+        document.storedCuts = 2;
+        entry.cancel();
+        EXPECT_EQ(messages->prompts(), QStringList{c.told});
+        EXPECT_EQ(document.calls, c.calls);
+        EXPECT_EQ(entry.state(), State::Empty);
+        EXPECT_EQ(entry.shown(), 0);
+        document.storedCuts = 0;
+        document.showUnreached.clear();
+        document.putBackLoss.reset();
     }
 }
 

@@ -12,7 +12,11 @@
 //    does not take back;
 //  - Delete of the record shown: the words speak of the delete, and the record is
 //    still there when they say nothing was deleted;
-//  - Exit: the window is left, or it stays and says the Exit was not done.
+//  - Exit: the window is left, or it stays and says the Exit was not done;
+//  - every way out of an Add and of an Edit (Esc, Exit, the close box, Ctrl+F4,
+//    Exit System), with the connection sound, after the cut and with the server
+//    away: refused in words or left with nothing held, marked or reserved; and
+//    Exit with the server away leaves the window.
 // And the rows of the next press, where nothing makes a session again between
 // two presses but the program itself:
 //  - Enter in every box, from the first, after a restart before each Enter (in
@@ -67,6 +71,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -262,6 +267,63 @@ QStringList risen(const std::map<QString, long long> &before, const std::map<QSt
     return more;
 }
 
+// ---- What an entry left behind: rows held, tables changed ----
+
+// The rows held by one of these sessions, per table: the row's server lock (the
+// one an Edit or an Add's reservation takes, named by its database, table and
+// key) in use by the session, whatever its flag says.
+QStringList rowsHeldBy(const QList<long long> &sessions)
+{
+    static const QStringList keyed = schemaRows(QStringLiteral(
+        "SELECT k.TABLE_SCHEMA, k.TABLE_NAME, k.COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE k "
+        "JOIN information_schema.COLUMNS c ON c.TABLE_SCHEMA = k.TABLE_SCHEMA AND c.TABLE_NAME = k.TABLE_NAME "
+        "AND c.COLUMN_NAME IN ('inedit', 'editing') WHERE k.TABLE_SCHEMA IN (%1, %2) AND k.CONSTRAINT_NAME = 'PRIMARY' "
+        "AND (SELECT COUNT(*) FROM information_schema.KEY_COLUMN_USAGE p WHERE p.TABLE_SCHEMA = k.TABLE_SCHEMA "
+        "AND p.TABLE_NAME = k.TABLE_NAME AND p.CONSTRAINT_NAME = 'PRIMARY') = 1 ORDER BY 1, 2"));
+    QStringList ids;
+    for (long long s : sessions)
+        ids << QString::number(s);
+    QStringList held;
+    for (const auto &[table, n] : countsOf(keyed, [&ids](const QStringList &t) {
+             // The lock's name as the program makes it (Gates, RowEditLock).
+             const QString lock = QStringLiteral("CONCAT('velmor.lock.', SHA1(CONCAT(LOWER(%1), '/', LOWER(CONCAT('row/', "
+                                                 "%2, '/', %3)))))")
+                                      .arg(SqlText::quote(t[0]), SqlText::quote(t[1].toLower()), SqlText::identifier(t[2]));
+             return QStringLiteral("SELECT %1, COUNT(*) FROM %2.%3 WHERE IS_USED_LOCK(%4) IN (%5)")
+                 .arg(SqlText::quote(label(t)), SqlText::identifier(t[0]), SqlText::identifier(t[1]), lock, ids.join(u','));
+         }))
+        if (n > 0)
+            held << QStringLiteral("%1 (%2)").arg(table).arg(n);
+    return held;
+}
+
+// Every table of the two databases by its content, but for those an entry's own
+// bookkeeping changes whatever it does: the entry log and the form locks of an
+// opening, the count of a row's takes.
+std::map<QString, QString> tableSums()
+{
+    static const QStringList tables = schemaRows(QStringLiteral(
+        "SELECT TABLE_SCHEMA, TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA IN (%1, %2) "
+        "AND TABLE_TYPE = 'BASE TABLE' AND LOWER(TABLE_NAME) NOT IN ('entrytable', 'locktable', 'holdtake') ORDER BY 1, 2"));
+    QStringList names;
+    for (const QString &t : tables)
+        names << SqlText::identifier(t.section(u'|', 0, 0)) + u'.' + SqlText::identifier(t.section(u'|', 1));
+    std::map<QString, QString> sums;
+    for (const QString &row : rowTexts(TestDatabases::instance().server(), QStringLiteral("CHECKSUM TABLE ") + names.join(u',')))
+        sums[row.section(u'|', 0, 0)] = row.section(u'|', 1);
+    return sums;
+}
+
+// The tables whose content differs.
+QStringList changed(const std::map<QString, QString> &before, const std::map<QString, QString> &after)
+{
+    QStringList tables;
+    for (const auto &[table, sum] : after)
+        if (before.count(table) == 0 || before.at(table) != sum)
+            tables << table.section(u'.', 1);
+    return tables;
+}
+
 class LostConnectionSweepTest : public MenuSweepTest {
 protected:
     void SetUp() override
@@ -270,6 +332,15 @@ protected:
         answers = std::make_shared<OperatorAnswers>();
         messages = answers;
         installMessageSink(messages);
+        // The workstation's connections pass a door the test can shut, for a
+        // server that cannot be reached.
+        door = std::make_unique<ServerDoor>();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        door.reset();
+        MenuBarTest::TearDown();
     }
 
     // The year as the round's entry finds it: empty, or with a few saved documents.
@@ -1119,6 +1190,327 @@ protected:
     bool healAfterOpen = true;
     int completed = 0;
 
+    // ---- Every way out of an Add or an Edit ---------------------------------------------------
+    //
+    // In the middle of an Add or Edit the window is left by its Save or Cancel: Esc
+    // and Exit do nothing there (a window whose Exit may be pressed in an Add
+    // leaves as it leaves), the close box and the main window's Exit System are
+    // refused with the words to Save or Cancel first, and Ctrl+F4 too in a window
+    // that has a close box (it does nothing in one that has none), the program
+    // going on. Each way is pressed with the connection
+    // sound, after the workstation's sessions were cut, and with the server away
+    // (its door shut, so no session can be made); the entry then ends by Cancel,
+    // with the server still away in that case. Whatever the way and the loss, no
+    // row stays held by this workstation's sessions; and with the server there,
+    // no row stays marked in Edit and every table reads as before the Add or Edit
+    // (what the Add reserved given back). With the server away, what the entry
+    // held is let go: a row left marked or reserved is taken back by the next
+    // Edit or cleared away by the window's next opening. Last, Exit while the
+    // server is away leaves the window: an Add or Edit that saves nothing can
+    // always be left.
+
+    enum class Way { Esc, Exit, CloseBox, CtrlF4, ExitSystem };
+    enum class Loss { None, Cut, ServerAway };
+    struct WayOut {
+        bool edit = false;
+        Way way = Way::Esc;
+        Loss loss = Loss::None;
+    };
+
+    // The Edits first, while the record the window opened on is shown: a
+    // cancelled Add may leave it showing none.
+    static std::vector<WayOut> waysOutCases()
+    {
+        std::vector<WayOut> cases;
+        for (const bool edit : {true, false})
+            for (const Loss loss : {Loss::None, Loss::Cut, Loss::ServerAway})
+                for (const Way way : {Way::Esc, Way::Exit, Way::CloseBox, Way::CtrlF4, Way::ExitSystem})
+                    cases.push_back({edit, way, loss});
+        return cases;
+    }
+
+    static QString caseName(const WayOut &c)
+    {
+        static const char *const ways[] = {"Esc", "Exit", "the close box", "Ctrl+F4", "Exit System"};
+        static const char *const losses[] = {"", ", the sessions cut before", ", the server away"};
+        return QStringLiteral("%1, %2%3")
+            .arg(QLatin1String(c.edit ? "edit" : "add"), QLatin1String(ways[int(c.way)]), QLatin1String(losses[int(c.loss)]));
+    }
+
+    // The workstation's sessions on the server, made again where a press left one cut.
+    static QList<long long> ownSessions()
+    {
+        heal();
+        QList<long long> sessions;
+        for (Connection *c : {&Conn, &MainConn, &SrvConn})
+            if (c->isOpen())
+                sessions << sessionOf(*c);
+        return sessions;
+    }
+
+    // The button that leaves the window, shown (its Exit, or Close).
+    static QAbstractButton *exitButtonOf(QWidget *window)
+    {
+        const WindowPlan &plan = windowPlanOf(nameOf(window));
+        if (!plan.exitButton.isEmpty())
+            return window->findChild<QAbstractButton *>(plan.exitButton);
+        for (const char *caption : {"E&xit", "&Exit", "&Close", "C&lose"})
+            if (QAbstractButton *b = shownButton(window, caption))
+                return b;
+        return nullptr;
+    }
+
+    static bool hasCloseBox(const QWidget *window)
+    {
+        const Qt::WindowFlags flags = window->windowFlags();
+        if (flags & Qt::FramelessWindowHint)
+            return false;
+        return !(flags & Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowCloseButtonHint);
+    }
+
+    // The way pressed as the operator presses it: Esc and Ctrl+F4 at the focus,
+    // Exit by its key, the close box as the window manager closes the window.
+    Said pressWay(QWidget *window, Way way)
+    {
+        const size_t mark = messages->shown().size();
+        const auto list = [this](QWidget *w) { leaveList(w); };
+        QWidget *focus = QApplication::focusWidget();
+        QWidget *target = focus && focus->window() == window ? focus : window;
+        switch (way) {
+        case Way::Esc:
+            pressWith(target, Qt::Key_Escape, Qt::NoModifier, list);
+            break;
+        case Way::Exit:
+            if (QAbstractButton *exit = exitButtonOf(window)) {
+                const QKeySequence key = QKeySequence::mnemonic(exit->text());
+                if (!key.isEmpty())
+                    pressWith(target, Qt::Key(key[0].key()), Qt::AltModifier, list);
+            }
+            break;
+        case Way::CloseBox: {
+            QTimer watch;
+            watchModals(watch, list);
+            window->close();
+            settle();
+            break;
+        }
+        case Way::CtrlF4:
+            pressWith(target, Qt::Key_F4, Qt::ControlModifier, list);
+            break;
+        case Way::ExitSystem: {
+            // The main window's own close, as its exit entries and its close box
+            // ask for it.
+            QTimer watch;
+            watchModals(watch, list);
+            if (QAction *exitSystem = main->findChild<QAction *>(QStringLiteral("MnuExit")))
+                exitSystem->trigger();
+            settle();
+            break;
+        }
+        }
+        return saidSince(mark);
+    }
+
+    // What is checked once an entry is over (the window left, its entry's gate let go).
+    struct Left {
+        std::map<QString, QString> sums;
+        std::map<QString, long long> marks;
+    };
+    void checkLeft(const QString &round, const WayOut &c, const Left &before)
+    {
+        if (const QStringList held = rowsHeldBy(ownSessions()); !held.isEmpty())
+            fault(round, QStringLiteral("rows held by this workstation: ") + held.join(QStringLiteral(", ")));
+        if (c.loss == Loss::ServerAway)
+            return;
+        if (const QStringList left = risen(before.marks, editMarks()); !left.isEmpty())
+            fault(round, QStringLiteral("marked in Edit: ") + left.join(QStringLiteral(", ")));
+        if (const QStringList tables = changed(before.sums, tableSums()); !tables.isEmpty())
+            fault(round, QStringLiteral("not as before the %1: ").arg(QLatin1String(c.edit ? "Edit" : "Add"))
+                             + tables.join(QStringLiteral(", ")));
+    }
+
+    // One case in the window: the Add or Edit, the way out, and the entry ended by
+    // Cancel where the way left it going. False when the window is gone; its
+    // checks are then left to `after`, for once the opening is over.
+    bool wayOutCase(QWidget *window, const WayOut &c, std::function<void()> &after)
+    {
+        const QString round = caseName(c);
+        QAbstractButton *add = shownButton(window, "&Add");
+        QAbstractButton *edit = shownButton(window, "&Edit");
+        QAbstractButton *cancel = shownButton(window, "&Cancel");
+        QAbstractButton *start = c.edit ? edit : add;
+        if (!start || !cancel || !start->isEnabled() || cancel->isEnabled())
+            return true;
+        const Left before{tableSums(), editMarks()};
+        const QStringList shownBefore = shownState(window);
+        if (c.edit) {
+            const Said editing = press(window, edit);
+            checkQuiet(round, QStringLiteral("Edit"), editing);
+            if (!window->isVisible() || !cancel->isEnabled()) {
+                fault(round, QStringLiteral("Edit did not open the record (%1)").arg(quoted(editing.words)));
+                return window->isVisible();
+            }
+        } else if (!startAdd(window, add, round)) {
+            return window->isVisible();
+        }
+        const QPointer<QWidget> guard(window);
+        // A window that may be closed in this entry (its Exit leaves an Add) is
+        // closed with the program: not a way out to try here.
+        const auto *form = qobject_cast<Form *>(window);
+        if (c.way == Way::ExitSystem && !(form && form->entryUnderWay())) {
+            cancelled(window, cancel, round, QStringLiteral("Cancel"));
+            return true;
+        }
+        if (c.loss == Loss::ServerAway)
+            door->shut();
+        if (c.loss != Loss::None)
+            cutSessions();
+        const Said said = pressWay(window, c.way);
+        if (!main->isVisible())
+            fault(round, QStringLiteral("the program ended in the middle of the entry"));
+        const bool gone = !guard || !guard->isVisible();
+        checkPress(round, said, {Words::Leaving, Words::Cancelling});
+        if (said.exitQuestions > 1)
+            fault(round, QStringLiteral("asked \"Do You want to exit ?\" %1 times").arg(said.exitQuestions));
+        if (!gone && cancel->isEnabled()) {
+            // Still in its entry: the close box says why (the other ways say
+            // nothing, or what a box's own check on the way to Exit says).
+            const bool refuses = c.way == Way::CloseBox || c.way == Way::ExitSystem
+                                 || (c.way == Way::CtrlF4 && hasCloseBox(window));
+            if (refuses && said.words != QStringList{Form::saveOrCancelFirst()})
+                fault(round, QStringLiteral("the window stayed in its entry after %1")
+                                 .arg(said.words.isEmpty() ? QStringLiteral("no word") : quoted(said.words)));
+            if (c.loss == Loss::ServerAway) {
+                // Cancel, the server still away: the entry ends all the same.
+                const Said cancelling = press(window, cancel);
+                checkPress(round + QStringLiteral(", Cancel"), cancelling, {Words::Cancelling});
+                if (cancel->isEnabled())
+                    fault(round, QStringLiteral("Cancel did not end the entry while the server was away"));
+            }
+        }
+        if (c.loss == Loss::ServerAway)
+            door->open();
+        heal();
+        if (guard && guard->isVisible() && cancel->isEnabled())
+            cancelled(window, cancel, round, QStringLiteral("Cancel after it"));
+        // A Cancel while the server was away shows no record: the window is left,
+        // and the next opening shows one again for the next case.
+        if (c.loss == Loss::ServerAway && guard && guard->isVisible() && shownState(window) != shownBefore) {
+            checkQuiet(round, QStringLiteral("leaving, the server back"), leave(window));
+            if (guard && guard->isVisible())
+                shut(window);
+        }
+        if (!guard || !guard->isVisible()) {
+            after = [this, round, c, before] { checkLeft(round, c, before); };
+            return false;
+        }
+        checkLeft(round, c, before);
+        return true;
+    }
+
+    // Exit while the server is away, from a record shown: the window is left. Only
+    // an Exit that keeps what the window holds (Letter Format's texts) is not done
+    // then, and says so; Exit again, the server back, keeps them and leaves.
+    void exitWhileAway(QWidget *window)
+    {
+        static const QStringList keepAtExit{QStringLiteral("Util")};
+        const QString round = QStringLiteral("exit, the server away");
+        const QPointer<QWidget> guard(window);
+        const auto open = [&guard] { return guard && guard->isVisible(); };
+        door->shut();
+        cutSessions();
+        // By its Exit key where it has one: Esc may leave without what Exit does.
+        Said said;
+        QAbstractButton *exit = exitButtonOf(window);
+        if (exit && exit->isEnabled() && windowPlanOf(nameOf(window)).exitButton.isEmpty()
+            && !QKeySequence::mnemonic(exit->text()).isEmpty()) {
+            said = pressWay(window, Way::Exit);
+            waitUntil([&open] { return !open(); }, 300);
+        } else {
+            said = leave(window);
+        }
+        // A list's first Esc may end a search in it; the second leaves it.
+        if (open() && said.words.isEmpty() && nameOf(window).contains(QLatin1String("Help"))) {
+            const Said second = leave(window);
+            said.words << second.words;
+            said.exitQuestions += second.exitQuestions;
+        }
+        door->open();
+        heal();
+        const QStringList lost = checkPress(round, said, {Words::Leaving});
+        if (!open())
+            return;
+        if (!keepAtExit.contains(nameOf(window)) || lost.size() != 1)
+            fault(round, QStringLiteral("stayed open after %1")
+                             .arg(said.words.isEmpty() ? QStringLiteral("no word") : quoted(said.words)));
+        checkQuiet(round, QStringLiteral("Exit again, the server back"), leave(window));
+        if (open()) {
+            fault(round, QStringLiteral("Exit again, the server back, left the window open"));
+            shut(window);
+        }
+    }
+
+    // The entry's window opened as often as it takes to work every case (a case
+    // that leaves the window ends an opening), then Exit while the server is away,
+    // then once more with the server there: Edit and Cancel of the record shown
+    // take back a mark the server's absence left, and the opening clears away a
+    // row it left reserved.
+    void waysOut(const MenuEntry &entry)
+    {
+        const std::vector<WayOut> cases = waysOutCases();
+        size_t next = 0;
+        bool exited = false;
+        std::optional<std::pair<std::map<QString, long long>, std::map<QString, long long>>> start;
+        for (size_t openings = 0; !exited && openings <= cases.size(); ++openings) {
+            std::function<void()> after;
+            const Opening o = open(entry, false, [&](QWidget *w) {
+                if (!start)
+                    start.emplace(editMarks(), storedRows());
+                for (; next < cases.size(); ++next)
+                    if (!wayOutCase(w, cases[next], after)) {
+                        ++next;
+                        return;
+                    }
+                exited = true;
+                exitWhileAway(w);
+            });
+            if (after)
+                after();
+            if (o.windows == 0)
+                return;
+        }
+        if (!start)
+            return;
+        const QString round = QStringLiteral("the opening after the server was away");
+        open(entry, false, [&](QWidget *w) {
+            QAbstractButton *edit = shownButton(w, "&Edit");
+            QAbstractButton *cancel = shownButton(w, "&Cancel");
+            if (edit && cancel && edit->isEnabled() && !cancel->isEnabled()) {
+                checkQuiet(round, QStringLiteral("Edit"), press(w, edit));
+                if (cancel->isEnabled())
+                    cancelled(w, cancel, round, QStringLiteral("Cancel"));
+                else
+                    fault(round, QStringLiteral("Edit did not open the record"));
+            }
+            const QPointer<QWidget> guard(w);
+            checkQuiet(round, QStringLiteral("Exit"), leave(w));
+            // A list's first Esc may end a search in it; the second leaves it.
+            if (guard && guard->isVisible())
+                leave(w);
+            if (guard && guard->isVisible())
+                shut(w);
+        });
+        if (const QStringList left = risen(start->first, editMarks()); !left.isEmpty())
+            fault(round, QStringLiteral("marked in Edit: ") + left.join(QStringLiteral(", ")));
+        // Each row first taken counts its takes in a row of its own.
+        QStringList rows = risen(start->second, storedRows());
+        rows.removeIf([](const QString &r) { return r.contains(QLatin1String("holdtake"), Qt::CaseInsensitive); });
+        if (!rows.isEmpty())
+            fault(round, QStringLiteral("rows left: ") + rows.join(QStringLiteral(", ")));
+        if (const QStringList held = rowsHeldBy(ownSessions()); !held.isEmpty())
+            fault(round, QStringLiteral("rows held by this workstation: ") + held.join(QStringLiteral(", ")));
+    }
+
     // The rounds of the entry's window, opened with the connection sound.
     void rounds(QWidget *window, const std::map<QString, QStringList> &openedAfterCut)
     {
@@ -1197,6 +1589,7 @@ protected:
             return;
         }
         const Opening second = open(entry, false, [&](QWidget *w) { rounds(w, openedAfterCut); });
+        waysOut(entry);
         checkQuiet(QStringLiteral("open"), QStringLiteral("the next opening"), Said{second.said});
         const auto judge = [&](const QString &round, const Opening &cutOpening) {
             if (cutOpening.windows > 0 && !cutOpening.said.isEmpty())
@@ -1251,6 +1644,7 @@ protected:
     }
 
     std::shared_ptr<OperatorAnswers> answers;
+    std::unique_ptr<ServerDoor> door;
     bool withDocuments = false, deleted = false;
     QString entryName;
 };

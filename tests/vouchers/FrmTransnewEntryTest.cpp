@@ -1,5 +1,6 @@
 #include "common/BalanceCheck.h"
 #include "common/FormState.h"
+#include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/LedgerRules.h"
 #include "lookup/LookupHandover.h"
@@ -313,6 +314,56 @@ TEST_F(FrmTransnewEntryTest, ASaveCutByALostConnectionIsToldAndTheVoucherKept)
     EXPECT_TRUE(FormMode.isEmpty());
     EXPECT_EQ(balance(1), QStringLiteral("6000.00"));
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from mast_trm where autotrno = '") + key + u'\'').toInt(), 1);
+    const QStringList differences = ledgerBalanceDifferences(MainConn, YearContext::current());
+    EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+}
+
+// An edit cancelled while the server cannot be reached (stopped, the office
+// network down): the voucher cannot be put back into its ledgers, yet the edit is
+// left, nothing of it saved, and the press is told once. The window holds the
+// voucher no more: the session made once the server is back does not take it
+// back, and the next opening of the window puts it back into its ledgers.
+TEST_F(FrmTransnewEntryTest, AnEditCancelledWhileTheServerIsAwayIsLeftAndPutBackAtTheNextOpening)
+{
+    ServerDoor door;
+    MainConn.execute(QStringLiteral("update master set op_bal = cl_bal"));
+    FrmTransnew &w = open();
+    startVoucher(w, QStringLiteral("BR"), QStringLiteral("01"));
+    keyLine(w, 0, QStringLiteral("A"), QStringLiteral("1000"), QStringLiteral("C"));
+    w.saveClick();
+    const long long id = w.CurrentId;
+    ASSERT_EQ(balance(1), QStringLiteral("6000.00"));
+    w.editClick();
+    ASSERT_EQ(FormMode, QStringLiteral("EDIT"));
+    ASSERT_EQ(balance(1), QStringLiteral("5000.00"));
+    // The voucher's row lock, held by this workstation while it edits.
+    const QString held = QStringLiteral("select IS_USED_LOCK(") + namedLockServerNameSql(QStringLiteral("'row/mast_tra/")
+                                                                                             + QString::number(id) + u'\'')
+                         + u')';
+    ASSERT_FALSE(MainConn.scalar(held).isNull());
+    messages->clear();
+
+    door.shut();
+    cutSession(MainConn);
+    cutSession(Conn);
+    w.cancelClick();
+    ASSERT_EQ(messages->prompts().size(), 1) << messages->prompts().join('|').toStdString();
+    EXPECT_TRUE(messages->prompts().front().startsWith(
+        QLatin1String("The connection to the database server was lost as the edit was cancelled: nothing of it was "
+                      "saved, and it goes back into its ledgers when the window is next opened.")))
+        << messages->prompts().front().toStdString();
+    EXPECT_TRUE(FormMode.isEmpty());
+    EXPECT_FALSE(w.BtnCancel->isEnabled());
+    EXPECT_FALSE(w.BtnEdit->isEnabled());
+    EXPECT_TRUE(w.BtnExit->isEnabled());
+
+    door.open();
+    EXPECT_EQ(balance(1), QStringLiteral("5000.00"));
+    EXPECT_TRUE(MainConn.scalar(held).isNull()) << "the new session took the voucher back";
+    window.reset();
+    open();
+    EXPECT_EQ(balance(1), QStringLiteral("6000.00"));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select InEdit from mast_tra where id = ") + QString::number(id)).toInt(), 0);
     const QStringList differences = ledgerBalanceDifferences(MainConn, YearContext::current());
     EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
 }

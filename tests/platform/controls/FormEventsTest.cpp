@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <functional>
 #include <QFocusEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -331,6 +332,47 @@ TEST_F(FormEvents, EscapeLeavesByTheWindowsRule)
     ASSERT_TRUE(window.isActiveWindow());
     QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
+}
+
+// A close asked from outside the window (its close box, the window manager,
+// Ctrl+F4, the main window) in the middle of an entry is refused, and the operator
+// told to Save or Cancel first; out of it, the window closes. Ctrl+F4 is the
+// close box of a window that has one, and does nothing in a window without.
+TEST_F(FormEvents, ACloseInTheMiddleOfAnEntryIsRefusedWithWords)
+{
+    auto scripted = std::make_shared<ScriptedMessages>();
+    auto previous = installMessageSink(scripted);
+    const auto restore = qScopeGuard([&] { installMessageSink(previous); });
+    bool entering = true;
+    window.setEntryUnderWay([&] { return entering; });
+    const struct {
+        const char *way;
+        std::function<void()> close;
+    } ways[] = {
+        {"the close box", [this] { window.close(); }},
+        {"Ctrl+F4", [] { press(Qt::Key_F4, Qt::ControlModifier); }},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.way);
+        ASSERT_TRUE(window.isVisible() || showActive(&window));
+        window.boxes[0]->setFocus();
+        scripted->clear();
+        entering = true;
+        w.close();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(scripted->prompts(), QStringList{Form::saveOrCancelFirst()});
+        entering = false;
+        scripted->clear();
+        w.close();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_TRUE(scripted->prompts().isEmpty());
+    }
+    // A window without a close box: Ctrl+F4 leaves it as it is.
+    window.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    ASSERT_TRUE(showActive(&window));
+    window.boxes[0]->setFocus();
+    press(Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(FormEvents, SentKeystrokesArriveAfterTheHandlerReturns)
