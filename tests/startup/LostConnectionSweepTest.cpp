@@ -299,12 +299,12 @@ QStringList rowsHeldBy(const QList<long long> &sessions)
 
 // Every table of the two databases by its content, but for those an entry's own
 // bookkeeping changes whatever it does: the entry log and the form locks of an
-// opening, the count of a row's takes.
+// opening, the count of a row's takes, the mark of a connection's last unit.
 std::map<QString, QString> tableSums()
 {
     static const QStringList tables = schemaRows(QStringLiteral(
         "SELECT TABLE_SCHEMA, TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA IN (%1, %2) "
-        "AND TABLE_TYPE = 'BASE TABLE' AND LOWER(TABLE_NAME) NOT IN ('entrytable', 'locktable', 'holdtake') ORDER BY 1, 2"));
+        "AND TABLE_TYPE = 'BASE TABLE' AND LOWER(TABLE_NAME) NOT IN ('entrytable', 'locktable', 'holdtake', 'unitmark') ORDER BY 1, 2"));
     QStringList names;
     for (const QString &t : tables)
         names << SqlText::identifier(t.section(u'|', 0, 0)) + u'.' + SqlText::identifier(t.section(u'|', 1));
@@ -1502,9 +1502,13 @@ protected:
         });
         if (const QStringList left = risen(start->first, editMarks()); !left.isEmpty())
             fault(round, QStringLiteral("marked in Edit: ") + left.join(QStringLiteral(", ")));
-        // Each row first taken counts its takes in a row of its own.
+        // Each row first taken counts its takes in a row of its own, and each
+        // connection marks its units in a row of its own.
         QStringList rows = risen(start->second, storedRows());
-        rows.removeIf([](const QString &r) { return r.contains(QLatin1String("holdtake"), Qt::CaseInsensitive); });
+        rows.removeIf([](const QString &r) {
+            return r.contains(QLatin1String("holdtake"), Qt::CaseInsensitive)
+                   || r.contains(QLatin1String("unitmark"), Qt::CaseInsensitive);
+        });
         if (!rows.isEmpty())
             fault(round, QStringLiteral("rows left: ") + rows.join(QStringLiteral(", ")));
         if (const QStringList held = rowsHeldBy(ownSessions()); !held.isEmpty())
