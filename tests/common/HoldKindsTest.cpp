@@ -12,7 +12,6 @@
 #include "common/Gates.h"
 #include "common/RowEditLock.h"
 #include "platform/db/DbError.h"
-#include "platform/db/SessionWatch.h"
 #include "platform/db/SqlText.h"
 #include "tests/support/TcpRelay.h"
 #include "tests/support/Workstation.h"
@@ -618,18 +617,7 @@ enum class Network { Drop, Silent, AnswerLost, AnswerLostWhileAway };
 
 class HoldKindsNetworkTest : public HoldKindsTest, public testing::WithParamInterface<Network> {
 protected:
-    void SetUp() override
-    {
-        HoldKindsTest::SetUp();
-        SessionWatch::setBounds(SessionWatch::Bounds{1, 2, 2, 1});
-        Connection::setOutcomeWaitSeconds(1);
-    }
-    void TearDown() override
-    {
-        SessionWatch::setBounds(SessionWatch::Bounds{});
-        Connection::setOutcomeWaitSeconds(30);
-        HoldKindsTest::TearDown();
-    }
+    ShortNetworkBounds bounds;
 };
 
 TEST_P(HoldKindsNetworkTest, AnEditMeetsTheNetworkAndIsSavedOnce)

@@ -5,6 +5,7 @@
 #include "common/RowEditLock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
+#include "tests/support/TcpRelay.h"
 #include "tests/support/Workstation.h"
 
 #include <QRegularExpression>
@@ -642,4 +643,48 @@ TEST_F(LostSessionTest, ASessionCutWhileItsHoldsAreTakenBack)
             EXPECT_EQ(row(), QStringLiteral("Mine/0"));
         }
     }
+}
+
+// A save whose link goes silent after it took the year's turn: the server keeps
+// its session, with the turn, for as long as it has not noticed. Another
+// workstation's save waits for the turn meanwhile and is refused in its own
+// words after its wait; once this workstation is back, its next press ends its
+// earlier session (the unit rolled back, the turn free) and saves, and the other
+// workstation's save goes through at once. Each save's rows are there once.
+TEST_F(LostSessionTest, ASaveWhoseLinkGoesSilentHoldsTheYearsTurnOnlyUntilItsWorkstationIsBack)
+{
+    const ShortNetworkBounds bounds;
+    RelayedWorkstation through;
+    TcpRelay &network = through.network();
+    struct TurnWait {
+        TurnWait() { DocumentSave::setTurnWaitSeconds(2); }
+        ~TurnWait() { DocumentSave::setTurnWaitSeconds(120); }
+    } turnWait;
+    Connection other;
+    other.open(TestDatabases::instance().yearConnectionString());
+    for (const long id : {61, 62, 63})
+        MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, InEdit) VALUES (%1, 'L%1', 'Stored', 0)")
+                             .arg(id));
+    const auto rename = [](Connection &c, long id, const QString &name) {
+        c.execute(QStringLiteral("UPDATE Master SET AC_NAME = %1 WHERE AutoTrNo = %2").arg(SqlText::quote(name)).arg(id));
+    };
+    expectLost(
+        [&] {
+            runDocumentSave(MainConn, [&](DocumentSave &) {
+                rename(MainConn, 61, QStringLiteral("Mine"));
+                network.silence();
+                rename(MainConn, 62, QStringLiteral("Mine"));
+            });
+        },
+        "a save over a link gone silent");
+    EXPECT_THROW(runDocumentSave(other, [&](DocumentSave &) { rename(other, 63, QStringLiteral("Theirs")); }), TurnRefused);
+
+    network.pass();
+    runDocumentSave(MainConn, [&](DocumentSave &) {
+        rename(MainConn, 61, QStringLiteral("Mine"));
+        rename(MainConn, 62, QStringLiteral("Mine"));
+    });
+    runDocumentSave(other, [&](DocumentSave &) { rename(other, 63, QStringLiteral("Theirs")); });
+    EXPECT_EQ(rowTexts(other, QStringLiteral("SELECT AC_NAME FROM Master WHERE AutoTrNo IN (61, 62, 63) ORDER BY AutoTrNo")),
+              (QStringList{QStringLiteral("Mine"), QStringLiteral("Mine"), QStringLiteral("Theirs")}));
 }

@@ -2,6 +2,7 @@
 // replaces, each rule's figures, and its gate.
 #include "bench/GeneratedYear.h"
 #include "common/BalanceCheck.h"
+#include "common/DocumentSave.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/RowEditLock.h"
@@ -10,6 +11,7 @@
 #include "platform/db/SqlText.h"
 #include "tests/maintenance/DataPostFixture.h"
 #include "tests/maintenance/DataPostOracle.h"
+#include "tests/support/TcpRelay.h"
 #include "tests/vouchers/VoucherRows.h"
 #include "vouchers/AutoVouchers.h"
 #include "vouchers/VoucherStore.h"
@@ -483,4 +485,53 @@ TEST_F(DataPostTest, AfterTheRunOnTheGeneratedYearEveryCheckIsEmpty)
         EXPECT_TRUE(differences.isEmpty()) << differences.mid(0, 20).join(u'\n').toStdString();
     EXPECT_GT(generated.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_tra WHERE autotrno LIKE 'K%'")).toInt(), 1000);
     EXPECT_GT(generated.scalar(QStringLiteral("SELECT COUNT(*) FROM mast_tra WHERE autotrno LIKE 'T%'")).toInt(), 100);
+}
+
+// The run over a network that fails unseen by the server. The link drops in the
+// middle: the server keeps the run's session, with the year's turn and the run's
+// lock, until the workstation, whose network is back at once, ends it as its
+// connection is made again; the run is told where it stopped, nothing of it
+// stays, and another workstation's save takes the year's turn at once. The
+// answer to the run's commit is lost: the run went in, and is told done. Either
+// way it runs again on the same connection.
+TEST_F(DataPostTest, ARunOverANetworkThatFailsUnseenIsToldTrulyAndHoldsNothing)
+{
+    fill(year());
+    struct TurnWait {
+        TurnWait() { DocumentSave::setTurnWaitSeconds(2); }
+        ~TurnWait() { DocumentSave::setTurnWaitSeconds(120); }
+    } turnWait;
+    for (const bool answerLost : {false, true}) {
+        SCOPED_TRACE(answerLost ? "the commit's answer lost" : "the link dropped in the middle");
+        TcpRelay relay;
+        Connection own;
+        own.open(relay.connectionString(dbs().yearName()));
+        const QStringList before = rebuiltRows(year());
+        bool dropped = false;
+        if (answerLost)
+            relay.armCommit(TcpRelay::CommitFault::AnswerLost);
+        else
+            own.setBeforeStatementHook([&](const QString &sql) {
+                if (!dropped && sql.startsWith(QStringLiteral("UPDATE ItemMaster i"))) {
+                    dropped = true;
+                    relay.drop();
+                }
+            });
+        const DataPost::Outcome o = DataPost::run(own, settings());
+        own.setBeforeStatementHook({});
+        if (answerLost) {
+            EXPECT_TRUE(relay.awaitCommitFault(0));
+            EXPECT_TRUE(o.done()) << o.message.toStdString();
+        } else {
+            ASSERT_TRUE(dropped);
+            EXPECT_EQ(o.kind, DataPost::Outcome::Kind::Failed);
+            EXPECT_EQ(o.message, QStringLiteral("The data post stopped at the item stock: The connection to the database "
+                                                "server was lost, so the run stopped. It can be run again."));
+            EXPECT_EQ(rebuiltRows(year()), before);
+        }
+        EXPECT_NO_THROW(runDocumentSave(year(), [&](DocumentSave &) {
+            year().execute(QStringLiteral("UPDATE Master SET AC_NAME = AC_NAME WHERE AutoTrNo = 0"));
+        }));
+        EXPECT_TRUE(DataPost::run(own, settings()).done());
+    }
 }

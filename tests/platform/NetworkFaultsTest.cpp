@@ -4,7 +4,6 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/db/SessionWatch.h"
 #include "platform/db/SqlText.h"
 #include "tests/support/TcpRelay.h"
 #include "tests/support/TestDb.h"
@@ -48,14 +47,6 @@ protected:
     {
         DbTest::SetUp();
         yearConn().execute(QStringLiteral("DROP TABLE IF EXISTS net_probe; CREATE TABLE net_probe (id INT PRIMARY KEY)"));
-        // Short bounds, so that each fault is noticed in a few seconds.
-        SessionWatch::setBounds(SessionWatch::Bounds{1, 2, 2, 1});
-        Connection::setOutcomeWaitSeconds(1);
-    }
-    void TearDown() override
-    {
-        SessionWatch::setBounds(SessionWatch::Bounds{});
-        Connection::setOutcomeWaitSeconds(30);
     }
     bool serverHas(long long session)
     {
@@ -67,6 +58,7 @@ protected:
     }
     QString probeRows() { return rowTexts(yearConn(), QStringLiteral("SELECT id FROM net_probe ORDER BY id")).join(u','); }
 
+    const ShortNetworkBounds bounds;
     TcpRelay relay;
 };
 

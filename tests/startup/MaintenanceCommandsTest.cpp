@@ -8,11 +8,13 @@
 #include "schema/SchemaInstaller.h"
 #include "startup/MDIForm1.h"
 #include "startup/MaintenanceCommands.h"
+#include "tests/support/TcpRelay.h"
 #include "tests/support/Workstation.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QSet>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -258,4 +260,74 @@ TEST_F(MaintenanceCommandsTest, TheMainWindowsUtilityMenuReachesBoth)
     }
     EXPECT_EQ(messages->prompts(), (QStringList{QStringLiteral("Sorry.......You Have No Rights ........."),
                                                 QStringLiteral("Sorry.......You Have No Rights .........")}));
+}
+
+// A workstation whose network dropped unseen by the server and never came back:
+// its session stays on the server, holding a ledger in Edit and the year's turn
+// of a save half-way, and every other workstation is refused them. Open Lock
+// ends that session (silent past the bound, which a live workstation never is:
+// it says a word to the server every little while) and frees what it held; a
+// live workstation's edit, at rest as long but for its word, keeps its hold.
+TEST_F(MaintenanceCommandsTest, OpenLockEndsTheSessionOfAWorkstationThatStoppedUnseen)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, InEdit) VALUES "
+                                    "(71, 'L71', 'Away', 0), (72, 'L72', 'Live', 0)"));
+    struct Waits {
+        Waits()
+        {
+            setStoppedSessionSeconds(2);
+            DocumentSave::setTurnWaitSeconds(1);
+        }
+        ~Waits()
+        {
+            setStoppedSessionSeconds(4 * Connection::KeepAliveSeconds);
+            DocumentSave::setTurnWaitSeconds(120);
+        }
+    } waits;
+    TcpRelay network;
+    Connection away;
+    away.open(network.connectionString(TestDatabases::instance().yearName()));
+    ASSERT_EQ(RowEditLock::take(away, QStringLiteral("Master"), 71), RowEditLock::Outcome::Taken);
+    DocumentSave halfWay(away);
+    away.execute(QStringLiteral("UPDATE Master SET AC_NAME = 'Half' WHERE AutoTrNo = 71"));
+    const long long stopped = sessionOf(away);
+    network.drop();
+
+    Connection live;
+    live.open(TestDatabases::instance().yearConnectionString());
+    ASSERT_EQ(RowEditLock::take(live, QStringLiteral("Master"), 72), RowEditLock::Outcome::Taken);
+    OtherWorkstation other;
+    Connection &b = other.connection();
+    EXPECT_EQ(RowEditLock::take(b, QStringLiteral("Master"), 71), RowEditLock::Outcome::HeldElsewhere);
+    EXPECT_THROW(runDocumentSave(b, [](DocumentSave &) {}), TurnRefused);
+
+    // At rest past the bound: the stopped session, and the live one but for its word.
+    const auto idle = [](long long session) {
+        return MainConn
+            .scalar(QStringLiteral("SELECT TIME FROM information_schema.PROCESSLIST WHERE ID = ") + QString::number(session))
+            .toInt();
+    };
+    for (int tries = 0; tries < 100 && (idle(stopped) < 3 || idle(live.serverSession()) < 3); ++tries)
+        QThread::msleep(100);
+    ASSERT_GE(idle(stopped), 3);
+    // Every live session of the year says its word, as a running workstation's
+    // does (this test program's own among them).
+    for (Connection *running : {&live, &b, &TestDatabases::instance().year(), &TestDatabases::instance().master()})
+        running->keepAlive();
+
+    messages->queueAnswer(Msg::Yes);
+    Open_Lock_Command(Conn, MainConn);
+    EXPECT_EQ(messages->prompts().value(1), QStringLiteral("Completed..."));
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ")
+                              + QString::number(stopped))
+                  .toInt(),
+              0);
+    EXPECT_EQ(RowEditLock::take(b, QStringLiteral("Master"), 71), RowEditLock::Outcome::Taken);
+    EXPECT_EQ(RowEditLock::take(b, QStringLiteral("Master"), 72), RowEditLock::Outcome::HeldElsewhere);
+    EXPECT_NO_THROW(runDocumentSave(b, [](DocumentSave &) {}));
+    // The half-way save went with its session.
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT AC_NAME FROM Master WHERE AutoTrNo = 71")).toString(),
+              QStringLiteral("Away"));
+    RowEditLock::release(b, QStringLiteral("Master"), 71);
+    RowEditLock::release(live, QStringLiteral("Master"), 72);
 }

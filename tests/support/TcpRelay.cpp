@@ -1,5 +1,7 @@
 #include "TcpRelay.h"
 
+#include "platform/db/Connection.h"
+#include "platform/db/SessionWatch.h"
 #include "platform/db/SqlText.h"
 #include "tests/support/TestDb.h"
 
@@ -402,3 +404,16 @@ void TcpRelay::closePair(Pair &p)
     endWorkstation(p, false);
     closeSocket(p.server, false);
 }
+
+ShortNetworkBounds::ShortNetworkBounds()
+{
+    SessionWatch::setBounds(SessionWatch::Bounds{1, 2, 2, 1});
+    Connection::setOutcomeWaitSeconds(1);
+}
+
+ShortNetworkBounds::~ShortNetworkBounds()
+{
+    SessionWatch::setBounds(SessionWatch::Bounds{});
+    Connection::setOutcomeWaitSeconds(30);
+}
+

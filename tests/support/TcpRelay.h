@@ -120,3 +120,16 @@ private:
     bool struck_ = false;
     bool silentAfter_ = false;
 };
+
+// The bounds by which a workstation notices a network gone silent and waits for
+// a server away, shortened for a test's life (a second, two, a second), so that
+// each fault is noticed in a few seconds; put back as the program has them when
+// it goes.
+class ShortNetworkBounds {
+public:
+    ShortNetworkBounds();
+    ~ShortNetworkBounds();
+    ShortNetworkBounds(const ShortNetworkBounds &) = delete;
+    ShortNetworkBounds &operator=(const ShortNetworkBounds &) = delete;
+};
+
