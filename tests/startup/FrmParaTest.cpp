@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "startup/FrmPara.h"
 #include "startup/ParaRules.h"
+#include "tests/support/TcpRelay.h"
 #include "tests/support/Workstation.h"
 
 #include <QApplication>
@@ -305,5 +306,55 @@ TEST_F(FrmParaTest, ATypedLedgerCodeIsTakenAndAnUnknownOneNamesF10)
                   QString::fromLatin1(c.stored));
         EXPECT_EQ(w->grid()->column(Para::DbAcc)->valueItems().displayFor(QString::fromLatin1(c.stored)).value_or(QString()),
                   QString::fromLatin1(c.stored) == QLatin1String("40") ? QStringLiteral("PL") : QStringLiteral("CAP2"));
+    }
+}
+
+// A save whose commit's answer is lost on its way back, as a network drops: the
+// rows went in, and the session made again finds that out, so the window goes on
+// as after a save and the next Save inserts nothing again. The same with the
+// network gone silent at once: it is not known yet, the next Save finds the rows
+// stored and says so, and the one after stores nothing twice.
+TEST_F(FrmParaTest, ASaveWhoseAnswerIsLostStoresItsRowsOnce)
+{
+    const ShortNetworkBounds bounds;
+    for (const bool away : {false, true}) {
+        SCOPED_TRACE(away ? "the network silent after the answer was lost" : "the answer lost");
+        MainConn.execute(QStringLiteral("DELETE FROM PARA WHERE NAME = 'Partner Two'"));
+        MainConn.execute(QStringLiteral("UPDATE PARA SET CAP_PER = 100 WHERE FD_TYPE = 'E'"));
+        RelayedWorkstation through;
+        auto w = open();
+        w->grid()->setCurrentCell(4, 1);
+        key(Qt::Key_Insert);
+        CellArray &c = w->cells();
+        c.setValue(4, Para::CapPer, DbValue("60"));
+        c.setValue(5, Para::Type, DbValue("E"));
+        c.setValue(5, Para::Name, DbValue("Partner Two"));
+        c.setValue(5, Para::CapPer, DbValue("40"));
+        messages->clear();
+        through.network().armCommit(TcpRelay::CommitFault::AnswerLost,
+                                    away ? TcpRelay::After::Silent : TcpRelay::After::Flowing);
+        w->save();
+        ASSERT_TRUE(through.network().awaitCommitFault(0));
+        if (away) {
+            ASSERT_EQ(messages->shown().size(), 1u);
+            EXPECT_TRUE(messages->shown().front().prompt.contains(QStringLiteral("is not known yet")))
+                << messages->shown().front().prompt.toStdString();
+            through.network().pass();
+            messages->clear();
+            w->save();
+            ASSERT_EQ(messages->shown().size(), 1u);
+            EXPECT_TRUE(messages->shown().front().prompt.contains(QStringLiteral("have been found saved")))
+                << messages->shown().front().prompt.toStdString();
+        } else {
+            EXPECT_EQ(messages->prompts(),
+                      QStringList{QStringLiteral("The connection to the database server was lost as the changes were "
+                                                 "being saved. It has been made again, and they were saved.")});
+        }
+        const QString stored = table();
+        EXPECT_EQ(stored.count(QStringLiteral("Partner Two")), 1) << stored.toStdString();
+        messages->clear();
+        w->save();
+        EXPECT_EQ(table().count(QStringLiteral("Partner Two")), 1) << table().toStdString();
+        EXPECT_TRUE(messages->shown().empty()) << messages->prompts().join(u'|').toStdString();
     }
 }
