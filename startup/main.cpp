@@ -17,11 +17,7 @@ int main(int argc, char **argv)
     // sessions are never taken for a stopped workstation's (Utility -> Open Lock
     // ends those).
     QTimer keepAlive;
-    QObject::connect(&keepAlive, &QTimer::timeout, [] {
-        Conn.keepAlive();
-        MainConn.keepAlive();
-        SrvConn.keepAlive();
-    });
+    QObject::connect(&keepAlive, &QTimer::timeout, [] { keepWorkstationAlive(); });
     keepAlive.start(Connection::KeepAliveSeconds * 1000);
     return app.exec();
 }

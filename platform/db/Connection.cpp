@@ -444,11 +444,24 @@ QString Connection::claimSession(void *handle)
             try {
                 sessionRow(dbc, QStringLiteral("KILL CONNECTION ") + QString::number(row[1].toLongLong()));
             } catch (const DbError &e) {
-                if (e.nativeCode() != UnknownThread)
-                    throw;
+                if (e.nativeCode() != UnknownThread) {
+                    formerLives_ = true;
+                    return QStringLiteral("this workstation's earlier connection could not be ended: ") + e.description();
+                }
             }
             wait = formerSessionWaitSeconds();
+            // Its transaction is rolled back as it ends, which a long run makes
+            // take a moment.
+            WaitNotice::show(QStringLiteral("ending this workstation's earlier connection to the database server"));
         }
+        struct TakeDown {
+            bool up;
+            ~TakeDown()
+            {
+                if (up)
+                    WaitNotice::show(QString());
+            }
+        } takeDown{wait > 0};
         const QStringList got =
             sessionRow(dbc, QStringLiteral("SELECT GET_LOCK(") + token + u',' + QString::number(wait) + u')');
         if (got.value(0) != QLatin1String("1")) {
