@@ -143,3 +143,36 @@ TEST_F(NetworkFaultsTest, ACutCommitWhileTheServerIsAwayIsFoundOutBeforeTheNextU
         EXPECT_EQ(probeRows(), QStringLiteral("1,2"));
     }
 }
+
+// The link drops under a unit of work that wrote many rows: the server keeps the
+// session, and ending it rolls those rows back, which takes longer than the
+// connection waits for it. The step is told in the words of this workstation's
+// own earlier connection still holding what it had, never of another
+// workstation; the next step, the earlier session gone, goes on.
+TEST_F(NetworkFaultsTest, AnEarlierSessionThatDoesNotEndInTimeIsToldAsThisWorkstationsOwn)
+{
+    struct FormerWait {
+        FormerWait() { Connection::setFormerSessionWaitSeconds(0); }
+        ~FormerWait() { Connection::setFormerSessionWaitSeconds(10); }
+    } formerWait;
+    Connection c;
+    c.open(relay.connectionString(dbs().yearName()));
+    const long long former = sessionOf(c);
+    try {
+        Transaction unit(c);
+        c.execute(QStringLiteral("INSERT INTO net_probe SELECT seq FROM seq_1_to_300000"));
+        relay.drop();
+        c.execute(QStringLiteral("INSERT INTO net_probe VALUES (0)"));
+        ADD_FAILURE() << "a statement went through a link that had dropped";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isConnectionLost()) << e.description().toStdString();
+        ASSERT_NE(e.loss(), nullptr);
+        EXPECT_TRUE(e.loss()->formerSessionLives);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("This workstation's earlier connection to the server still holds")))
+            << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains(QStringLiteral("Another workstation"))) << e.description().toStdString();
+    }
+    Connection::setFormerSessionWaitSeconds(10);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM net_probe")).toInt(), 0);
+    EXPECT_FALSE(serverHas(former));
+}
