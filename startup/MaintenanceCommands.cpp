@@ -132,7 +132,9 @@ int &stoppedAfter()
 // without the server noticing: the program's account, at rest for longer than a
 // live workstation ever is. Their records, turns and locks go with them, and the
 // reset after this frees what they marked. This workstation's own sessions are
-// passed over.
+// passed over. The server shows and lets end only the sessions of the account as
+// this workstation connects (the office's workstations share theirs; the server's
+// own machine connects as the local account).
 void endStoppedSessions(Connection &connection, const QList<long long> &own, const QString &label, QStringList &failures)
 {
     try {
@@ -149,7 +151,9 @@ void endStoppedSessions(Connection &connection, const QList<long long> &own, con
                 connection.execute(QStringLiteral("KILL CONNECTION ") + QString::number(id));
                 ended << QString::number(id);
             } catch (const DbError &e) {
-                if (e.nativeCode() != 1094)  // gone meanwhile
+                // Gone meanwhile (1094), or a session of the account from another
+                // host (1095: the server lets an account end its own sessions only).
+                if (e.nativeCode() != 1094 && e.nativeCode() != 1095)
                     throw;
             }
         }

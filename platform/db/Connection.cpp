@@ -28,13 +28,7 @@ namespace {
 
 SQLHENV environment()
 {
-    static SQLHENV env = [] {
-        SQLHENV e = SQL_NULL_HENV;
-        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &e);
-        SQLSetEnvAttr(e, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-        return e;
-    }();
-    return env;
+    return static_cast<SQLHENV>(odbcEnvironment());
 }
 
 SQLWCHAR *wide(const QString &s)
@@ -179,6 +173,17 @@ int &formerSessionWaitSeconds()
 }
 
 }  // namespace
+
+void *odbcEnvironment()
+{
+    static SQLHENV env = [] {
+        SQLHENV e = SQL_NULL_HENV;
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &e);
+        SQLSetEnvAttr(e, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        return e;
+    }();
+    return env;
+}
 
 bool commitOutcomeUnknown(const DbError &failure)
 {

@@ -349,6 +349,9 @@ private:
     std::function<void(const QString &)> hook_;
 };
 
+// The process's one ODBC environment (an SQLHENV), which every session is made in.
+void *odbcEnvironment();
+
 // True when a lost connection cut the commit of a unit of work: its words say so,
 // and whether the unit went in is not known.
 bool commitOutcomeUnknown(const DbError &failure);

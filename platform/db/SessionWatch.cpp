@@ -1,5 +1,6 @@
 #include "SessionWatch.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 
 #include <sql.h>
@@ -154,17 +155,6 @@ private:
     bool stop_ = false;
 };
 
-SQLHENV probeEnvironment()
-{
-    static SQLHENV env = [] {
-        SQLHENV e = SQL_NULL_HENV;
-        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &e);
-        SQLSetEnvAttr(e, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-        return e;
-    }();
-    return env;
-}
-
 }  // namespace
 
 Bounds bounds()
@@ -293,7 +283,7 @@ Seen lookAt(const QString &connectionString, long long session, int seconds)
     // The look's own session is made like any other socket of the process, so that
     // a connection being made meanwhile never takes it for its own.
     SQLHDBC dbc = SQL_NULL_HDBC;
-    SQLAllocHandle(SQL_HANDLE_DBC, probeEnvironment(), &dbc);
+    SQLAllocHandle(SQL_HANDLE_DBC, static_cast<SQLHENV>(odbcEnvironment()), &dbc);
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0);
     SQLRETURN rc;
     {

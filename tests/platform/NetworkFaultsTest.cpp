@@ -48,14 +48,6 @@ protected:
         DbTest::SetUp();
         yearConn().execute(QStringLiteral("DROP TABLE IF EXISTS net_probe; CREATE TABLE net_probe (id INT PRIMARY KEY)"));
     }
-    bool serverHas(long long session)
-    {
-        return yearConn()
-                   .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ")
-                           + QString::number(session))
-                   .toInt()
-               == 1;
-    }
     QString probeRows() { return rowTexts(yearConn(), QStringLiteral("SELECT id FROM net_probe ORDER BY id")).join(u','); }
 
     const ShortNetworkBounds bounds;
@@ -83,12 +75,12 @@ TEST_F(NetworkFaultsTest, ASilentNetworkIsNoticedWhileALongStatementIsWaitedFor)
     EXPECT_TRUE(failed->isConnectionLost()) << failed->description().toStdString();
     EXPECT_TRUE(failed->description().contains(QStringLiteral("The server cannot be reached yet")))
         << failed->description().toStdString();
-    EXPECT_TRUE(serverHas(former));
+    EXPECT_TRUE(serverHasSession(former));
 
     relay.pass();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
     EXPECT_NE(sessionOf(c), former);
-    EXPECT_FALSE(serverHas(former));
+    EXPECT_FALSE(serverHasSession(former));
 }
 
 // A commit cut as the network goes silent: whether it went in is not known while
@@ -174,5 +166,5 @@ TEST_F(NetworkFaultsTest, AnEarlierSessionThatDoesNotEndInTimeIsToldAsThisWorkst
     }
     Connection::setFormerSessionWaitSeconds(10);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM net_probe")).toInt(), 0);
-    EXPECT_FALSE(serverHas(former));
+    EXPECT_FALSE(serverHasSession(former));
 }

@@ -52,15 +52,6 @@ protected:
     {
         return SqlText::quote(TestDatabases::instance().yearName() + QStringLiteral("_relay"));
     }
-    // The server still has the session, as a direct connection sees it.
-    bool serverHas(long long session)
-    {
-        return yearConn()
-                   .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ")
-                           + QString::number(session))
-                   .toInt()
-               == 1;
-    }
     QStringList probeRows()
     {
         return rowTexts(yearConn(), QStringLiteral("SELECT id, note FROM relay_probe ORDER BY id"));
@@ -115,7 +106,7 @@ TEST_F(TcpRelayTest, ADropEndsTheWorkstationsSideWhileTheServersSessionKeepsItsL
     relay.drop();
     EXPECT_EQ(relay.openPairs(), 0);
     // Unseen by the server: its session stays, holding the lock.
-    EXPECT_TRUE(serverHas(former));
+    EXPECT_TRUE(serverHasSession(former));
     EXPECT_EQ(lockHolder().toLongLong(), former);
     EXPECT_TRUE(failsAsLost([&] { c.scalar(QStringLiteral("SELECT 1")); }));
 
@@ -124,7 +115,7 @@ TEST_F(TcpRelayTest, ADropEndsTheWorkstationsSideWhileTheServersSessionKeepsItsL
     const long long next = sessionOf(c);
     EXPECT_NE(next, former);
     EXPECT_EQ(relay.openPairs(), 1);
-    EXPECT_FALSE(serverHas(former));
+    EXPECT_FALSE(serverHasSession(former));
     EXPECT_EQ(takeLock(c), 1);
     EXPECT_EQ(lockHolder().toLongLong(), next);
 }
@@ -139,9 +130,9 @@ TEST_F(TcpRelayTest, TheSessionsTheServerKeptEndWithTheRelay)
         former = sessionOf(c);
         ASSERT_EQ(takeLock(c), 1);
         network.drop();
-        EXPECT_TRUE(serverHas(former));
+        EXPECT_TRUE(serverHasSession(former));
     }
-    EXPECT_FALSE(serverHas(former));
+    EXPECT_FALSE(serverHasSession(former));
     EXPECT_TRUE(lockHolder().isNull());
 }
 
@@ -155,7 +146,7 @@ TEST_F(TcpRelayTest, ACommitWhoseAnswerIsLostIsStoredAndFoundStored)
     const long long former = commitMeeting(c, TcpRelay::CommitFault::AnswerLost, QStringLiteral("answer lost"), &lost);
     EXPECT_FALSE(lost);
     EXPECT_EQ(probeRows(), QStringList{QStringLiteral("1|answer lost")});
-    EXPECT_FALSE(serverHas(former));
+    EXPECT_FALSE(serverHasSession(former));
     // Struck once: the next unit commits.
     Transaction again(c);
     c.execute(QStringLiteral("INSERT INTO relay_probe VALUES (2, 'next')"));
@@ -172,7 +163,7 @@ TEST_F(TcpRelayTest, ACommitCutOnItsWayNeverReachesTheServer)
     ::testing::AssertionResult lost = ::testing::AssertionFailure();
     const long long former = commitMeeting(c, TcpRelay::CommitFault::CommitCut, QStringLiteral("cut"), &lost);
     EXPECT_TRUE(lost);
-    EXPECT_FALSE(serverHas(former));
+    EXPECT_FALSE(serverHasSession(former));
     EXPECT_EQ(probeRows(), QStringList{});
 }
 
@@ -217,7 +208,7 @@ TEST_F(TcpRelayTest, ASilentNetworkHoldsWhatIsSentAndClosesNothing)
     // The statement never reached the server, whose session stayed as it was
     // until the connection's next session ended it.
     EXPECT_TRUE(lockHolder().isNull());
-    EXPECT_FALSE(serverHas(former));
+    EXPECT_FALSE(serverHasSession(former));
 }
 
 // This workstation's connections go through the relay for the relay's life, and

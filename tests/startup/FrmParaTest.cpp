@@ -116,6 +116,18 @@ protected:
         return w;
     }
     static void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+    // A second partner inserted after the first, the shares 60 and 40.
+    static CellArray &addSecondPartner(FrmPara &w)
+    {
+        w.grid()->setCurrentCell(4, 1);
+        key(Qt::Key_Insert);
+        CellArray &c = w.cells();
+        c.setValue(4, Para::CapPer, DbValue("60"));
+        c.setValue(5, Para::Type, DbValue("E"));
+        c.setValue(5, Para::Name, DbValue("Partner Two"));
+        c.setValue(5, Para::CapPer, DbValue("40"));
+        return c;
+    }
     static QString table()
     {
         QStringList out;
@@ -196,13 +208,7 @@ TEST_F(FrmParaTest, InsertAddsAPartnerOnlyForAFirm)
 TEST_F(FrmParaTest, ASecondSaveUpdatesTheRowsTheFirstInserted)
 {
     auto w = open();
-    w->grid()->setCurrentCell(4, 1);
-    key(Qt::Key_Insert);
-    CellArray &c = w->cells();
-    c.setValue(4, Para::CapPer, DbValue("60"));
-    c.setValue(5, Para::Type, DbValue("E"));
-    c.setValue(5, Para::Name, DbValue("Partner Two"));
-    c.setValue(5, Para::CapPer, DbValue("40"));
+    CellArray &c = addSecondPartner(*w);
     w->save();
     const QString first = table();
     EXPECT_TRUE(first.endsWith(QStringLiteral("E|Partner Two|40.000|-|-"))) << first.toStdString();
@@ -323,13 +329,7 @@ TEST_F(FrmParaTest, ASaveWhoseAnswerIsLostStoresItsRowsOnce)
         MainConn.execute(QStringLiteral("UPDATE PARA SET CAP_PER = 100 WHERE FD_TYPE = 'E'"));
         RelayedWorkstation through;
         auto w = open();
-        w->grid()->setCurrentCell(4, 1);
-        key(Qt::Key_Insert);
-        CellArray &c = w->cells();
-        c.setValue(4, Para::CapPer, DbValue("60"));
-        c.setValue(5, Para::Type, DbValue("E"));
-        c.setValue(5, Para::Name, DbValue("Partner Two"));
-        c.setValue(5, Para::CapPer, DbValue("40"));
+        addSecondPartner(*w);
         messages->clear();
         through.network().armCommit(TcpRelay::CommitFault::AnswerLost,
                                     away ? TcpRelay::After::Silent : TcpRelay::After::Flowing);

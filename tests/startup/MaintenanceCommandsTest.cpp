@@ -318,10 +318,7 @@ TEST_F(MaintenanceCommandsTest, OpenLockEndsTheSessionOfAWorkstationThatStoppedU
     messages->queueAnswer(Msg::Yes);
     Open_Lock_Command(Conn, MainConn);
     EXPECT_EQ(messages->prompts().value(1), QStringLiteral("Completed..."));
-    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ")
-                              + QString::number(stopped))
-                  .toInt(),
-              0);
+    EXPECT_FALSE(serverHasSession(stopped));
     EXPECT_EQ(RowEditLock::take(b, QStringLiteral("Master"), 71), RowEditLock::Outcome::Taken);
     EXPECT_EQ(RowEditLock::take(b, QStringLiteral("Master"), 72), RowEditLock::Outcome::HeldElsewhere);
     EXPECT_NO_THROW(runDocumentSave(b, [](DocumentSave &) {}));

@@ -91,6 +91,16 @@ long long sessionOf(Connection &connection)
     return connection.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
 }
 
+bool serverHasSession(long long session)
+{
+    return TestDatabases::instance()
+               .server()
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ")
+                       + QString::number(session))
+               .toInt()
+           == 1;
+}
+
 namespace {
 
 // The test's account reached over a socket (the account from localhost).

@@ -23,6 +23,8 @@ void openTestWorkstation();
 
 // The connection's server session, by its number on the server.
 long long sessionOf(Connection &connection);
+// True while the server still has the session of that number.
+bool serverHasSession(long long session);
 // Ends a server session from the server (KILL CONNECTION), as a server restart or
 // a network drop in the office ends it, and answers once the server has ended it
 // (its locks freed).
