@@ -33,8 +33,11 @@ OpeningEntryWindow::OpeningEntryWindow(Connection &year, Connection &master, Set
 {
     setObjectName(setup_.name);
     setWindowTitle(setup_.title);
-    // No close box: E&xit is the one way out, so the party is always let go.
+    // No close box: E&xit is the way out. A close from outside (the window
+    // manager's, the main window's) leaves as Exit does, so the party is always let
+    // go with its undated rows, and the window stays where Exit could not let it go.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setExit([this] { exitClick(); });
     setSizeTwips(10200, 6600);
     setCalculatorOnF9(true);
 
