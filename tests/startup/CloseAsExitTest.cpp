@@ -10,6 +10,7 @@
 #include "platform/controls/TextBox.h"
 #include "platform/db/SqlText.h"
 #include "tests/startup/MenuBarTest.h"
+#include "tests/support/TestDb.h"
 
 #include <QAction>
 #include <QAbstractButton>
@@ -151,6 +152,51 @@ TEST_F(CloseAsExitTest, TheLetterFormatKeepsItsTexts)
         EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT Header FROM PendLetter ORDER BY Autotrno DESC LIMIT 1")).toString(),
                   QStringLiteral("Dear Sir,"));
         again();
+    }
+}
+
+// Opening Bill, a party taken, then the server out of reach: Exit, and the close
+// box as Exit does, leave the window all the same and say so, since leaving keeps
+// nothing (each row was written as it was keyed). The party's hold is not taken
+// back when the server is there again, and another workstation takes the party,
+// which clears the row left undated.
+TEST_F(CloseAsExitTest, AnOpeningWindowIsLeftWhileTheServerIsAway)
+{
+    Connection elsewhere;
+    elsewhere.open(dbs().yearConnectionString());
+    const QString lockFree = QStringLiteral("SELECT IS_FREE_LOCK(%1)")
+                                 .arg(SqlText::quote(OpeningRows::Hold::lockName(MainConn, OpeningRows::bills(), 12)));
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "the close box" : "Exit");
+        messages->clear();
+        ServerDoor door;
+        openByKeys("mnuopeningbill1", [&](QWidget &w) {
+            auto *code = w.findChild<TextBox *>(QStringLiteral("TAC_Code"));
+            ASSERT_NE(code, nullptr);
+            code->setFocus();
+            QTest::keyClicks(code, QStringLiteral("C001"));
+            QTest::keyClick(code, Qt::Key_Return);
+            ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM A_Mast WHERE party = 12 AND Editing = 1")), 1);
+            door.shut();
+            cutSession(MainConn);
+            cutSession(Conn);
+            if (closeBox)
+                w.close();
+            else if (auto *exit = w.findChild<QAbstractButton *>(QStringLiteral("CmdExit")))
+                QTest::mouseClick(exit, Qt::LeftButton);
+            EXPECT_FALSE(w.isVisible());
+            door.open();
+        });
+        ASSERT_EQ(messages->prompts().size(), 1);
+        EXPECT_TRUE(messages->prompts().front().contains(QLatin1String("as the window was being left: it was left")))
+            << messages->prompts().front().toStdString();
+        // The session made again does not take the hold back.
+        MainConn.scalar(QStringLiteral("SELECT 1"));
+        EXPECT_EQ(TestDatabases::instance().server().scalar(lockFree).toInt(), 1);
+        OpeningRows::Hold other(elsewhere, OpeningRows::bills());
+        EXPECT_EQ(other.take(12), OpeningRows::Hold::Outcome::Taken);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM A_Mast WHERE party = 12")), 0);
+        other.release();
     }
 }
 
