@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
@@ -79,14 +80,16 @@ void Form::closeEvent(QCloseEvent *event)
     // would stay held and marked, rows typed into a grid would go without the
     // question whether to keep them, texts would not be kept. The close runs the
     // Exit instead, and is done where the Exit left the window.
-    if (exit_ && !closingOwn_ && !exiting_) {
-        exiting_ = true;
+    if (exit_ && isVisible() && !closingOwn_ && !exiting_) {
         const QPointer<Form> guard(this);
+        exiting_ = true;
+        const auto over = qScopeGuard([&guard] {
+            if (guard)
+                guard->exiting_ = false;
+        });
         exit_();
-        if (!guard)
-            return;
-        exiting_ = false;
-        event->setAccepted(!isVisible());
+        if (guard)
+            event->setAccepted(!isVisible());
         return;
     }
     QDialog::closeEvent(event);
