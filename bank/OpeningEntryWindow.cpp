@@ -5,6 +5,7 @@
 #include "common/DocumentSave.h"
 #include "common/FormColors.h"
 #include "common/Gates.h"
+#include "common/ReadAgain.h"
 #include "common/YearContext.h"
 #include "lookup/Hourglass.h"
 #include "platform/DateCheckingObject.h"
@@ -33,8 +34,11 @@ OpeningEntryWindow::OpeningEntryWindow(Connection &year, Connection &master, Set
 {
     setObjectName(setup_.name);
     setWindowTitle(setup_.title);
-    // No close box: E&xit is the one way out, so the party is always let go.
+    // No close box: E&xit is the way out. A close from outside (the window
+    // manager's, the main window's) leaves as Exit does, so the party is always let
+    // go with its undated rows, and the window stays where Exit could not let it go.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setExit([this] { exitClick(); });
     setSizeTwips(10200, 6600);
     setCalculatorOnF9(true);
 
@@ -459,9 +463,22 @@ void OpeningEntryWindow::exitClick()
                 OpeningRows::removeUnfinishedOfFreeOwners(year_, *setup_.kind);
             afterLeaving();
         } catch (const std::exception &e) {
-            // The rows not let go, the window stays for Exit again.
-            failed(e, hold_.held() ? Doing::Leaving : Doing::Working);
-            return;
+            if (!serverNotReached(e)) {
+                // The rows not let go, the window stays for Exit again.
+                failed(e, hold_.held() ? Doing::Leaving : Doing::Working);
+                return;
+            }
+            // Leaving keeps nothing (each row was written as it was keyed), so the
+            // window is left while the server cannot be reached too: the party is
+            // let go rather than given back, and its next take clears its marks and
+            // the row left undated, as it does a stopped workstation's.
+            hold_.letGo();
+            const ConnectionLoss *loss = dynamic_cast<const DbError &>(e).loss();
+            msgBox(QStringLiteral("The connection to the database server was lost as the window was being left: it "
+                                  "was left, and nothing was changed. The rows shown are let go; a row left without "
+                                  "its date is cleared away when they are next taken.")
+                       + serverUnreachableWords(loss->reopenFailure),
+                   Msg::Information, Title);
         }
     }
     accept();

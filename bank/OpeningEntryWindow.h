@@ -21,8 +21,10 @@ class TextBox;
 // kept in a grid, each row written as the operator works: a new row with its key
 // at Insert, a cell when it is accepted, a delete at once; there is no Save. The
 // window holds the party or bank (OpeningRows::Hold) from taking it until the
-// code box is typed into, another is taken or Exit. A row another workstation
-// changed meanwhile is told once and the rows are read again.
+// code box is typed into, another is taken or the window is left (by Exit, or a
+// close from outside, which leaves as Exit does). Leaving keeps nothing, so the
+// window is left while the server cannot be reached too, the party let go. A row
+// another workstation changed meanwhile is told once and the rows are read again.
 //
 // Each entry configures the table, the grid's columns, its cell checks, the side
 // texts and what Exit compares.

@@ -236,6 +236,17 @@ void Hold::release(bool removeBlank)
     freeLock();
 }
 
+void Hold::letGo()
+{
+    if (!held())
+        return;
+    try {
+        freeLock();
+    } catch (const std::exception &) {
+        // Not reached: the lock goes with the session, and the hold is dropped.
+    }
+}
+
 void Hold::freeLock()
 {
     const QString name = lockName(year_, kind_, owner_);

@@ -75,6 +75,11 @@ public:
     // Clears the party's Editing; with removeBlank its unfinished rows go too, in
     // the same transaction. Then the named lock is freed.
     void release(bool removeBlank = false);
+    // Gives the hold up without the server, where it cannot be reached to release
+    // it: no session made later takes the hold back, and the server frees its lock
+    // with the session. The party's marks and unfinished rows are left for its next
+    // take to clear, as a stopped workstation's are.
+    void letGo();
     bool held() const { return owner_ != 0; }
     long owner() const { return owner_; }
 

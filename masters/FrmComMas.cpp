@@ -116,6 +116,9 @@ FrmComMas::FrmComMas(Connection &master, Connection &year, QWidget *parent)
 
     connect(CmdSave, &QPushButton::clicked, this, [this] { CmdSave_Click(); });
     connect(CmdCancel, &QPushButton::clicked, this, &FrmComMas::CmdCancel_Click);
+    // A close from outside (the window manager's, the main window's) asks, as Exit
+    // does, whether to save the rows changed, rather than dropping them unasked.
+    setExit([this] { CmdCancel_Click(); });
     connect(this, &Form::keyDown, this, [this](int &keyCode, int) {
         if (keyCode == KeyCode::Escape) {
             keyCode = 0;

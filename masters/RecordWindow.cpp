@@ -28,6 +28,14 @@ RecordWindow::RecordWindow(Connection &records, QWidget *parent) : Form(parent),
     // An Add or Edit that Exit may not end is not closed either: Save or Cancel
     // ends it, and gives back what it holds.
     setEntryUnderWay([this] { return entering() && !(buttons_.exit && buttons_.exit->isEnabled()); });
+    // Any other close leaves as Exit does (the company master's shows the chooser
+    // again, and ends an Add it may leave).
+    setExit([this] {
+        if (!buttons_.exit)
+            reject();
+        else if (buttons_.exit->isEnabled())
+            exitClick();
+    });
     connect(this, &Form::keyDown, this, [this](int &key, int) {
         if (key == KeyCode::PageDown && entering() && buttons_.save) {
             key = 0;

@@ -56,6 +56,8 @@ FrmPara::FrmPara(Connection &year, QWidget *parent)
     BtnExit->setGeometryTwips(4500, 4750, 1300, 420);
     connect(CmdSave, &CommandButton::clicked, this, [this] { save(); });
     connect(BtnExit, &CommandButton::clicked, this, [this] { exitClick(); });
+    // A close from outside (the main window's) is refused where Exit is.
+    setExit([this] { exitClick(); });
 
     connect(TDBGrid1, &LineGrid::rowColChange, this, [this](int, int) { lockCells(); });
     connect(TDBGrid1, &LineGrid::keyPress, this, [this](int &key) {

@@ -71,6 +71,8 @@ Util::Util(Connection &master, QWidget *parent)
         RichTextBox2->clear();
     });
     connect(CmdExit, &CommandButton::clicked, this, [this] { exitClick(); });
+    // The close box keeps the texts too, as Exit does.
+    setExit([this] { exitClick(); });
 
     Set_Form_Colors(this, true, false, false, nullptr, true);
     frame->setBackColor(QColor(192, 192, 192));

@@ -155,6 +155,15 @@ YearLock::YearLock(Connection &master, QWidget *parent)
     connect(CmdOk, &CommandButton::clicked, this, [this] { okClick(); });
     connect(CmdCancel, &CommandButton::clicked, this, [this] { reject(); });
     connect(BtnExit, &CommandButton::clicked, this, [this] { closeClick(); });
+    // A close from outside (the window manager's, the main window's) leaves as the
+    // button shown does: Cancel before the password, Close after it, which takes
+    // the date being typed and the open year's lock with it.
+    setExit([this] {
+        if (BtnExit->isHidden())
+            reject();
+        else
+            closeClick();
+    });
 
     Set_Form_Colors(this, true, false, false, nullptr, true);
     Paint_Gradient(this, 209, 200, 150, false);

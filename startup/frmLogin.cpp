@@ -123,6 +123,8 @@ frmLogin::frmLogin(Connection &master, QWidget *parent)
     connect(txtPassword, &TextBox::lostFocus, this, [this] { txtPassword->setBackColor(Qt::white); });
     connect(CmdOk, &CommandButton::clicked, this, [this] { okClick(); });
     connect(CmdCancel, &CommandButton::clicked, this, [this] { cancelClick(); });
+    // A close from outside (Alt+F4) asks first, as Exit does.
+    setExit([this] { cancelClick(); });
     connect(this, &Form::activated, this, [this] { txtUserName->setFocus(); });
 
     formLoad();

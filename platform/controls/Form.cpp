@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
@@ -59,6 +60,11 @@ QString Form::saveOrCancelFirst()
                           "once the entry is saved or cancelled.");
 }
 
+void Form::setExit(std::function<void()> exit)
+{
+    exit_ = std::move(exit);
+}
+
 void Form::closeEvent(QCloseEvent *event)
 {
     // Closed in the middle of an Add or Edit, the entry would keep what it marked
@@ -68,6 +74,22 @@ void Form::closeEvent(QCloseEvent *event)
     if (entryUnderWay()) {
         event->ignore();
         msgBox(saveOrCancelFirst(), Msg::Information);
+        return;
+    }
+    // Closed outright, the window would skip what its Exit does: a party it holds
+    // would stay held and marked, rows typed into a grid would go without the
+    // question whether to keep them, texts would not be kept. The close runs the
+    // Exit instead, and is done where the Exit left the window.
+    if (exit_ && isVisible() && !closingOwn_ && !exiting_) {
+        const QPointer<Form> guard(this);
+        exiting_ = true;
+        const auto over = qScopeGuard([&guard] {
+            if (guard)
+                guard->exiting_ = false;
+        });
+        exit_();
+        if (guard)
+            event->setAccepted(!isVisible());
         return;
     }
     QDialog::closeEvent(event);
@@ -234,10 +256,13 @@ bool Form::handleWindowKey(int keyCode)
         return true;
     }
     if (keyCode == KeyCode::Escape && escapeLeaves_ && (!mayLeave_ || mayLeave_())) {
-        if (leave_)
+        if (leave_) {
             leave_();
-        else
+        } else {
+            closingOwn_ = true;
             close();
+            closingOwn_ = false;
+        }
         return true;
     }
     return false;

@@ -28,6 +28,11 @@
 // Placing: a window shown over the main window does not cover its menu bar where
 // the screen has room for it below the bar.
 //
+// Closing: a close asked from outside the window (its close box, the window
+// manager's close, Ctrl+F4 in a window with a close box, the main window's close)
+// is refused in the middle of an entry (setEntryUnderWay), and otherwise leaves
+// as the window's own Exit leaves (setExit).
+//
 // Sizes given in twips convert at 15 twips to the pixel (Twips).
 class CommandButton;
 
@@ -42,7 +47,7 @@ public:
     void setEnterMovesNext(bool on) { enterMovesNext_ = on; }
     // Esc leaves the window, wherever the focus is in it, through this one handler:
     // while `mayLeave` allows it (none: always) `leave` runs (none: the window
-    // closes, as by its close box) and the key goes no further; otherwise the key
+    // closes, without its Exit) and the key goes no further; otherwise the key
     // goes on to the control. A window that gives Esc no meaning does not call it.
     void setEscapeLeaves(std::function<bool()> mayLeave = {}, std::function<void()> leave = {});
     // An Add or Edit under way, which only its Save or Cancel ends: while `underWay`
@@ -54,6 +59,16 @@ public:
     bool entryUnderWay() const { return underWay_ && underWay_(); }
     // What a refused close tells the operator.
     static QString saveOrCancelFirst();
+    // The window's own Exit, where leaving does more than close the window: a
+    // question (whether to keep what was changed), letting go of what the window
+    // holds, keeping what was typed. It leaves by accept(), reject() or done(), or
+    // keeps the window open (an answer, a check, a lost connection that says to
+    // press Exit again). Outside an entry under way, a close asked from outside the
+    // window (its close box, the window manager's close as by Alt+F4, Ctrl+F4, the
+    // main window's close and Exit System) runs it in place of closing outright, so
+    // that every way out leaves as Exit leaves, and stays where Exit stays. A window
+    // whose Exit only closes it names none. Esc keeps its own meaning.
+    void setExit(std::function<void()> exit);
     bool calculatorOnF9() const { return calculatorOnF9_; }
     void setCalculatorOnF9(bool on) { calculatorOnF9_ = on; }
 
@@ -131,5 +146,9 @@ private:
     std::function<bool()> mayLeave_;
     std::function<void()> leave_;
     std::function<bool()> underWay_;
+    std::function<void()> exit_;
+    // The window's own close (Esc) under way, or its Exit run for a close from outside.
+    bool closingOwn_ = false;
+    bool exiting_ = false;
     bool calculatorOnF9_ = false;
 };

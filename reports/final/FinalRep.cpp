@@ -74,6 +74,8 @@ FinalRep::FinalRep(Connection &master, Connection &year, QWidget *parent)
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1->setText(Check1->value() ? QStringLiteral("Yes") : QStringLiteral("No")); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExit_Click(); });
+    // The close box leaves as Exit does.
+    setExit([this] { BtnExit_Click(); });
     for (OptionButton *o : {optall, optselected})
         connect(o, &OptionButton::keyDown, this, [](int &key, int) {
             if (key == KeyCode::Return) {
@@ -117,7 +119,7 @@ QString FinalRep::controlText(const QString &name) const
 void FinalRep::BtnExit_Click()
 {
     ReportPurpose.clear();
-    close();
+    reject();
 }
 
 void FinalRep::Command1_Click()

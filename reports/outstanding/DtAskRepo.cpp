@@ -158,6 +158,8 @@ DtAskRepo::DtAskRepo(Connection &master, Connection &year, QWidget *parent)
 
     connect(CmdView, &QPushButton::clicked, this, [this] { CmdView_Click(); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { CmdExit_Click(); });
+    // The close box leaves as Exit does.
+    setExit([this] { CmdExit_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Check1, &QCheckBox::clicked, this, [this] { Check2->setVisible(!mode_.ageing && Check1->value() == 1); });
     connect(Check2, &QCheckBox::clicked, this, [this] {

@@ -74,6 +74,8 @@ FrmReport1::FrmReport1(Connection &master, Connection &year, long entryId, QWidg
     build();
     connect(CmdView, &QPushButton::clicked, this, [this] { CmdView_Click(); });
     connect(BtnExit, &QPushButton::clicked, this, [this] { BtnExit_Click(); });
+    // The close box leaves as Exit does.
+    setExit([this] { BtnExit_Click(); });
     connect(cmdEXCEL, &QPushButton::clicked, this, [this] { cmdEXCEL_Click(); });
     // Each change of the To date makes the From date of that moment its earliest.
     connect(DTPicker4, &DatePicker::change, this, [this] { DTPicker4->setMinimumDate(DTPicker3->value()); });

@@ -76,6 +76,8 @@ FrmReport::FrmReport(Connection &master, Connection &year, QWidget *parent)
     build();
     connect(CmdView, &QPushButton::clicked, this, [this] { CmdView_Click(); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { CmdExit_Click(); });
+    // The close box leaves as Exit does.
+    setExit([this] { CmdExit_Click(); });
     connect(cmdEXCEL, &QPushButton::clicked, this, [this] { cmdEXCEL_Click(); });
     // Enter in a date picker or an option button moves on to the next control.
     setEnterMovesNext(true);

@@ -16,7 +16,11 @@
 //  - every way out of an Add and of an Edit (Esc, Exit, the close box, Ctrl+F4,
 //    Exit System), with the connection sound, after the cut and with the server
 //    away: refused in words or left with nothing held, marked or reserved; and
-//    Exit with the server away leaves the window.
+//    Exit with the server away leaves the window;
+//  - every way out of a window outside an Add or Edit (Exit, the close box,
+//    Ctrl+F4, Exit System, and Exit and the close box with the server away),
+//    the window first given what its leaving lets go of or keeps: each way does
+//    what Exit does, and nothing stays held or marked.
 // And the rows of the next press, where nothing makes a session again between
 // two presses but the program itself:
 //  - Enter in every box, from the first, after a restart before each Enter (in
@@ -67,6 +71,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -138,9 +143,13 @@ public:
     {
         if (isDeleteQuestion(prompt))
             queueAnswer(keepRecords ? Msg::No : Msg::Yes);
+        else if (dropChanges && prompt.contains(QLatin1String("Do You Want To Save Record")))
+            queueAnswer(Msg::No);
         return SweepMessages::messageBox(prompt, style, title);
     }
     bool keepRecords = false;
+    // No to the question of saving what was changed, as the window is left.
+    bool dropChanges = false;
 };
 
 // What a press showed: its messages, the questions of leaving and of deleting apart.
@@ -1237,6 +1246,31 @@ protected:
             .arg(QLatin1String(c.edit ? "edit" : "add"), QLatin1String(ways[int(c.way)]), QLatin1String(losses[int(c.loss)]));
     }
 
+    // The windows up beside the main window.
+    QList<QPointer<QWidget>> windowsUp() const
+    {
+        QList<QPointer<QWidget>> up;
+        for (QWidget *w : openWindows(main.get()))
+            up << w;
+        return up;
+    }
+
+    // Closes the windows a press showed beside those up before it (the company
+    // master's Exit shows the company chooser), answering their names: a window a
+    // way out shows is part of what the way did, never the entry's to work.
+    QStringList closeShownSince(const QList<QPointer<QWidget>> &up)
+    {
+        QStringList shown;
+        for (QWidget *w : openWindows(main.get())) {
+            if (up.contains(w))
+                continue;
+            shown << nameOf(w);
+            handled << w;
+            shut(w);
+        }
+        return shown;
+    }
+
     // The workstation's sessions on the server, made again where a press left one cut.
     static QList<long long> ownSessions()
     {
@@ -1365,7 +1399,9 @@ protected:
             door->shut();
         if (c.loss != Loss::None)
             cutSessions();
+        const auto up = windowsUp();
         const Said said = pressWay(window, c.way);
+        closeShownSince(up);
         if (!main->isVisible())
             fault(round, QStringLiteral("the program ended in the middle of the entry"));
         const bool gone = !guard || !guard->isVisible();
@@ -1408,6 +1444,29 @@ protected:
         return true;
     }
 
+    // The window left by its Exit key where it has one (Esc may leave without what
+    // Exit does), else as its plan leaves it.
+    Said pressItsExit(QWidget *window)
+    {
+        const QPointer<QWidget> guard(window);
+        const auto open = [&guard] { return guard && guard->isVisible(); };
+        QAbstractButton *exit = exitButtonOf(window);
+        if (exit && exit->isEnabled() && windowPlanOf(nameOf(window)).exitButton.isEmpty()
+            && !QKeySequence::mnemonic(exit->text()).isEmpty()) {
+            const Said said = pressWay(window, Way::Exit);
+            waitUntil([&open] { return !open(); }, 300);
+            return said;
+        }
+        Said said = leave(window);
+        // A list's first Esc may end a search in it; the second leaves it.
+        if (open() && said.words.isEmpty() && nameOf(window).contains(QLatin1String("Help"))) {
+            const Said second = leave(window);
+            said.words << second.words;
+            said.exitQuestions += second.exitQuestions;
+        }
+        return said;
+    }
+
     // Exit while the server is away, from a record shown: the window is left. Only
     // an Exit that keeps what the window holds (Letter Format's texts) is not done
     // then, and says so; Exit again, the server back, keeps them and leaves.
@@ -1419,22 +1478,7 @@ protected:
         const auto open = [&guard] { return guard && guard->isVisible(); };
         door->shut();
         cutSessions();
-        // By its Exit key where it has one: Esc may leave without what Exit does.
-        Said said;
-        QAbstractButton *exit = exitButtonOf(window);
-        if (exit && exit->isEnabled() && windowPlanOf(nameOf(window)).exitButton.isEmpty()
-            && !QKeySequence::mnemonic(exit->text()).isEmpty()) {
-            said = pressWay(window, Way::Exit);
-            waitUntil([&open] { return !open(); }, 300);
-        } else {
-            said = leave(window);
-        }
-        // A list's first Esc may end a search in it; the second leaves it.
-        if (open() && said.words.isEmpty() && nameOf(window).contains(QLatin1String("Help"))) {
-            const Said second = leave(window);
-            said.words << second.words;
-            said.exitQuestions += second.exitQuestions;
-        }
+        const Said said = pressItsExit(window);
         door->open();
         heal();
         const QStringList lost = checkPress(round, said, {Words::Leaving});
@@ -1513,6 +1557,172 @@ protected:
             fault(round, QStringLiteral("rows left: ") + rows.join(QStringLiteral(", ")));
         if (const QStringList held = rowsHeldBy(ownSessions()); !held.isEmpty())
             fault(round, QStringLiteral("rows held by this workstation: ") + held.join(QStringLiteral(", ")));
+    }
+
+    // ---- Every way out of a window outside an Add or Edit -------------------------------------
+    //
+    // A window closed from outside leaves as its own Exit leaves. Each window the
+    // entry opens is first given what its leaving lets go of or keeps, as an
+    // operator gives it (a party or bank taken in an opening window, a row put
+    // into a grid master, a letter's header typed), and is then left, in an
+    // opening of its own for each way: by its Exit, by the close box, by Ctrl+F4,
+    // by the main window's Exit System (the program started again after), and by
+    // Exit and the close box while the server cannot be reached. Each way says
+    // what Exit says (its question of saving a grid's rows answered No), leaves the
+    // window where Exit leaves it and keeps it open where Exit keeps it, shows the
+    // window Exit shows, and, with the server there, changes the tables Exit
+    // changes as it leaves; Ctrl+F4 does nothing in a window without a close box.
+    // Once the window is left nothing stays held by this workstation, nor, with
+    // the server there, marked in Edit (the server's absence leaves the marks to
+    // the next take, which the rows after make).
+
+    struct CloseRow {
+        Way way = Way::Exit;
+        bool away = false;
+    };
+    struct Closed {
+        QStringList said;
+        bool gone = false;
+        bool closeBox = false;
+        QStringList changed;
+        QStringList shown;  // the windows the way showed
+    };
+
+    // The rows while the server is away first: what they leave marked, the
+    // next take of the rows with the server there clears.
+    static std::vector<CloseRow> closeRows()
+    {
+        return {{Way::Exit, true}, {Way::CloseBox, true}, {Way::Exit, false},
+                {Way::CloseBox, false}, {Way::CtrlF4, false}, {Way::ExitSystem, false}};
+    }
+
+    static QString rowName(const CloseRow &r)
+    {
+        static const char *const ways[] = {"Esc", "Exit", "the close box", "Ctrl+F4", "Exit System"};
+        return QStringLiteral("%1 outside an entry%2")
+            .arg(QLatin1String(ways[int(r.way)]), QLatin1String(r.away ? ", the server away" : ""));
+    }
+
+    // What the operator gives the window before leaving it, by the window's name.
+    void workBeforeLeaving(QWidget *window)
+    {
+        const QString name = nameOf(window);
+        if (name == QLatin1String("OpeningBill") || name == QLatin1String("OpUnBnkEntry")) {
+            // The empty year has no party or bank to take.
+            if (withDocuments)
+                complete(window, {{"TAC_Code", name == QLatin1String("OpeningBill") ? "C001" : "SBI"}});
+        } else if (name == QLatin1String("FrmComMas")) {
+            if (auto *grid = window->findChild<LineGrid *>(QStringLiteral("TDB1")); grid && focusOn(grid))
+                pressWith(grid, Qt::Key_Insert, Qt::NoModifier, [this](QWidget *w) { leaveList(w); });
+        } else if (name == QLatin1String("Util")) {
+            if (auto *header = window->findChild<QWidget *>(QStringLiteral("RichTextBox1")); header && focusOn(header))
+                QTest::keyClicks(header, QStringLiteral("Z9"));
+        }
+    }
+
+    // One way out of the window, given what it lets go of or keeps.
+    Closed closeWay(QWidget *window, const CloseRow &r)
+    {
+        Closed c;
+        const QPointer<QWidget> guard(window);
+        c.closeBox = hasCloseBox(window);
+        workBeforeLeaving(window);
+        // What the way itself changes, from what the work wrote as it went.
+        const auto sums = r.away ? std::map<QString, QString>() : tableSums();
+        if (r.away) {
+            door->shut();
+            cutSessions();
+        }
+        answers->dropChanges = true;
+        const auto up = windowsUp();
+        const Said said = r.way == Way::Exit ? pressItsExit(window) : pressWay(window, r.way);
+        answers->dropChanges = false;
+        // Ctrl+F4 in a window without a close box does nothing: nothing to wait for.
+        if (r.way != Way::CtrlF4 || c.closeBox)
+            waitUntil([&guard] { return !guard || !guard->isVisible(); }, 300);
+        c.shown = closeShownSince(up);
+        c.gone = !guard || !guard->isVisible();
+        c.said = said.words;
+        if (r.away) {
+            door->open();
+            heal();
+        } else {
+            c.changed = changed(sums, tableSums());
+        }
+        // A window the way left open is left by its Exit, for the next opening.
+        if (!c.gone && main->isVisible()) {
+            const auto stillUp = windowsUp();
+            pressItsExit(window);
+            if (guard && guard->isVisible())
+                shut(window);
+            closeShownSince(stillUp);
+        }
+        return c;
+    }
+
+    // Every way of the rows, each in an opening of its own, then each compared
+    // with the window's Exit.
+    void closeWays(const MenuEntry &entry)
+    {
+        const auto backup = WindowOpeners::setOpener(QStringLiteral("frmExit"), [] {});
+        const std::vector<CloseRow> rows = closeRows();
+        std::vector<std::map<QString, Closed>> closed(rows.size());
+        const auto marksBefore = editMarks();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const CloseRow &r = rows[i];
+            const Opening o = open(entry, false, [&](QWidget *w) {
+                // Named first: a window that goes with its closing is gone after it.
+                const QString name = nameOf(w);
+                // Exit System ends the program: the windows after have nothing to close.
+                if (main->isVisible())
+                    closed[i][name] = closeWay(w, r);
+            });
+            if (!main->isVisible()) {
+                showMainWindow();
+                toFront();
+            }
+            if (o.windows == 0)
+                break;
+            if (const QStringList held = rowsHeldBy(ownSessions()); !held.isEmpty())
+                fault(rowName(r), QStringLiteral("rows held by this workstation: ") + held.join(QStringLiteral(", ")));
+            if (!r.away)
+                if (const QStringList left = risen(marksBefore, editMarks()); !left.isEmpty())
+                    fault(rowName(r), QStringLiteral("marked in Edit: ") + left.join(QStringLiteral(", ")));
+        }
+        WindowOpeners::setOpener(QStringLiteral("frmExit"), backup);
+        const auto shown = [](const Closed &c) {
+            return QStringLiteral("%1, said %2, changed %3, showed %4")
+                .arg(QLatin1String(c.gone ? "left" : "stayed open"),
+                     c.said.isEmpty() ? QStringLiteral("nothing") : quoted(c.said),
+                     c.changed.isEmpty() ? QStringLiteral("nothing") : c.changed.join(QStringLiteral(", ")),
+                     c.shown.isEmpty() ? QStringLiteral("nothing") : c.shown.join(QStringLiteral(", ")));
+        };
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const CloseRow &r = rows[i];
+            if (r.way == Way::Exit)
+                continue;
+            // The Exit of the same rows, with or without the server.
+            const size_t exitRow = size_t(std::find_if(rows.begin(), rows.end(), [&r](const CloseRow &x) {
+                                              return x.way == Way::Exit && x.away == r.away;
+                                          })
+                                          - rows.begin());
+            for (const auto &[window, c] : closed[i]) {
+                const QString round = window + QStringLiteral(", ") + rowName(r);
+                if (r.way == Way::CtrlF4 && !c.closeBox) {
+                    if (c.gone || !c.said.isEmpty() || !c.shown.isEmpty())
+                        fault(round, QStringLiteral("a window without a close box: ") + shown(c));
+                    continue;
+                }
+                const auto exit = closed[exitRow].find(window);
+                if (exit == closed[exitRow].end())
+                    continue;
+                const Closed &e = exit->second;
+                // Exit System closes what the window's Exit shows with the program.
+                const bool sameShown = r.way == Way::ExitSystem || c.shown == e.shown;
+                if (c.gone != e.gone || c.said != e.said || c.changed != e.changed || !sameShown)
+                    fault(round, QStringLiteral("%1, where Exit %2").arg(shown(c), shown(e)));
+            }
+        }
     }
 
     // The rounds of the entry's window, opened with the connection sound.
@@ -1594,6 +1804,7 @@ protected:
         }
         const Opening second = open(entry, false, [&](QWidget *w) { rounds(w, openedAfterCut); });
         waysOut(entry);
+        closeWays(entry);
         checkQuiet(QStringLiteral("open"), QStringLiteral("the next opening"), Said{second.said});
         const auto judge = [&](const QString &round, const Opening &cutOpening) {
             if (cutOpening.windows > 0 && !cutOpening.said.isEmpty())

@@ -44,10 +44,14 @@ protected:
         WorkstationTest::TearDown();
     }
 
-    // The main window shown and active, once the test's data is in.
+    // The main window shown and active, once the test's data is in; shown again
+    // (a new one, as the program starts again) after Exit System ended it.
     void showMainWindow()
     {
-        chooser = WindowOpeners::setOpener(QStringLiteral("CompanyChooser"), [] {});
+        if (!chooserHeldOff) {
+            chooser = WindowOpeners::setOpener(QStringLiteral("CompanyChooser"), [] {});
+            chooserHeldOff = true;
+        }
         main = std::make_unique<MDIForm1>(Conn, MainConn);
         main->show();
         main->activateWindow();
@@ -139,5 +143,6 @@ protected:
     QTemporaryDir settings;
     QString savedIni;
     WindowOpeners::Opener chooser;
+    bool chooserHeldOff = false;
     std::unique_ptr<MDIForm1> main;
 };

@@ -375,6 +375,66 @@ TEST_F(FormEvents, ACloseInTheMiddleOfAnEntryIsRefusedWithWords)
     EXPECT_TRUE(window.isVisible());
 }
 
+// Outside an entry, a close asked from outside the window (its close box, the
+// window manager, Ctrl+F4, the main window) runs the window's own Exit: the close
+// is done where the Exit left the window, and refused, the window open, where the
+// Exit kept it (its question answered No, say). Esc's own close is the window's,
+// and runs no Exit; in the middle of an entry the close is refused before the Exit.
+TEST_F(FormEvents, ACloseFromOutsideLeavesAsTheWindowsExit)
+{
+    auto scripted = std::make_shared<ScriptedMessages>();
+    auto previous = installMessageSink(scripted);
+    const auto restore = qScopeGuard([&] { installMessageSink(previous); });
+    int exits = 0;
+    bool leaves = false, entering = false;
+    window.setExit([&] {
+        ++exits;
+        if (leaves)
+            window.reject();
+    });
+    window.setEntryUnderWay([&] { return entering; });
+    const struct {
+        const char *way;
+        std::function<bool()> close;
+    } ways[] = {
+        {"the close box", [this] { return window.close(); }},
+        {"Ctrl+F4",
+         [this] {
+             press(Qt::Key_F4, Qt::ControlModifier);
+             return !window.isVisible();
+         }},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.way);
+        ASSERT_TRUE(window.isVisible() || showActive(&window));
+        window.boxes[0]->setFocus();
+        exits = 0;
+        leaves = false;
+        EXPECT_FALSE(w.close());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(exits, 1);
+        entering = true;
+        EXPECT_FALSE(w.close());
+        EXPECT_EQ(exits, 1);
+        EXPECT_EQ(scripted->prompts(), QStringList{Form::saveOrCancelFirst()});
+        scripted->clear();
+        entering = false;
+        leaves = true;
+        EXPECT_TRUE(w.close());
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(exits, 2);
+    }
+    // Esc closes the window by itself, without its Exit.
+    window.setEscapeLeaves();
+    ASSERT_TRUE(showActive(&window));
+    window.boxes[0]->setFocus();
+    exits = 0;
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(scripted->prompts().isEmpty());
+}
+
 TEST_F(FormEvents, SentKeystrokesArriveAfterTheHandlerReturns)
 {
     QString focusInHandler;
