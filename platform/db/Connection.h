@@ -236,6 +236,17 @@ public:
     // session made again, to have gone in whole: the commit then returns as a
     // commit does, and the operator may hear that it was saved after all.
     static void setSavedAfterCutTeller(std::function<void()> teller);
+    // What became of a unit of work whose commit a lost connection cut and which
+    // was told as not known yet, named as its loss names it (ConnectionLoss::unit),
+    // as far as this connection knows: not known yet, gone in, or not in.
+    enum class CutOutcome { NotKnown, WentIn, NotIn };
+    // Found out now where it is still pending and the server can be reached (the
+    // session made again for it, outside a unit of work). A unit found gone in is
+    // taken as told by whoever asks: no later unit of work is refused for it. A
+    // name of no unit of this connection's is not known.
+    CutOutcome findOutCutUnit(const QString &unit);
+    // The same as far as it is known now, without asking the server.
+    CutOutcome cutUnitOutcome(const QString &unit);
     // How long a unit of work whose commit was cut waits for the server, to find
     // out whether it went in, before it is told as not known yet (tests shorten it).
     static void setOutcomeWaitSeconds(int seconds);
@@ -299,6 +310,11 @@ private:
     void takeBackHolds();
     // The outcome of the last unit of work whose commit was cut.
     enum class CutUnit { None, Pending, WentIn, NotIn };
+    // A unit of work by its name as a loss gives it: the token and its number.
+    QString unitName(quint64 number) const;
+    // The cut unit's outcome, found on a session made again, taken as told: the
+    // unit is no longer pending, and its name stays answerable.
+    void settleCutUnit();
     // No kept hold is lost.
     bool everyHoldKept() const;
     QByteArray fingerprint(const QString &guardedSql);
@@ -338,6 +354,10 @@ private:
     quint64 unitNumber_ = 0;
     quint64 cutUnitNumber_ = 0;
     CutUnit cutUnit_ = CutUnit::None;
+    // The last cut unit whose outcome was taken as told, by name, and whether it
+    // went in.
+    QString settledUnit_;
+    bool settledIn_ = false;
     QString database_;
     int depth_ = 0;
     bool rollbackOnly_ = false;
