@@ -10,27 +10,38 @@ void PendingSave::press(const std::function<void()> &steps, const GoOn &goOn, lo
         return;
     }
     const quint64 told = Connection::lossesTold();
-    steps();
-    if (Connection::lossesTold() != told) {
-        const ConnectionLoss met = Connection::lastLoss();
-        if (met.earlierUnitWentIn && !unit_.isEmpty() && met.unit == unit_) {
-            // Refused for the save kept, and told so by whoever caught the refusal.
-            settled(Connection::CutOutcome::WentIn, goOn);
-            return;
+    try {
+        steps();
+    } catch (...) {
+        // A failure the press leaves to whoever tells it (the application, in
+        // the press's words) is looked at all the same.
+        pressed(told, goOn, deleting);
+        throw;
+    }
+    if (pressed(told, goOn, deleting))
+        msgBox(savedWords(), Msg::Information);
+}
+
+bool PendingSave::pressed(quint64 told, const GoOn &goOn, long deleting)
+{
+    const Connection::UnitsTold units = Connection::unitsTold();
+    if (units.foundAt > told && !unit_.isEmpty() && units.found == unit_) {
+        // Refused for the save kept, and told so by whoever caught the refusal.
+        settled(Connection::CutOutcome::WentIn, goOn);
+        return false;
+    }
+    if (units.unknownAt > told) {
+        // The press's own commit left not known, or the one kept still not.
+        if (units.unknown != unit_) {
+            unit_ = units.unknown;
+            deleted_ = deleting;
         }
-        if (met.cut == ConnectionLoss::Cut::Commit && !met.unit.isEmpty()) {
-            // The press's own commit left not known, or the one kept still not.
-            if (met.unit != unit_) {
-                unit_ = met.unit;
-                deleted_ = deleting;
-            }
-            return;
-        }
+        return false;
     }
     // A unit of work of the press found the one kept not in, and ran; or a step
-    // of it found the one kept gone in without a unit of work to refuse.
-    if (connection_ && settled(connection_->cutUnitOutcome(unit_), goOn))
-        msgBox(savedWords(), Msg::Information);
+    // of it found the one kept gone in without a unit of work to refuse: the
+    // window goes on, and the operator is yet to hear it.
+    return connection_ && settled(connection_->cutUnitOutcome(unit_), goOn);
 }
 
 bool PendingSave::settled(Connection::CutOutcome outcome, const GoOn &goOn)

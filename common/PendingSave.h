@@ -25,20 +25,21 @@
 // nothing but go on, and the operator hears it once); then the press runs,
 // telling its failures as ever (whoever catches them: a refusal for the save kept
 // is told in the found words); and as it ends, what it met is looked at
-// (Connection::lastLoss): a refusal for the save kept, or a commit of its own
+// (Connection::unitsTold): a refusal for the save kept, or a commit of its own
 // left not known, which is kept.
 class PendingSave {
 public:
     // `connection`: the one the window's saves run on, asked to find the save
-    // kept out before a press (none: only a press's own units of work find it).
+    // kept out before a press (none: the next unit of work of a press finds it).
     explicit PendingSave(Connection *connection) : connection_(connection) {}
 
     // What the window does once its save kept was found gone in: goes on as
     // after it; `deleted` is the record it was deleting where it was a delete
     // (0: a save).
     using GoOn = std::function<void(long deleted)>;
-    // Runs a press of the window that writes. `deleting`: the record the press
-    // deletes, where it is a delete.
+    // Runs a press of the window that writes (a failure its steps throw goes on
+    // to whoever tells it). `deleting`: the record the press deletes, where it is
+    // a delete.
     void press(const std::function<void()> &steps, const GoOn &goOn, long deleting = 0);
     // The entry the save kept was made in ended without it (Cancel): nothing kept.
     void clear()
@@ -56,6 +57,9 @@ public:
     static QString savedWords();
 
 private:
+    // What the press that began with `told` losses told met; true when the save
+    // kept was found gone in without a word of it to the operator.
+    bool pressed(quint64 told, const GoOn &goOn, long deleting);
     // Forgets the unit kept once it is known; when it went in, the window goes
     // on as after it (true).
     bool settled(Connection::CutOutcome outcome, const GoOn &goOn);

@@ -251,6 +251,7 @@ struct LossRecord {
     Connection::LossWords words;
     quint64 told = 0;
     ConnectionLoss last;
+    Connection::UnitsTold units;
     std::function<void()> savedAfterCut;
 };
 
@@ -277,6 +278,11 @@ ConnectionLoss Connection::lastLoss()
     return lossRecord().last;
 }
 
+Connection::UnitsTold Connection::unitsTold()
+{
+    return lossRecord().units;
+}
+
 void Connection::setSavedAfterCutTeller(std::function<void()> teller)
 {
     lossRecord().savedAfterCut = std::move(teller);
@@ -297,6 +303,13 @@ DbError Connection::lostError(const ConnectionLoss &loss, const QString &state, 
     LossRecord &record = lossRecord();
     ++record.told;
     record.last = loss;
+    if (loss.earlierUnitWentIn) {
+        record.units.foundAt = record.told;
+        record.units.found = loss.unit;
+    } else if (loss.cut == Cut::Commit && !loss.unit.isEmpty()) {
+        record.units.unknownAt = record.told;
+        record.units.unknown = loss.unit;
+    }
     QString words = record.words ? record.words(loss) : QString();
     if (words.isEmpty())
         words = connectionLostMessage(loss);

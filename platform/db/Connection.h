@@ -232,6 +232,18 @@ public:
     // itself is still known to have met one.
     static quint64 lossesTold();
     static ConnectionLoss lastLoss();
+    // The units of work losses told of by name (ConnectionLoss::unit), each with
+    // the count of losses told when it was told (0: none yet): the last whose
+    // commit was told as not known, and the last found gone in (a later unit
+    // refused for it). Kept apart from the last loss, which a step after them
+    // (a lock's release on the way out) may well have told.
+    struct UnitsTold {
+        quint64 unknownAt = 0;
+        QString unknown;
+        quint64 foundAt = 0;
+        QString found;
+    };
+    static UnitsTold unitsTold();
     // Told when a unit of work whose commit a lost connection cut is found, on the
     // session made again, to have gone in whole: the commit then returns as a
     // commit does, and the operator may hear that it was saved after all.
