@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -162,12 +163,14 @@ inline void toFront(QWidget &window)
         << window.objectName().toStdString();
 }
 
-// F10 in the box opens its list; the row showing the text is double-clicked.
-inline void pickWithF10(QWidget *box, const QString &text)
+// The key (F10, or Enter in a box that takes no typing) in the box opens its
+// list; the row showing the text is double-clicked.
+inline void pickWith(QWidget *box, Qt::Key key, const QString &text)
 {
     ASSERT_NE(box, nullptr) << text.toStdString();
     toFront(*box->window());
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    if (!box->hasFocus())
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
     auto listed = std::make_shared<bool>(false);
     WidgetDriver::inNextModal([text, listed](QWidget *list) {
         waitUntil([list] { return list->isActiveWindow(); });
@@ -183,8 +186,17 @@ inline void pickWithF10(QWidget *box, const QString &text)
                 dialog->reject();
         }
     });
-    QTest::keyClick(box, Qt::Key_F10);
-    EXPECT_TRUE(*listed) << "F10 in " << box->objectName().toStdString() << " listed no " << text.toStdString();
+    QTest::keyClick(box, key);
+    // A list the key opens from a queued step comes up once it has run.
+    EXPECT_TRUE(waitUntil([listed] { return *listed; })) << QKeySequence(key).toString().toStdString() << " in " << box->objectName().toStdString()
+                         << " listed no " << text.toStdString();
+    // The window the list was over is the one the next keys go to.
+    waitUntil([box] { return box->window()->isActiveWindow(); });
+}
+
+inline void pickWithF10(QWidget *box, const QString &text)
+{
+    pickWith(box, Qt::Key_F10, text);
 }
 
 inline void click(QWidget &window, const QString &caption)
