@@ -188,8 +188,9 @@ inline void pickWith(QWidget *box, Qt::Key key, const QString &text)
     });
     QTest::keyClick(box, key);
     // A list the key opens from a queued step comes up once it has run.
-    EXPECT_TRUE(waitUntil([listed] { return *listed; })) << QKeySequence(key).toString().toStdString() << " in " << box->objectName().toStdString()
-                         << " listed no " << text.toStdString();
+    EXPECT_TRUE(waitUntil([listed] { return *listed; }))
+        << QKeySequence(key).toString().toStdString() << " in " << box->objectName().toStdString() << " listed no "
+        << text.toStdString();
     // The window the list was over is the one the next keys go to.
     waitUntil([box] { return box->window()->isActiveWindow(); });
 }

@@ -53,7 +53,8 @@ public:
     int messageBox(const QString &prompt, int style, const QString &title) override
     {
         const QString p = prompt.trimmed();
-        const bool asked = p.startsWith(QLatin1String("Do You want to exit")) || p.startsWith(QLatin1String("Are you Sure"), Qt::CaseInsensitive)
+        const bool asked = p.startsWith(QLatin1String("Do You want to exit"))
+                           || p.startsWith(QLatin1String("Are you Sure"), Qt::CaseInsensitive)
                            || (p.contains(QLatin1String("Delete"), Qt::CaseInsensitive) && p.endsWith(u'?'));
         if (asked)
             queueAnswer(Msg::Yes);
@@ -200,7 +201,8 @@ protected:
         customer = ledger("C001", "Mehta Stores", 4, "R");
         const int supplier = ledger("S001", "Patel Suppliers", 4, "P");
         // The supplier's opening balance that an opening bill makes up.
-        MainConn.execute(QStringLiteral("UPDATE Master SET OP_BAL = -2500, CL_BAL = -2500 WHERE AutoTrNo = %1").arg(supplier));
+        MainConn.execute(
+            QStringLiteral("UPDATE Master SET OP_BAL = -2500, CL_BAL = -2500 WHERE AutoTrNo = %1").arg(supplier));
         // The parameters of a firm of one partner.
         MainConn.execute(QStringLiteral("INSERT INTO PARA (FD_TYPE, NAME, DB_ACC, CAP_PER) VALUES ('A', 'OPENING STOCK', 0, "
                                         "NULL), ('B', 'CLOSING STOCK', 0, NULL), ('C', 'Trading Profit', 0, NULL), "
@@ -286,7 +288,8 @@ void typeCells(QWidget &window, const char *gridName, std::initializer_list<std:
     for (const auto &[heading, text] : cells) {
         QModelIndex cell;
         for (int c = 0; c < grid->model()->columnCount() && !cell.isValid(); ++c)
-            if (!grid->isColumnHidden(c) && grid->model()->headerData(c, Qt::Horizontal).toString().trimmed() == QLatin1String(heading))
+            if (!grid->isColumnHidden(c)
+                && grid->model()->headerData(c, Qt::Horizontal).toString().trimmed() == QLatin1String(heading))
                 cell = grid->model()->index(0, c);
         ASSERT_TRUE(cell.isValid()) << heading;
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
