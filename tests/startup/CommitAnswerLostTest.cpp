@@ -35,6 +35,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -92,15 +93,21 @@ QString boxText(QWidget &window, const char *caption)
     return box ? box->text().trimmed() : QStringLiteral("<no box %1>").arg(QLatin1String(caption));
 }
 
-// After a found save, a window of the record cycle browses again, on the record
-// whose box shows the text: Save is off and Add on.
-QString browsesOn(QWidget &window, const char *caption, const QString &shown)
+// After a found save, a window browses again (Save off, Add on) on the record
+// saved, whose box (named by `where`) shows the text.
+QString browsesShowing(QWidget &window, const char *where, const QString &text, const QString &shown)
 {
     if (canPress(window, "Save") || !canPress(window, "Add"))
         return QStringLiteral("still in its entry");
-    if (const QString text = boxText(window, caption); text != shown)
-        return QStringLiteral("%1 shows \"%2\", not the record saved \"%3\"").arg(QLatin1String(caption), text, shown);
+    if (text != shown)
+        return QStringLiteral("%1 shows \"%2\", not the record saved \"%3\"").arg(QLatin1String(where), text, shown);
     return QString();
+}
+
+// ... the box found by the caption beside it.
+QString browsesOn(QWidget &window, const char *caption, const QString &shown)
+{
+    return browsesShowing(window, caption, boxText(window, caption), shown);
 }
 
 // Enter from box to box until the focus reaches the control of that name.
@@ -120,30 +127,19 @@ void enterEach(std::initializer_list<const char *> texts)
     }
 }
 
-// The window's box of that control name ("txt(4)").
-QLineEdit *namedBox(QWidget &window, const char *name)
+// The text of the window's box of that control name ("txt(4)").
+QString namedText(QWidget &window, const char *name)
 {
     for (auto *box : window.findChildren<QLineEdit *>())
         if (MenuSweep::nameOf(box) == QLatin1String(name))
-            return box;
-    return nullptr;
+            return box->text().trimmed();
+    return QStringLiteral("<no box %1>").arg(QLatin1String(name));
 }
 
-QString namedText(QWidget &window, const char *name)
-{
-    QLineEdit *box = namedBox(window, name);
-    return box ? box->text().trimmed() : QStringLiteral("<no box %1>").arg(QLatin1String(name));
-}
-
-// A document window after a found save: browsing again (Save off, Add on) on
-// the document saved, whose box of that name shows the text.
+// ... the box found by its control name (a document window's "txt(4)").
 QString documentShown(QWidget &window, const char *name, const QString &shown)
 {
-    if (canPress(window, "Save") || !canPress(window, "Add"))
-        return QStringLiteral("still in its entry");
-    if (const QString text = namedText(window, name); text != shown)
-        return QStringLiteral("%1 shows \"%2\", not the document saved \"%3\"").arg(QLatin1String(name), text, shown);
-    return QString();
+    return browsesShowing(window, name, namedText(window, name), shown);
 }
 
 // An opening window's grid after a found Insert: the row keyed and the row the
@@ -299,6 +295,40 @@ void typeCells(QWidget &window, const char *gridName, std::initializer_list<std:
     }
 }
 
+// A record window's Edit: the box of the caption typed over; found saved, the
+// window browses on the record as saved.
+Round editRound(const char *entry, const char *what, Connection *through, const char *caption, const char *text)
+{
+    return {entry, what, through,
+            [caption, text](QWidget &w) {
+                ByCaption::click(w, QStringLiteral("Edit"));
+                ByCaption::type(w, QString::fromLatin1(caption), QString::fromLatin1(text));
+            },
+            [caption, text](QWidget &w) { return browsesOn(w, caption, QString::fromLatin1(text)); }};
+}
+
+// An opening window's round: the owner's code and its first row's cells keyed
+// (each written as it is accepted), then a row added by Insert; the grid shows
+// both once the Insert was found saved, and Exit is E&xit.
+Round openingRound(const char *entry, const char *what, const char *owner, std::vector<const char *> cells)
+{
+    return {entry, what, &MainConn,
+            [owner, cells](QWidget &w) {
+                enterTo("TAC_Code");
+                enterEach({owner});
+                auto *grid = w.findChild<LineGrid *>();
+                ASSERT_TRUE(grid && focusName() == grid->objectName()) << focusName().toStdString();
+                for (const char *cell : cells)
+                    enterEach({cell});
+            },
+            [](QWidget &w) { return gridRows(w, 2); },
+            [](QWidget &w) {
+                ByCaption::toFront(w);
+                press(Qt::Key_Insert);
+            },
+            Qt::Key_X};
+}
+
 }  // namespace
 
 TEST_F(CommitAnswerLostTest, EveryWindowThatSavesStoresOnceAndGoesOnAsAfterTheSave)
@@ -307,10 +337,6 @@ TEST_F(CommitAnswerLostTest, EveryWindowThatSavesStoresOnceAndGoesOnAsAfterTheSa
     // The bill number Add proposed to the sale.
     const auto billNo = std::make_shared<QString>();
     const auto defaultSave = Round().save;
-    const auto insertRow = [](QWidget &w) {
-        ByCaption::toFront(w);
-        press(Qt::Key_Insert);
-    };
     const Round rounds[] = {
         {"groupmast", "a new group", &Conn,
          [](QWidget &w) {
@@ -329,12 +355,7 @@ TEST_F(CommitAnswerLostTest, EveryWindowThatSavesStoresOnceAndGoesOnAsAfterTheSa
              type(w, QStringLiteral("(B)ank/(C)ash/(R)eceivable/(P)ayabal/C(O)mmon"), QStringLiteral("R"));
          },
          [](QWidget &w) { return browsesOn(w, "Party Code", QStringLiteral("C002")); }},
-        {"ledgermast", "a ledger edited", &MainConn,
-         [](QWidget &w) {
-             click(w, QStringLiteral("Edit"));
-             type(w, QStringLiteral("Party Name"), QStringLiteral("Gupta Traders Pvt"));
-         },
-         [](QWidget &w) { return browsesOn(w, "Party Name", QStringLiteral("Gupta Traders Pvt")); }},
+        editRound("ledgermast", "a ledger edited", &MainConn, "Party Name", "Gupta Traders Pvt"),
         // Before the second bill series, so that Add asks for none.
         {"mnuGSTSalesEntry", "a new GST sale", &MainConn,
          [billNo](QWidget &w) {
@@ -345,12 +366,7 @@ TEST_F(CommitAnswerLostTest, EveryWindowThatSavesStoresOnceAndGoesOnAsAfterTheSa
              typeCells(w, "TDB1", {{"Item Code *", "T01"}, {"Qty", "3"}, {"Rate", "500"}});
          },
          [billNo](QWidget &w) { return browsesOn(w, "Bill No", *billNo); }},
-        {"mnuItemMasetr", "an item edited", &MainConn,
-         [](QWidget &w) {
-             click(w, QStringLiteral("Edit"));
-             type(w, QStringLiteral("Item Name"), QStringLiteral("Steel Tumbler Large"));
-         },
-         [](QWidget &w) { return browsesOn(w, "Item Name", QStringLiteral("Steel Tumbler Large")); }},
+        editRound("mnuItemMasetr", "an item edited", &MainConn, "Item Name", "Steel Tumbler Large"),
         {"mnubillSr", "a new bill series", &MainConn,
          [](QWidget &w) {
              click(w, QStringLiteral("Add"));
@@ -390,22 +406,8 @@ TEST_F(CommitAnswerLostTest, EveryWindowThatSavesStoresOnceAndGoesOnAsAfterTheSa
              enterEach({"500"});
          },
          [](QWidget &w) { return documentShown(w, "Text1(4)", QStringLiteral("Rent due")); }},
-        {"mnuopeningbill1", "a new opening bill row", &MainConn,
-         [](QWidget &w) {
-             enterTo("TAC_Code");
-             enterEach({"S001"});
-             ASSERT_TRUE(w.findChild<LineGrid *>() && focusName() == w.findChild<LineGrid *>()->objectName());
-             enterEach({"01032024", "OB1", "2500", "Y", "30"});
-         },
-         [](QWidget &w) { return gridRows(w, 2); }, insertRow, Qt::Key_X},
-        {"mnuunclearedbank1", "a new uncleared bank row", &MainConn,
-         [](QWidget &w) {
-             enterTo("TAC_Code");
-             enterEach({"SBI"});
-             ASSERT_TRUE(w.findChild<LineGrid *>() && focusName() == w.findChild<LineGrid *>()->objectName());
-             enterEach({"05032024", "100201", "3000", "BR", "C001"});
-         },
-         [](QWidget &w) { return gridRows(w, 2); }, insertRow, Qt::Key_X},
+        openingRound("mnuopeningbill1", "a new opening bill row", "S001", {"01032024", "OB1", "2500", "Y", "30"}),
+        openingRound("mnuunclearedbank1", "a new uncleared bank row", "SBI", {"05032024", "100201", "3000", "BR", "C001"}),
         {"mnubnkreconsunclr", "a bank receipt cleared", &MainConn,
          [](QWidget &w) {
              enterTo("MaskEdBox1");
@@ -434,12 +436,7 @@ TEST_F(CommitAnswerLostTest, EveryWindowThatSavesStoresOnceAndGoesOnAsAfterTheSa
              enterEach({"E", "Partner Two", "40"});
          },
          [](QWidget &w) { return paraKeys(w); }, defaultSave, Qt::Key_X},
-        {"mnucompanymasters", "the company edited", &Conn,
-         [](QWidget &w) {
-             click(w, QStringLiteral("Edit"));
-             type(w, QStringLiteral("Company Name"), QStringLiteral("Shree Ganesh Traders Pvt"));
-         },
-         [](QWidget &w) { return browsesOn(w, "Company Name", QStringLiteral("Shree Ganesh Traders Pvt")); }},
+        editRound("mnucompanymasters", "the company edited", &Conn, "Company Name", "Shree Ganesh Traders Pvt"),
         {"groupmast", "a group deleted", &Conn,
          [](QWidget &w) { ASSERT_EQ(boxText(w, "Group Code"), QStringLiteral("BANK")); },
          [](QWidget &w) {
