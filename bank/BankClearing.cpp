@@ -1,6 +1,7 @@
 #include "BankClearing.h"
 
 #include "common/DocumentSave.h"
+#include "common/ReadAgain.h"
 #include "common/RowEditLock.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/Connection.h"
@@ -122,6 +123,12 @@ Outcome save(Connection &master, Connection &year, BankRecList::Mode mode, const
         saveAndFree(master, year, workstation, bank);
     } catch (const std::exception &e) {
         QString said = failureWords(e, Doing::Saving);
+        // Refused because this workstation's earlier clearing was found gone in:
+        // its words say so, and the bank's release in it is no take.
+        if (earlierUnitFoundIn(e)) {
+            msgBox(said, Msg::Information, Title);
+            return Outcome::Failed;
+        }
         // A save that would only be refused on the next press is refused now:
         // the operator hears of the lost connection once, with its outcome. Not
         // after a cut commit: the clearing may have gone in, and its own release

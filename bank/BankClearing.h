@@ -24,7 +24,8 @@ enum class Outcome {
     Saved,          // written, the bank freed
     NotConfirmed,   // the operator answered No: nothing written, the bank stays open
     Failed,         // nothing written (rolled back), the bank stays open with its marks; where the
-                    // connection was lost as the commit went out, not known whether written
+                    // connection was lost as the commit went out, not known whether written; refused
+                    // because an earlier clearing of this workstation was found gone in: nothing now
 };
 
 // "Want to Clear Checked Transaction ???? " (Uncleared) or "Are You Sure to Save

@@ -58,7 +58,7 @@ std::function<void(const ReportOpener &, QWidget *)> FrmBankRec::showReport = []
 
 FrmBankRec::FrmBankRec(Mode mode, Connection &master, Connection &year, BankRecList::Workstation workstation, QWidget *parent)
     : Form(parent), ReportOpener(master, year), mode_(mode), master_(master), year_(year),
-      list_(master, year, mode, std::move(workstation))
+      list_(master, year, mode, std::move(workstation)), pending_(&year)
 {
     const bool uncleared = mode_ == Mode::Uncleared;
     yearLock_ = YearContext::current().lock;
@@ -518,10 +518,23 @@ void FrmBankRec::BtnSave_Click()
         TDBGrid1->setFocus();
         return;
     }
-    if (BankClearing::save(master_, year_, mode_, list_.workstation(), bankAuto_) == BankClearing::Outcome::Saved)
-        backToBankList();
-    else
-        TDBGrid1->setFocus();
+    pending_.press(
+        [this] {
+            if (BankClearing::save(master_, year_, mode_, list_.workstation(), bankAuto_) == BankClearing::Outcome::Saved)
+                backToBankList();
+            else
+                TDBGrid1->setFocus();
+        },
+        [this](long) {
+            // The clearing went in with the bank's release; the hold the session
+            // made again took back goes as its commit would have let it go.
+            try {
+                list_.releaseBank(bankAuto_);
+            } catch (const DbError &) {
+                // A lost connection: the server frees the lock with the session.
+            }
+            backToBankList();
+        });
 }
 
 void FrmBankRec::backToBankList()
@@ -540,6 +553,9 @@ void FrmBankRec::BtnCancel_Click()
 {
     if (!bankOpen_)
         return;
+    // A clearing still not known is no longer this bank's to go on from: the
+    // next unit of work finds it out.
+    pending_.clear();
     try {
         list_.releaseBank(bankAuto_);
     } catch (const DbError &e) {

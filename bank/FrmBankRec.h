@@ -2,6 +2,7 @@
 
 #include "bank/BankRecList.h"
 #include "bank/ColumnSearch.h"
+#include "common/PendingSave.h"
 #include "common/YearContext.h"
 #include "platform/controls/CellArray.h"
 #include "platform/controls/Form.h"
@@ -34,7 +35,9 @@ class TextBox;
 // clear days), takes a typed date, or takes a date back; F3 empties one in the
 // Cleared window. Each mark is written to this workstation's row at once and the
 // balance beside the list follows it. Save writes the list back to the vouchers
-// and the carried-in register and frees the bank (bank/BankClearing). A click on
+// and the carried-in register and frees the bank (bank/BankClearing); one whose
+// commit a lost connection left not known, found gone in at the next Save, goes
+// back to the bank list as a Save does. A click on
 // a column's head, or Alt+S on the bank list, searches either list by that column
 // (FrmBankRecSearch.cpp).
 class FrmBankRec : public Form, public ReportOpener {
@@ -139,6 +142,7 @@ private:
     long bankAuto_ = 0;
     bool bankOpen_ = false;
     bool opening_ = false;
+    PendingSave pending_;
     YearContext::Lock yearLock_;
     int searchGrid_ = 1;
     ColumnSearch::Kind searchKind_ = ColumnSearch::Kind::None;

@@ -30,7 +30,7 @@ const QString Title = QStringLiteral("Velmor Technology");
 }  // namespace
 
 OpeningEntryWindow::OpeningEntryWindow(Connection &year, Connection &master, Setup setup, QWidget *parent)
-    : Form(parent), year_(year), master_(master), setup_(std::move(setup)), hold_(year, *setup_.kind)
+    : Form(parent), year_(year), master_(master), setup_(std::move(setup)), hold_(year, *setup_.kind), pending_(&year)
 {
     setObjectName(setup_.name);
     setWindowTitle(setup_.title);
@@ -107,7 +107,7 @@ OpeningEntryWindow::OpeningEntryWindow(Connection &year, Connection &master, Set
         }
         checkCell(column, cancel);
     });
-    connect(grid_, &LineGrid::afterColUpdate, this, [this](int column) { cellAccepted(column); });
+    connect(grid_, &LineGrid::afterColUpdate, this, [this](int column) { writing([this, column] { cellAccepted(column); }); });
     connect(CmdExit, &CommandButton::clicked, this, [this] { exitClick(); });
 }
 
@@ -325,13 +325,13 @@ void OpeningEntryWindow::keyDownInGrid(int &keyCode, int shift)
     switch (keyCode) {
     case KeyCode::Insert:
         keyCode = 0;
-        addRow();
+        writing([this] { addRow(); });
         return;
     case KeyCode::Delete:
         if (grid_->editActive())
             return;
         keyCode = 0;
-        deleteRow();
+        writing([this] { deleteRow(); });
         return;
     case KeyCode::Escape:
         if (grid_->editActive())
@@ -343,6 +343,20 @@ void OpeningEntryWindow::keyDownInGrid(int &keyCode, int shift)
     default:
         gridKeyDown(keyCode, shift);
     }
+}
+
+void OpeningEntryWindow::writing(const std::function<void()> &steps)
+{
+    pending_.press(steps, [this](long) {
+        if (!hold_.held())
+            return;
+        try {
+            loadRows();
+            showTotal();
+        } catch (const std::exception &e) {
+            failed(e);
+        }
+    });
 }
 
 void OpeningEntryWindow::addRow()

@@ -3,6 +3,7 @@
 #include "bank/OpeningRows.h"
 #include "bank/OpeningRules.h"
 #include "common/DocumentSave.h"
+#include "common/PendingSave.h"
 #include "lookup/LookupHandover.h"
 #include "platform/controls/CellArray.h"
 #include "platform/controls/Form.h"
@@ -25,6 +26,9 @@ class TextBox;
 // close from outside, which leaves as Exit does). Leaving keeps nothing, so the
 // window is left while the server cannot be reached too, the party let go. A row
 // another workstation changed meanwhile is told once and the rows are read again.
+// A write whose commit a lost connection left not known, found gone in at a later
+// press, reads the rows again as stored, their keys with them, so that nothing is
+// written twice.
 //
 // Each entry configures the table, the grid's columns, its cell checks, the side
 // texts and what Exit compares.
@@ -121,6 +125,8 @@ private:
     bool pickOwner();
     void focusFirstDate();
     void keyDownInGrid(int &keyCode, int shift);
+    // A press that writes (PendingSave): found stored, the rows are read again.
+    void writing(const std::function<void()> &steps);
     void addRow();
     void deleteRow();
     void exitClick();
@@ -147,4 +153,5 @@ private:
     QString takenCode_;
     bool mayChange_ = true;
     bool taking_ = false;
+    PendingSave pending_;
 };

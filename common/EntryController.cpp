@@ -13,6 +13,14 @@ long EntryController::Document::shownAfterCancel(long previous, bool)
     return previous;
 }
 
+long EntryController::Document::foundSaved(long id, bool adding)
+{
+    if (adding)
+        return newest();
+    putBack(id);
+    return id;
+}
+
 void EntryController::Document::failed(const std::exception &failure, Doing doing)
 {
     if (const std::optional<QString> told = toldFailure(failure, doing)) {
@@ -23,7 +31,10 @@ void EntryController::Document::failed(const std::exception &failure, Doing doin
     msgBox(db ? db->description() : QString::fromUtf8(failure.what()), Msg::Critical);
 }
 
-EntryController::EntryController(Document &document, Setup setup) : document_(document), setup_(std::move(setup)) {}
+EntryController::EntryController(Document &document, Setup setup, Connection *units)
+    : document_(document), setup_(std::move(setup)), pending_(units)
+{
+}
 
 int EntryController::tell(const Message &message)
 {
@@ -92,8 +103,68 @@ void EntryController::shownUnread(long id)
 
 void EntryController::add()
 {
+    if (!entering())
+        pending_.press([this] { beginAdd(); }, [this](long deleted) { goOnAsFound(deleted); });
+}
+
+void EntryController::edit()
+{
+    if (state_ == State::Browse)
+        pending_.press([this] { beginEdit(); }, [this](long deleted) { goOnAsFound(deleted); });
+}
+
+void EntryController::save()
+{
     if (entering())
+        pending_.press([this] { saveEntry(); }, [this](long deleted) { goOnAsFound(deleted); });
+}
+
+void EntryController::cancel()
+{
+    if (!entering())
         return;
+    pending_.press(
+        [this] {
+            // The entry ends: a save of it still not known is no longer this
+            // window's to go on from, and the next unit of work finds it out.
+            if (pending_.deleted() == 0)
+                pending_.clear();
+            giveBack(state_ == State::Editing);
+        },
+        [this](long deleted) { goOnAsFound(deleted); });
+}
+
+void EntryController::remove()
+{
+    if (state_ == State::Browse)
+        pending_.press([this] { deleteShown(); }, [this](long deleted) { goOnAsFound(deleted); }, shown_);
+}
+
+void EntryController::goOnAsFound(long deleted)
+{
+    if (deleted != 0) {
+        // The delete went in. An entry begun since is left as it is: the press
+        // did nothing, and the next saves it.
+        if (entering())
+            return;
+        document_.removed();
+        long next = 0;
+        attempt([&] { next = document_.shownAfterDelete(deleted); });
+        showAt(next);
+        return;
+    }
+    if (!entering())
+        return;
+    const bool adding = state_ == State::Adding;
+    long id = shown_;
+    attempt([&] { id = document_.foundSaved(shown_, adding); });
+    showAt(id);
+    if (shown_ != 0)
+        document_.saved(shown_, adding);
+}
+
+void EntryController::beginAdd()
+{
     previous_ = shown_;
     shown_ = 0;
     setState(State::Adding);
@@ -102,13 +173,11 @@ void EntryController::add()
     if (!attempt([&] { proposed = document_.proposeNew(); }))
         return;
     if (!proposed)
-        cancel();
+        giveBack(false);
 }
 
-void EntryController::edit()
+void EntryController::beginEdit()
 {
-    if (state_ != State::Browse)
-        return;
     // A document of the locked days stays as it is.
     if (yearLocked(document_.dateShown()))
         return;
@@ -152,10 +221,8 @@ void EntryController::edit()
     document_.editBegun();
 }
 
-void EntryController::save()
+void EntryController::saveEntry()
 {
-    if (!entering())
-        return;
     const bool adding = state_ == State::Adding;
     long saved = 0;
     bool checking = true;
@@ -180,13 +247,6 @@ void EntryController::save()
     shown_ = saved;
     setState(State::Browse);
     document_.saved(saved, adding);
-}
-
-void EntryController::cancel()
-{
-    if (!entering())
-        return;
-    giveBack(state_ == State::Editing);
 }
 
 void EntryController::giveBack(bool edited)
@@ -263,9 +323,9 @@ void EntryController::giveBack(bool edited)
         shownUnread(back);
 }
 
-void EntryController::remove()
+void EntryController::deleteShown()
 {
-    if (state_ != State::Browse || !document_.mayDelete())
+    if (!document_.mayDelete())
         return;
     if (yearLocked(document_.dateShown()))
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DocumentSave.h"
+#include "common/PendingSave.h"
 #include "platform/MessageLayer.h"
 
 #include <QDate>
@@ -35,7 +36,11 @@
 //     the session made again, and else tells it once in a Cancel's words: an Add
 //     or Edit that saves nothing can always be left;
 //   - a Delete that met a lost connection, at any of its steps, is told in a
-//     delete's words: nothing was deleted (or, at its commit, it is not known).
+//     delete's words: nothing was deleted (or, at its commit, it is not known);
+//   - a save or delete whose commit a lost connection left not known is kept
+//     until it is found out (PendingSave): found gone in at a later press, the
+//     window goes on as after it (the entry ends on the document as stored, what
+//     the save's commit lets go let go), so that no press stores it twice.
 // The controller needs no screen: a window (or a test) implements Document, which
 // shows states and documents and hands its store what the operator keyed.
 class EntryController {
@@ -116,6 +121,15 @@ public:
         virtual void failed(const std::exception &failure, Doing doing);
 
         // ---- The store -----------------------------------------------------------------
+        // A save of the entry that a lost connection left not known was found, at
+        // a later press, to have gone in: what its commit lets go (an edit's hold,
+        // taken back with the session made again; an Add's reservation) is let go
+        // without writing anything the save wrote, and the document to show is
+        // answered (the one saved where the window knows it, else the newest).
+        // Default: the edit's hold given back by putBack (which finds the
+        // document saved, its flag free), and for an Add the newest.
+        virtual long foundSaved(long id, bool adding);
+
         // Takes the document's edit hold (and whatever an edit takes with it).
         virtual Take takeForEdit(long id) = 0;
         // Gives back what Edit took: the hold, and what it took out.
@@ -145,7 +159,9 @@ public:
         virtual Removal remove(long id) = 0;
     };
 
-    EntryController(Document &document, Setup setup);
+    // `units`: the connection the document's saves run on (none: a save left not
+    // known is found out by the next press's own unit of work only).
+    EntryController(Document &document, Setup setup, Connection *units = nullptr);
 
     State state() const { return state_; }
     bool entering() const { return state_ == State::Adding || state_ == State::Editing; }
@@ -168,6 +184,14 @@ public:
     static int tell(const Message &message);
 
 private:
+    // The commands' own steps, each run as a press that writes (PendingSave).
+    void beginAdd();
+    void beginEdit();
+    void saveEntry();
+    void deleteShown();
+    // This window's earlier save or delete was found gone in at a press: the
+    // window goes on as after it.
+    void goOnAsFound(long deleted);
     void setState(State state);
     bool yearLocked(const QDate &date) const;
     // Cancel: the entry ends (but for a put-back cut as one unit), and a lost
@@ -186,4 +210,5 @@ private:
     State state_ = State::Empty;
     long shown_ = 0;
     long previous_ = 0;
+    PendingSave pending_;
 };

@@ -4,6 +4,7 @@
 #include "common/DocumentSave.h"
 #include "common/FormColors.h"
 #include "common/Globals.h"
+#include "common/ReadAgain.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/ComboBox.h"
@@ -236,6 +237,11 @@ void FrmColorSet::pickColor(int slot)
 
 void FrmColorSet::saveClick()
 {
+    pending_.press([this] { saveScheme(); }, [this](long) { FillCombo(); });
+}
+
+void FrmColorSet::saveScheme()
+{
     try {
         for (;;) {
             const QString name = inputBox(QStringLiteral("Enter Scheme Name "), QStringLiteral("Scheme Name "),
@@ -256,7 +262,9 @@ void FrmColorSet::saveClick()
             }
         }
     } catch (const DbError &e) {
-        msgBox(unitOutcomeWords(e, QStringLiteral("The scheme could not be saved: "), QString()) + e.description(),
+        msgBox(earlierUnitFoundIn(e) ? e.description()
+                                     : unitOutcomeWords(e, QStringLiteral("The scheme could not be saved: "), QString())
+                                           + e.description(),
                Msg::Critical, Title);
         return;
     }
@@ -279,7 +287,9 @@ void FrmColorSet::applyClick()
         }
         Load_Color_Scheme(master_);
     } catch (const DbError &e) {
-        msgBox(unitOutcomeWords(e, QStringLiteral("The scheme could not be applied: "), QString()) + e.description(),
+        msgBox(earlierUnitFoundIn(e) ? e.description()
+                                     : unitOutcomeWords(e, QStringLiteral("The scheme could not be applied: "), QString())
+                                           + e.description(),
                Msg::Critical, Title);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ColorSchemes.h"
+#include "common/PendingSave.h"
 #include "platform/controls/CellArray.h"
 #include "platform/controls/Form.h"
 
@@ -36,12 +37,16 @@ public:
 
 private:
     Connection &master_;
+    // A scheme's save left not known: found gone in at the next Save, the list
+    // shows it as after a save.
+    PendingSave pending_{&master_};
 
     void buildSample();
     void gRIDsETTING();
     void schemePicked();
     void pickColor(int slot);
     void saveClick();
+    void saveScheme();
     void applyClick();
 
     SchemeColors working_;

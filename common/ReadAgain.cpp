@@ -15,6 +15,12 @@ bool serverNotReached(const std::exception &failure)
     return loss && !loss->reopenFailure.isNull();
 }
 
+bool earlierUnitFoundIn(const std::exception &failure)
+{
+    const auto *db = dynamic_cast<const DbError *>(&failure);
+    return db && db->isConnectionLost() && db->loss() && db->loss()->earlierUnitWentIn;
+}
+
 bool mayReadAgain(const DbError &failure)
 {
     const ConnectionLoss *loss = failure.loss();

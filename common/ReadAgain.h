@@ -13,6 +13,11 @@ bool metLostConnection(const std::exception &failure);
 // reached yet (stopped, restarting, the office network down).
 bool serverNotReached(const std::exception &failure);
 
+// A unit of work refused because this workstation's earlier one, whose commit a
+// lost connection cut, was found gone in: its words (found saved, nothing done
+// this time) stand alone, with none of a failed press before them.
+bool earlierUnitFoundIn(const std::exception &failure);
+
 // A lost connection that cut one statement outside a unit of work, its session
 // made again: a read (or a step that is the same however often it runs) may
 // simply be asked again on the new session.

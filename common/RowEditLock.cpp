@@ -269,9 +269,11 @@ namespace {
 // hold came back lost; the unit of work it cut has ended.
 bool lostWithConnection(Connection &connection, const std::exception &failure, const QString &lock)
 {
+    // A unit refused because this workstation's earlier one was found gone in
+    // says so: that save's own writes are no take.
     const auto *e = dynamic_cast<const DbError *>(&failure);
-    return e && e->isConnectionLost() && !commitOutcomeUnknown(*e) && connection.transactionDepth() == 0
-           && connection.holdLost(lock);
+    return e && e->isConnectionLost() && !commitOutcomeUnknown(*e) && !(e->loss() && e->loss()->earlierUnitWentIn)
+           && connection.transactionDepth() == 0 && connection.holdLost(lock);
 }
 
 }  // namespace

@@ -409,7 +409,12 @@ RecordWindow::Written CompanyMast::writeRecord(bool adding)
             wakeSession(records());
             wakeSession(server_);
             number = newCompanyNumber(records(), server_, StartIni, DbSuffix);
-            records().execute(companyInsertSql(number, fields(), UserId, QDate::currentDate()));
+            // A unit of work of its own, so that an insert whose answer a lost
+            // connection took is found out (saved, or not) rather than told as
+            // not done and inserted again at the next Save.
+            runDocumentSave(records(), [&](DocumentSave &) {
+                records().execute(companyInsertSql(number, fields(), UserId, QDate::currentDate()));
+            });
         } else {
             // A unit of work of its own, in which the edit's hold is confirmed.
             runDocumentSave(records(), [&](DocumentSave &) {

@@ -4,6 +4,7 @@
 #include "common/DocumentSave.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "common/ReadAgain.h"
 #include "common/RecordLookups.h"
 #include "lookup/LookupHandover.h"
 #include "masters/DatabaseWords.h"
@@ -352,6 +353,10 @@ RecordWindow::Written FrmBillSr::writeRecord(bool adding)
         refuse(0, r.message());
         return Written::refused();
     } catch (const std::exception &ex) {
+        // A lost connection is told by the record cycle, which keeps a save it
+        // left not known until it is found out.
+        if (metLostConnection(ex))
+            throw;
         reportFailure(ex);
         return Written::refused();
     }

@@ -168,7 +168,11 @@ void FrmComMas::load()
     WaitCursor wait;
     in_ = ComMasInputs::fromHandOver();
     LblTitle->setText(comMasTitle(in_));
+    readRows();
+}
 
+void FrmComMas::readRows()
+{
     ResultData data = connectionFor(comMasReadConnection(in_), master_, year_).fetch(in_.gridSql);
     fields_ = data.fields;
     noRows_ = data.rows.empty();
@@ -368,6 +372,17 @@ void FrmComMas::markChanged()
 }
 
 bool FrmComMas::CmdSave_Click()
+{
+    bool saved = false;
+    pending_.press([&] { saved = saveRows(); },
+                   [&](long) {
+                       readRows();
+                       saved = true;
+                   });
+    return saved;
+}
+
+bool FrmComMas::saveRows()
 {
     grid_->commitPendingEdit();
     ComMasSaveInput save;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/PendingSave.h"
 #include "masters/ComMasContract.h"
 #include "masters/ComMasLayout.h"
 #include "platform/controls/CellArray.h"
@@ -35,7 +36,9 @@ public:
     bool nothingToShow() const;
 
     // Save, as its button; false when a check stopped it (the grid's current
-    // cell is then the offending one and nothing was written).
+    // cell is then the offending one and nothing was written). A save whose
+    // commit a lost connection left not known, found gone in at the next Save,
+    // reads the rows again as stored, their keys with them (PendingSave).
     bool CmdSave_Click();
     // Exit, as its button: asks to save what was changed, then closes. Stays open
     // when the save it was asked for was stopped by a check.
@@ -73,6 +76,9 @@ protected:
     void done(int result) override;
 
 private:
+    // The rows read as stored, and the grid set up on them.
+    void readRows();
+    bool saveRows();
     void Grid_Setting();
     void Grid_Setting1();
     void applyLayout();
@@ -102,6 +108,9 @@ private:
     QString enteredCode_;
     bool dirty_ = false;
     bool unloaded_ = false;
+    // The save's connection is the contract's, known once it is read: a save
+    // kept is found out by the next Save's own unit of work.
+    PendingSave pending_{nullptr};
 
     Label *LblTitle;
     LineGrid *grid_;

@@ -4,6 +4,7 @@
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "common/LedgerRules.h"
+#include "common/ReadAgain.h"
 #include "lookup/LookupHandover.h"
 #include "masters/DatabaseWords.h"
 #include "platform/MessageLayer.h"
@@ -264,10 +265,21 @@ RecordWindow::Written FrmDoc::writeRecord(bool adding)
         }
         docList_.open(QStringLiteral("SELECT * FROM DOCUMAST"), records());
     } catch (const std::exception &e) {
+        // A lost connection is told by the record cycle, which keeps a save it
+        // left not known until it is found out.
+        if (metLostConnection(e))
+            throw;
         reportFailure(e);
         return Written::refused();
     }
     return Written::saved(shownPosition());
+}
+
+long FrmDoc::foundSavedRecord(bool)
+{
+    // The books are shown by their place in the list, read again as a save reads it.
+    docList_.open(QStringLiteral("SELECT * FROM DOCUMAST"), records());
+    return shownPosition();
 }
 
 bool FrmDoc::mayCancel()

@@ -44,6 +44,7 @@ protected:
     void editBegun() override;
     bool entryAccepted() override;
     Written writeRecord(bool adding) override;
+    long foundSavedRecord(bool adding) override;
     bool mayCancel() override;
     bool mayDelete(long position) override;
     bool removeRecord(long position) override;

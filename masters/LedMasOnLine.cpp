@@ -16,6 +16,7 @@
 #include "platform/controls/NumericBox.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -58,7 +59,7 @@ const Box TextBoxes[] = {{0, "Party Short Code :", 10, 1500}, {1, "Party Name :"
 }  // namespace
 
 LedMasOnLine::LedMasOnLine(Connection &master, Connection &year, QWidget *parent)
-    : Form(parent), master_(master), year_(year)
+    : Form(parent), master_(master), year_(year), pending_(&year)
 {
     setObjectName(QStringLiteral("LedMasOnLine"));
     setWindowTitle(QStringLiteral("Ledger Master On-Line Entry"));
@@ -568,6 +569,29 @@ void LedMasOnLine::subSubGroupLookup()
 // ---- Save and Cancel ------------------------------------------------------------------------
 
 void LedMasOnLine::saveClick()
+{
+    // Found stored at this press, the ledger saved is handed back as a Save hands
+    // it: its row is the one reserved, or the one of its code.
+    pending_.press([this] { saveLedger(); },
+                   [this](long) {
+                       try {
+                           const QString row = LedgerAuto != 0 ? QStringLiteral("AutoTrNo = ") + QString::number(LedgerAuto)
+                                                               : QStringLiteral("Ac_Code = ") + SqlText::quote(Text1(0)->text());
+                           const ResultData saved =
+                               year_.fetch(QStringLiteral("select AutoTrNo, Ac_Code from Master where ") + row);
+                           if (saved.rows.empty())
+                               return;
+                           LedgerAuto = long(saved.rows.front().at(0).toLongLong());
+                           savedCode_ = saved.rows.front().at(1).toString();
+                       } catch (const std::exception &e) {
+                           reportFailure(e);
+                           return;
+                       }
+                       finish(true);
+                   });
+}
+
+void LedMasOnLine::saveLedger()
 {
     BusyCursor busy;
     const Entry e = entry();

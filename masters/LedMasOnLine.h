@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/PendingSave.h"
 #include "common/QuickLedger.h"
 #include "platform/controls/Form.h"
 
@@ -79,6 +80,7 @@ private:
     void placeOnScreen();
     void reportFailure(const std::exception &e);
     void finish(bool saved);
+    void saveLedger();
     void wireLeave(TextBox *box, QWidget *(LedMasOnLine::*check)(QWidget *));
 
     Connection &master_;
@@ -89,4 +91,5 @@ private:
     bool saved_ = false;
     QString savedCode_;
     bool finished_ = false;
+    PendingSave pending_;
 };

@@ -21,7 +21,7 @@
 
 #include <utility>
 
-RecordWindow::RecordWindow(Connection &records, QWidget *parent) : Form(parent), records_(records)
+RecordWindow::RecordWindow(Connection &records, QWidget *parent) : Form(parent), records_(records), pending_(&records)
 {
     setKeyPreview(true);
     setEscapeLeaves([this] { return buttons_.exit && buttons_.exit->isEnabled(); }, [this] { escape(); });
@@ -225,8 +225,77 @@ void RecordWindow::reportFailure(const std::exception &e) const
 
 void RecordWindow::addClick()
 {
-    if (!allowed(Add))
+    if (allowed(Add))
+        pending_.press([this] { beginAdd(); }, [this](long deleted) { goOnAsFound(deleted); });
+}
+
+void RecordWindow::editClick()
+{
+    if (allowed(Edit))
+        pending_.press([this] { beginEdit(); }, [this](long deleted) { goOnAsFound(deleted); });
+}
+
+void RecordWindow::saveClick()
+{
+    if (entering())
+        pending_.press([this] { saveEntry(); }, [this](long deleted) { goOnAsFound(deleted); });
+}
+
+void RecordWindow::cancelClick()
+{
+    if (entering() && mayCancel())
+        pending_.press([this] { cancelEntry(); }, [this](long deleted) { goOnAsFound(deleted); });
+}
+
+void RecordWindow::deleteClick()
+{
+    if (state_ == State::Browse && allowed(Delete))
+        pending_.press([this] { deleteShown(); }, [this](long deleted) { goOnAsFound(deleted); }, shown_);
+}
+
+void RecordWindow::goOnAsFound(long deleted)
+{
+    if (deleted != 0) {
+        // The delete went in. An entry begun since is left as it is: the press
+        // did nothing, and the next saves it.
+        if (entering())
+            return;
+        long next = 0;
+        try {
+            next = shownAfterDelete(deleted);
+        } catch (const std::exception &e) {
+            reportFailure(e);
+        }
+        showAt(next);
+        showPlace(After::Delete);
         return;
+    }
+    if (!entering())
+        return;
+    // The save went in: what its commit lets go (the record's hold, taken back
+    // with the session made again) is let go, and the record shown as stored.
+    const bool editing = state_ == State::Editing;
+    long id = shown_;
+    try {
+        if (editing || shown_ != 0)
+            releaseLock(shown_);
+        id = foundSavedRecord(!editing);
+    } catch (const std::exception &e) {
+        reportFailure(e);
+    }
+    showAt(id);
+    showPlace(After::Save);
+    if (buttons_.add)
+        buttons_.add->setFocus();
+}
+
+long RecordWindow::foundSavedRecord(bool adding)
+{
+    return !adding || shown_ != 0 ? shown_ : highestId();
+}
+
+void RecordWindow::beginAdd()
+{
     long id = 0;
     try {
         id = newRecordId();
@@ -243,10 +312,8 @@ void RecordWindow::addClick()
     focusEntry();
 }
 
-void RecordWindow::editClick()
+void RecordWindow::beginEdit()
 {
-    if (!allowed(Edit))
-        return;
     RowEditLock::Outcome lock;
     try {
         Hourglass hourglass;
@@ -274,10 +341,8 @@ void RecordWindow::editClick()
     focusEntry();
 }
 
-void RecordWindow::saveClick()
+void RecordWindow::saveEntry()
 {
-    if (!entering())
-        return;
     const bool editing = state_ == State::Editing;
     // What the save met is told in a save's words, from its checks to its commit.
     // An edit whose hold a lost connection took with it (the record taken or
@@ -355,10 +420,12 @@ void RecordWindow::saveClick()
         buttons_.add->setFocus();
 }
 
-void RecordWindow::cancelClick()
+void RecordWindow::cancelEntry()
 {
-    if (!entering() || !mayCancel())
-        return;
+    // The entry ends: a save of it still not known is no longer this window's to
+    // go on from, and the next unit of work finds it out.
+    if (pending_.deleted() == 0)
+        pending_.clear();
     const bool edited = state_ == State::Editing;
     // A new entry stored nothing but what its Add set aside: a session that went
     // meanwhile is made again first, quietly, and the Cancel gives that back and
@@ -424,10 +491,8 @@ void RecordWindow::cancelClick()
         buttons_.add->setFocus();
 }
 
-void RecordWindow::deleteClick()
+void RecordWindow::deleteShown()
 {
-    if (state_ != State::Browse || !allowed(Delete))
-        return;
     const long deleted = shown_;
     try {
         if (!mayDelete(deleted))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/PendingSave.h"
 #include "common/RowEditLock.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CellArray.h"
@@ -25,8 +26,10 @@ struct LookupRequest;
 // each allows, the row lock, the paging, the record count (or the list of records
 // beside the record, its current row following the record shown), the rights that
 // stand before a command, Esc, the close box refused in an entry Exit may not end,
-// and what follows a save that failed (the operator is told, the lock of the edit
-// is given back and the record shown before is shown again).
+// what follows a save that failed (the operator is told, the lock of the edit
+// is given back and the record shown before is shown again), and a save or delete
+// whose commit a lost connection left not known: found gone in at a later press,
+// the window goes on as after it (PendingSave), so that no press stores it twice.
 //
 // A window builds its controls, states its table, buttons and messages in a
 // Setup, says whether what was typed may be saved (entryAccepted) and how View
@@ -200,6 +203,10 @@ protected:
     virtual bool mayDelete(long) { return true; }
     // Deletes the record; false when it was refused (the operator was told).
     virtual bool removeRecord(long id);
+    // The record shown once a save that a lost connection left not known was
+    // found, at a later press, to have gone in: the record edited, or the one the
+    // Add reserved; else the newest (highestId).
+    virtual long foundSavedRecord(bool adding);
     // The record shown once one was deleted (the highest; 0: none).
     virtual long shownAfterDelete(long deleted);
     // The record count (or the list, or the window's own place caption) after `after`.
@@ -234,6 +241,15 @@ private:
     CommandButton *namedButton(const char *name) const;
 
     void setState(State state);
+    // The commands' own steps, each run as a press that writes (PendingSave).
+    void beginAdd();
+    void beginEdit();
+    void saveEntry();
+    void cancelEntry();
+    void deleteShown();
+    // This window's earlier save or delete was found gone in at a press: the
+    // window goes on as after it.
+    void goOnAsFound(long deleted);
     void enterBrowse();
     void enterEmpty(bool clear);
     void showAt(long id);
@@ -253,4 +269,5 @@ private:
     long previous_ = 0;
     CellArray listRows_;
     bool quietList_ = false;
+    PendingSave pending_;
 };

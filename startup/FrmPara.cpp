@@ -19,6 +19,17 @@ namespace {
 
 const QString Title = QStringLiteral("Velmor Technology");
 
+// A lost connection in a save's words (not saved, not known yet, or found saved
+// after all); any other failure as the server described it.
+void tellNotSaved(const DbError &e)
+{
+    if (const std::optional<QString> told = e.isConnectionLost() ? toldFailure(e, Doing::Saving) : std::nullopt)
+        msgBox(*told, Msg::Information, Title);
+    else
+        msgBox(QStringLiteral("The parameters could not be saved; nothing was changed.\n") + e.description(),
+               Msg::Critical, Title);
+}
+
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
@@ -27,7 +38,7 @@ struct WaitCursor {
 }  // namespace
 
 FrmPara::FrmPara(Connection &year, QWidget *parent)
-    : Form(parent), year_(year)
+    : Form(parent), year_(year), pending_(&year)
 {
     WaitCursor wait;
     setObjectName(QStringLiteral("FrmPara"));
@@ -230,6 +241,19 @@ void FrmPara::deleteRow()
 void FrmPara::save()
 {
     WaitCursor wait;
+    // Found stored at this press, the rows are read again as saved: the new ones
+    // with their keys, so that no later Save inserts them again.
+    pending_.press([this] { writeGrid(); },
+                   [this](long) {
+                       deleted_.clear();
+                       Db_Load();
+                       TDBGrid1->reBind();
+                       lockCells();
+                   });
+}
+
+void FrmPara::writeGrid()
+{
     TDBGrid1->commitPendingEdit();
     Para::Rows grid = rows();
     try {
@@ -244,8 +268,7 @@ void FrmPara::save()
                 cells_.setValue(r, Para::DbAcc, grid[size_t(r)][Para::DbAcc]);
         }
     } catch (const DbError &e) {
-        msgBox(QStringLiteral("The parameters could not be saved; nothing was changed.\n") + e.description(),
-               Msg::Critical, Title);
+        tellNotSaved(e);
         return;
     }
     if (const Para::CellProblem problem = Para::cellProblem(grid); !problem.message.isEmpty()) {
@@ -261,11 +284,7 @@ void FrmPara::save()
     try {
         Para::saveRows(year_, grid, deleted_);
     } catch (const DbError &e) {
-        // After a cut commit the connection's own words say that it is not known
-        // whether the parameters were saved.
-        msgBox(unitOutcomeWords(e, QStringLiteral("The parameters could not be saved; nothing was changed.\n"), QString())
-                   + e.description(),
-               Msg::Critical, Title);
+        tellNotSaved(e);
         return;
     }
     for (int r = 0; r < cells_.rowCount() && r < int(grid.size()); ++r)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/PendingSave.h"
 #include "platform/controls/CellArray.h"
 #include "platform/controls/Form.h"
 #include "startup/ParaRules.h"
@@ -16,7 +17,9 @@ class LineGrid;
 // grid, each Type opening only its own cells (A and B amount and ledger, C amount,
 // D ledger unless a firm, E share and ledger), F10 on A/C Code for a ledger, Insert
 // (firms) for another partner, Delete for a row; Save writes the grid in one go and
-// keeps the window open; Exit closes when the partners' shares make 100.
+// keeps the window open; Exit closes when the partners' shares make 100. A save
+// whose commit a lost connection left not known, found gone in at the next Save,
+// reads the rows again as stored, their keys with them, and inserts nothing.
 class FrmPara : public Form {
     Q_OBJECT
 public:
@@ -39,6 +42,7 @@ private:
 
     Para::Rows rows() const;
     void setRows(const Para::Rows &rows);
+    void writeGrid();
     void Fill_Code_Display();
     void Add_Code_Display(int column, long long id, const QString &code);
     void lockCells();
@@ -55,4 +59,5 @@ private:
     CellArray cells_;
     QList<int> deleted_;
     bool firm_ = false;
+    PendingSave pending_;
 };

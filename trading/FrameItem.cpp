@@ -10,6 +10,7 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlText.h"
 #include "trading/FrameSaleDtl.h"
 #include "trading/QuickItem.h"
 
@@ -20,7 +21,7 @@ const QString Title = QStringLiteral("Velmor Technology");
 }  // namespace
 
 FrameItem::FrameItem(Form &form, const QuickItemFrame &data, Connection &year)
-    : Frame(&form), form_(form), data_(data), year_(year)
+    : Frame(&form), form_(form), data_(data), year_(year), pending_(&year)
 {
     setObjectName(QStringLiteral("FrameItem"));
     setGeometryTwips(0, 0, 6200, 2300);
@@ -170,6 +171,27 @@ std::optional<long> FrameItem::idOf(int index)
 }
 
 void FrameItem::okClick()
+{
+    // Found stored at this press, the item saved (by its code) is handed back as
+    // OK hands it.
+    pending_.press([this] { saveItem(); },
+                   [this](long) {
+                       DbValue id;
+                       try {
+                           id = year_.scalar(QStringLiteral("select autotrno from ItemMaster where ItemCode = ")
+                                             + SqlText::quote(Text1(6)->text()));
+                       } catch (const DbError &e) {
+                           msgBox(toldFailure(e).value_or(e.description()), Msg::Critical);
+                           return;
+                       }
+                       if (id.isNull())
+                           return;
+                       setVisible(false);
+                       Q_EMIT created(NewItemRow, long(id.toLongLong()));
+                   });
+}
+
+void FrameItem::saveItem()
 {
     QuickItem::Item item;
     item.code = Text1(6)->text();

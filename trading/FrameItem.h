@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/PendingSave.h"
 #include "lookup/LedgerGroupBox.h"
 #include "platform/controls/Frame.h"
 #include "trading/TradingKind.h"
@@ -62,8 +63,12 @@ private:
     // that names no row.
     std::optional<long> idOf(int index);
 
+    // OK's own steps, run as a press that writes (PendingSave).
+    void saveItem();
+
     Form &form_;
     QuickItemFrame data_;
     Connection &year_;
     QHash<int, TextBox *> boxes_;
+    PendingSave pending_;
 };

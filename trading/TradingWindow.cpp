@@ -121,7 +121,7 @@ TradingWindow::TradingWindow(const TradingKind &kind, Connection &year, Connecti
     buildControls();
     header_ = new TradingHeader(*this);
     entryDocument_ = std::make_unique<Entry>(*this);
-    entry_ = std::make_unique<EntryController>(*entryDocument_, tradingEntrySetup());
+    entry_ = std::make_unique<EntryController>(*entryDocument_, tradingEntrySetup(), &year_);
     wireEvents();
     formLoad();
 }

@@ -164,6 +164,7 @@ public:
     bool Chk_Bill_Grid();
     bool Chk_Valid_Bill_No(const QString &billNo, int row) const;
     void billSaveClick();
+    void saveBillLine();
     void billCancelClick();
     void billGridKeyDown(int &key, int shift);
     void billGridKeyPress(int &key);
@@ -271,6 +272,9 @@ private:
     void leaveOpenBillPage();
     bool billLineOpen_ = false;
     int billLineRow_ = -1;
+    // A line's Save whose commit a lost connection left not known: found gone in
+    // at the next Save, the page closes as after a Save.
+    PendingSave billPending_{&year_};
 
     VoucherCounters::Draw draw_;
     QString drawType_;

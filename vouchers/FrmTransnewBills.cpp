@@ -233,8 +233,12 @@ void FrmTransnew::closeBillPage()
 
 void FrmTransnew::billSaveClick()
 {
-    if (!billLineOpen_)
-        return;
+    if (billLineOpen_)
+        billPending_.press([this] { saveBillLine(); }, [this](long) { closeBillPage(); });
+}
+
+void FrmTransnew::saveBillLine()
+{
     TDB2->commitPendingEdit();
     if (!Chk_Bill_Grid()) {
         msgBox(QString::fromLatin1(CheckTotal), Msg::Information, Title);

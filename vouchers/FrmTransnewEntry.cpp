@@ -371,6 +371,21 @@ public:
         w_.abandonAdd();
     }
     long save(long, bool adding) override { return w_.saveVoucher(adding) ? long(w_.CurrentId) : 0; }
+    long foundSaved(long id, bool adding) override
+    {
+        // Stored as keyed: nothing is put back into the ledgers, and the lines'
+        // adjustments stay with it. What the save's commit let go goes now: an
+        // Add's reservation (the row is the voucher), an edit's hold.
+        if (!adding) {
+            VoucherStore::leaveEdit(w_.year_, id);
+            return id;
+        }
+        VoucherQueries::releaseReservationLock(w_.year_, w_.CurrentId);
+        w_.draw_ = {};
+        if (w_.keyedCount_)
+            ++*w_.keyedCount_;
+        return long(w_.CurrentId);
+    }
 
     bool mayDelete() override
     {
@@ -456,7 +471,7 @@ FrmTransnew::FrmTransnew(Connection &year, Connection &master, QWidget *parent)
     buildControls();
     buildEntryControls();
     entryDocument_ = std::make_unique<Entry>(*this);
-    entry_ = std::make_unique<EntryController>(*entryDocument_, voucherEntrySetup());
+    entry_ = std::make_unique<EntryController>(*entryDocument_, voucherEntrySetup(), &year_);
     connectEntry();
     formLoad();
 }

@@ -146,7 +146,7 @@ SingleLineVoucher::SingleLineVoucher(const SingleLineKind &kind, Connection &yea
     setKeyPreview(true);
     buildControls();
     entryDocument_ = std::make_unique<Entry>(*this);
-    entry_ = std::make_unique<EntryController>(*entryDocument_, singleLineEntrySetup());
+    entry_ = std::make_unique<EntryController>(*entryDocument_, singleLineEntrySetup(), &year_);
     wireEvents();
     formLoad();
 }

@@ -256,6 +256,7 @@ struct LossRecord {
     Connection::LossWords words;
     quint64 told = 0;
     ConnectionLoss last;
+    Connection::UnitsTold units;
     std::function<void()> savedAfterCut;
 };
 
@@ -282,6 +283,11 @@ ConnectionLoss Connection::lastLoss()
     return lossRecord().last;
 }
 
+Connection::UnitsTold Connection::unitsTold()
+{
+    return lossRecord().units;
+}
+
 void Connection::setSavedAfterCutTeller(std::function<void()> teller)
 {
     lossRecord().savedAfterCut = std::move(teller);
@@ -302,6 +308,13 @@ DbError Connection::lostError(const ConnectionLoss &loss, const QString &state, 
     LossRecord &record = lossRecord();
     ++record.told;
     record.last = loss;
+    if (loss.earlierUnitWentIn) {
+        record.units.foundAt = record.told;
+        record.units.found = loss.unit;
+    } else if (loss.cut == Cut::Commit && !loss.unit.isEmpty()) {
+        record.units.unknownAt = record.told;
+        record.units.unknown = loss.unit;
+    }
     QString words = record.words ? record.words(loss) : QString();
     if (words.isEmpty())
         words = connectionLostMessage(loss);
@@ -368,6 +381,8 @@ void Connection::swap(Connection &other) noexcept
     std::swap(unitNumber_, other.unitNumber_);
     std::swap(cutUnitNumber_, other.cutUnitNumber_);
     std::swap(cutUnit_, other.cutUnit_);
+    std::swap(settledUnit_, other.settledUnit_);
+    std::swap(settledIn_, other.settledIn_);
 }
 
 bool Connection::isOpen() const
@@ -408,6 +423,7 @@ void Connection::open(const QString &connectionString)
     unitCut_ = false;
     marks_ = !database_.isEmpty();
     cutUnit_ = CutUnit::None;
+    settledUnit_.clear();
     keyCache_.clear();
     holds_.clear();
     if (marks_) {
@@ -1185,18 +1201,21 @@ void Connection::beginTrans()
         // An earlier unit of work whose commit was cut: no unit runs before what
         // became of it is known, lest the same save go in twice.
         switch (cutUnit_) {
-        case CutUnit::Pending:
-            throw lostError(lossOf(Cut::Commit, reopenFailure.isNull() ? QStringLiteral("not reached")
-                                                                       : reopenFailure),
-                            QStringLiteral("08003"), 0, QStringLiteral("COMMIT"));
+        case CutUnit::Pending: {
+            ConnectionLoss unknown = lossOf(Cut::Commit, reopenFailure.isNull() ? QStringLiteral("not reached")
+                                                                                : reopenFailure);
+            unknown.unit = unitName(cutUnitNumber_);
+            throw lostError(unknown, QStringLiteral("08003"), 0, QStringLiteral("COMMIT"));
+        }
         case CutUnit::WentIn: {
-            cutUnit_ = CutUnit::None;
+            settleCutUnit();
             ConnectionLoss found = lossOf(Cut::Step, QString());
             found.earlierUnitWentIn = true;
+            found.unit = settledUnit_;
             throw lostError(found, QStringLiteral("08003"));
         }
         case CutUnit::NotIn:
-            cutUnit_ = CutUnit::None;
+            settleCutUnit();
             break;
         case CutUnit::None:
             break;
@@ -1404,9 +1423,50 @@ void Connection::commitCut(const QString &thenRun)
     default: {
         ConnectionLoss unknown = lossOf(Cut::Commit, reopenFailure);
         unknown.atCommit = true;
+        unknown.unit = unitName(cutUnitNumber_);
         throw lostError(unknown, QStringLiteral("08S01"), 0, QStringLiteral("COMMIT"));
     }
     }
+}
+
+QString Connection::unitName(quint64 number) const
+{
+    return token_ + u'#' + QString::number(number);
+}
+
+void Connection::settleCutUnit()
+{
+    settledUnit_ = unitName(cutUnitNumber_);
+    settledIn_ = cutUnit_ == CutUnit::WentIn;
+    cutUnit_ = CutUnit::None;
+}
+
+Connection::CutOutcome Connection::findOutCutUnit(const QString &unit)
+{
+    // Still pending: the session is made again for it where no unit of work is
+    // open (one open went with the session that was lost).
+    if (cutUnit_ == CutUnit::Pending && unit == unitName(cutUnitNumber_) && lost_ && depth_ == 0 && h_->connected)
+        reopen();
+    return cutUnitOutcome(unit);
+}
+
+Connection::CutOutcome Connection::cutUnitOutcome(const QString &unit)
+{
+    if (cutUnit_ != CutUnit::None && unit == unitName(cutUnitNumber_)) {
+        switch (cutUnit_) {
+        case CutUnit::Pending:
+            return CutOutcome::NotKnown;
+        case CutUnit::WentIn:
+        case CutUnit::NotIn:
+            settleCutUnit();
+            break;
+        case CutUnit::None:
+            return CutOutcome::NotKnown;
+        }
+    }
+    if (settledUnit_.isEmpty() || unit != settledUnit_)
+        return CutOutcome::NotKnown;
+    return settledIn_ ? CutOutcome::WentIn : CutOutcome::NotIn;
 }
 
 void Connection::commitTrans(const QString &thenRun)

@@ -232,10 +232,33 @@ public:
     // itself is still known to have met one.
     static quint64 lossesTold();
     static ConnectionLoss lastLoss();
+    // The units of work losses told of by name (ConnectionLoss::unit), each with
+    // the count of losses told when it was told (0: none yet): the last whose
+    // commit was told as not known, and the last found gone in (a later unit
+    // refused for it). Kept apart from the last loss, which a step after them
+    // (a lock's release on the way out) may well have told.
+    struct UnitsTold {
+        quint64 unknownAt = 0;
+        QString unknown;
+        quint64 foundAt = 0;
+        QString found;
+    };
+    static UnitsTold unitsTold();
     // Told when a unit of work whose commit a lost connection cut is found, on the
     // session made again, to have gone in whole: the commit then returns as a
     // commit does, and the operator may hear that it was saved after all.
     static void setSavedAfterCutTeller(std::function<void()> teller);
+    // What became of a unit of work whose commit a lost connection cut and which
+    // was told as not known yet, named as its loss names it (ConnectionLoss::unit),
+    // as far as this connection knows: not known yet, gone in, or not in.
+    enum class CutOutcome { NotKnown, WentIn, NotIn };
+    // Found out now where it is still pending and the server can be reached (the
+    // session made again for it, outside a unit of work). A unit found gone in is
+    // taken as told by whoever asks: no later unit of work is refused for it. A
+    // name of no unit of this connection's is not known.
+    CutOutcome findOutCutUnit(const QString &unit);
+    // The same as far as it is known now, without asking the server.
+    CutOutcome cutUnitOutcome(const QString &unit);
     // How long a unit of work whose commit was cut waits for the server, to find
     // out whether it went in, before it is told as not known yet (tests shorten it).
     static void setOutcomeWaitSeconds(int seconds);
@@ -299,6 +322,11 @@ private:
     void takeBackHolds();
     // The outcome of the last unit of work whose commit was cut.
     enum class CutUnit { None, Pending, WentIn, NotIn };
+    // A unit of work by its name as a loss gives it: the token and its number.
+    QString unitName(quint64 number) const;
+    // The cut unit's outcome, found on a session made again, taken as told: the
+    // unit is no longer pending, and its name stays answerable.
+    void settleCutUnit();
     // No kept hold is lost.
     bool everyHoldKept() const;
     QByteArray fingerprint(const QString &guardedSql);
@@ -338,6 +366,10 @@ private:
     quint64 unitNumber_ = 0;
     quint64 cutUnitNumber_ = 0;
     CutUnit cutUnit_ = CutUnit::None;
+    // The last cut unit whose outcome was taken as told, by name, and whether it
+    // went in.
+    QString settledUnit_;
+    bool settledIn_ = false;
     QString database_;
     int depth_ = 0;
     bool rollbackOnly_ = false;

@@ -27,6 +27,11 @@ struct ConnectionLoss {
     // The cut met the unit's commit itself (every step before it done): with cut
     // Work, the session made again found that it did not go in.
     bool atCommit = false;
+    // The unit of work whose commit was cut (cut Commit: not known yet) or was
+    // found gone in (earlierUnitWentIn), by a name of its connection's own: what a
+    // window keeps of its save to know it again when it is found out
+    // (Connection::findOutCutUnit). Empty for any other loss.
+    QString unit;
 };
 
 // An error reported by the database server, the ODBC driver or the data layer.

@@ -16,6 +16,7 @@
 #include "startup/MenuEntries.h"
 #include "startup/WindowOpeners.h"
 #include "tests/reports/ClosingChain.h"
+#include "tests/startup/ByKeys.h"
 #include "tests/startup/MenuBarTest.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/WidgetDriver.h"
@@ -39,7 +40,7 @@
 
 namespace {
 
-using WidgetDriver::waitUntil;
+using namespace ByKeys;
 
 // The operator's answers: Yes to leaving a window and to a delete, the default
 // button to everything else.
@@ -53,57 +54,6 @@ public:
         return ScriptedMessages::messageBox(prompt, style, title);
     }
 };
-
-// The control that has the focus, by its name ("Text1(2)" for a member of an array).
-QString focusName()
-{
-    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-        if (auto *c = dynamic_cast<ControlBase *>(w)) {
-            QString name = w->objectName();
-            if (c->index() >= 0)
-                name += QStringLiteral("(%1)").arg(c->index());
-            return name;
-        }
-    }
-    return QString();
-}
-
-// Lets the keys a handler queued (the Tab of an Enter) arrive.
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *focus = QApplication::focusWidget();
-    QTest::keyClick(focus ? focus : QApplication::activeWindow(), key, modifiers);
-    settle();
-}
-
-// Types the text key by key into whatever has the focus as each key goes.
-void typeKeys(const QString &text)
-{
-    for (const QChar c : text) {
-        QWidget *focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : QApplication::activeWindow(), c.toLatin1());
-    }
-    settle();
-}
-
-// The arrows, until the grid's current column is the one named.
-void toColumn(LineGrid *grid, int column)
-{
-    for (int turn = 0; turn < 20 && grid->currentColumn() != column; ++turn)
-        press(grid->currentColumn() < column ? Qt::Key_Right : Qt::Key_Left);
-    ASSERT_EQ(grid->currentColumn(), column);
-}
-
-QString cellText(LineGrid *grid, int row, int column)
-{
-    return grid->model()->index(row, column).data().toString();
-}
 
 class DailyKeysTest : public MenuBarTest {
 protected:

@@ -15,6 +15,7 @@
 #include "startup/CompanySet.h"
 #include "startup/CompanyYearOpening.h"
 #include "startup/MDIForm1.h"
+#include "tests/startup/ByCaption.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
 
@@ -43,142 +44,7 @@
 
 namespace {
 
-using WidgetDriver::waitUntil;
-
-QString plain(QString caption)
-{
-    caption.remove(u'&');
-    caption = caption.trimmed();
-    while (caption.endsWith(u':'))
-        caption = caption.chopped(1).trimmed();
-    return caption;
-}
-
-QRect rectIn(const QWidget *w, const QWidget *window)
-{
-    return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
-}
-
-bool isBox(QWidget *w)
-{
-    return qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w);
-}
-
-// The label of the window that shows the caption (its mnemonic and colon aside).
-QLabel *labelOf(QWidget *window, const QString &caption)
-{
-    for (QLabel *l : window->findChildren<QLabel *>())
-        if (l->isVisible() && (plain(l->text()) == caption || l->text().trimmed() == caption))
-            return l;
-    return nullptr;
-}
-
-// The box an operator types into for a caption: the nearest box to the right of
-// its label on the same line, else the box just under it; with a column caption,
-// the box of the line of `caption` under that column's heading.
-QWidget *boxOf(QWidget *window, const QString &caption, const QString &column = QString())
-{
-    QLabel *row = labelOf(window, caption);
-    if (!row)
-        return nullptr;
-    const QRect r = rectIn(row, window);
-    QLabel *heading = column.isEmpty() ? nullptr : labelOf(window, column);
-    if (!column.isEmpty() && !heading)
-        return nullptr;
-    QWidget *best = nullptr;
-    int bestDistance = INT_MAX;
-    for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (!isBox(w) || !w->isVisible() || (w->parentWidget() && isBox(w->parentWidget())))
-            continue;
-        const QRect b = rectIn(w, window);
-        if (!heading && b.top() >= r.bottom() - 2 && r.left() >= b.left() - 20 && r.left() <= b.right()) {
-            // A caption over its box.
-            const int distance = 100000 + b.top() - r.bottom();
-            if (distance < bestDistance) {
-                bestDistance = distance;
-                best = w;
-            }
-            continue;
-        }
-        if (b.center().y() < r.top() || b.center().y() > r.bottom())
-            continue;
-        if (heading) {
-            const int x = rectIn(heading, window).left() + 2;
-            if (x >= b.left() && x <= b.right())
-                return w;
-            continue;
-        }
-        const int distance = b.left() - r.left();
-        if (distance > 0 && distance < bestDistance) {
-            bestDistance = distance;
-            best = w;
-        }
-    }
-    return best;
-}
-
-QAbstractButton *buttonOf(QWidget *window, const QString &caption)
-{
-    for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
-        if (b->isVisible() && plain(b->text()) == caption)
-            return b;
-    return nullptr;
-}
-
-void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *focus = QApplication::focusWidget();
-    QTest::keyClick(focus ? focus : QApplication::activeWindow(), k, modifiers);
-}
-
-// Clicks into the box, types the text over what it holds and presses Enter.
-void typeInto(QWidget *box, const QString &text, bool enter = true)
-{
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
-    // Reached with Enter, as the README moves, a box has its text selected.
-    if (auto *line = qobject_cast<QLineEdit *>(box))
-        line->selectAll();
-    QTest::keyClicks(box, text);
-    if (enter)
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
-}
-
-// The row of a list (a lookup's grid, a list box) that shows the text in one of
-// its cells; -1: none.
-int rowShowing(QAbstractItemView *list, const QString &text)
-{
-    QAbstractItemModel *m = list->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        for (int c = 0; c < m->columnCount(); ++c) {
-            auto *table = qobject_cast<QTableView *>(list);
-            if ((!table || !table->isColumnHidden(c)) && m->index(r, c).data().toString().trimmed() == text)
-                return r;
-        }
-    return -1;
-}
-
-void doubleClickRow(QAbstractItemView *list, int row)
-{
-    int column = 0;
-    if (auto *table = qobject_cast<QTableView *>(list))
-        while (table->isColumnHidden(column))
-            ++column;
-    const QModelIndex index = list->model()->index(row, column);
-    list->scrollTo(index);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-}
-
-// A click on a window behind another brings it to the front on a desktop; the
-// offscreen platform has no window manager to do it.
-void toFront(QWidget &window)
-{
-    if (QApplication::activeWindow() == &window)
-        return;
-    window.activateWindow();
-    EXPECT_TRUE(waitUntil([&window] { return QApplication::activeWindow() == &window; }))
-        << window.objectName().toStdString();
-}
+using namespace ByCaption;
 
 // The printed lines of a report's pages, each its texts left to right.
 QStringList printedLines(const ReportDocument &doc)
@@ -361,67 +227,6 @@ protected:
         });
     }
 
-    // F10 in the box opens its list; the row showing the text is double-clicked.
-    void pickWithF10(QWidget *box, const QString &text)
-    {
-        ASSERT_NE(box, nullptr) << text.toStdString();
-        toFront(*box->window());
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
-        auto listed = std::make_shared<bool>(false);
-        WidgetDriver::inNextModal([text, listed](QWidget *list) {
-            waitUntil([list] { return list->isActiveWindow(); });
-            auto *rows = list->findChild<QTableView *>();
-            int row = -1;
-            waitUntil([&] { return rows && (row = rowShowing(rows, text)) >= 0; });
-            *listed = row >= 0;
-            if (*listed)
-                doubleClickRow(rows, row);
-            if (list->isVisible()) {
-                ADD_FAILURE() << "the list did not take " << text.toStdString();
-                if (auto *dialog = qobject_cast<QDialog *>(list))
-                    dialog->reject();
-            }
-        });
-        QTest::keyClick(box, Qt::Key_F10);
-        EXPECT_TRUE(*listed) << "F10 in " << box->objectName().toStdString() << " listed no " << text.toStdString();
-    }
-
-    void click(QWidget &window, const QString &caption)
-    {
-        toFront(window);
-        QAbstractButton *b = buttonOf(&window, caption);
-        ASSERT_NE(b, nullptr) << caption.toStdString() << " on " << window.objectName().toStdString();
-        ASSERT_TRUE(b->isEnabled()) << caption.toStdString() << " on " << window.objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    void type(QWidget &window, const QString &caption, const QString &text, const QString &column = QString())
-    {
-        QWidget *box = boxOf(&window, caption, column);
-        ASSERT_NE(box, nullptr) << "no box \"" << caption.toStdString() << "\" on " << window.objectName().toStdString();
-        toFront(window);
-        typeInto(box, text);
-    }
-    // Picks the choice of the box's list with the mouse.
-    void choose(QWidget &window, const QString &caption, const QString &choice)
-    {
-        auto *combo = qobject_cast<QComboBox *>(boxOf(&window, caption));
-        ASSERT_NE(combo, nullptr) << caption.toStdString();
-        const int index = combo->findText(choice);
-        ASSERT_GE(index, 0) << choice.toStdString() << " not among the choices of " << caption.toStdString();
-        QTest::mouseClick(combo, Qt::LeftButton);
-        if (!waitUntil([combo] { return combo->view()->isVisible(); }, 1000))
-            combo->showPopup();
-        QAbstractItemView *view = combo->view();
-        const QModelIndex item = view->model()->index(index, combo->modelColumn());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
-        EXPECT_EQ(combo->currentText(), choice);
-    }
-    void escape(QWidget &window)
-    {
-        toFront(window);
-        key(Qt::Key_Escape);
-        EXPECT_FALSE(window.isVisible()) << "Esc left " << window.objectName().toStdString() << " open";
-    }
     QString lineOf(const QStringList &lines, const QString &start) const
     {
         for (const QString &l : lines)

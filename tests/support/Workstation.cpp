@@ -200,7 +200,7 @@ void ServerDoor::open()
     }
 }
 
-RelayedWorkstation::RelayedWorkstation()
+RelayedWorkstation::RelayedWorkstation() : through_{&Conn, &MainConn, &SrvConn}
 {
     TestDatabases &dbs = TestDatabases::instance();
     master_.open(relay_.connectionString(dbs.masterName()));
@@ -211,11 +211,24 @@ RelayedWorkstation::RelayedWorkstation()
     SrvConn.swap(server_);
 }
 
+RelayedWorkstation::RelayedWorkstation(Connection &alone) : through_{&alone}
+{
+    TestDatabases &dbs = TestDatabases::instance();
+    Connection &side = &alone == &Conn ? master_ : &alone == &MainConn ? year_ : server_;
+    side.open(relay_.connectionString(&alone == &Conn       ? dbs.masterName()
+                                      : &alone == &MainConn ? dbs.yearName()
+                                                            : QString()));
+    alone.swap(side);
+}
+
 RelayedWorkstation::~RelayedWorkstation()
 {
-    Conn.swap(master_);
-    MainConn.swap(year_);
-    SrvConn.swap(server_);
+    if (through_.contains(&Conn))
+        Conn.swap(master_);
+    if (through_.contains(&MainConn))
+        MainConn.swap(year_);
+    if (through_.contains(&SrvConn))
+        SrvConn.swap(server_);
     for (Connection *c : {&master_, &year_, &server_})
         c->close();
 }

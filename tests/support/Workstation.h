@@ -4,6 +4,8 @@
 #include "tests/support/TcpRelay.h"
 #include "tests/support/TestDb.h"
 
+#include <QList>
+
 #include <memory>
 
 // A test that runs the system's own routines as a workstation would: Conn,
@@ -63,9 +65,12 @@ private:
 // it drop, go silent or lose a commit's answer (network()), unseen by the server.
 // A connection the workstation makes again goes through it too. The connections
 // the workstation had are put back when it goes, and the relay's sessions end.
+// Made with one connection named, that one alone goes through it (a fault that
+// the test puts on one unit of work's way, the others untouched).
 class RelayedWorkstation {
 public:
     RelayedWorkstation();
+    explicit RelayedWorkstation(Connection &alone);
     ~RelayedWorkstation();
     RelayedWorkstation(const RelayedWorkstation &) = delete;
     RelayedWorkstation &operator=(const RelayedWorkstation &) = delete;
@@ -76,6 +81,8 @@ private:
     Connection master_;
     Connection year_;
     Connection server_;
+    // The workstation's connections that go through the relay.
+    QList<Connection *> through_;
 };
 
 // Another workstation beside this one: its own session on a test database (the

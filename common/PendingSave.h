@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <functional>
+
+// A save of a window (or a delete, or whatever unit of work a press of it ran)
+// whose commit a lost connection left not known, kept by the window until it is
+// found out.
+//
+// The connection finds it out on the session made again, before any other unit
+// of work runs on it: not in, the next unit runs, and the press that runs it
+// saves the entry once; gone in, the next unit of work is refused for it
+// (ConnectionLoss::earlierUnitWentIn), in words that say it was found saved. The
+// window whose save it was then goes on as after that save: it shows what is
+// stored (an Add ends on the record it added, an Edit on the record as saved,
+// rows are read again with their keys) and lets go what the save's commit would
+// have let go, so that no later press stores it a second time. A refusal for a
+// unit another window left is no save of this one's: the window stays as it
+// was, and its next press runs.
+//
+// Every press of the window that writes runs through press(): first the save
+// kept is found out where the server can be reached (found, the press does
+// nothing but go on, and the operator hears it once); then the press runs,
+// telling its failures as ever (whoever catches them: a refusal for the save kept
+// is told in the found words); and as it ends, what it met is looked at
+// (Connection::unitsTold): a refusal for the save kept, or a commit of its own
+// left not known, which is kept.
+class PendingSave {
+public:
+    // `connection`: the one the window's saves run on, asked to find the save
+    // kept out before a press (none: the next unit of work of a press finds it).
+    explicit PendingSave(Connection *connection) : connection_(connection) {}
+
+    // What the window does once its save kept was found gone in: goes on as
+    // after it; `deleted` is the record it was deleting where it was a delete
+    // (0: a save).
+    using GoOn = std::function<void(long deleted)>;
+    // Runs a press of the window that writes (a failure its steps throw goes on
+    // to whoever tells it). `deleting`: the record the press deletes, where it is
+    // a delete.
+    void press(const std::function<void()> &steps, const GoOn &goOn, long deleting = 0);
+    // The entry the save kept was made in ended without it (Cancel): nothing kept.
+    void clear()
+    {
+        unit_.clear();
+        deleted_ = 0;
+    }
+    bool pending() const { return !unit_.isEmpty(); }
+    // The record the unit kept was deleting; 0 for a save (or nothing kept).
+    long deleted() const { return deleted_; }
+
+    // "The changes that were being saved when the connection to the database
+    // server was lost have been found saved now that it is back, so nothing was
+    // done this time: look at them before you go on."
+    static QString savedWords();
+
+private:
+    // What the press that began with `told` losses told met; true when the save
+    // kept was found gone in without a word of it to the operator.
+    bool pressed(quint64 told, const GoOn &goOn, long deleting);
+    // Forgets the unit kept once it is known; when it went in, the window goes
+    // on as after it (true).
+    bool settled(Connection::CutOutcome outcome, const GoOn &goOn);
+
+    Connection *connection_;
+    QString unit_;
+    long deleted_ = 0;
+};

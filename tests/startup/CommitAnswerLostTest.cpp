@@ -1,0 +1,454 @@
+// Every window that saves, opened through the menu bar by keys, its save's commit
+// reaching the server while the answer is lost and the network goes silent at
+// once (a link that drops as the commit goes out): the first press says that
+// whether it was saved is not known yet; once the network is back, the second
+// press says it was found saved and the window goes on as after that save (an
+// Add ends on the record added, an Edit on the record as saved, a grid's rows
+// read again with their keys); the third press, or any after it, stores nothing
+// twice. Only the save's own connection goes through the failing network. Once the
+// window is left, nothing of it is held or marked in Edit.
+
+#include "common/Globals.h"
+#include "common/YearContext.h"
+#include "platform/controls/LineGrid.h"
+#include "platform/db/Connection.h"
+#include "startup/FrmPara.h"
+#include "startup/ParaRules.h"
+#include "tests/reports/ClosingChain.h"
+#include "tests/startup/ByCaption.h"
+#include "tests/startup/ByKeys.h"
+#include "tests/startup/MenuBarTest.h"
+#include "tests/startup/MenuSweep.h"
+#include "tests/startup/StoredState.h"
+#include "tests/support/TcpRelay.h"
+#include "tests/support/Workstation.h"
+#include "trading/SalesKinds.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace StoredState;
+using ByKeys::focusName;
+using ByKeys::press;
+using ByKeys::toColumn;
+using ByKeys::typeKeys;
+using WidgetDriver::waitUntil;
+
+// "Do You want to exit ?" and a delete's question answered Yes; every other box
+// with its default button. The questions a press asks (a delete's, a clearing's)
+// are kept apart from what it tells.
+class OperatorAnswers : public ScriptedMessages {
+public:
+    int messageBox(const QString &prompt, int style, const QString &title) override
+    {
+        const QString p = prompt.trimmed();
+        const bool asked = p.startsWith(QLatin1String("Do You want to exit"))
+                           || p.startsWith(QLatin1String("Are you Sure"), Qt::CaseInsensitive)
+                           || (p.contains(QLatin1String("Delete"), Qt::CaseInsensitive) && p.endsWith(u'?'));
+        if (asked)
+            queueAnswer(Msg::Yes);
+        if (asked || p.startsWith(QLatin1String("Want to Clear Checked")))
+            questions << prompt;
+        return ScriptedMessages::messageBox(prompt, style, title);
+    }
+    void clear()
+    {
+        ScriptedMessages::clear();
+        questions.clear();
+    }
+    // What the presses since the last clear told, their questions aside.
+    QStringList told() const
+    {
+        QStringList said = prompts();
+        for (const QString &q : questions)
+            said.removeOne(q);
+        return said;
+    }
+    QStringList questions;
+};
+
+// Whether the window's button of that caption ("Save") is shown and can be pressed.
+bool canPress(QWidget &window, const char *caption)
+{
+    QAbstractButton *b = ByCaption::buttonOf(&window, QString::fromLatin1(caption));
+    return b && b->isEnabled();
+}
+
+// The text of the window's box beside the caption.
+QString boxText(QWidget &window, const char *caption)
+{
+    auto *box = qobject_cast<QLineEdit *>(ByCaption::boxOf(&window, QString::fromLatin1(caption)));
+    return box ? box->text().trimmed() : QStringLiteral("<no box %1>").arg(QLatin1String(caption));
+}
+
+// After a found save, a window browses again (Save off, Add on) on the record
+// saved, whose box (named by `where`) shows the text.
+QString browsesShowing(QWidget &window, const char *where, const QString &text, const QString &shown)
+{
+    if (canPress(window, "Save") || !canPress(window, "Add"))
+        return QStringLiteral("still in its entry");
+    if (text != shown)
+        return QStringLiteral("%1 shows \"%2\", not the record saved \"%3\"").arg(QLatin1String(where), text, shown);
+    return QString();
+}
+
+// ... the box found by the caption beside it.
+QString browsesOn(QWidget &window, const char *caption, const QString &shown)
+{
+    return browsesShowing(window, caption, boxText(window, caption), shown);
+}
+
+// Enter from box to box until the focus reaches the control of that name.
+void enterTo(const char *name)
+{
+    for (int turn = 0; turn < 12 && focusName() != QLatin1String(name); ++turn)
+        press(Qt::Key_Return);
+    ASSERT_EQ(focusName(), QLatin1String(name));
+}
+
+// Each text typed where the focus is, and Enter after it.
+void enterEach(std::initializer_list<const char *> texts)
+{
+    for (const char *text : texts) {
+        typeKeys(QString::fromLatin1(text));
+        press(Qt::Key_Return);
+    }
+}
+
+// The text of the window's box of that control name ("txt(4)").
+QString namedText(QWidget &window, const char *name)
+{
+    for (auto *box : window.findChildren<QLineEdit *>())
+        if (MenuSweep::nameOf(box) == QLatin1String(name))
+            return box->text().trimmed();
+    return QStringLiteral("<no box %1>").arg(QLatin1String(name));
+}
+
+// ... the box found by its control name (a document window's "txt(4)").
+QString documentShown(QWidget &window, const char *name, const QString &shown)
+{
+    return browsesShowing(window, name, namedText(window, name), shown);
+}
+
+// An opening window's grid after a found Insert: the row keyed and the row the
+// Insert added, read again.
+QString gridRows(QWidget &window, int rows)
+{
+    auto *grid = window.findChild<LineGrid *>();
+    if (!grid || grid->model()->rowCount() != rows)
+        return QStringLiteral("%1 rows shown, not %2").arg(grid ? grid->model()->rowCount() : -1).arg(rows);
+    return QString();
+}
+
+// Para Entry after a found save: its rows read again, each with its key.
+QString paraKeys(QWidget &window)
+{
+    auto *para = qobject_cast<FrmPara *>(&window);
+    if (!para)
+        return QStringLiteral("no Para Entry");
+    for (int row = 0; row < para->cells().rowCount(); ++row)
+        if (para->cells().value(row, Para::AutoNo).toString().trimmed().isEmpty())
+            return QStringLiteral("row %1 shown without its key").arg(row + 1);
+    return QString();
+}
+
+// One window's save: the steps up to it, the press that saves, and what the
+// window shows once that save was found saved (a fault, or nothing).
+struct Round {
+    const char *entry;
+    const char *what;
+    Connection *through;  // the connection the save runs on
+    std::function<void(QWidget &)> begin;
+    std::function<QString(QWidget &)> after;
+    std::function<void(QWidget &)> save = [](QWidget &w) {
+        ByCaption::toFront(w);
+        press(Qt::Key_S, Qt::AltModifier);
+    };
+    // The window's way out: Esc, or its Exit by Alt and the letter.
+    Qt::Key exit = Qt::Key_Escape;
+    // A third press of a delete deletes the next record: not pressed.
+    bool pressedAgain = true;
+};
+
+class CommitAnswerLostTest : public MenuBarTest {
+protected:
+    void SetUp() override
+    {
+        MenuBarTest::SetUp();
+        answers = std::make_shared<OperatorAnswers>();
+        messages = answers;
+        installMessageSink(answers);
+        tradingMasters();
+        if (ledgerId("JV A/C") == 0)
+            ledger("JV A/C", "JV ACCOUNT", 18, "O");
+        bank = ledger("SBI", "State Bank", 22, "B");
+        customer = ledger("C001", "Mehta Stores", 4, "R");
+        const int supplier = ledger("S001", "Patel Suppliers", 4, "P");
+        // The supplier's opening balance that an opening bill makes up.
+        MainConn.execute(
+            QStringLiteral("UPDATE Master SET OP_BAL = -2500, CL_BAL = -2500 WHERE AutoTrNo = %1").arg(supplier));
+        // The parameters of a firm of one partner.
+        MainConn.execute(QStringLiteral("INSERT INTO PARA (FD_TYPE, NAME, DB_ACC, CAP_PER) VALUES ('A', 'OPENING STOCK', 0, "
+                                        "NULL), ('B', 'CLOSING STOCK', 0, NULL), ('C', 'Trading Profit', 0, NULL), "
+                                        "('D', 'P & L', 0, NULL), ('E', 'Partner One', 0, 100)"));
+        savedType = CompType;
+        CompType = QStringLiteral("Partnership Firm");
+        const YearContext context = YearContext::current();
+        ClosingChain::trade(MainConn, context, SalesKinds::invoiceGst(), 1, 2, customer, ledgerId("LS"), "2",
+                            QDate(2024, 8, 20), QStringLiteral("A"));
+        ClosingChain::singleLine(MainConn, context, "frmBR", bank, customer, "500", "2024-09-10");
+        ClosingChain::voucher(MainConn, context, "BR", bank, {{customer, QStringLiteral("400"), "C"}}, "10/06/2024");
+        showMainWindow();
+    }
+    void TearDown() override
+    {
+        CompType = savedType;
+        MenuBarTest::TearDown();
+    }
+
+    void run(const Round &r)
+    {
+        SCOPED_TRACE(std::string(r.entry) + ": " + r.what);
+        const ShortNetworkBounds bounds;
+        RelayedWorkstation through(*r.through);
+        TcpRelay &network = through.network();
+        const auto marked = editMarks();
+        answers->clear();
+        const bool opened = openByKeys(r.entry, [&](QWidget &w) {
+            const auto leave = qScopeGuard([&] {
+                ByCaption::toFront(w);
+                press(r.exit, r.exit == Qt::Key_Escape ? Qt::NoModifier : Qt::AltModifier);
+                waitUntil([&w] { return !w.isVisible(); }, 2000);
+            });
+            r.begin(w);
+            if (testing::Test::HasFatalFailure())
+                return;
+            EXPECT_EQ(answers->told(), QStringList()) << "before the save";
+            answers->clear();
+            const auto before = tableSums();
+
+            network.armCommit(TcpRelay::CommitFault::AnswerLost, TcpRelay::After::Silent);
+            r.save(w);
+            EXPECT_TRUE(network.awaitCommitFault(0)) << "the save sent no commit";
+            EXPECT_EQ(answers->told().size(), 1) << answers->told().join(u'|').toStdString();
+            EXPECT_TRUE(answers->told().value(0).contains(QLatin1String("is not known yet")))
+                << answers->told().join(u'|').toStdString();
+            const auto stored = tableSums();
+            EXPECT_FALSE(changed(before, stored).isEmpty()) << "the save's commit went in, yet nothing changed";
+
+            network.pass();
+            answers->clear();
+            r.save(w);
+            EXPECT_EQ(answers->told().size(), 1) << answers->told().join(u'|').toStdString();
+            EXPECT_TRUE(answers->told().value(0).contains(QLatin1String("have been found saved")))
+                << answers->told().join(u'|').toStdString();
+            EXPECT_EQ(r.after(w), QString());
+            EXPECT_EQ(changed(stored, tableSums()), QStringList()) << "the second press stored it again";
+
+            if (r.pressedAgain && w.isVisible()) {
+                answers->clear();
+                r.save(w);
+                EXPECT_EQ(changed(stored, tableSums()), QStringList()) << "the third press stored it again";
+                for (const QString &said : answers->told())
+                    EXPECT_FALSE(said.contains(QLatin1String("connection"))) << said.toStdString();
+            }
+        }, LeftOpen::Fails);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(risen(marked, editMarks()), QStringList()) << "marked in Edit once the window was left";
+        EXPECT_EQ(rowsHeldBy({sessionOf(MainConn), sessionOf(Conn)}), QStringList()) << "held once the window was left";
+    }
+
+    std::shared_ptr<OperatorAnswers> answers;
+    int bank = 0, customer = 0;
+    QString savedType;
+};
+
+// Types each cell of the grid's first row, found by its column's heading: a click
+// on it, the keys, Enter.
+void typeCells(QWidget &window, const char *gridName, std::initializer_list<std::pair<const char *, const char *>> cells)
+{
+    auto *grid = window.findChild<QTableView *>(QLatin1String(gridName));
+    ASSERT_NE(grid, nullptr) << gridName;
+    for (const auto &[heading, text] : cells) {
+        QModelIndex cell;
+        for (int c = 0; c < grid->model()->columnCount() && !cell.isValid(); ++c)
+            if (!grid->isColumnHidden(c)
+                && grid->model()->headerData(c, Qt::Horizontal).toString().trimmed() == QLatin1String(heading))
+                cell = grid->model()->index(0, c);
+        ASSERT_TRUE(cell.isValid()) << heading;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        for (const char c : QByteArray(text))
+            QTest::keyClick(QApplication::focusWidget(), c);
+        press(Qt::Key_Return);
+    }
+}
+
+// A record window's Edit: the box of the caption typed over; found saved, the
+// window browses on the record as saved.
+Round editRound(const char *entry, const char *what, Connection *through, const char *caption, const char *text)
+{
+    return {entry, what, through,
+            [caption, text](QWidget &w) {
+                ByCaption::click(w, QStringLiteral("Edit"));
+                ByCaption::type(w, QString::fromLatin1(caption), QString::fromLatin1(text));
+            },
+            [caption, text](QWidget &w) { return browsesOn(w, caption, QString::fromLatin1(text)); }};
+}
+
+// An opening window's round: the owner's code and its first row's cells keyed
+// (each written as it is accepted), then a row added by Insert; the grid shows
+// both once the Insert was found saved, and Exit is E&xit.
+Round openingRound(const char *entry, const char *what, const char *owner, std::vector<const char *> cells)
+{
+    return {entry, what, &MainConn,
+            [owner, cells](QWidget &w) {
+                enterTo("TAC_Code");
+                enterEach({owner});
+                auto *grid = w.findChild<LineGrid *>();
+                ASSERT_TRUE(grid && focusName() == grid->objectName()) << focusName().toStdString();
+                for (const char *cell : cells)
+                    enterEach({cell});
+            },
+            [](QWidget &w) { return gridRows(w, 2); },
+            [](QWidget &w) {
+                ByCaption::toFront(w);
+                press(Qt::Key_Insert);
+            },
+            Qt::Key_X};
+}
+
+}  // namespace
+
+TEST_F(CommitAnswerLostTest, EveryWindowThatSavesStoresOnceAndGoesOnAsAfterTheSave)
+{
+    using namespace ByCaption;
+    // The bill number Add proposed to the sale.
+    const auto billNo = std::make_shared<QString>();
+    const auto defaultSave = Round().save;
+    const Round rounds[] = {
+        {"groupmast", "a new group", &Conn,
+         [](QWidget &w) {
+             click(w, QStringLiteral("Add"));
+             type(w, QStringLiteral("Group Code"), QStringLiteral("BANK"));
+             type(w, QStringLiteral("Group Name"), QStringLiteral("BANK ACCOUNTS"));
+             choose(w, QStringLiteral("Group Related To ?"), QStringLiteral("06 - Balance Sheet Assets"));
+         },
+         [](QWidget &w) { return browsesOn(w, "Group Code", QStringLiteral("BANK")); }},
+        {"ledgermast", "a new ledger", &MainConn,
+         [](QWidget &w) {
+             click(w, QStringLiteral("Add"));
+             type(w, QStringLiteral("Party Code"), QStringLiteral("C002"));
+             type(w, QStringLiteral("Party Name"), QStringLiteral("Gupta Traders"));
+             pickWithF10(boxOf(&w, QStringLiteral("Group (F10)")), QStringLiteral("SUNDRY DEBTORS"));
+             type(w, QStringLiteral("(B)ank/(C)ash/(R)eceivable/(P)ayabal/C(O)mmon"), QStringLiteral("R"));
+         },
+         [](QWidget &w) { return browsesOn(w, "Party Code", QStringLiteral("C002")); }},
+        editRound("ledgermast", "a ledger edited", &MainConn, "Party Name", "Gupta Traders Pvt"),
+        // Before the second bill series, so that Add asks for none.
+        {"mnuGSTSalesEntry", "a new GST sale", &MainConn,
+         [billNo](QWidget &w) {
+             click(w, QStringLiteral("Add"));
+             *billNo = boxText(w, "Bill No");
+             type(w, QStringLiteral("Ac Code"), QStringLiteral("LS"));
+             type(w, QStringLiteral("Party Code"), QStringLiteral("C001"));
+             typeCells(w, "TDB1", {{"Item Code *", "T01"}, {"Qty", "3"}, {"Rate", "500"}});
+         },
+         [billNo](QWidget &w) { return browsesOn(w, "Bill No", *billNo); }},
+        editRound("mnuItemMasetr", "an item edited", &MainConn, "Item Name", "Steel Tumbler Large"),
+        {"mnubillSr", "a new bill series", &MainConn,
+         [](QWidget &w) {
+             click(w, QStringLiteral("Add"));
+             type(w, QStringLiteral("Bill Series Entry"), QStringLiteral("B"));
+         },
+         [](QWidget &w) { return browsesOn(w, "Bill Series Entry", QStringLiteral("B")); }},
+        {"mnuBKRecEntry", "a new bank receipt", &MainConn,
+         [](QWidget &w) {
+             ByCaption::toFront(w);
+             press(Qt::Key_A, Qt::AltModifier);
+             // The year's one bank comes proposed.
+             EXPECT_EQ(namedText(w, "txt(1)"), QStringLiteral("State Bank"));
+             enterTo("txt(3)");
+             pickWith(QApplication::focusWidget(), Qt::Key_Return, QStringLiteral("Mehta Stores"));
+             enterTo("txt(4)");
+             typeKeys(QStringLiteral("750"));
+         },
+         [](QWidget &w) { return documentShown(w, "txt(4)", QStringLiteral("750.00")); }},
+        {"tranmnu", "a new journal", &MainConn,
+         [](QWidget &w) {
+             auto *lines = w.findChild<LineGrid *>(QStringLiteral("TDB1"));
+             ASSERT_NE(lines, nullptr);
+             ByCaption::toFront(w);
+             press(Qt::Key_A, Qt::AltModifier);
+             enterTo("Text1(0)");
+             enterEach({"MJ", "15052024"});
+             enterTo("Text1(4)");
+             enterEach({"Rent due"});
+             ASSERT_EQ(focusName(), QStringLiteral("TDB1"));
+             enterEach({"C001"});
+             toColumn(lines, 3);
+             enterEach({"500", "D"});
+             press(Qt::Key_Insert);
+             toColumn(lines, 1);
+             enterEach({"S001"});
+             toColumn(lines, 3);
+             enterEach({"500"});
+         },
+         [](QWidget &w) { return documentShown(w, "Text1(4)", QStringLiteral("Rent due")); }},
+        openingRound("mnuopeningbill1", "a new opening bill row", "S001", {"01032024", "OB1", "2500", "Y", "30"}),
+        openingRound("mnuunclearedbank1", "a new uncleared bank row", "SBI", {"05032024", "100201", "3000", "BR", "C001"}),
+        {"mnubnkreconsunclr", "a bank receipt cleared", &MainConn,
+         [](QWidget &w) {
+             enterTo("MaskEdBox1");
+             enterEach({"30062024", "2"});
+             ASSERT_EQ(focusName(), QStringLiteral("DataGrid1"));
+             press(Qt::Key_F5);
+             ASSERT_EQ(focusName(), QStringLiteral("TDBGrid1"));
+             press(Qt::Key_Return);
+         },
+         [](QWidget &) {
+             return focusName() == QLatin1String("DataGrid1") ? QString()
+                                                               : QStringLiteral("the bank still open, at ") + focusName();
+         }},
+        {"paraentmnu", "a partner added", &MainConn,
+         [](QWidget &w) {
+             auto *grid = w.findChild<LineGrid *>(QStringLiteral("TDBGrid1"));
+             ASSERT_NE(grid, nullptr);
+             ASSERT_EQ(focusName(), QStringLiteral("TDBGrid1"));
+             while (grid->currentRow() < 4)
+                 press(Qt::Key_Down);
+             toColumn(grid, 2);
+             enterEach({"60"});
+             press(Qt::Key_Insert);
+             ASSERT_EQ(grid->currentRow(), 5);
+             toColumn(grid, 0);
+             enterEach({"E", "Partner Two", "40"});
+         },
+         [](QWidget &w) { return paraKeys(w); }, defaultSave, Qt::Key_X},
+        editRound("mnucompanymasters", "the company edited", &Conn, "Company Name", "Shree Ganesh Traders Pvt"),
+        {"groupmast", "a group deleted", &Conn,
+         [](QWidget &w) { ASSERT_EQ(boxText(w, "Group Code"), QStringLiteral("BANK")); },
+         [](QWidget &w) {
+             const QString shown = boxText(w, "Group Code");
+             return shown == QLatin1String("BANK") ? QStringLiteral("the group deleted still shown") : QString();
+         },
+         [](QWidget &w) {
+             ByCaption::toFront(w);
+             press(Qt::Key_D, Qt::AltModifier);
+         },
+         Qt::Key_Escape, false},
+    };
+    for (const Round &r : rounds)
+        run(r);
+}
