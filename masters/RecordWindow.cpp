@@ -260,14 +260,7 @@ void RecordWindow::goOnAsFound(long deleted)
         // did nothing, and the next saves it.
         if (entering())
             return;
-        long next = 0;
-        try {
-            next = shownAfterDelete(deleted);
-        } catch (const std::exception &e) {
-            reportFailure(e);
-        }
-        showAt(next);
-        showPlace(After::Delete);
+        showNextAfterDelete(deleted);
         return;
     }
     if (!entering())
@@ -539,6 +532,11 @@ void RecordWindow::deleteShown()
         return;
     }
     tell(setup_.messages.deleted);
+    showNextAfterDelete(deleted);
+}
+
+void RecordWindow::showNextAfterDelete(long deleted)
+{
     long next = 0;
     try {
         next = shownAfterDelete(deleted);

@@ -209,6 +209,8 @@ protected:
     virtual long foundSavedRecord(bool adding);
     // The record shown once one was deleted (the highest; 0: none).
     virtual long shownAfterDelete(long deleted);
+    // Shows that record once `deleted` went, with the count after a delete.
+    void showNextAfterDelete(long deleted);
     // The record count (or the list, or the window's own place caption) after `after`.
     virtual void showPlace(After after);
     virtual void print() {}
