@@ -769,6 +769,18 @@ void *Connection::newStatement(const QString &sql)
     return st;
 }
 
+short Connection::runWatched(void *statement, const QString &text)
+{
+    const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
+    return SQLExecDirectW(static_cast<SQLHSTMT>(statement), wide(text), SQL_NTS);
+}
+
+short Connection::nextResultWatched(void *statement)
+{
+    const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
+    return SQLMoreResults(static_cast<SQLHSTMT>(statement));
+}
+
 void Connection::close()
 {
     if (h_->dbc != SQL_NULL_HDBC) {
@@ -820,11 +832,7 @@ std::vector<long long> Connection::executeEach(const QString &sql)
         wrote_ = true;
     Statement st(h_->session);
     st.h = newStatement(sql);
-    SQLRETURN rc;
-    {
-        const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
-        rc = SQLExecDirectW(st.h, wide(text), SQL_NTS);
-    }
+    SQLRETURN rc = runWatched(st.h, text);
     std::vector<long long> counts;
     while (true) {
         if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE)
@@ -838,8 +846,7 @@ std::vector<long long> Connection::executeEach(const QString &sql)
             else
                 counts.push_back(0);
         }
-        const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
-        rc = SQLMoreResults(st.h);
+        rc = nextResultWatched(st.h);
         if (rc == SQL_NO_DATA)
             break;
     }
@@ -1090,11 +1097,7 @@ void Connection::fetchInto(const QString &sql, RowReceiver &receiver, Columns de
     for (bool inBlocks : {true, false}) {
         Statement st(h_->session);
         st.h = newStatement(sql);
-        SQLRETURN rc;
-        {
-            const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
-            rc = SQLExecDirectW(st.h, wide(sql), SQL_NTS);
-        }
+        SQLRETURN rc = runWatched(st.h, sql);
         bool haveResult = false;
         bool complete = true;
         while (true) {
@@ -1133,8 +1136,7 @@ void Connection::fetchInto(const QString &sql, RowReceiver &receiver, Columns de
                         break;
                 }
             }
-            const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
-            rc = SQLMoreResults(st.h);
+            rc = nextResultWatched(st.h);
             if (rc == SQL_NO_DATA)
                 break;
         }
@@ -1265,8 +1267,7 @@ void Connection::openOnServer()
     Statement st(h_->session);
     st.h = newStatement(QStringLiteral("BEGIN"));
     const QString text = QString::fromLatin1(OpenTransaction);
-    const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
-    if (!SQL_SUCCEEDED(SQLExecDirectW(st.h, wide(text), SQL_NTS)))
+    if (!SQL_SUCCEEDED(runWatched(st.h, text)))
         throw failure(SQL_HANDLE_STMT, st.h, QStringLiteral("BEGIN"));
 }
 
@@ -1316,17 +1317,12 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
                                     : text;
         Statement st(h_->session);
         st.h = newStatement(endName);
-        SQLRETURN rc;
-        {
-            const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
-            rc = SQLExecDirectW(st.h, wide(sent), SQL_NTS);
-        }
+        SQLRETURN rc = runWatched(st.h, sent);
         bool atMark = marked;
         if (marked && SQL_SUCCEEDED(rc)) {
             // The mark was written; the commit's own answer follows.
             atMark = false;
-            const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
-            rc = SQLMoreResults(st.h);
+            rc = nextResultWatched(st.h);
         }
         if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) {
             // Without a transaction on the server only what follows the end was sent:

@@ -309,6 +309,10 @@ private:
     // A loss as told now: what was cut, how the session making went.
     ConnectionLoss lossOf(Cut cut, const QString &reopenFailure) const;
     void *newStatement(const QString &sql);
+    // A statement's run, and the step to its next result, each under the watch
+    // that notices a network gone silent (ODBC return codes).
+    short runWatched(void *statement, const QString &text);
+    short nextResultWatched(void *statement);
     // The failure that tells a lost connection: its words, and the loss itself for
     // words of another kind made from it.
     static DbError lostError(const ConnectionLoss &loss, const QString &state, int nativeCode = 0,
