@@ -5,6 +5,7 @@
 #include "common/RowEditLock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
+#include "tests/support/SettingFor.h"
 #include "tests/support/TcpRelay.h"
 #include "tests/support/Workstation.h"
 
@@ -656,10 +657,7 @@ TEST_F(LostSessionTest, ASaveWhoseLinkGoesSilentHoldsTheYearsTurnOnlyUntilItsWor
     const ShortNetworkBounds bounds;
     RelayedWorkstation through;
     TcpRelay &network = through.network();
-    struct TurnWait {
-        TurnWait() { DocumentSave::setTurnWaitSeconds(2); }
-        ~TurnWait() { DocumentSave::setTurnWaitSeconds(120); }
-    } turnWait;
+    const SettingFor turnWait(&DocumentSave::setTurnWaitSeconds, 2);
     Connection other;
     other.open(TestDatabases::instance().yearConnectionString());
     for (const long id : {61, 62, 63})

@@ -11,6 +11,7 @@
 #include "platform/db/SqlText.h"
 #include "tests/maintenance/DataPostFixture.h"
 #include "tests/maintenance/DataPostOracle.h"
+#include "tests/support/SettingFor.h"
 #include "tests/support/TcpRelay.h"
 #include "tests/vouchers/VoucherRows.h"
 #include "vouchers/AutoVouchers.h"
@@ -497,10 +498,7 @@ TEST_F(DataPostTest, AfterTheRunOnTheGeneratedYearEveryCheckIsEmpty)
 TEST_F(DataPostTest, ARunOverANetworkThatFailsUnseenIsToldTrulyAndHoldsNothing)
 {
     fill(year());
-    struct TurnWait {
-        TurnWait() { DocumentSave::setTurnWaitSeconds(2); }
-        ~TurnWait() { DocumentSave::setTurnWaitSeconds(120); }
-    } turnWait;
+    const SettingFor turnWait(&DocumentSave::setTurnWaitSeconds, 2);
     for (const bool answerLost : {false, true}) {
         SCOPED_TRACE(answerLost ? "the commit's answer lost" : "the link dropped in the middle");
         TcpRelay relay;

@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
+#include "tests/support/SettingFor.h"
 #include "tests/support/TcpRelay.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/Workstation.h"
@@ -143,10 +144,7 @@ TEST_F(NetworkFaultsTest, ACutCommitWhileTheServerIsAwayIsFoundOutBeforeTheNextU
 // workstation; the next step, the earlier session gone, goes on.
 TEST_F(NetworkFaultsTest, AnEarlierSessionThatDoesNotEndInTimeIsToldAsThisWorkstationsOwn)
 {
-    struct FormerWait {
-        FormerWait() { Connection::setFormerSessionWaitSeconds(0); }
-        ~FormerWait() { Connection::setFormerSessionWaitSeconds(10); }
-    } formerWait;
+    const SettingFor formerWait(&Connection::setFormerSessionWaitSeconds, 0);
     Connection c;
     c.open(relay.connectionString(dbs().yearName()));
     const long long former = sessionOf(c);

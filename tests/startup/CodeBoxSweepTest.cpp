@@ -29,12 +29,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
-#include <iostream>
 #include <map>
 
 namespace {
@@ -638,18 +636,13 @@ TEST_F(CodeBoxSweepTest, EveryCodeBoxKeepsItsIdWhenLeftWithoutEnter)
 {
     ASSERT_NO_FATAL_FAILURE(aYearOfEveryWindow());
     showMainWindow();
-    QElapsedTimer clock;
-    clock.start();
     std::map<QString, std::vector<CodeBox>> byEntry;
     for (const CodeBox &b : everyCodeBox())
         if (const QString only = qEnvironmentVariable("VELMOR_SWEEP_ONLY"); only.isEmpty() || only == b.entry)
             byEntry[b.entry].push_back(b);
-    int swept = 0;
     for (const auto &[entry, boxes] : byEntry) {
         SCOPED_TRACE(entry.toStdString());
         sweep(entry, boxes);
-        swept += int(boxes.size());
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
-    std::cout << swept << " code boxes swept in " << clock.elapsed() << " ms\n";
 }

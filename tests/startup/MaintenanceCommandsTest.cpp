@@ -8,6 +8,7 @@
 #include "schema/SchemaInstaller.h"
 #include "startup/MDIForm1.h"
 #include "startup/MaintenanceCommands.h"
+#include "tests/support/SettingFor.h"
 #include "tests/support/TcpRelay.h"
 #include "tests/support/Workstation.h"
 
@@ -272,18 +273,8 @@ TEST_F(MaintenanceCommandsTest, OpenLockEndsTheSessionOfAWorkstationThatStoppedU
 {
     MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, InEdit) VALUES "
                                     "(71, 'L71', 'Away', 0), (72, 'L72', 'Live', 0)"));
-    struct Waits {
-        Waits()
-        {
-            setStoppedSessionSeconds(2);
-            DocumentSave::setTurnWaitSeconds(1);
-        }
-        ~Waits()
-        {
-            setStoppedSessionSeconds(4 * Connection::KeepAliveSeconds);
-            DocumentSave::setTurnWaitSeconds(120);
-        }
-    } waits;
+    const SettingFor stoppedAfter(&setStoppedSessionSeconds, 2);
+    const SettingFor turnWait(&DocumentSave::setTurnWaitSeconds, 1);
     TcpRelay network;
     Connection away;
     away.open(network.connectionString(TestDatabases::instance().yearName()));

@@ -406,14 +406,14 @@ void TcpRelay::closePair(Pair &p)
 }
 
 ShortNetworkBounds::ShortNetworkBounds()
+    : before_(SessionWatch::bounds()), outcomeWait_(Connection::setOutcomeWaitSeconds(1))
 {
     SessionWatch::setBounds(SessionWatch::Bounds{1, 2, 2, 1});
-    Connection::setOutcomeWaitSeconds(1);
 }
 
 ShortNetworkBounds::~ShortNetworkBounds()
 {
-    SessionWatch::setBounds(SessionWatch::Bounds{});
-    Connection::setOutcomeWaitSeconds(30);
+    SessionWatch::setBounds(before_);
+    Connection::setOutcomeWaitSeconds(outcomeWait_);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/SessionWatch.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -122,14 +124,19 @@ private:
 };
 
 // The bounds by which a workstation notices a network gone silent and waits for
-// a server away, shortened for a test's life (a second, two, a second), so that
-// each fault is noticed in a few seconds; put back as the program has them when
-// it goes.
+// a server away, shortened for a test's life (the watch's quiet bound a second,
+// its look two, a connect two, a greeting one; a commit's outcome waited for a
+// second), so that each fault is noticed in a few seconds; put back as they were
+// when it goes.
 class ShortNetworkBounds {
 public:
     ShortNetworkBounds();
     ~ShortNetworkBounds();
     ShortNetworkBounds(const ShortNetworkBounds &) = delete;
     ShortNetworkBounds &operator=(const ShortNetworkBounds &) = delete;
+
+private:
+    SessionWatch::Bounds before_;
+    int outcomeWait_;
 };
 
