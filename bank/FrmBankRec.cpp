@@ -525,16 +525,19 @@ void FrmBankRec::BtnSave_Click()
             else
                 TDBGrid1->setFocus();
         },
-        [this](long) {
-            // The clearing went in with the bank's release; the hold the session
-            // made again took back goes as its commit would have let it go.
-            try {
-                list_.releaseBank(bankAuto_);
-            } catch (const DbError &) {
-                // A lost connection: the server frees the lock with the session.
-            }
-            backToBankList();
-        });
+        [this](long) { clearingFoundSaved(); });
+}
+
+void FrmBankRec::clearingFoundSaved()
+{
+    // The clearing went in with the bank's release; the hold the session made
+    // again took back goes as its commit would have let it go.
+    try {
+        list_.releaseBank(bankAuto_);
+    } catch (const DbError &) {
+        // A lost connection: the server frees the lock with the session.
+    }
+    backToBankList();
 }
 
 void FrmBankRec::backToBankList()
@@ -553,22 +556,27 @@ void FrmBankRec::BtnCancel_Click()
 {
     if (!bankOpen_)
         return;
-    // A clearing still not known is no longer this bank's to go on from: the
-    // next unit of work finds it out.
+    // A clearing still not known is found out first: gone in, the bank is let go
+    // as after that save (a release refused for it would leave the bank held).
+    pending_.press(
+        [this] {
+            try {
+                list_.releaseBank(bankAuto_);
+            } catch (const DbError &e) {
+                // A lost connection under the flag's write leaves the reconciliation
+                // all the same; the words say whether the bank is free or another
+                // workstation took it.
+                if (!e.isConnectionLost()) {
+                    msgBox(e.description(), Msg::Information, Title);
+                    return;
+                }
+                msgBox(lostConnectionWords(Doing::LettingGo, e), Msg::Information, Title);
+            }
+            backToBankList();
+        },
+        [this](long) { clearingFoundSaved(); });
+    // Whatever became of it, the clearing is no longer this bank's to go on from.
     pending_.clear();
-    try {
-        list_.releaseBank(bankAuto_);
-    } catch (const DbError &e) {
-        // A lost connection under the flag's write leaves the reconciliation all
-        // the same; the words say whether the bank is free or another workstation
-        // took it.
-        if (!e.isConnectionLost()) {
-            msgBox(e.description(), Msg::Information, Title);
-            return;
-        }
-        msgBox(lostConnectionWords(Doing::LettingGo, e), Msg::Information, Title);
-    }
-    backToBankList();
 }
 
 void FrmBankRec::CmdPrn_Click()

@@ -103,6 +103,9 @@ private:
     void Grid_Setting1();
     void Grid_Setting2();
     void showList();
+    // The clearing kept not known was found gone in: the bank goes as its save
+    // would have let it go, and the list of banks is shown.
+    void clearingFoundSaved();
     void backToBankList();
     bool periodOf(BankRecList::Period &period);
     bool checkDate(MaskedDateBox *box);

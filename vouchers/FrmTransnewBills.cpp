@@ -274,13 +274,19 @@ void FrmTransnew::billCancelClick()
 {
     if (!billLineOpen_)
         return;
-    try {
-        cancelLine(year_, LineArray.value(billLineRow_, VoucherLines::LineKey).toString());
-    } catch (const std::exception &e) {
-        tellFailure(QString::fromUtf8(e.what()));
-        return;
-    }
-    closeBillPage();
+    // A line's save still not known is found out first: gone in, the page closes
+    // as after that save, and nothing of it is cancelled.
+    billPending_.press(
+        [this] {
+            try {
+                cancelLine(year_, LineArray.value(billLineRow_, VoucherLines::LineKey).toString());
+            } catch (const std::exception &e) {
+                tellFailure(QString::fromUtf8(e.what()));
+                return;
+            }
+            closeBillPage();
+        },
+        [this](long) { closeBillPage(); });
 }
 
 void FrmTransnew::leaveOpenBillPage()

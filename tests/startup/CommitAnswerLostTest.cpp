@@ -180,6 +180,9 @@ struct Round {
     Qt::Key exit = Qt::Key_Escape;
     // A third press of a delete deletes the next record: not pressed.
     bool pressedAgain = true;
+    // The press once the network is back, where it is not the save again (a
+    // Cancel, which finds the save out as well): empty, the save.
+    std::function<void(QWidget &)> next = nullptr;
 };
 
 class CommitAnswerLostTest : public MenuBarTest {
@@ -250,7 +253,7 @@ protected:
 
             network.pass();
             answers->clear();
-            r.save(w);
+            (r.next ? r.next : r.save)(w);
             EXPECT_EQ(answers->told().size(), 1) << answers->told().join(u'|').toStdString();
             EXPECT_TRUE(answers->told().value(0).contains(QLatin1String("have been found saved")))
                 << answers->told().join(u'|').toStdString();
@@ -420,6 +423,24 @@ TEST_F(CommitAnswerLostTest, EveryWindowThatSavesStoresOnceAndGoesOnAsAfterTheSa
          [](QWidget &) {
              return focusName() == QLatin1String("DataGrid1") ? QString()
                                                                : QStringLiteral("the bank still open, at ") + focusName();
+         }},
+        {"mnubnkreconsunclr", "a bank receipt cleared, then Cancel", &MainConn,
+         [](QWidget &w) {
+             enterTo("MaskEdBox1");
+             enterEach({"30062024", "2"});
+             ASSERT_EQ(focusName(), QStringLiteral("DataGrid1"));
+             press(Qt::Key_F5);
+             ASSERT_EQ(focusName(), QStringLiteral("TDBGrid1"));
+             press(Qt::Key_Return);
+         },
+         [](QWidget &) {
+             return focusName() == QLatin1String("DataGrid1") ? QString()
+                                                               : QStringLiteral("the bank still open, at ") + focusName();
+         },
+         defaultSave, Qt::Key_Escape, false,
+         [](QWidget &w) {
+             ByCaption::toFront(w);
+             press(Qt::Key_C, Qt::AltModifier);
          }},
         {"paraentmnu", "a partner added", &MainConn,
          [](QWidget &w) {
