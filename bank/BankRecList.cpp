@@ -39,7 +39,7 @@ QString lostWhileOpening(const DbError &lost)
     const ConnectionLoss *loss = lost.loss();
     return QStringLiteral("The connection to the database server was lost while it was being opened: please open it "
                           "again.")
-           + (loss && !loss->reopenFailure.isNull() ? serverUnreachableWords(loss->reopenFailure) : QString());
+           + notReachedWords(loss);
 }
 
 }  // namespace

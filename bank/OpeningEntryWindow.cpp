@@ -491,7 +491,7 @@ void OpeningEntryWindow::exitClick()
             msgBox(QStringLiteral("The connection to the database server was lost as the window was being left: it "
                                   "was left, and nothing was changed. The rows shown are let go; a row left without "
                                   "its date is cleared away when they are next taken.")
-                       + serverUnreachableWords(loss->reopenFailure),
+                       + notReachedWords(loss),
                    Msg::Information, Title);
         }
     }

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -101,9 +102,9 @@ QString releaseStatement(const QString &lockName)
 
 }  // namespace
 
-void DocumentSave::setTurnWaitSeconds(int seconds)
+int DocumentSave::setTurnWaitSeconds(int seconds)
 {
-    turnWaitSeconds() = seconds;
+    return std::exchange(turnWaitSeconds(), seconds);
 }
 
 DocumentSave::DocumentSave(Connection &connection, Turn turn) : connection_(&connection)
@@ -349,9 +350,7 @@ QString lostConnectionWords(Doing doing, const DbError &lost)
     if (loss && loss->earlierUnitWentIn)
         return connectionLostMessage(*loss);
     // Each doing's words end alike when the session could not be made again.
-    const QString notReached = !loss || loss->reopenFailure.isNull() ? QString()
-                               : loss->formerSessionLives            ? formerSessionWords()
-                                                                     : serverUnreachableWords(loss->reopenFailure);
+    const QString notReached = notReachedWords(loss);
     // A unit of work whose commit was cut may or may not have gone in: the words
     // for each, both ending alike when the session could not be made again.
     const bool commitCut = loss && loss->cut == ConnectionLoss::Cut::Commit;

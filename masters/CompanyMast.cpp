@@ -609,7 +609,7 @@ void CompanyMast::exitClick()
         msgBox(QStringLiteral("The connection to the database server was lost as the window was being left: it was "
                               "left, and nothing of it was saved. The company and year chooser was not shown; Company "
                               "Set (F12) opens it.")
-                   + (loss && !loss->reopenFailure.isNull() ? serverUnreachableWords(loss->reopenFailure) : QString()),
+                   + notReachedWords(loss),
                Msg::Information, Title);
         accept();
         return;

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must use UTF-16 wide characters");
 
@@ -227,7 +228,7 @@ QString connectionLostMessage(const ConnectionLoss &loss)
         break;
     }
     if (!madeAgain)
-        text += loss.formerSessionLives ? formerSessionWords() : serverUnreachableWords(loss.reopenFailure);
+        text += notReachedWords(&loss);
     return text;
 }
 
@@ -242,6 +243,13 @@ QString formerSessionWords()
 {
     return QStringLiteral(" This workstation's earlier connection to the server still holds what it had open and "
                           "could not be ended yet; your next step tries again.");
+}
+
+QString notReachedWords(const ConnectionLoss *loss)
+{
+    if (!loss || loss->reopenFailure.isNull())
+        return QString();
+    return loss->formerSessionLives ? formerSessionWords() : serverUnreachableWords(loss->reopenFailure);
 }
 
 QString serverUnreachableWords(const QString &reopenFailure)
@@ -293,14 +301,14 @@ void Connection::setSavedAfterCutTeller(std::function<void()> teller)
     lossRecord().savedAfterCut = std::move(teller);
 }
 
-void Connection::setOutcomeWaitSeconds(int seconds)
+int Connection::setOutcomeWaitSeconds(int seconds)
 {
-    outcomeWaitSeconds() = seconds;
+    return std::exchange(outcomeWaitSeconds(), seconds);
 }
 
-void Connection::setFormerSessionWaitSeconds(int seconds)
+int Connection::setFormerSessionWaitSeconds(int seconds)
 {
-    formerSessionWaitSeconds() = seconds;
+    return std::exchange(formerSessionWaitSeconds(), seconds);
 }
 
 DbError Connection::lostError(const ConnectionLoss &loss, const QString &state, int nativeCode, const QString &statement)

@@ -260,11 +260,12 @@ public:
     // The same as far as it is known now, without asking the server.
     CutOutcome cutUnitOutcome(const QString &unit);
     // How long a unit of work whose commit was cut waits for the server, to find
-    // out whether it went in, before it is told as not known yet (tests shorten it).
-    static void setOutcomeWaitSeconds(int seconds);
+    // out whether it went in, before it is told as not known yet (tests shorten it;
+    // answers the seconds it replaces).
+    static int setOutcomeWaitSeconds(int seconds);
     // How long a new session waits for this workstation's earlier session, which it
-    // has ended, to go (tests shorten it).
-    static void setFormerSessionWaitSeconds(int seconds);
+    // has ended, to go (tests shorten it; answers the seconds it replaces).
+    static int setFormerSessionWaitSeconds(int seconds);
     // The mark table's name in every database a unit of work may run on.
     static constexpr const char *MarkTable = "UnitMark";
 
@@ -402,6 +403,10 @@ QString serverUnreachableWords(const QString &reopenFailure);
 // " This workstation's earlier connection to the server still holds what it had
 // open and could not be ended yet; your next step tries again."
 QString formerSessionWords();
+// How a lost connection's words end where the session could not be made again:
+// formerSessionWords where this workstation's earlier session would not end,
+// serverUnreachableWords otherwise; nothing where it was made again (or no loss).
+QString notReachedWords(const ConnectionLoss *loss);
 // A lost connection's failure carrying the loss, in connectionLostMessage's words:
 // one met by a step that told nothing of it, for whoever tells it after.
 DbError connectionLostError(const ConnectionLoss &loss);
