@@ -69,8 +69,9 @@ public:
     static DocumentSave *current(Connection &connection);
     // How long a save waits for the year's turn while other workstations save
     // before it is refused with a message (two minutes: the saves before it in
-    // the queue are served in the order they asked).
-    static void setTurnWaitSeconds(int seconds);
+    // the queue are served in the order they asked). Answers the seconds it
+    // replaces.
+    static int setTurnWaitSeconds(int seconds);
 
 private:
     void leave();

@@ -2,6 +2,7 @@
 
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
+#include "common/ReadAgain.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
@@ -272,7 +273,7 @@ bool lostWithConnection(Connection &connection, const std::exception &failure, c
     // A unit refused because this workstation's earlier one was found gone in
     // says so: that save's own writes are no take.
     const auto *e = dynamic_cast<const DbError *>(&failure);
-    return e && e->isConnectionLost() && !commitOutcomeUnknown(*e) && !(e->loss() && e->loss()->earlierUnitWentIn)
+    return e && e->isConnectionLost() && !commitOutcomeUnknown(*e) && !earlierUnitFoundIn(failure)
            && connection.transactionDepth() == 0 && connection.holdLost(lock);
 }
 

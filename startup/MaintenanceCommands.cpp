@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -171,14 +172,9 @@ void endStoppedSessions(Connection &connection, const QList<long long> &own, con
 
 }  // namespace
 
-int stoppedSessionSeconds()
+int setStoppedSessionSeconds(int seconds)
 {
-    return stoppedAfter();
-}
-
-void setStoppedSessionSeconds(int seconds)
-{
-    stoppedAfter() = seconds;
+    return std::exchange(stoppedAfter(), seconds);
 }
 
 void Open_Lock_Command(Connection &master, Connection &year)

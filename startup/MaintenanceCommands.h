@@ -13,11 +13,12 @@ class Connection;
 // First it ends the sessions on those databases of workstations that stopped
 // without the server noticing (a network that dropped): a live workstation says a
 // word to the server every Connection::KeepAliveSeconds, so a session of the
-// program's account silent for stoppedSessionSeconds() is a stopped one's, and
-// what it held is freed with it.
+// program's account silent for four times that is a stopped one's, and what it
+// held is freed with it.
 void Open_Lock_Command(Connection &master, Connection &year);
-int stoppedSessionSeconds();
-void setStoppedSessionSeconds(int seconds);
+// How long a silent session is taken for a stopped workstation's (tests shorten
+// it); answers the seconds it replaces.
+int setStoppedSessionSeconds(int seconds);
 
 // "Update Database": brings every year database (and the template) up to the
 // present table layout, and the master database to its present rows.
