@@ -1,6 +1,7 @@
 #include "DocumentSave.h"
 
 #include "common/Gates.h"
+#include "common/ReadAgain.h"
 #include "common/RowEditLock.h"
 #include "platform/MessageLayer.h"
 #include "platform/WaitNotice.h"
@@ -475,6 +476,10 @@ void tellFailure(const std::exception &failure, const QString &seriousError, Doi
 
 QString unitOutcomeWords(const std::exception &failure, const QString &notDone, const QString &unknown)
 {
+    // Refused for an earlier unit found gone in, nothing of this one was tried:
+    // the failure's own words (found saved, nothing done this time) stand alone.
+    if (earlierUnitFoundIn(failure))
+        return QString();
     const auto *e = dynamic_cast<const DbError *>(&failure);
     return e && commitOutcomeUnknown(*e) ? unknown : notDone;
 }

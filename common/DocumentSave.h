@@ -177,7 +177,8 @@ void tellFailure(const std::exception &failure, const QString &seriousError, Doi
 // What a unit of work that did not go through says of itself ahead of (or after)
 // the failure's words: `notDone` where nothing of it went in; `unknown` where the
 // connection was lost as its commit went out, so that it may have gone in whole.
-// `unknown` may be empty where the failure's own words say so (a save's).
+// `unknown` may be empty where the failure's own words say so (a save's). Nothing
+// where the unit was refused for an earlier one found gone in.
 QString unitOutcomeWords(const std::exception &failure, const QString &notDone, const QString &unknown);
 
 // A locking read of a row that saves hold for their length (a number counter):

@@ -4,7 +4,6 @@
 #include "common/DocumentSave.h"
 #include "common/FormColors.h"
 #include "common/Globals.h"
-#include "common/ReadAgain.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/ComboBox.h"
@@ -262,9 +261,7 @@ void FrmColorSet::saveScheme()
             }
         }
     } catch (const DbError &e) {
-        msgBox(earlierUnitFoundIn(e) ? e.description()
-                                     : unitOutcomeWords(e, QStringLiteral("The scheme could not be saved: "), QString())
-                                           + e.description(),
+        msgBox(unitOutcomeWords(e, QStringLiteral("The scheme could not be saved: "), QString()) + e.description(),
                Msg::Critical, Title);
         return;
     }
@@ -287,9 +284,7 @@ void FrmColorSet::applyClick()
         }
         Load_Color_Scheme(master_);
     } catch (const DbError &e) {
-        msgBox(earlierUnitFoundIn(e) ? e.description()
-                                     : unitOutcomeWords(e, QStringLiteral("The scheme could not be applied: "), QString())
-                                           + e.description(),
+        msgBox(unitOutcomeWords(e, QStringLiteral("The scheme could not be applied: "), QString()) + e.description(),
                Msg::Critical, Title);
         return;
     }
