@@ -340,6 +340,20 @@ TEST_F(CommitAnswerLostTest, EveryWindowThatSavesStoresOnceAndGoesOnAsAfterTheSa
     // The bill number Add proposed to the sale.
     const auto billNo = std::make_shared<QString>();
     const auto defaultSave = Round().save;
+    // The reconciliation: the bank taken up and its first receipt cleared; once
+    // saved, the list of banks again.
+    const auto clearAReceipt = [](QWidget &) {
+        enterTo("MaskEdBox1");
+        enterEach({"30062024", "2"});
+        ASSERT_EQ(focusName(), QStringLiteral("DataGrid1"));
+        press(Qt::Key_F5);
+        ASSERT_EQ(focusName(), QStringLiteral("TDBGrid1"));
+        press(Qt::Key_Return);
+    };
+    const auto backAtTheBanks = [](QWidget &) {
+        return focusName() == QLatin1String("DataGrid1") ? QString()
+                                                          : QStringLiteral("the bank still open, at ") + focusName();
+    };
     const Round rounds[] = {
         {"groupmast", "a new group", &Conn,
          [](QWidget &w) {
@@ -412,31 +426,9 @@ TEST_F(CommitAnswerLostTest, EveryWindowThatSavesStoresOnceAndGoesOnAsAfterTheSa
         openingRound("mnuopeningbill1", "a new opening bill row", "S001", {"01032024", "OB1", "2500", "Y", "30"}),
         openingRound("mnuunclearedbank1", "a new uncleared bank row", "SBI", {"05032024", "100201", "3000", "BR", "C001"}),
         {"mnubnkreconsunclr", "a bank receipt cleared", &MainConn,
-         [](QWidget &w) {
-             enterTo("MaskEdBox1");
-             enterEach({"30062024", "2"});
-             ASSERT_EQ(focusName(), QStringLiteral("DataGrid1"));
-             press(Qt::Key_F5);
-             ASSERT_EQ(focusName(), QStringLiteral("TDBGrid1"));
-             press(Qt::Key_Return);
-         },
-         [](QWidget &) {
-             return focusName() == QLatin1String("DataGrid1") ? QString()
-                                                               : QStringLiteral("the bank still open, at ") + focusName();
-         }},
+         clearAReceipt, backAtTheBanks},
         {"mnubnkreconsunclr", "a bank receipt cleared, then Cancel", &MainConn,
-         [](QWidget &w) {
-             enterTo("MaskEdBox1");
-             enterEach({"30062024", "2"});
-             ASSERT_EQ(focusName(), QStringLiteral("DataGrid1"));
-             press(Qt::Key_F5);
-             ASSERT_EQ(focusName(), QStringLiteral("TDBGrid1"));
-             press(Qt::Key_Return);
-         },
-         [](QWidget &) {
-             return focusName() == QLatin1String("DataGrid1") ? QString()
-                                                               : QStringLiteral("the bank still open, at ") + focusName();
-         },
+         clearAReceipt, backAtTheBanks,
          defaultSave, Qt::Key_Escape, false,
          [](QWidget &w) {
              ByCaption::toFront(w);
