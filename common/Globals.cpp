@@ -1,21 +1,10 @@
 #include "Globals.h"
 #include "WorkSql.h"
 
-#include <QElapsedTimer>
-
 Connection Conn;
 Connection MainConn;
 Connection SrvConn;
 
-void keepWorkstationAlive()
-{
-    static QElapsedTimer since;
-    if (since.isValid() && since.elapsed() < Connection::KeepAliveSeconds * 500)
-        return;
-    since.start();
-    for (Connection *session : {&Conn, &MainConn, &SrvConn})
-        session->keepAlive();
-}
 QString MasterDbName = QStringLiteral("Ac_Comp_Mast_TAVRELON");
 QString YearDb;
 QString DbSuffix = QStringLiteral("tavrelon");

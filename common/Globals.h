@@ -14,11 +14,6 @@
 extern Connection Conn;      // the master database, open for the whole run
 extern Connection MainConn;  // the open company year's database
 extern Connection SrvConn;   // the server without a database: creating and dropping databases
-// The workstation's three sessions say a word to the server (Connection::
-// keepAlive), at most every half of Connection::KeepAliveSeconds: called by the
-// program's main loop, and by a long run between its steps, so that no session of
-// a working workstation is ever silent long enough to be taken for a stopped one's.
-void keepWorkstationAlive();
 extern QString MasterDbName; // also the prefix that reaches master tables from the year connection
 extern QString YearDb;
 extern QString DbSuffix;     // "tavrelon": ends every database name, names the settings section

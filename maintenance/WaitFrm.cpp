@@ -191,9 +191,6 @@ void WaitFrm::Command2_Click()
                 if (!second.isEmpty())
                     edlable->setText(second);
                 repaint();
-                // The run holds the program for a while: its other sessions are
-                // still this working workstation's.
-                keepWorkstationAlive();
             });
         } catch (const DbError &e) {
             outcome = {DataPost::Outcome::Kind::Failed,
@@ -224,7 +221,6 @@ void WaitFrm::tidyAdjustments(const YearContext &context)
         outcome = AdjustmentCleanup::run(year_, context.user, [this](const QString &status) {
             stlable->setText(status);
             repaint();
-            keepWorkstationAlive();
         });
     }
     msgBox(outcome.message, Msg::OkOnly | (outcome.done ? Msg::Information : Msg::Critical), Title);

@@ -152,7 +152,6 @@ void YearEnd::Command2_Click()
                                           if (!caption.isEmpty())
                                               LblCap->setText(caption);
                                           repaint();
-                                          keepWorkstationAlive();
                                       });
         } catch (const DbError &e) {
             outcome.kind = YearEndRun::Outcome::Kind::Failed;

@@ -10,6 +10,7 @@
 #include "common/YearContext.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Heartbeat.h"
 #include "platform/db/SqlText.h"
 #include "schema/SchemaInstaller.h"
 #include "vouchers/VoucherStore.h"
@@ -125,24 +126,28 @@ void clearFreeFlags(Connection &connection, const QString &label, QStringList &f
 
 int &stoppedAfter()
 {
-    static int seconds = 4 * Connection::KeepAliveSeconds;
+    static int seconds = 4 * Heartbeat::IntervalSeconds;
     return seconds;
 }
 
 // Ends the sessions on the connection's database of workstations that stopped
-// without the server noticing: the program's account, at rest for longer than a
-// live workstation ever is. Their records, turns and locks go with them, and the
-// reset after this frees what they marked. This workstation's own sessions are
-// passed over. The server shows and lets end only the sessions of the account as
-// this workstation connects (the office's workstations share theirs; the server's
-// own machine connects as the local account).
+// without the server noticing: the program's account, at rest past the bound, and
+// vouched for by no heartbeat that has spoken within it (a live workstation's
+// heartbeat vouches for every session of it, whether it rests, waits on a long
+// statement or keeps a run's lock). Their records, turns and locks go with them,
+// and the reset after this frees what they marked. This workstation's own
+// sessions are passed over. The server shows and lets end only the sessions of
+// the account as this workstation connects (the office's workstations share
+// theirs; the server's own machine connects as the local account).
 void endStoppedSessions(Connection &connection, const QList<long long> &own, const QString &label, QStringList &failures)
 {
     try {
         const ResultData silent = connection.fetch(
-            QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = SUBSTRING_INDEX(USER(), '@', 1) "
-                           "AND DB = DATABASE() AND COMMAND = 'Sleep' AND TIME >= %1 AND ID <> CONNECTION_ID()")
-                .arg(stoppedAfter()));
+            QStringLiteral("SELECT p.ID FROM information_schema.PROCESSLIST p WHERE p.USER = SUBSTRING_INDEX(USER(), '@', 1) "
+                           "AND p.DB = DATABASE() AND p.COMMAND = 'Sleep' AND p.TIME >= %1 AND p.ID <> CONNECTION_ID() "
+                           "AND NOT ")
+                .arg(stoppedAfter())
+            + Heartbeat::vouchedSql(QStringLiteral("p.ID"), stoppedAfter()));
         QStringList ended;
         for (const auto &row : silent.rows) {
             const long long id = row.front().toLongLong();

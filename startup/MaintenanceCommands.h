@@ -11,10 +11,11 @@ class Connection;
 // if the reset had not been. Administrators only, after a confirmation. Either
 // connection may be closed (no year open yet): its database is then passed over.
 // First it ends the sessions on those databases of workstations that stopped
-// without the server noticing (a network that dropped): a live workstation says a
-// word to the server every Connection::KeepAliveSeconds, so a session of the
-// program's account silent for four times that is a stopped one's, and what it
-// held is freed with it.
+// without the server noticing (a network that dropped, a machine frozen): a
+// session of the program's account at rest for four heartbeat intervals that no
+// live heartbeat vouches for (see Heartbeat) is a stopped one's, and what it held
+// is freed with it. A live workstation's sessions stay, however long they rest or
+// wait on a long statement.
 void Open_Lock_Command(Connection &master, Connection &year);
 // How long a silent session is taken for a stopped workstation's (tests shorten
 // it); answers the seconds it replaces.

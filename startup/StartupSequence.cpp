@@ -5,11 +5,17 @@
 #include "common/Globals.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Heartbeat.h"
 #include "startup/MDIForm1.h"
 #include "startup/StartupRoutines.h"
 #include "startup/frmLogin.h"
 
 #include <stdexcept>
+
+void startKeepAlive()
+{
+    Heartbeat::start();
+}
 
 QMainWindow *Main()
 {

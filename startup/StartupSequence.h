@@ -8,3 +8,9 @@ class QMainWindow;
 // shown, after a correct login; null when the program is to end (a failure,
 // shown once with its description, or a login given up).
 QMainWindow *Main();
+
+// What a running workstation keeps doing beside its windows, from a thread of its
+// own: it tells the server it is alive, and which sessions are its own (see
+// Heartbeat), so that its sessions are never taken for a stopped workstation's.
+// Started once, before the login.
+void startKeepAlive();

@@ -3,6 +3,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldTypes.h"
+#include "platform/db/Heartbeat.h"
 #include "platform/WaitNotice.h"
 #include "platform/db/RecentTexts.h"
 #include "platform/db/Recordset.h"
@@ -16,6 +17,7 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -73,10 +75,10 @@ DbError diagnose(SQLSMALLINT type, SQLHANDLE handle, const QString &statement)
     return DbError(number, description, sqlState, nativeCode, statement);
 }
 
-// Whether the driver's session with the server has ended; asked when a call
-// failed without saying why, which is how the driver answers on a connection
-// whose server has gone.
-bool sessionEnded(SQLHDBC dbc)
+// Whether the driver's session with the server has ended, asked of the driver,
+// which pings the server for it: only where the session's socket is not known,
+// since over a network gone silent the ping waits without bound.
+bool driverSaysEnded(SQLHDBC dbc)
 {
     SQLUINTEGER dead = SQL_CD_FALSE;
     return dbc != SQL_NULL_HDBC && SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr))
@@ -105,11 +107,7 @@ SQLHDBC connectSession(const QString &connectionString, int *socket)
     {
         const SessionWatch::NewSocket made;
         rc = SQLDriverConnectW(dbc, nullptr, wide(driverString), SQL_NTS, out, 1024, &outLength, SQL_DRIVER_NOPROMPT);
-        // Over TCP to the server's port (MariaDB's own where none is named), or
-        // through the local socket (which "localhost" means to the driver).
-        const bool local = !cs.socket().isEmpty() || cs.server().trimmed().compare(u"localhost", Qt::CaseInsensitive) == 0;
-        const int port = local ? 0 : cs.port().trimmed().isEmpty() ? 3306 : cs.port().toInt();
-        *socket = SQL_SUCCEEDED(rc) ? made.found(port) : -1;
+        *socket = SQL_SUCCEEDED(rc) ? made.found(cs.socketPort()) : -1;
     }
     if (!SQL_SUCCEEDED(rc)) {
         DbError e = diagnose(SQL_HANDLE_DBC, dbc, QString());
@@ -160,6 +158,21 @@ QStringList sessionRow(SQLHDBC dbc, const QString &sql)
 // The server's "unknown thread": the session asked to end has ended already.
 constexpr int UnknownThread = 1094;
 constexpr int NoSuchTable = 1146;
+
+// Whether a database (by its connection string) was found to have its mark
+// table, and its old marks cleared, at an earlier opening of this process; noted
+// so with `found`.
+bool markedBefore(const QString &connectionString, bool found = false)
+{
+    static std::mutex guard;
+    static QSet<QString> databases;
+    const ConnectionString cs = ConnectionString::parse(connectionString);
+    const QString key = cs.withoutDatabase() + u'|' + cs.database().toLower();
+    const std::lock_guard<std::mutex> lock(guard);
+    if (found)
+        databases.insert(key);
+    return databases.contains(key);
+}
 
 int &outcomeWaitSeconds()
 {
@@ -382,6 +395,7 @@ void Connection::swap(Connection &other) noexcept
     std::swap(token_, other.token_);
     std::swap(sessionId_, other.sessionId_);
     std::swap(socket_, other.socket_);
+    std::swap(socketIdentity_, other.socketIdentity_);
     std::swap(formerLives_, other.formerLives_);
     std::swap(formerEnded_, other.formerEnded_);
     std::swap(marks_, other.marks_);
@@ -414,11 +428,13 @@ void Connection::open(const QString &connectionString)
                  .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
                  .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
     SQLHDBC dbc = connectSession(connectionString, &socket_);
+    socketIdentity_ = SessionWatch::socketIdentity(socket_);
     connectionString_ = connectionString;
     const QString refused = claimSession(dbc);
     if (!refused.isNull()) {
         dropSession(dbc);
         socket_ = -1;
+        socketIdentity_ = 0;
         throw DbError(DbError::GeneralFailure, QStringLiteral("Cannot connect to the database server: ") + refused,
                       QStringLiteral("08001"));
     }
@@ -434,12 +450,16 @@ void Connection::open(const QString &connectionString)
     settledUnit_.clear();
     keyCache_.clear();
     holds_.clear();
-    if (marks_) {
-        // The marks of connections long closed go; a database without the table
-        // (not yet brought up to date) leaves its units unmarked.
+    if (marks_ && !markedBefore(connectionString)) {
+        // The marks of connections long closed go, at the process's first
+        // opening of the database; a database without the table (not yet brought
+        // up to date) leaves its units unmarked, and is asked again at its next
+        // opening.
         try {
+            const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
             sessionRow(h_->dbc, QStringLiteral("DELETE FROM ") + QLatin1String(MarkTable)
                                     + QStringLiteral(" WHERE At < NOW() - INTERVAL 7 DAY"));
+            markedBefore(connectionString, true);
         } catch (const DbError &e) {
             if (e.nativeCode() == NoSuchTable)
                 marks_ = false;
@@ -455,13 +475,21 @@ QString Connection::claimSession(void *handle)
         const QString token = SqlText::quote(token_);
         QStringList row;
         {
+            // The token is taken at once where no earlier session of this
+            // connection holds it (the list is worked left to right): a session
+            // made costs one round trip of its own.
             const SessionWatch::Call watch(socket_, connectionString_, 0);
-            row = sessionRow(dbc, QStringLiteral("SELECT CONNECTION_ID(), IS_USED_LOCK(") + token + u')');
+            row = sessionRow(dbc, QStringLiteral("SELECT CONNECTION_ID(), IS_USED_LOCK(") + token
+                                      + QStringLiteral("), GET_LOCK(") + token + QStringLiteral(", 0)"));
         }
-        if (row.size() != 2)
+        if (row.size() != 3)
             return QStringLiteral("the server did not say which session it made");
-        sessionId_ = row[0].toLongLong();
-        const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
+        const long long session = row[0].toLongLong();
+        if (row[2] == QLatin1String("1")) {
+            adoptSession(session);
+            return QString();
+        }
+        const SessionWatch::Call watch(socket_, connectionString_, session);
         int wait = 0;
         if (!row[1].isNull()) {
             // This connection's earlier session, alive on the server still: the
@@ -498,10 +526,20 @@ QString Connection::claimSession(void *handle)
             return QStringLiteral("this workstation's earlier connection could not be ended yet");
         }
         formerEnded_ = wait > 0;
+        adoptSession(session);
     } catch (const DbError &e) {
         return e.description();
     }
     return QString();
+}
+
+void Connection::adoptSession(long long session)
+{
+    if (sessionId_ != 0)
+        Heartbeat::forgetSession(connectionString_, sessionId_);
+    sessionId_ = session;
+    if (sessionId_ != 0)
+        Heartbeat::noteSession(connectionString_, sessionId_);
 }
 
 QString Connection::connectAgain()
@@ -518,15 +556,22 @@ QString Connection::connectAgain()
         return e.description();
     }
     const int oldSocket = socket_;
+    const unsigned long oldIdentity = socketIdentity_;
     socket_ = socket;
+    socketIdentity_ = SessionWatch::socketIdentity(socket);
     const QString refused = claimSession(dbc);
     if (!refused.isNull()) {
         dropSession(dbc);
         socket_ = oldSocket;
+        socketIdentity_ = oldIdentity;
         return refused;
     }
-    if (h_->dbc != SQL_NULL_HDBC)
+    if (h_->dbc != SQL_NULL_HDBC) {
+        // The session before is gone: its socket is shut first, so that the
+        // driver's farewell on it never waits on a network gone silent.
+        SessionWatch::shutSocket(oldSocket, oldIdentity);
         dropSession(h_->dbc);
+    }
     h_->dbc = dbc;
     h_->connected = true;
     ++h_->session;
@@ -571,19 +616,6 @@ QString Connection::reopen()
     if (lost_)
         return QStringLiteral("the connection was lost again as it was being made");
     return QString();
-}
-
-void Connection::keepAlive()
-{
-    if (!h_->connected || lost_ || depth_ > 0 || takingBack_)
-        return;
-    try {
-        const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
-        sessionRow(h_->dbc, QStringLiteral("DO 0"));
-    } catch (const DbError &e) {
-        if (sessionGone(e))
-            lost_ = true;
-    }
 }
 
 ConnectionLoss Connection::lossOf(Cut cut, const QString &reopenFailure) const
@@ -710,7 +742,14 @@ bool Connection::sessionGone(const DbError &e) const
     // under a statement in more ways than it numbers ("Write error: Broken pipe"),
     // and on a connection whose server has gone every call fails so.
     const bool serverAnswered = e.nativeCode() >= 1000 && e.nativeCode() < 2000;
-    return e.isConnectionLost() || (!serverAnswered && sessionEnded(h_->dbc));
+    return e.isConnectionLost() || (!serverAnswered && sessionEnded());
+}
+
+bool Connection::sessionEnded() const
+{
+    if (socket_ < 0)
+        return driverSaysEnded(h_->dbc);
+    return SessionWatch::socketEnded(socket_, socketIdentity_);
 }
 
 DbError Connection::failure(const DbError &e, Cut cut)
@@ -792,6 +831,11 @@ short Connection::nextResultWatched(void *statement)
 void Connection::close()
 {
     if (h_->dbc != SQL_NULL_HDBC) {
+        // A session lost, or one whose last words the server has not taken yet (a
+        // network gone silent), has its socket shut first: the driver's farewell
+        // then never waits on it.
+        if (lost_ || SessionWatch::unsentBytes(socket_) > 0)
+            SessionWatch::shutSocket(socket_, socketIdentity_);
         if (h_->connected)
             SQLDisconnect(h_->dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, h_->dbc);
@@ -804,8 +848,9 @@ void Connection::close()
     unitCut_ = false;
     beginPending_ = begun_ = false;
     holds_.clear();
-    sessionId_ = 0;
+    adoptSession(0);
     socket_ = -1;
+    socketIdentity_ = 0;
     cutUnit_ = CutUnit::None;
 }
 
@@ -1311,7 +1356,7 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
     auto backToAutocommit = [this](const QString &statement) {
         Statement again(h_->session);
         SQLAllocHandle(SQL_HANDLE_STMT, h_->dbc, &again.h);
-        SQLExecDirectW(again.h, wide(statement), SQL_NTS);
+        runWatched(again.h, statement);
     };
     while (true) {
         const quint64 number = marked ? unitNumber_ + 1 : 0;
@@ -1370,7 +1415,7 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
         // The end itself has gone through: what follows it is drained, and a failure
         // there does not make a committed transaction look failed.
         while (true) {
-            rc = SQLMoreResults(st.h);
+            rc = nextResultWatched(st.h);
             if (rc == SQL_NO_DATA)
                 break;
             if (!SQL_SUCCEEDED(rc)) {

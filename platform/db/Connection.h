@@ -134,15 +134,6 @@ public:
     const QString &databaseName() const { return database_; }
     // The server's number of the session in use (CONNECTION_ID()), 0 when none.
     long long serverSession() const { return sessionId_; }
-    // Sends the server a word that does nothing, so that a workstation at rest is
-    // seen to be alive (a session idle for long is a stopped workstation's to
-    // whoever resets the locks): only while no unit of work is open and the
-    // session is in order. A session found gone is left to the next step to make
-    // again, which tells it as every step does.
-    void keepAlive();
-    // How often a workstation at rest says that word: a session of the program's
-    // silent for several times as long is a stopped workstation's.
-    static constexpr int KeepAliveSeconds = 30;
 
     // Runs one or several statements (separated by ";") and answers the rows they
     // changed (UPDATE counts the rows it matched).
@@ -307,6 +298,12 @@ private:
     void commitCut(const QString &thenRun);
     // True when the failure tells that the session has ended.
     bool sessionGone(const DbError &e) const;
+    // True when the session's socket has ended; asked of the system, never of the
+    // server, where the socket is known.
+    bool sessionEnded() const;
+    // The session just claimed becomes the connection's (the heartbeat told of
+    // it, and of the one it replaces).
+    void adoptSession(long long session);
     // A loss as told now: what was cut, how the session making went.
     ConnectionLoss lossOf(Cut cut, const QString &reopenFailure) const;
     void *newStatement(const QString &sql);
@@ -358,6 +355,7 @@ private:
     QString token_;
     long long sessionId_ = 0;
     int socket_ = -1;
+    unsigned long socketIdentity_ = 0;
     // The last session making found this workstation's earlier session still
     // holding the token: it could not be ended yet.
     bool formerLives_ = false;

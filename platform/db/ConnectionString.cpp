@@ -80,6 +80,22 @@ QString ConnectionString::database() const
     return contains(QStringLiteral("DATABASE")) ? value(QStringLiteral("DATABASE")) : value(QStringLiteral("DB"));
 }
 
+QString ConnectionString::withoutDatabase() const
+{
+    QStringList parts;
+    for (const auto &p : pairs_)
+        if (p.first.compare(u"DATABASE", Qt::CaseInsensitive) != 0 && p.first.compare(u"DB", Qt::CaseInsensitive) != 0)
+            parts << p.first + u'=' + braced(p.second);
+    return parts.join(u';');
+}
+
+int ConnectionString::socketPort() const
+{
+    if (!socket().isEmpty() || server().trimmed().compare(u"localhost", Qt::CaseInsensitive) == 0)
+        return 0;
+    return port().trimmed().isEmpty() ? 3306 : port().trimmed().toInt();
+}
+
 QString ConnectionString::user() const
 {
     return contains(QStringLiteral("USER")) ? value(QStringLiteral("USER")) : value(QStringLiteral("UID"));

@@ -26,6 +26,13 @@ public:
     QString user() const;      // USER or UID
     QString password() const;  // PASSWORD or PWD
     QString socket() const { return value(QStringLiteral("SOCKET")); }
+    // The same string naming no database: the server's own, for a session that
+    // works on none.
+    QString withoutDatabase() const;
+    // The TCP port a session reaches the server on (MariaDB's own where none is
+    // named); 0 for the local socket, which a SOCKET or the host "localhost" means
+    // to the driver.
+    int socketPort() const;
 
     // The string handed to the driver manager. Never logged: it holds the password.
     // The connecting gives up after connectSeconds. With a bound, every wait of the

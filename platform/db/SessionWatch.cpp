@@ -9,9 +9,13 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netdb.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -326,6 +330,46 @@ Seen lookAt(const QString &connectionString, long long session, int seconds)
     SQLDisconnect(dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
     return seen;
+}
+
+unsigned long socketIdentity(int socket)
+{
+    struct stat about {};
+    if (socket < 0 || ::fstat(socket, &about) != 0 || !S_ISSOCK(about.st_mode))
+        return 0;
+    return static_cast<unsigned long>(about.st_ino);
+}
+
+bool socketEnded(int socket, unsigned long identity)
+{
+    if (socket < 0)
+        return false;
+    // Closed by the driver (which closes its socket when it meets a lost
+    // connection), the descriptor free or another socket's by now.
+    if (identity == 0 || socketIdentity(socket) != identity)
+        return true;
+    pollfd look{socket, POLLIN | POLLRDHUP, 0};
+    if (::poll(&look, 1, 0) > 0 && (look.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)))
+        return true;
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) == 0)
+        return info.tcpi_state != TCP_ESTABLISHED;
+    return false;
+}
+
+void shutSocket(int socket, unsigned long identity)
+{
+    if (socket >= 0 && identity != 0 && socketIdentity(socket) == identity)
+        ::shutdown(socket, SHUT_RDWR);
+}
+
+int unsentBytes(int socket)
+{
+    int bytes = 0;
+    if (socket < 0 || ::ioctl(socket, SIOCOUTQ, &bytes) != 0)
+        return 0;
+    return bytes;
 }
 
 }  // namespace SessionWatch

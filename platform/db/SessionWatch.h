@@ -68,6 +68,21 @@ private:
 // (the driver's own local socket).
 bool serverGreets(const QString &connectionString);
 
+// The identity of the socket at a descriptor as the system knows it (0: no socket
+// there), so that a descriptor the driver has closed, and the system has given to
+// another socket since, is never taken for a session's.
+unsigned long socketIdentity(int socket);
+// True when a session's socket has ended, asked of the system alone and never of
+// the server (which over a silent network would not answer): closed by the driver,
+// shut by the watch, or ended by the server (closed or reset). False while it is
+// still open, and where it cannot be told (-1).
+bool socketEnded(int socket, unsigned long identity);
+// Shuts a session's socket where the descriptor is still that socket: a call on it
+// then fails at once, and nothing waits on a network gone silent for it.
+void shutSocket(int socket, unsigned long identity);
+// Bytes written to the socket that the other end has not taken yet.
+int unsentBytes(int socket);
+
 // What a look at the server found of a session (exposed for tests).
 enum class Seen { Running, Idle, Gone, Unreachable };
 Seen lookAt(const QString &connectionString, long long session, int seconds);

@@ -4,20 +4,26 @@
 #include "common/Globals.h"
 #include "common/RowEditLock.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Heartbeat.h"
 #include "platform/db/SqlText.h"
 #include "schema/SchemaInstaller.h"
 #include "startup/MDIForm1.h"
 #include "startup/MaintenanceCommands.h"
+#include "startup/StartupSequence.h"
 #include "tests/support/SettingFor.h"
 #include "tests/support/TcpRelay.h"
 #include "tests/support/Workstation.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
 
 class MaintenanceCommandsTest : public WorkstationTest {};
 
@@ -266,15 +272,21 @@ TEST_F(MaintenanceCommandsTest, TheMainWindowsUtilityMenuReachesBoth)
 // A workstation whose network dropped unseen by the server and never came back:
 // its session stays on the server, holding a ledger in Edit and the year's turn
 // of a save half-way, and every other workstation is refused them. Open Lock
-// ends that session (silent past the bound, which a live workstation never is:
-// it says a word to the server every little while) and frees what it held; a
-// live workstation's edit, at rest as long but for its word, keeps its hold.
-TEST_F(MaintenanceCommandsTest, OpenLockEndsTheSessionOfAWorkstationThatStoppedUnseen)
+// ends that session (at rest past the bound, and its workstation's heartbeat
+// silent as long) and frees what it held. A live workstation's sessions stay,
+// however long they rest: an edit's, one waiting on a long statement (its
+// windows held meanwhile), and the one a run keeps its lock on while it works on
+// another.
+TEST_F(MaintenanceCommandsTest, OpenLockEndsOnlyTheSessionsOfAWorkstationThatStopped)
 {
     MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, InEdit) VALUES "
                                     "(71, 'L71', 'Away', 0), (72, 'L72', 'Live', 0)"));
     const SettingFor stoppedAfter(&setStoppedSessionSeconds, 2);
     const SettingFor turnWait(&DocumentSave::setTurnWaitSeconds, 1);
+    const ShortNetworkBounds bounds;
+    const SettingFor beat(&Heartbeat::setIntervalSeconds, 1);
+    startKeepAlive();
+    const auto heartStops = qScopeGuard([] { Heartbeat::stop(); });
     TcpRelay network;
     Connection away;
     away.open(network.connectionString(TestDatabases::instance().yearName()));
@@ -282,40 +294,66 @@ TEST_F(MaintenanceCommandsTest, OpenLockEndsTheSessionOfAWorkstationThatStoppedU
     DocumentSave halfWay(away);
     away.execute(QStringLiteral("UPDATE Master SET AC_NAME = 'Half' WHERE AutoTrNo = 71"));
     const long long stopped = sessionOf(away);
+    // Its heartbeat spoke for it through the same network, which goes and stays gone.
+    EXPECT_TRUE(network.awaitOpenPairs(2, 5));
+    network.silence();
     network.drop();
 
     Connection live;
     live.open(TestDatabases::instance().yearConnectionString());
     ASSERT_EQ(RowEditLock::take(live, QStringLiteral("Master"), 72), RowEditLock::Outcome::Taken);
+    Connection running;
+    running.open(TestDatabases::instance().yearConnectionString());
+    ASSERT_TRUE(takeNamedLock(running, QStringLiteral("Restore"), QStringLiteral("restorer")));
+    Connection busy;
+    busy.open(TestDatabases::instance().yearConnectionString());
+    const long long busySession = busy.serverSession();
+    std::thread longStatement([&busy] {
+        try {
+            busy.scalar(QStringLiteral("SELECT SLEEP(600)"));
+        } catch (const DbError &) {
+            // Interrupted as the test ends.
+        }
+    });
+    const auto statementEnds = qScopeGuard([&] {
+        MainConn.execute(QStringLiteral("KILL QUERY ") + QString::number(busySession));
+        longStatement.join();
+    });
     OtherWorkstation other;
     Connection &b = other.connection();
     EXPECT_EQ(RowEditLock::take(b, QStringLiteral("Master"), 71), RowEditLock::Outcome::HeldElsewhere);
     EXPECT_THROW(runDocumentSave(b, [](DocumentSave &) {}), TurnRefused);
 
-    // At rest past the bound: the stopped session, and the live one but for its word.
+    // At rest past the bound, the stopped session and the live ones alike.
     const auto idle = [](long long session) {
         return MainConn
             .scalar(QStringLiteral("SELECT TIME FROM information_schema.PROCESSLIST WHERE ID = ") + QString::number(session))
             .toInt();
     };
-    for (int tries = 0; tries < 100 && (idle(stopped) < 3 || idle(live.serverSession()) < 3); ++tries)
+    const QList<long long> resting{stopped, live.serverSession(), running.serverSession(), busySession};
+    const auto rested = [&] {
+        return std::all_of(resting.begin(), resting.end(), [&](long long session) { return idle(session) >= 3; });
+    };
+    for (int tries = 0; tries < 100 && !rested(); ++tries)
         QThread::msleep(100);
-    ASSERT_GE(idle(stopped), 3);
-    // Every live session of the year says its word, as a running workstation's
-    // does (this test program's own among them).
-    for (Connection *running : {&live, &b, &TestDatabases::instance().year(), &TestDatabases::instance().master()})
-        running->keepAlive();
+    ASSERT_TRUE(rested());
 
     messages->queueAnswer(Msg::Yes);
     Open_Lock_Command(Conn, MainConn);
     EXPECT_EQ(messages->prompts().value(1), QStringLiteral("Completed..."));
     EXPECT_FALSE(serverHasSession(stopped));
+    for (long long session : {live.serverSession(), running.serverSession(), busySession})
+        EXPECT_TRUE(serverHasSession(session)) << "a live workstation's session " << session << " was ended";
     EXPECT_EQ(RowEditLock::take(b, QStringLiteral("Master"), 71), RowEditLock::Outcome::Taken);
     EXPECT_EQ(RowEditLock::take(b, QStringLiteral("Master"), 72), RowEditLock::Outcome::HeldElsewhere);
     EXPECT_NO_THROW(runDocumentSave(b, [](DocumentSave &) {}));
+    // The run keeps its lock: the entries it keeps out stay out.
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT fd_lock FROM locktable WHERE FormName = 'Restore'")).toInt(), 1);
+    EXPECT_FALSE(takeNamedLock(b, QStringLiteral("Restore"), QStringLiteral("other")));
     // The half-way save went with its session.
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT AC_NAME FROM Master WHERE AutoTrNo = 71")).toString(),
               QStringLiteral("Away"));
     RowEditLock::release(b, QStringLiteral("Master"), 71);
     RowEditLock::release(live, QStringLiteral("Master"), 72);
+    releaseNamedLock(running, QStringLiteral("Restore"), QStringLiteral("restorer"));
 }
