@@ -480,6 +480,10 @@ QString unitOutcomeWords(const std::exception &failure, const QString &notDone, 
     // the failure's own words (found saved, nothing done this time) stand alone.
     if (earlierUnitFoundIn(failure))
         return QString();
+    // Refused for an earlier unit still not known, this one never ran: its words
+    // are those of a unit that did not go in, never that it may have.
+    if (earlierUnitNotKnown(failure))
+        return notDone;
     const auto *e = dynamic_cast<const DbError *>(&failure);
     return e && commitOutcomeUnknown(*e) ? unknown : notDone;
 }

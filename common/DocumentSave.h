@@ -178,7 +178,8 @@ void tellFailure(const std::exception &failure, const QString &seriousError, Doi
 // the failure's words: `notDone` where nothing of it went in; `unknown` where the
 // connection was lost as its commit went out, so that it may have gone in whole.
 // `unknown` may be empty where the failure's own words say so (a save's). Nothing
-// where the unit was refused for an earlier one found gone in.
+// where the unit was refused for an earlier one found gone in; `notDone` where it
+// was refused, before it ran, for an earlier one still not known.
 QString unitOutcomeWords(const std::exception &failure, const QString &notDone, const QString &unknown);
 
 // A locking read of a row that saves hold for their length (a number counter):

@@ -21,6 +21,13 @@ bool earlierUnitFoundIn(const std::exception &failure)
     return db && db->isConnectionLost() && db->loss() && db->loss()->earlierUnitWentIn;
 }
 
+bool earlierUnitNotKnown(const std::exception &failure)
+{
+    const auto *db = dynamic_cast<const DbError *>(&failure);
+    const ConnectionLoss *loss = db && db->isConnectionLost() ? db->loss() : nullptr;
+    return loss && loss->cut == ConnectionLoss::Cut::Commit && !loss->atCommit && !loss->unit.isEmpty();
+}
+
 bool mayReadAgain(const DbError &failure)
 {
     const ConnectionLoss *loss = failure.loss();

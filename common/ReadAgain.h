@@ -18,6 +18,13 @@ bool serverNotReached(const std::exception &failure);
 // this time) stand alone, with none of a failed press before them.
 bool earlierUnitFoundIn(const std::exception &failure);
 
+// A unit of work refused before it ran because this workstation's earlier one on
+// the same connection, whose commit a lost connection cut, is still not known
+// (the server not reached yet): nothing of this one was tried. Its loss names
+// the earlier unit (ConnectionLoss::unit) and, unlike a unit whose own commit was
+// cut, does not say that the cut met its commit (ConnectionLoss::atCommit).
+bool earlierUnitNotKnown(const std::exception &failure);
+
 // A lost connection that cut one statement outside a unit of work, its session
 // made again: a read (or a step that is the same however often it runs) may
 // simply be asked again on the new session.

@@ -4,6 +4,7 @@
 #include "common/ConnectionStrings.h"
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
+#include "common/ReadAgain.h"
 #include "common/YearDatabase.h"
 #include "platform/Decimal.h"
 #include "platform/db/Connection.h"
@@ -223,7 +224,10 @@ void inBothTurns(Connection &closing, Connection &newYear, const ClosingLock &lo
     // The closing year's unit holds its turn and writes nothing: once the new
     // year's unit has gone in, the step stands, and a connection lost as the turn
     // is given back costs nothing (the turn went with the session). Whether the
-    // run may go on is the next step's check of its lock.
+    // run may go on is the next step's check of its lock; where the server could
+    // not be reached to find out what became of that unit, the closing year's
+    // next unit is refused for it, and the run names this step as the last one
+    // carried.
     try {
         closingTurn.commit();
     } catch (const DbError &e) {
@@ -667,6 +671,20 @@ Outcome run(Connection &master, Connection &server, Connection &closing, Connect
     const QString user = settings.context.user.name;
     Outcome outcome;
     QString step = QStringLiteral("the closing year's checks");
+    // A carrying step that went in, and whose closing year's half (the turn it
+    // held there) a lost connection left not known as it was given back, and that
+    // half's unit: the closing year's next unit is refused for it before it runs,
+    // so the run stops after that step, which is the one to name.
+    QString leftStep, leftUnit;
+    const auto carry = [&](const QString &name, const std::function<void()> &carrying) {
+        step = name;
+        const quint64 told = Connection::unitsTold().unknownAt;
+        carrying();
+        if (const Connection::UnitsTold units = Connection::unitsTold(); units.unknownAt > told) {
+            leftStep = name;
+            leftUnit = units.unknown;
+        }
+    };
     LockTaken closingLock, newLock;
     try {
         closingLock = takeOwnLock(closing, user);
@@ -710,50 +728,56 @@ Outcome run(Connection &master, Connection &server, Connection &closing, Connect
         VoucherStore::putBackAbandonedEdits(newYear, newYearContext(settings.context, *names));
 
         report(20, QString());
-        if (settings.options.closingBalance) {
-            step = QStringLiteral("Closing Balance");
-            const int n = Closing_Bal_Transfer(closing, newYear, settings.masterDb, *names, lock);
-            report(-1, QStringLiteral("Transferring Last Year Closing as Opening to %1...\n%2 / %2").arg(names->newYear).arg(n));
-        }
+        if (settings.options.closingBalance)
+            carry(QStringLiteral("Closing Balance"), [&] {
+                const int n = Closing_Bal_Transfer(closing, newYear, settings.masterDb, *names, lock);
+                report(-1, QStringLiteral("Transferring Last Year Closing as Opening to %1...\n%2 / %2").arg(names->newYear).arg(n));
+            });
         report(35, QString());
-        if (settings.options.pendingBill) {
-            step = QStringLiteral("Pending Bill");
-            const int n = Bill_Transfer(closing, newYear, *names, &outcome.overAdjusted, lock);
-            report(-1, QStringLiteral("Transferring Last Year's Pending Bills... \n%1 / %1").arg(n));
-        }
+        if (settings.options.pendingBill)
+            carry(QStringLiteral("Pending Bill"), [&] {
+                const int n = Bill_Transfer(closing, newYear, *names, &outcome.overAdjusted, lock);
+                report(-1, QStringLiteral("Transferring Last Year's Pending Bills... \n%1 / %1").arg(n));
+            });
         report(45, QString());
-        if (settings.options.parameters) {
-            step = QStringLiteral("Para Entry");
-            Para_Closing(closing, newYear, *names, lock);
-        }
-        if (settings.options.unclearedBank) {
-            step = QStringLiteral("Unclear Bank Entry");
-            const int n = UnClear_Bank_Transfer(closing, newYear, *names, lock);
-            report(-1, QStringLiteral("Transfer Balance Of UnClear Bank \n%1 / %1").arg(n));
-        }
+        if (settings.options.parameters)
+            carry(QStringLiteral("Para Entry"), [&] { Para_Closing(closing, newYear, *names, lock); });
+        if (settings.options.unclearedBank)
+            carry(QStringLiteral("Unclear Bank Entry"), [&] {
+                const int n = UnClear_Bank_Transfer(closing, newYear, *names, lock);
+                report(-1, QStringLiteral("Transfer Balance Of UnClear Bank \n%1 / %1").arg(n));
+            });
         report(55, QString());
-        if (settings.options.masters) {
-            step = QStringLiteral("All Master Entry");
-            MasterTransfer(closing, newYear, *names, lock);
-        }
+        if (settings.options.masters)
+            carry(QStringLiteral("All Master Entry"), [&] { MasterTransfer(closing, newYear, *names, lock); });
         report(75, QString());
         if (settings.options.items) {
-            step = QStringLiteral("Item Master With Stock");
-            report(-1, QStringLiteral("Transferring Item Closing..."));
-            Item_Master_Transfer(closing, newYear, *names, lock);
+            carry(QStringLiteral("Item Master With Stock"), [&] {
+                report(-1, QStringLiteral("Transferring Item Closing..."));
+                Item_Master_Transfer(closing, newYear, *names, lock);
+            });
             // The merge stays whatever the answer; no turn is held while asked.
-            if (!settings.transferItemBalance || settings.transferItemBalance()) {
-                step = QStringLiteral("the item balances");
-                const int n = Item_Balance_Transfer(closing, newYear, *names, lock);
-                report(100, QStringLiteral("Transferring Item Closing...\n%1 / %1").arg(n));
-            }
+            if (!settings.transferItemBalance || settings.transferItemBalance())
+                carry(QStringLiteral("the item balances"), [&] {
+                    const int n = Item_Balance_Transfer(closing, newYear, *names, lock);
+                    report(100, QStringLiteral("Transferring Item Closing...\n%1 / %1").arg(n));
+                });
         }
     } catch (const DocumentRefused &e) {
         return ended(Outcome::Kind::Refused, QStringLiteral("The year end stopped at %1: %2").arg(step, e.message()), outcome);
     } catch (const DbError &e) {
+        // Refused before it ran for the closing year's half of the step before it:
+        // that step went in whole, and this one carried nothing.
+        if (earlierUnitNotKnown(e) && !leftUnit.isEmpty() && e.loss()->unit == leftUnit)
+            return ended(Outcome::Kind::Failed,
+                         QStringLiteral("The year end stopped after %1, which was carried whole; the steps before it "
+                                        "stay, and those after it carried nothing: %2")
+                             .arg(leftStep, failureWords(e, Doing::Running)),
+                         outcome);
         // A connection lost as the step's commit went out leaves it unknown whether
-        // the step went in whole; a run again carries what is left either way.
-        const bool endUnknown = commitOutcomeUnknown(e);
+        // the step went in whole; a run again carries what is left either way. A
+        // step refused for an earlier unit still not known never ran.
+        const bool endUnknown = commitOutcomeUnknown(e) && !earlierUnitNotKnown(e);
         return ended(dynamic_cast<const TurnRefused *>(&e) ? Outcome::Kind::Refused : Outcome::Kind::Failed,
                      (endUnknown ? QStringLiteral("The year end stopped at %1, which may or may not have been carried "
                                                   "whole; the steps before it stay: %2")

@@ -1,5 +1,6 @@
 #include "trading/GridLineRules.h"
 
+#include "common/LineGrids.h"
 #include "platform/NumberFormat.h"
 #include "platform/db/Connection.h"
 
@@ -105,9 +106,12 @@ std::optional<MissingFigure> missingFigure(const TradingKind &kind, int rows,
 
 namespace {
 
-// A row's id as a code cell holds it; none for a typed text; empty for no row.
+// A row's id as a code cell holds it; none for a code typed (marked, or a text
+// that is no id); empty for no row.
 std::optional<QString> heldId(const DbValue &v)
 {
+    if (LineCells::typedCodeOf(v))
+        return std::nullopt;
     const QString text = v.isNull() ? QString() : v.toString().trimmed();
     if (text.isEmpty() || text == QLatin1String("0"))
         return QString();
@@ -117,7 +121,31 @@ std::optional<QString> heldId(const DbValue &v)
     return text;
 }
 
+// The code a cell shows the operator: the code typed, or the cell's text.
+QString shownCode(const DbValue &v)
+{
+    return LineCells::typedCodeOf(v).value_or(v.toString()).trimmed();
+}
+
+// Whether a line holds anything the operator gave: a cell after its id and
+// header that is neither empty nor 0, as the save of the lines tells a line.
+bool holdsSomething(const TradingKind &kind, int row, const std::function<DbValue(int row, int column)> &cell)
+{
+    std::vector<DbValue> line;
+    line.reserve(size_t(kind.columns.size()));
+    for (int column = 0; column < int(kind.columns.size()); ++column)
+        line.push_back(cell(row, column));
+    return !LineGrids::isEmptyLine(kind.lineBindings(), line);
+}
+
 }  // namespace
+
+bool holdsCode(const TradingKind &kind, int column)
+{
+    if (column < 0 || column >= int(kind.columns.size()))
+        return false;
+    return kind.columns[column].pick || column == kind.column(LineRole::Item) || column == kind.column(LineRole::ItemDesc);
+}
 
 std::optional<MissingFigure> itemNotTaken(const TradingKind &kind, int rows,
                                           const std::function<DbValue(int row, int column)> &cell)
@@ -130,10 +158,15 @@ std::optional<MissingFigure> itemNotTaken(const TradingKind &kind, int rows,
         const DbValue typed = cell(row, code);
         const std::optional<QString> byCode = heldId(typed);
         const std::optional<QString> byDescription = heldId(cell(row, description));
-        if (byCode && byDescription && *byCode == *byDescription)
+        // Both cells on one item; or on none, in a line that holds nothing else.
+        if (byCode && byDescription && *byCode == *byDescription
+            && (!byCode->isEmpty() || !holdsSomething(kind, row, cell)))
             continue;
+        // The cursor goes where the operator sees what is wrong: the item code, or
+        // the description where only that names an item.
         const bool codeShown = !typed.isNull() && !typed.toString().trimmed().isEmpty();
-        return MissingFigure{row, codeShown ? code : description,
+        const bool descriptionShown = !byDescription || !byDescription->isEmpty();
+        return MissingFigure{row, codeShown || !descriptionShown ? code : description,
                              QStringLiteral("Line %1: the item is not taken. Pick it with F10, or type its code and press Enter.").arg(row + 1)};
     }
     return std::nullopt;
@@ -153,7 +186,7 @@ std::optional<MissingFigure> codeNotTaken(const TradingKind &kind, int rows,
                                  QStringLiteral("Line %1: the %2 \"%3\" is not taken. Pick it with F10, or type its "
                                                 "code and press Enter.")
                                      .arg(row + 1)
-                                     .arg(c.caption.trimmed(), cell(row, column).toString().trimmed())};
+                                     .arg(c.caption.trimmed(), shownCode(cell(row, column)))};
         }
     }
     return item;

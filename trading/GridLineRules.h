@@ -56,17 +56,27 @@ struct MissingFigure {
 std::optional<MissingFigure> missingFigure(const TradingKind &kind, int rows,
                                            const std::function<DbValue(int row, int column)> &cell);
 
-// The first line whose item code and item description cells name different items:
-// a code typed and left without Enter (which picks the item and fills both) is not
-// taken, and the line would be saved with the item the description still names.
+// Whether a line's column holds a row's id picked by a code: the item code and
+// description, and every column picked with F10 or Enter (the unit, the GST or
+// tax code). A code typed there and left without Enter or F10 is held as typed
+// (LineCells::typedCode), never as an id.
+bool holdsCode(const TradingKind &kind, int column);
+
+// The first line whose item is not taken: its item code and item description
+// cells name different items (a code typed and left without Enter, which picks
+// the item and fills both, is not taken, and the line would be saved with the
+// item the description still names), or neither names one while the line holds
+// something else (a code of no item given up on, its quantity and rate left):
+// such a line would be saved without its item. A line holding nothing passes.
 std::optional<MissingFigure> itemNotTaken(const TradingKind &kind, int rows,
                                           const std::function<DbValue(int row, int column)> &cell);
 
 // The first line with a code not taken: its item as itemNotTaken finds it, or a
 // code cell (a column picked with F10 or Enter: the unit, the GST or tax code)
-// that holds a code typed and left without Enter or F10 rather than the id of a
-// row, which the line would be saved without. A line's cells are looked at from
-// its item on.
+// that holds a code typed and left without Enter or F10 (digits as much as any
+// text) rather than the id of a row, which the line would be saved without. A
+// line's cells are looked at from its item on. TradingStore refuses the same
+// lines before it writes, in these words.
 std::optional<MissingFigure> codeNotTaken(const TradingKind &kind, int rows,
                                           const std::function<DbValue(int row, int column)> &cell);
 

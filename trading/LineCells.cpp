@@ -78,6 +78,22 @@ QList<CellWrite> changes(const TradingKind &kind, TradingLine before, TradingLin
     return writes;
 }
 
+namespace {
+const QChar TypedMark = u'\'';
+}
+
+DbValue typedCode(const QString &code)
+{
+    return DbValue(TypedMark + code);
+}
+
+std::optional<QString> typedCodeOf(const DbValue &cell)
+{
+    if (cell.isNull() || !cell.toString().startsWith(TypedMark))
+        return std::nullopt;
+    return cell.toString().mid(1);
+}
+
 int keyFilter(bool rightAligned, int keyAscii)
 {
     if (rightAligned) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // A trading line as its grid row holds it: the figures read from the row's cells
 // by the kind's role map, and the cells to write back after the line arithmetic.
@@ -35,6 +36,14 @@ struct CellWrite {
 // of the discount as the plain number; a figure left as it was keeps its cell
 // (and so the text typed into it).
 QList<CellWrite> changes(const TradingKind &kind, TradingLine before, TradingLine after);
+
+// A code typed into a line's code cell (its item, description, unit or tax code)
+// and left without Enter or F10, as the cell holds it: marked with an apostrophe,
+// which no typing puts into a code cell (the typing filter drops it), so that no
+// code typed, one of digits included, is ever read as the id of a row.
+DbValue typedCode(const QString &code);
+// The code a cell holds as typed; none for a cell holding an id, a Null or nothing.
+std::optional<QString> typedCodeOf(const DbValue &cell);
 
 // The typing filter of a line cell: a right-aligned (numeric) column passes the
 // digits, the minus sign, the point, Backspace and Esc (and Enter and Tab, which

@@ -30,6 +30,11 @@ TradingGridEvents::TradingGridEvents(TradingWindow &window) : QObject(&window), 
     connect(grid, &LineGrid::keyPress, this, [this](int &key) { keyPress(key); });
     connect(grid, &LineGrid::gotFocus, this, [this] { gotFocus(); });
     connect(grid, &LineGrid::lostFocus, this, [this] { lostFocus(); });
+    connect(grid, &LineGrid::change, this, [this] {
+        typedColumn_ = w_.TDB1->currentColumn();
+        typed_ = w_.TDB1->currentCellText(typedColumn_);
+    });
+    connect(grid, &LineGrid::beforeColUpdate, this, [this](int column, const DbValue &, bool &) { codeTyped(column); });
     if (w_.kind().quickItem.offered) {
         frameItem = new FrameItem(w_, w_.kind().quickItem, w_.yearConnection());
         frameItem->move(grid->x() + 100, grid->y() + 20);
@@ -86,6 +91,37 @@ void TradingGridEvents::cellUpdated(int column)
     if (column >= 0 && column < w_.LineArray.columnCount())
         w_.LineArray.setValue(row, column, heldValue(w_.kind(), column, w_.LineArray.value(row, column)));
     lineArithmetic(row, column);
+}
+
+void TradingGridEvents::codeTyped(int column)
+{
+    LineGrid *grid = w_.TDB1;
+    if (!holdsCode(w_.kind(), column) || column >= grid->columnCount())
+        return;
+    const QString typed = column == typedColumn_ ? typed_ : QString();
+    typedColumn_ = -1;
+    GridColumn *c = grid->column(column);
+    const DbValue pending = c->value();
+    if (pending.isNull() || pending.toString().trimmed().isEmpty())
+        return;
+    // The column's list took the text as the row it shows by that code (its own
+    // rule, what the cell then shows); any other text is a code typed.
+    const std::optional<QString> marked = LineCells::typedCodeOf(pending);
+    if (!marked && pending.toString() != typed)
+        return;
+    const QString code = marked.value_or(typed).trimmed();
+    ValueItems &list = c->valueItems();
+    for (int i = 0; i < list.count(); ++i) {
+        if (!LineCells::typedCodeOf(DbValue(list.item(i).value)) && list.item(i).DisplayValue == code) {
+            c->setValue(DbValue(list.item(i).value));
+            return;
+        }
+    }
+    const DbValue held = LineCells::typedCode(code);
+    list.setTranslate(true);
+    if (!list.displayFor(held.toString()))
+        list.add(held.toString(), code);
+    c->setValue(held);
 }
 
 void TradingGridEvents::cellLeave(bool &cancel)

@@ -12,7 +12,10 @@ class TradingWindow;
 // Insert appends a line, Delete removes the current one after the question and
 // the delete guard; F10 and Enter look a code up and an item brings what the kind
 // fills from it; numeric columns take only what a number is made of. Where the
-// kind taxes after every change, a new GST type taxes every line again.
+// kind taxes after every change, a new GST type taxes every line again. A code
+// typed into a code cell and left without Enter or F10 (by Tab, a click, Save) is
+// held as typed, digits or not, never as a row's id: the line shows it, is
+// taxed at no rate and is refused at Save until its code is taken.
 //
 // The handlers do nothing while the window browses (the grid takes no edits);
 // the character filter and the focus marking run always. The window owns it; it
@@ -68,6 +71,13 @@ private:
     bool offerNewItem(int row, int column, int keyCode);
     // The item the frame made, into its line.
     void itemCreated(int row, long id);
+    // A code cell's edit being taken (the grid's beforeColUpdate): what the cell
+    // keeps of the text typed, a listed row's id or the code as typed.
+    void codeTyped(int column);
+
+    // The text of the edit under way, as last typed, and its column.
+    QString typed_;
+    int typedColumn_ = -1;
 
     TradingWindow &w_;
 };

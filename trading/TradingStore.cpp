@@ -15,9 +15,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
+#include "trading/GridLineRules.h"
 #include "trading/SaveRetax.h"
 
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -45,6 +47,31 @@ long wholeOf(const QString &text)
 {
     const auto d = Decimal::parse(Leading_Number(text));
     return d ? long(d->toLongLong(Decimal::Rounding::TowardZero)) : 0;
+}
+
+// A line's cell in the kind's grid column, from a document's lines: the same cell
+// when the document gives the kind's columns, else its cell of the same field
+// (Null where it has none).
+std::function<DbValue(int row, int column)> lineCells(const TradingKind &kind, const TradingDocument &d)
+{
+    QList<int> cells;
+    for (int column = 0; column < int(kind.columns.size()); ++column) {
+        if (d.lineColumns.isEmpty()) {
+            cells << column;
+            continue;
+        }
+        const QString field = LineGrids::fieldOf(kind.columns[column].binding);
+        int found = -1;
+        for (int c = 0; c < d.lineColumns.size() && found < 0; ++c)
+            if (LineGrids::fieldOf(d.lineColumns[c]).compare(field, Qt::CaseInsensitive) == 0)
+                found = c;
+        cells << found;
+    }
+    return [&d, cells](int row, int column) {
+        const int cell = column >= 0 && column < cells.size() ? cells[column] : -1;
+        const std::vector<DbValue> &line = d.lines[size_t(row)];
+        return cell >= 0 && size_t(cell) < line.size() ? line[size_t(cell)] : DbValue();
+    };
 }
 
 // Thrown inside a delete to end it with everything rolled back after a message of
@@ -165,6 +192,12 @@ bool TradingStore::refusedBeforeWriting(const YearContext &context, const Tradin
                 return true;
             }
         }
+    }
+    // A line as its window refuses it: a code typed and never taken (digits as any
+    // text), a line without its item.
+    if (const auto gap = GridLineRules::codeNotTaken(kind_, int(d.lines.size()), lineCells(kind_, d))) {
+        msgBox(gap->message, Msg::Information);
+        return true;
     }
     if (!Chk_Data_Lock(lock, date))
         return true;

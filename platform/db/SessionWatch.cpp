@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <linux/tcp.h>  // the system's own tcp_info, with the counts of bytes carried
 #include <netdb.h>
 #include <linux/sockios.h>
 #include <netinet/in.h>
@@ -24,10 +25,12 @@
 #include <chrono>
 #include <cerrno>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -72,12 +75,59 @@ std::map<QString, int> sockets()
     return found;
 }
 
+// What a call's socket has carried: the bytes that came in, and the bytes sent
+// that the other end has taken (acknowledged).
+struct Carried {
+    std::uint64_t received = 0;
+    std::uint64_t taken = 0;
+};
+
+// The system's count of what the socket has carried; nothing for a socket that
+// keeps none (a local socket, which no network lies under).
+std::optional<Carried> carriedOn(int socket, tcp_info *info)
+{
+    socklen_t size = sizeof *info;
+    if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, info, &size) != 0
+        || size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info->tcpi_bytes_received)
+        return std::nullopt;
+    return Carried{info->tcpi_bytes_received, info->tcpi_bytes_acked};
+}
+
 struct Watched {
     int socket;
     QString connectionString;
     long long session;
     Clock::time_point due;
+    // The last moment the link was seen carrying the call's bytes (the call's
+    // start to begin with), and what the socket had carried by then.
+    Clock::time_point moved;
+    Carried carried;
 };
+
+// The last moment the link under the call's socket carried its bytes, either
+// way: the answer coming in, or the statement going out and taken by the other
+// end, however slowly; `call.moved` brought up to now. The system keeps when the
+// last data came and the last acknowledgement, so the moment is found however
+// seldom the watch looks: a link that went silent just after the call began is
+// known to have been silent since then.
+Clock::time_point lastCarried(Watched &call)
+{
+    const Clock::time_point now = Clock::now();
+    tcp_info info{};
+    if (const std::optional<Carried> carried = carriedOn(call.socket, &info)) {
+        if (carried->received != call.carried.received)
+            call.moved = std::max(call.moved, now - std::chrono::milliseconds(info.tcpi_last_data_recv));
+        if (carried->taken != call.carried.taken)
+            call.moved = std::max(call.moved, now - std::chrono::milliseconds(info.tcpi_last_ack_recv));
+        call.carried = *carried;
+    }
+    // Bytes come in that the driver has not read yet: the network has delivered,
+    // and the wait is the workstation's own (a local socket's answer included).
+    int unread = 0;
+    if (::ioctl(call.socket, FIONREAD, &unread) == 0 && unread > 0)
+        call.moved = now;
+    return call.moved;
+}
 
 class Watcher {
 public:
@@ -93,7 +143,12 @@ public:
         if (!thread_.joinable())
             thread_ = std::thread([this] { run(); });
         const std::uint64_t id = ++next_;
-        calls_.emplace(id, Watched{socket, connectionString, session, Clock::now() + std::chrono::seconds(quietBound)});
+        const Clock::time_point now = Clock::now();
+        // Counted from here, so that the first look, at the bound, knows whether
+        // anything moved since the call began.
+        tcp_info info{};
+        const Carried carried = carriedOn(socket, &info).value_or(Carried{});
+        calls_.emplace(id, Watched{socket, connectionString, session, now + std::chrono::seconds(quietBound), now, carried});
         return id;
     }
 
@@ -127,11 +182,20 @@ private:
             wake_.wait_for(lock, tick, [this] { return stop_; });
             if (stop_)
                 break;
+            const auto quiet = std::chrono::seconds(quietBound);
             const Clock::time_point now = Clock::now();
+            // A link that still carries the call's bytes, however slowly (a large
+            // list coming in over a branch office's line, a long statement going
+            // out), is waited for: only one silent for the whole quiet bound is
+            // looked into.
             std::vector<std::pair<std::uint64_t, Watched>> due;
-            for (const auto &[id, call] : calls_)
+            for (auto &[id, call] : calls_) {
+                if (call.due > now)
+                    continue;
+                call.due = lastCarried(call) + quiet;
                 if (call.due <= now)
                     due.emplace_back(id, call);
+            }
             for (const auto &[id, call] : due) {
                 lock.unlock();
                 const Seen seen = lookAt(call.connectionString, call.session, probeBound);
@@ -139,8 +203,15 @@ private:
                 const auto it = calls_.find(id);
                 if (it == calls_.end())
                     continue;  // the answer came meanwhile
+                // The link carried something while the look was being taken (a
+                // server that cannot be reached over a second connection, or
+                // whose session is done, while bytes still move on this one).
+                if (seen != Seen::Gone && lastCarried(it->second) > call.moved) {
+                    it->second.due = it->second.moved + quiet;
+                    continue;
+                }
                 if (seen == Seen::Running) {
-                    it->second.due = Clock::now() + std::chrono::seconds(quietBound);
+                    it->second.due = Clock::now() + quiet;
                     continue;
                 }
                 // The call is still inside the driver, so its socket is still the

@@ -12,14 +12,22 @@
 // bound, where the operating system alone would keep waiting for a quarter of an
 // hour.
 //
-// A call that has waited longer than the quiet bound is looked into from a
+// A call is waited for while its own socket shows the link carrying its bytes,
+// however slowly: an answer coming in, or a statement going out and taken by the
+// other end (the system's count of the socket's bytes received and acknowledged;
+// bytes come that the driver has yet to read count too). A large list over a
+// branch office's slow line comes in long after the server has finished writing
+// it, and a long statement takes a while to go out before the server sees it.
+// A call whose link has carried nothing for the quiet bound is looked into from a
 // second, short-lived session of the watch's own: is the server there, and is the
 // session of the call still running a statement? A long statement (a data post of
 // a whole year) is running and goes on being waited for, however long it takes.
 // The call's socket is ended under it, so that the call fails as a lost
 // connection, when the server cannot be reached within the probe bound, when it
 // has ended the call's session, or when the session has been idle a while (the
-// server answered and the answer never came).
+// server answered and the answer never came), unless the link carried something
+// while the look was taken. A local socket has no link to tell of: the look
+// alone judges its calls.
 namespace SessionWatch {
 
 struct Bounds {

@@ -11,8 +11,13 @@
 #include "platform/db/SqlText.h"
 #include "schema/SchemaInstaller.h"
 #include "tests/maintenance/YearEndFixture.h"
+#include "tests/support/TcpRelay.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 class YearEndRunTest : public YearEndFixture {
 protected:
@@ -272,6 +277,117 @@ TEST_F(YearEndRunTest, TheRunsLockLostBeforeAStepsCommitStopsTheStep)
             ASSERT_TRUE(run().done());
             EXPECT_EQ(one(newYear, QStringLiteral("SELECT COUNT(*) FROM A_Mast")), QStringLiteral("1"));
         }
+    }
+}
+
+// A step's commit cut as the network goes silent, the server out of reach from
+// then on, so that whether the unit went in is not known. Cut at the new year's
+// half, the step itself is not known. Cut at the closing year's half (the
+// closing year's turn, given back after the new year's half has gone in), the
+// step was carried whole, and the next unit on the closing year is refused
+// before it runs, lest it go in ahead of what became of the first: the run
+// stops after the step, and never names the next one, which carried nothing.
+// After the last step there is no next one: the run is done.
+TEST_F(YearEndRunTest, AStepsCommitLeftNotKnownIsTheStepNamed)
+{
+    ledger(closing, 2, QStringLiteral("C001"), g(bank), "0", "1000");
+    bill(closing, "23S0000001", 2, "1000", "0");
+    closing.execute(QStringLiteral("INSERT INTO PARA (fd_Type, Name, Amount, Db_Acc) VALUES ('B', 'CLOSING MARK', 600, 0)"));
+    const ShortNetworkBounds quickly;
+    const QString lost = QStringLiteral("The connection to the database server was lost, so the run stopped. It can be "
+                                        "run again.");
+    enum Steps { Balances = 1, Bills = 2, Para = 4, Items = 8 };
+    const struct Case {
+        const char *name;
+        int steps;
+        const char *stepStatement;  // a statement of the step's new-year unit
+        bool closingHalf;
+        TcpRelay::CommitFault fault;
+        const char *told;            // empty: the run is done
+        const char *carried;         // the new year's ledgers, bills and closing mark
+    } cases[] = {
+        {"the first step, its closing year's half", Balances | Bills, "INSERT INTO Master (AutoTrNo", true,
+         TcpRelay::CommitFault::CommitCut,
+         "The year end stopped after Closing Balance, which was carried whole; the steps before it stay, and those "
+         "after it carried nothing: ",
+         "1 0 0"},
+        {"a step between, its closing year's half", Balances | Bills | Para, "INSERT INTO A_Mast", true,
+         TcpRelay::CommitFault::AnswerLost,
+         "The year end stopped after Pending Bill, which was carried whole; the steps before it stay, and those after "
+         "it carried nothing: ",
+         "1 1 0"},
+        {"the last step, its new year's half", Balances | Bills, "INSERT INTO A_Mast", false,
+         TcpRelay::CommitFault::AnswerLost,
+         "The year end stopped at Pending Bill, which may or may not have been carried whole; the steps before it "
+         "stay: ",
+         "1 1 0"},
+        {"the last step, its closing year's half", Balances | Bills, "INSERT INTO A_Mast", true,
+         TcpRelay::CommitFault::CommitCut, "", "1 1 0"},
+        {"the items' merge, its closing year's half", Items, "INSERT INTO ItemMaster (Autotrno", true,
+         TcpRelay::CommitFault::CommitCut,
+         "The year end stopped after Item Master With Stock, which was carried whole; the steps before it stay, and "
+         "those after it carried nothing: ",
+         "0 0 0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        newYear.close();
+        SrvConn.execute(QStringLiteral("Drop Database IF EXISTS ") + SqlText::identifier(newDb));
+        YearEndRun::Options options;
+        options.closingBalance = c.steps & Balances;
+        options.pendingBill = c.steps & Bills;
+        options.parameters = c.steps & Para;
+        options.items = c.steps & Items;
+        YearEndRun::Outcome o;
+        bool armed = false;
+        {
+            // Both years' connections of the run go through the network that fails.
+            TcpRelay network;
+            Connection runClosing;
+            runClosing.open(network.connectionString(closingDb));
+            const QString port = std::exchange(SqlPort, QString::number(network.port()));
+            const auto back = qScopeGuard([&] {
+                SqlPort = port;
+                newYear.setBeforeStatementHook({});
+            });
+            bool inStep = false, newYearHalfIn = false;
+            const auto cut = [&] {
+                armed = true;
+                network.armCommit(c.fault, TcpRelay::After::Silent);
+            };
+            newYear.setBeforeStatementHook([&](const QString &sql) {
+                if (sql.contains(QLatin1String(c.stepStatement)))
+                    inStep = true;
+                if (!armed && inStep && sql == QLatin1String("COMMIT")) {
+                    if (c.closingHalf)
+                        newYearHalfIn = true;
+                    else
+                        cut();
+                }
+            });
+            runClosing.setBeforeStatementHook([&](const QString &sql) {
+                if (!armed && newYearHalfIn && sql == QLatin1String("COMMIT"))
+                    cut();
+            });
+            o = YearEndRun::run(Conn, SrvConn, runClosing, newYear, settingsWith(options));
+            EXPECT_TRUE(network.awaitCommitFault(0));
+            newYear.close();
+        }
+        ASSERT_TRUE(armed);
+        if (*c.told) {
+            EXPECT_EQ(o.kind, YearEndRun::Outcome::Kind::Failed);
+            EXPECT_EQ(o.message.toStdString(), QString(QString::fromLatin1(c.told) + lost).toStdString());
+        } else {
+            EXPECT_TRUE(o.done()) << o.message.toStdString();
+        }
+        // Once the network is gone, what the steps named as carried holds, and
+        // what they named as carrying nothing does not; a commit cut before it
+        // reached the server never went in.
+        Connection after;
+        after.open(TestServer::get().connectionString(newDb));
+        EXPECT_EQ(one(after, QStringLiteral("SELECT CONCAT_WS(' ', (SELECT COUNT(*) FROM Master), (SELECT COUNT(*) FROM "
+                                            "A_Mast), (SELECT COUNT(*) FROM PARA WHERE Name = 'CLOSING MARK'))")),
+                  QString::fromLatin1(c.carried));
     }
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -50,6 +51,25 @@ protected:
         yearConn().execute(QStringLiteral("DROP TABLE IF EXISTS net_probe; CREATE TABLE net_probe (id INT PRIMARY KEY)"));
     }
     QString probeRows() { return rowTexts(yearConn(), QStringLiteral("SELECT id FROM net_probe ORDER BY id")).join(u','); }
+
+    // A branch office's slow line: a hundred thousand bytes a second each way, so
+    // that a quarter of a megabyte takes longer than the (shortened) quiet bound.
+    static constexpr qint64 SlowLine = 100000;
+    static constexpr int ListRows = 250;
+    // A list of a quarter of a megabyte: each row its number and a thousand letters.
+    static QString list()
+    {
+        return QStringLiteral("SELECT seq, REPEAT(CHAR(65 + seq % 26), 1000) FROM seq_1_to_%1").arg(ListRows);
+    }
+    static void expectWhole(const ResultData &rows)
+    {
+        ASSERT_EQ(rows.rows.size(), size_t(ListRows));
+        for (int i = 0; i < ListRows; ++i) {
+            const int seq = i + 1;
+            EXPECT_EQ(rows.rows[size_t(i)][0].toInt(), seq);
+            EXPECT_EQ(rows.rows[size_t(i)][1].toString(), QString(1000, QChar(u'A' + seq % 26))) << "row " << seq;
+        }
+    }
 
     const ShortNetworkBounds bounds;
     TcpRelay relay;
@@ -165,4 +185,65 @@ TEST_F(NetworkFaultsTest, AnEarlierSessionThatDoesNotEndInTimeIsToldAsThisWorkst
     Connection::setFormerSessionWaitSeconds(10);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM net_probe")).toInt(), 0);
     EXPECT_FALSE(serverHasSession(former));
+}
+
+// Over a slow line a large list comes in long after the server has finished
+// writing it (its session waits for the next statement while the rest is on its
+// way), and a long statement goes out for longer than the quiet bound before the
+// server has it whole: while the link still carries them, both are waited for,
+// and come back whole.
+TEST_F(NetworkFaultsTest, ATransferOverASlowLinkThatOutlastsTheQuietBoundIsWaitedFor)
+{
+    yearConn().execute(QStringLiteral("DROP TABLE IF EXISTS net_text; CREATE TABLE net_text (id INT PRIMARY KEY, body MEDIUMTEXT)"));
+    relay.setRate(SlowLine);
+    Connection c;
+    c.open(relay.connectionString(dbs().yearName()));
+    const long long session = sessionOf(c);
+
+    ResultData rows;
+    bool returned = false;
+    std::optional<DbError> failed = stepWithin(60, relay, [&] { rows = c.fetch(list()); }, &returned);
+    ASSERT_TRUE(returned) << "a list over a slow link never came back";
+    EXPECT_FALSE(failed.has_value()) << failed->description().toStdString();
+    expectWhole(rows);
+
+    QString body;
+    for (int i = 0; body.size() < 250000; ++i)
+        body += QString::number(i) + u' ';
+    failed = stepWithin(60, relay, [&] {
+        c.execute(QStringLiteral("INSERT INTO net_text VALUES (1, ") + SqlText::quote(body) + u')');
+    }, &returned);
+    ASSERT_TRUE(returned) << "a statement over a slow link never came back";
+    EXPECT_FALSE(failed.has_value()) << failed->description().toStdString();
+    const QString stored = yearConn().scalar(QStringLiteral("SELECT body FROM net_text WHERE id = 1")).toString();
+    EXPECT_EQ(stored.size(), body.size());
+    EXPECT_TRUE(stored == body) << "the statement's text was not stored as sent";
+    // Never cut: the session is the one the connection began with.
+    EXPECT_EQ(sessionOf(c), session);
+}
+
+// The slow line goes silent in the middle of a list the server has finished
+// writing: what has come in so far does not keep the workstation waiting, and
+// the read is told as a lost connection within the bounds.
+TEST_F(NetworkFaultsTest, ASlowLinkThatGoesSilentInTheMiddleOfAListIsNoticed)
+{
+    relay.setRate(SlowLine);
+    Connection c;
+    c.open(relay.connectionString(dbs().yearName()));
+    const qint64 before = relay.passedToWorkstations();
+    const qint64 listBytes = ListRows * 1000;
+    std::thread network([&] {
+        if (relay.awaitPassedToWorkstations(before + listBytes / 5))
+            relay.silence();
+    });
+    bool returned = false;
+    const std::optional<DbError> failed = stepWithin(30, relay, [&] { c.fetch(list()); }, &returned);
+    network.join();
+    ASSERT_TRUE(returned) << "a list over a silent link never came back";
+    ASSERT_TRUE(failed.has_value()) << "the list came in whole over a link gone silent";
+    EXPECT_TRUE(failed->isConnectionLost()) << failed->description().toStdString();
+    EXPECT_LT(relay.passedToWorkstations(), before + listBytes);
+
+    relay.pass();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
 }

@@ -4,14 +4,17 @@
 // where the box holds nothing yet), the box given a code that names no row and
 // then the code of another row, and the box left as an operator leaves it
 // without Enter or F10: by Tab, by a mouse click on another box, and by Save
-// pressed from the box; then Save, and Cancel where the entry stays open. The id
-// the box held is read on the server, and what the box shows at the next
+// pressed from the box; then Save, and Cancel where the entry stays open. The
+// code cells of a trading document's line are given codes of digits too (another
+// row's id, and digits of no row), their list opened by F10 and left by Esc (No
+// to making a new item), and Enter pressed on a code of no row (No again). The
+// id the box held is read on the server, and what the box shows at the next
 // display. The save keeps the id held before (the box shows its row again), or,
 // where the window's own rule takes the row a code names as its box is left,
-// stores that row and shows it; a code the window refuses is refused in words and
-// nothing is stored. An id is never cleared, nor changed to a row the box does
-// not show. The faults are collected, "entry: box: round: what", and printed
-// together.
+// stores that row and shows it; a code the window refuses is refused in words
+// (a line's, in words naming its line) and nothing is stored. An id is never
+// cleared, nor changed to a row the box does not show. The faults are collected,
+// "entry: box: round: what", and printed together.
 
 #include "common/Globals.h"
 #include "platform/controls/LineGrid.h"
@@ -29,6 +32,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -39,8 +43,10 @@ namespace {
 
 using namespace MenuSweep;
 
-// A code that names no row of any table the boxes look in.
+// A code that names no row of any table the boxes look in, and digits that are
+// the id of none.
 const QString NoRowCode = QStringLiteral("ZQ9");
+const QString NoRowDigits = QStringLiteral("987");
 
 // One code box: its window's menu entry, the box (by its control name, or the
 // grid whose code cell it is, with the cell's column on the first line), where
@@ -69,9 +75,57 @@ struct CodeBox {
     QStringList addFills = {};
     QString addedSql = {};
     QString addedRemoval = {};
+    // A code cell of a trading document's line: the rounds of digits, of its list
+    // and of Enter too, and a Save it refuses says so naming the line.
+    bool line = false;
 };
 
-enum class Leaving { Tab, Mouse, Save };
+// The code typed: one of no row, another row's code, that row's id as digits,
+// digits that are no row's id.
+enum class Code { NoRow, OtherRow, OtherRowsId, NoRowDigits };
+
+// How the box is left: without Enter or F10 (Tab, a click, Save), or by F10 with
+// its list left by Esc, or by Enter; a question whether to make a new item for
+// the code is answered No, and a list opened again left by Esc.
+enum class Leaving { Tab, Mouse, Save, List, Enter };
+
+// The rounds every box goes through, and those a line's code cell goes through too.
+struct Case {
+    Code code;
+    Leaving way;
+    bool linesOnly = false;
+};
+const Case Cases[] = {
+    {Code::NoRow, Leaving::Tab},
+    {Code::NoRow, Leaving::Mouse},
+    {Code::NoRow, Leaving::Save},
+    {Code::OtherRow, Leaving::Tab},
+    {Code::OtherRow, Leaving::Mouse},
+    {Code::OtherRow, Leaving::Save},
+    {Code::OtherRowsId, Leaving::Tab, true},
+    {Code::OtherRowsId, Leaving::Mouse, true},
+    {Code::OtherRowsId, Leaving::Save, true},
+    {Code::NoRowDigits, Leaving::Tab, true},
+    {Code::NoRowDigits, Leaving::Mouse, true},
+    {Code::NoRowDigits, Leaving::Save, true},
+    {Code::OtherRow, Leaving::List, true},
+    {Code::NoRow, Leaving::Enter, true},
+};
+
+QString wordsOf(Code code)
+{
+    switch (code) {
+    case Code::NoRow:
+        return QStringLiteral("a code of no row");
+    case Code::OtherRow:
+        return QStringLiteral("the code of another row");
+    case Code::OtherRowsId:
+        return QStringLiteral("the digits of another row's id");
+    case Code::NoRowDigits:
+        return QStringLiteral("digits of no row's id");
+    }
+    return QString();
+}
 
 QString wordsOf(Leaving way)
 {
@@ -82,6 +136,10 @@ QString wordsOf(Leaving way)
         return QStringLiteral("left by a click on another box");
     case Leaving::Save:
         return QStringLiteral("left by Save");
+    case Leaving::List:
+        return QStringLiteral("its list left by Esc");
+    case Leaving::Enter:
+        return QStringLiteral("Enter pressed");
     }
     return QString();
 }
@@ -296,9 +354,11 @@ protected:
                      .otherCode = QString::fromLatin1(code),
                      .otherId = QString::fromLatin1(id),
                      .otherShown = QString::fromLatin1(code),
-                     .clickedBox = QStringLiteral("MSK(0)")});
+                     .clickedBox = QStringLiteral("MSK(0)"),
+                     .line = true});
             };
             cell(LineRole::Item, "ItemAuto", "T02", "2");
+            cell(LineRole::ItemDesc, "ItemAuto", "Brass Lota", "2");
             cell(LineRole::Unit, "UnitAuto", "KGS", "2");
             cell(LineRole::TaxCode, "TaxAuto", "G05", "3");
         }
@@ -490,8 +550,28 @@ protected:
         case Leaving::Save:
             pressKey(window, saveCaption(b));
             break;
+        case Leaving::List:
+        case Leaving::Enter:
+            pressWith(focus ? focus : window, way == Leaving::List ? Qt::Key_F10 : Qt::Key_Return, Qt::NoModifier,
+                      [this](QWidget *w) { leaveList(w); });
+            break;
         }
         return true;
+    }
+
+    static QString typed(const CodeBox &b, Code code)
+    {
+        switch (code) {
+        case Code::NoRow:
+            return NoRowCode;
+        case Code::OtherRow:
+            return b.otherCode;
+        case Code::OtherRowsId:
+            return b.otherId;
+        case Code::NoRowDigits:
+            return NoRowDigits;
+        }
+        return QString();
     }
 
     static const char *saveCaption(const CodeBox &b) { return b.direct ? "E&xit" : "&Save"; }
@@ -518,12 +598,11 @@ protected:
     // typed, the box left, Save (Cancel where the entry stays open), and what is
     // stored and shown then. False when the window must be opened again to show
     // the record as the server has it once more.
-    bool round(QWidget *window, const CodeBox &b, bool adding, bool otherRow, Leaving way)
+    bool round(QWidget *window, const CodeBox &b, bool adding, Code code, Leaving way)
     {
         const QString round = QStringLiteral("%1, %2, %3")
                                   .arg(adding ? QStringLiteral("Add") : b.direct ? QStringLiteral("in the grid") : QStringLiteral("Edit"),
-                                       otherRow ? QStringLiteral("the code of another row") : QStringLiteral("a code of no row"),
-                                       wordsOf(way));
+                                       wordsOf(code), wordsOf(way));
         const QString sql = adding ? b.addedSql : storedSql(window, b);
         const char *command = adding ? "&Add" : "&Edit";
         // A window shows its record once its load, queued behind its showing, is done.
@@ -547,7 +626,7 @@ protected:
         if (!reach(window, b)) {
             fault(b, round, QStringLiteral("the box could not be reached"));
         } else {
-            typeCode(window, b, otherRow ? b.otherCode : NoRowCode);
+            typeCode(window, b, typed(b, code));
             if (!leave(window, b, way))
                 fault(b, round, QStringLiteral("no other box to click on"));
             // A list the box the focus went to opens as it gets the focus (a combo's):
@@ -559,18 +638,22 @@ protected:
             if (way != Leaving::Save)
                 pressKey(window, saveCaption(b));
         }
+        // The Save refused: the entry is still open.
+        const bool refused = !b.direct && buttonOf(window, "&Cancel");
         for (int press = 0; press < 3 && !b.direct && buttonOf(window, "&Cancel"); ++press)
             pressKey(window, "&Cancel");
         QStringList said;
         for (size_t i = mark; i < messages->shown().size(); ++i)
             said << messages->shown()[i].prompt.simplified();
         const QString told = said.isEmpty() ? QStringLiteral("nothing") : said.join(QStringLiteral(" / "));
+        if (b.line && refused && said.filter(QRegularExpression(QStringLiteral("^Line 1: "))).isEmpty())
+            fault(b, round, QStringLiteral("the Save was refused in no words naming the line; told: ") + told);
         if (!b.direct && buttonOf(window, "&Cancel")) {
             fault(b, round, QStringLiteral("Cancel did not end the entry; told: ") + told);
             return false;
         }
         const QString stored = idText(scalarText(sql));
-        const bool taken = otherRow && b.takesOther && stored == b.otherId;
+        const bool taken = code == Code::OtherRow && b.takesOther && stored == b.otherId;
         if (stored != held && !taken)
             fault(b, round, QStringLiteral("the stored id went from %1 to %2; told: %3").arg(held, stored, told));
         // A grid master is shown again by its next opening.
@@ -598,22 +681,21 @@ protected:
     {
         struct Round {
             const CodeBox *box;
-            bool adding, otherRow;
-            Leaving way;
+            bool adding;
+            Case c;
         };
         std::vector<Round> rounds;
         for (const CodeBox &b : boxes)
             for (const bool adding : {false, true})
-                for (const bool otherRow : {false, true})
-                    for (const Leaving way : {Leaving::Tab, Leaving::Mouse, Leaving::Save})
-                        if (!adding || !b.addFills.isEmpty())
-                            rounds.push_back({&b, adding, otherRow, way});
+                for (const Case &c : Cases)
+                    if ((!adding || !b.addFills.isEmpty()) && (!c.linesOnly || b.line))
+                        rounds.push_back({&b, adding, c});
         size_t next = 0;
         for (int opening = 0; next < rounds.size() && opening < int(rounds.size()); ++opening) {
             const bool opened = openByKeys(entry.toLatin1().constData(), [&](QWidget &w) {
                 while (next < rounds.size()) {
                     const Round &r = rounds[next++];
-                    if (!round(&w, *r.box, r.adding, r.otherRow, r.way))
+                    if (!round(&w, *r.box, r.adding, r.c.code, r.c.way))
                         break;
                 }
                 if (w.isVisible())

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -228,6 +229,46 @@ qint64 TcpRelay::heldBytes() const
     return held;
 }
 
+void TcpRelay::setRate(qint64 bytesPerSecond)
+{
+    std::lock_guard lock(mutex_);
+    rate_ = std::max<qint64>(0, bytesPerSecond);
+    // A connection made from now on leaves the relay little room for what the
+    // workstation sends: the rest waits in the workstation's socket, untaken,
+    // until the slow link carries it on. (Room given to a connection already
+    // made cannot be taken back without the system dropping what it holds.)
+    if (rate_ > 0) {
+        const int room = 8192;
+        setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+    }
+    const quint64 one = 1;
+    (void)!::write(wake_, &one, sizeof one);
+}
+
+qint64 TcpRelay::passedToWorkstations() const
+{
+    std::lock_guard lock(mutex_);
+    return passed_;
+}
+
+bool TcpRelay::awaitPassedToWorkstations(qint64 bytes, int seconds)
+{
+    return await(seconds, [&] { return passed_ >= bytes; });
+}
+
+qint64 TcpRelay::slice() const
+{
+    return rate_ > 0 ? std::max<qint64>(1, rate_ / 100) : 65536;
+}
+
+TcpRelay::Clock::time_point TcpRelay::carried(Clock::time_point free, qint64 bytes) const
+{
+    const Clock::time_point now = Clock::now();
+    if (rate_ == 0)
+        return now;
+    return std::max(free, now) + std::chrono::nanoseconds(bytes * 1'000'000'000 / rate_);
+}
+
 bool TcpRelay::await(int seconds, const std::function<bool()> &done)
 {
     std::unique_lock lock(mutex_);
@@ -248,10 +289,14 @@ void TcpRelay::run()
     while (true) {
         polled = {{wake_, POLLIN, 0}, {listener_, POLLIN, 0}};
         watches.clear();
+        // When the slow link takes more of some pair's bytes (none: no pair waits for it).
+        std::optional<Clock::time_point> paced;
+        const auto pace = [&](Clock::time_point free) { paced = paced ? std::min(*paced, free) : free; };
         {
             std::lock_guard lock(mutex_);
             if (stopping_)
                 return;
+            const Clock::time_point now = Clock::now();
             for (size_t i = 0; i < pairs_.size(); ++i) {
                 const Pair &p = pairs_[i];
                 if (p.workstation < 0)
@@ -263,14 +308,26 @@ void TcpRelay::run()
                     continue;
                 }
                 if (!p.losingAnswer) {
-                    polled.push_back({p.workstation, POLLIN, 0});
-                    watches.push_back({i, true, false});
+                    // A slow link busy with the workstation's last bytes reads no more yet.
+                    if (rate_ > 0 && p.toServerFree > now) {
+                        pace(p.toServerFree);
+                    } else {
+                        polled.push_back({p.workstation, POLLIN, 0});
+                        watches.push_back({i, true, false});
+                    }
                 }
                 polled.push_back({p.server, POLLIN, 0});
                 watches.push_back({i, false, false});
+                if (!p.toWorkstation.isEmpty())
+                    pace(p.toWorkstationFree);
             }
         }
-        if (::poll(polled.data(), polled.size(), -1) < 0)
+        int timeout = -1;
+        if (paced) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*paced - Clock::now()).count();
+            timeout = int(std::clamp<qint64>(left, 0, 1000));
+        }
+        if (::poll(polled.data(), polled.size(), timeout) < 0)
             continue;
         std::lock_guard lock(mutex_);
         quint64 count = 0;
@@ -294,6 +351,9 @@ void TcpRelay::run()
             else if (!w.workstation && p.server == f.fd)
                 fromServer(p);
         }
+        for (Pair &p : pairs_)
+            if (p.workstation >= 0 && !p.silent && !p.toWorkstation.isEmpty())
+                toWorkstation(p);
         std::erase_if(pairs_, [](const Pair &p) { return p.workstation < 0 && p.server < 0; });
         changed_.notify_all();
     }
@@ -336,11 +396,12 @@ void TcpRelay::accept()
 void TcpRelay::fromWorkstation(Pair &p)
 {
     char buffer[65536];
-    const ssize_t n = ::recv(p.workstation, buffer, sizeof buffer, 0);
+    const ssize_t n = ::recv(p.workstation, buffer, size_t(std::min<qint64>(slice(), sizeof buffer)), 0);
     if (n <= 0) {
         closePair(p);
         return;
     }
+    p.toServerFree = carried(p.toServerFree, n);
     // Whole packets only go on, so that a COMMIT is seen before any of it has.
     p.toServer.append(buffer, n);
     while (p.toServer.size() >= 4) {
@@ -386,8 +447,22 @@ void TcpRelay::fromServer(Pair &p)
         endWorkstation(p);
         return;
     }
-    if (!sendAll(p.workstation, buffer, n))
-        closePair(p);
+    p.toWorkstation.append(buffer, n);
+    toWorkstation(p);
+}
+
+void TcpRelay::toWorkstation(Pair &p)
+{
+    while (!p.toWorkstation.isEmpty() && p.toWorkstationFree <= Clock::now()) {
+        const qsizetype n = std::min<qsizetype>(p.toWorkstation.size(), rate_ > 0 ? slice() : p.toWorkstation.size());
+        if (!sendAll(p.workstation, p.toWorkstation.constData(), n)) {
+            closePair(p);
+            return;
+        }
+        p.toWorkstation.remove(0, n);
+        passed_ += n;
+        p.toWorkstationFree = carried(p.toWorkstationFree, n);
+    }
 }
 
 void TcpRelay::endWorkstation(Pair &p, bool reset)
@@ -395,6 +470,7 @@ void TcpRelay::endWorkstation(Pair &p, bool reset)
     if (p.losingAnswer)
         strike();
     p.losingAnswer = false;
+    p.toWorkstation.clear();
     closeSocket(p.workstation, reset);
 }
 

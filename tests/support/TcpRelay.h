@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -74,6 +75,21 @@ public:
     // Waits until the armed fault has struck; false when it had not within the bound.
     bool awaitCommitFault(int seconds = 30);
 
+    // The link's pace: at most `bytesPerSecond` each way on every pair (0: as fast
+    // as the machine goes, as at first), so that a transfer can outlast the
+    // workstation's quiet bound while the link still carries it. As over a branch
+    // office's slow line, a statement's bytes wait in the workstation's own
+    // socket until the link takes them, and an answer, taken from the server at
+    // once, waits at the relay and goes on at the pace: the server has finished
+    // writing it while the workstation is still receiving it. Set it before the
+    // workstation connects: only a connection made while a rate is set leaves the
+    // relay so little room that its statements wait in the workstation's socket.
+    void setRate(qint64 bytesPerSecond);
+    // Bytes passed on to the workstations so far, and a wait until at least
+    // `bytes` have been; false when not within the bound.
+    qint64 passedToWorkstations() const;
+    bool awaitPassedToWorkstations(qint64 bytes, int seconds = 30);
+
     // Pairs whose workstation's side is open (flowing or silenced).
     int openPairs() const;
     // Waits until exactly `count` pairs are open; false when not within the bound.
@@ -82,12 +98,17 @@ public:
     qint64 heldBytes() const;
 
 private:
+    using Clock = std::chrono::steady_clock;
     struct Pair {
         int workstation = -1;  // -1: ended
         int server = -1;       // -1: never made (accepted while silent) or ended
         bool silent = false;
         bool losingAnswer = false;  // a COMMIT went through; its answer is to be lost
         QByteArray toServer;        // the workstation's bytes not yet a whole packet
+        QByteArray toWorkstation;   // the server's bytes the slow link has yet to carry
+        // When the slow link takes the next bytes, each way.
+        Clock::time_point toServerFree;
+        Clock::time_point toWorkstationFree;
     };
     // Asks the relay's thread for a switch and waits until it has been applied.
     void request(bool silent, bool drop);
@@ -97,6 +118,12 @@ private:
     void accept();
     void fromWorkstation(Pair &pair);
     void fromServer(Pair &pair);
+    // What the slow link carries to the workstation now of the server's bytes.
+    void toWorkstation(Pair &pair);
+    // The bytes the slow link carries in one go (a hundredth of a second's worth),
+    // and the moment it takes more after carrying `bytes` from `free` on.
+    qint64 slice() const;
+    Clock::time_point carried(Clock::time_point free, qint64 bytes) const;
     // The workstation's side ended; reset: at once, as a link that is gone.
     void endWorkstation(Pair &pair, bool reset = true);
     // The armed fault has struck (and the network goes silent where asked).
@@ -121,6 +148,8 @@ private:
     CommitFault fault_ = CommitFault::AnswerLost;
     bool struck_ = false;
     bool silentAfter_ = false;
+    qint64 rate_ = 0;
+    qint64 passed_ = 0;
 };
 
 // The bounds by which a workstation notices a network gone silent and waits for

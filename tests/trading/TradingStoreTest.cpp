@@ -4,6 +4,7 @@
 #include "common/LineGrids.h"
 #include "common/RowEditLock.h"
 #include "platform/db/DbError.h"
+#include "trading/LineCells.h"
 #include "trading/SalesKinds.h"
 #include "trading/TradingStore.h"
 
@@ -645,6 +646,67 @@ TEST_F(TradingStoreTest, EachRefusalIsToldInItsOwnWords)
                            QStringLiteral("The connection to the database server was lost, so nothing was deleted. It "
                                           "can be deleted again.")}));
     EXPECT_EQ(figures(), stored);
+}
+
+// A line its window would refuse, in every kind, is refused by the store in the
+// window's words before anything is written, whoever hands the document: a code
+// typed into a code cell and never taken (digits are a code like any other text,
+// never a row's id) and a line that has lost its item but kept its figures. A
+// row's id held as digits is the line's row.
+TEST_F(TradingStoreTest, ALineItsWindowRefusesIsRefusedInItsWords)
+{
+    const QString itemNotTaken =
+        QStringLiteral("Line 1: the item is not taken. Pick it with F10, or type its code and press Enter.");
+    const auto codeNotTaken = [](const TradingKind &kind, LineRole role, const char *code) {
+        return QStringLiteral("Line 1: the %1 \"%2\" is not taken. Pick it with F10, or type its code and press Enter.")
+            .arg(kind.columns[kind.column(role)].caption.trimmed(), QString::fromLatin1(code));
+    };
+    struct Case {
+        const char *name;
+        LineRole role;  // the cell given
+        DbValue given;
+        bool itemToo = false;  // the description cell given it as well
+    } cases[] = {
+        {"a GST code of a row's id typed", LineRole::TaxCode, LineCells::typedCode(QStringLiteral("5"))},
+        {"a GST code of digits of no row typed", LineRole::TaxCode, LineCells::typedCode(QStringLiteral("987"))},
+        {"a unit of a row's id typed", LineRole::Unit, LineCells::typedCode(QStringLiteral("2"))},
+        {"an item of a row's id typed", LineRole::Item, LineCells::typedCode(QStringLiteral("2"))},
+        {"an item's code and description of digits typed", LineRole::Item, LineCells::typedCode(QStringLiteral("2")), true},
+        {"a line without its item", LineRole::Item, DbValue(), true},
+    };
+    for (const TradingKind *kind : everyWindowKind()) {
+        SCOPED_TRACE(kind->windowName.toStdString());
+        const QString tables = QStringLiteral("select (select count(*) from %1) + (select count(*) from %2)")
+                                   .arg(kind->headerTable, kind->linesTable);
+        const QString before = figures() + u'|' + MainConn.scalar(tables).toString();
+        for (const Case &c : cases) {
+            if (kind->column(c.role) < 0)
+                continue;
+            SCOPED_TRACE(c.name);
+            messages->clear();
+            TestInvoice inv = invoice(*kind, {keyLine(MainConn, *kind, Item, G18, "1", "1000")});
+            inv.document.voucherRate = G18;
+            TradingDocument d = documentOf(inv);
+            d.lines[0][size_t(kind->column(c.role))] = c.given;
+            if (c.itemToo)
+                d.lines[0][size_t(kind->column(LineRole::ItemDesc))] = c.given;
+            EXPECT_FALSE(TradingStore(*kind, MainConn).save(context, d).saved);
+            const QString words = c.role == LineRole::Item
+                                      ? itemNotTaken
+                                      : codeNotTaken(*kind, c.role, qPrintable(*LineCells::typedCodeOf(c.given)));
+            EXPECT_EQ(messages->prompts(), QStringList{words});
+            EXPECT_EQ(figures() + u'|' + MainConn.scalar(tables).toString(), before);
+        }
+    }
+
+    // The ids a line holds, digits as the grid holds a row picked, are its rows.
+    TestInvoice inv = firstExample();
+    TradingDocument d = documentOf(inv);
+    d.lines[0][size_t(inv.kind->column(LineRole::TaxCode))] = DbValue(QStringLiteral("5"));
+    const TradingStore::Saved saved = TradingStore(*inv.kind, MainConn).save(context, d);
+    ASSERT_TRUE(saved.saved) << messages->prompts().join(u'\n').toStdString();
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select concat_ws('|', ItemAuto, TaxAuto) from Inv_Sub")).toString(),
+              QStringLiteral("1|5"));
 }
 
 // A save that fails at any of its steps, new or edited, leaves every table as it

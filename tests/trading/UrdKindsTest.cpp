@@ -117,34 +117,45 @@ TEST(UrdKinds, TaxesTheVoucherAtItsRate)
 
 // Save's line check: the first line without a quantity, then without a rate;
 // 0 passes; lines of a kind that does not ask pass.
-// The item code cell and the description cell name one item, or none; a code
-// typed and left untaken (text, or an id the description does not share) is found.
+// The item code cell and the description cell name one item, or none in a line
+// that holds nothing else; a code typed and left untaken (text, digits as much
+// as any text, or an id the description does not share) is found, and so is a
+// line that holds figures but no item.
 TEST(UrdKinds, FindsTheLineWhoseItemIsNotTaken)
 {
+    const DbValue none;
+    const auto typed = [](const char *code) { return LineCells::typedCode(QString::fromLatin1(code)); };
     struct Case {
-        const char *code, *description;
+        DbValue code, description, qty;
         int column;  // -1: the line passes
     } cases[] = {
-        {"15", "15", -1}, {nullptr, nullptr, -1}, {"0", nullptr, -1}, {" ", "0", -1},
-        {"SUGAR", "7", 2}, {"15", "7", 2}, {"15", nullptr, 2}, {"101A", "101A", 2}, {nullptr, "7", 3},
+        {"15", "15", "2", -1}, {none, none, none, -1}, {"0", none, none, -1}, {" ", "0", "0", -1},
+        {"SUGAR", "7", "2", 2}, {"15", "7", "2", 2}, {"15", none, "2", 2}, {"101A", "101A", "2", 2}, {none, "7", "2", 3},
+        {typed("7"), "7", "2", 2}, {typed("7"), typed("7"), "2", 2},
+        {none, none, "2", 2}, {"0", "0", "2", 2},
     };
+    const int qty = urd().column(LineRole::Qty);
     for (const Case &c : cases) {
-        const auto found = GridLineRules::itemNotTaken(urd(), 2, [&c](int row, int column) {
-            const char *text = row == 0 ? "9" : column == 2 ? c.code : c.description;
-            return text ? DbValue(QString::fromLatin1(text)) : DbValue();
+        const std::string name = QString(c.code.toString() + u'/' + c.description.toString() + u'/' + c.qty.toString()).toStdString();
+        const auto found = GridLineRules::itemNotTaken(urd(), 2, [&c, qty](int row, int column) {
+            if (row == 0)
+                return DbValue(QStringLiteral("9"));
+            return column == 2 ? c.code : column == 3 ? c.description : column == qty ? c.qty : DbValue();
         });
         if (c.column < 0) {
-            EXPECT_FALSE(found) << c.code << " " << c.description;
+            EXPECT_FALSE(found) << name;
             continue;
         }
-        ASSERT_TRUE(found) << c.code << " " << c.description;
+        ASSERT_TRUE(found) << name;
         EXPECT_EQ(found->row, 1);
-        EXPECT_EQ(found->column, c.column);
+        EXPECT_EQ(found->column, c.column) << name;
+        EXPECT_EQ(found->message,
+                  QStringLiteral("Line 2: the item is not taken. Pick it with F10, or type its code and press Enter."));
     }
 }
 
-// In every kind's lines a unit or tax code cell holding typed text is found, the
-// line's item first; ids (and empty cells) pass.
+// In every kind's lines a unit or tax code cell holding a code typed is found,
+// text or digits, the line's item first; ids (and empty cells) pass.
 TEST(UrdKinds, EveryKindFindsACodeCellLeftUntaken)
 {
     for (const TradingKind *kind : everyWindowKind()) {
@@ -154,25 +165,30 @@ TEST(UrdKinds, EveryKindFindsACodeCellLeftUntaken)
             const int code = kind->column(role);
             if (code < 0)
                 continue;
-            // Line 1 passes; line 2 holds the typed code, and its item as given.
-            const auto find = [&](const char *itemText, const char *codeText) {
+            EXPECT_TRUE(GridLineRules::holdsCode(*kind, code));
+            // Line 1 passes; line 2 holds the code cell as given, and its item as given.
+            const auto find = [&](const char *itemText, const DbValue &codeCell) {
                 return GridLineRules::codeNotTaken(*kind, 2, [&](int row, int column) {
                     if (column == item || column == description)
                         return DbValue(QString::fromLatin1(row == 0 ? "9" : itemText));
                     if (column == code)
-                        return row == 0 || !codeText ? DbValue() : DbValue(QString::fromLatin1(codeText));
+                        return row == 0 ? DbValue() : codeCell;
                     return DbValue();
                 });
             };
-            EXPECT_FALSE(find("9", "4"));
-            EXPECT_FALSE(find("9", nullptr));
-            const auto typed = find("9", "XYZ");
-            ASSERT_TRUE(typed);
-            EXPECT_EQ(typed->row, 1);
-            EXPECT_EQ(typed->column, code);
-            EXPECT_TRUE(typed->message.startsWith(QStringLiteral("Line 2: the ")));
-            EXPECT_TRUE(typed->message.contains(QStringLiteral("\"XYZ\" is not taken")));
-            const auto itemFirst = find("SUGAR", "XYZ");
+            EXPECT_FALSE(find("9", DbValue(QStringLiteral("4"))));
+            EXPECT_FALSE(find("9", DbValue()));
+            for (const QString typed : {QStringLiteral("XYZ"), QStringLiteral("4")}) {
+                SCOPED_TRACE(typed.toStdString());
+                const auto found =
+                    find("9", typed == QLatin1String("XYZ") ? DbValue(typed) : LineCells::typedCode(typed));
+                ASSERT_TRUE(found);
+                EXPECT_EQ(found->row, 1);
+                EXPECT_EQ(found->column, code);
+                EXPECT_TRUE(found->message.startsWith(QStringLiteral("Line 2: the ")));
+                EXPECT_TRUE(found->message.contains(QString(u'"' + typed + QStringLiteral("\" is not taken"))));
+            }
+            const auto itemFirst = find("SUGAR", DbValue(QStringLiteral("XYZ")));
             ASSERT_TRUE(itemFirst);
             EXPECT_EQ(itemFirst->column, item);
         }
