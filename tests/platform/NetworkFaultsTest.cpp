@@ -249,6 +249,7 @@ TEST_F(NetworkFaultsTest, ASlowLinkThatGoesSilentInTheMiddleOfAListIsNoticed)
 
     relay.pass();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+}
 
 // A unit of work whose writes go through a query's path (a statement that
 // writes and answers rows) leaves its mark as one through execute does: its
