@@ -558,7 +558,7 @@ void FrmBankRec::BtnCancel_Click()
         return;
     // A clearing still not known is found out first: gone in, the bank is let go
     // as after that save (a release refused for it would leave the bank held).
-    pending_.press(
+    pending_.pressCancel(
         [this] {
             try {
                 list_.releaseBank(bankAuto_);

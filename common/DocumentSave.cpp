@@ -372,8 +372,12 @@ QString lostConnectionWords(Doing doing, const DbError &lost)
         break;
     case Doing::Deleting:
         // A delete is one unit of work: cut before its commit, nothing of it went.
-        return told(QStringLiteral(" as the delete was being saved, and whether it was deleted is not known yet: it is "
-                                   "found out before anything else is saved."),
+        // Without a mark to read, whether it went is never found out.
+        return told(loss && loss->unmarked
+                        ? QStringLiteral(" as the delete was being saved, and whether it was deleted cannot be found "
+                                         "out: look whether it is still there before you delete it again.")
+                        : QStringLiteral(" as the delete was being saved, and whether it was deleted is not known yet: "
+                                         "it is found out before anything else is saved."),
                     QStringLiteral(", so nothing was deleted. It can be deleted again."));
     case Doing::Opening:
         // Nothing the operator typed is at stake: the window is simply not there.

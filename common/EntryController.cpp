@@ -16,7 +16,7 @@ long EntryController::Document::shownAfterCancel(long previous, bool)
 long EntryController::Document::foundSaved(long id, bool adding)
 {
     if (adding)
-        return newest();
+        return id != 0 ? id : newest();
     putBack(id);
     return id;
 }
@@ -123,7 +123,7 @@ void EntryController::cancel()
 {
     if (!entering())
         return;
-    pending_.press(
+    pending_.pressCancel(
         [this] {
             // The entry ends: a save of it still not known is no longer this
             // window's to go on from, and the next unit of work finds it out.
@@ -156,8 +156,9 @@ void EntryController::goOnAsFound(long deleted)
     if (!entering())
         return;
     const bool adding = state_ == State::Adding;
-    long id = shown_;
-    attempt([&] { id = document_.foundSaved(shown_, adding); });
+    // An Add's document as its unit left it with its mark (0: it left none).
+    long id = adding ? pending_.foundNote().toLong() : shown_;
+    attempt([&] { id = document_.foundSaved(id, adding); });
     showAt(id);
     if (shown_ != 0)
         document_.saved(shown_, adding);

@@ -126,8 +126,10 @@ public:
         // taken back with the session made again; an Add's reservation) is let go
         // without writing anything the save wrote, and the document to show is
         // answered (the one saved where the window knows it, else the newest).
-        // Default: the edit's hold given back by putBack (which finds the
-        // document saved, its flag free), and for an Add the newest.
+        // `id`: the document edited, or for an Add the one its unit left with its
+        // mark (Connection::noteUnit; 0 where it left none). Default: the edit's
+        // hold given back by putBack (which finds the document saved, its flag
+        // free), and for an Add that document, else the newest.
         virtual long foundSaved(long id, bool adding);
 
         // Takes the document's edit hold (and whatever an edit takes with it).

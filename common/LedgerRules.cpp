@@ -117,8 +117,11 @@ long saveLedger(Connection &year, const LedgerRecord &ledger)
         else
             year.execute(QStringLiteral(" Update Master set ") + RecordWrite::columnAssignments(ledger.columns)
                          + QStringLiteral(" where autotrno = ") + QString::number(id));
-        if (id == 0)
+        if (id == 0) {
             id = long(year.lastInsertId());
+            // Found saved after a lost connection, the window goes on from this ledger.
+            year.noteUnit(QString::number(id));
+        }
         setOpeningBalance(year, id, ledger.signedOpening);
         year.execute(QStringLiteral("update master set FlgType='' where FlgType is null"));
         saved = id;

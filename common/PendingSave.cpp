@@ -3,13 +3,43 @@
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
 
+#include <QScopeGuard>
+
 void PendingSave::press(const std::function<void()> &steps, const GoOn &goOn, long deleting)
 {
-    if (connection_ && !unit_.isEmpty() && settled(connection_->findOutCutUnit(unit_), goOn)) {
-        msgBox(savedWords(), Msg::Information);
-        return;
+    run(steps, goOn, deleting, false);
+}
+
+void PendingSave::pressCancel(const std::function<void()> &steps, const GoOn &goOn)
+{
+    run(steps, goOn, 0, true);
+}
+
+void PendingSave::run(const std::function<void()> &steps, const GoOn &goOn, long deleting, bool cancelling)
+{
+    if (connection_ && !unit_.isEmpty() && !unsure_) {
+        // Found gone in already by another window's press, which told the
+        // operator: this window goes on from it without telling it again.
+        const bool toldElsewhere = Connection::unitsTold().found == unit_;
+        if (settled(connection_->findOutCutUnit(unit_), goOn)) {
+            if (!toldElsewhere)
+                msgBox(savedWords(), Msg::Information);
+            return;
+        }
+    }
+    if (!unit_.isEmpty() && unsure_) {
+        // Never to be found out: a save asks before it may store the entry a
+        // second time, the entry staying as typed unless the operator says Yes.
+        // A delete done again deletes nothing twice, and a Cancel ends the entry.
+        if (!cancelling && deleted_ == 0
+            && msgBox(saveAgainQuestion(), Msg::YesNo + Msg::Question + Msg::DefaultButton2) != Msg::Yes)
+            return;
+        clear();
     }
     const quint64 told = Connection::lossesTold();
+    // A unit of work of the press refused for another window's save found gone
+    // in is told as this window's entry not saved.
+    const Connection::PressScope pressing(unit_);
     try {
         steps();
     } catch (...) {
@@ -36,6 +66,7 @@ bool PendingSave::pressed(quint64 told, const GoOn &goOn, long deleting)
             unit_ = units.unknown;
             deleted_ = deleting;
         }
+        unsure_ = units.unknownUnmarked;
         return false;
     }
     // A unit of work of the press found the one kept not in, and ran; or a step
@@ -48,10 +79,18 @@ bool PendingSave::settled(Connection::CutOutcome outcome, const GoOn &goOn)
 {
     if (unit_.isEmpty() || outcome == Connection::CutOutcome::NotKnown)
         return false;
+    if (outcome == Connection::CutOutcome::CannotBeKnown) {
+        unsure_ = true;
+        return false;
+    }
+    const QString unit = unit_;
     const long deleted = deleted_;
     clear();
     if (outcome == Connection::CutOutcome::NotIn)
         return false;
+    // The record the unit added, as it left it with its mark.
+    foundNote_ = connection_ ? connection_->cutUnitNote(unit) : QString();
+    const auto forget = qScopeGuard([this] { foundNote_.clear(); });
     goOn(deleted);
     return true;
 }
@@ -61,4 +100,11 @@ QString PendingSave::savedWords()
     ConnectionLoss found;
     found.earlierUnitWentIn = true;
     return connectionLostMessage(found);
+}
+
+QString PendingSave::saveAgainQuestion()
+{
+    return QStringLiteral("The changes being saved when the connection to the database server was lost may or may "
+                          "not have gone in, and that cannot be found out. Look at what is stored before you save "
+                          "them again: saved now, they may be stored twice.\n\nSave them again now?");
 }

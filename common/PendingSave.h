@@ -14,11 +14,18 @@
 // saves the entry once; gone in, the next unit of work is refused for it
 // (ConnectionLoss::earlierUnitWentIn), in words that say it was found saved. The
 // window whose save it was then goes on as after that save: it shows what is
-// stored (an Add ends on the record it added, an Edit on the record as saved,
-// rows are read again with their keys) and lets go what the save's commit would
-// have let go, so that no later press stores it a second time. A refusal for a
-// unit another window left is no save of this one's: the window stays as it
-// was, and its next press runs.
+// stored (an Add ends on the record it added, which the unit left with its
+// mark, an Edit on the record as saved, rows are read again with their keys)
+// and lets go what the save's commit would have let go, so that no later press
+// stores it a second time. A refusal for a unit another window left is no save
+// of this one's: it is told as this window's entry not saved, the window stays
+// as it was, and its next press runs; the window whose save it was goes on at
+// its next press without hearing again that it was found saved.
+//
+// A save whose unit left no mark that can be read (a year "Update Database" has
+// not brought up to date) is never found out: the window's next press that
+// would save again asks first (No unless the operator says Yes), and a Cancel
+// lets it go.
 //
 // Every press of the window that writes runs through press(): first the save
 // kept is found out where the server can be reached (found, the press does
@@ -41,22 +48,34 @@ public:
     // to whoever tells it). `deleting`: the record the press deletes, where it is
     // a delete.
     void press(const std::function<void()> &steps, const GoOn &goOn, long deleting = 0);
+    // A Cancel's press: as press, but a save kept that can never be found out is
+    // let go first, without a question (the entry it was made in ends).
+    void pressCancel(const std::function<void()> &steps, const GoOn &goOn);
     // The entry the save kept was made in ended without it (Cancel): nothing kept.
     void clear()
     {
         unit_.clear();
         deleted_ = 0;
+        unsure_ = false;
     }
     bool pending() const { return !unit_.isEmpty(); }
     // The record the unit kept was deleting; 0 for a save (or nothing kept).
     long deleted() const { return deleted_; }
+    // While GoOn runs: the note the unit found gone in left with its mark (the
+    // key of the record its Add added), empty where it left none.
+    const QString &foundNote() const { return foundNote_; }
 
     // "The changes that were being saved when the connection to the database
     // server was lost have been found saved now that it is back, so nothing was
     // done this time: look at them before you go on."
     static QString savedWords();
+    // The question before a save that could store a second time what a save
+    // never to be found out may have stored.
+    static QString saveAgainQuestion();
 
 private:
+    // A press, or a Cancel's (`cancelling`).
+    void run(const std::function<void()> &steps, const GoOn &goOn, long deleting, bool cancelling);
     // What the press that began with `told` losses told met; true when the save
     // kept was found gone in without a word of it to the operator.
     bool pressed(quint64 told, const GoOn &goOn, long deleting);
@@ -67,4 +86,7 @@ private:
     Connection *connection_;
     QString unit_;
     long deleted_ = 0;
+    // The unit kept can never be found out: no mark of it can be read.
+    bool unsure_ = false;
+    QString foundNote_;
 };

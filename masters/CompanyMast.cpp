@@ -414,6 +414,7 @@ RecordWindow::Written CompanyMast::writeRecord(bool adding)
             // not done and inserted again at the next Save.
             runDocumentSave(records(), [&](DocumentSave &) {
                 records().execute(companyInsertSql(number, fields(), UserId, QDate::currentDate()));
+                records().noteUnit(QString::number(number));
             });
         } else {
             // A unit of work of its own, in which the edit's hold is confirmed.

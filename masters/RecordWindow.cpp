@@ -244,7 +244,7 @@ void RecordWindow::saveClick()
 void RecordWindow::cancelClick()
 {
     if (entering() && mayCancel())
-        pending_.press([this] { cancelEntry(); }, [this](long deleted) { goOnAsFound(deleted); });
+        pending_.pressCancel([this] { cancelEntry(); }, [this](long deleted) { goOnAsFound(deleted); });
 }
 
 void RecordWindow::deleteClick()
@@ -284,7 +284,12 @@ void RecordWindow::goOnAsFound(long deleted)
 
 long RecordWindow::foundSavedRecord(bool adding)
 {
-    return !adding || shown_ != 0 ? shown_ : highestId();
+    if (!adding || shown_ != 0)
+        return shown_;
+    // The record the Add's unit left with its mark; the newest only where it
+    // left none (a database whose marks take no note yet).
+    const long noted = pending_.foundNote().toLong();
+    return noted != 0 ? noted : highestId();
 }
 
 void RecordWindow::beginAdd()
@@ -654,6 +659,10 @@ RecordWindow::Written RecordWindow::writeRecord(bool adding)
             id = Save_Record(this, setup_.table, adding ? 0 : shown_, records_, YearContext::current().user, isNew);
             if (id == 0)
                 throw NotWritten();
+            // Left with the unit's mark: an Add found saved after a lost
+            // connection goes on from this record, whoever added others since.
+            if (adding)
+                records_.noteUnit(QString::number(id));
         });
     } catch (const NotWritten &) {
         return Written::failed();

@@ -205,7 +205,8 @@ protected:
     virtual bool removeRecord(long id);
     // The record shown once a save that a lost connection left not known was
     // found, at a later press, to have gone in: the record edited, or the one the
-    // Add reserved; else the newest (highestId).
+    // Add reserved, or the one the Add's unit left with its mark (Connection::
+    // noteUnit); else the newest (highestId).
     virtual long foundSavedRecord(bool adding);
     // The record shown once one was deleted (the highest; 0: none).
     virtual long shownAfterDelete(long deleted);

@@ -75,15 +75,18 @@ CREATE TABLE IF NOT EXISTS HoldTake (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Each workstation connection's last unit of work, by the token of the
--- connection's session lock (Session) and the unit's number (Unit): written in
+-- connection's session lock (Session) and the unit's number (Unit), with the
+-- unit's note (Note: the key of the record it added, Null for none): written in
 -- the unit's own transaction, so a connection whose session ended as a commit
--- went out reads on its new session whether that commit went in. One row per
--- connection, rewritten by each unit; rows older than a week are let go as
--- connections open.
+-- went out reads on its new session whether that commit went in, and which
+-- record it added. One row per connection, rewritten by each unit; rows older
+-- than a week are let go as connections open.
 CREATE TABLE IF NOT EXISTS UnitMark (
   Session VARCHAR(64) NOT NULL,
   Unit BIGINT NOT NULL,
+  Note VARCHAR(60) NULL,
   At TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (Session),
   KEY ix_unitmark_at (At)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+ALTER TABLE UnitMark ADD COLUMN IF NOT EXISTS Note VARCHAR(60) NULL AFTER Unit;

@@ -353,6 +353,9 @@ TradingStore::Saved TradingStore::save(const YearContext &context, const Trading
             if (d.id > 0)
                 RowEditLock::confirm(year_, kind_.headerTable, d.id, QStringLiteral("Autotrno"));
             result.stored = write(context, d, number);
+            // Found saved after a lost connection, the window goes on from this document.
+            if (d.id <= 0)
+                year_.noteUnit(result.stored.value(QStringLiteral("Autotrno")).toString());
             // The header was written with its flag free: an edit's hold goes once
             // the save has committed.
             if (d.id > 0)

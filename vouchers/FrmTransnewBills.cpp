@@ -276,7 +276,7 @@ void FrmTransnew::billCancelClick()
         return;
     // A line's save still not known is found out first: gone in, the page closes
     // as after that save, and nothing of it is cancelled.
-    billPending_.press(
+    billPending_.pressCancel(
         [this] {
             try {
                 cancelLine(year_, LineArray.value(billLineRow_, VoucherLines::LineKey).toString());

@@ -183,6 +183,9 @@ Saved save(const SingleLineKind &kind, const YearContext &context, const Voucher
             saved.fields.assign(stored.fields.begin(), stored.fields.begin() + extra);
             saved.row.assign(r.begin(), r.begin() + extra);
             saved.key = long(r[size_t(fieldIndex(stored.fields, QStringLiteral("Autotrno")))].toLongLong());
+            // Found saved after a lost connection, the window goes on from this voucher.
+            if (isNew)
+                connection.noteUnit(QString::number(saved.key));
             saved.number = r[size_t(fieldIndex(stored.fields, QStringLiteral("TrNo")))].toString();
             if (!r[size_t(extra)].isNull())
                 saved.ledgerBalance = r[size_t(extra) + 1].toDecimal();

@@ -158,6 +158,7 @@ QStringList sessionRow(SQLHDBC dbc, const QString &sql)
 // The server's "unknown thread": the session asked to end has ended already.
 constexpr int UnknownThread = 1094;
 constexpr int NoSuchTable = 1146;
+constexpr int UnknownColumn = 1054;
 
 // Whether a database (by its connection string) was found to have its mark
 // table, and its old marks cleared, at an earlier opening of this process; noted
@@ -210,6 +211,12 @@ QString connectionLostMessage(const ConnectionLoss &loss)
 {
     const bool madeAgain = loss.reopenFailure.isNull();
     QString text;
+    // Another window's save found gone in refused this window's: its own entry is
+    // still on screen, not saved, and saving it now stores it once.
+    if (loss.earlierUnitWentIn && loss.ownWorkNotSaved)
+        return QStringLiteral("The changes that were being saved elsewhere on this workstation when the connection "
+                              "to the database server was lost have been found saved now that it is back. What you "
+                              "were saving here was not saved: please save it again.");
     if (loss.earlierUnitWentIn)
         return QStringLiteral("The changes that were being saved when the connection to the database server was lost "
                               "have been found saved now that it is back, so nothing was done this time: look at them "
@@ -232,6 +239,14 @@ QString connectionLostMessage(const ConnectionLoss &loss)
             text += QStringLiteral(" Please save it again.");
         break;
     case ConnectionLoss::Cut::Commit:
+        // No mark of it to read: nothing can find out whether it went in, and
+        // only the operator's look tells before it is entered a second time.
+        if (loss.unmarked) {
+            text = QStringLiteral("The connection to the database server was lost as the changes were being saved, and "
+                                  "whether they were saved cannot be found out: they may or may not have gone in. Look "
+                                  "at what is stored before you enter them again.");
+            break;
+        }
         // Found out on the session made again where one could be: only a server
         // out of reach leaves it open, and the next step finds it out before
         // anything else is saved, so nothing is saved twice.
@@ -335,6 +350,7 @@ DbError Connection::lostError(const ConnectionLoss &loss, const QString &state, 
     } else if (loss.cut == Cut::Commit && !loss.unit.isEmpty()) {
         record.units.unknownAt = record.told;
         record.units.unknown = loss.unit;
+        record.units.unknownUnmarked = loss.unmarked;
     }
     QString words = record.words ? record.words(loss) : QString();
     if (words.isEmpty())
@@ -399,12 +415,16 @@ void Connection::swap(Connection &other) noexcept
     std::swap(formerLives_, other.formerLives_);
     std::swap(formerEnded_, other.formerEnded_);
     std::swap(marks_, other.marks_);
+    std::swap(markNotes_, other.markNotes_);
     std::swap(wrote_, other.wrote_);
+    std::swap(unitNote_, other.unitNote_);
     std::swap(unitNumber_, other.unitNumber_);
     std::swap(cutUnitNumber_, other.cutUnitNumber_);
     std::swap(cutUnit_, other.cutUnit_);
+    std::swap(cutUnitNote_, other.cutUnitNote_);
     std::swap(settledUnit_, other.settledUnit_);
-    std::swap(settledIn_, other.settledIn_);
+    std::swap(settled_, other.settled_);
+    std::swap(settledNote_, other.settledNote_);
 }
 
 bool Connection::isOpen() const
@@ -446,6 +466,7 @@ void Connection::open(const QString &connectionString)
     lost_ = false;
     unitCut_ = false;
     marks_ = !database_.isEmpty();
+    markNotes_ = true;
     cutUnit_ = CutUnit::None;
     settledUnit_.clear();
     keyCache_.clear();
@@ -587,19 +608,33 @@ void Connection::findCutUnit()
         return;
     try {
         const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
-        const QStringList mark =
-            sessionRow(h_->dbc, QStringLiteral("SELECT Unit FROM ") + QLatin1String(MarkTable)
-                                    + QStringLiteral(" WHERE Session = ") + SqlText::quote(token_));
+        const auto read = [&] {
+            const QString columns = markNotes_ ? QStringLiteral("Unit, Note") : QStringLiteral("Unit");
+            return sessionRow(h_->dbc, QStringLiteral("SELECT %1 FROM %2 WHERE Session = %3")
+                                           .arg(columns, QLatin1String(MarkTable), SqlText::quote(token_)));
+        };
+        QStringList mark;
+        try {
+            mark = read();
+        } catch (const DbError &e) {
+            // A mark table with no column for the note yet: the mark without it.
+            if (!markNotes_ || e.nativeCode() != UnknownColumn)
+                throw;
+            markNotes_ = false;
+            mark = read();
+        }
         // The earlier session has ended (the server ended it, or this connection
         // did as the session was made): its transaction is either in or gone.
         cutUnit_ = mark.value(0) == QString::number(cutUnitNumber_) ? CutUnit::WentIn : CutUnit::NotIn;
+        cutUnitNote_ = cutUnit_ == CutUnit::WentIn ? mark.value(1) : QString();
     } catch (const DbError &e) {
         // Not read: the new session has gone in its turn, and it stays to be found
-        // out. Any other failure cannot be got past by asking again.
+        // out. Any other failure cannot be got past by asking again: it is never
+        // known.
         if (sessionGone(e))
             lost_ = true;
         else
-            cutUnit_ = CutUnit::None;
+            cutUnit_ = CutUnit::Unreadable;
     }
 }
 
@@ -1252,6 +1287,7 @@ void Connection::beginTrans()
         // yet leaves the unit's first statement to fail.
         unitCut_ = false;
         wrote_ = false;
+        unitNote_.clear();
         const QString reopenFailure = lost_ ? reopen() : QString();
         // An earlier unit of work whose commit was cut: no unit runs before what
         // became of it is known, lest the same save go in twice.
@@ -1267,9 +1303,15 @@ void Connection::beginTrans()
             ConnectionLoss found = lossOf(Cut::Step, QString());
             found.earlierUnitWentIn = true;
             found.unit = settledUnit_;
+            // Refused for a unit its press does not go on from (another window's
+            // save): this press's own work is what was not saved.
+            found.ownWorkNotSaved = pressGoesOnFrom().has_value() && *pressGoesOnFrom() != settledUnit_;
             throw lostError(found, QStringLiteral("08003"));
         }
         case CutUnit::NotIn:
+        case CutUnit::Unreadable:
+            // Never to be known where its mark could not be read: whoever kept it
+            // asks the operator before saving it again (findOutCutUnit).
             settleCutUnit();
             break;
         case CutUnit::None:
@@ -1332,8 +1374,10 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
     const bool onServer = begun_;
     // A unit of work that wrote leaves its mark with its commit, so that a commit
     // whose answer is lost can be found out on the session made again.
-    bool marked = commit && onServer && wrote_ && marks_;
+    const bool wrote = commit && onServer && wrote_;
+    bool marked = wrote && marks_;
     wrote_ = false;
+    const QString note = std::exchange(unitNote_, QString());
     beginPending_ = begun_ = false;
     // A session that ended took its transaction with it: there is nothing left
     // to end. The session is made again by the next statement that needs one.
@@ -1362,12 +1406,19 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
         const quint64 number = marked ? unitNumber_ + 1 : 0;
         // The mark is the unit's last write, in the same call as the commit: one
         // row of this connection's own, so no other workstation ever waits on it.
-        const QString sent = marked ? QStringLiteral("INSERT INTO %1 (Session, Unit) VALUES (%2, %3) ON DUPLICATE KEY "
-                                                     "UPDATE Unit = %3;\n")
-                                              .arg(QLatin1String(MarkTable), SqlText::quote(token_))
-                                              .arg(number)
-                                          + text
-                                    : text;
+        // Its note is written over too, so that no unit shows an earlier one's.
+        const QString noted = note.isEmpty() ? QStringLiteral("NULL") : SqlText::quote(note);
+        const QString sent =
+            !marked      ? text
+            : markNotes_ ? QStringLiteral("INSERT INTO %1 (Session, Unit, Note) VALUES (%2, %3, %4) ON DUPLICATE KEY "
+                                          "UPDATE Unit = %3, Note = %4;\n")
+                                   .arg(QLatin1String(MarkTable), SqlText::quote(token_), QString::number(number), noted)
+                               + text
+                         : QStringLiteral("INSERT INTO %1 (Session, Unit) VALUES (%2, %3) ON DUPLICATE KEY "
+                                          "UPDATE Unit = %3;\n")
+                                   .arg(QLatin1String(MarkTable), SqlText::quote(token_))
+                                   .arg(number)
+                               + text;
         Statement st(h_->session);
         st.h = newStatement(endName);
         SQLRETURN rc = runWatched(st.h, sent);
@@ -1383,11 +1434,12 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
             if (!onServer)
                 return;
             const DbError e = diagnose(SQL_HANDLE_STMT, st.h, endName);
-            if (marked && sessionGone(e)) {
+            if (wrote && sessionGone(e)) {
                 // Gone with the session: whatever of the call reached the server
-                // is either in whole or not at all, which its mark tells.
-                unitNumber_ = number;
-                commitCut(thenRun);
+                // is either in whole or not at all, which its mark tells (an
+                // unmarked unit's name is new all the same).
+                unitNumber_ = marked ? number : unitNumber_ + 1;
+                commitCut(thenRun, marked);
                 return;
             }
             if (atMark) {
@@ -1397,6 +1449,14 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
                     || e.description().contains(QLatin1String("unitmark' doesn't exist"), Qt::CaseInsensitive)) {
                     marks_ = false;
                     marked = false;
+                    continue;
+                }
+                // One whose mark table has no column for the note yet: marked
+                // without it.
+                if (markNotes_
+                    && (e.nativeCode() == UnknownColumn
+                        || e.description().contains(QLatin1String("Unknown column 'Note'"), Qt::CaseInsensitive))) {
+                    markNotes_ = false;
                     continue;
                 }
                 // The mark was refused and the commit never ran: nothing of the unit
@@ -1428,10 +1488,11 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
     }
 }
 
-void Connection::commitCut(const QString &thenRun)
+void Connection::commitCut(const QString &thenRun, bool marked)
 {
     lost_ = true;
-    cutUnit_ = CutUnit::Pending;
+    // Unmarked, nothing can tell whether it went in: it is not waited for.
+    cutUnit_ = marked ? CutUnit::Pending : CutUnit::Unreadable;
     cutUnitNumber_ = unitNumber_;
     QString reopenFailure = reopen();
     // A server that restarts is back in a few moments, and an earlier session of
@@ -1469,6 +1530,16 @@ void Connection::commitCut(const QString &thenRun)
         notIn.atCommit = true;
         throw lostError(notIn, QStringLiteral("08S01"));
     }
+    case CutUnit::Unreadable: {
+        // Never to be known: the words say so, and whoever keeps it asks the
+        // operator before saving it again.
+        settleCutUnit();
+        ConnectionLoss unknown = lossOf(Cut::Commit, reopenFailure);
+        unknown.atCommit = true;
+        unknown.unmarked = true;
+        unknown.unit = settledUnit_;
+        throw lostError(unknown, QStringLiteral("08S01"), 0, QStringLiteral("COMMIT"));
+    }
     default: {
         ConnectionLoss unknown = lossOf(Cut::Commit, reopenFailure);
         unknown.atCommit = true;
@@ -1486,8 +1557,53 @@ QString Connection::unitName(quint64 number) const
 void Connection::settleCutUnit()
 {
     settledUnit_ = unitName(cutUnitNumber_);
-    settledIn_ = cutUnit_ == CutUnit::WentIn;
+    settled_ = cutUnit_ == CutUnit::WentIn  ? CutOutcome::WentIn
+               : cutUnit_ == CutUnit::NotIn ? CutOutcome::NotIn
+                                            : CutOutcome::CannotBeKnown;
+    settledNote_ = cutUnit_ == CutUnit::WentIn ? cutUnitNote_ : QString();
     cutUnit_ = CutUnit::None;
+}
+
+void Connection::noteUnit(const QString &note)
+{
+    if (depth_ > 0)
+        unitNote_ = note;
+}
+
+QString Connection::cutUnitNote(const QString &unit) const
+{
+    if (cutUnit_ == CutUnit::WentIn && unit == unitName(cutUnitNumber_))
+        return cutUnitNote_;
+    return settled_ == CutOutcome::WentIn && unit == settledUnit_ ? settledNote_ : QString();
+}
+
+namespace {
+
+// The unit of work the press now running on this thread goes on from, where a
+// press runs (PressScope).
+struct PressState {
+    bool on = false;
+    QString goesOnFrom;
+};
+thread_local PressState pressState;
+
+}  // namespace
+
+std::optional<QString> Connection::pressGoesOnFrom()
+{
+    if (!pressState.on)
+        return std::nullopt;
+    return pressState.goesOnFrom;
+}
+
+Connection::PressScope::PressScope(const QString &keptUnit) : wasOn_(pressState.on), was_(pressState.goesOnFrom)
+{
+    pressState = {true, keptUnit};
+}
+
+Connection::PressScope::~PressScope()
+{
+    pressState = {wasOn_, was_};
 }
 
 Connection::CutOutcome Connection::findOutCutUnit(const QString &unit)
@@ -1507,6 +1623,7 @@ Connection::CutOutcome Connection::cutUnitOutcome(const QString &unit)
             return CutOutcome::NotKnown;
         case CutUnit::WentIn:
         case CutUnit::NotIn:
+        case CutUnit::Unreadable:
             settleCutUnit();
             break;
         case CutUnit::None:
@@ -1515,7 +1632,7 @@ Connection::CutOutcome Connection::cutUnitOutcome(const QString &unit)
     }
     if (settledUnit_.isEmpty() || unit != settledUnit_)
         return CutOutcome::NotKnown;
-    return settledIn_ ? CutOutcome::WentIn : CutOutcome::NotIn;
+    return settled_;
 }
 
 void Connection::commitTrans(const QString &thenRun)

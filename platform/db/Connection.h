@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Recordset;
@@ -102,13 +103,15 @@ public:
 // that this workstation's earlier connection still holds what it had.
 //
 // A unit of work that wrote leaves a mark of its own in the database it works
-// on (UnitMark: the connection's token and the unit's number), written in its
-// transaction and sent with its commit. When the session ends as the commit goes
-// out, the session made again reads the mark: the unit went in (the commit
-// returns as a commit does), or it did not (its failure says that nothing was
-// saved). While the server cannot be reached that is not known yet; the
-// connection keeps asking, and the next unit of work is not run before it is
-// known.
+// on (UnitMark: the connection's token and the unit's number, and the unit's
+// note: the key of the record it added), written in its transaction and sent
+// with its commit. When the session ends as the commit goes out, the session
+// made again reads the mark: the unit went in (the commit returns as a commit
+// does), or it did not (its failure says that nothing was saved). While the
+// server cannot be reached that is not known yet; the connection keeps asking,
+// and the next unit of work is not run before it is known. Where no mark can be
+// read (a database "Update Database" has not brought up to date has no mark
+// table) it is never known: the failure says it may or may not have gone in.
 //
 // A call that waits for the server longer than a quiet bound is looked into
 // (SessionWatch): over a network gone silent it fails as a lost connection
@@ -225,12 +228,14 @@ public:
     static ConnectionLoss lastLoss();
     // The units of work losses told of by name (ConnectionLoss::unit), each with
     // the count of losses told when it was told (0: none yet): the last whose
-    // commit was told as not known, and the last found gone in (a later unit
-    // refused for it). Kept apart from the last loss, which a step after them
-    // (a lock's release on the way out) may well have told.
+    // commit was told as not known (and whether it left no mark to be read, so
+    // that it is never known), and the last found gone in (a later unit refused
+    // for it). Kept apart from the last loss, which a step after them (a lock's
+    // release on the way out) may well have told.
     struct UnitsTold {
         quint64 unknownAt = 0;
         QString unknown;
+        bool unknownUnmarked = false;
         quint64 foundAt = 0;
         QString found;
     };
@@ -241,8 +246,9 @@ public:
     static void setSavedAfterCutTeller(std::function<void()> teller);
     // What became of a unit of work whose commit a lost connection cut and which
     // was told as not known yet, named as its loss names it (ConnectionLoss::unit),
-    // as far as this connection knows: not known yet, gone in, or not in.
-    enum class CutOutcome { NotKnown, WentIn, NotIn };
+    // as far as this connection knows: not known yet, gone in, not in, or never
+    // to be known (no mark of it could be read).
+    enum class CutOutcome { NotKnown, WentIn, NotIn, CannotBeKnown };
     // Found out now where it is still pending and the server can be reached (the
     // session made again for it, outside a unit of work). A unit found gone in is
     // taken as told by whoever asks: no later unit of work is refused for it. A
@@ -250,6 +256,33 @@ public:
     CutOutcome findOutCutUnit(const QString &unit);
     // The same as far as it is known now, without asking the server.
     CutOutcome cutUnitOutcome(const QString &unit);
+    // A note the unit of work now open leaves with its mark: the key of the
+    // record it added. Found gone in after its commit was cut, the unit hands it
+    // to whoever goes on from it (cutUnitNote), who shows that record rather
+    // than the newest, which another workstation may have added meanwhile. The
+    // last note given in the unit stands; a unit that gives none leaves none.
+    // Ignored outside a unit of work.
+    void noteUnit(const QString &note);
+    // The note the unit of that name, found gone in, left with its mark; empty
+    // where it left none or is not known to have gone in.
+    QString cutUnitNote(const QString &unit) const;
+    // For the length of a window's press that writes: the unit of work the
+    // window kept as left not known (by its loss's name; empty: none), which the
+    // press goes on from. A unit of work the press runs that is refused for
+    // another unit found gone in (another window's save) is told as the press's
+    // own work not saved (ConnectionLoss::ownWorkNotSaved). Nests; one thread's
+    // presses are its own.
+    class PressScope {
+    public:
+        explicit PressScope(const QString &keptUnit);
+        ~PressScope();
+        PressScope(const PressScope &) = delete;
+        PressScope &operator=(const PressScope &) = delete;
+
+    private:
+        bool wasOn_;
+        QString was_;
+    };
     // How long a unit of work whose commit was cut waits for the server, to find
     // out whether it went in, before it is told as not known yet (tests shorten it;
     // answers the seconds it replaces).
@@ -289,13 +322,14 @@ private:
     // On a session just made: its number read and the connection's token taken,
     // the earlier session that still holds it ended first. Empty, or why not.
     QString claimSession(void *dbc);
-    // Whether a unit of work whose commit was cut went in, read on the session
-    // just made; left unknown when it cannot be read.
+    // Whether a unit of work whose commit was cut went in (and its note), read on
+    // the session just made; left unknown when the session goes again, and never
+    // to be known when the mark cannot be read.
     void findCutUnit();
     // The end of a unit of work cut as its commit went out: answers normally when
     // it went in (what was to run after the commit run on the new session), else
-    // throws the loss that tells what became of it.
-    void commitCut(const QString &thenRun);
+    // throws the loss that tells what became of it. Unmarked, it is never known.
+    void commitCut(const QString &thenRun, bool marked);
     // True when the failure tells that the session has ended.
     bool sessionGone(const DbError &e) const;
     // True when the session's socket has ended; asked of the system, never of the
@@ -322,10 +356,14 @@ private:
     // check; left pending, the connection counted as not made again, when the
     // sessions made keep ending before the check is done.
     void takeBackHolds();
-    // The outcome of the last unit of work whose commit was cut.
-    enum class CutUnit { None, Pending, WentIn, NotIn };
+    // The outcome of the last unit of work whose commit was cut; Unreadable: its
+    // mark could not be read, so it is never known.
+    enum class CutUnit { None, Pending, WentIn, NotIn, Unreadable };
     // A unit of work by its name as a loss gives it: the token and its number.
     QString unitName(quint64 number) const;
+    // The unit of work the press now running on this thread goes on from (empty:
+    // none); nothing where no press runs (PressScope).
+    static std::optional<QString> pressGoesOnFrom();
     // The cut unit's outcome, found on a session made again, taken as told: the
     // unit is no longer pending, and its name stays answerable.
     void settleCutUnit();
@@ -363,16 +401,21 @@ private:
     // use was made: nothing it held could have been taken meanwhile.
     bool formerEnded_ = false;
     // Units of work that wrote leave their number in the mark table; off where
-    // the database has no such table yet.
+    // the database has no such table yet. Their notes go with it, off where the
+    // table has no column for them yet.
     bool marks_ = true;
+    bool markNotes_ = true;
     bool wrote_ = false;
+    QString unitNote_;
     quint64 unitNumber_ = 0;
     quint64 cutUnitNumber_ = 0;
     CutUnit cutUnit_ = CutUnit::None;
-    // The last cut unit whose outcome was taken as told, by name, and whether it
-    // went in.
+    QString cutUnitNote_;
+    // The last cut unit whose outcome was taken as told, by name, what became of
+    // it, and the note it left where it went in.
     QString settledUnit_;
-    bool settledIn_ = false;
+    CutOutcome settled_ = CutOutcome::NotKnown;
+    QString settledNote_;
     QString database_;
     int depth_ = 0;
     bool rollbackOnly_ = false;

@@ -27,10 +27,20 @@ struct ConnectionLoss {
     // The cut met the unit's commit itself (every step before it done): with cut
     // Work, the session made again found that it did not go in.
     bool atCommit = false;
-    // The unit of work whose commit was cut (cut Commit: not known yet) or was
-    // found gone in (earlierUnitWentIn), by a name of its connection's own: what a
-    // window keeps of its save to know it again when it is found out
-    // (Connection::findOutCutUnit). Empty for any other loss.
+    // With cut Commit: no mark of the unit can be read (its database not yet
+    // brought up to date by "Update Database", or its mark unreadable), so
+    // whether it went in is never found out: it may or may not have, and the
+    // operator looks at what is stored before entering it again.
+    bool unmarked = false;
+    // With earlierUnitWentIn: the unit found was not the one the refused press
+    // goes on from (another window's save): what the press was saving was not
+    // saved, and is to be saved again.
+    bool ownWorkNotSaved = false;
+    // The unit of work whose commit was cut (cut Commit: not known yet, or never
+    // to be known where unmarked) or was found gone in (earlierUnitWentIn), by a
+    // name of its connection's own: what a window keeps of its save to know it
+    // again when it is found out (Connection::findOutCutUnit). Empty for any
+    // other loss.
     QString unit;
 };
 

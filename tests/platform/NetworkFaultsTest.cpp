@@ -2,6 +2,7 @@
 // see: a link gone silent, and a commit whose answer never comes back while the
 // server cannot be reached for a while.
 
+#include "common/DocumentSave.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
@@ -9,6 +10,8 @@
 #include "tests/support/TcpRelay.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/Workstation.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -246,4 +249,127 @@ TEST_F(NetworkFaultsTest, ASlowLinkThatGoesSilentInTheMiddleOfAListIsNoticed)
 
     relay.pass();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+}
+
+// A unit of work whose writes go through a query's path (a statement that
+// writes and answers rows) leaves its mark as one through execute does: its
+// commit, its answer lost, is found gone in on the session made again and
+// returns as a commit does, the row stored once.
+TEST_F(NetworkFaultsTest, AWriteThroughAQueryLeavesTheUnitsMark)
+{
+    const struct {
+        const char *through;
+        std::function<void(Connection &)> write;
+    } cases[] = {
+        {"execute", [](Connection &c) { c.execute(QStringLiteral("INSERT INTO net_probe VALUES (1)")); }},
+        {"fetch", [](Connection &c) { c.fetch(QStringLiteral("INSERT INTO net_probe VALUES (1) RETURNING id")); }},
+    };
+    for (const auto &w : cases) {
+        SCOPED_TRACE(w.through);
+        yearConn().execute(QStringLiteral("DELETE FROM net_probe"));
+        Connection c;
+        c.open(relay.connectionString(dbs().yearName()));
+        relay.armCommit(TcpRelay::CommitFault::AnswerLost);
+        try {
+            Transaction unit(c);
+            w.write(c);
+            unit.commit();
+        } catch (const DbError &e) {
+            ADD_FAILURE() << "a commit that went in was told as " << e.description().toStdString();
+        }
+        EXPECT_TRUE(relay.awaitCommitFault(0)) << "the commit's answer was not lost";
+        EXPECT_EQ(probeRows(), QStringLiteral("1"));
+    }
+}
+
+// A year "Update Database" has not brought up to date has no mark table: its
+// units save unmarked, and a commit whose answer is lost can never be found
+// out. Its words say it may or may not have gone in, and to look, never that
+// nothing is saved twice; the unit is named as never to be known, and the
+// next unit of work is not held up by it.
+TEST_F(NetworkFaultsTest, ACutCommitOnAYearWithoutMarksIsToldAsNeverToBeKnown)
+{
+    yearConn().execute(QStringLiteral("RENAME TABLE UnitMark TO UnitMarkAside"));
+    const auto putBack = qScopeGuard([this] { yearConn().execute(QStringLiteral("RENAME TABLE UnitMarkAside TO UnitMark")); });
+    Connection c;
+    c.open(relay.connectionString(dbs().yearName()));
+    relay.armCommit(TcpRelay::CommitFault::AnswerLost);
+    QString unit;
+    try {
+        Transaction save(c);
+        c.execute(QStringLiteral("INSERT INTO net_probe VALUES (1)"));
+        save.commit();
+        ADD_FAILURE() << "the commit went through";
+    } catch (const DbError &e) {
+        ASSERT_NE(e.loss(), nullptr) << e.description().toStdString();
+        EXPECT_TRUE(e.loss()->unmarked);
+        EXPECT_TRUE(commitOutcomeUnknown(e));
+        EXPECT_TRUE(e.description().contains(QStringLiteral("may or may not have gone in"))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Look at what is stored"))) << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains(QStringLiteral("nothing is saved twice"))) << e.description().toStdString();
+        // A delete's words alike: never that it is found out.
+        const QString deleting = lostConnectionWords(Doing::Deleting, e);
+        EXPECT_TRUE(deleting.contains(QStringLiteral("cannot be found out"))) << deleting.toStdString();
+        EXPECT_FALSE(deleting.contains(QStringLiteral("found out before"))) << deleting.toStdString();
+        unit = e.loss()->unit;
+    }
+    ASSERT_TRUE(relay.awaitCommitFault(0));
+    EXPECT_EQ(probeRows(), QStringLiteral("1"));
+    ASSERT_FALSE(unit.isEmpty());
+    EXPECT_EQ(Connection::unitsTold().unknown, unit);
+    EXPECT_TRUE(Connection::unitsTold().unknownUnmarked);
+    EXPECT_EQ(c.findOutCutUnit(unit), Connection::CutOutcome::CannotBeKnown);
+    Transaction next(c);
+    c.execute(QStringLiteral("INSERT INTO net_probe VALUES (2)"));
+    next.commit();
+    EXPECT_EQ(probeRows(), QStringLiteral("1,2"));
+}
+
+// The unit's note goes with its mark: a unit whose commit was cut, found gone
+// in once the network is back, hands the key it added to whoever goes on from
+// it, whatever another workstation added meanwhile. A year whose mark table has
+// no column for the note yet saves all the same, marked without it, and is
+// found out as ever, with no note.
+TEST_F(NetworkFaultsTest, ACutUnitFoundGoneInHandsOnItsNote)
+{
+    for (const bool noteColumn : {true, false}) {
+        SCOPED_TRACE(noteColumn ? "with the note's column" : "without it");
+        yearConn().execute(QStringLiteral("DELETE FROM net_probe"));
+        if (!noteColumn)
+            yearConn().execute(QStringLiteral("ALTER TABLE UnitMark DROP COLUMN Note"));
+        const auto putBack = qScopeGuard([&] {
+            if (!noteColumn)
+                yearConn().execute(QStringLiteral("ALTER TABLE UnitMark ADD COLUMN IF NOT EXISTS Note VARCHAR(60) NULL AFTER Unit"));
+        });
+        Connection c;
+        c.open(relay.connectionString(dbs().yearName()));
+        relay.pass();
+        // A unit before: the connection has met the mark table as it is.
+        {
+            Transaction before(c);
+            c.execute(QStringLiteral("INSERT INTO net_probe VALUES (1)"));
+            c.noteUnit(QStringLiteral("1"));
+            before.commit();
+        }
+        relay.armCommit(TcpRelay::CommitFault::AnswerLost, TcpRelay::After::Silent);
+        QString unit;
+        try {
+            Transaction save(c);
+            c.execute(QStringLiteral("INSERT INTO net_probe VALUES (7)"));
+            c.noteUnit(QStringLiteral("7"));
+            save.commit();
+            ADD_FAILURE() << "the commit went through";
+        } catch (const DbError &e) {
+            ASSERT_NE(e.loss(), nullptr) << e.description().toStdString();
+            EXPECT_FALSE(e.loss()->unmarked);
+            unit = e.loss()->unit;
+        }
+        ASSERT_TRUE(relay.awaitCommitFault(0));
+        // Another workstation adds a later key meanwhile.
+        yearConn().execute(QStringLiteral("INSERT INTO net_probe VALUES (8)"));
+        relay.pass();
+        EXPECT_EQ(c.findOutCutUnit(unit), Connection::CutOutcome::WentIn);
+        EXPECT_EQ(c.cutUnitNote(unit), noteColumn ? QStringLiteral("7") : QString());
+        EXPECT_EQ(probeRows(), QStringLiteral("1,7,8"));
+    }
 }

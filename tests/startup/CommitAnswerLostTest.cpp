@@ -7,11 +7,18 @@
 // read again with their keys); the third press, or any after it, stores nothing
 // twice. Only the save's own connection goes through the failing network. Once the
 // window is left, nothing of it is held or marked in Edit.
+//
+// Beside the table: an Add found saved while another workstation added a later
+// record meanwhile ends on its own record; a year "Update Database" has not
+// brought up to date, whose commit can never be found out, is told so and asks
+// before a second Save; and a save of one entry refused for another entry's
+// save found saved says that its own was not saved.
 
 #include "common/Globals.h"
 #include "common/YearContext.h"
 #include "platform/controls/LineGrid.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlText.h"
 #include "startup/FrmPara.h"
 #include "startup/ParaRules.h"
 #include "tests/reports/ClosingChain.h"
@@ -22,10 +29,12 @@
 #include "tests/startup/StoredState.h"
 #include "tests/support/TcpRelay.h"
 #include "tests/support/Workstation.h"
+#include "trading/PurchaseKinds.h"
 #include "trading/SalesKinds.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -183,6 +192,9 @@ struct Round {
     // The press once the network is back, where it is not the save again (a
     // Cancel, which finds the save out as well): empty, the save.
     std::function<void(QWidget &)> next = nullptr;
+    // What another workstation does while the network is away (adds a record of
+    // its own), or nothing.
+    std::function<void()> meanwhile = nullptr;
 };
 
 class CommitAnswerLostTest : public MenuBarTest {
@@ -248,8 +260,10 @@ protected:
             EXPECT_EQ(answers->told().size(), 1) << answers->told().join(u'|').toStdString();
             EXPECT_TRUE(answers->told().value(0).contains(QLatin1String("is not known yet")))
                 << answers->told().join(u'|').toStdString();
+            EXPECT_FALSE(changed(before, tableSums()).isEmpty()) << "the save's commit went in, yet nothing changed";
+            if (r.meanwhile)
+                r.meanwhile();
             const auto stored = tableSums();
-            EXPECT_FALSE(changed(before, stored).isEmpty()) << "the save's commit went in, yet nothing changed";
 
             network.pass();
             answers->clear();
@@ -296,6 +310,49 @@ void typeCells(QWidget &window, const char *gridName, std::initializer_list<std:
             QTest::keyClick(QApplication::focusWidget(), c);
         press(Qt::Key_Return);
     }
+}
+
+// A new GST sale keyed as an operator keys it: Add, the account and party, one
+// line of T01; answers the bill number Add proposed.
+QString keySale(QWidget &w)
+{
+    using namespace ByCaption;
+    click(w, QStringLiteral("Add"));
+    const QString billNo = boxText(w, "Bill No");
+    type(w, QStringLiteral("Ac Code"), QStringLiteral("LS"));
+    type(w, QStringLiteral("Party Code"), QStringLiteral("C001"));
+    typeCells(w, "TDB1", {{"Item Code *", "T01"}, {"Qty", "3"}, {"Rate", "500"}});
+    return billNo;
+}
+
+// A new bank receipt from Mehta Stores of the amount, keyed by keys.
+void keyBankReceipt(QWidget &w, const char *amount)
+{
+    ByCaption::toFront(w);
+    press(Qt::Key_A, Qt::AltModifier);
+    // The year's one bank comes proposed.
+    EXPECT_EQ(namedText(w, "txt(1)"), QStringLiteral("State Bank"));
+    enterTo("txt(3)");
+    ByCaption::pickWith(QApplication::focusWidget(), Qt::Key_Return, QStringLiteral("Mehta Stores"));
+    enterTo("txt(4)");
+    typeKeys(QString::fromLatin1(amount));
+}
+
+// Types into the cell of the grid's first row under the heading (a click on it,
+// the keys), leaving it in its edit.
+void typeCell(QWidget &window, const char *gridName, const char *heading, const char *text)
+{
+    auto *grid = window.findChild<QTableView *>(QLatin1String(gridName));
+    ASSERT_NE(grid, nullptr) << gridName;
+    QModelIndex cell;
+    for (int c = 0; c < grid->model()->columnCount() && !cell.isValid(); ++c)
+        if (!grid->isColumnHidden(c)
+            && grid->model()->headerData(c, Qt::Horizontal).toString().trimmed() == QLatin1String(heading))
+            cell = grid->model()->index(0, c);
+    ASSERT_TRUE(cell.isValid()) << heading;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    for (const char c : QByteArray(text))
+        QTest::keyClick(QApplication::focusWidget(), c);
 }
 
 // A record window's Edit: the box of the caption typed over; found saved, the
@@ -375,13 +432,7 @@ TEST_F(CommitAnswerLostTest, EveryWindowThatSavesStoresOnceAndGoesOnAsAfterTheSa
         editRound("ledgermast", "a ledger edited", &MainConn, "Party Name", "Gupta Traders Pvt"),
         // Before the second bill series, so that Add asks for none.
         {"mnuGSTSalesEntry", "a new GST sale", &MainConn,
-         [billNo](QWidget &w) {
-             click(w, QStringLiteral("Add"));
-             *billNo = boxText(w, "Bill No");
-             type(w, QStringLiteral("Ac Code"), QStringLiteral("LS"));
-             type(w, QStringLiteral("Party Code"), QStringLiteral("C001"));
-             typeCells(w, "TDB1", {{"Item Code *", "T01"}, {"Qty", "3"}, {"Rate", "500"}});
-         },
+         [billNo](QWidget &w) { *billNo = keySale(w); },
          [billNo](QWidget &w) { return browsesOn(w, "Bill No", *billNo); }},
         editRound("mnuItemMasetr", "an item edited", &MainConn, "Item Name", "Steel Tumbler Large"),
         {"mnubillSr", "a new bill series", &MainConn,
@@ -391,16 +442,7 @@ TEST_F(CommitAnswerLostTest, EveryWindowThatSavesStoresOnceAndGoesOnAsAfterTheSa
          },
          [](QWidget &w) { return browsesOn(w, "Bill Series Entry", QStringLiteral("B")); }},
         {"mnuBKRecEntry", "a new bank receipt", &MainConn,
-         [](QWidget &w) {
-             ByCaption::toFront(w);
-             press(Qt::Key_A, Qt::AltModifier);
-             // The year's one bank comes proposed.
-             EXPECT_EQ(namedText(w, "txt(1)"), QStringLiteral("State Bank"));
-             enterTo("txt(3)");
-             pickWith(QApplication::focusWidget(), Qt::Key_Return, QStringLiteral("Mehta Stores"));
-             enterTo("txt(4)");
-             typeKeys(QStringLiteral("750"));
-         },
+         [](QWidget &w) { keyBankReceipt(w, "750"); },
          [](QWidget &w) { return documentShown(w, "txt(4)", QStringLiteral("750.00")); }},
         {"tranmnu", "a new journal", &MainConn,
          [](QWidget &w) {
@@ -461,7 +503,214 @@ TEST_F(CommitAnswerLostTest, EveryWindowThatSavesStoresOnceAndGoesOnAsAfterTheSa
              press(Qt::Key_D, Qt::AltModifier);
          },
          Qt::Key_Escape, false},
+        // Another workstation adds a record of the same kind while the network
+        // is away, its key after the one the window's Add took: found saved, the
+        // window ends on its own record, never on the newest.
+        {"groupmast", "a new group while another workstation adds one", &Conn,
+         [](QWidget &w) {
+             click(w, QStringLiteral("Add"));
+             type(w, QStringLiteral("Group Code"), QStringLiteral("BANK"));
+             type(w, QStringLiteral("Group Name"), QStringLiteral("BANK ACCOUNTS"));
+             choose(w, QStringLiteral("Group Related To ?"), QStringLiteral("06 - Balance Sheet Assets"));
+         },
+         [](QWidget &w) { return browsesOn(w, "Group Code", QStringLiteral("BANK")); }, defaultSave, Qt::Key_Escape,
+         true, nullptr,
+         [] {
+             OtherWorkstation other(TestDatabases::instance().masterConnectionString());
+             other.connection().execute(QStringLiteral("INSERT INTO Category (Ct_Code, Ct_Name, BalFlag, InEdit) VALUES "
+                                                       "('OTHR', 'OTHER ACCOUNTS', 6, 0)"));
+         }},
+        {"mnuBKRecEntry", "a new bank receipt while another workstation adds one", &MainConn,
+         [](QWidget &w) { keyBankReceipt(w, "640"); },
+         [](QWidget &w) { return documentShown(w, "txt(4)", QStringLiteral("640.00")); }, defaultSave, Qt::Key_Escape,
+         true, nullptr,
+         [this] {
+             OtherWorkstation other;
+             ClosingChain::singleLine(other.connection(), YearContext::current(), "frmBR", bank, customer, "300",
+                                      "2024-09-12");
+         }},
     };
     for (const Round &r : rounds)
         run(r);
+}
+
+// A year "Update Database" has not brought up to date has no mark table, so a
+// commit whose answer is lost can never be found out: the save says that it may
+// or may not have gone in and to look, never that nothing is saved twice. The
+// next Save asks before it may store the entry a second time, No unless the
+// operator says Yes, and the entry stays as typed; Cancel leaves it without a
+// question.
+TEST_F(CommitAnswerLostTest, AYearWithoutMarksSaysItMayHaveGoneInAndAsksBeforeSavingAgain)
+{
+    // The tables looked at are read while the year has its mark table.
+    tableSums();
+    MainConn.execute(QStringLiteral("RENAME TABLE UnitMark TO UnitMarkAside"));
+    const auto putBack = qScopeGuard([] {
+        TestDatabases &dbs = TestDatabases::instance();
+        dbs.server().execute(QStringLiteral("RENAME TABLE %1.UnitMarkAside TO %1.UnitMark")
+                                 .arg(SqlText::identifier(dbs.yearName())));
+    });
+    const ShortNetworkBounds bounds;
+    RelayedWorkstation through(MainConn);
+    TcpRelay &network = through.network();
+    const auto marked = editMarks();
+    answers->clear();
+    const bool opened = openByKeys("mnuBKRecEntry", [&](QWidget &w) {
+        keyBankReceipt(w, "750");
+        EXPECT_EQ(answers->told(), QStringList()) << "before the save";
+        answers->clear();
+        const auto before = tableSums();
+
+        network.armCommit(TcpRelay::CommitFault::AnswerLost, TcpRelay::After::Silent);
+        ByCaption::toFront(w);
+        press(Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(network.awaitCommitFault(0)) << "the save sent no commit";
+        ASSERT_EQ(answers->told().size(), 1) << answers->told().join(u'|').toStdString();
+        const QString told = answers->told().value(0);
+        EXPECT_TRUE(told.contains(QLatin1String("may or may not have gone in"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1String("Look at what is stored"))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QLatin1String("nothing is saved twice"))) << told.toStdString();
+        const auto stored = tableSums();
+        EXPECT_FALSE(changed(before, stored).isEmpty()) << "the save's commit went in, yet nothing changed";
+
+        // Back: Save asks, and its default stores nothing; the receipt stays as typed.
+        network.pass();
+        answers->clear();
+        ByCaption::toFront(w);
+        press(Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(changed(stored, tableSums()), QStringList()) << "the second press stored it again unasked";
+        ASSERT_EQ(answers->shown().size(), 1u) << answers->prompts().join(u'|').toStdString();
+        const ShownMessage asked = answers->shown().front();
+        EXPECT_TRUE(asked.prompt.contains(QLatin1String("may or may not have gone in"))) << asked.prompt.toStdString();
+        EXPECT_EQ(asked.buttons(), int(Msg::YesNo));
+        EXPECT_EQ(asked.answer, int(Msg::No));
+        EXPECT_TRUE(canPress(w, "Save")) << "the entry was left";
+        EXPECT_EQ(namedText(w, "txt(4)"), QStringLiteral("750")) << "what was typed was lost";
+
+        // Cancel ends the entry without the question.
+        answers->clear();
+        ByCaption::click(w, QStringLiteral("Cancel"));
+        for (const QString &said : answers->prompts())
+            EXPECT_FALSE(said.contains(QLatin1String("may or may not"))) << said.toStdString();
+        EXPECT_FALSE(canPress(w, "Save")) << "Cancel left the entry open";
+        EXPECT_EQ(changed(stored, tableSums()), QStringList()) << "Cancel stored something";
+        ByCaption::toFront(w);
+        press(Qt::Key_Escape);
+        waitUntil([&w] { return !w.isVisible(); }, 2000);
+    }, LeftOpen::Fails);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(risen(marked, editMarks()), QStringList()) << "marked in Edit once the window was left";
+    EXPECT_EQ(rowsHeldBy({sessionOf(MainConn), sessionOf(Conn)}), QStringList()) << "held once the window was left";
+}
+
+// Two entries of one workstation on one connection: a purchase's edit whose
+// commit's answer was lost, and then, the network back, a new item made from its
+// grid (the item frame's OK, a save of its own). The item's save is refused for
+// the purchase found saved, and says that the item was not saved; OK again saves
+// it once. The purchase's next Save goes on as after its save, on the purchase
+// as saved, without telling again that it was found saved, and stores nothing.
+TEST_F(CommitAnswerLostTest, AnotherEntrysSaveFoundSavedTellsThisOneNotSaved)
+{
+    const TradingStore::Saved bought =
+        ClosingChain::trade(MainConn, YearContext::current(), PurchaseKinds::purchaseGst(), 1, 2, ledgerId("S001"),
+                            ledgerId("LP"), "2", QDate(2024, 8, 21), {}, QStringLiteral("S/1"));
+    ASSERT_TRUE(bought.saved) << messages->prompts().join(u'|').toStdString();
+    const ShortNetworkBounds bounds;
+    RelayedWorkstation through(MainConn);
+    TcpRelay &network = through.network();
+    const auto marked = editMarks();
+    answers->clear();
+    const auto items = [](const char *code) {
+        return TestDatabases::instance()
+            .server()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1.ItemMaster WHERE ItemCode = '%2'")
+                        .arg(SqlText::identifier(TestDatabases::instance().yearName()), QLatin1String(code)))
+            .toInt();
+    };
+    const bool opened = openByKeys("mnuGSTPuyrchaseEnt", [&](QWidget &w) {
+        // The voucher number of the purchase shown.
+        const QString billNo = namedText(w, "txt(0)");
+        ASSERT_FALSE(billNo.isEmpty());
+        ByCaption::toFront(w);
+        press(Qt::Key_E, Qt::AltModifier);
+        ASSERT_TRUE(canPress(w, "Save")) << "Edit did not open the purchase " << billNo.toStdString() << ": "
+                                         << answers->prompts().join(u'|').toStdString();
+        typeCells(w, "TDB1", {{"Qty", "3"}});
+        if (testing::Test::HasFatalFailure())
+            return;
+        answers->clear();
+        network.armCommit(TcpRelay::CommitFault::AnswerLost, TcpRelay::After::Silent);
+        ByCaption::toFront(w);
+        press(Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(network.awaitCommitFault(0)) << "the purchase sent no commit";
+        ASSERT_EQ(answers->told().size(), 1) << answers->told().join(u'|').toStdString();
+        EXPECT_TRUE(answers->told().value(0).contains(QLatin1String("is not known yet")));
+        network.pass();
+
+        // The line's item code typed over with one no item has, the item list
+        // (F10) left by Esc, and a new item asked for: the item frame.
+        answers->clear();
+        answers->queueAnswer(Msg::Yes);
+        typeCell(w, "TDB1", "Item Code *", "T02");
+        if (testing::Test::HasFatalFailure())
+            return;
+        auto listed = std::make_shared<bool>(false);
+        WidgetDriver::inNextModal([listed](QWidget *list) {
+            *listed = true;
+            waitUntil([list] { return list->isActiveWindow(); });
+            for (int turn = 0; turn < 2 && list->isVisible(); ++turn) {
+                QWidget *focus = QApplication::focusWidget();
+                QTest::keyClick(focus && focus->window() == list ? focus : list, Qt::Key_Escape);
+                waitUntil([list] { return !list->isVisible(); }, 1000);
+            }
+            if (list->isVisible()) {
+                ADD_FAILURE() << "Esc left the item list open";
+                if (auto *dialog = qobject_cast<QDialog *>(list))
+                    dialog->reject();
+            }
+        });
+        press(Qt::Key_F10);
+        EXPECT_TRUE(waitUntil([listed] { return *listed; })) << "F10 listed no items";
+        ASSERT_TRUE(waitUntil([] { return focusName() == QLatin1String("Text1(6)"); }))
+            << "no item frame: " << answers->prompts().join(u'|').toStdString() << " at " << focusName().toStdString();
+        press(Qt::Key_Return);
+        enterTo("Text1(7)");
+        enterEach({"Steel Glass", "NOS"});
+        const auto okPressed = [&w] {
+            auto *ok = w.findChild<QAbstractButton *>(QStringLiteral("Command1"));
+            ASSERT_TRUE(ok && ok->isVisible());
+            QTest::mouseClick(ok, Qt::LeftButton);
+        };
+        answers->clear();
+        okPressed();
+        if (testing::Test::HasFatalFailure())
+            return;
+        ASSERT_EQ(answers->told().size(), 1) << answers->told().join(u'|').toStdString();
+        const QString refused = answers->told().value(0);
+        EXPECT_TRUE(refused.contains(QLatin1String("What you were saving here was not saved: please save it again")))
+            << refused.toStdString();
+        EXPECT_EQ(items("T02"), 0);
+        answers->clear();
+        okPressed();
+        if (testing::Test::HasFatalFailure())
+            return;
+        EXPECT_EQ(answers->told(), QStringList());
+        EXPECT_EQ(items("T02"), 1);
+        const auto stored = tableSums();
+
+        // The purchase's next Save: on the purchase as saved, said once already.
+        answers->clear();
+        ByCaption::toFront(w);
+        press(Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(answers->told(), QStringList()) << "told again";
+        EXPECT_EQ(documentShown(w, "txt(0)", billNo), QString());
+        EXPECT_EQ(changed(stored, tableSums()), QStringList()) << "the purchase's next Save stored it again";
+        EXPECT_EQ(items("T02"), 1);
+        ByCaption::toFront(w);
+        press(Qt::Key_Escape);
+        waitUntil([&w] { return !w.isVisible(); }, 2000);
+    }, LeftOpen::Fails);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(risen(marked, editMarks()), QStringList()) << "marked in Edit once the window was left";
+    EXPECT_EQ(rowsHeldBy({sessionOf(MainConn), sessionOf(Conn)}), QStringList()) << "held once the window was left";
 }
