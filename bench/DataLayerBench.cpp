@@ -1,7 +1,8 @@
-// The data layer's own costs, as a baseline for everything built on it:
-// a one-row round trip, inserts with and without a transaction, a unit of work
-// of one write with and without its mark (the row by which a commit cut by a
-// lost connection is found out), and fetching a large result into a recordset.
+// The data layer's own costs, as a baseline for everything built on it: a
+// one-row round trip, a connection's opening, inserts with and without a
+// transaction, a unit of work of one write with and without its mark (the row
+// by which a commit cut by a lost connection is found out), and fetching a
+// large result into a recordset.
 
 #include "bench/BenchDb.h"
 #include "platform/db/Recordset.h"
@@ -89,6 +90,19 @@ void OneWriteUnit(benchmark::State &state)
     }
 }
 BENCHMARK(OneWriteUnit)->Arg(0)->Arg(1)->ArgNames({"marked"})->Unit(benchmark::kMicrosecond);
+
+// A session made and ended on a year database: what a run's own connection, a
+// window's and each session made again after a lost connection cost before
+// their first statement.
+void OpenConnection(benchmark::State &state)
+{
+    const QString year = BenchDb::serverConnectionString(fixture().name);
+    for (auto _ : state) {
+        Connection c;
+        c.open(year);
+    }
+}
+BENCHMARK(OpenConnection)->Unit(benchmark::kMicrosecond);
 
 void FetchRows(benchmark::State &state)
 {

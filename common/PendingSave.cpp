@@ -60,15 +60,22 @@ bool PendingSave::pressed(quint64 told, const GoOn &goOn, long deleting)
         settled(Connection::CutOutcome::WentIn, goOn);
         return false;
     }
-    if (units.unknownAt > told) {
-        // The press's own commit left not known, or the one kept still not.
-        if (units.unknown != unit_) {
-            unit_ = units.unknown;
+    if (units.cutAt > told) {
+        // The press's own commit left not known: kept.
+        if (units.cut != unit_) {
+            unit_ = units.cut;
             deleted_ = deleting;
         }
-        unsure_ = units.unknownUnmarked;
+        unsure_ = units.cutUnmarked;
         return false;
     }
+    // A unit of the press refused before it ran, for a unit still not known
+    // (this window's kept one, or another window's): nothing of the press was
+    // done, and what this window keeps stays as it was. Another window's unit is
+    // never taken for this one's: found gone in, this window's entry would be
+    // dropped as saved.
+    if (units.unknownAt > told)
+        return false;
     // A unit of work of the press found the one kept not in, and ran; or a step
     // of it found the one kept gone in without a unit of work to refuse: the
     // window goes on, and the operator is yet to hear it.

@@ -678,11 +678,11 @@ Outcome run(Connection &master, Connection &server, Connection &closing, Connect
     QString leftStep, leftUnit;
     const auto carry = [&](const QString &name, const std::function<void()> &carrying) {
         step = name;
-        const quint64 told = Connection::unitsTold().unknownAt;
+        const quint64 told = Connection::unitsTold().cutAt;
         carrying();
-        if (const Connection::UnitsTold units = Connection::unitsTold(); units.unknownAt > told) {
+        if (const Connection::UnitsTold units = Connection::unitsTold(); units.cutAt > told) {
             leftStep = name;
-            leftUnit = units.unknown;
+            leftUnit = units.cut;
         }
     };
     LockTaken closingLock, newLock;

@@ -351,6 +351,11 @@ DbError Connection::lostError(const ConnectionLoss &loss, const QString &state, 
         record.units.unknownAt = record.told;
         record.units.unknown = loss.unit;
         record.units.unknownUnmarked = loss.unmarked;
+        if (loss.atCommit) {
+            record.units.cutAt = record.told;
+            record.units.cut = loss.unit;
+            record.units.cutUnmarked = loss.unmarked;
+        }
     }
     QString words = record.words ? record.words(loss) : QString();
     if (words.isEmpty())

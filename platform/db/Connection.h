@@ -227,15 +227,19 @@ public:
     static quint64 lossesTold();
     static ConnectionLoss lastLoss();
     // The units of work losses told of by name (ConnectionLoss::unit), each with
-    // the count of losses told when it was told (0: none yet): the last whose
-    // commit was told as not known (and whether it left no mark to be read, so
-    // that it is never known), and the last found gone in (a later unit refused
-    // for it). Kept apart from the last loss, which a step after them (a lock's
-    // release on the way out) may well have told.
+    // the count of losses told when it was told (0: none yet): the last told as
+    // not known (its own commit cut, or a later unit refused before it ran for
+    // it), the last whose own commit was cut and left not known (and whether it
+    // left no mark to be read, so that it is never known), and the last found
+    // gone in (a later unit refused for it). Kept apart from the last loss, which
+    // a step after them (a lock's release on the way out) may well have told.
     struct UnitsTold {
         quint64 unknownAt = 0;
         QString unknown;
         bool unknownUnmarked = false;
+        quint64 cutAt = 0;
+        QString cut;
+        bool cutUnmarked = false;
         quint64 foundAt = 0;
         QString found;
     };

@@ -12,7 +12,6 @@
 #include <netdb.h>
 #include <linux/sockios.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -413,6 +412,9 @@ unsigned long socketIdentity(int socket)
 
 bool socketEnded(int socket, unsigned long identity)
 {
+    // The system's number of an established connection (its TCP states begin
+    // there).
+    constexpr unsigned char TcpEstablished = 1;
     if (socket < 0)
         return false;
     // Closed by the driver (which closes its socket when it meets a lost
@@ -425,7 +427,7 @@ bool socketEnded(int socket, unsigned long identity)
     tcp_info info{};
     socklen_t length = sizeof info;
     if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) == 0)
-        return info.tcpi_state != TCP_ESTABLISHED;
+        return info.tcpi_state != TcpEstablished;
     return false;
 }
 

@@ -1,0 +1,89 @@
+// Two windows of one workstation saving on one connection, the first one's
+// commit answer lost while the server cannot be reached: the second one's save,
+// refused meanwhile, keeps nothing of the first one's, so that once the first
+// is found saved the second is not dropped as saved with it.
+
+#include "common/PendingSave.h"
+#include "platform/MessageLayer.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "tests/support/TcpRelay.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class PendingSaveTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        yearConn().execute(QStringLiteral(
+            "DROP TABLE IF EXISTS pend_probe; CREATE TABLE pend_probe (id INT AUTO_INCREMENT PRIMARY KEY, what CHAR(1))"));
+        told = std::make_shared<ScriptedMessages>();
+        before = installMessageSink(told);
+        connection.open(relay.connectionString(dbs().yearName()));
+    }
+    void TearDown() override
+    {
+        connection.close();
+        installMessageSink(before);
+    }
+    // One window's press: its unit of work writes its row; found gone in, the
+    // window goes on as after it (counted).
+    void press(PendingSave &window, const char *what, int &wentOn)
+    {
+        window.press(
+            [&] {
+                Transaction unit(connection);
+                connection.execute(QStringLiteral("INSERT INTO pend_probe (what) VALUES ('%1')").arg(QLatin1String(what)));
+                unit.commit();
+            },
+            [&wentOn](long) { ++wentOn; });
+    }
+    int rows(const char *what)
+    {
+        return yearConn()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM pend_probe WHERE what = '%1'").arg(QLatin1String(what)))
+            .toInt();
+    }
+
+    const ShortNetworkBounds bounds;
+    TcpRelay relay;
+    Connection connection;
+    std::shared_ptr<ScriptedMessages> told;
+    std::shared_ptr<MessageSink> before;
+};
+
+}  // namespace
+
+TEST_F(PendingSaveTest, AnotherWindowsSaveLeftNotKnownIsNeverTakenForThisOnes)
+{
+    PendingSave first(&connection), second(&connection);
+    int firstWentOn = 0, secondWentOn = 0;
+
+    relay.armCommit(TcpRelay::CommitFault::AnswerLost, TcpRelay::After::Silent);
+    EXPECT_THROW(press(first, "A", firstWentOn), DbError);
+    ASSERT_TRUE(first.pending());
+    // The server still away: the second window's unit is refused before it runs.
+    EXPECT_THROW(press(second, "B", secondWentOn), DbError);
+    EXPECT_FALSE(second.pending()) << "the second window took the first one's save for its own";
+
+    relay.pass();
+    // Its next press hears that its own entry was not saved, and stores nothing.
+    told->clear();
+    EXPECT_THROW(press(second, "B", secondWentOn), DbError);
+    EXPECT_EQ(secondWentOn, 0);
+    EXPECT_EQ(rows("B"), 0);
+    // The press after that saves it, once.
+    EXPECT_NO_THROW(press(second, "B", secondWentOn));
+    EXPECT_EQ(secondWentOn, 0);
+    EXPECT_EQ(rows("B"), 1);
+    // The first window goes on as after its save, storing nothing again.
+    EXPECT_NO_THROW(press(first, "A", firstWentOn));
+    EXPECT_EQ(firstWentOn, 1);
+    EXPECT_EQ(rows("A"), 1);
+}
