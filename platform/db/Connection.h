@@ -79,8 +79,10 @@ public:
 // session is made again when it ends. Temporary tables of the old session are
 // gone. Of the server locks it held, those kept as holds (keepHold) are taken
 // again on the new session before anything else runs on it, each only when it is
-// still free and what it guards reads as it did when it was kept; any other is
-// lost (holdLost), and whoever goes by it must not write as if it still held it.
+// still free and what it guards reads as it did when it was kept, or does once its
+// mark is written again where a reset cleared it and no take was counted
+// (keepHold's markAgainSql); any other is lost (holdLost), and whoever goes by it
+// must not write as if it still held it.
 // A session that ends while they are being taken back takes those already taken
 // with it: the taking back starts again on the session made after it. Only that
 // check counts a hold lost: while the sessions made keep ending before it is done,
