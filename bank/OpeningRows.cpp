@@ -208,7 +208,12 @@ Hold::Outcome Hold::take(long owner)
             save.connection().execute(QStringLiteral("UPDATE ") + kind_.table + QStringLiteral(" SET Editing = 1 WHERE")
                                       + ownerCondition(kind_, owner));
         });
-        keepTakenHold(year_, holdLock(year_, kind_, owner), unmarkedRows(kind_, owner));
+        // The lock reset and a data post clear the marks of a party whose lock is
+        // free, this workstation's too while its session is away: no take, and the
+        // session made again marks the party's rows again.
+        keepTakenHold(year_, holdLock(year_, kind_, owner), unmarkedRows(kind_, owner),
+                      QStringLiteral("UPDATE ") + kind_.table + QStringLiteral(" SET Editing = 1 WHERE")
+                          + ownerCondition(kind_, owner) + QStringLiteral(" AND IFNULL(Editing, 0) <> 1"));
     } catch (...) {
         // Marks left behind read as a stopped workstation's.
         freeLock();

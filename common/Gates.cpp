@@ -126,7 +126,8 @@ QString serverLockHeldBy(const QString &lockSql, const QString &sessionSql)
     return QStringLiteral("(IS_USED_LOCK(") + lockSql + QStringLiteral(") <=> ") + sessionSql + u')';
 }
 
-void keepTakenHold(Connection &connection, const QString &lockSql, const QString &guardedSql)
+void keepTakenHold(Connection &connection, const QString &lockSql, const QString &guardedSql,
+                   const QString &markAgainSql)
 {
     // Counted while the lock is held here, so no other take comes between the count
     // and its reading. The guarded rows are joined to the count, so that a row gone
@@ -147,7 +148,7 @@ void keepTakenHold(Connection &connection, const QString &lockSql, const QString
     connection.keepHold(lockSql,
                         QStringLiteral("SELECT (") + takes + QStringLiteral(") AS HoldTakes, guarded.* FROM (SELECT 1) AS one LEFT JOIN (")
                             + guardedSql + QStringLiteral(") AS guarded ON TRUE"),
-                        takes);
+                        takes, markAgainSql);
 }
 
 QString namedLockServerName(Connection &year, const QString &lockName)
@@ -185,10 +186,15 @@ bool takeNamedLock(Connection &year, const QString &lockName, const QString &use
         taken = year.execute(take) > 0;
         // Kept on the connection with its row: a session lost meanwhile takes it
         // back only while no other workstation has taken (and maybe let go of) it.
+        // The lock reset and a data post clear the fd_lock of a holder whose
+        // session was away (its server lock free): no take, and the mark is
+        // written again with the hold.
         if (taken)
             keepTakenHold(year, serverLock,
                           QStringLiteral("select fd_lock, Muser, Ldate from locktable where FormName = ")
-                              + SqlText::quote(lockName));
+                              + SqlText::quote(lockName),
+                          QStringLiteral("Update locktable set fd_lock = 1 Where FormName = ") + SqlText::quote(lockName)
+                              + QStringLiteral(" And (fd_lock Is Null Or fd_lock <> 1)"));
     } catch (...) {
         year.execute(QStringLiteral("DO RELEASE_LOCK(") + serverLock + u')');
         throw;
@@ -299,11 +305,24 @@ QString entryHoldSql(Connection &year, long entryId)
 // What another workstation changes when it takes an entry for a stopped
 // workstation's: its log row removed (nothing else of the row moves while the
 // entry is open). No take is counted: the lock is named by the row's id, and only
-// the workstation that wrote the row ever takes it.
-void keepEntryHold(Connection &year, long entryId)
+// the workstation that wrote the row ever takes it. So a row removed while this
+// workstation's session was away (a long run clears the rows whose lock is free)
+// is written again as it was by the session made again, and the entry goes on;
+// not while a long run of another session holds its lock, as no entry opens then.
+void keepEntryHold(Connection &year, const FormEntry &entry, const QString &userName, const QString &entryName,
+                   const QString &entered)
 {
-    year.keepHold(entryHoldSql(year, entryId),
-                  QStringLiteral("SELECT User_NO FROM ENTRYTABLE WHERE Id = ") + QString::number(entryId));
+    const QString id = QString::number(entry.id);
+    year.keepHold(entryHoldSql(year, entry.id), QStringLiteral("SELECT User_NO FROM ENTRYTABLE WHERE Id = ") + id,
+                  QString(),
+                  QStringLiteral("INSERT INTO ENTRYTABLE (Id, MUSER, form, EDATE, User_NO) SELECT ") + id + u','
+                      + SqlText::quote(userName) + u',' + SqlText::quote(entryName) + u',' + SqlText::quote(entered)
+                      + u',' + SqlText::quote(entry.userNo)
+                      + QStringLiteral(" FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM ENTRYTABLE WHERE Id = ") + id
+                      + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM locktable WHERE FormName IN "
+                                       "('YearEnd','DataPost','Restore','Backup','Merge') AND fd_lock = 1 AND IFNULL(IS_USED_LOCK(")
+                      + serverLockNameOf(QStringLiteral("FormName"))
+                      + QStringLiteral("), CONNECTION_ID()) <> CONNECTION_ID())"));
 }
 
 }  // namespace
@@ -326,9 +345,9 @@ FormEntry Enter_Form(Connection &year, const YearContext::User &user, const QStr
             entry.outcome = FormEntry::Outcome::ProcessLocked;
             return entry;
         }
+        const QString entered = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         year.execute(QStringLiteral("Insert Into ENTRYTABLE (MUSER,form,EDATE) values (") + SqlText::quote(user.name)
-                     + u',' + SqlText::quote(entryName) + QStringLiteral(",'")
-                     + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("')"));
+                     + u',' + SqlText::quote(entryName) + QStringLiteral(",'") + entered + QStringLiteral("')"));
         const long id = long(year.lastInsertId());
         const QString userNo = user.name + QString::number(id);
         year.execute(QStringLiteral("Update ENTRYTABLE Set User_NO=") + SqlText::quote(userNo)
@@ -346,9 +365,9 @@ FormEntry Enter_Form(Connection &year, const YearContext::User &user, const QStr
         // entry for a stopped one's (its row removed): a session that ends under
         // an open window takes its entry back with the new one, so the long runs
         // and the reconciliation never count a live workstation as stopped.
-        keepEntryHold(year, id);
-        entry.outcome = FormEntry::Outcome::Logged;
         entry.userNo = userNo;
+        keepEntryHold(year, entry, user.name, entryName, entered);
+        entry.outcome = FormEntry::Outcome::Logged;
     } catch (const DbError &e) {
         if (serverLockTaken) {
             year.dropHold(entryHoldSql(year, entry.id));

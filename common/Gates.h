@@ -84,7 +84,16 @@ QString serverLockHeldBy(const QString &lockSql, const QString &sessionSql);
 // where the guarded rows read as before (a row whose flag was already 1 taken
 // over, and the taker's own session ended before it saved). Every take of a
 // record, a party's opening rows or a named lock is kept through it.
-void keepTakenHold(Connection &connection, const QString &lockSql, const QString &guardedSql);
+//
+// `markAgainSql` writes the take's mark again (the row's flag, the lock's
+// fd_lock) where a reset cleared it while this workstation's session was away
+// (the lock reset and a data post clear the marks whose lock is free): with no
+// take counted meanwhile, nobody took what the lock guards, and the session made
+// again takes the hold back with its mark (Connection::keepHold). A database
+// without the counts takes nothing back so: there a take cannot be told from a
+// reset.
+void keepTakenHold(Connection &connection, const QString &lockSql, const QString &guardedSql,
+                   const QString &markAgainSql = QString());
 // An SQL condition on a row of locktable (by its alias, or unqualified): its lock
 // is held by a live workstation.
 QString namedLockHeld(const QString &alias = QString());

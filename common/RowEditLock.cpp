@@ -56,6 +56,15 @@ QString guardSql(const QString &table, const QString &keyColumn, const QString &
            + QStringLiteral(" where ") + keyColumn + QStringLiteral(" =") + QString::number(id);
 }
 
+// The row's flag written again where a reset cleared it (the lock reset, a data
+// post): it changes nothing else of the row.
+QString markAgainSql(const QString &table, const QString &keyColumn, const QString &flagColumn, long id)
+{
+    return QStringLiteral("Update ") + table + QStringLiteral(" set ") + flagColumn + QStringLiteral(" = 1 where ") + keyColumn
+           + QStringLiteral(" =") + QString::number(id) + QStringLiteral(" and (") + flagColumn + QStringLiteral(" = 0 or ")
+           + flagColumn + QStringLiteral(" is null)");
+}
+
 // Keeps the hold just marked; should the row not be read for it, the mark is
 // taken back (the caller frees a server lock it took), so no flag of 1 is left
 // behind a take that failed.
@@ -63,7 +72,8 @@ void keepOrUnmark(Connection &connection, const QString &lock, const QString &ta
                   const QString &flagColumn, long id)
 {
     try {
-        keepTakenHold(connection, lock, guardSql(table, keyColumn, flagColumn, id));
+        keepTakenHold(connection, lock, guardSql(table, keyColumn, flagColumn, id),
+                      markAgainSql(table, keyColumn, flagColumn, id));
     } catch (...) {
         try {
             connection.execute(QStringLiteral("Update ") + table + QStringLiteral(" set ") + flagColumn
@@ -86,6 +96,13 @@ bool rowExists(Connection &connection, const QString &table, const QString &keyC
 Outcome notTaken(Connection &connection, const QString &table, const QString &keyColumn, long id)
 {
     return rowExists(connection, table, keyColumn, id) ? Outcome::HeldElsewhere : Outcome::Gone;
+}
+
+// The words of a hold lost with its session, on a row still there: taken by
+// another workstation, or freed while nobody took it and changed meanwhile.
+QString lostWords(Connection &connection, const QString &lock)
+{
+    return connection.holdLostUntaken(lock) ? freedMessage() : lostMessage();
 }
 
 }  // namespace
@@ -159,7 +176,7 @@ void release(Connection &connection, const QString &table, long id, const QStrin
         // so a session made again under it has run the hold's own check: lost,
         // another workstation took the row meanwhile, and the words say so
         // rather than that the row is free.
-        if (e.isConnectionLost() && e.loss() && connection.holdLost(lock)) {
+        if (e.isConnectionLost() && e.loss() && connection.holdLost(lock) && !connection.holdLostUntaken(lock)) {
             ConnectionLoss loss = *e.loss();
             loss.holdTaken = true;
             e.setLoss(loss);
@@ -212,9 +229,16 @@ ServerLock lockRow(Connection &connection, const QString &table, long id)
                : ServerLock::HeldElsewhere;
 }
 
-void keep(Connection &connection, const QString &table, long id, const QString &keyColumn, const QString &flagColumn)
+void keep(Connection &connection, const QString &table, long id, const QString &keyColumn, const QString &flagColumn,
+          MarkAgain markAgain)
 {
-    keepTakenHold(connection, serverLock(table, id), guardSql(table, keyColumn, flagColumn, id));
+    keepTakenHold(connection, serverLock(table, id), guardSql(table, keyColumn, flagColumn, id),
+                  markAgain == MarkAgain::Flag ? markAgainSql(table, keyColumn, flagColumn, id) : QString());
+}
+
+bool freedMeanwhile(Connection &connection, const QString &table, long id)
+{
+    return connection.holdLostUntaken(serverLock(table, id));
 }
 
 bool lost(Connection &connection, const QString &table, long id)
@@ -261,7 +285,7 @@ void confirm(Connection &connection, const QString &table, long id, const QStrin
     const auto &answer = r.rows.front();
     if (!connection.holdLost(lock) && answer[0].toInt() == 1)
         return;
-    throw HoldLost(answer[1].toInt() == 1 ? lostMessage() : deletedMessage());
+    throw HoldLost(answer[1].toInt() == 1 ? lostWords(connection, lock) : deletedMessage());
 }
 
 namespace {
@@ -282,10 +306,11 @@ bool lostWithConnection(Connection &connection, const std::exception &failure, c
 std::optional<QString> refusalAfterLostConnection(Connection &connection, const std::exception &failure,
                                                   const QString &table, long id, const QString &keyColumn)
 {
-    if (!lostWithConnection(connection, failure, serverLock(table, id)))
+    const QString lock = serverLock(table, id);
+    if (!lostWithConnection(connection, failure, lock))
         return std::nullopt;
     try {
-        return rowExists(connection, table, keyColumn, id) ? lostMessage() : deletedMessage();
+        return rowExists(connection, table, keyColumn, id) ? lostWords(connection, lock) : deletedMessage();
     } catch (const std::exception &) {
         // Cut again: which refusal it is waits for the next press.
         return std::nullopt;
@@ -297,7 +322,7 @@ std::optional<QString> refusalAfterLostConnection(Connection &connection, const 
 {
     if (!lostWithConnection(connection, failure, lockSql))
         return std::nullopt;
-    return lostMessage();
+    return lostWords(connection, lockSql);
 }
 
 namespace {
@@ -331,7 +356,7 @@ void writeHeld(Connection &connection, const QString &lockSql, const std::functi
 void confirmHold(Connection &connection, const QString &lockSql)
 {
     if (lockLost(connection, lockSql))
-        throw HoldLost();
+        throw HoldLost(lostWords(connection, lockSql));
 }
 
 namespace {
@@ -382,6 +407,14 @@ QString lostMessage()
     return QStringLiteral("Another workstation took this record for Edit after your connection to the database server "
                           "was lost; your changes were not saved. Cancel, and open the record again to see it as it is "
                           "now.");
+}
+
+QString freedMessage()
+{
+    return QStringLiteral("This record was freed while your connection to the database server was lost, as the record of "
+                          "a workstation that had stopped (Utility -> Open Lock, or a data post), and it was changed "
+                          "while it was free; your changes were not saved. Cancel, and open the record again to see it "
+                          "as it is now.");
 }
 
 QString deletedMessage()

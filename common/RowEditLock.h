@@ -29,11 +29,15 @@ class Connection;
 // clearing); they are no take. When the workstation's session ends in the middle
 // of an edit (the server restarted, the network dropped, an edit left open
 // overnight), the new session takes the lock back only when it is free and those
-// still read so. Otherwise another workstation took the row meanwhile (and may
-// have saved it and let go, or lost its own session in turn with the row still
-// in Edit). A hold so lost stays lost until the window that had it lets go: no
-// take of the row on this connection (another window of this workstation) goes
-// through meanwhile.
+// still read so. A flag cleared meanwhile with no take counted is no take: the
+// lock reset and a data post clear the flags whose lock is free, this
+// workstation's among them while its session was away, and the new session
+// writes the flag again and keeps the hold. Otherwise another workstation took
+// the row meanwhile (and may have saved it and let go, or lost its own session in
+// turn with the row still in Edit), or, with no take counted, the row changed
+// otherwise while it was free. A hold so lost stays lost until the window that
+// had it lets go: no take of the row on this connection (another window of this
+// workstation) goes through meanwhile.
 //
 // Whether this workstation still holds the row is asked of the server inside the
 // unit of work that writes it (confirm), after the session was made again: a
@@ -79,8 +83,17 @@ bool holdNew(Connection &connection, const QString &table, long id, const QStrin
 enum class ServerLock { Taken, AlreadyHere, HeldElsewhere };
 ServerLock lockRow(Connection &connection, const QString &table, long id);
 // Keeps the hold of a row this session has locked and flagged as take keeps it.
+// A flag a reset cleared while the session was away (the lock reset, a data
+// post: no take) is written again as the session made again takes the hold
+// back, as take's is (MarkAgain::Flag); with Never, where the reset changes more
+// of the record than its flag, the hold is lost so (freedMeanwhile).
+enum class MarkAgain { Flag, Never };
 void keep(Connection &connection, const QString &table, long id, const QString &keyColumn,
-          const QString &flagColumn = QStringLiteral("InEdit"));
+          const QString &flagColumn = QStringLiteral("InEdit"), MarkAgain markAgain = MarkAgain::Flag);
+// True when this workstation's hold on the row was lost with its session though
+// nobody took the row: it was freed as a stopped workstation's (its flag cleared)
+// and changed otherwise meanwhile, or it was kept with MarkAgain::Never.
+bool freedMeanwhile(Connection &connection, const QString &table, long id);
 // True when this workstation kept a hold on the row and no longer has it: lost
 // with an earlier session, or its server lock, asked of the server, not this
 // session's. Asked inside the unit of work whose writes depend on it (a
@@ -107,7 +120,7 @@ void confirmHold(Connection &connection, const QString &lockSql);
 // was lost: where the session was made again and the hold did not come back with
 // it (another workstation took the row meanwhile, or deleted it), the refusal the
 // next press would only meet, told now in the lost connection's place
-// (lostMessage or deletedMessage). None for any other failure, for a hold that
+// (lostMessage, freedMessage or deletedMessage). None for any other failure, for a hold that
 // came back, while the server cannot be reached yet, and for a cut commit (the
 // save may have gone in, and its own write of the row reads as a take). Asked
 // once the failed unit of work has ended.
@@ -115,7 +128,7 @@ std::optional<QString> refusalAfterLostConnection(Connection &connection, const 
                                                   const QString &table, long id,
                                                   const QString &keyColumn = QStringLiteral("autotrno"));
 // The same for a hold kept under a server lock of its own (given as SQL): told as
-// lostMessage.
+// lostMessage, or freedMessage where no take was counted.
 std::optional<QString> refusalAfterLostConnection(Connection &connection, const std::exception &failure,
                                                   const QString &lockSql);
 
@@ -158,6 +171,10 @@ QString heldMessage();
 // "Another workstation took this record for Edit after your connection to the
 // database server was lost; your changes were not saved. ..."
 QString lostMessage();
+// "This record was freed while your connection to the database server was lost,
+// as the record of a workstation that had stopped ..., and it was changed while it
+// was free; ...": a hold lost though no take was counted.
+QString freedMessage();
 // "This record was deleted on another workstation while you had it open for Edit;
 // your changes were not saved. ..."
 QString deletedMessage();

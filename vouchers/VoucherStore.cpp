@@ -716,11 +716,27 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
         }, DocumentSave::Turn::WithFirstRead);
     };
     // An edit that lost its hold with the connection is refused at once.
-    if (h.adding)
+    if (h.adding) {
         write();
-    else
+        return saved;
+    }
+    try {
         RowEditLock::writeHeld(year, HeaderTable, long(h.id), QStringLiteral("id"), write);
+    } catch (const HoldLost &lost) {
+        // Nobody took the voucher: it was put back as a stopped workstation's edit.
+        if (lost.message() == RowEditLock::freedMessage())
+            throw HoldLost(putBackWhileAwayMessage());
+        throw;
+    }
     return saved;
+}
+
+QString putBackWhileAwayMessage()
+{
+    return QStringLiteral("This voucher was put back into its ledgers while your connection to the database server was "
+                          "lost, as the edit of a workstation that had stopped (Utility -> Open Lock, or a data post), "
+                          "with the bill adjustments of any line not yet saved taken back; your changes were not saved. "
+                          "Cancel, and open the voucher again for Edit.");
 }
 
 // One voucher left taken out of its ledgers by an edit nobody holds (asTaker: but
@@ -787,8 +803,15 @@ EditTaken takeForEdit(Connection &year, const YearContext &context, long long id
         giveBack();
         throw;
     }
+    // A reset that frees this edit as a stopped workstation's while its session is
+    // away (the lock reset, a data post) puts the voucher back into its ledgers
+    // and takes back the bill adjustments of the lines the edit added and never
+    // saved. The hold is not taken back then: its flag written again would read
+    // as the voucher out of its ledgers while it is in them, posted a second time
+    // by the save or by a later put-back, and the lines' adjustments are gone.
     if (taken.outcome == EditOutcome::Taken)
-        RowEditLock::keep(year, HeaderTable, long(id), QStringLiteral("id"));
+        RowEditLock::keep(year, HeaderTable, long(id), QStringLiteral("id"), QStringLiteral("InEdit"),
+                          RowEditLock::MarkAgain::Never);
     else
         giveBack();
     return taken;

@@ -96,6 +96,11 @@ EditTaken takeForEdit(Connection &year, const YearContext &context, long long id
 // already back. Answers the header ledger's balance (none for a journal).
 std::optional<Decimal> cancelEdit(Connection &year, const YearContext &context, long long id,
                                   const QStringList &unsavedLineKeys);
+// The refusal of an edit's save whose voucher a reset put back into its ledgers
+// while the workstation's session was away (its hold lost, nobody having taken
+// it): "This voucher was put back into its ledgers while your connection ...".
+QString putBackWhileAwayMessage();
+
 // An edit left without its Cancel's put-back (the server could not be reached):
 // the hold given up, so that no session made later takes it back. The voucher
 // stays out of its ledgers, its flag 1, until the next workstation that edits or

@@ -684,7 +684,8 @@ QByteArray Connection::fingerprint(const QString &guardedSql)
     return hash.result();
 }
 
-void Connection::keepHold(const QString &lockSql, const QString &guardedSql, const QString &takesSql)
+void Connection::keepHold(const QString &lockSql, const QString &guardedSql, const QString &takesSql,
+                          const QString &markAgainSql)
 {
     // Lost, it stays so: the one that kept it may still save by it, and a hold
     // made whole again under it would let that save write over what another
@@ -692,7 +693,7 @@ void Connection::keepHold(const QString &lockSql, const QString &guardedSql, con
     if (holdLost(lockSql))
         return;
     holds_.insert(lockSql, Hold{guardedSql, fingerprint(guardedSql), takesSql,
-                                takesSql.isEmpty() ? QByteArray() : fingerprint(takesSql), false});
+                                takesSql.isEmpty() ? QByteArray() : fingerprint(takesSql), markAgainSql});
 }
 
 void Connection::dropHold(const QString &lockSql)
@@ -704,6 +705,12 @@ bool Connection::holdLost(const QString &lockSql) const
 {
     const auto it = holds_.constFind(lockSql);
     return it != holds_.constEnd() && it->lost;
+}
+
+bool Connection::holdLostUntaken(const QString &lockSql) const
+{
+    const auto it = holds_.constFind(lockSql);
+    return it != holds_.constEnd() && it->lost && it->untaken;
 }
 
 bool Connection::everyHoldKept() const
@@ -727,6 +734,27 @@ void Connection::takeBackHolds()
     // does not have it, and the next step makes a session again and takes them
     // back by the same check.
     constexpr int Attempts = 3;
+    // The hold's mark written again and what it guards read, in one transaction:
+    // kept where the rows then read as when the hold was kept, else undone, so
+    // that a hold lost leaves no mark of this workstation's behind.
+    const auto markedAgain = [this](const Hold &hold) {
+        execute(QStringLiteral("START TRANSACTION"));
+        bool kept = false;
+        try {
+            execute(hold.markAgainSql);
+            kept = fingerprint(hold.guardedSql) == hold.print;
+        } catch (...) {
+            if (!lost_) {
+                try {
+                    execute(QStringLiteral("ROLLBACK"));
+                } catch (const std::exception &) {
+                }
+            }
+            throw;
+        }
+        execute(kept ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        return kept;
+    };
     for (int attempt = 1;; ++attempt) {
         const unsigned long session = h_->session;
         bool cut = false;
@@ -755,6 +783,16 @@ void Connection::takeBackHolds()
                     hold.print = now;
                     continue;
                 }
+                // The lock free and no take counted meanwhile (every take, save and
+                // delete by another workstation goes through a take, which adds to
+                // the count): nobody took it. A reset that frees what stopped
+                // workstations left marked (the lock reset, a data post) took this
+                // one for stopped while its session was away and cleared its mark.
+                // Written again, the hold is kept where nothing else changed.
+                hold.untaken = hold.takesSql.isEmpty() ? !hold.markAgainSql.isEmpty()
+                                                       : fingerprint(hold.takesSql) == hold.takesPrint;
+                if (hold.untaken && !hold.markAgainSql.isEmpty() && markedAgain(hold))
+                    continue;
                 hold.lost = true;
                 execute(QStringLiteral("DO RELEASE_LOCK(") + it.key() + u')');
             } catch (const std::exception &) {

@@ -80,8 +80,10 @@ public:
 // session is made again when it ends. Temporary tables of the old session are
 // gone. Of the server locks it held, those kept as holds (keepHold) are taken
 // again on the new session before anything else runs on it, each only when it is
-// still free and what it guards reads as it did when it was kept; any other is
-// lost (holdLost), and whoever goes by it must not write as if it still held it.
+// still free and what it guards reads as it did when it was kept, or does once its
+// mark is written again where a reset cleared it and no take was counted
+// (keepHold's markAgainSql); any other is lost (holdLost), and whoever goes by it
+// must not write as if it still held it.
 // A session that ends while they are being taken back takes those already taken
 // with it: the taking back starts again on the session made after it. Only that
 // check counts a hold lost: while the sessions made keep ending before it is done,
@@ -200,12 +202,26 @@ public:
     // by any workstation adds to it): after a unit of work of this workstation whose
     // commit was cut is found to have gone in, the guarded rows it wrote itself
     // are no take, while a count moved is.
-    void keepHold(const QString &lockSql, const QString &guardedSql, const QString &takesSql = QString());
+    //
+    // `markAgainSql`, where given, writes the hold's mark again (a row's edit flag,
+    // say) where it was cleared while the session was away: a reset that frees
+    // what stopped workstations left marked frees this one's too, since its lock
+    // was free meanwhile, and that is no take. The new session writes it when the
+    // lock is free and no take was counted meanwhile (the count of takes reads as
+    // kept; without a count, the keeper's word that nobody but this workstation
+    // ever takes the lock), and keeps the hold where what it guards then reads as
+    // it did; the mark and the check are one transaction, undone where it does not.
+    void keepHold(const QString &lockSql, const QString &guardedSql, const QString &takesSql = QString(),
+                  const QString &markAgainSql = QString());
     // The hold is given up (its lock freed or about to be): no longer taken again.
     void dropHold(const QString &lockSql);
     // True when the session that held it ended and the new one could not take it
     // back: another workstation holds the lock, or what it guards has changed.
     bool holdLost(const QString &lockSql) const;
+    // True for a hold lost though nobody took it: its lock was free and no take was
+    // counted meanwhile, but what it guards did not read as kept, also with its mark
+    // written again (or it has none to write): changed otherwise while it was free.
+    bool holdLostUntaken(const QString &lockSql) const;
     // True while the hold is kept (taken back, pending or lost alike), until it is
     // dropped.
     bool keepsHold(const QString &lockSql) const { return holds_.contains(lockSql); }
@@ -380,7 +396,9 @@ private:
         QByteArray print;
         QString takesSql;
         QByteArray takesPrint;
+        QString markAgainSql;
         bool lost = false;
+        bool untaken = false;  // lost with no take counted (holdLostUntaken)
     };
     QHash<QString, Hold> holds_;
     bool takingBack_ = false;

@@ -259,13 +259,18 @@ TEST_F(BankClearingTest, AReconciliationWhoseSessionWasCutNeverWritesOverAnother
 //  - another workstation opens a bank while this one is away: it takes the list
 //    for a stopped workstation's and removes it; this one's marks and save are
 //    refused as a list lost, never "Saved", and the bank can be opened again;
-//  - a long run's sweep removes this one's entry while it is away: the list is
-//    no longer kept (any opening elsewhere could remove it), so the save is
-//    refused, and the window opens no other list.
+//  - a long run's sweep removes this one's entry while it is away, and the run
+//    is over when this one is back: nobody took the entry, which is logged
+//    again with the session made again; the list stays, and the save clears;
+//  - the same while the run still holds its lock: the entry is not logged again
+//    in the middle of a run, so the list is no longer kept (any opening
+//    elsewhere could remove it), the save is refused, and the window opens no
+//    other list.
 TEST_F(BankClearingTest, AListLostWithItsConnectionIsToldAndNeverSaved)
 {
-    enum class Meanwhile { OpenedAfterTheReconnect, OpenedWhileAway, EntryRemovedWhileAway };
-    for (Meanwhile meanwhile : {Meanwhile::OpenedAfterTheReconnect, Meanwhile::OpenedWhileAway, Meanwhile::EntryRemovedWhileAway}) {
+    enum class Meanwhile { OpenedAfterTheReconnect, OpenedWhileAway, EntryRemovedByARunDone, EntryRemovedByARunGoingOn };
+    for (Meanwhile meanwhile : {Meanwhile::OpenedAfterTheReconnect, Meanwhile::OpenedWhileAway,
+                                Meanwhile::EntryRemovedByARunDone, Meanwhile::EntryRemovedByARunGoingOn}) {
         SCOPED_TRACE(int(meanwhile));
         MainConn.execute(QStringLiteral("delete from mast_tra; delete from mast_trm; delete from ENTRYTABLE; "
                                         "update Master set InEdit = 0"));
@@ -296,7 +301,14 @@ TEST_F(BankClearingTest, AListLostWithItsConnectionIsToldAndNeverSaved)
             messages->queueAnswer(Msg::Yes);
             return BankClearing::save(Conn, MainConn, Mode::Uncleared, mine, Hdfc);
         };
-        if (meanwhile == Meanwhile::OpenedAfterTheReconnect) {
+        const bool runGoingOn = meanwhile == Meanwhile::EntryRemovedByARunGoingOn;
+        if (meanwhile == Meanwhile::EntryRemovedByARunDone || runGoingOn) {
+            if (runGoingOn) {
+                ASSERT_TRUE(takeNamedLock(other.connection(), QStringLiteral("DataPost"), QStringLiteral("Admin")));
+            }
+            entryLogIsEmpty(other.connection());
+        }
+        if (meanwhile == Meanwhile::OpenedAfterTheReconnect || meanwhile == Meanwhile::EntryRemovedByARunDone) {
             // The first press finds the session gone; nothing else was lost.
             EXPECT_EQ(press(), BankClearing::Outcome::Failed);
             ASSERT_EQ(messages->shown().size(), 2u);
@@ -309,8 +321,6 @@ TEST_F(BankClearingTest, AListLostWithItsConnectionIsToldAndNeverSaved)
         } else {
             if (meanwhile == Meanwhile::OpenedWhileAway)
                 otherOpensSbi();
-            else
-                entryLogIsEmpty(other.connection());
             for (int again = 0; again < 2; ++again) {
                 EXPECT_EQ(press(), BankClearing::Outcome::Failed);
                 ASSERT_EQ(messages->shown().size(), 2u);
@@ -337,9 +347,11 @@ TEST_F(BankClearingTest, AListLostWithItsConnectionIsToldAndNeverSaved)
             }
         }
         // The other workstation's list is its own throughout.
-        if (meanwhile != Meanwhile::EntryRemovedWhileAway) {
+        if (!runGoingOn) {
             EXPECT_EQ(listOf(workstation("Y")).size(), 1);
             y.releaseBank(Sbi);
+        } else {
+            releaseNamedLock(other.connection(), QStringLiteral("DataPost"), QStringLiteral("Admin"));
         }
         Exit_Form(MainConn, entry);
     }

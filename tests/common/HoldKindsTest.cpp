@@ -1,7 +1,8 @@
 // Every kind of hold a workstation keeps while the operator works on something
 // (a master record, a trading document, a single-line and a multi-line voucher, a
 // party's opening bills, a bank's uncleared items, a bank's reconciliation),
-// through connections lost to the server on both sides of a take-over.
+// through connections lost to the server on both sides of a take-over, and
+// through the lock reset and a data post while the workstation is away.
 
 #include "bank/BankClearing.h"
 #include "bank/BankRecList.h"
@@ -11,6 +12,9 @@
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
 #include "common/RowEditLock.h"
+#include "maintenance/DataPost.h"
+#include "maintenance/LockReset.h"
+#include "platform/DateCheckingObject.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 #include "tests/support/TcpRelay.h"
@@ -40,6 +44,8 @@ const char *pressName(Press p)
 
 // The words the last press that met a lost connection told, as a save tells them.
 QString lastPressWords;
+// The words of the last press refused.
+QString lastRefusal;
 
 // A save that throws when it does not go through: a refusal (the hold lost, the
 // list lost), or the connection lost under it.
@@ -48,7 +54,8 @@ Press pressed(const std::function<void()> &save)
     try {
         save();
         return Press::Saved;
-    } catch (const DocumentRefused &) {
+    } catch (const DocumentRefused &e) {
+        lastRefusal = e.message();
         return Press::Refused;
     } catch (const DbError &e) {
         if (!e.isConnectionLost())
@@ -291,8 +298,12 @@ protected:
                 if (saveInvoice(d.year, context, edited).saved)
                     return Press::Saved;
                 const QStringList told = messages->prompts();
-                if (told.contains(RowEditLock::lostMessage()))
-                    return Press::Refused;
+                for (const QString &refused : {RowEditLock::lostMessage(), RowEditLock::freedMessage()}) {
+                    if (told.contains(refused)) {
+                        lastRefusal = refused;
+                        return Press::Refused;
+                    }
+                }
                 EXPECT_TRUE(told.join(u'|').contains(QStringLiteral("connection to the database server was lost")))
                     << told.join(u'|').toStdString();
                 lastPressWords = told.join(u'|');
@@ -713,3 +724,169 @@ INSTANTIATE_TEST_SUITE_P(Faults, HoldKindsNetworkTest,
                              }
                              return "";
                          });
+
+// A's session ends in the middle of an edit (the server ends a dead
+// workstation's sessions, a KILL), and while A is away an administrator's lock
+// reset, or another workstation's data post, frees what stopped workstations
+// left marked: A's marks too, its server locks being free. Nobody takes the
+// record. A's Save goes on and saves once, the books agree, and nothing is left
+// marked; a reconciliation's entry, which the data post takes out of the log, is
+// logged again. The multi-line voucher alone is refused, in words that say what
+// happened: the reset put it back into the ledgers its edit had taken it out of,
+// which a save could only post a second time; nothing of A's is written. Where
+// another workstation did take the record after the reset (and let go), A's Save
+// is still refused in the words of a take.
+enum class Reset { OpenLock, DataPost };
+
+class HoldKindsResetTest : public HoldKindsTest, public testing::WithParamInterface<std::tuple<Reset, bool>> {
+protected:
+    // The reset, run by another workstation on connections of its own.
+    void resetWhileAway()
+    {
+        OtherConnections admin;
+        YearContext byAdministrator = context;
+        byAdministrator.user.isAdmin = true;
+        if (std::get<0>(GetParam()) == Reset::OpenLock) {
+            QStringList failures;
+            LockReset::freeStoppedMarks(admin.ownMaster, admin.workstation.connection(), byAdministrator, failures);
+            EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+            return;
+        }
+        DataPost::Settings post;
+        post.context = byAdministrator;
+        post.selection.from = DateCheckingObject::parse(context.yearStartDate);
+        post.selection.to = DateCheckingObject::parse(context.yearEndDate);
+        post.masterDb = MasterDbName;
+        post.companyNo = CompNo;
+        post.today = post.selection.to;
+        const DataPost::Outcome outcome = DataPost::run(admin.workstation.connection(), post);
+        EXPECT_TRUE(outcome.done()) << outcome.message.toStdString();
+    }
+};
+
+TEST_P(HoldKindsResetTest, AMarkClearedWhileAwayIsNoTake)
+{
+    const auto [reset, takenMeanwhile] = GetParam();
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(k.name);
+        const bool voucher = QLatin1String(k.name) == QLatin1String("multi-line voucher");
+        const bool reconciliation = QLatin1String(k.name) == QLatin1String("reconciliation");
+        Desk a(MainConn, Conn, "A");
+        ASSERT_TRUE(k.take(a));
+        cutSession(MainConn);
+        resetWhileAway();
+        if (reset == Reset::OpenLock) {
+            EXPECT_FALSE(read(k.flag).contains(u'1')) << "the lock reset left A's mark: " << read(k.flag).toStdString();
+        }
+        if (takenMeanwhile) {
+            OtherDesk b("B");
+            ASSERT_TRUE(k.take(b));
+            k.cancel(b);
+            if (b.party)
+                b.party->release();
+        }
+
+        const Press p = saveAsOperator(k, a);
+        if (takenMeanwhile || voucher) {
+            EXPECT_EQ(p, Press::Refused) << pressName(p);
+            const QString words = takenMeanwhile ? (reconciliation ? BankRecList::listLostMessage() : RowEditLock::lostMessage())
+                                                 : VoucherStore::putBackWhileAwayMessage();
+            if (p == Press::Refused) {
+                EXPECT_EQ(lastRefusal, words);
+            }
+            EXPECT_EQ(read(k.content), k.original);
+            k.cancel(a);
+        } else {
+            EXPECT_EQ(p, Press::Saved) << pressName(p) << ": " << lastRefusal.toStdString();
+            EXPECT_EQ(read(k.content), k.mine);
+            if (reconciliation) {
+                EXPECT_EQ(read(QStringLiteral("select count(*) from ENTRYTABLE where Id = ") + QString::number(a.entry.id)),
+                          QStringLiteral("1"))
+                    << "A's entry was not logged again";
+            }
+        }
+        if (a.party)
+            a.party->release();
+        noneHeldAndBooksAgree(k);
+        // Nothing of A's holds the record from another workstation.
+        OtherDesk b("B");
+        EXPECT_TRUE(k.take(b));
+        k.cancel(b);
+        if (b.party)
+            b.party->release();
+    }
+}
+
+// A run's process lock (a year end's, held across its steps) is freed the same
+// way while the run's workstation is away: the lock reset and a data post clear
+// its fd_lock, its server lock being free. The run's next step goes on, the lock
+// marked and held again; where another workstation took the lock after the reset
+// (and let go), the step is refused in the run's words.
+TEST_P(HoldKindsResetTest, ARunsLockClearedWhileAwayIsNoTake)
+{
+    const bool takenMeanwhile = std::get<1>(GetParam());
+    const QString fdLock = QStringLiteral("select fd_lock from locktable where FormName = 'YearEnd'");
+    ASSERT_TRUE(takeNamedLock(MainConn, QStringLiteral("YearEnd"), QStringLiteral("A")));
+    cutSession(MainConn);
+    resetWhileAway();
+    EXPECT_EQ(read(fdLock), QStringLiteral("0"));
+    if (takenMeanwhile) {
+        OtherWorkstation b;
+        ASSERT_TRUE(takeNamedLock(b.connection(), QStringLiteral("YearEnd"), QStringLiteral("B")));
+        releaseNamedLock(b.connection(), QStringLiteral("YearEnd"), QStringLiteral("B"));
+    }
+    const auto nextStep = [] {
+        return pressed([] { runDocumentSave(MainConn, [](DocumentSave &) { confirmProcessLocks(MainConn); }); });
+    };
+    Press p = nextStep();
+    if (p == Press::Lost)
+        p = nextStep();
+    if (takenMeanwhile) {
+        EXPECT_EQ(p, Press::Refused) << pressName(p);
+        EXPECT_TRUE(lastRefusal.contains(QStringLiteral("another workstation has taken its lock"))) << lastRefusal.toStdString();
+        EXPECT_EQ(read(fdLock), QStringLiteral("0"));
+    } else {
+        EXPECT_EQ(p, Press::Saved) << pressName(p) << ": " << lastRefusal.toStdString();
+        EXPECT_EQ(read(fdLock), QStringLiteral("1"));
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT ") + serverLockHeldHere(namedLockServerNameSql(
+                                                                   QStringLiteral("'YearEnd'"))))
+                      .toInt(),
+                  1);
+    }
+    releaseNamedLock(MainConn, QStringLiteral("YearEnd"), QStringLiteral("A"));
+    EXPECT_EQ(read(fdLock), QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Resets, HoldKindsResetTest,
+                         testing::Combine(testing::Values(Reset::OpenLock, Reset::DataPost), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<Reset, bool>> &info) {
+                             return std::string(std::get<0>(info.param) == Reset::OpenLock ? "OpenLock" : "DataPost")
+                                    + (std::get<1>(info.param) ? "ThenATake" : "NobodyTakes");
+                         });
+
+// A's record is freed while A is away (the lock reset), nobody takes it, but the
+// row changes otherwise meanwhile (written by hand, as an import writes its
+// stamps): A's Save is refused in words that say so, not as another
+// workstation's take; nothing of A's is written, and the mark written again as
+// the session was made is undone with it, so nothing is left marked.
+TEST_F(HoldKindsTest, ARecordFreedAndChangedWhileAwayIsRefusedInWordsThatSaySo)
+{
+    const Kind k = master("ledger", "Master", "AutoTrNo", "Ac_Name", Ledger);
+    Desk a(MainConn, Conn, "A");
+    ASSERT_TRUE(k.take(a));
+    cutSession(MainConn);
+    {
+        OtherConnections admin;
+        QStringList failures;
+        LockReset::freeStoppedMarks(admin.ownMaster, admin.workstation.connection(), context, failures);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+        admin.workstation.connection().execute(
+            QStringLiteral("update Master set EditDateTime = '2024-07-01 10:00:00' where AutoTrNo = 41"));
+    }
+    const Press p = saveAsOperator(k, a);
+    EXPECT_EQ(p, Press::Refused) << pressName(p);
+    EXPECT_EQ(lastRefusal, RowEditLock::freedMessage());
+    EXPECT_EQ(read(k.content), k.original);
+    k.cancel(a);
+    noneHeldAndBooksAgree(k);
+}

@@ -456,13 +456,17 @@ TEST_F(LostSessionTest, AProcessLockLostWithItsSessionStopsTheRun)
 
 // An open entry's session ends under it. Made again before anyone took it for a
 // stopped workstation's, the new session holds the entry's lock: the long runs
-// count the entry as open and remove nothing. Removed by another workstation's
-// sweep while this one was away, the entry stays lost: its lock is not taken
-// again, and nothing kept under it counts as this workstation's.
+// count the entry as open and remove nothing. Removed by a long run's sweep while
+// this one was away, nobody took it: the run over, the session made again logs
+// the entry again and holds its lock, and the long runs count it open again.
+// While the run still holds its lock, no entry opens in the middle of it: the
+// entry stays lost, its lock is not taken again, and nothing kept under it counts
+// as this workstation's.
 TEST_F(LostSessionTest, AnOpenEntryIsTakenBackWithItsSession)
 {
-    for (bool sweptWhileAway : {false, true}) {
-        SCOPED_TRACE(sweptWhileAway);
+    enum class Meanwhile { Nothing, SweptByARunDone, SweptByARunGoingOn };
+    for (Meanwhile meanwhile : {Meanwhile::Nothing, Meanwhile::SweptByARunDone, Meanwhile::SweptByARunGoingOn}) {
+        SCOPED_TRACE(int(meanwhile));
         MainConn.execute(QStringLiteral("DELETE FROM ENTRYTABLE"));
         const FormEntry entry = Enter_Form(MainConn, YearContext::User{3, QStringLiteral("meena"), false},
                                            QStringLiteral("Bank Reconciliation"));
@@ -470,14 +474,20 @@ TEST_F(LostSessionTest, AnOpenEntryIsTakenBackWithItsSession)
         const QString lock = entryServerLockName(MainConn, entry.id);
         cutSession(MainConn);
         OtherWorkstation other;
-        if (sweptWhileAway) {
+        const bool runGoingOn = meanwhile == Meanwhile::SweptByARunGoingOn;
+        if (runGoingOn) {
+            ASSERT_TRUE(takeNamedLock(other.connection(), QStringLiteral("DataPost"), QStringLiteral("Admin")));
+        }
+        if (meanwhile != Meanwhile::Nothing) {
             EXPECT_TRUE(entryLogIsEmpty(other.connection()));
         }
         expectLost([] { MainConn.scalar(QStringLiteral("select 1")); }, "a read");
         const QString holder = QStringLiteral("SELECT IFNULL(IS_USED_LOCK(") + SqlText::quote(lock) + QStringLiteral("), 0)");
-        if (sweptWhileAway) {
+        if (runGoingOn) {
             EXPECT_EQ(other.connection().scalar(holder).toLongLong(), 0);
             EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT ") + entryHeldHere(lock)).toInt(), 0);
+            EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ENTRYTABLE")).toInt(), 0);
+            releaseNamedLock(other.connection(), QStringLiteral("DataPost"), QStringLiteral("Admin"));
         } else {
             EXPECT_EQ(other.connection().scalar(holder).toLongLong(), sessionOf(MainConn));
             EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT ") + entryHeldHere(lock)).toInt(), 1);
