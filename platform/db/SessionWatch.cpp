@@ -440,7 +440,7 @@ void shutSocket(int socket, unsigned long identity)
 int unsentBytes(int socket)
 {
     int bytes = 0;
-    if (socket < 0 || ::ioctl(socket, SIOCOUTQ, &bytes) != 0)
+    if (socket < 0 || ::ioctl(socket, SIOCOUTQNSD, &bytes) != 0)
         return 0;
     return bytes;
 }

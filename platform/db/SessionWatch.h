@@ -88,7 +88,9 @@ bool socketEnded(int socket, unsigned long identity);
 // Shuts a session's socket where the descriptor is still that socket: a call on it
 // then fails at once, and nothing waits on a network gone silent for it.
 void shutSocket(int socket, unsigned long identity);
-// Bytes written to the socket that the other end has not taken yet.
+// Bytes written to the socket that have not even gone out yet: the other end has
+// stopped taking them (a network gone silent, a full window), and a farewell
+// written behind them would wait.
 int unsentBytes(int socket);
 
 // What a look at the server found of a session (exposed for tests).
