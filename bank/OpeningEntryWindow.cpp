@@ -403,10 +403,16 @@ void OpeningEntryWindow::deleteRow()
         return;
     }
     try {
-        if (OpeningRows::deleteRow(year_, *setup_.kind, *row) == OpeningRows::Write::ChangedElsewhere)
+        // Its delete found gone in as a lost connection cut the commit is told
+        // in a delete's words, not a save's.
+        const FoundAtOnce found;
+        if (OpeningRows::deleteRow(year_, *setup_.kind, *row) == OpeningRows::Write::ChangedElsewhere) {
             changedElsewhere();
-        else
+        } else {
+            if (found.found())
+                msgBox(FoundAtOnce::deletedWords(), Msg::Information);
             loadRows();
+        }
         showTotal();
     } catch (const std::exception &e) {
         failed(e, Doing::Deleting);

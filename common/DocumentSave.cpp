@@ -478,6 +478,33 @@ void tellFailure(const std::exception &failure, const QString &seriousError, Doi
         msgBox(seriousError, Msg::Critical);
 }
 
+namespace {
+
+thread_local FoundAtOnce *pressFoundAtOnce = nullptr;
+
+}  // namespace
+
+FoundAtOnce::FoundAtOnce() : outer_(std::exchange(pressFoundAtOnce, this)) {}
+
+FoundAtOnce::~FoundAtOnce()
+{
+    pressFoundAtOnce = outer_;
+}
+
+QString FoundAtOnce::deletedWords()
+{
+    return QStringLiteral("The connection to the database server was lost as the delete was being saved. It has been "
+                          "made again, and it was deleted.");
+}
+
+bool FoundAtOnce::note()
+{
+    if (!pressFoundAtOnce)
+        return false;
+    pressFoundAtOnce->found_ = true;
+    return true;
+}
+
 QString unitOutcomeWords(const std::exception &failure, const QString &notDone, const QString &unknown)
 {
     // Refused for an earlier unit found gone in, nothing of this one was tried:

@@ -174,6 +174,34 @@ QString failureWords(const std::exception &failure, Doing doing);
 // Shows the operator those words, or, for a failure nobody expected, the window's
 // serious-error text.
 void tellFailure(const std::exception &failure, const QString &seriousError, Doing doing = Doing::Working);
+// A unit of work whose commit a lost connection cut and which the session made
+// again found gone in returns as a commit does, and the operator hears of it in
+// a save's words (the teller PressWords installs). A press that is no save (a
+// delete) holds a FoundAtOnce while it runs: such a unit of its own (the delete,
+// or the take of the record before it) is not told then, and the press, once
+// done, tells it once, in its own words, in place of what it says when done; a
+// press refused or declined says only that (what went in was no more than a
+// hold, taken and let go).
+class FoundAtOnce {
+public:
+    FoundAtOnce();
+    ~FoundAtOnce();
+    FoundAtOnce(const FoundAtOnce &) = delete;
+    FoundAtOnce &operator=(const FoundAtOnce &) = delete;
+    // Whether a unit of the press was found gone in so.
+    bool found() const { return found_; }
+    // "The connection to the database server was lost as the delete was being
+    // saved. It has been made again, and it was deleted."
+    static QString deletedWords();
+    // Notes a unit found gone in so for the press that holds a FoundAtOnce: false
+    // where none does (the teller then tells it in a save's words).
+    static bool note();
+
+private:
+    FoundAtOnce *outer_;
+    bool found_ = false;
+};
+
 // What a unit of work that did not go through says of itself ahead of (or after)
 // the failure's words: `notDone` where nothing of it went in; `unknown` where the
 // connection was lost as its commit went out, so that it may have gone in whole.

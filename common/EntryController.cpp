@@ -331,6 +331,9 @@ void EntryController::deleteShown()
     if (yearLocked(document_.dateShown()))
         return;
     const long id = shown_;
+    // A unit of the delete found gone in as a lost connection cut its commit is
+    // told once, as the delete's outcome.
+    const FoundAtOnce found;
     Removal check = Removal::Deleted;
     // Nothing is deleted before the question: a failure here is told in a
     // delete's words all the same.
@@ -366,7 +369,10 @@ void EntryController::deleteShown()
         tell(setup_.gone);
         break;
     case Removal::Deleted:
-        tell(setup_.deleted);
+        if (found.found())
+            msgBox(FoundAtOnce::deletedWords(), Msg::Information);
+        else
+            tell(setup_.deleted);
         break;
     }
     document_.removed();

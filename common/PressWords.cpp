@@ -46,8 +46,11 @@ void install()
         msgBox(lostConnectionWords(doingOf(receiver, event), lost), Msg::Information);
     });
     // A save whose commit the cut met and which the session made again found
-    // stored: it goes on as saved, and the operator hears why it took a moment.
+    // stored: it goes on as saved, and the operator hears why it took a moment;
+    // a press that is no save (a delete) tells it itself, in its own words.
     Connection::setSavedAfterCutTeller([] {
+        if (FoundAtOnce::note())
+            return;
         msgBox(QStringLiteral("The connection to the database server was lost as the changes were being saved. It has "
                               "been made again, and they were saved."),
                Msg::Information);

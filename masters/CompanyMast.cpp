@@ -152,10 +152,12 @@ CompanyMast::CompanyMast(Connection &master, Connection &year, Connection &serve
         });
     }
     connect(Text1(0), &TextBox::lostFocus, this, [this] {
-        // Checked when the operator moves on within the form, not for Cancel and not
-        // when the form closes or another window takes the focus.
+        // Checked when the operator moves on within the form, not for Cancel or
+        // Exit (which leaves an Add, keeping nothing, whatever the box holds and
+        // whatever the connection does) and not when the form closes or another
+        // window takes the focus.
         QWidget *to = QApplication::focusWidget();
-        if (!entering() || !to || !isAncestorOf(to) || to == CmdCancel)
+        if (!entering() || !to || !isAncestorOf(to) || to == CmdCancel || to == CmdExit)
             return;
         try {
             if (!nameBoxLeft())

@@ -214,6 +214,11 @@ bool FrmDoc::codeBoxLeft()
         // While editing, the book being edited keeps its own code.
         holder = DocumentTypes::bookWithCode(records(), code, state() == State::Editing ? oldCode_ : QString());
     } catch (const std::exception &e) {
+        // A lost connection is told by what the check was part of: the box being
+        // left (the control router), or the Save (the record cycle, in a save's
+        // words).
+        if (metLostConnection(e))
+            throw;
         reportFailure(e);
         return false;
     }
@@ -284,8 +289,17 @@ long FrmDoc::foundSavedRecord(bool)
 
 bool FrmDoc::mayCancel()
 {
-    // While adding, an empty code box that has the focus keeps it.
-    return !(state() == State::Adding && activeControl() == Text1(0) && !codeBoxLeft());
+    // While adding, an empty code box that has the focus keeps it. A lost
+    // connection keeps nothing: Cancel ends the entry whatever the connection does.
+    if (state() != State::Adding || activeControl() != Text1(0))
+        return true;
+    try {
+        return codeBoxLeft();
+    } catch (const std::exception &e) {
+        if (!metLostConnection(e))
+            throw;
+        return true;
+    }
 }
 
 // ---- Delete and View --------------------------------------------------------------------------

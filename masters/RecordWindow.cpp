@@ -492,6 +492,9 @@ void RecordWindow::cancelEntry()
 void RecordWindow::deleteShown()
 {
     const long deleted = shown_;
+    // A unit of the delete found gone in as a lost connection cut its commit is
+    // told once, as the delete's outcome.
+    const FoundAtOnce found;
     try {
         if (!mayDelete(deleted))
             return;
@@ -536,7 +539,10 @@ void RecordWindow::deleteShown()
             reportFailure(e);
         return;
     }
-    tell(setup_.messages.deleted);
+    if (found.found())
+        msgBox(FoundAtOnce::deletedWords(), Msg::Information);
+    else
+        tell(setup_.messages.deleted);
     showNextAfterDelete(deleted);
 }
 

@@ -71,6 +71,13 @@ ControlRouter::ControlRouter() : QObject(qApp)
     qApp->installEventFilter(this);
 }
 
+void ControlRouter::deliverOwnKeystroke(const std::function<void()> &deliver)
+{
+    ++ownKeystrokes_;
+    const auto restore = qScopeGuard([this] { --ownKeystrokes_; });
+    deliver();
+}
+
 ControlBase *ControlRouter::activeControl() const
 {
     return current_ ? controlOf(current_) : nullptr;
@@ -80,6 +87,9 @@ bool ControlRouter::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FocusOut:
+        // A click moves the focus before the press reaches the control.
+        if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+            ++presses_;
         return watched->isWidgetType() && focusOut(static_cast<QWidget *>(watched));
     case QEvent::FocusIn:
         if (!watched->isWidgetType())
@@ -87,8 +97,14 @@ bool ControlRouter::eventFilter(QObject *watched, QEvent *event)
         focusReason_ = static_cast<QFocusEvent *>(event)->reason();
         return focusIn(static_cast<QWidget *>(watched));
     case QEvent::ShortcutOverride:
+        // A key typed is offered to the shortcuts first (an access key is
+        // handled there, never seen as a key press).
+        if (ownKeystrokes_ == 0)
+            ++presses_;
         return watched->isWidgetType() && shortcutOverride(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
     case QEvent::KeyPress:
+        if (ownKeystrokes_ == 0)
+            ++presses_;
         return watched->isWidgetType() && keyPressed(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -192,8 +208,7 @@ bool ControlRouter::raiseCheck(QWidget *box, QWidget *to, const std::function<vo
                 lossesBefore = Connection::lossesTold();
                 continue;
             }
-            if (messagesShown() == toldBefore)
-                Application::tellLostConnection(e, to, nullptr);
+            tellLoss(box, to, e, toldBefore);
             return false;
         }
     }
@@ -206,9 +221,20 @@ bool ControlRouter::raiseCheck(QWidget *box, QWidget *to, const std::function<vo
     // handler told the failure itself, or passed over it): the box keeps the
     // focus all the same, and the press that moved it (Save, say) does not
     // happen. One message, in the words of that press.
-    if (messagesShown() == toldBefore)
-        Application::tellLostConnection(connectionLostError(loss), to, nullptr);
+    tellLoss(box, to, connectionLostError(loss), toldBefore);
     return false;
+}
+
+void ControlRouter::tellLoss(QWidget *box, QWidget *to, const DbError &lost, quint64 toldBefore)
+{
+    // The same box met it again with no press of the operator's since: what the
+    // window queued after the press told (the Tab of an Enter typed before a
+    // Save) belongs to the press, which has been told.
+    const bool toldForThisPress = lossBox_ == box && lossAtPress_ == presses_;
+    lossBox_ = box;
+    lossAtPress_ = presses_;
+    if (messagesShown() == toldBefore && !toldForThisPress)
+        Application::tellLostConnection(lost, to, nullptr);
 }
 
 bool ControlRouter::leave(QWidget *from, QWidget *to)

@@ -6,6 +6,7 @@
 #include <functional>
 
 class ControlBase;
+class DbError;
 class Form;
 class QKeyEvent;
 class QWidget;
@@ -34,7 +35,11 @@ class QWidget;
 // a check that meets a lost connection counts as refused, whether its handler
 // let the failure out or caught it (the focus goes back to the box, the press
 // that moved it does not happen), and is told once, in the words of that press
-// (Application::tellLostConnection, unless the handler told it already).
+// (Application::tellLostConnection, unless the handler told it already). Once for
+// each press of the operator's: a keystroke the window queued itself (the Tab an
+// Enter sends on, arriving after the Save the operator typed ahead of it) that
+// brings the same box's check to a lost connection again is refused in silence,
+// the press told standing for it.
 //
 // Keys, for the control with the focus: the window's keyDown when it previews keys,
 // the window's own keys (F9, Esc: see Form), the control's keyDown; then for a key
@@ -53,6 +58,9 @@ public:
     // While a box's check runs: the control the focus was on its way to (a Save
     // button: the check is part of that save), for the words of what the check meets.
     QWidget *checkTarget() const { return checkTarget_; }
+    // Delivers a keystroke the window queued itself (Form::sendKey), which counts
+    // as none of the operator's presses.
+    void deliverOwnKeystroke(const std::function<void()> &deliver);
     // Why the focus last came to a widget (while a gotFocus runs: why it came to
     // that control); ActiveWindowFocusReason when its window became active again.
     Qt::FocusReason focusReason() const { return focusReason_; }
@@ -69,6 +77,10 @@ private:
     // false when it met a lost connection to the database server, which has been told.
     bool raiseCheck(QWidget *box, QWidget *to, const std::function<void()> &raise);
     bool uncheckedStillDue(const QWidget *from) const;
+    // Tells the operator of the lost connection the check of `box` on the way to
+    // `to` met, unless it was told already (by the check's handler, or for this
+    // box since the operator's last press).
+    void tellLoss(QWidget *box, QWidget *to, const DbError &lost, quint64 toldBefore);
     bool keyPressed(QWidget *receiver, QKeyEvent *event);
     bool shortcutOverride(QWidget *receiver, QKeyEvent *event);
     // Raises the key-down events; false when a handler swallowed the key.
@@ -86,6 +98,13 @@ private:
     // The window one of whose boxes is being checked (its validate or lostFocus runs).
     QPointer<QWidget> checking_;
     QPointer<QWidget> checkTarget_;
+    // The operator's presses so far (a key typed, an access key, a click that
+    // moves the focus), and the box whose check last met a lost connection with
+    // the count of presses then.
+    quint64 presses_ = 0;
+    int ownKeystrokes_ = 0;
+    quint64 lossAtPress_ = 0;
+    QPointer<QWidget> lossBox_;
     // The key event the router is handing on itself, while it does: Qt offers that
     // very event to the receiver's parents too, and none of them raises anything
     // again. Only that event: a window opened by it (a menu's Return) runs its own

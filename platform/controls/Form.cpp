@@ -211,12 +211,14 @@ void Form::sendKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
                     target = window->focusWidget();
             if (!target)
                 return;
-            QKeyEvent press(QEvent::KeyPress, key, modifiers);
-            QCoreApplication::sendEvent(target, &press);
-            if (target) {
-                QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-                QCoreApplication::sendEvent(target, &release);
-            }
+            ControlRouter::instance().deliverOwnKeystroke([&] {
+                QKeyEvent press(QEvent::KeyPress, key, modifiers);
+                QCoreApplication::sendEvent(target, &press);
+                if (target) {
+                    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+                    QCoreApplication::sendEvent(target, &release);
+                }
+            });
         },
         Qt::QueuedConnection);
 }

@@ -16,7 +16,9 @@
 //  - every way out of an Add and of an Edit (Esc, Exit, the close box, Ctrl+F4,
 //    Exit System), with the connection sound, after the cut and with the server
 //    away: refused in words or left with nothing held, marked or reserved; and
-//    Exit with the server away leaves the window;
+//    Exit with the server away leaves the window, from an Add too where Exit
+//    may be pressed in one (its first box filled, Exit by its key and by a
+//    click);
 //  - every way out of a window outside an Add or Edit (Exit, the close box,
 //    Ctrl+F4, Exit System, and Exit and the close box with the server away),
 //    the window first given what its leaving lets go of or keeps: each way does
@@ -34,6 +36,12 @@
 //  - the entry opened after each of those cuts, and after a second restart
 //    between two openings: not opened, in the opening's words, it opens at the
 //    next try.
+// And, over a year of a few documents, through a stretch of network of the
+// test's own: the entry each window begins (Edit; a bank taken up) saved after a
+// cut, a drop, a silent network (with and without an Enter typed ahead of the
+// Save) and with its commit's answer lost (found gone in at once): one message,
+// in a save's words, the next Save saves, and the focus ends where a plain save
+// puts it; and Delete with its commit's answer lost: one message, a delete's.
 // Each press shows at most one message (the question of leaving asked at most
 // once), never the words of another step nor the words that name no step; the
 // next try of each step works without a word of the connection. Every wait has
@@ -41,6 +49,7 @@
 // than stalls it. The faults are collected, "entry: round: what", and printed
 // together.
 
+#include "common/DocumentTypes.h"
 #include "common/Globals.h"
 #include "platform/db/Connection.h"
 #include "common/LineGrids.h"
@@ -49,10 +58,12 @@
 #include "platform/db/SqlText.h"
 #include "startup/MDIForm1.h"
 #include "startup/MenuEntries.h"
+#include "tests/reports/ClosingChain.h"
 #include "tests/startup/MenuBarTest.h"
 #include "tests/startup/MenuPath.h"
 #include "tests/startup/MenuSweep.h"
 #include "tests/startup/StoredState.h"
+#include "tests/support/TcpRelay.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/Workstation.h"
@@ -233,8 +244,18 @@ protected:
     void yearOf(bool documents)
     {
         withDocuments = documents;
-        if (documents)
-            aFewDocuments();
+        if (!documents)
+            return;
+        aFewDocuments();
+        // A document book and the bank receipts of several lines kept in it (its
+        // code is then not to be changed): one for each save of the
+        // reconciliation that the rows through the network make.
+        ASSERT_EQ(DocumentTypes::saveBook(MainConn, {QStringLiteral("01"), QStringLiteral("Bank Book"), QStringLiteral("SBI")},
+                                          QString(), 1),
+                  QString());
+        const YearContext context = YearContext::current();
+        for (const char *day : {"10/06/2024", "11/06/2024", "12/06/2024", "13/06/2024", "14/06/2024"})
+            ClosingChain::voucher(MainConn, context, "BR", ledgerId("SBI"), {{ledgerId("C001"), QStringLiteral("100"), "C"}}, day);
     }
 
     // Puts the year back as it was before the entries' deletes.
@@ -454,6 +475,8 @@ protected:
             return true;
         if (!startAdd(window, add, round))
             return false;
+        if (QAbstractButton *exit = exitButtonOf(window); exit && exit->isEnabled())
+            exitLeavesAdd = true;
         if (filled) {
             QList<ControlBase *> boxes = boxesOf(window);
             ControlBase *at = focusedControl(window);
@@ -1095,7 +1118,8 @@ protected:
     // server is away leaves the window: an Add or Edit that saves nothing can
     // always be left.
 
-    enum class Way { Esc, Exit, CloseBox, CtrlF4, ExitSystem };
+    // ExitClick: the Exit button clicked with the mouse, from the box with the focus.
+    enum class Way { Esc, Exit, CloseBox, CtrlF4, ExitSystem, ExitClick };
     enum class Loss { None, Cut, ServerAway };
     struct WayOut {
         bool edit = false;
@@ -1117,7 +1141,7 @@ protected:
 
     static QString caseName(const WayOut &c)
     {
-        static const char *const ways[] = {"Esc", "Exit", "the close box", "Ctrl+F4", "Exit System"};
+        static const char *const ways[] = {"Esc", "Exit", "the close box", "Ctrl+F4", "Exit System", "a click on Exit"};
         static const char *const losses[] = {"", ", the sessions cut before", ", the server away"};
         return QStringLiteral("%1, %2%3")
             .arg(QLatin1String(c.edit ? "edit" : "add"), QLatin1String(ways[int(c.way)]), QLatin1String(losses[int(c.loss)]));
@@ -1207,6 +1231,14 @@ protected:
         }
         case Way::CtrlF4:
             pressWith(target, Qt::Key_F4, Qt::ControlModifier, list);
+            break;
+        case Way::ExitClick:
+            if (QAbstractButton *exit = exitButtonOf(window)) {
+                QTimer watch;
+                watchModals(watch, list);
+                QTest::mouseClick(exit, Qt::LeftButton);
+                settle();
+            }
             break;
         case Way::ExitSystem: {
             // The main window's own close, as its exit entries and its close box
@@ -1436,6 +1468,331 @@ protected:
             fault(round, QStringLiteral("rows held by this workstation: ") + held.join(QStringLiteral(", ")));
     }
 
+    // ---- Exit in an Add while the server is away ----------------------------------------------
+    //
+    // A window whose Exit may be pressed in an Add (the company master's) leaves by
+    // it whatever the connection does: the Add keeps nothing until Save. The first
+    // box filled as the operator fills it, the server away, then Exit by its key
+    // and, in an opening of its own, by a click from that box: the window is left,
+    // having said at most one message, in the words of leaving; once the server is
+    // back nothing stays held by this workstation.
+    void exitAddAwayRows(const MenuEntry &entry)
+    {
+        for (const Way way : {Way::Exit, Way::ExitClick}) {
+            const QString round = QStringLiteral("add, the first box filled, %1, the server away")
+                                      .arg(QLatin1String(way == Way::Exit ? "Exit by its key" : "a click on Exit"));
+            bool exitsAnAdd = false;
+            const Opening o = open(entry, false, [&](QWidget *w) {
+                QAbstractButton *add = shownButton(w, "&Add");
+                QAbstractButton *cancel = shownButton(w, "&Cancel");
+                const QPointer<QWidget> guard(w);
+                const auto leaveIt = [&] {
+                    const auto up = windowsUp();
+                    pressItsExit(w);
+                    if (guard && guard->isVisible())
+                        shut(w);
+                    closeShownSince(up);
+                };
+                if (!add || !cancel || !add->isEnabled() || cancel->isEnabled() || !startAdd(w, add, round)) {
+                    leaveIt();
+                    return;
+                }
+                QAbstractButton *exit = exitButtonOf(w);
+                exitsAnAdd = exit && exit->isEnabled();
+                if (!exitsAnAdd) {
+                    if (cancelled(w, cancel, round, QStringLiteral("Cancel")))
+                        leaveIt();
+                    return;
+                }
+                if (ControlBase *at = focusedControl(w); at && isBox(at)) {
+                    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Z9"));
+                    settle();
+                }
+                door->shut();
+                cutSessions();
+                const auto up = windowsUp();
+                const Said said = pressWay(w, way);
+                waitUntil([&guard] { return !guard || !guard->isVisible(); }, 300);
+                closeShownSince(up);
+                door->open();
+                heal();
+                checkPress(round, said, {Words::Leaving});
+                if (guard && guard->isVisible()) {
+                    fault(round, QStringLiteral("the window stayed open after %1")
+                                     .arg(said.words.isEmpty() ? QStringLiteral("no word") : quoted(said.words)));
+                    endEntry(w, round);
+                    leaveIt();
+                }
+            });
+            if (o.windows == 0 || !exitsAnAdd)
+                return;
+            if (const QStringList held = rowsHeldBy(ownSessions()); !held.isEmpty())
+                fault(round, QStringLiteral("rows held by this workstation: ") + held.join(QStringLiteral(", ")));
+        }
+    }
+
+    // ---- A Save and a Delete met by a fault of the network ------------------------------------
+    //
+    // Through a stretch of network of the test's own (the relay), with the short
+    // bounds by which a workstation notices a silent network, the entry a window
+    // begins (Edit of the record shown; in the reconciliation, the bank taken up
+    // and its first entry marked) is saved plainly first, then once for each fault
+    // met just before its Save: the sessions cut (a server restart), the network
+    // dropped, the network silent, and the commit's answer lost with the network
+    // flowing (found gone in at once). Beyond what the plain Save says (its
+    // question), each Save says one message at most, in a save's words; where the
+    // entry goes on, the next Save, the network back, saves it without a word of
+    // the connection; and the focus ends where the plain Save put it. Last, Delete
+    // of the record shown, its commit's answer lost and found gone in at once: one
+    // message at most, in a delete's words. In the year of a few documents, where
+    // every record window has a record.
+
+    enum class Fault { None, Cut, Drop, Silence, AnswerLost };
+    // A fault, and whether the operator's Enter in the box with the focus was
+    // typed ahead of the Save (what it queued arriving after the Save).
+    struct SaveRow {
+        Fault fault = Fault::None;
+        bool typedAhead = false;
+    };
+
+    static QString faultName(Fault f)
+    {
+        switch (f) {
+        case Fault::None:
+            break;
+        case Fault::Cut:
+            return QStringLiteral("the sessions cut");
+        case Fault::Drop:
+            return QStringLiteral("the network dropped");
+        case Fault::Silence:
+            return QStringLiteral("the network silent");
+        case Fault::AnswerLost:
+            return QStringLiteral("its commit's answer lost, found at once");
+        }
+        return QStringLiteral("no fault");
+    }
+
+    static QString rowName(const SaveRow &r)
+    {
+        return QStringLiteral("save of an entry, ") + faultName(r.fault)
+               + (r.typedAhead ? QStringLiteral(", Enter in the box typed before it") : QString());
+    }
+
+    static std::vector<SaveRow> saveRows()
+    {
+        return {{Fault::Cut}, {Fault::Drop}, {Fault::Silence}, {Fault::Silence, true}, {Fault::AnswerLost}};
+    }
+
+    // Whether the window is in the middle of an entry (an Add or Edit, a bank taken up).
+    static bool entryGoing(QWidget *window)
+    {
+        const auto *form = qobject_cast<Form *>(window);
+        return window->isVisible() && form && form->entryUnderWay();
+    }
+
+    // The reconciliation's entry: the first bank of the list taken up (F5) and its
+    // first entry's bank date marked by Enter. False where it lists none.
+    bool takeUpBank(QWidget *window, const QString &round)
+    {
+        auto *banks = window->findChild<LineGrid *>(QStringLiteral("DataGrid1"));
+        auto *entries = window->findChild<LineGrid *>(QStringLiteral("TDBGrid1"));
+        const auto list = [this](QWidget *w) { leaveList(w); };
+        if (!banks || !entries || banks->shownRowCount() == 0 || !focusOn(banks))
+            return false;
+        const size_t mark = messages->shown().size();
+        pressWith(banks, Qt::Key_F5, Qt::NoModifier, list);
+        checkQuiet(round, QStringLiteral("taking the bank up"), saidSince(mark));
+        if (!waitUntil([entries] { return entries->hasFocus(); }, 1000) || entries->shownRowCount() == 0) {
+            endGoing(window, round);
+            return false;
+        }
+        pressWith(entries, Qt::Key_Return, Qt::NoModifier, list);
+        // The entries the rows clear are the year's no more: it is put back after the entry.
+        deleted = true;
+        return entryGoing(window);
+    }
+
+    // Begins the window's entry: its plan, or Edit of the record shown. False
+    // where there is none to begin.
+    bool beginEntry(QWidget *window, const QString &round)
+    {
+        if (entryGoing(window))
+            return false;
+        const QString name = nameOf(window);
+        if (name == QLatin1String("FrmBankUnclear") || name == QLatin1String("FrmBankClear"))
+            return takeUpBank(window, round);
+        QAbstractButton *edit = shownButton(window, "&Edit");
+        if (!edit || !edit->isEnabled())
+            return false;
+        checkQuiet(round, QStringLiteral("Edit"), press(window, edit));
+        return entryGoing(window);
+    }
+
+    // Ends an entry still going by a click on Cancel, quietly.
+    void endGoing(QWidget *window, const QString &round)
+    {
+        QAbstractButton *cancel = shownButton(window, "&Cancel");
+        if (!entryGoing(window) || !cancel || !cancel->isEnabled())
+            return;
+        const size_t mark = messages->shown().size();
+        QTimer watch;
+        watchModals(watch, [this](QWidget *w) { leaveList(w); });
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        settle();
+        watch.stop();
+        checkQuiet(round, QStringLiteral("Cancel"), saidSince(mark));
+        if (entryGoing(window))
+            fault(round, QStringLiteral("Cancel did not end it"));
+    }
+
+    QString focusIn(QWidget *window) const
+    {
+        ControlBase *at = focusedControl(window);
+        return at ? nameOf(at->asWidget()) : QStringLiteral("<none>");
+    }
+
+    // What a press said beyond what the plain press says (its questions).
+    static Said beyond(Said said, const QStringList &plain)
+    {
+        for (const QString &p : plain)
+            said.words.removeOne(p);
+        return said;
+    }
+
+    // The network as the fault leaves it, made whole again: new connections flow,
+    // and the workstation's sessions on pairs the fault silenced are ended, so that
+    // each is made again at its next step.
+    static void networkBack(TcpRelay &network)
+    {
+        network.disarm();
+        network.pass();
+        network.drop();
+        heal();
+    }
+
+    struct Saved {
+        Said said;
+        QString focus;
+        bool over = false;
+    };
+
+    // The entry begun, the fault, Save; where the entry goes on, the network back
+    // and Save again. Nothing when there was no entry to begin.
+    std::optional<Saved> saveMetBy(QWidget *window, const SaveRow &r, TcpRelay &network, const QStringList &plain)
+    {
+        const Fault f = r.fault;
+        const QString round = rowName(r);
+        if (!beginEntry(window, round))
+            return std::nullopt;
+        // The reconciliation's Save is on the page of the bank taken up.
+        QAbstractButton *save = shownButton(window, "&Save");
+        if (!save || !save->isEnabled()) {
+            fault(round, QStringLiteral("Save cannot be pressed"));
+            endGoing(window, round);
+            return std::nullopt;
+        }
+        // The operator's Enter in the box the entry put the focus in, and Save typed
+        // ahead of what the Enter queued (the Tab it sends on), as keys typed while
+        // the window is busy arrive.
+        if (ControlBase *at = focusedControl(window); r.typedAhead && at && isBox(at)) {
+            QTimer watch;
+            watchModals(watch, [this](QWidget *w) { leaveList(w); });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            watch.stop();
+        }
+        switch (f) {
+        case Fault::None:
+            break;
+        case Fault::Cut:
+            cutSessions();
+            break;
+        case Fault::Drop:
+            network.drop();
+            break;
+        case Fault::Silence:
+            network.silence();
+            break;
+        case Fault::AnswerLost:
+            network.armCommit(TcpRelay::CommitFault::AnswerLost);
+            break;
+        }
+        Saved s;
+        ++networkRows;
+        s.said = press(window, save);
+        const bool struck = f != Fault::AnswerLost || network.awaitCommitFault(0);
+        networkBack(network);
+        if (!window->isVisible()) {
+            fault(round, QStringLiteral("the window went at Save"));
+            return std::nullopt;
+        }
+        if (f == Fault::None) {
+            checkQuiet(round, QStringLiteral("Save"), s.said);
+        } else {
+            checkPress(round, beyond(s.said, plain), {Words::Saving});
+            if (!struck)
+                fault(round, QStringLiteral("Save sent no commit (said %1)").arg(quoted(s.said.words)));
+        }
+        if (entryGoing(window)) {
+            const Said again = press(window, save);
+            checkQuiet(round, QStringLiteral("the next Save"), again);
+        }
+        s.over = !entryGoing(window);
+        s.focus = focusIn(window);
+        if (!s.over) {
+            fault(round, QStringLiteral("the next Save did not save it"));
+            endGoing(window, round);
+        }
+        return s;
+    }
+
+    // Delete of the record shown, its commit's answer lost and found gone in at
+    // once: one message at most, in a delete's words.
+    void deleteFoundAtOnce(QWidget *window, TcpRelay &network)
+    {
+        const QString round = QStringLiteral("delete, ") + faultName(Fault::AnswerLost);
+        QAbstractButton *remove = shownButton(window, "&Delete");
+        if (!remove || !remove->isEnabled() || entryGoing(window))
+            return;
+        const auto rows = storedRows();
+        network.armCommit(TcpRelay::CommitFault::AnswerLost);
+        const Said said = press(window, remove);
+        // A delete the window refuses (a record others use) sends no commit.
+        const bool struck = network.awaitCommitFault(0);
+        networkBack(network);
+        deleted = deleted || storedRows() != rows;
+        if (struck) {
+            ++networkRows;
+            checkPress(round, said, {Words::Deleting});
+        }
+    }
+
+    // The rows of every window the entry opens, each in its own opening through the relay.
+    void faultRows(const MenuEntry &entry)
+    {
+        const ShortNetworkBounds bounds;
+        RelayedWorkstation through;
+        TcpRelay &network = through.network();
+        open(entry, false, [&](QWidget *w) {
+            const QPointer<QWidget> guard(w);
+            const std::optional<Saved> plain = saveMetBy(w, SaveRow{}, network, {});
+            if (plain && plain->over) {
+                for (const SaveRow &r : saveRows()) {
+                    if (!guard || !guard->isVisible())
+                        break;
+                    const std::optional<Saved> s = saveMetBy(w, r, network, plain->said.words);
+                    if (s && s->over && s->focus != plain->focus)
+                        fault(rowName(r), QStringLiteral("the focus ended in %1, where a plain save puts it in %2").arg(s->focus, plain->focus));
+                }
+            }
+            if (guard && guard->isVisible())
+                deleteFoundAtOnce(w, network);
+            if (guard && guard->isVisible())
+                leave(w);
+            if (guard && guard->isVisible())
+                shut(w);
+        });
+    }
+
     // ---- Every way out of a window outside an Add or Edit -------------------------------------
     //
     // A window closed from outside leaves as its own Exit leaves. Each window the
@@ -1475,7 +1832,7 @@ protected:
 
     static QString rowName(const CloseRow &r)
     {
-        static const char *const ways[] = {"Esc", "Exit", "the close box", "Ctrl+F4", "Exit System"};
+        static const char *const ways[] = {"Esc", "Exit", "the close box", "Ctrl+F4", "Exit System", "a click on Exit"};
         return QStringLiteral("%1 outside an entry%2")
             .arg(QLatin1String(ways[int(r.way)]), QLatin1String(r.away ? ", the server away" : ""));
     }
@@ -1633,6 +1990,13 @@ protected:
             if (steady())
                 addCancelRound(window);
         }
+        // A window that saves or deletes a record (or a reconciliation) gets the
+        // rows through the network.
+        for (const char *caption : {"&Edit", "&Delete"})
+            if (QAbstractButton *b = shownButton(window, caption); b && b->isEnabled())
+                entryWindow = true;
+        if (nameOf(window).startsWith(QLatin1String("FrmBank")))
+            entryWindow = true;
         if (steady())
             editCancelRound(window);
         if (steady())
@@ -1650,6 +2014,8 @@ protected:
         entryName = menuPath(entry).join(QStringLiteral(" > "));
         messages->clear();
         deleted = false;
+        entryWindow = false;
+        exitLeavesAdd = false;
         const auto marksBefore = editMarks();
         std::map<QString, QStringList> openedAfterCut;
         // The master database's session alone ended first (its connection cut
@@ -1681,6 +2047,8 @@ protected:
         }
         const Opening second = open(entry, false, [&](QWidget *w) { rounds(w, openedAfterCut); });
         waysOut(entry);
+        if (exitLeavesAdd)
+            exitAddAwayRows(entry);
         closeWays(entry);
         checkQuiet(QStringLiteral("open"), QStringLiteral("the next opening"), Said{second.said});
         const auto judge = [&](const QString &round, const Opening &cutOpening) {
@@ -1698,6 +2066,8 @@ protected:
         judge(QStringLiteral("open, the master's session cut"), masterCut);
         judge(QStringLiteral("open"), first);
         openingRows(entry, second.windows > 0);
+        if (withDocuments && entryWindow)
+            faultRows(entry);
         // The companies the rows added are taken out again, once their window is
         // closed: the entries after find the one company.
         if (completed > 0) {
@@ -1732,12 +2102,15 @@ protected:
         if (qEnvironmentVariableIsEmpty("VELMOR_SWEEP_ONLY"))
             EXPECT_GT(swept, 50);
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
-        std::cout << swept << " entries swept in " << clock.elapsed() << " ms\n";
+        std::cout << swept << " entries swept in " << clock.elapsed() << " ms (" << networkRows
+                  << " presses through the network)\n";
     }
 
     std::shared_ptr<OperatorAnswers> answers;
     std::unique_ptr<ServerDoor> door;
-    bool withDocuments = false, deleted = false;
+    // The entry's window saves or deletes a record; its Exit may be pressed in an Add.
+    bool withDocuments = false, deleted = false, entryWindow = false, exitLeavesAdd = false;
+    int networkRows = 0;
     QString entryName;
 };
 

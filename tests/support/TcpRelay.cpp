@@ -204,6 +204,12 @@ bool TcpRelay::awaitCommitFault(int seconds)
     return await(seconds, [this] { return struck_; });
 }
 
+void TcpRelay::disarm()
+{
+    std::lock_guard lock(mutex_);
+    armed_ = false;
+}
+
 int TcpRelay::openPairs() const
 {
     std::lock_guard lock(mutex_);

@@ -74,6 +74,9 @@ public:
     void armCommit(CommitFault fault, After after = After::Flowing);
     // Waits until the armed fault has struck; false when it had not within the bound.
     bool awaitCommitFault(int seconds = 30);
+    // The armed fault taken back where it has not struck (the press sent no
+    // commit): the commits after go through.
+    void disarm();
 
     // The link's pace: at most `bytesPerSecond` each way on every pair (0: as fast
     // as the machine goes, as at first), so that a transfer can outlast the

@@ -586,6 +586,45 @@ TEST_F(FormEvents, ACheckCutBeforeAnythingWentInRunsAgainOnTheNewSession)
     }
 }
 
+// Keys typed while the window is busy arrive ahead of what their handlers queued:
+// Enter in a box, which sends a Tab on, then Save. The Save's check of the box
+// meets a lost connection and is refused, told once, in the Save's words; the
+// Tab the Enter queued, arriving after it, meets the lost connection again at
+// the same box and is refused without a word, the Save's words standing for
+// it. The operator's own next Tab is a press of its own, and is told.
+TEST_F(FormEvents, AKeystrokeTheWindowQueuedAfterARefusedPressTellsNothingMore)
+{
+    QStringList told;
+    Application::setLostConnectionTeller([&](const DbError &, QObject *receiver, const QEvent *) {
+        told << (receiver ? receiver->objectName() : QStringLiteral("none"));
+    });
+    const auto restore = qScopeGuard([] { Application::setLostConnectionTeller({}); });
+    // The server cannot be reached: every run of the check meets the loss.
+    const QMetaObject::Connection check = QObject::connect(window.boxes[0], &TextBox::validate, &window, [](bool &) {
+        throw connectionLostError(ConnectionLoss{ConnectionLoss::Cut::Step, QStringLiteral("no answer"), false});
+    });
+    const QMetaObject::Connection enter = QObject::connect(window.boxes[0], &TextBox::keyDown, &window, [](int &key, int) {
+        if (key == KeyCode::Return) {
+            key = 0;
+            Form::sendTab();
+        }
+    });
+    const auto unhook = qScopeGuard([&] {
+        QObject::disconnect(check);
+        QObject::disconnect(enter);
+    });
+    press(Qt::Key_Return);
+    press(Qt::Key_S, Qt::AltModifier);
+    QTest::qWait(20);
+    EXPECT_EQ(focusName(), QStringLiteral("Text1"));
+    EXPECT_FALSE(window.log.contains(QStringLiteral("CmdSave.click"))) << window.log.join(u' ').toStdString();
+    EXPECT_EQ(window.log.count(QStringLiteral("Text1.validate")), 2) << "the queued Tab checked the box again";
+    EXPECT_EQ(told, QStringList{QStringLiteral("CmdSave")});
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusName(), QStringLiteral("Text1"));
+    EXPECT_EQ(told, (QStringList{QStringLiteral("CmdSave"), QStringLiteral("Text2")}));
+}
+
 // A box's check that moves the focus within its window starts no other box's
 // check: two empty boxes each open a list as they are left and, the list left
 // without a pick, put the focus back in themselves and refuse. With the focus
