@@ -182,6 +182,9 @@ void EntryController::beginEdit()
     // A document of the locked days stays as it is.
     if (yearLocked(document_.dateShown()))
         return;
+    // The take's unit of work found gone in at once, as the session was made
+    // again, is the document taken: the edit goes on, and there is nothing to tell.
+    const FoundAtOnce takenAtOnce;
     const long id = shown_;
     Take taken = Take::Refused;
     if (!attempt([&] { taken = document_.takeForEdit(id); }))

@@ -312,6 +312,9 @@ void RecordWindow::beginAdd()
 
 void RecordWindow::beginEdit()
 {
+    // The take's unit of work found gone in at once, as the session was made
+    // again, is the record taken: the edit goes on, and there is nothing to tell.
+    const FoundAtOnce takenAtOnce;
     RowEditLock::Outcome lock;
     try {
         Hourglass hourglass;

@@ -1531,7 +1531,7 @@ protected:
         }
     }
 
-    // ---- A Save and a Delete met by a fault of the network ------------------------------------
+    // ---- A Save, an Edit and a Delete met by a fault of the network --------------------------
     //
     // Through a stretch of network of the test's own (the relay), with the short
     // bounds by which a workstation notices a silent network, the entry a window
@@ -1542,10 +1542,12 @@ protected:
     // flowing (found gone in at once). Beyond what the plain Save says (its
     // question), each Save says one message at most, in a save's words; where the
     // entry goes on, the next Save, the network back, saves it without a word of
-    // the connection; and the focus ends where the plain Save put it. Last, Delete
-    // of the record shown, its commit's answer lost and found gone in at once: one
-    // message at most, in a delete's words. In the year of a few documents, where
-    // every record window has a record.
+    // the connection; and the focus ends where the plain Save put it. Then Edit of
+    // the record shown, its take's commit answer lost and found gone in at once:
+    // the edit goes on without a word. Last, Delete of the record shown, its
+    // commit's answer lost and found gone in at once: one message at most, in a
+    // delete's words. In the year of a few documents, where every record window
+    // has a record.
 
     enum class Fault { None, Cut, Drop, Silence, AnswerLost };
     // A fault, and whether the operator's Enter in the box with the focus was
@@ -1766,6 +1768,28 @@ protected:
         }
     }
 
+    // Edit of the record shown, the commit of its take's unit answered with nothing
+    // and found gone in at once: the edit goes on, and nothing is said of it.
+    void editFoundAtOnce(QWidget *window, TcpRelay &network)
+    {
+        const QString round = QStringLiteral("edit, ") + faultName(Fault::AnswerLost);
+        QAbstractButton *edit = shownButton(window, "&Edit");
+        if (!edit || !edit->isEnabled() || entryGoing(window))
+            return;
+        network.armCommit(TcpRelay::CommitFault::AnswerLost);
+        const Said said = press(window, edit);
+        // A take by autocommit statements alone sends no commit.
+        const bool struck = network.awaitCommitFault(0);
+        networkBack(network);
+        if (struck) {
+            ++networkRows;
+            checkQuiet(round, QStringLiteral("Edit"), said);
+            if (!entryGoing(window))
+                fault(round, QStringLiteral("the edit did not go on"));
+        }
+        endGoing(window, round);
+    }
+
     // The rows of every window the entry opens, each in its own opening through the relay.
     void faultRows(const MenuEntry &entry)
     {
@@ -1784,6 +1808,8 @@ protected:
                         fault(rowName(r), QStringLiteral("the focus ended in %1, where a plain save puts it in %2").arg(s->focus, plain->focus));
                 }
             }
+            if (guard && guard->isVisible())
+                editFoundAtOnce(w, network);
             if (guard && guard->isVisible())
                 deleteFoundAtOnce(w, network);
             if (guard && guard->isVisible())
