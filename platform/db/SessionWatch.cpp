@@ -51,24 +51,23 @@ std::mutex &socketMaking()
     return m;
 }
 
-// The process's sockets, by what the system calls them ("socket:[inode]") and
-// their descriptor.
-std::map<QString, int> sockets()
+// The process's sockets, by their identity (socketIdentity) and their descriptor.
+std::map<unsigned long, int> sockets()
 {
-    std::map<QString, int> found;
+    std::map<unsigned long, int> found;
     DIR *fds = ::opendir("/proc/self/fd");
     if (!fds)
         return found;
+    // Each descriptor asked of itself (fstat), not through its link in /proc,
+    // which costs a path's walk apiece: a connection's opening makes two rounds.
     while (const dirent *entry = ::readdir(fds)) {
-        char path[300];
-        char target[128];
-        std::snprintf(path, sizeof path, "/proc/self/fd/%s", entry->d_name);
-        const ssize_t n = ::readlink(path, target, sizeof target - 1);
-        if (n <= 0)
+        char *end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != 0)
             continue;
-        target[n] = 0;
-        if (std::strncmp(target, "socket:", 7) == 0)
-            found.emplace(QString::fromLatin1(target), std::atoi(entry->d_name));
+        struct stat about {};
+        if (::fstat(int(fd), &about) == 0 && S_ISSOCK(about.st_mode))
+            found.emplace(static_cast<unsigned long>(about.st_ino), int(fd));
     }
     ::closedir(fds);
     return found;
@@ -258,15 +257,15 @@ Call::~Call()
 
 NewSocket::NewSocket() : lock_(socketMaking())
 {
-    for (const auto &[name, fd] : sockets())
-        before_.insert(name);
+    for (const auto &[identity, fd] : sockets())
+        before_.insert(identity);
 }
 
 int NewSocket::found(int serverPort) const
 {
     int socket = -1;
-    for (const auto &[name, fd] : sockets()) {
-        if (before_.count(name))
+    for (const auto &[identity, fd] : sockets()) {
+        if (before_.count(identity))
             continue;
         sockaddr_storage peer{};
         socklen_t length = sizeof peer;

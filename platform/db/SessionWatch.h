@@ -66,7 +66,7 @@ public:
 
 private:
     std::unique_lock<std::mutex> lock_;
-    std::set<QString> before_;
+    std::set<unsigned long> before_;  // the sockets there were, by identity
 };
 
 // True when the server the connection string names greets a new connection
