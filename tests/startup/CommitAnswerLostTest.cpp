@@ -292,22 +292,31 @@ protected:
     QString savedType;
 };
 
+// Types into the cell of the grid's first row under the heading (a click on it,
+// the keys), leaving it in its edit.
+void typeCell(QWidget &window, const char *gridName, const char *heading, const char *text)
+{
+    auto *grid = window.findChild<QTableView *>(QLatin1String(gridName));
+    ASSERT_NE(grid, nullptr) << gridName;
+    QModelIndex cell;
+    for (int c = 0; c < grid->model()->columnCount() && !cell.isValid(); ++c)
+        if (!grid->isColumnHidden(c)
+            && grid->model()->headerData(c, Qt::Horizontal).toString().trimmed() == QLatin1String(heading))
+            cell = grid->model()->index(0, c);
+    ASSERT_TRUE(cell.isValid()) << heading;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    for (const char c : QByteArray(text))
+        QTest::keyClick(QApplication::focusWidget(), c);
+}
+
 // Types each cell of the grid's first row, found by its column's heading: a click
 // on it, the keys, Enter.
 void typeCells(QWidget &window, const char *gridName, std::initializer_list<std::pair<const char *, const char *>> cells)
 {
-    auto *grid = window.findChild<QTableView *>(QLatin1String(gridName));
-    ASSERT_NE(grid, nullptr) << gridName;
     for (const auto &[heading, text] : cells) {
-        QModelIndex cell;
-        for (int c = 0; c < grid->model()->columnCount() && !cell.isValid(); ++c)
-            if (!grid->isColumnHidden(c)
-                && grid->model()->headerData(c, Qt::Horizontal).toString().trimmed() == QLatin1String(heading))
-                cell = grid->model()->index(0, c);
-        ASSERT_TRUE(cell.isValid()) << heading;
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-        for (const char c : QByteArray(text))
-            QTest::keyClick(QApplication::focusWidget(), c);
+        typeCell(window, gridName, heading, text);
+        if (testing::Test::HasFatalFailure())
+            return;
         press(Qt::Key_Return);
     }
 }
@@ -338,22 +347,6 @@ void keyBankReceipt(QWidget &w, const char *amount)
     typeKeys(QString::fromLatin1(amount));
 }
 
-// Types into the cell of the grid's first row under the heading (a click on it,
-// the keys), leaving it in its edit.
-void typeCell(QWidget &window, const char *gridName, const char *heading, const char *text)
-{
-    auto *grid = window.findChild<QTableView *>(QLatin1String(gridName));
-    ASSERT_NE(grid, nullptr) << gridName;
-    QModelIndex cell;
-    for (int c = 0; c < grid->model()->columnCount() && !cell.isValid(); ++c)
-        if (!grid->isColumnHidden(c)
-            && grid->model()->headerData(c, Qt::Horizontal).toString().trimmed() == QLatin1String(heading))
-            cell = grid->model()->index(0, c);
-    ASSERT_TRUE(cell.isValid()) << heading;
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-    for (const char c : QByteArray(text))
-        QTest::keyClick(QApplication::focusWidget(), c);
-}
 
 // A record window's Edit: the box of the caption typed over; found saved, the
 // window browses on the record as saved.
