@@ -192,6 +192,14 @@ std::optional<MissingFigure> codeNotTaken(const TradingKind &kind, int rows,
     return item;
 }
 
+std::optional<MissingFigure> lineRefused(const TradingKind &kind, int rows,
+                                         const std::function<DbValue(int row, int column)> &cell)
+{
+    if (std::optional<MissingFigure> gap = missingFigure(kind, rows, cell))
+        return gap;
+    return codeNotTaken(kind, rows, cell);
+}
+
 bool taxesAt(const TradingKind &kind, int column)
 {
     if (kind.lineTaxing == LineTaxing::EveryChange)

@@ -80,6 +80,11 @@ std::optional<MissingFigure> itemNotTaken(const TradingKind &kind, int rows,
 std::optional<MissingFigure> codeNotTaken(const TradingKind &kind, int rows,
                                           const std::function<DbValue(int row, int column)> &cell);
 
+// The first line a save refuses, in its words: missingFigure's, else
+// codeNotTaken's. The window and TradingStore both ask this.
+std::optional<MissingFigure> lineRefused(const TradingKind &kind, int rows,
+                                         const std::function<DbValue(int row, int column)> &cell);
+
 // Whether a change of (or leaving) the column works the line's tax out again.
 bool taxesAt(const TradingKind &kind, int column);
 

@@ -193,9 +193,10 @@ bool TradingStore::refusedBeforeWriting(const YearContext &context, const Tradin
             }
         }
     }
-    // A line as its window refuses it: a code typed and never taken (digits as any
-    // text), a line without its item.
-    if (const auto gap = GridLineRules::codeNotTaken(kind_, int(d.lines.size()), lineCells(kind_, d))) {
+    // A line as its window refuses it: a quantity or rate left empty where the kind
+    // needs both, a code typed and never taken (digits as any text), a line without
+    // its item.
+    if (const auto gap = GridLineRules::lineRefused(kind_, int(d.lines.size()), lineCells(kind_, d))) {
         msgBox(gap->message, Msg::Information);
         return true;
     }

@@ -73,9 +73,10 @@ public:
     // Saves a new or edited document: refused with its message before anything
     // is written when the GST type, number, date, party or account is missing, the
     // date is no date or lies outside the context's year, the number is longer than
-    // its column, the party's bill date is no date, a line holds a code typed and
-    // never taken or has no item (GridLineRules::codeNotTaken, in its words: the
-    // window's own refusal, whoever hands the document), or the date is locked;
+    // its column, the party's bill date is no date, a line lacks the quantity or
+    // rate its kind needs, holds a code typed and never taken or has no item
+    // (GridLineRules::lineRefused, in its words: the window's own refusal,
+    // whoever hands the document), or the date is locked;
     // otherwise the whole save in one transaction: the header, the lines that are
     // new or changed (a stored line that holds what the grid shows is left as it
     // is) and the removed lines deleted, then the lines whose tax went stale taxed

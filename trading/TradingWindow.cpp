@@ -968,11 +968,7 @@ public:
         const auto cellAt = [this](int row, int column) {
             return column >= 0 && column < w_.LineArray.columnCount() ? w_.LineArray.value(row, column) : DbValue();
         };
-        std::optional<GridLineRules::MissingFigure> gap =
-            GridLineRules::missingFigure(w_.kind_, w_.LineArray.rowCount(), cellAt);
-        if (!gap)
-            gap = GridLineRules::codeNotTaken(w_.kind_, w_.LineArray.rowCount(), cellAt);
-        if (gap) {
+        if (const auto gap = GridLineRules::lineRefused(w_.kind_, w_.LineArray.rowCount(), cellAt)) {
             msgBox(gap->message, Msg::Information, QStringLiteral("Velmor Technology"));
             w_.TDB1->setCurrentCell(gap->row, gap->column);
             w_.TDB1->setFocus();

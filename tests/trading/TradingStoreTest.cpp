@@ -651,8 +651,9 @@ TEST_F(TradingStoreTest, EachRefusalIsToldInItsOwnWords)
 // A line its window would refuse, in every kind, is refused by the store in the
 // window's words before anything is written, whoever hands the document: a code
 // typed into a code cell and never taken (digits are a code like any other text,
-// never a row's id) and a line that has lost its item but kept its figures. A
-// row's id held as digits is the line's row.
+// never a row's id), a line that has lost its item but kept its figures, and a
+// line without its quantity or rate where the kind needs both. A row's id held as
+// digits is the line's row.
 TEST_F(TradingStoreTest, ALineItsWindowRefusesIsRefusedInItsWords)
 {
     const QString itemNotTaken =
@@ -665,7 +666,8 @@ TEST_F(TradingStoreTest, ALineItsWindowRefusesIsRefusedInItsWords)
         const char *name;
         LineRole role;  // the cell given
         DbValue given;
-        bool itemToo = false;  // the description cell given it as well
+        bool itemToo = false;         // the description cell given it as well
+        const char *words = nullptr;  // where not a code's or an item's words
     } cases[] = {
         {"a GST code of a row's id typed", LineRole::TaxCode, LineCells::typedCode(QStringLiteral("5"))},
         {"a GST code of digits of no row typed", LineRole::TaxCode, LineCells::typedCode(QStringLiteral("987"))},
@@ -673,6 +675,8 @@ TEST_F(TradingStoreTest, ALineItsWindowRefusesIsRefusedInItsWords)
         {"an item of a row's id typed", LineRole::Item, LineCells::typedCode(QStringLiteral("2"))},
         {"an item's code and description of digits typed", LineRole::Item, LineCells::typedCode(QStringLiteral("2")), true},
         {"a line without its item", LineRole::Item, DbValue(), true},
+        {"a line without its quantity", LineRole::Qty, DbValue(), false, "Please Insert Qty. . ."},
+        {"a line without its rate", LineRole::KeyedRate, DbValue(), false, "Please Insert Rate. . ."},
     };
     for (const TradingKind *kind : everyWindowKind()) {
         SCOPED_TRACE(kind->windowName.toStdString());
@@ -680,7 +684,8 @@ TEST_F(TradingStoreTest, ALineItsWindowRefusesIsRefusedInItsWords)
                                    .arg(kind->headerTable, kind->linesTable);
         const QString before = figures() + u'|' + MainConn.scalar(tables).toString();
         for (const Case &c : cases) {
-            if (kind->column(c.role) < 0)
+            // An empty quantity or rate is refused only where the kind needs both.
+            if (kind->column(c.role) < 0 || (c.words && !kind->linesNeedQtyAndRate))
                 continue;
             SCOPED_TRACE(c.name);
             messages->clear();
@@ -691,8 +696,8 @@ TEST_F(TradingStoreTest, ALineItsWindowRefusesIsRefusedInItsWords)
             if (c.itemToo)
                 d.lines[0][size_t(kind->column(LineRole::ItemDesc))] = c.given;
             EXPECT_FALSE(TradingStore(*kind, MainConn).save(context, d).saved);
-            const QString words = c.role == LineRole::Item
-                                      ? itemNotTaken
+            const QString words = c.words                    ? QString::fromLatin1(c.words)
+                                  : c.role == LineRole::Item ? itemNotTaken
                                       : codeNotTaken(*kind, c.role, qPrintable(*LineCells::typedCodeOf(c.given)));
             EXPECT_EQ(messages->prompts(), QStringList{words});
             EXPECT_EQ(figures() + u'|' + MainConn.scalar(tables).toString(), before);
