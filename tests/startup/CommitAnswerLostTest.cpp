@@ -11,9 +11,11 @@
 // Beside the table: an Add found saved while another workstation added a later
 // record meanwhile ends on its own record; a year "Update Database" has not
 // brought up to date, whose commit can never be found out, is told so and asks
-// before a second Save; and a save of one entry refused for another entry's
-// save found saved says that its own was not saved.
+// before a second Save; a save of one entry refused for another entry's save
+// found saved says that its own was not saved; and an opening window's row
+// deleted by its key, found gone in at once, is told as a delete.
 
+#include "common/DocumentSave.h"
 #include "common/Globals.h"
 #include "common/YearContext.h"
 #include "platform/controls/LineGrid.h"
@@ -706,4 +708,58 @@ TEST_F(CommitAnswerLostTest, AnotherEntrysSaveFoundSavedTellsThisOneNotSaved)
     EXPECT_TRUE(opened);
     EXPECT_EQ(risen(marked, editMarks()), QStringList()) << "marked in Edit once the window was left";
     EXPECT_EQ(rowsHeldBy({sessionOf(MainConn), sessionOf(Conn)}), QStringList()) << "held once the window was left";
+}
+
+// An opening window's row deleted by its key, the delete's commit answered with
+// nothing while the network flows: found gone in at once, it is told once in a
+// delete's words and the grid shows the row gone.
+TEST_F(CommitAnswerLostTest, AnOpeningRowsDeleteFoundAtOnceIsToldAsADelete)
+{
+    struct Case {
+        const char *entry;
+        const char *owner;
+        std::vector<const char *> cells;
+    } cases[] = {
+        {"mnuopeningbill1", "S001", {"01032024", "OB1", "2500", "Y", "30"}},
+        {"mnuunclearedbank1", "SBI", {"05032024", "100201", "3000", "BR", "C001"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        const ShortNetworkBounds bounds;
+        RelayedWorkstation through(MainConn);
+        TcpRelay &network = through.network();
+        const auto marked = editMarks();
+        const auto before = tableSums();
+        answers->clear();
+        const bool opened = openByKeys(c.entry, [&](QWidget &w) {
+            const auto leave = qScopeGuard([&] {
+                ByCaption::toFront(w);
+                press(Qt::Key_X, Qt::AltModifier);
+                waitUntil([&w] { return !w.isVisible(); }, 2000);
+            });
+            enterTo("TAC_Code");
+            enterEach({c.owner});
+            auto *grid = w.findChild<LineGrid *>();
+            ASSERT_TRUE(grid && focusName() == grid->objectName()) << focusName().toStdString();
+            for (const char *cell : c.cells)
+                enterEach({cell});
+            ASSERT_EQ(gridRows(w, 1), QString());
+            const auto keyed = tableSums();
+            ASSERT_FALSE(changed(before, keyed).isEmpty()) << "the row keyed was not written";
+            EXPECT_EQ(answers->told(), QStringList()) << "before the delete";
+            answers->clear();
+
+            network.armCommit(TcpRelay::CommitFault::AnswerLost);
+            grid->setFocus();
+            press(Qt::Key_Delete);
+            EXPECT_TRUE(network.awaitCommitFault(0)) << "the delete sent no commit";
+            EXPECT_EQ(answers->questions.size(), 1) << "the delete was not asked";
+            EXPECT_EQ(answers->told(), QStringList{FoundAtOnce::deletedWords()});
+            EXPECT_EQ(gridRows(w, 0), QString());
+        }, LeftOpen::Fails);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(changed(before, tableSums()), QStringList()) << "the row deleted is still stored";
+        EXPECT_EQ(risen(marked, editMarks()), QStringList()) << "marked in Edit once the window was left";
+        EXPECT_EQ(rowsHeldBy({sessionOf(MainConn), sessionOf(Conn)}), QStringList()) << "held once the window was left";
+    }
 }
