@@ -409,8 +409,7 @@ void OpeningEntryWindow::deleteRow()
         if (OpeningRows::deleteRow(year_, *setup_.kind, *row) == OpeningRows::Write::ChangedElsewhere) {
             changedElsewhere();
         } else {
-            if (found.found())
-                msgBox(FoundAtOnce::deletedWords(), Msg::Information);
+            found.toldDeleted();
             loadRows();
         }
         showTotal();

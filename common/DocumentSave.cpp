@@ -497,6 +497,13 @@ QString FoundAtOnce::deletedWords()
                           "made again, and it was deleted.");
 }
 
+bool FoundAtOnce::toldDeleted() const
+{
+    if (found_)
+        msgBox(deletedWords(), Msg::Information);
+    return found_;
+}
+
 bool FoundAtOnce::note()
 {
     if (!pressFoundAtOnce)

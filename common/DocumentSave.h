@@ -188,8 +188,10 @@ public:
     ~FoundAtOnce();
     FoundAtOnce(const FoundAtOnce &) = delete;
     FoundAtOnce &operator=(const FoundAtOnce &) = delete;
-    // Whether a unit of the press was found gone in so.
-    bool found() const { return found_; }
+    // A delete done: where a unit of the press was found gone in so, tells
+    // deletedWords and answers true; else says nothing, for the delete's own
+    // words.
+    bool toldDeleted() const;
     // "The connection to the database server was lost as the delete was being
     // saved. It has been made again, and it was deleted."
     static QString deletedWords();

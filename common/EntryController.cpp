@@ -372,9 +372,7 @@ void EntryController::deleteShown()
         tell(setup_.gone);
         break;
     case Removal::Deleted:
-        if (found.found())
-            msgBox(FoundAtOnce::deletedWords(), Msg::Information);
-        else
+        if (!found.toldDeleted())
             tell(setup_.deleted);
         break;
     }

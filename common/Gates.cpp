@@ -26,6 +26,10 @@ QSet<QString> &heldLocks()
 
 const QString Title = QStringLiteral("Velmor Technology");
 
+// An SQL condition on a row of locktable: the lock is one of a long run's (a data
+// post, a year end, a restore, a backup, a merge), which keeps entries out.
+const QString LongRunLock = QStringLiteral("FormName IN ('YearEnd','DataPost','Restore','Backup','Merge')");
+
 // A window's gate (its entry logged, its lock taken) that failed: the window is
 // not opened. A lost connection is told as such, not as a save.
 void showRefusal(const DbError &e)
@@ -319,10 +323,9 @@ void keepEntryHold(Connection &year, const FormEntry &entry, const QString &user
                       + SqlText::quote(userName) + u',' + SqlText::quote(entryName) + u',' + SqlText::quote(entered)
                       + u',' + SqlText::quote(entry.userNo)
                       + QStringLiteral(" FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM ENTRYTABLE WHERE Id = ") + id
-                      + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM locktable WHERE FormName IN "
-                                       "('YearEnd','DataPost','Restore','Backup','Merge') AND fd_lock = 1 AND IFNULL(IS_USED_LOCK(")
-                      + serverLockNameOf(QStringLiteral("FormName"))
-                      + QStringLiteral("), CONNECTION_ID()) <> CONNECTION_ID())"));
+                      + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM locktable WHERE ") + LongRunLock
+                      + QStringLiteral(" AND ") + namedLockHeld() + QStringLiteral(" AND IS_USED_LOCK(")
+                      + serverLockNameOf(QStringLiteral("FormName")) + QStringLiteral(") <> CONNECTION_ID())"));
 }
 
 }  // namespace
@@ -338,9 +341,9 @@ FormEntry Enter_Form(Connection &year, const YearContext::User &user, const QStr
         // Shared row locks on the process locks until the commit: a long run taking
         // its lock waits for this entry's row to be visible, and an entry opening
         // after the long run took its lock sees it held.
-        const ResultData held = year.fetch(QStringLiteral(
-            "select FormName from locktable where FormName in ('YearEnd','DataPost','Restore','Backup','Merge') and ")
-            + namedLockHeld() + QStringLiteral(" lock in share mode"));
+        const ResultData held = year.fetch(QStringLiteral("select FormName from locktable where ") + LongRunLock
+                                           + QStringLiteral(" and ") + namedLockHeld()
+                                           + QStringLiteral(" lock in share mode"));
         if (!held.rows.empty()) {
             entry.outcome = FormEntry::Outcome::ProcessLocked;
             return entry;
@@ -428,7 +431,7 @@ QString longRunRefusal(Connection &year, const QString &ownLock)
 {
     const ResultData held = year.fetch(
         QStringLiteral("SELECT FormName, Muser FROM locktable WHERE ") + namedLockHeld()
-        + QStringLiteral(" AND FormName IN ('YearEnd','DataPost','Restore','Backup','Merge') AND FormName <> ")
+        + QStringLiteral(" AND ") + LongRunLock + QStringLiteral(" AND FormName <> ")
         + SqlText::quote(ownLock) + QStringLiteral(" ORDER BY FormName"));
     if (!held.rows.empty()) {
         QStringList who;

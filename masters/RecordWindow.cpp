@@ -542,9 +542,7 @@ void RecordWindow::deleteShown()
             reportFailure(e);
         return;
     }
-    if (found.found())
-        msgBox(FoundAtOnce::deletedWords(), Msg::Information);
-    else
+    if (!found.toldDeleted())
         tell(setup_.messages.deleted);
     showNextAfterDelete(deleted);
 }

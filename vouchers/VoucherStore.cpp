@@ -722,9 +722,9 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
     }
     try {
         RowEditLock::writeHeld(year, HeaderTable, long(h.id), QStringLiteral("id"), write);
-    } catch (const HoldLost &lost) {
+    } catch (const HoldLost &) {
         // Nobody took the voucher: it was put back as a stopped workstation's edit.
-        if (lost.message() == RowEditLock::freedMessage())
+        if (RowEditLock::freedMeanwhile(year, HeaderTable, long(h.id)))
             throw HoldLost(putBackWhileAwayMessage());
         throw;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DriverSession.h"
 #include "platform/db/FieldTypes.h"
 #include "platform/db/Heartbeat.h"
 #include "platform/WaitNotice.h"
@@ -87,9 +88,11 @@ bool driverSaysEnded(SQLHDBC dbc)
 
 // A session with the server as the connection string describes it: its
 // database, its account and the opening statement of every session (SQL mode,
-// isolation). Throws DbError when the server cannot be reached or refuses.
-// `socket` receives the session's socket where it is known (-1 otherwise).
-SQLHDBC connectSession(const QString &connectionString, int *socket)
+// isolation); with a bound, every wait of it gives up after that many seconds
+// (ConnectionString::driverString). Throws DbError when the server cannot be
+// reached or refuses. `socket` receives the session's socket where it is known
+// (-1 otherwise).
+SQLHDBC connectSession(const QString &connectionString, int *socket, int boundSeconds = 0)
 {
     const ConnectionString cs = ConnectionString::parse(connectionString);
     if (cs.server().trimmed().isEmpty() && cs.socket().isEmpty())
@@ -98,9 +101,9 @@ SQLHDBC connectSession(const QString &connectionString, int *socket)
                       QStringLiteral("08001"));
     SQLHDBC dbc = SQL_NULL_HDBC;
     SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc);
-    const int connectSeconds = SessionWatch::bounds().connectSeconds;
+    const int connectSeconds = boundSeconds > 0 ? boundSeconds : SessionWatch::bounds().connectSeconds;
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(connectSeconds)), 0);
-    const QString driverString = cs.driverString(0, connectSeconds);
+    const QString driverString = cs.driverString(boundSeconds, connectSeconds);
     SQLWCHAR out[1024];
     SQLSMALLINT outLength = 0;
     SQLRETURN rc;
@@ -188,6 +191,21 @@ int &formerSessionWaitSeconds()
 }
 
 }  // namespace
+
+void *DriverSession::connect(const QString &connectionString, int boundSeconds, int *socket)
+{
+    return connectSession(connectionString, socket, boundSeconds);
+}
+
+QStringList DriverSession::firstRow(void *session, const QString &sql)
+{
+    return sessionRow(static_cast<SQLHDBC>(session), sql);
+}
+
+void DriverSession::drop(void *session)
+{
+    dropSession(static_cast<SQLHDBC>(session));
+}
 
 void *odbcEnvironment()
 {
@@ -1449,19 +1467,23 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
         const quint64 number = marked ? unitNumber_ + 1 : 0;
         // The mark is the unit's last write, in the same call as the commit: one
         // row of this connection's own, so no other workstation ever waits on it.
-        // Its note is written over too, so that no unit shows an earlier one's.
-        const QString noted = note.isEmpty() ? QStringLiteral("NULL") : SqlText::quote(note);
-        const QString sent =
-            !marked      ? text
-            : markNotes_ ? QStringLiteral("INSERT INTO %1 (Session, Unit, Note) VALUES (%2, %3, %4) ON DUPLICATE KEY "
-                                          "UPDATE Unit = %3, Note = %4;\n")
-                                   .arg(QLatin1String(MarkTable), SqlText::quote(token_), QString::number(number), noted)
-                               + text
-                         : QStringLiteral("INSERT INTO %1 (Session, Unit) VALUES (%2, %3) ON DUPLICATE KEY "
-                                          "UPDATE Unit = %3;\n")
-                                   .arg(QLatin1String(MarkTable), SqlText::quote(token_))
-                                   .arg(number)
-                               + text;
+        // Its note is written over too, so that no unit shows an earlier one's
+        // (where the table has a column for it).
+        QString sent = text;
+        if (marked) {
+            QString columns = QStringLiteral("Session, Unit");
+            QString values = SqlText::quote(token_) + QStringLiteral(", ") + QString::number(number);
+            QString update = QStringLiteral("Unit = ") + QString::number(number);
+            if (markNotes_) {
+                const QString noted = note.isEmpty() ? QStringLiteral("NULL") : SqlText::quote(note);
+                columns += QStringLiteral(", Note");
+                values += QStringLiteral(", ") + noted;
+                update += QStringLiteral(", Note = ") + noted;
+            }
+            sent = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON DUPLICATE KEY UPDATE %4;\n")
+                       .arg(QLatin1String(MarkTable), columns, values, update)
+                   + text;
+        }
         Statement st(h_->session);
         st.h = newStatement(endName);
         SQLRETURN rc = runWatched(st.h, sent);

@@ -1,12 +1,10 @@
 #include "Heartbeat.h"
 
-#include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DriverSession.h"
 #include "platform/db/SessionWatch.h"
 #include "platform/db/SqlText.h"
-
-#include <sql.h>
-#include <sqlext.h>
 
 #include <QRandomGenerator>
 #include <QStringList>
@@ -32,11 +30,6 @@ QString aliveName(long long session)
     return QStringLiteral("velmor.alive.%1").arg(session);
 }
 
-SQLWCHAR *wide(const QString &s)
-{
-    return reinterpret_cast<SQLWCHAR *>(const_cast<char16_t *>(reinterpret_cast<const char16_t *>(s.utf16())));
-}
-
 // One server's heartbeat session, made and used by the heartbeat's thread alone.
 // Every wait of it is bounded (the driver's own read and write timeouts), so a
 // server gone silent holds the heartbeat for a moment, never the workstation.
@@ -59,7 +52,7 @@ public:
             end(false);
             return;
         }
-        if (dbc_ == SQL_NULL_HDBC && !connect())
+        if (!session_ && !connect())
             return;
         std::vector<long long> take, free;
         std::set_difference(wanted.begin(), wanted.end(), held_.begin(), held_.end(), std::back_inserter(take));
@@ -90,25 +83,13 @@ private:
         // its whole bound.
         if (!SessionWatch::serverGreets(connectionString_))
             return false;
-        const ConnectionString cs = ConnectionString::parse(connectionString_);
         const int bound = SessionWatch::bounds().probeSeconds;
-        SQLAllocHandle(SQL_HANDLE_DBC, static_cast<SQLHENV>(odbcEnvironment()), &dbc_);
-        SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(bound)), 0);
-        SQLRETURN rc;
-        {
-            // Made like every socket of the process, so that no connection being made
-            // meanwhile takes it for its own.
-            const SessionWatch::NewSocket made;
-            rc = SQLDriverConnectW(dbc_, nullptr, wide(cs.driverString(bound, bound)), SQL_NTS, nullptr, 0, nullptr,
-                                   SQL_DRIVER_NOPROMPT);
-            socket_ = SQL_SUCCEEDED(rc) ? made.found(cs.socketPort()) : -1;
-            identity_ = SessionWatch::socketIdentity(socket_);
-        }
-        if (!SQL_SUCCEEDED(rc)) {
-            SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-            dbc_ = SQL_NULL_HDBC;
+        try {
+            session_ = DriverSession::connect(connectionString_, bound, &socket_);
+        } catch (const DbError &) {
             return false;
         }
+        identity_ = SessionWatch::socketIdentity(socket_);
         // This heartbeat's earlier session, alive still where the network dropped
         // unseen, holds the locks this one is to take: it is ended first.
         const QString token = SqlText::quote(token_);
@@ -132,13 +113,12 @@ private:
     // driver's farewell never waits on a network gone silent.
     void end(bool failed)
     {
-        if (dbc_ == SQL_NULL_HDBC)
+        if (!session_)
             return;
         if (failed || SessionWatch::unsentBytes(socket_) > 0)
             SessionWatch::shutSocket(socket_, identity_);
-        SQLDisconnect(dbc_);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-        dbc_ = SQL_NULL_HDBC;
+        DriverSession::drop(session_);
+        session_ = nullptr;
         socket_ = -1;
         identity_ = 0;
         held_.clear();
@@ -147,30 +127,19 @@ private:
     // Runs a statement; the first row's values as text where `row` is given.
     bool run(const QString &sql, QStringList *row)
     {
-        SQLHSTMT st = SQL_NULL_HSTMT;
-        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st)))
+        try {
+            const QStringList first = DriverSession::firstRow(session_, sql);
+            if (row)
+                *row = first;
+            return true;
+        } catch (const DbError &) {
             return false;
-        bool done = SQL_SUCCEEDED(SQLExecDirectW(st, wide(sql), SQL_NTS));
-        if (done && row) {
-            row->clear();
-            SQLSMALLINT columns = 0;
-            SQLNumResultCols(st, &columns);
-            done = SQL_SUCCEEDED(SQLFetch(st));
-            for (SQLUSMALLINT c = 1; done && c <= columns; ++c) {
-                char buffer[64] = {};
-                SQLLEN indicator = 0;
-                SQLGetData(st, c, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
-                *row << (indicator == SQL_NULL_DATA ? QString()
-                                                    : QString::fromLatin1(buffer, std::clamp<SQLLEN>(indicator, 0, 63)));
-            }
         }
-        SQLFreeHandle(SQL_HANDLE_STMT, st);
-        return done;
     }
 
     QString connectionString_;
     QString token_;
-    SQLHDBC dbc_ = SQL_NULL_HDBC;
+    void *session_ = nullptr;
     int socket_ = -1;
     unsigned long identity_ = 0;
     std::set<long long> held_;
