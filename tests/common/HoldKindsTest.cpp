@@ -421,6 +421,20 @@ protected:
         EXPECT_TRUE(read(k.flag).remove(u',').remove(u'0').isEmpty()) << read(k.flag).toStdString();
         booksAgree();
     }
+    // A lets the record go: nothing is held, the books agree, and nothing of A's
+    // is left to hold the record from another workstation, which takes it and
+    // lets it go.
+    void freeForAnother(const Kind &k, Desk &a)
+    {
+        if (a.party)
+            a.party->release();
+        noneHeldAndBooksAgree(k);
+        OtherDesk b("B");
+        EXPECT_TRUE(k.take(b));
+        k.cancel(b);
+        if (b.party)
+            b.party->release();
+    }
     // What the stored documents post, worked out afresh, agrees with the ledgers'
     // balances and the items' stock.
     void booksAgree()
@@ -687,13 +701,7 @@ TEST_P(HoldKindsNetworkTest, AnEditMeetsTheNetworkAndIsSavedOnce)
         }
         }
         EXPECT_EQ(read(k.content), k.mine);
-        if (a.party)
-            a.party->release();
-        noneHeldAndBooksAgree(k);
-        // Nothing of A's is left to hold the record from another workstation.
-        OtherDesk b("B");
-        EXPECT_TRUE(k.take(b));
-        k.cancel(b);
+        freeForAnother(k, a);
         // The workstation's other connections met the fault too (the link reset
         // now where it was silent): each tells it at its next step, as a lost
         // connection, and goes on.
@@ -805,15 +813,7 @@ TEST_P(HoldKindsResetTest, AMarkClearedWhileAwayIsNoTake)
                     << "A's entry was not logged again";
             }
         }
-        if (a.party)
-            a.party->release();
-        noneHeldAndBooksAgree(k);
-        // Nothing of A's holds the record from another workstation.
-        OtherDesk b("B");
-        EXPECT_TRUE(k.take(b));
-        k.cancel(b);
-        if (b.party)
-            b.party->release();
+        freeForAnother(k, a);
     }
 }
 

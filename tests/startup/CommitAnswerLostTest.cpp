@@ -244,11 +244,7 @@ protected:
         const auto marked = editMarks();
         answers->clear();
         const bool opened = openByKeys(r.entry, [&](QWidget &w) {
-            const auto leave = qScopeGuard([&] {
-                ByCaption::toFront(w);
-                press(r.exit, r.exit == Qt::Key_Escape ? Qt::NoModifier : Qt::AltModifier);
-                waitUntil([&w] { return !w.isVisible(); }, 2000);
-            });
+            const auto left = qScopeGuard([&] { leave(w, r.exit); });
             r.begin(w);
             if (testing::Test::HasFatalFailure())
                 return;
@@ -285,6 +281,19 @@ protected:
             }
         }, LeftOpen::Fails);
         EXPECT_TRUE(opened);
+        nothingLeftHeld(marked);
+    }
+
+    // The window left by its way out: Esc, or its Exit by Alt and the letter.
+    static void leave(QWidget &w, Qt::Key exit = Qt::Key_Escape)
+    {
+        ByCaption::toFront(w);
+        press(exit, exit == Qt::Key_Escape ? Qt::NoModifier : Qt::AltModifier);
+        waitUntil([&w] { return !w.isVisible(); }, 2000);
+    }
+    // Once the window was left: nothing of it marked in Edit or held.
+    static void nothingLeftHeld(const std::map<QString, long long> &marked)
+    {
         EXPECT_EQ(risen(marked, editMarks()), QStringList()) << "marked in Edit once the window was left";
         EXPECT_EQ(rowsHeldBy({sessionOf(MainConn), sessionOf(Conn)}), QStringList()) << "held once the window was left";
     }
@@ -589,13 +598,10 @@ TEST_F(CommitAnswerLostTest, AYearWithoutMarksSaysItMayHaveGoneInAndAsksBeforeSa
             EXPECT_FALSE(said.contains(QLatin1String("may or may not"))) << said.toStdString();
         EXPECT_FALSE(canPress(w, "Save")) << "Cancel left the entry open";
         EXPECT_EQ(changed(stored, tableSums()), QStringList()) << "Cancel stored something";
-        ByCaption::toFront(w);
-        press(Qt::Key_Escape);
-        waitUntil([&w] { return !w.isVisible(); }, 2000);
+        leave(w);
     }, LeftOpen::Fails);
     EXPECT_TRUE(opened);
-    EXPECT_EQ(risen(marked, editMarks()), QStringList()) << "marked in Edit once the window was left";
-    EXPECT_EQ(rowsHeldBy({sessionOf(MainConn), sessionOf(Conn)}), QStringList()) << "held once the window was left";
+    nothingLeftHeld(marked);
 }
 
 // Two entries of one workstation on one connection: a purchase's edit whose
@@ -701,13 +707,10 @@ TEST_F(CommitAnswerLostTest, AnotherEntrysSaveFoundSavedTellsThisOneNotSaved)
         EXPECT_EQ(documentShown(w, "txt(0)", billNo), QString());
         EXPECT_EQ(changed(stored, tableSums()), QStringList()) << "the purchase's next Save stored it again";
         EXPECT_EQ(items("T02"), 1);
-        ByCaption::toFront(w);
-        press(Qt::Key_Escape);
-        waitUntil([&w] { return !w.isVisible(); }, 2000);
+        leave(w);
     }, LeftOpen::Fails);
     EXPECT_TRUE(opened);
-    EXPECT_EQ(risen(marked, editMarks()), QStringList()) << "marked in Edit once the window was left";
-    EXPECT_EQ(rowsHeldBy({sessionOf(MainConn), sessionOf(Conn)}), QStringList()) << "held once the window was left";
+    nothingLeftHeld(marked);
 }
 
 // An opening window's row deleted by its key, the delete's commit answered with
@@ -732,11 +735,7 @@ TEST_F(CommitAnswerLostTest, AnOpeningRowsDeleteFoundAtOnceIsToldAsADelete)
         const auto before = tableSums();
         answers->clear();
         const bool opened = openByKeys(c.entry, [&](QWidget &w) {
-            const auto leave = qScopeGuard([&] {
-                ByCaption::toFront(w);
-                press(Qt::Key_X, Qt::AltModifier);
-                waitUntil([&w] { return !w.isVisible(); }, 2000);
-            });
+            const auto left = qScopeGuard([&] { leave(w, Qt::Key_X); });
             enterTo("TAC_Code");
             enterEach({c.owner});
             auto *grid = w.findChild<LineGrid *>();
@@ -759,7 +758,6 @@ TEST_F(CommitAnswerLostTest, AnOpeningRowsDeleteFoundAtOnceIsToldAsADelete)
         }, LeftOpen::Fails);
         EXPECT_TRUE(opened);
         EXPECT_EQ(changed(before, tableSums()), QStringList()) << "the row deleted is still stored";
-        EXPECT_EQ(risen(marked, editMarks()), QStringList()) << "marked in Edit once the window was left";
-        EXPECT_EQ(rowsHeldBy({sessionOf(MainConn), sessionOf(Conn)}), QStringList()) << "held once the window was left";
+        nothingLeftHeld(marked);
     }
 }

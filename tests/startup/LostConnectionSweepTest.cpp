@@ -1009,13 +1009,9 @@ protected:
         }
     }
 
-    // Ends the Add or Edit going by a click on Cancel (a box whose Alt is its
-    // Enter would first refuse Cancel's key): with no word, the entry over.
-    bool endEntry(QWidget *window, const QString &round)
+    // A click on Cancel, a list it opens left, and no word said of it.
+    void clickCancel(QAbstractButton *cancel, const QString &round)
     {
-        QAbstractButton *cancel = shownButton(window, "&Cancel");
-        if (!window->isVisible() || !cancel || !cancel->isEnabled())
-            return window->isVisible();
         const size_t mark = messages->shown().size();
         QTimer watch;
         watchModals(watch, [this](QWidget *w) { leaveList(w); });
@@ -1023,6 +1019,16 @@ protected:
         settle();
         watch.stop();
         checkQuiet(round, QStringLiteral("Cancel"), saidSince(mark));
+    }
+
+    // Ends the Add or Edit going by a click on Cancel (a box whose Alt is its
+    // Enter would first refuse Cancel's key): with no word, the entry over.
+    bool endEntry(QWidget *window, const QString &round)
+    {
+        QAbstractButton *cancel = shownButton(window, "&Cancel");
+        if (!window->isVisible() || !cancel || !cancel->isEnabled())
+            return window->isVisible();
+        clickCancel(cancel, round);
         if (window->isVisible() && cancel->isEnabled()) {
             fault(round, QStringLiteral("Cancel did not end it"));
             return false;
@@ -1636,13 +1642,7 @@ protected:
         QAbstractButton *cancel = shownButton(window, "&Cancel");
         if (!entryGoing(window) || !cancel || !cancel->isEnabled())
             return;
-        const size_t mark = messages->shown().size();
-        QTimer watch;
-        watchModals(watch, [this](QWidget *w) { leaveList(w); });
-        QTest::mouseClick(cancel, Qt::LeftButton);
-        settle();
-        watch.stop();
-        checkQuiet(round, QStringLiteral("Cancel"), saidSince(mark));
+        clickCancel(cancel, round);
         if (entryGoing(window))
             fault(round, QStringLiteral("Cancel did not end it"));
     }
