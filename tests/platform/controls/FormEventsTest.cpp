@@ -615,7 +615,8 @@ TEST_F(FormEvents, AKeystrokeTheWindowQueuedAfterARefusedPressTellsNothingMore)
     });
     press(Qt::Key_Return);
     press(Qt::Key_S, Qt::AltModifier);
-    QTest::qWait(20);
+    // The Tab the Enter queued has arrived once the box was checked again.
+    QTest::qWaitFor([this] { return window.log.count(QStringLiteral("Text1.validate")) >= 2; }, 2000);
     EXPECT_EQ(focusName(), QStringLiteral("Text1"));
     EXPECT_FALSE(window.log.contains(QStringLiteral("CmdSave.click"))) << window.log.join(u' ').toStdString();
     EXPECT_EQ(window.log.count(QStringLiteral("Text1.validate")), 2) << "the queued Tab checked the box again";
