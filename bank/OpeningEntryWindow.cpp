@@ -17,6 +17,7 @@
 #include "platform/controls/LineGrid.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/Connection.h"
+#include "platform/ServerWait.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -81,13 +82,10 @@ OpeningEntryWindow::OpeningEntryWindow(Connection &year, Connection &master, Set
         takeOwner();
         // Tab went on while the grid was hidden: once that move is done, the focus
         // goes on to the party's first date.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (hold_.held() && !grid_->hasFocus() && !grid_->isAncestorOf(QApplication::focusWidget()))
-                    focusFirstDate();
-            },
-            Qt::QueuedConnection);
+        ServerWait::later(this, [this] {
+            if (hold_.held() && !grid_->hasFocus() && !grid_->isAncestorOf(QApplication::focusWidget()))
+                focusFirstDate();
+        });
     });
     connect(grid_, &LineGrid::keyDown, this, [this](int &key, int shift) { keyDownInGrid(key, shift); });
     connect(grid_, &LineGrid::keyPress, this, [this](int &key) {

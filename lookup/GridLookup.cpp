@@ -10,6 +10,7 @@
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/LineGrid.h"
 #include "platform/db/DbError.h"
+#include "platform/ServerWait.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -20,7 +21,10 @@ namespace {
 // after the key's handler has returned.
 void queueRight(LineGrid *grid)
 {
-    QCoreApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
+    ServerWait::later(grid, [grid] {
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &right);
+    });
 }
 
 QString fieldValue(const QString &table, Connection &connection, const QString &keyColumn, const QString &key,

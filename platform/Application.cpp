@@ -3,7 +3,9 @@
 #include "platform/DialogMessages.h"
 #include "platform/MemoryReuse.h"
 #include "platform/MessageLayer.h"
+#include "platform/WaitTurner.h"
 #include "platform/db/DbError.h"
+#include "platform/ServerWait.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -32,7 +34,7 @@ protected:
             return false;
         QPointer<QWidget> closedWindow(closed);
         QPointer<QWidget> below(closed->parentWidget() ? closed->parentWidget()->window() : nullptr);
-        QTimer::singleShot(0, this, [closedWindow, below] {
+        ServerWait::later(this, [closedWindow, below] {
             const QWidget *active = QApplication::activeWindow();
             if (active && active != closedWindow && active->isVisible())
                 return;
@@ -59,6 +61,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     keepFreedMemoryForReuse();
     installDialogMessages();
     installEventFilter(new KeyboardReturn(this));
+    WaitTurner::install();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -1,5 +1,7 @@
 #include "MessageLayer.h"
 
+#include "platform/ServerWait.h"
+
 #include <cstdio>
 
 namespace {
@@ -88,12 +90,21 @@ int defaultAnswerFor(int style)
 
 namespace {
 quint64 shownCount = 0;
+
+// What the operator typed while a step waited on the server is not passed on
+// to a message: the message says it was not taken.
+QString withHeldInputDropped(const QString &prompt)
+{
+    if (!ServerWait::dropHeldInput())
+        return prompt;
+    return prompt + QStringLiteral("\n\n") + ServerWait::heldInputDroppedWords();
 }
+}  // namespace
 
 int msgBox(const QString &prompt, int style, const QString &title)
 {
     ++shownCount;
-    return currentSink()->messageBox(prompt, style, titleOrDefault(title));
+    return currentSink()->messageBox(withHeldInputDropped(prompt), style, titleOrDefault(title));
 }
 
 quint64 messagesShown()
@@ -103,7 +114,7 @@ quint64 messagesShown()
 
 QString inputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
-    return currentSink()->inputBox(prompt, titleOrDefault(title), defaultText);
+    return currentSink()->inputBox(withHeldInputDropped(prompt), titleOrDefault(title), defaultText);
 }
 
 QString openFileDialog(const QString &caption, const QString &folder, const QString &filter)

@@ -16,6 +16,12 @@ std::function<void(const QString &)> &current()
     return shower;
 }
 
+QString &shownText()
+{
+    static QString text;
+    return text;
+}
+
 }  // namespace
 
 namespace WaitNotice {
@@ -26,9 +32,16 @@ void show(const QString &text)
     {
         std::lock_guard lock(guard());
         shower = current();
+        shownText() = text;
     }
     if (shower)
         shower(text);
+}
+
+QString text()
+{
+    std::lock_guard lock(guard());
+    return shownText();
 }
 
 std::function<void(const QString &)> install(std::function<void(const QString &)> shower)

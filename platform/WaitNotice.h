@@ -9,12 +9,14 @@
 // screen put it up and take it down through this; the screen side shows it (the
 // application object installs a label), and a test installs a recorder.
 //
-// The program is blocked in the wait the notice tells of: whoever shows it paints
-// it at once, as no event loop turns until the wait ends.
+// Whoever shows it paints it at once: the wait it tells of may hold the main
+// thread (or turn it, see ServerWait).
 namespace WaitNotice {
 
 // Puts the notice up, or takes it down (the empty text).
 void show(const QString &text);
+// The notice up now (empty: none).
+QString text();
 // Installs what shows notices, answering the one it replaced; none shows nothing.
 std::function<void(const QString &)> install(std::function<void(const QString &)> shower);
 

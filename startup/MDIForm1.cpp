@@ -11,6 +11,7 @@
 #include "startup/MenuEntries.h"
 #include "startup/StartupRoutines.h"
 #include "startup/WindowOpeners.h"
+#include "platform/ServerWait.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -127,7 +128,7 @@ void MDIForm1::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
-    QTimer::singleShot(0, this, [this] { openCompanySelectionAtStart(master_); });
+    ServerWait::later(this, [this] { openCompanySelectionAtStart(master_); });
 }
 
 bool MDIForm1::closeOtherWindows()

@@ -15,6 +15,7 @@
 #include "platform/db/DbError.h"
 #include "trading/HeaderChecks.h"
 #include "trading/TradingWindow.h"
+#include "platform/ServerWait.h"
 
 #include <QTimer>
 
@@ -84,7 +85,7 @@ TextBox *FrameSaleDtl::frameBox(Form &form, Frame *frame, int index, const QStri
     const QColor focus = look.focusColour;
     connect(box, &TextBox::gotFocus, frame, [box, focus] {
         box->setBackColor(focus);
-        QTimer::singleShot(0, box, [box] {
+        ServerWait::later(box, [box] {
             if (box->hasFocus())
                 box->selectAll();
         });

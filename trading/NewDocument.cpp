@@ -19,6 +19,7 @@
 #include "platform/db/SqlText.h"
 #include "trading/TradingStore.h"
 #include "trading/TradingWindow.h"
+#include "platform/ServerWait.h"
 
 #include <QDate>
 #include <QTimer>
@@ -92,7 +93,7 @@ bool startNewDocument(TradingWindow &w)
         // before Add, as Cancel takes it there (the entry cycle cancels the Add).
         w.CmdAdd->setFocus();
         // Once the list's window has given the focus back.
-        QTimer::singleShot(0, w.CmdAdd, [add = w.CmdAdd] {
+        ServerWait::later(w.CmdAdd, [add = w.CmdAdd] {
             if (add->isEnabled())
                 add->setFocus();
         });

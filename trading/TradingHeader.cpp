@@ -21,6 +21,7 @@
 #include "trading/HeaderChecks.h"
 #include "trading/TradingGridEvents.h"
 #include "trading/TradingWindow.h"
+#include "platform/ServerWait.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -205,7 +206,7 @@ void TradingHeader::txt_GotFocus(int index)
 {
     TextBox *box = w_.txt(index);
     box->setBackColor(focusColour(keys()));
-    QTimer::singleShot(0, box, [box] {
+    ServerWait::later(box, [box] {
         if (box->hasFocus())
             box->selectAll();
     });
@@ -502,7 +503,7 @@ bool TradingHeader::validateCode(int index)
             number->setText(QString());
         // After the move this box was left for has ended.
         TextBox *target = w_.txt(check.focusBox);
-        QTimer::singleShot(0, target, [target] { target->setFocus(); });
+        ServerWait::later(target, [target] { target->setFocus(); });
     }
     return true;
 }

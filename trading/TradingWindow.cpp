@@ -38,6 +38,7 @@
 #include "trading/NewDocument.h"
 #include "trading/NoteKinds.h"
 #include "trading/TradingStore.h"
+#include "platform/ServerWait.h"
 
 #include <QTimer>
 
@@ -431,7 +432,7 @@ void TradingWindow::wireEvents()
     setEntryUnderWay([this] { return entry_->entering(); });
     for (ComboBox *box : std::as_const(combos_)) {
         connect(box, &ComboBox::gotFocus, this, [box] {
-            QTimer::singleShot(0, box, [box] {
+            ServerWait::later(box, [box] {
                 if (box->hasFocus())
                     box->showPopup();
             });
@@ -447,7 +448,7 @@ void TradingWindow::wireEvents()
     for (MaskedDateBox *box : std::as_const(msk_)) {
         connect(box, &MaskedDateBox::gotFocus, this, [box] {
             box->setBackColor(DateFocusBack);
-            QTimer::singleShot(0, box, [box] {
+            ServerWait::later(box, [box] {
                 if (box->hasFocus())
                     Select_Active_Text();
             });

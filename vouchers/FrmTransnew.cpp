@@ -37,6 +37,7 @@
 #include "vouchers/VoucherQueries.h"
 #include "vouchers/VoucherStore.h"
 #include "vouchers/VoucherTypes.h"
+#include "platform/ServerWait.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -345,7 +346,7 @@ void FrmTransnew::showEvent(QShowEvent *event)
 {
     Form::showEvent(event);
     if (!loaded_)
-        QTimer::singleShot(0, this, &QDialog::reject);
+        ServerWait::later(this, [this] { reject(); });
 }
 
 void FrmTransnew::Db_Load()

@@ -23,6 +23,7 @@
 #include "platform/controls/TextBox.h"
 #include "platform/db/DbError.h"
 #include "vouchers/SingleLineRules.h"
+#include "platform/ServerWait.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -341,7 +342,7 @@ void SingleLineVoucher::wireEvents()
             box->setBackColor(FocusBack);
             // The mask places the caret once the focus has arrived: the whole text
             // is selected after that.
-            QTimer::singleShot(0, box, [box] {
+            ServerWait::later(box, [box] {
                 if (box->hasFocus())
                     Select_Active_Text();
             });

@@ -5,6 +5,7 @@
 #include "platform/controls/ControlRouter.h"
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/Twips.h"
+#include "platform/ServerWait.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -199,7 +200,7 @@ void Form::sendKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     // Queued like a keystroke: it reaches whatever has the focus once the running
     // handler has returned, and several sends arrive in order.
-    QMetaObject::invokeMethod(
+    ServerWait::later(
         qApp,
         [key, modifiers] {
             QPointer<QWidget> target = QApplication::focusWidget();
@@ -219,8 +220,7 @@ void Form::sendKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
                     QCoreApplication::sendEvent(target, &release);
                 }
             });
-        },
-        Qt::QueuedConnection);
+        });
 }
 
 QSize Form::sizeTwips() const

@@ -5,6 +5,7 @@
 #include "platform/db/DriverSession.h"
 #include "platform/db/FieldTypes.h"
 #include "platform/db/Heartbeat.h"
+#include "platform/ServerWait.h"
 #include "platform/WaitNotice.h"
 #include "platform/db/RecentTexts.h"
 #include "platform/db/Recordset.h"
@@ -107,11 +108,12 @@ SQLHDBC connectSession(const QString &connectionString, int *socket, int boundSe
     SQLWCHAR out[1024];
     SQLSMALLINT outLength = 0;
     SQLRETURN rc;
-    {
+    // The main thread turns while the session is being made (see ServerWait).
+    ServerWait::run([&] {
         const SessionWatch::NewSocket made;
         rc = SQLDriverConnectW(dbc, nullptr, wide(driverString), SQL_NTS, out, 1024, &outLength, SQL_DRIVER_NOPROMPT);
         *socket = SQL_SUCCEEDED(rc) ? made.found(cs.socketPort()) : -1;
-    }
+    });
     if (!SQL_SUCCEEDED(rc)) {
         DbError e = diagnose(SQL_HANDLE_DBC, dbc, QString());
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
@@ -139,7 +141,9 @@ QStringList sessionRow(SQLHDBC dbc, const QString &sql)
         SQLHSTMT h;
         ~Free() { SQLFreeHandle(SQL_HANDLE_STMT, h); }
     } freed{st};
-    if (!SQL_SUCCEEDED(SQLExecDirectW(st, wide(sql), SQL_NTS)))
+    SQLRETURN rc = SQL_ERROR;
+    ServerWait::run([&] { rc = SQLExecDirectW(st, wide(sql), SQL_NTS); });
+    if (!SQL_SUCCEEDED(rc))
         throw diagnose(SQL_HANDLE_STMT, st, sql);
     QStringList row;
     SQLSMALLINT columns = 0;
@@ -153,8 +157,10 @@ QStringList sessionRow(SQLHDBC dbc, const QString &sql)
                                                : QString::fromUtf8(buffer, std::clamp<SQLLEN>(indicator, 0, 255)));
         }
     }
-    while (SQL_SUCCEEDED(SQLMoreResults(st))) {
-    }
+    ServerWait::run([&] {
+        while (SQL_SUCCEEDED(SQLMoreResults(st))) {
+        }
+    });
     return row;
 }
 
@@ -592,7 +598,9 @@ QString Connection::connectAgain()
     int socket = -1;
     // A network gone silent would hold each attempt for the whole connect bound:
     // a server that does not even greet within a moment is not tried.
-    if (!SessionWatch::serverGreets(connectionString_))
+    bool greets = false;
+    ServerWait::run([&] { greets = SessionWatch::serverGreets(connectionString_); });
+    if (!greets)
         return QStringLiteral("the server did not answer within %1 seconds").arg(SessionWatch::bounds().greetSeconds);
     try {
         dbc = connectSession(connectionString_, &socket);
@@ -915,13 +923,17 @@ void *Connection::newStatement(const QString &sql)
 short Connection::runWatched(void *statement, const QString &text)
 {
     const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
-    return SQLExecDirectW(static_cast<SQLHSTMT>(statement), wide(text), SQL_NTS);
+    SQLRETURN rc = SQL_ERROR;
+    ServerWait::run([&] { rc = SQLExecDirectW(static_cast<SQLHSTMT>(statement), wide(text), SQL_NTS); });
+    return rc;
 }
 
 short Connection::nextResultWatched(void *statement)
 {
     const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
-    return SQLMoreResults(static_cast<SQLHSTMT>(statement));
+    SQLRETURN rc = SQL_ERROR;
+    ServerWait::run([&] { rc = SQLMoreResults(static_cast<SQLHSTMT>(statement)); });
+    return rc;
 }
 
 void Connection::close()
@@ -1568,7 +1580,7 @@ void Connection::commitCut(const QString &thenRun, bool marked)
         waited.start();
         WaitNotice::show(QStringLiteral("waiting for the database server, to find out whether the changes were saved"));
         while (cutUnit_ == CutUnit::Pending && waited.elapsed() < qint64(outcomeWaitSeconds()) * 1000) {
-            QThread::msleep(200);
+            ServerWait::pause(200);
             reopenFailure = reopen();
         }
         WaitNotice::show(QString());

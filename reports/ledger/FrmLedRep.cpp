@@ -30,6 +30,7 @@
 #include "reports/posting/LedgerPostingEngine.h"
 #include "reports/posting/PostingInputs.h"
 #include "platform/report/ReportRegistry.h"
+#include "platform/ServerWait.h"
 
 #include <QDateTime>
 #include <exception>
@@ -223,7 +224,7 @@ void FrmLedRep::showModal(Connection &master, Connection &year)
 {
     FrmLedRep form(master, year, TheMainWindow);
     if (form.mode_.kind == Kind::Journal)
-        QMetaObject::invokeMethod(form.DTPicker3, "setFocus", Qt::QueuedConnection);
+        ServerWait::later(form.DTPicker3, [picker = form.DTPicker3] { picker->setFocus(); });
     form.exec();
 }
 

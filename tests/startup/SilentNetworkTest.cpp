@@ -1,9 +1,15 @@
 // A workstation whose network goes silent (nothing reset, nothing arriving) keeps
-// its windows turning: its keep-alive speaks from a thread of its own, and no
-// step of the main thread waits on the network beyond the watch's bound. A Save
-// pressed on it is told, in the save's words, while the network is still silent.
+// its windows turning: its keep-alive speaks from a thread of its own, and while a
+// step of the main thread waits on the server the windows paint and the program
+// says that it waits. A Save pressed on it is told, in the save's words, while the
+// network is still silent. What the operator types while a step waits is held:
+// passed on once the step is over, or dropped, and said so, for the message the
+// step ends in.
 
 #include "common/Globals.h"
+#include "platform/ServerWait.h"
+#include "platform/WaitNotice.h"
+#include "platform/WaitTurner.h"
 #include "platform/db/Heartbeat.h"
 #include "startup/StartupSequence.h"
 #include "tests/startup/ByCaption.h"
@@ -60,6 +66,54 @@ qint64 longestStill(Steps steps)
     QCoreApplication::processEvents();
     return std::max(longest, clock.elapsed() - last);
 }
+
+// The notices shown while it lives, passed on to the screen's as well.
+class NoticesSeen {
+public:
+    NoticesSeen()
+    {
+        previous_ = WaitNotice::install([this](const QString &text) {
+            if (!text.isEmpty())
+                seen_ << text;
+            if (previous_)
+                previous_(text);
+        });
+    }
+    ~NoticesSeen() { WaitNotice::install(previous_); }
+    bool any(const QString &part) const
+    {
+        return std::any_of(seen_.begin(), seen_.end(), [&](const QString &t) { return t.contains(part); });
+    }
+
+private:
+    std::function<void(const QString &)> previous_;
+    QStringList seen_;
+};
+
+// Runs `act` once, from the main thread's events, as soon as `due` holds: while a
+// step waits, as the operator would act at that moment.
+class WhenDue : public QObject {
+public:
+    WhenDue(std::function<bool()> due, std::function<void()> act) : due_(std::move(due)), act_(std::move(act))
+    {
+        timer_.setInterval(10);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (done_ || !due_())
+                return;
+            done_ = true;
+            timer_.stop();
+            act_();
+        });
+        timer_.start();
+    }
+    bool done() const { return done_; }
+
+private:
+    std::function<bool()> due_;
+    std::function<void()> act_;
+    QTimer timer_;
+    bool done_ = false;
+};
 
 }  // namespace
 
@@ -121,6 +175,118 @@ TEST_F(SilentNetworkTest, TheWindowsKeepTurningAndASaveIsToldWhileTheNetworkIsSi
             << told->prompts().front().toStdString();
 
         network.pass();
+        ByCaption::click(w, QStringLiteral("Cancel"));
+        told->clear();
+    }, LeftOpen::EscapeCloses);
+}
+
+// A Save pressed on a silent network: the window goes on painting while the step
+// waits and says that it waits; a key typed meanwhile is not passed on to the
+// message the step ends in (nor to the box after it), and the message says so.
+TEST_F(SilentNetworkTest, AWindowTurnsAndTellsItsWaitThroughASaveOnASilentNetwork)
+{
+    const ShortNetworkBounds bounds;
+    const SettingFor noticeSoon(&WaitTurner::setNoticeMilliseconds, 200);
+    RelayedWorkstation through;
+    TcpRelay &network = through.network();
+
+    openByKeys("mnubillSr", [&](QWidget &w) {
+        ByCaption::click(w, QStringLiteral("Add"));
+        ByCaption::type(w, QStringLiteral("Bill Series Entry"), QStringLiteral("B"));
+        ByKeys::press(Qt::Key_Return);
+        told->clear();
+        auto *box = qobject_cast<QLineEdit *>(ByCaption::boxOf(&w, QStringLiteral("Bill Series Entry")));
+        ASSERT_NE(box, nullptr);
+
+        network.silence();
+        const NoticesSeen notices;
+        // Typed once the program says it waits.
+        const WhenDue typing([&] { return notices.any(QStringLiteral("Waiting for the database server")); },
+                             [&] { ByKeys::typeKeys(QStringLiteral("Z")); });
+        ByCaption::toFront(w);
+        const qint64 still = longestStill([&] { ByKeys::press(Qt::Key_S, Qt::AltModifier); });
+        EXPECT_LT(still, 1000) << "the main thread stood still for " << still << " ms";
+        EXPECT_TRUE(notices.any(QStringLiteral("Waiting for the database server")));
+        EXPECT_TRUE(typing.done());
+        ByKeys::settle();
+        ASSERT_EQ(told->prompts().size(), 1) << told->prompts().join(u'|').toStdString();
+        EXPECT_TRUE(told->prompts().front().contains(QLatin1String("was lost, and what was being saved was not saved")))
+            << told->prompts().front().toStdString();
+        EXPECT_TRUE(told->prompts().front().contains(ServerWait::heldInputDroppedWords()))
+            << told->prompts().front().toStdString();
+        EXPECT_EQ(box->text(), QStringLiteral("B"));
+
+        network.pass();
+        ByCaption::click(w, QStringLiteral("Cancel"));
+        told->clear();
+    }, LeftOpen::EscapeCloses);
+}
+
+// A Save that waits for another workstation's save: the keys typed meanwhile
+// reach the window once the save is done, in the order typed, as keys typed
+// ahead do (here Alt+A: the window goes on to the next Add).
+TEST_F(SilentNetworkTest, KeysTypedWhileASaveWaitsArePassedOnOnceItIsDone)
+{
+    // Another workstation's save holds the year's turn from when it is asked to
+    // until the keys are typed.
+    std::mutex m;
+    std::condition_variable changed;
+    bool hold = false, held = false, typed = false;
+    std::thread other([&] {
+        OtherWorkstation saving;
+        Connection &c = saving.connection();
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait(lock, [&] { return hold || typed; });
+        if (typed)
+            return;
+        c.execute(QStringLiteral("START TRANSACTION"));
+        c.execute(QStringLiteral("UPDATE SaveTurn SET Id = Id WHERE Id = 1"));
+        held = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(60), [&] { return typed; });
+        c.execute(QStringLiteral("ROLLBACK"));
+    });
+    const auto released = qScopeGuard([&] {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            typed = true;
+        }
+        changed.notify_all();
+        other.join();
+    });
+
+    openByKeys("mnubillSr", [&](QWidget &w) {
+        ByCaption::click(w, QStringLiteral("Add"));
+        ByCaption::type(w, QStringLiteral("Bill Series Entry"), QStringLiteral("C"));
+        ByKeys::press(Qt::Key_Return);
+        told->clear();
+        auto *box = qobject_cast<QLineEdit *>(ByCaption::boxOf(&w, QStringLiteral("Bill Series Entry")));
+        ASSERT_NE(box, nullptr);
+        {
+            std::unique_lock<std::mutex> lock(m);
+            hold = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return held; });
+        }
+
+        const WhenDue typing([] { return WaitNotice::text().contains(QLatin1String("another workstation")); }, [&] {
+            ByKeys::press(Qt::Key_A, Qt::AltModifier);
+            // Held: the window is still in the save.
+            EXPECT_EQ(box->text(), QStringLiteral("C"));
+            {
+                std::lock_guard<std::mutex> lock(m);
+                typed = true;
+            }
+            changed.notify_all();
+        });
+        ByCaption::toFront(w);
+        ByKeys::press(Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(typing.done());
+        WidgetDriver::waitUntil([&] { return box->isEnabled() && box->text().isEmpty(); }, 5000);
+        EXPECT_EQ(told->prompts(), QStringList());
+        EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM billsrno WHERE Srno = 'C'")).toInt(), 1);
+        // The Add the held Alt+A began.
+        EXPECT_TRUE(box->isEnabled() && box->text().isEmpty()) << box->text().toStdString();
         ByCaption::click(w, QStringLiteral("Cancel"));
         told->clear();
     }, LeftOpen::EscapeCloses);

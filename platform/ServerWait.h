@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// The main thread never stands still while a step waits on the database server.
+//
+// A call to the server made on the program's main thread (a statement, a
+// connection being made, a pause before asking the server again) runs on a
+// thread of its own; the main thread waits for it a moment, and when it has not
+// answered by then, the screen side (the turner the application object installs)
+// keeps the windows painting and the clocks ticking until it has, and says that
+// the program waits for the database server. What the operator types or presses
+// meanwhile is held, not acted on: no window's handler runs in the middle of
+// another's step. Once the step is over and the program has nothing else under
+// way, the keys held are passed on in the order typed, as if typed then; a
+// message shown before that (a step that failed, say) drops them instead, and
+// says so, so that no key answers a message unseen.
+//
+// The calls to the server of other threads (the heartbeat, the watch, tests'
+// workers) run where they are made.
+namespace ServerWait {
+
+// Runs `call`, which waits on the server; what it throws is thrown here. On the
+// main thread with a turner installed, the main thread turns while it waits. A
+// call made on the main thread while another waits there (from a handler the
+// turning ran) is refused: the connection under the first is in the middle of
+// its call.
+void run(const std::function<void()> &call);
+// Waits `milliseconds` before the server is asked again, turning the main thread
+// as run() does.
+void pause(int milliseconds);
+// True while the main thread waits in a call and turns meanwhile.
+bool waiting();
+
+// How long the main thread waits for a call before it turns (tests shorten it);
+// answers what it replaces.
+int setStillMilliseconds(int milliseconds);
+
+// The screen side: turns the main thread's events until `done` holds, with the
+// input held and the wait told. Installed once by the application object;
+// answers the turner it replaces.
+using Turner = std::function<void(const std::function<bool()> &done)>;
+Turner installTurner(Turner turner);
+
+// Queues `call` for the main thread like a keystroke of the program's own: it
+// runs once the handler running has returned, in the order queued, and never in
+// the middle of a step waiting on the server (then it runs once the wait is
+// over). Nothing runs when `context` has gone meanwhile.
+void later(QObject *context, std::function<void()> call);
+
+// What the operator typed or pressed while a step waited, held to be passed on:
+// the screen side keeps it, answers here whether anything is held, passes it on
+// (queued once the wait is over, after the program's own queued calls), and
+// drops it (a message is about to be shown).
+struct HeldInput {
+    std::function<bool()> any;
+    std::function<void()> passOn;
+    std::function<void()> drop;
+};
+void installHeldInput(HeldInput held);
+// Drops what is held, answering whether anything was: a message about to be
+// shown says then that it was not taken.
+bool dropHeldInput();
+
+// The words a message adds when what was typed during a wait was dropped for it.
+QString heldInputDroppedWords();
+
+}  // namespace ServerWait
