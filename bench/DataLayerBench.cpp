@@ -2,13 +2,17 @@
 // one-row round trip, a connection's opening, inserts with and without a
 // transaction, a unit of work of one write with and without its mark (the row
 // by which a commit cut by a lost connection is found out), and fetching a
-// large result into a recordset.
+// large result into a recordset. The round trip and the unit of work are timed
+// also as the program's main thread makes them, each call handed to the thread
+// of the main thread's calls so that the windows turn while it waits.
 
 #include "bench/BenchDb.h"
+#include "platform/ServerWait.h"
 #include "platform/db/Recordset.h"
 #include "schema/SchemaInstaller.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include <benchmark/benchmark.h>
 
@@ -52,13 +56,39 @@ Fixture &fixture()
     return f;
 }
 
+// The main thread's calls as the program makes them (`on`): each on the thread
+// of the main thread's calls, the main thread turning where one is slow.
+class MainThreadTurns {
+public:
+    explicit MainThreadTurns(bool on)
+    {
+        if (on)
+            before_ = ServerWait::installTurner([](const std::function<bool()> &done) {
+                QEventLoop loop;
+                while (!done())
+                    loop.processEvents(QEventLoop::WaitForMoreEvents);
+            });
+        on_ = on;
+    }
+    ~MainThreadTurns()
+    {
+        if (on_)
+            ServerWait::installTurner(before_);
+    }
+
+private:
+    bool on_ = false;
+    ServerWait::Turner before_;
+};
+
 void OneRowSelect(benchmark::State &state)
 {
     Connection &c = fixture().db;
+    const MainThreadTurns turns(state.range(0) != 0);
     for (auto _ : state)
         benchmark::DoNotOptimize(c.scalar(QStringLiteral("SELECT 1")));
 }
-BENCHMARK(OneRowSelect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OneRowSelect)->Arg(0)->Arg(1)->ArgNames({"turned"})->Unit(benchmark::kMicrosecond);
 
 void ThousandInserts(benchmark::State &state)
 {
@@ -82,6 +112,7 @@ BENCHMARK(ThousandInserts)->Arg(0)->Arg(1)->ArgNames({"transaction"})->Unit(benc
 void OneWriteUnit(benchmark::State &state)
 {
     Connection &c = state.range(0) != 0 ? fixture().db : fixture().unmarked;
+    const MainThreadTurns turns(state.range(1) != 0);
     long long id = 0;
     for (auto _ : state) {
         Transaction t(c);
@@ -89,7 +120,12 @@ void OneWriteUnit(benchmark::State &state)
         t.commit();
     }
 }
-BENCHMARK(OneWriteUnit)->Arg(0)->Arg(1)->ArgNames({"marked"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(OneWriteUnit)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->ArgNames({"marked", "turned"})
+    ->Unit(benchmark::kMicrosecond);
 
 // A session made and ended on a year database: what a run's own connection, a
 // window's and each session made again after a lost connection cost before

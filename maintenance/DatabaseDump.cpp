@@ -3,6 +3,7 @@
 #include "common/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
+#include "platform/ServerWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +66,15 @@ bool privateFolder(const QString &path)
     return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// Waits for the tool to end, however long the server takes to hand it a large
+// year: the windows turn meanwhile (the tool's own pipes are read as they turn).
+bool finished(QProcess &tool)
+{
+    while (tool.state() != QProcess::NotRunning && !tool.waitForFinished(20))
+        ServerWait::pause(250);
+    return tool.state() == QProcess::NotRunning;
+}
+
 // Dumps one database to `target` through a temporary file beside it; empty when
 // done, else why not.
 QString dumpOne(const Server &server, const QString &optionFile, const QString &database, const QString &target)
@@ -92,7 +102,7 @@ QString dumpOne(const Server &server, const QString &optionFile, const QString &
     QString why;
     if (!tool.waitForStarted(30000))
         why = server.program + QStringLiteral(" cannot be started: ") + tool.errorString();
-    else if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+    else if (!finished(tool) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
         why = QString::fromUtf8(tool.readAllStandardError()).trimmed();
         if (why.isEmpty())
             why = server.program + QStringLiteral(" ended with code ") + QString::number(tool.exitCode());
