@@ -61,6 +61,12 @@ MainState &mainState()
 
 // The thread the main thread's calls to the server run on: one call at a time,
 // since the main thread waits for each (and refuses one made meanwhile).
+//
+// A save is a few dozen round trips of a fraction of a millisecond each: the
+// hand-over must cost little beside them. Each side first looks for the other
+// a short while, giving the processor away meanwhile (to the server, where it
+// runs on the same machine), and only then sleeps; a call that answers quickly,
+// and the next call of a save, then cost no wake-up of a sleeping thread.
 class CallThread {
 public:
     static CallThread &instance()
@@ -74,12 +80,16 @@ public:
     // turning the main thread with `turner` until it is done.
     void run(const std::function<void()> &call, const Turner &turner)
     {
-        std::unique_lock<std::mutex> lock(mutex_);
-        call_ = &call;
-        done_ = false;
-        error_ = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            error_ = nullptr;
+            done_ = false;
+            call_ = &call;
+        }
         work_.notify_one();
-        if (!finished_.wait_for(lock, std::chrono::milliseconds(stillMilliseconds.load()), [this] { return done_; })) {
+        lookFor(done_, AnswerLook);
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!finished_.wait_for(lock, std::chrono::milliseconds(stillMilliseconds.load()), [this] { return done_.load(); })) {
             lock.unlock();
             {
                 // Whatever the turning meets, the call is waited for before this
@@ -88,14 +98,13 @@ public:
                     CallThread *thread;
                     ~WaitOut()
                     {
+                        thread->turning_ = false;
                         std::unique_lock<std::mutex> lock(thread->mutex_);
-                        thread->finished_.wait(lock, [this] { return thread->done_; });
+                        thread->finished_.wait(lock, [this] { return thread->done_.load(); });
                     }
                 } waitOut{this};
-                turner([this] {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    return done_;
-                });
+                turning_ = true;
+                turner([this] { return done_.load(); });
             }
             lock.lock();
         }
@@ -104,40 +113,59 @@ public:
     }
 
 private:
+    // How long each side looks for the other before it sleeps.
+    static constexpr auto AnswerLook = std::chrono::microseconds(200);
+    static constexpr auto NextCallLook = std::chrono::microseconds(100);
+
     CallThread()
     {
         std::thread([this] { work(); }).detach();
     }
 
+    template <typename Flag>
+    static void lookFor(const Flag &flag, std::chrono::microseconds bound)
+    {
+        const auto until = std::chrono::steady_clock::now() + bound;
+        while (!flag.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    }
+
     void work()
     {
-        std::unique_lock<std::mutex> lock(mutex_);
         while (true) {
-            work_.wait(lock, [this] { return call_ != nullptr; });
-            const std::function<void()> *call = std::exchange(call_, nullptr);
-            lock.unlock();
+            lookFor(call_, NextCallLook);
+            const std::function<void()> *call = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                work_.wait(lock, [this] { return call_.load() != nullptr; });
+                call = call_.exchange(nullptr);
+            }
             std::exception_ptr error;
             try {
                 (*call)();
             } catch (...) {
                 error = std::current_exception();
             }
-            lock.lock();
-            error_ = error;
-            done_ = true;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                error_ = error;
+                done_ = true;
+            }
             finished_.notify_one();
             // The main thread may be turning, asleep in its event loop.
-            if (QCoreApplication *app = QCoreApplication::instance())
-                if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(app->thread()))
-                    dispatcher->wakeUp();
+            if (turning_)
+                if (QCoreApplication *app = QCoreApplication::instance())
+                    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(app->thread()))
+                        dispatcher->wakeUp();
         }
     }
 
     std::mutex mutex_;
     std::condition_variable work_;
     std::condition_variable finished_;
-    const std::function<void()> *call_ = nullptr;
-    bool done_ = false;
+    std::atomic<const std::function<void()> *> call_{nullptr};
+    std::atomic<bool> done_{false};
+    std::atomic<bool> turning_{false};
     std::exception_ptr error_;
 };
 
