@@ -225,6 +225,26 @@ TEST_F(NetworkFaultsTest, ATransferOverASlowLinkThatOutlastsTheQuietBoundIsWaite
     EXPECT_EQ(sessionOf(c), session);
 }
 
+// A line so slow that what comes in is read as it comes: nothing waits unread at
+// the workstation, its own sending has long been taken, and the server has
+// finished writing the list and rests. Only the bytes coming in tell that the
+// link still carries the list, and the read is waited for and comes in whole.
+TEST_F(NetworkFaultsTest, AListThatTricklesInForLongerThanTheQuietBoundIsWaitedFor)
+{
+    relay.setRate(2000);
+    Connection c;
+    c.open(relay.connectionString(dbs().yearName()));
+    ResultData rows;
+    bool returned = false;
+    const std::optional<DbError> failed = stepWithin(60, relay, [&] {
+        rows = c.fetch(QStringLiteral("SELECT seq, REPEAT('x', 1000) FROM seq_1_to_8"));
+    }, &returned);
+    ASSERT_TRUE(returned) << "a list over a slow link never came back";
+    EXPECT_FALSE(failed.has_value()) << failed->description().toStdString();
+    ASSERT_EQ(rows.rows.size(), size_t(8));
+    EXPECT_EQ(rows.rows.back()[1].toString(), QString(1000, u'x'));
+}
+
 // The slow line goes silent in the middle of a list the server has finished
 // writing: what has come in so far does not keep the workstation waiting, and
 // the read is told as a lost connection within the bounds.
@@ -249,6 +269,58 @@ TEST_F(NetworkFaultsTest, ASlowLinkThatGoesSilentInTheMiddleOfAListIsNoticed)
 
     relay.pass();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+}
+
+// A failure of the workstation's own while a list is read (here its reader
+// refuses a row), with the link gone silent by then: whether the session has
+// ended is asked of its socket, which answers at once, never of the server over
+// the silent link; the failure is told as it is, not as a lost connection.
+TEST_F(NetworkFaultsTest, WhetherASessionEndedIsNeverAskedOverASilentLink)
+{
+    Connection c;
+    c.open(relay.connectionString(dbs().yearName()));
+    class Refusing : public RowReceiver {
+    public:
+        explicit Refusing(TcpRelay &relay) : relay_(relay) {}
+        void begin(const std::vector<FieldInfo> &, size_t) override { relay_.silence(); }
+        void row(const CellBytes *) override
+        {
+            throw DbError(DbError::GeneralFailure, QStringLiteral("a row refused"));
+        }
+
+    private:
+        TcpRelay &relay_;
+    } refusing(relay);
+    bool returned = false;
+    const std::optional<DbError> failed =
+        stepWithin(10, relay, [&] { c.fetchInto(QStringLiteral("SELECT 1"), refusing); }, &returned);
+    ASSERT_TRUE(returned) << "whether the session ended was asked over the silent link";
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_FALSE(failed->isConnectionLost()) << failed->description().toStdString();
+    EXPECT_EQ(failed->description(), QStringLiteral("a row refused"));
+}
+
+// The link under a call goes silent while new connections still reach the
+// server (a router that lost one connection's state): the server has the
+// session at rest, its answer gone, while the workstation waits. The watch's
+// look finds it idle and the call is told as a lost connection within the
+// bounds, never waited for as a statement still running.
+TEST_F(NetworkFaultsTest, ACallWhoseSessionIsIdleOnTheServerIsToldAsALostConnection)
+{
+    Connection c;
+    c.open(relay.connectionString(dbs().yearName()));
+    const long long former = sessionOf(c);
+    relay.silence();
+    relay.pass();
+    bool returned = false;
+    const std::optional<DbError> failed = stepWithin(30, relay, [&] { c.scalar(QStringLiteral("SELECT 1")); }, &returned);
+    ASSERT_TRUE(returned) << "a call whose session rested on the server was waited for";
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_TRUE(failed->isConnectionLost()) << failed->description().toStdString();
+    // Made again at once through the network that flows, the earlier session ended.
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+    EXPECT_NE(sessionOf(c), former);
+    EXPECT_FALSE(serverHasSession(former));
 }
 
 // A unit of work whose writes go through a query's path (a statement that
