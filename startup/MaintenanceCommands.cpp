@@ -45,9 +45,10 @@ int &stoppedAfter()
 
 // Ends the sessions on the connection's database of workstations that stopped
 // without the server noticing: the program's account, at rest past the bound, and
-// vouched for by no heartbeat that has spoken within it (a live workstation's
-// heartbeat vouches for every session of it, whether it rests, waits on a long
-// statement or keeps a run's lock). Their records, turns and locks go with them,
+// holding no lock the heartbeats' register (in the master database) has heard a
+// heartbeat speak for within it (a live workstation's heartbeat vouches for every
+// session of it, whether it rests, waits on a long statement or keeps a run's
+// lock). Their records, turns and locks go with them,
 // and the reset after this frees what they marked. This workstation's own
 // sessions are passed over. The server shows and lets end only the sessions of
 // the account as this workstation connects (the office's workstations share
@@ -60,7 +61,7 @@ void endStoppedSessions(Connection &connection, const QList<long long> &own, con
                            "AND p.DB = DATABASE() AND p.COMMAND = 'Sleep' AND p.TIME >= %1 AND p.ID <> CONNECTION_ID() "
                            "AND NOT ")
                 .arg(stoppedAfter())
-            + Heartbeat::vouchedSql(QStringLiteral("p.ID"), stoppedAfter()));
+            + Heartbeat::vouchedSql(MasterDbName, QStringLiteral("p.ID"), stoppedAfter()));
         QStringList ended;
         for (const auto &row : silent.rows) {
             const long long id = row.front().toLongLong();
