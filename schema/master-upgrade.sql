@@ -47,3 +47,16 @@ CREATE TABLE IF NOT EXISTS UnitMark (
   KEY ix_unitmark_at (At)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 ALTER TABLE UnitMark ADD COLUMN IF NOT EXISTS Note VARCHAR(60) NULL AFTER Unit;
+
+-- The heartbeat's register: each workstation connection's session, by the server
+-- lock it holds for as long as it lives (Holder, the connection's token), with
+-- the workstation's heartbeat that speaks for it (Workstation) and when the server
+-- last heard that heartbeat (HeardAt, the server's own clock). Open Lock ends a
+-- session at rest only when the register has not heard for it within its bound.
+-- Kept in memory: a server restart ends every session, and empties it with them.
+CREATE TABLE IF NOT EXISTS LiveSession (
+  Holder VARCHAR(64) NOT NULL,
+  Workstation VARCHAR(64) NOT NULL,
+  HeardAt DATETIME NOT NULL,
+  PRIMARY KEY (Holder)
+) ENGINE=MEMORY DEFAULT CHARSET=utf8mb4;

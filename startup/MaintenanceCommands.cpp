@@ -9,15 +9,12 @@
 #include "maintenance/LockReset.h"
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Heartbeat.h"
 #include "platform/db/SqlText.h"
 #include "schema/SchemaInstaller.h"
 
 #include <QApplication>
 #include <QStringList>
-#include <QThread>
 
-#include <utility>
 
 namespace {
 
@@ -37,62 +34,22 @@ void reportOutcome(const QStringList &failures, const QString &done, const QStri
         msgBox(what + u'\n' + failures.join(u'\n'), Msg::Critical, Title);
 }
 
-int &stoppedAfter()
+// This workstation's sessions on the server: its connections' and the command's
+// own two.
+QList<long long> ownSessions(Connection &master, Connection &year)
 {
-    static int seconds = 4 * Heartbeat::IntervalSeconds;
-    return seconds;
-}
-
-// Ends the sessions on the connection's database of workstations that stopped
-// without the server noticing: the program's account, at rest past the bound, and
-// vouched for by no heartbeat that has spoken within it (a live workstation's
-// heartbeat vouches for every session of it, whether it rests, waits on a long
-// statement or keeps a run's lock). Their records, turns and locks go with them,
-// and the reset after this frees what they marked. This workstation's own
-// sessions are passed over. The server shows and lets end only the sessions of
-// the account as this workstation connects (the office's workstations share
-// theirs; the server's own machine connects as the local account).
-void endStoppedSessions(Connection &connection, const QList<long long> &own, const QString &label, QStringList &failures)
-{
-    try {
-        const ResultData silent = connection.fetch(
-            QStringLiteral("SELECT p.ID FROM information_schema.PROCESSLIST p WHERE p.USER = SUBSTRING_INDEX(USER(), '@', 1) "
-                           "AND p.DB = DATABASE() AND p.COMMAND = 'Sleep' AND p.TIME >= %1 AND p.ID <> CONNECTION_ID() "
-                           "AND NOT ")
-                .arg(stoppedAfter())
-            + Heartbeat::vouchedSql(QStringLiteral("p.ID"), stoppedAfter()));
-        QStringList ended;
-        for (const auto &row : silent.rows) {
-            const long long id = row.front().toLongLong();
-            if (own.contains(id))
-                continue;
-            try {
-                connection.execute(QStringLiteral("KILL CONNECTION ") + QString::number(id));
-                ended << QString::number(id);
-            } catch (const DbError &e) {
-                // Gone meanwhile (1094), or a session of the account from another
-                // host (1095: the server lets an account end its own sessions only).
-                if (e.nativeCode() != 1094 && e.nativeCode() != 1095)
-                    throw;
-            }
-        }
-        if (ended.isEmpty())
-            return;
-        // An ended session lets go of its locks as it goes: the reset waits for that.
-        const QString still = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID IN (")
-                              + ended.join(u',') + u')';
-        for (int tries = 0; tries < 100 && connection.scalar(still).toInt() > 0; ++tries)
-            QThread::msleep(100);
-    } catch (const DbError &e) {
-        failures << label + QStringLiteral(", stopped workstations' sessions: ") + e.description();
-    }
+    QList<long long> own;
+    for (Connection *mine : {&Conn, &MainConn, &SrvConn, &master, &year})
+        if (mine->isOpen() && mine->serverSession() != 0)
+            own << mine->serverSession();
+    return own;
 }
 
 }  // namespace
 
 int setStoppedSessionSeconds(int seconds)
 {
-    return std::exchange(stoppedAfter(), seconds);
+    return LockReset::setStoppedSessionSeconds(seconds);
 }
 
 void Open_Lock_Command(Connection &master, Connection &year)
@@ -104,20 +61,18 @@ void Open_Lock_Command(Connection &master, Connection &year)
                    + Msg::DefaultButton2, Title)
         != Msg::Yes)
         return;
-    QStringList failures;
+    LockReset::Outcome outcome;
     {
         BusyCursor busy;
-        QList<long long> own;
-        for (Connection *mine : {&Conn, &MainConn, &SrvConn, &master, &year})
-            if (mine->isOpen())
-                own << mine->serverSession();
-        if (year.isOpen())
-            endStoppedSessions(year, own, QStringLiteral("year database"), failures);
-        if (master.isOpen())
-            endStoppedSessions(master, own, QStringLiteral("master database"), failures);
-        LockReset::freeStoppedMarks(master, year, context, failures);
+        outcome = LockReset::openLock(master, year, context, MasterDbName, ownSessions(master, year));
     }
-    reportOutcome(failures, QStringLiteral("Completed..."), QStringLiteral("Some locks could not be freed:"));
+    if (!outcome.lost.isEmpty())
+        msgBox(outcome.lost, Msg::Critical, Title);
+    else if (outcome.failures.isEmpty() && !outcome.leftToRuns.isEmpty())
+        msgBox(QStringLiteral("Completed...\n") + outcome.leftToRuns.join(u'\n'), Msg::Information, Title);
+    else
+        reportOutcome(outcome.failures + outcome.leftToRuns, QStringLiteral("Completed..."),
+                      QStringLiteral("Some locks could not be freed:"));
 }
 
 void Update_Database_Command(Connection &master)

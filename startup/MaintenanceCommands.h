@@ -13,9 +13,13 @@ class Connection;
 // First it ends the sessions on those databases of workstations that stopped
 // without the server noticing (a network that dropped, a machine frozen): a
 // session of the program's account at rest for four heartbeat intervals that no
-// live heartbeat vouches for (see Heartbeat) is a stopped one's, and what it held
-// is freed with it. A live workstation's sessions stay, however long they rest or
-// wait on a long statement.
+// heartbeat has vouched for in that time (see Heartbeat) is a stopped one's, and
+// what it held is freed with it. A live workstation's sessions stay, however long
+// they rest or wait on a long statement, and so do this workstation's own. A
+// master database without the heartbeats' register ends no session, and says to
+// run Update Database first. It waits for no long run: the records a run at
+// another workstation is working on are left to it, and it says so, naming the
+// run. A lost connection (the server out of reach) stops it, told once.
 void Open_Lock_Command(Connection &master, Connection &year);
 // How long a silent session is taken for a stopped workstation's (tests shorten
 // it); answers the seconds it replaces.

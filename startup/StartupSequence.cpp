@@ -14,6 +14,8 @@
 
 void startKeepAlive()
 {
+    // Its register is in the master database, on the server of every connection.
+    Heartbeat::setRegisterDatabase(MasterDbName);
     Heartbeat::start();
 }
 
@@ -23,6 +25,7 @@ QMainWindow *Main()
         Read_Settings();
         DateChecker = DateCheckingObject();
         MasterDbName = QStringLiteral("Ac_Comp_Mast_TAVRELON");
+        Heartbeat::setRegisterDatabase(MasterDbName);
         try {
             Conn.open(Connection_String(MasterDbName));
             SrvConn.open(Connection_String(QString()));

@@ -12,5 +12,6 @@ QMainWindow *Main();
 // What a running workstation keeps doing beside its windows, from a thread of its
 // own: it tells the server it is alive, and which sessions are its own (see
 // Heartbeat), so that its sessions are never taken for a stopped workstation's.
-// Started once, before the login.
+// Its register is the master database's (MasterDbName). Started once, before the
+// login.
 void startKeepAlive();

@@ -585,11 +585,14 @@ QString Connection::claimSession(void *handle)
 
 void Connection::adoptSession(long long session)
 {
-    if (sessionId_ != 0)
-        Heartbeat::forgetSession(connectionString_, sessionId_);
+    // The heartbeat vouches for the session by the token's lock it holds, which
+    // the server frees as the session ends: never by its number, which the server
+    // may give another workstation's session after a restart.
+    if (sessionId_ != 0 && session == 0)
+        Heartbeat::forgetSession(connectionString_, token_);
+    if (sessionId_ == 0 && session != 0)
+        Heartbeat::noteSession(connectionString_, token_);
     sessionId_ = session;
-    if (sessionId_ != 0)
-        Heartbeat::noteSession(connectionString_, sessionId_);
 }
 
 QString Connection::connectAgain()

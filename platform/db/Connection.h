@@ -355,8 +355,9 @@ private:
     // True when the session's socket has ended; asked of the system, never of the
     // server, where the socket is known.
     bool sessionEnded() const;
-    // The session just claimed becomes the connection's (the heartbeat told of
-    // it, and of the one it replaces).
+    // The session just claimed becomes the connection's (0: none, the connection
+    // closed); the heartbeat is told of the connection's token as its first
+    // session is made and as it closes.
     void adoptSession(long long session);
     // A loss as told now: what was cut, how the session making went.
     ConnectionLoss lossOf(Cut cut, const QString &reopenFailure) const;

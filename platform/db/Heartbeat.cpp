@@ -14,7 +14,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -25,73 +24,131 @@ namespace {
 
 std::atomic<int> interval{IntervalSeconds};
 
-QString aliveName(long long session)
+// How soon a word that failed is said again while the server cannot be reached:
+// a few seconds, so that the workstation is heard again as soon as the network or
+// the server is back, never an interval later.
+constexpr int RetrySeconds = 2;
+
+// Rows of a heartbeat no longer heard (a workstation stopped long ago) go after a
+// day; a workstation that comes back writes its rows again at its next word.
+constexpr int ForgottenAfterHours = 24;
+
+std::mutex registerGuard;
+QString &registerName()
 {
-    return QStringLiteral("velmor.alive.%1").arg(session);
+    static QString name;
+    return name;
 }
 
+QString registerTable(const QString &database)
+{
+    return SqlText::identifier(database) + u'.' + QLatin1String(RegisterTable);
+}
+
+// What a word came to.
+enum class Said {
+    Heard,    // the server took it
+    Refused,  // the server refused the statement (the register missing): its session is sound
+    Failed,   // the session failed, and none could be made again
+    Nothing,  // no session to speak for
+};
+
+// A server's refusal of a statement, on a session that is still sound (a table or
+// a right missing), as against a session lost or a wait that ran out.
+bool refusal(const DbError &e)
+{
+    return !e.isConnectionLost() && e.nativeCode() >= 1000 && e.nativeCode() < 2000;
+}
+
+// The socket of a server's heartbeat session, where stop() can shut it under a
+// wait for an answer.
+struct Line {
+    std::atomic<int> socket{-1};
+    std::atomic<unsigned long> identity{0};
+};
+
 // One server's heartbeat session, made and used by the heartbeat's thread alone.
-// Every wait of it is bounded (the driver's own read and write timeouts), so a
-// server gone silent holds the heartbeat for a moment, never the workstation.
+// Every wait of it is bounded (the driver's own read and write timeouts, a
+// greeting asked first), so a server gone silent holds the heartbeat for a while,
+// never the workstation.
 class Beat {
 public:
-    explicit Beat(const QString &connectionString)
+    Beat(const QString &connectionString, Line &line, const std::atomic<bool> &stopping)
         : connectionString_(connectionString),
-          token_(QStringLiteral("velmor.heartbeat.%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0')))
+          token_(QStringLiteral("velmor.heartbeat.%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))),
+          line_(line),
+          stopping_(stopping)
     {
     }
     ~Beat() { end(false); }
     Beat(const Beat &) = delete;
     Beat &operator=(const Beat &) = delete;
 
-    // Says the word: the locks of the sessions wanted taken, of those gone let go.
-    // A session that fails is ended, to be made again at the next word.
-    void speak(const std::set<long long> &wanted)
+    // Says the word for the sessions wanted: their rows written with the time the
+    // server hears it, this heartbeat's rows of sessions gone removed. A word whose
+    // session fails is said once more at once, on a session made again.
+    Said speak(const std::set<QString> &wanted, const QString &registerDb)
     {
-        if (wanted.empty()) {
+        if (wanted.empty() || registerDb.isEmpty()) {
+            if (session_ && !registerDb.isEmpty())
+                run(QStringLiteral("DELETE FROM ") + registerTable(registerDb) + QStringLiteral(" WHERE Workstation = ")
+                    + SqlText::quote(token_));
             end(false);
-            return;
+            return Said::Nothing;
         }
-        if (!session_ && !connect())
-            return;
-        std::vector<long long> take, free;
-        std::set_difference(wanted.begin(), wanted.end(), held_.begin(), held_.end(), std::back_inserter(take));
-        std::set_difference(held_.begin(), held_.end(), wanted.begin(), wanted.end(), std::back_inserter(free));
-        QString sql = QStringLiteral("SELECT 1");
-        for (long long session : take)
-            sql += QStringLiteral(", GET_LOCK(") + SqlText::quote(aliveName(session)) + QStringLiteral(", 0)");
-        for (long long session : free)
-            sql += QStringLiteral(", RELEASE_LOCK(") + SqlText::quote(aliveName(session)) + u')';
-        QStringList row;
-        if (!run(sql, &row) || row.size() != int(1 + take.size() + free.size())) {
-            end(true);
-            return;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (stopping_ || (!session_ && !connect()))
+                return Said::Failed;
+            try {
+                DriverSession::firstRow(session_, word(wanted, registerDb));
+                return Said::Heard;
+            } catch (const DbError &e) {
+                if (refusal(e))
+                    return Said::Refused;
+                end(true);
+            }
         }
-        // A lock another session holds (this heartbeat's earlier session, not gone
-        // yet) is asked for again at the next word.
-        for (size_t i = 0; i < take.size(); ++i)
-            if (row[int(1 + i)] == QLatin1String("1"))
-                held_.insert(take[i]);
-        for (long long session : free)
-            held_.erase(session);
+        return Said::Failed;
     }
 
 private:
+    // One call: the rows written first (the server commits them as the call
+    // arrives, whatever becomes of its answer), then the rows of this heartbeat's
+    // forgotten sessions and of heartbeats long silent removed.
+    QString word(const std::set<QString> &wanted, const QString &registerDb) const
+    {
+        const QString table = registerTable(registerDb);
+        const QString me = SqlText::quote(token_);
+        QStringList rows, locks;
+        for (const QString &lock : wanted) {
+            rows << u'(' + SqlText::quote(lock) + u',' + me + QStringLiteral(", NOW())");
+            locks << SqlText::quote(lock);
+        }
+        return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (Holder, Workstation, HeardAt) VALUES ")
+               + rows.join(u',')
+               + QStringLiteral(" ON DUPLICATE KEY UPDATE Workstation = VALUES(Workstation), HeardAt = VALUES(HeardAt);\n"
+                                "DELETE FROM ")
+               + table + QStringLiteral(" WHERE (Workstation = ") + me + QStringLiteral(" AND Holder NOT IN (")
+               + locks.join(u',') + QStringLiteral(")) OR HeardAt < NOW() - INTERVAL ")
+               + QString::number(ForgottenAfterHours) + QStringLiteral(" HOUR");
+    }
+
     bool connect()
     {
         // A server that does not even greet is not tried: the connect would wait for
         // its whole bound.
         if (!SessionWatch::serverGreets(connectionString_))
             return false;
-        const int bound = SessionWatch::bounds().probeSeconds;
         try {
-            session_ = DriverSession::connect(connectionString_, bound, &socket_);
+            session_ = DriverSession::connect(connectionString_, answerSeconds(), &socket_);
         } catch (const DbError &) {
             return false;
         }
         identity_ = SessionWatch::socketIdentity(socket_);
+        line_.socket = socket_;
+        line_.identity = identity_;
         // This heartbeat's earlier session, alive still where the network dropped
-        // unseen, holds the locks this one is to take: it is ended first.
+        // unseen, is ended first: one session speaks for the workstation.
         const QString token = SqlText::quote(token_);
         QStringList row;
         if (!run(QStringLiteral("SELECT IS_USED_LOCK(") + token + u')', &row)) {
@@ -100,8 +157,9 @@ private:
         }
         if (!row.value(0).isEmpty())
             run(QStringLiteral("KILL CONNECTION ") + QString::number(row[0].toLongLong()), nullptr);
-        // Waited for within the reads' own bound.
-        if (!run(QStringLiteral("SELECT GET_LOCK(") + token + u',' + QString::number(std::max(1, bound / 2)) + u')', &row)
+        // Waited for within a look's bound.
+        const int wait = std::max(1, SessionWatch::bounds().probeSeconds / 2);
+        if (!run(QStringLiteral("SELECT GET_LOCK(") + token + u',' + QString::number(wait) + u')', &row)
             || row.value(0) != QLatin1String("1")) {
             end(true);
             return false;
@@ -115,17 +173,18 @@ private:
     {
         if (!session_)
             return;
+        line_.socket = -1;
+        line_.identity = 0;
         if (failed || SessionWatch::unsentBytes(socket_) > 0)
             SessionWatch::shutSocket(socket_, identity_);
         DriverSession::drop(session_);
         session_ = nullptr;
         socket_ = -1;
         identity_ = 0;
-        held_.clear();
     }
 
     // Runs a statement; the first row's values as text where `row` is given.
-    bool run(const QString &sql, QStringList *row)
+    bool run(const QString &sql, QStringList *row = nullptr)
     {
         try {
             const QStringList first = DriverSession::firstRow(session_, sql);
@@ -139,10 +198,11 @@ private:
 
     QString connectionString_;
     QString token_;
+    Line &line_;
+    const std::atomic<bool> &stopping_;
     void *session_ = nullptr;
     int socket_ = -1;
     unsigned long identity_ = 0;
-    std::set<long long> held_;
 };
 
 // The heartbeat: the sessions noted, by server, and a thread for each server
@@ -163,6 +223,7 @@ public:
         if (running_)
             return;
         running_ = true;
+        stopping_ = false;
         for (auto &[server, noted] : servers_)
             startBeat(server, noted);
     }
@@ -173,27 +234,31 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             running_ = false;
-            for (auto &[server, noted] : servers_)
+            stopping_ = true;
+            for (auto &[server, noted] : servers_) {
                 if (noted.thread.joinable())
                     threads.push_back(std::move(noted.thread));
+                // A word waiting for its answer ends at once.
+                SessionWatch::shutSocket(noted.line.socket, noted.line.identity);
+            }
         }
         wake_.notify_all();
         for (std::thread &t : threads)
             t.join();
     }
 
-    void note(const QString &connectionString, long long session, bool made)
+    void note(const QString &connectionString, const QString &sessionLock, bool made)
     {
-        if (session <= 0)
+        if (sessionLock.isEmpty())
             return;
         const QString server = ConnectionString::parse(connectionString).withoutDatabase();
         {
             std::lock_guard<std::mutex> lock(mutex_);
             Server &noted = servers_[server];
             if (made)
-                noted.sessions.insert(session);
+                noted.sessions.insert(sessionLock);
             else
-                noted.sessions.erase(session);
+                noted.sessions.erase(sessionLock);
             noted.changed = true;
             if (running_)
                 startBeat(server, noted);
@@ -201,7 +266,7 @@ public:
         wake_.notify_all();
     }
 
-    // Every server's thread looks again at once (the interval changed).
+    // Every server's thread speaks at once (the interval changed).
     void speakNow()
     {
         {
@@ -214,9 +279,10 @@ public:
 
 private:
     struct Server {
-        std::set<long long> sessions;
+        std::set<QString> sessions;
         bool changed = false;
         std::thread thread;
+        Line line;
     };
 
     Heart() = default;
@@ -225,22 +291,22 @@ private:
     void startBeat(const QString &server, Server &noted)
     {
         if (!noted.thread.joinable())
-            noted.thread = std::thread([this, server] { beat(server); });
+            noted.thread = std::thread([this, server, &noted] { beat(server, noted); });
     }
 
-    void beat(const QString &server)
+    // The server's entry is never removed, so the thread keeps its reference.
+    void beat(const QString &server, Server &noted)
     {
-        Beat beat(server);
+        Beat beat(server, noted.line, stopping_);
         std::unique_lock<std::mutex> lock(mutex_);
         while (running_) {
-            Server &noted = servers_[server];
             noted.changed = false;
-            const std::set<long long> wanted = noted.sessions;
+            const std::set<QString> wanted = noted.sessions;
             lock.unlock();
-            beat.speak(wanted);
+            const Said said = beat.speak(wanted, registerDatabase());
             lock.lock();
-            wake_.wait_for(lock, std::chrono::seconds(interval.load()),
-                           [this, &server] { return !running_ || servers_[server].changed; });
+            const int seconds = said == Said::Failed ? std::min(interval.load(), RetrySeconds) : interval.load();
+            wake_.wait_for(lock, std::chrono::seconds(seconds), [this, &noted] { return !running_ || noted.changed; });
         }
         lock.unlock();
     }
@@ -248,10 +314,23 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool running_ = false;
+    std::atomic<bool> stopping_{false};
     std::map<QString, Server> servers_;
 };
 
 }  // namespace
+
+void setRegisterDatabase(const QString &database)
+{
+    std::lock_guard<std::mutex> lock(registerGuard);
+    registerName() = database;
+}
+
+QString registerDatabase()
+{
+    std::lock_guard<std::mutex> lock(registerGuard);
+    return registerName();
+}
 
 void start()
 {
@@ -270,27 +349,36 @@ int setIntervalSeconds(int seconds)
     return before;
 }
 
-void noteSession(const QString &connectionString, long long session)
+int answerSeconds()
 {
-    Heart::instance().note(connectionString, session, true);
+    return std::max(SessionWatch::bounds().probeSeconds, 2 * interval.load());
 }
 
-void forgetSession(const QString &connectionString, long long session)
+void noteSession(const QString &connectionString, const QString &sessionLock)
 {
-    Heart::instance().note(connectionString, session, false);
+    Heart::instance().note(connectionString, sessionLock, true);
 }
 
-QString aliveLockSql(const QString &sessionSql)
+void forgetSession(const QString &connectionString, const QString &sessionLock)
 {
-    return QStringLiteral("CONCAT('velmor.alive.', ") + sessionSql + u')';
+    Heart::instance().note(connectionString, sessionLock, false);
 }
 
-QString vouchedSql(const QString &sessionSql, int seconds)
+QString vouchedSql(const QString &registerDatabase, const QString &sessionSql, int seconds)
 {
-    // The lock's holder is the heartbeat's session: it vouches while it has spoken
-    // lately (its time in its present state is short).
-    return QStringLiteral("EXISTS (SELECT 1 FROM information_schema.PROCESSLIST beat WHERE beat.ID = IS_USED_LOCK(")
-           + aliveLockSql(sessionSql) + QStringLiteral(") AND beat.TIME < ") + QString::number(seconds) + u')';
+    // The row of a lock the session holds now (the server frees it as the session
+    // ends, so a number it has given another session since is never vouched for),
+    // heard within the bound.
+    return QStringLiteral("EXISTS (SELECT 1 FROM ") + registerTable(registerDatabase)
+           + QStringLiteral(" beat WHERE beat.HeardAt >= NOW() - INTERVAL ") + QString::number(seconds)
+           + QStringLiteral(" SECOND AND IS_USED_LOCK(beat.Holder) = ") + sessionSql + u')';
+}
+
+QString registerPresentSql(const QString &registerDatabase)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = ")
+           + SqlText::quote(registerDatabase) + QStringLiteral(" AND TABLE_NAME = ")
+           + SqlText::quote(QLatin1String(RegisterTable)) + u')';
 }
 
 }  // namespace Heartbeat

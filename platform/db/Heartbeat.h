@@ -8,40 +8,62 @@
 // workstation that has stopped: never one whose windows wait on a long statement,
 // nor the session a run keeps its lock on while it works on another.
 //
-// Every session a connection of the process makes is noted here as it is made
-// and forgotten as it ends. While the heartbeat runs, a session of its own on each
-// server (every wait of it bounded, apart from the workstation's sessions) holds
-// for each noted session a server lock named after that session's number
-// (aliveLockSql), and says a word every interval. A session counts as a live
-// workstation's while its lock is held by a session that has spoken lately
+// A session is known by the server lock every workstation connection's session
+// holds (its token, "velmor.session..."; see Connection), not by its number: the
+// server frees that lock as the session ends (closed, killed, timed out, or with
+// the whole server at a restart), and a number it gives another workstation's
+// session afterwards holds no lock of this one's. Every connection notes its lock
+// here as it opens and forgets it as it closes.
+//
+// While the heartbeat runs, a session of its own on each server says a word every
+// interval: one statement that writes a row for each noted lock into the register
+// (LiveSession, in the master database), with the time the server heard it. The
+// word counts as it reaches the server, whatever becomes of its answer. A session
+// is vouched for while the row of the lock it holds was heard within the bound
 // (vouchedSql): whatever the workstation's windows or runs are doing, and without
-// its GUI thread ever waiting on the network for it. A workstation that stops
-// (its process frozen, its machine off, its network gone) stops speaking, and its
-// sessions are then a stopped workstation's.
+// its GUI thread ever waiting on the network for it. A word that fails (the
+// heartbeat's session ended, the network dropped) is said again at once on a
+// session made again, and again every few seconds while the server cannot be
+// reached; an answer that is slow to come back (a branch line queueing behind a
+// long read) is waited for, longer than a workstation waits, since the word was
+// heard as it arrived. A workstation that stops (its process frozen, its machine
+// off, its network gone) stops speaking, and once nothing has vouched for its
+// sessions for the whole bound they are a stopped workstation's.
 namespace Heartbeat {
 
 // How often the heartbeat speaks, as a rule.
 constexpr int IntervalSeconds = 30;
+// The register's table, in the register database.
+constexpr const char *RegisterTable = "LiveSession";
+
+// The database whose register the heartbeat writes on every server (the master
+// database); set before the heartbeat starts, or as the program learns it.
+void setRegisterDatabase(const QString &database);
+QString registerDatabase();
 
 // Starts the heartbeat's thread; once is enough (the program does, as it starts).
 void start();
-// Ends the thread and its sessions, their locks freed with them (the program as it
-// ends; tests that started it).
+// Ends the thread and its sessions (the program as it ends; tests that started it),
+// without waiting for an answer still on its way.
 void stop();
 // How often the heartbeat speaks (tests shorten it); answers what it replaces.
 int setIntervalSeconds(int seconds);
+// How long the heartbeat waits for its word's answer before it makes its session
+// again: twice the interval, and never less than the watch's look at a server.
+int answerSeconds();
 
 // A session a connection has just made on the server its connection string
-// names, by the server's number of it; and the same session gone (closed, or
-// replaced by one made again).
-void noteSession(const QString &connectionString, long long session);
-void forgetSession(const QString &connectionString, long long session);
+// names, by the server lock it holds for as long as it lives (`sessionLock`); and
+// the connection closed.
+void noteSession(const QString &connectionString, const QString &sessionLock);
+void forgetSession(const QString &connectionString, const QString &sessionLock);
 
-// The SQL expression of the name of the lock that vouches for the session whose
-// number is the SQL expression `sessionSql`.
-QString aliveLockSql(const QString &sessionSql);
-// An SQL condition: the session whose number is `sessionSql` is vouched for by a
-// heartbeat that spoke within the last `seconds`.
-QString vouchedSql(const QString &sessionSql, int seconds);
+// An SQL condition: the session whose number is the SQL expression `sessionSql`
+// holds a lock the register of `registerDatabase` has heard a heartbeat speak for
+// within the last `seconds`.
+QString vouchedSql(const QString &registerDatabase, const QString &sessionSql, int seconds);
+// An SQL condition: the register's table is there (a master database brought up
+// to date); without it no session can be told a live workstation's.
+QString registerPresentSql(const QString &registerDatabase);
 
 }  // namespace Heartbeat

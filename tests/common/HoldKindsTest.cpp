@@ -11,12 +11,15 @@
 #include "common/BillSeries.h"
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
+#include "common/Globals.h"
 #include "common/RowEditLock.h"
 #include "maintenance/DataPost.h"
 #include "maintenance/LockReset.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Heartbeat.h"
 #include "platform/db/SqlText.h"
+#include "tests/support/SettingFor.h"
 #include "tests/support/TcpRelay.h"
 #include "tests/support/Workstation.h"
 #include "tests/trading/TradingStoreFixture.h"
@@ -25,6 +28,10 @@
 #include "vouchers/SingleLineStore.h"
 #include "vouchers/VoucherStore.h"
 #include "vouchers/VoucherTypes.h"
+
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -729,6 +736,148 @@ INSTANTIATE_TEST_SUITE_P(Faults, HoldKindsNetworkTest,
                                  return "AnswerLost";
                              case Network::AnswerLostWhileAway:
                                  return "AnswerLostWhileAway";
+                             }
+                             return "";
+                         });
+
+// A's workstation is alive throughout, with a record of every kind in Edit and
+// its connections at rest, while its heartbeat meets a fault of its own: its
+// session ended (by the server, or an administrator), the network gone for
+// longer than a word's interval with a word inside it (the heartbeat gave up on
+// that word, and its session ends once the link is back), or every word's answer
+// coming back later than a workstation waits for one (a branch line queueing
+// behind a long read), for longer than the whole bound. An administrator's Open
+// Lock at another workstation right then ends none of A's sessions: another
+// workstation's Edit is still refused each record, and A's Save goes through,
+// once.
+enum class BeatFault { SessionEnded, DropWithAWord, AnswersLate };
+
+class HoldKindsHeartbeatTest : public HoldKindsTest, public testing::WithParamInterface<BeatFault> {
+protected:
+    // True once the condition holds; false when it did not within the bound.
+    template <typename Condition>
+    static bool waitFor(Condition condition, int seconds)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition()) {
+            if (clock.elapsed() > seconds * 1000)
+                return false;
+            QThread::msleep(50);
+        }
+        return true;
+    }
+    // How long the server's session has rested (-1: it has none of that number).
+    int restedFor(long long session)
+    {
+        const DbValue time = dbs().server().scalar(
+            QStringLiteral("SELECT TIME FROM information_schema.PROCESSLIST WHERE COMMAND = 'Sleep' AND ID = ")
+            + QString::number(session));
+        return time.isNull() ? -1 : time.toInt();
+    }
+
+    ShortNetworkBounds bounds;
+};
+
+TEST_P(HoldKindsHeartbeatTest, OpenLockAtOnceKeepsTheLiveWorkstationsSessions)
+{
+    // The heartbeat speaks every 2 s and waits 4 s for an answer (the watch's look
+    // at a server 2 s); a session at rest and unvouched for 8 s is a stopped one's.
+    constexpr int Interval = 2, Stopped = 8;
+    const SettingFor beat(&Heartbeat::setIntervalSeconds, Interval);
+    const SettingFor stoppedAfter(&LockReset::setStoppedSessionSeconds, Stopped);
+    Heartbeat::setRegisterDatabase(MasterDbName);
+    Heartbeat::start();
+    const auto heartStops = qScopeGuard([] { Heartbeat::stop(); });
+
+    TcpRelay network;
+    Connection year, master;
+    year.open(network.connectionString(dbs().yearName()));
+    master.open(network.connectionString(dbs().masterName()));
+    const std::vector<Kind> all = kinds();
+    std::vector<std::unique_ptr<Desk>> desks;
+    for (const Kind &k : all) {
+        desks.push_back(std::make_unique<Desk>(year, master, "A"));
+        ASSERT_TRUE(k.take(*desks.back())) << k.name;
+    }
+    const long long sessions[] = {year.serverSession(), master.serverSession()};
+    const auto rested = [&](int seconds) {
+        return std::all_of(std::begin(sessions), std::end(sessions),
+                           [&](long long session) { return restedFor(session) >= seconds; });
+    };
+    QElapsedTimer late;
+    if (GetParam() == BeatFault::AnswersLate) {
+        // Later than the look at a server, within what the heartbeat waits.
+        network.setLatency(3000);
+        late.start();
+    }
+    ASSERT_TRUE(waitFor([&] { return rested(Stopped); }, 60));
+
+    switch (GetParam()) {
+    case BeatFault::SessionEnded: {
+        // The heartbeat's is A's one session on no database.
+        QStringList hosts;
+        for (const QString &host : network.serverHosts())
+            hosts << SqlText::quote(host);
+        const DbValue heart = dbs().server().scalar(
+            QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB IS NULL AND HOST IN (")
+            + hosts.join(u',') + u')');
+        ASSERT_FALSE(heart.isNull()) << "no heartbeat spoke for A";
+        killSession(heart.toLongLong());
+        break;
+    }
+    case BeatFault::DropWithAWord:
+        network.silence();
+        // A word goes out into the silence, and the heartbeat gives up on it.
+        ASSERT_TRUE(network.awaitGivenUpWhileSilent(1, 60));
+        network.resume();
+        break;
+    case BeatFault::AnswersLate:
+        ASSERT_TRUE(waitFor([&] { return late.elapsed() > (Stopped + Interval) * 1000; }, 60));
+        break;
+    }
+
+    OtherConnections admin;
+    YearContext byAdministrator = context;
+    byAdministrator.user.isAdmin = true;
+    const LockReset::Outcome outcome =
+        LockReset::openLock(admin.ownMaster, admin.workstation.connection(), byAdministrator, MasterDbName,
+                            {Conn.serverSession(), MainConn.serverSession(), SrvConn.serverSession()});
+    EXPECT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join(u'\n').toStdString();
+    EXPECT_TRUE(outcome.lost.isEmpty()) << outcome.lost.toStdString();
+    for (long long session : sessions)
+        EXPECT_TRUE(serverHasSession(session)) << "Open Lock ended the live workstation's session " << session;
+    network.setLatency(0);
+
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Kind &k = all[i];
+        SCOPED_TRACE(k.name);
+        {
+            OtherDesk b("B");
+            EXPECT_FALSE(k.take(b)) << "another workstation took the live workstation's record";
+        }
+        const Press p = saveAsOperator(k, *desks[i]);
+        EXPECT_EQ(p, Press::Saved) << pressName(p) << ": " << lastRefusal.toStdString();
+        EXPECT_EQ(read(k.content), k.mine);
+    }
+    // Once every edit is saved (the multi-line voucher's is out of its ledgers
+    // until then), nothing is held and the books agree.
+    for (size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(all[i].name);
+        freeForAnother(all[i], *desks[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, HoldKindsHeartbeatTest,
+                         testing::Values(BeatFault::SessionEnded, BeatFault::DropWithAWord, BeatFault::AnswersLate),
+                         [](const testing::TestParamInfo<BeatFault> &info) {
+                             switch (info.param) {
+                             case BeatFault::SessionEnded:
+                                 return "SessionEnded";
+                             case BeatFault::DropWithAWord:
+                                 return "DropWithAWord";
+                             case BeatFault::AnswersLate:
+                                 return "AnswersLate";
                              }
                              return "";
                          });

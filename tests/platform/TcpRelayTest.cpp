@@ -6,6 +6,8 @@
 #include "tests/support/TestDb.h"
 #include "tests/support/Workstation.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -209,6 +211,67 @@ TEST_F(TcpRelayTest, ASilentNetworkHoldsWhatIsSentAndClosesNothing)
     // until the connection's next session ended it.
     EXPECT_TRUE(lockHolder().isNull());
     EXPECT_FALSE(serverHasSession(former));
+}
+
+// The link back after a silence takes up what it held, as TCP does once a link
+// returns: a statement sent into the silence reaches the server and its answer
+// comes back on the same session, while a connection the workstation gave up on
+// meanwhile, kept by the server all along, ends there as its farewell arrives.
+TEST_F(TcpRelayTest, ALinkBackAfterASilenceCarriesOnAndEndsWhatWasGivenUp)
+{
+    Connection kept, given;
+    openThrough(kept);
+    openThrough(given);
+    const long long keptSession = sessionOf(kept), givenSession = sessionOf(given);
+    relay.silence();
+    const QString statement = QStringLiteral("SELECT GET_LOCK(") + lockName() + QStringLiteral(", 0)");
+    const qint64 sentBefore = relay.heldBytes();
+    DbValue answer;
+    std::thread workstation([&] { answer = kept.scalar(statement); });
+    const auto statementHeld = [&] { return relay.heldBytes() >= sentBefore + statement.size(); };
+    for (int i = 0; i < 1000 && !statementHeld(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(statementHeld());
+    given.close();
+    EXPECT_TRUE(relay.awaitGivenUpWhileSilent(1));
+    EXPECT_TRUE(serverHasSession(givenSession));
+    EXPECT_TRUE(lockHolder().isNull());
+
+    relay.resume();
+    workstation.join();
+    EXPECT_EQ(answer.toInt(), 1);
+    EXPECT_EQ(lockHolder().toLongLong(), keptSession);
+    EXPECT_FALSE(serverHasSession(givenSession));
+    EXPECT_EQ(relay.openPairs(), 1);
+}
+
+// A delayed link brings every answer late, the first as the next, while what the
+// workstation sends goes on at once: the server has stored a row long before the
+// workstation hears that it has. Back to no delay, answers come at once again.
+TEST_F(TcpRelayTest, ADelayedLinkBringsEveryAnswerLateWhileStatementsGoOnAtOnce)
+{
+    Connection c;
+    openThrough(c);
+    relay.setLatency(1500);
+    for (int row = 1; row <= 2; ++row) {
+        QElapsedTimer clock;
+        clock.start();
+        std::thread workstation(
+            [&] { c.execute(QStringLiteral("INSERT INTO relay_probe VALUES (%1, 'late')").arg(row)); });
+        for (int i = 0; i < 1000 && probeRows().size() < row; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const qint64 stored = clock.elapsed();
+        workstation.join();
+        const qint64 answered = clock.elapsed();
+        EXPECT_EQ(probeRows().size(), row);
+        EXPECT_LT(stored, 1000) << "the statement waited at the relay";
+        EXPECT_GE(answered, 1500) << "the answer came before its delay";
+    }
+    relay.setLatency(0);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+    EXPECT_LT(clock.elapsed(), 1000);
 }
 
 // This workstation's connections go through the relay for the relay's life, and

@@ -10,12 +10,14 @@
 #include "startup/MDIForm1.h"
 #include "startup/MaintenanceCommands.h"
 #include "startup/StartupSequence.h"
+#include "tests/support/PrivateServer.h"
 #include "tests/support/SettingFor.h"
 #include "tests/support/TcpRelay.h"
 #include "tests/support/Workstation.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSet>
 #include <QThread>
@@ -23,7 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
+#include <memory>
 #include <thread>
+#include <vector>
 
 class MaintenanceCommandsTest : public WorkstationTest {};
 
@@ -357,3 +362,319 @@ TEST_F(MaintenanceCommandsTest, OpenLockEndsOnlyTheSessionsOfAWorkstationThatSto
     RowEditLock::release(live, QStringLiteral("Master"), 72);
     releaseNamedLock(running, QStringLiteral("Restore"), QStringLiteral("restorer"));
 }
+
+namespace {
+
+// True once the condition holds; false when it did not within the bound.
+template <typename Condition>
+bool waitFor(Condition condition, int seconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > seconds * 1000)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// How long each session has rested on the server the observer asks (-1: it has
+// no session of that number, or it is running a statement).
+int restedFor(Connection &observer, long long session)
+{
+    const DbValue time = observer.scalar(
+        QStringLiteral("SELECT TIME FROM information_schema.PROCESSLIST WHERE COMMAND = 'Sleep' AND ID = ")
+        + QString::number(session));
+    return time.isNull() ? -1 : time.toInt();
+}
+
+bool allRested(Connection &observer, const QList<long long> &sessions, int seconds)
+{
+    return std::all_of(sessions.begin(), sessions.end(),
+                       [&](long long session) { return restedFor(observer, session) >= seconds; });
+}
+
+bool hasSession(Connection &observer, long long session)
+{
+    return observer.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ")
+                           + QString::number(session))
+               .toInt()
+           == 1;
+}
+
+}  // namespace
+
+// This workstation's own connections are passed over by its Open Lock however
+// long they rest, also while no heartbeat vouches for them (its heartbeat not
+// heard lately): the session of a workstation that stopped beside them is ended.
+TEST_F(MaintenanceCommandsTest, OpenLockPassesOverThisWorkstationsOwnSessions)
+{
+    const SettingFor stoppedAfter(&setStoppedSessionSeconds, 1);
+    OtherWorkstation stopped;
+    const long long gone = stopped.connection().serverSession();
+    // The command asks through connections of its own; the workstation's others rest.
+    Connection master, year;
+    master.open(dbs().masterConnectionString());
+    year.open(dbs().yearConnectionString());
+    const QList<long long> own{Conn.serverSession(), MainConn.serverSession()};
+    ASSERT_TRUE(waitFor([&] { return allRested(dbs().server(), own + QList<long long>{gone}, 2); }, 30));
+
+    messages->queueAnswer(Msg::Yes);
+    Open_Lock_Command(master, year);
+    EXPECT_EQ(messages->prompts().value(1), QStringLiteral("Completed..."));
+    EXPECT_FALSE(serverHasSession(gone));
+    for (long long session : own)
+        EXPECT_TRUE(serverHasSession(session)) << "Open Lock ended this workstation's own session " << session;
+    EXPECT_EQ(Conn.serverSession(), own[0]);
+    EXPECT_EQ(MainConn.serverSession(), own[1]);
+}
+
+// Open Lock pressed while a long run works at another workstation: a data post
+// that holds its lock, the year's turn and, in its one unit of work, rows of both
+// databases, among them records stopped workstations left marked. It comes back
+// at once, frees every mark the run does not have in hand, and says in words
+// that the records the run is working on are left to it. The run goes on, and
+// its unit commits.
+TEST_F(MaintenanceCommandsTest, OpenLockWaitsForNoLongRunAndLeavesItsRecordsToIt)
+{
+    // Marks of workstations that stopped.
+    MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, InEdit) VALUES "
+                                    "(71, 'L71', 'In the run', 1), (72, 'L72', 'Free', 1)"));
+    MainConn.execute(QStringLiteral("UPDATE locktable SET fd_lock = 1, Muser = 'gone' WHERE FormName IN ('YearEnd', 'Document')"));
+    Conn.execute(QStringLiteral("INSERT INTO mycomp (AutoTrNo, Editing) VALUES (5, 1), (6, 1)"));
+    Conn.execute(QStringLiteral("UPDATE Category SET InEdit = 1"));
+    ASSERT_GT(Conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Category")).toInt(), 0);
+
+    OtherWorkstation run;
+    Connection &post = run.connection();
+    ASSERT_TRUE(takeNamedLock(post, QStringLiteral("DataPost"), QStringLiteral("ravi")));
+    Transaction unit(post);
+    post.execute(QStringLiteral("UPDATE SaveTurn SET Id = Id WHERE Id = 1"));
+    post.execute(QStringLiteral("UPDATE Master SET AC_NAME = 'Posted' WHERE AutoTrNo = 71"));
+    post.execute(QStringLiteral("UPDATE locktable SET Ldate = Ldate WHERE FormName = 'YearEnd'"));
+    post.execute(QStringLiteral("UPDATE %1.mycomp SET Editing = Editing WHERE AutoTrNo = 5")
+                     .arg(SqlText::identifier(dbs().masterName())));
+
+    messages->queueAnswer(Msg::Yes);
+    QElapsedTimer clock;
+    clock.start();
+    Open_Lock_Command(Conn, MainConn);
+    const qint64 took = clock.elapsed();
+    EXPECT_LT(took, 5000) << "Open Lock waited for the run";
+    std::cout << "Open Lock while the run held its rows: " << took << " ms\n";
+    EXPECT_EQ(messages->prompts().value(1),
+              QStringLiteral("Completed...\nA data post is running at another workstation (ravi): the records it is "
+                             "working on are left to it."));
+    const auto read = [](Connection &c, const QString &sql) { return rowTexts(c, sql).join(u' '); };
+    EXPECT_EQ(read(MainConn, QStringLiteral("SELECT CONCAT(AutoTrNo, ':', InEdit) FROM Master WHERE AutoTrNo IN (71, 72) "
+                                            "ORDER BY AutoTrNo")),
+              QStringLiteral("71:1 72:0"));
+    EXPECT_EQ(read(MainConn, QStringLiteral("SELECT CONCAT(FormName, ':', fd_lock) FROM locktable WHERE FormName IN "
+                                            "('Document', 'YearEnd', 'DataPost') ORDER BY FormName")),
+              QStringLiteral("DataPost:1 Document:0 YearEnd:1"));
+    EXPECT_EQ(read(Conn, QStringLiteral("SELECT CONCAT(AutoTrNo, ':', Editing) FROM mycomp ORDER BY AutoTrNo")),
+              QStringLiteral("5:1 6:0"));
+    EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT SUM(InEdit) FROM Category")).toInt(), 0);
+
+    unit.commit();
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT AC_NAME FROM Master WHERE AutoTrNo = 71")).toString(),
+              QStringLiteral("Posted"));
+    releaseNamedLock(post, QStringLiteral("DataPost"), QStringLiteral("ravi"));
+}
+
+// With the server out of reach (restarting, the office network down) Open Lock
+// says so once, in one sentence, and tries nothing more.
+TEST_F(MaintenanceCommandsTest, OpenLockWithTheServerOutOfReachSaysSoOnce)
+{
+    ServerDoor door;
+    cutSession(Conn);
+    cutSession(MainConn);
+    door.shut();
+    messages->queueAnswer(Msg::Yes);
+    Open_Lock_Command(Conn, MainConn);
+    door.open();
+    ASSERT_EQ(messages->shown().size(), 2u) << messages->prompts().join(u'|').toStdString();
+    const QString told = messages->shown()[1].prompt;
+    EXPECT_EQ(told.count(QStringLiteral("connection to the database server was lost")), 1) << told.toStdString();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The connection to the database server was lost, so Open Lock stopped")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("cannot be reached"))) << told.toStdString();
+}
+
+// A master database not brought up to date keeps no register of live
+// workstations: Open Lock cannot tell a stopped workstation's session from a
+// live one's, so it ends none, says to run Update Database first, and still
+// frees the marks no live lock holds. The heartbeat meanwhile keeps its one
+// session, its words refused quietly, and vouches again as soon as the register
+// is there.
+TEST_F(MaintenanceCommandsTest, WithoutTheRegisterOpenLockEndsNoSessionAndTheHeartbeatWaitsQuietly)
+{
+    const SettingFor stoppedAfter(&setStoppedSessionSeconds, 1);
+    const ShortNetworkBounds bounds;
+    const SettingFor beat(&Heartbeat::setIntervalSeconds, 1);
+    startKeepAlive();
+    const auto heartStops = qScopeGuard([] { Heartbeat::stop(); });
+    TcpRelay network;
+    Connection through;
+    through.open(network.connectionString(dbs().yearName()));
+    const QString registerTable = SqlText::identifier(dbs().masterName()) + QStringLiteral(".LiveSession");
+    const auto vouched = [&] {
+        return dbs().server()
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + registerTable
+                           + QStringLiteral(" WHERE HeardAt >= NOW() - INTERVAL 2 SECOND AND IS_USED_LOCK(Holder) = ")
+                           + QString::number(through.serverSession()))
+                   .toInt()
+               == 1;
+    };
+    ASSERT_TRUE(waitFor(vouched, 10));
+    QStringList hosts;
+    for (const QString &host : network.serverHosts())
+        hosts << SqlText::quote(host);
+    const long long heart = dbs().server()
+                                .scalar(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB IS NULL "
+                                                       "AND HOST IN (")
+                                        + hosts.join(u',') + u')')
+                                .toLongLong();
+    ASSERT_NE(heart, 0);
+
+    Conn.execute(QStringLiteral("RENAME TABLE LiveSession TO LiveSessionAway"));
+    auto registerBack = qScopeGuard([] { Conn.execute(QStringLiteral("RENAME TABLE LiveSessionAway TO LiveSession")); });
+    Conn.execute(QStringLiteral("UPDATE Category SET InEdit = 1"));
+    OtherWorkstation stopped;
+    const long long gone = stopped.connection().serverSession();
+    // Several of the heartbeat's words go to the missing register meanwhile.
+    QElapsedTimer words;
+    words.start();
+    ASSERT_TRUE(waitFor([&] { return words.elapsed() > 4000 && allRested(dbs().server(), {gone}, 2); }, 30));
+
+    messages->queueAnswer(Msg::Yes);
+    Open_Lock_Command(Conn, MainConn);
+    EXPECT_EQ(messages->prompts().value(1),
+              QStringLiteral("Some locks could not be freed:\nNo workstation's connection was ended: this master "
+                             "database does not keep the register of live workstations yet, so a stopped workstation "
+                             "cannot be told from a live one. Please run Utility -> Update Database first."));
+    EXPECT_TRUE(serverHasSession(gone));
+    EXPECT_EQ(Conn.scalar(QStringLiteral("SELECT SUM(InEdit) FROM Category")).toInt(), 0);
+    EXPECT_TRUE(serverHasSession(heart)) << "the heartbeat made its session again for a refused word";
+
+    registerBack.dismiss();
+    Conn.execute(QStringLiteral("RENAME TABLE LiveSessionAway TO LiveSession"));
+    EXPECT_TRUE(waitFor(vouched, 10));
+    EXPECT_TRUE(serverHasSession(heart));
+}
+
+// The server restarts (every session gone with it, its numbering begun again)
+// while workstation A rests: A's connections, not yet used since, still know
+// their sessions' numbers. Workstation B connects and is given those numbers.
+// One of the two then stops (its network gone silent for good). Open Lock ends
+// exactly the sessions of the one that stopped, whichever it is: a number A
+// knew from before the restart vouches for nothing of B's, and a workstation
+// that stopped vouches for nothing of a live one's.
+enum class Stops { TheOneGivenTheNumbers, TheFirst };
+
+class OpenLockAfterARestartTest : public MaintenanceCommandsTest, public testing::WithParamInterface<Stops> {};
+
+TEST_P(OpenLockAfterARestartTest, EndsExactlyTheStoppedWorkstationsSessions)
+{
+    constexpr int Stopped = 3;
+    const ShortNetworkBounds bounds;
+    const SettingFor beat(&Heartbeat::setIntervalSeconds, 1);
+    const SettingFor stoppedAfter(&setStoppedSessionSeconds, Stopped);
+    PrivateServer server;
+    ASSERT_TRUE(server.running());
+    {
+        // The master database there, by the name this workstation's heartbeat writes to;
+        // and numbers used up, so that A's sessions are not the server's first.
+        Connection bare;
+        bare.open(server.connectionString());
+        SchemaInstaller::installDatabase(bare, server.connectionString(), MasterDbName, SchemaInstaller::masterScript());
+        for (int i = 0; i < 12; ++i) {
+            Connection spent;
+            spent.open(server.connectionString());
+        }
+    }
+    startKeepAlive();
+    const auto heartStops = qScopeGuard([] { Heartbeat::stop(); });
+    TcpRelay toA(server), toB(server);
+
+    std::vector<std::unique_ptr<Connection>> aBefore;
+    QSet<long long> numbersOfA;
+    for (int i = 0; i < 2; ++i) {
+        aBefore.push_back(std::make_unique<Connection>());
+        aBefore.back()->open(toA.connectionString(MasterDbName));
+        numbersOfA << aBefore.back()->serverSession();
+    }
+    ASSERT_TRUE(server.stop());
+    ASSERT_TRUE(server.start());
+    Connection observer;
+    observer.open(server.connectionString());
+    // A's heartbeat speaks again (for the connections A has, as it knows them).
+    QStringList hostsOfA;
+    const auto heartOfA = [&] {
+        QStringList hosts;
+        for (const QString &host : toA.serverHosts())
+            hosts << SqlText::quote(host);
+        return !hosts.isEmpty()
+               && observer.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB IS NULL "
+                                                 "AND COMMAND = 'Sleep' AND HOST IN (")
+                                  + hosts.join(u',') + u')')
+                          .toInt()
+                      == 1;
+    };
+    ASSERT_TRUE(waitFor(heartOfA, 30));
+
+    // B connects until it has been given A's numbers.
+    std::vector<std::unique_ptr<Connection>> b;
+    QSet<long long> given;
+    const long long last = *std::max_element(numbersOfA.begin(), numbersOfA.end());
+    while (b.size() < 40 && (b.empty() || b.back()->serverSession() < last)) {
+        b.push_back(std::make_unique<Connection>());
+        b.back()->open(toB.connectionString(MasterDbName));
+        if (numbersOfA.contains(b.back()->serverSession()))
+            given << b.back()->serverSession();
+    }
+    ASSERT_FALSE(given.isEmpty()) << "B was given none of A's numbers";
+    // A goes on working: a connection of its own since the restart.
+    Connection aNow;
+    aNow.open(toA.connectionString(MasterDbName));
+    QList<long long> sessionsOfB;
+    for (const auto &c : b)
+        sessionsOfB << c->serverSession();
+    const QList<long long> sessionsOfA{aNow.serverSession()};
+
+    const bool bStops = GetParam() == Stops::TheOneGivenTheNumbers;
+    (bStops ? toB : toA).silence();
+    QElapsedTimer silent;
+    silent.start();
+    ASSERT_TRUE(waitFor(
+        [&] { return silent.elapsed() > (Stopped + 1) * 1000 && allRested(observer, sessionsOfA + sessionsOfB, Stopped); },
+        30));
+
+    // The administrator's Open Lock, from this workstation's connections there.
+    Connection admin, noYear, noServer;
+    admin.open(server.connectionString(MasterDbName));
+    Conn.swap(admin);
+    MainConn.swap(noYear);
+    SrvConn.swap(noServer);
+    const auto putBack = qScopeGuard([&] {
+        Conn.swap(admin);
+        MainConn.swap(noYear);
+        SrvConn.swap(noServer);
+    });
+    messages->queueAnswer(Msg::Yes);
+    Open_Lock_Command(Conn, MainConn);
+    EXPECT_EQ(messages->prompts().value(1), QStringLiteral("Completed..."));
+    for (long long session : sessionsOfB)
+        EXPECT_EQ(hasSession(observer, session), !bStops)
+            << "B's session " << session << (given.contains(session) ? " (A's number before the restart)" : "");
+    for (long long session : sessionsOfA)
+        EXPECT_EQ(hasSession(observer, session), bStops) << "A's session " << session;
+}
+
+INSTANTIATE_TEST_SUITE_P(Restart, OpenLockAfterARestartTest,
+                         testing::Values(Stops::TheOneGivenTheNumbers, Stops::TheFirst),
+                         [](const testing::TestParamInfo<Stops> &info) {
+                             return std::string(info.param == Stops::TheOneGivenTheNumbers ? "TheOneGivenTheNumbersStops"
+                                                                                           : "TheFirstStops");
+                         });

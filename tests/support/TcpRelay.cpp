@@ -2,8 +2,13 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/SessionWatch.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
+#include "tests/support/PrivateServer.h"
 #include "tests/support/TestDb.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -87,8 +92,19 @@ bool isCommit(const QByteArray &packet)
 
 }  // namespace
 
+TcpRelay::TcpRelay(const PrivateServer &server) : TcpRelay()
+{
+    target_ = server.connectionString();
+    const ConnectionString cs = ConnectionString::parse(target_);
+    targetHost_ = cs.server();
+    targetPort_ = cs.port().toInt();
+}
+
 TcpRelay::TcpRelay()
 {
+    const TestServer &ts = TestServer::get();
+    targetHost_ = ts.host;
+    targetPort_ = ts.port.toInt();
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in here = addressOf(QStringLiteral("127.0.0.1"), 0);
     socklen_t size = sizeof here;
@@ -117,32 +133,49 @@ TcpRelay::~TcpRelay()
     // server has ended them: the next test finds their locks free.
     QStringList hosts;
     for (Pair &p : pairs_) {
-        sockaddr_in from{};
-        socklen_t size = sizeof from;
-        char address[INET_ADDRSTRLEN] = {};
-        if (p.server >= 0 && getsockname(p.server, reinterpret_cast<sockaddr *>(&from), &size) == 0
-            && inet_ntop(AF_INET, &from.sin_addr, address, sizeof address))
-            hosts << SqlText::quote(QString::fromLatin1(address) + u':' + QString::number(ntohs(from.sin_port)));
+        if (p.server >= 0)
+            hosts << p.host;
         closeSocket(p.workstation, false);
         closeSocket(p.server, false);
     }
     closeSocket(listener_, false);
     closeSocket(wake_, false);
+    awaitSessionsEnded(hosts);
+}
+
+void TcpRelay::awaitSessionsEnded(const QStringList &hosts)
+{
     if (hosts.isEmpty())
         return;
-    Connection &server = TestDatabases::instance().server();
+    QStringList quoted;
+    for (const QString &h : hosts)
+        quoted << SqlText::quote(h);
     const QString left = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE HOST IN (")
-                         + hosts.join(u',') + u')';
-    for (int i = 0; i < 1000; ++i) {
-        if (server.scalar(left).toInt() == 0)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                         + quoted.join(u',') + u')';
+    Connection own;
+    try {
+        if (!target_.isEmpty())
+            own.open(target_);
+        Connection &server = target_.isEmpty() ? TestDatabases::instance().server() : own;
+        for (int i = 0; i < 1000; ++i) {
+            if (server.scalar(left).toInt() == 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    } catch (const DbError &) {
+        // A server of the test's own that is down has no sessions left.
+        return;
     }
     ADD_FAILURE() << "the server did not end the relay's sessions";
 }
 
 QString TcpRelay::connectionString(const QString &database) const
 {
+    if (!target_.isEmpty()) {
+        QString through = target_;
+        through.replace(QRegularExpression(QStringLiteral("PORT=\\d+")), QStringLiteral("PORT=") + QString::number(port_));
+        return database.isEmpty() ? through : through + QStringLiteral(";DATABASE=") + database;
+    }
     TestServer through = TestServer::get();
     through.port = QString::number(port_);
     return through.connectionString(database);
@@ -166,11 +199,46 @@ void TcpRelay::drop()
     request(silent, true);
 }
 
-void TcpRelay::request(bool silent, bool drop)
+void TcpRelay::resume()
+{
+    request(false, false, true);
+    QStringList ended;
+    {
+        std::lock_guard lock(mutex_);
+        ended.swap(farewells_);
+    }
+    awaitSessionsEnded(ended);
+}
+
+bool TcpRelay::awaitGivenUpWhileSilent(int count, int seconds)
+{
+    return await(seconds, [&] { return givenUp_ >= count; });
+}
+
+void TcpRelay::setLatency(int milliseconds)
+{
+    std::lock_guard lock(mutex_);
+    latency_ = std::max(0, milliseconds);
+    const quint64 one = 1;
+    (void)!::write(wake_, &one, sizeof one);
+}
+
+QStringList TcpRelay::serverHosts() const
+{
+    std::lock_guard lock(mutex_);
+    QStringList hosts;
+    for (const Pair &p : pairs_)
+        if (p.server >= 0)
+            hosts << p.host;
+    return hosts;
+}
+
+void TcpRelay::request(bool silent, bool drop, bool resume)
 {
     std::unique_lock lock(mutex_);
     silent_ = silent;
     dropAsked_ = dropAsked_ || drop;
+    resumeAsked_ = resumeAsked_ || resume;
     const unsigned asked = ++asked_;
     const quint64 one = 1;
     (void)!::write(wake_, &one, sizeof one);
@@ -326,6 +394,8 @@ void TcpRelay::run()
                 watches.push_back({i, false, false});
                 if (!p.toWorkstation.isEmpty())
                     pace(p.toWorkstationFree);
+                if (!p.late.empty())
+                    pace(p.late.front().first);
             }
         }
         int timeout = -1;
@@ -350,16 +420,22 @@ void TcpRelay::run()
             // Bytes that came as the pair was silenced stay where they are.
             if (f.revents == 0 || p.workstation < 0 || (p.silent && !w.silent))
                 continue;
-            if (w.silent)
+            if (w.silent) {
                 endWorkstation(p, false);
+                // A session the server has, which hears of it once the link is back.
+                if (p.server >= 0) {
+                    p.gaveUp = true;
+                    ++givenUp_;
+                }
+            }
             else if (w.workstation && p.workstation == f.fd)
                 fromWorkstation(p);
             else if (!w.workstation && p.server == f.fd)
                 fromServer(p);
         }
         for (Pair &p : pairs_)
-            if (p.workstation >= 0 && !p.silent && !p.toWorkstation.isEmpty())
-                toWorkstation(p);
+            if (p.workstation >= 0 && !p.silent && (!p.toWorkstation.isEmpty() || !p.late.empty()))
+                arrive(p);
         std::erase_if(pairs_, [](const Pair &p) { return p.workstation < 0 && p.server < 0; });
         changed_.notify_all();
     }
@@ -374,7 +450,38 @@ void TcpRelay::applyRequests()
         for (Pair &p : pairs_)
             endWorkstation(p);
     dropAsked_ = false;
+    if (resumeAsked_) {
+        for (Pair &p : pairs_) {
+            if (p.workstation >= 0 && p.silent) {
+                p.silent = false;
+                if (p.server < 0 && !connectServer(p))
+                    endWorkstation(p);
+            } else if (p.workstation < 0 && p.server >= 0 && p.gaveUp) {
+                farewells_ << p.host;
+                closeSocket(p.server, false);
+            }
+        }
+        resumeAsked_ = false;
+    }
     applied_ = asked_;
+}
+
+bool TcpRelay::connectServer(Pair &p)
+{
+    const sockaddr_in target = addressOf(targetHost_, targetPort_);
+    p.server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (p.server < 0 || ::connect(p.server, reinterpret_cast<const sockaddr *>(&target), sizeof target) != 0) {
+        closeSocket(p.server, false);
+        return false;
+    }
+    tune(p.server);
+    sockaddr_in from{};
+    socklen_t size = sizeof from;
+    char address[INET_ADDRSTRLEN] = {};
+    if (getsockname(p.server, reinterpret_cast<sockaddr *>(&from), &size) == 0
+        && inet_ntop(AF_INET, &from.sin_addr, address, sizeof address))
+        p.host = QString::fromLatin1(address) + u':' + QString::number(ntohs(from.sin_port));
+    return true;
 }
 
 void TcpRelay::accept()
@@ -385,16 +492,9 @@ void TcpRelay::accept()
         return;
     tune(p.workstation);
     p.silent = silent_;
-    if (!p.silent) {
-        const TestServer &ts = TestServer::get();
-        const sockaddr_in target = addressOf(ts.host, ts.port.toInt());
-        p.server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (p.server < 0 || ::connect(p.server, reinterpret_cast<const sockaddr *>(&target), sizeof target) != 0) {
-            closeSocket(p.server, false);
-            closeSocket(p.workstation, true);
-            return;
-        }
-        tune(p.server);
+    if (!p.silent && !connectServer(p)) {
+        closeSocket(p.workstation, true);
+        return;
     }
     pairs_.push_back(std::move(p));
 }
@@ -453,7 +553,18 @@ void TcpRelay::fromServer(Pair &p)
         endWorkstation(p);
         return;
     }
-    p.toWorkstation.append(buffer, n);
+    // Through the delayed link's queue: due at once where there is no delay.
+    p.late.emplace_back(Clock::now() + std::chrono::milliseconds(latency_), QByteArray(buffer, n));
+    arrive(p);
+}
+
+void TcpRelay::arrive(Pair &p)
+{
+    const Clock::time_point now = Clock::now();
+    while (!p.late.empty() && p.late.front().first <= now) {
+        p.toWorkstation.append(p.late.front().second);
+        p.late.pop_front();
+    }
     toWorkstation(p);
 }
 
@@ -477,6 +588,7 @@ void TcpRelay::endWorkstation(Pair &p, bool reset)
         strike();
     p.losingAnswer = false;
     p.toWorkstation.clear();
+    p.late.clear();
     closeSocket(p.workstation, reset);
 }
 

@@ -4,9 +4,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+class PrivateServer;
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -33,6 +37,8 @@
 class TcpRelay {
 public:
     TcpRelay();
+    // The same stretch of network to a server of the test's own (one it restarts).
+    explicit TcpRelay(const PrivateServer &server);
     // Every socket closed: the workstations' reads end, and the server ends the
     // sessions it still had (answers once it has).
     ~TcpRelay();
@@ -50,13 +56,34 @@ public:
     // The network goes silent: on every open pair and on every connection made
     // from now on (accepted, but never taken to the server) nothing passes either
     // way, and no socket is closed. Only the workstation can notice, by its own
-    // waiting. Lasts, for those pairs, until they end.
+    // waiting. Lasts, for those pairs, until they end (or resume()).
     void silence();
     // The cable pulled: the workstation's side of every open pair (silenced ones
     // too) ends at once, its next read or write failing; the server's side is
     // kept, unseen by the server. The switch stays as it was: after pass() new
     // connections flow again (the network back), after silence() they do not.
     void drop();
+    // The network back after going silent for a while, as TCP takes up again what
+    // it held once a link returns: each silenced connection the workstation still
+    // has flows again (one accepted while silent is taken to the server now), and
+    // the server's side of one the workstation gave up on meanwhile hears its
+    // farewell and ends. Answers once the server has ended those sessions. New
+    // connections flow, as after pass().
+    void resume();
+    // Waits until the workstations have given up on at least `count` connections
+    // that reached the server while the network was silent (closed them while
+    // nothing passed); false when they had not within the bound.
+    bool awaitGivenUpWhileSilent(int count, int seconds = 30);
+
+    // The link's delay: what the server sends reaches the workstation that many
+    // milliseconds later (0: at once, as at first), as over a branch line whose
+    // router queues everything behind a long read; what the workstation sends goes
+    // on at once. Bytes already on their way arrive when they were due.
+    void setLatency(int milliseconds);
+
+    // The server's name of each connection the relay has made to it and still
+    // keeps, as its process list shows the client ('127.0.0.1:port').
+    QStringList serverHosts() const;
 
     // The next COMMIT a workstation sends on any flowing pair meets the fault once:
     // a query text one of whose statements is COMMIT, as the connection ends a unit
@@ -105,16 +132,26 @@ private:
     struct Pair {
         int workstation = -1;  // -1: ended
         int server = -1;       // -1: never made (accepted while silent) or ended
+        QString host;          // the server side as the server names its client
         bool silent = false;
+        bool gaveUp = false;   // the workstation closed it while it was silent
         bool losingAnswer = false;  // a COMMIT went through; its answer is to be lost
         QByteArray toServer;        // the workstation's bytes not yet a whole packet
         QByteArray toWorkstation;   // the server's bytes the slow link has yet to carry
+        // The server's bytes still in the delayed link's queue, each with when it is due.
+        std::deque<std::pair<std::chrono::steady_clock::time_point, QByteArray>> late;
         // When the slow link takes the next bytes, each way.
         Clock::time_point toServerFree;
         Clock::time_point toWorkstationFree;
     };
     // Asks the relay's thread for a switch and waits until it has been applied.
-    void request(bool silent, bool drop);
+    void request(bool silent, bool drop, bool resume = false);
+    // The server's side of a new pair made; false when the server refused it.
+    bool connectServer(Pair &pair);
+    // The delayed link's bytes that are due go on to the workstation.
+    void arrive(Pair &pair);
+    // Waits until the server has ended the sessions of these clients.
+    void awaitSessionsEnded(const QStringList &hosts);
     void run();
     // On the relay's thread: the switches asked since its last round.
     void applyRequests();
@@ -133,6 +170,12 @@ private:
     void strike();
     void closePair(Pair &pair);
     bool await(int seconds, const std::function<bool()> &done);
+
+    // The server the relay carries to: its address, and its connection string on
+    // the bare server (empty: the test server).
+    QString targetHost_;
+    int targetPort_ = 0;
+    QString target_;
 
     int port_ = 0;
     int listener_ = -1;
@@ -153,6 +196,10 @@ private:
     bool silentAfter_ = false;
     qint64 rate_ = 0;
     qint64 passed_ = 0;
+    int latency_ = 0;
+    bool resumeAsked_ = false;
+    QStringList farewells_;  // the server sides ended by the last resume
+    int givenUp_ = 0;
 };
 
 // The bounds by which a workstation notices a network gone silent and waits for
