@@ -10,8 +10,8 @@
 #include "platform/db/Heartbeat.h"
 #include "platform/db/SqlText.h"
 #include "vouchers/VoucherStore.h"
+#include "platform/ServerWait.h"
 
-#include <QThread>
 
 #include <algorithm>
 #include <optional>
@@ -262,8 +262,8 @@ void endStoppedSessions(Connection &connection, const QString &registerDatabase,
         // An ended session lets go of its locks as it goes: the reset waits for that.
         const QString still = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID IN (")
                               + ended.join(u',') + u')';
-        for (int tries = 0; tries < 100 && connection.scalar(still).toInt() > 0; ++tries)
-            QThread::msleep(100);
+        for (int tries = 0; tries < 40 && connection.scalar(still).toInt() > 0; ++tries)
+            ServerWait::pause(250);
     } catch (const DbError &e) {
         if (e.isConnectionLost())
             throw;

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QScopeGuard>
 #include <QSet>
 #include <QThread>
@@ -459,9 +460,21 @@ TEST_F(MaintenanceCommandsTest, OpenLockWaitsForNoLongRunAndLeavesItsRecordsToIt
     messages->queueAnswer(Msg::Yes);
     QElapsedTimer clock;
     clock.start();
+    // The main thread's timers tick through it: the windows paint while its
+    // steps wait on the server.
+    qint64 lastTick = 0, longestStill = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestStill = std::max(longestStill, clock.elapsed() - lastTick);
+        lastTick = clock.elapsed();
+    });
+    tick.start(20);
     Open_Lock_Command(Conn, MainConn);
     const qint64 took = clock.elapsed();
+    tick.stop();
+    longestStill = std::max(longestStill, took - lastTick);
     EXPECT_LT(took, 5000) << "Open Lock waited for the run";
+    EXPECT_LT(longestStill, 500) << "the main thread stood still for " << longestStill << " ms";
     std::cout << "Open Lock while the run held its rows: " << took << " ms\n";
     EXPECT_EQ(messages->prompts().value(1),
               QStringLiteral("Completed...\nA data post is running at another workstation (ravi): the records it is "
