@@ -192,6 +192,18 @@ std::optional<MissingFigure> codeNotTaken(const TradingKind &kind, int rows,
     return item;
 }
 
+QString rowNotStored(const TradingKind &kind, int row, int column)
+{
+    const bool item = column == kind.column(LineRole::Item) || column == kind.column(LineRole::ItemDesc);
+    const QString cell = item || column < 0 || column >= int(kind.columns.size())
+                             ? QStringLiteral("item")
+                             : kind.columns[column].caption.trimmed();
+    return QStringLiteral("Line %1: the %2 it names is no longer stored; another workstation may have deleted it. "
+                          "Pick the %2 again with F10. Nothing was saved.")
+        .arg(row + 1)
+        .arg(cell);
+}
+
 std::optional<MissingFigure> lineRefused(const TradingKind &kind, int rows,
                                          const std::function<DbValue(int row, int column)> &cell)
 {

@@ -80,6 +80,12 @@ std::optional<MissingFigure> itemNotTaken(const TradingKind &kind, int rows,
 std::optional<MissingFigure> codeNotTaken(const TradingKind &kind, int rows,
                                           const std::function<DbValue(int row, int column)> &cell);
 
+// The words of a line whose code cell (its item, unit, GST or tax code) names a
+// row that is not stored: another workstation deleted it after the line took it,
+// or whoever handed the document gave an id of no row. TradingStore refuses such
+// a line inside its save, where the rows are locked, in these words.
+QString rowNotStored(const TradingKind &kind, int row, int column);
+
 // The first line a save refuses, in its words: missingFigure's, else
 // codeNotTaken's. The window and TradingStore both ask this.
 std::optional<MissingFigure> lineRefused(const TradingKind &kind, int rows,
