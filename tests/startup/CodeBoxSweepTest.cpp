@@ -822,3 +822,52 @@ TEST_F(CodeBoxSweepTest, EveryCodeBoxKeepsItsIdWhenLeftWithoutEnter)
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
 }
+
+// Every grid master's code cell takes no more characters than its column holds:
+// a code one character longer typed into its first row's cell and left by Tab,
+// the grid saved as its Exit leaves it (Yes), stores the column's worth, and
+// nothing is told but the question.
+TEST_F(CodeBoxSweepTest, EveryGridMasterCodeCellTakesNoMoreThanItsColumnHolds)
+{
+    tradingMasters();
+    showMainWindow();
+    const struct {
+        const char *entry;
+        Connection *connection;
+        const char *table;
+        const char *column;
+        int limit;
+    } cells[] = {
+        {"mnuCityMaster", &Conn, "CITYMASTER", "City", 50},
+        {"narrmnu", &Conn, "Descrip", "fd_Desc", 255},
+        {"mnuLedgerMaster", &MainConn, "Master", "AC_CODE", 20},
+        {"mnuStMaster", &Conn, "station", "Name", 100},
+        {"mnuDispatch", &Conn, "dispatch", "Name", 100},
+        {"Othertaxmenu", &MainConn, "INVTAX", "TAXNAME", 50},
+        {"MnuUnitMaster", &MainConn, "UnitMast", "Code", 10},
+        {"mnuEntryType", &MainConn, "EntryType", "Srno", 2},
+    };
+    for (const auto &c : cells) {
+        SCOPED_TRACE(c.entry);
+        const CodeBox cell{.entry = QString::fromLatin1(c.entry), .box = QStringLiteral("TDB1"), .column = 1, .direct = true};
+        const size_t mark = messages->shown().size();
+        EXPECT_TRUE(openByKeys(c.entry, [&](QWidget &w) {
+            if (!reach(&w, cell)) {
+                ADD_FAILURE() << "the code cell could not be reached";
+            } else {
+                typeCode(&w, cell, QString(c.limit + 1, u'W'));
+                leave(&w, cell, Leaving::Tab);
+            }
+            pressKey(&w, "E&xit");
+            waitUntil([&w] { return !w.isVisible(); }, 2000);
+        }));
+        QStringList told;
+        for (size_t i = mark; i < messages->shown().size(); ++i)
+            if (!messages->shown()[i].prompt.contains(QLatin1String("Do You Want To Save Record")))
+                told << messages->shown()[i].prompt.simplified();
+        EXPECT_EQ(told, QStringList());
+        const DbValue stored = c.connection->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 LIKE 'W%' LIMIT 1")
+                                                        .arg(QLatin1String(c.column), QLatin1String(c.table)));
+        EXPECT_EQ(stored.isNull() ? QStringLiteral("<nothing stored>") : stored.toString(), QString(c.limit, u'W'));
+    }
+}
