@@ -342,12 +342,21 @@ ItemDefaults itemDefaults(const TradingKind &kind, Connection &connection, long 
     d.taxRate4 = row[3].toDecimal();
     d.taxRate5 = row[4].toDecimal();
     d.opRate = row[5].toDecimal();
-    if (d.unitAuto > 0)
-        d.unitCode = numberText(connection.scalar(QStringLiteral("select code from UnitMast where Autotrno = ")
-                                                  + QString::number(d.unitAuto)));
-    if (d.gstAuto > 0)
-        d.gstCode = numberText(connection.scalar(QStringLiteral("select code from FormMast where Autotrno = ")
-                                                 + QString::number(d.gstAuto)));
+    // An item naming a unit or GST code that is no longer stored brings none: the
+    // line would name a row the save refuses.
+    const auto codeOf = [&](const char *table, long long &id, QString &code) {
+        if (id <= 0)
+            return;
+        const ResultData row = connection.fetch(QStringLiteral("select code from %1 where Autotrno = ")
+                                                    .arg(QLatin1String(table))
+                                                + QString::number(id));
+        if (row.rows.empty())
+            id = 0;
+        else
+            code = numberText(row.rows.front()[0]);
+    };
+    codeOf("UnitMast", d.unitAuto, d.unitCode);
+    codeOf("FormMast", d.gstAuto, d.gstCode);
     return d;
 }
 

@@ -124,7 +124,8 @@ ItemCess itemCess(const TradingKind &kind, Connection &connection, const QList<l
 void addItemCess(const TradingKind &kind, const ItemCess &cess, long long itemAuto, TaxRates &rates);
 
 // What an item brings into a line, read from ItemMaster with the codes its unit
-// and GST code show. A failing query throws DbError.
+// and GST code show; a unit or GST code no longer stored is none. A failing query
+// throws DbError.
 struct ItemDefaults {
     long long unitAuto = 0;
     QString unitCode;
