@@ -19,10 +19,12 @@
 #include "trading/SaveRetax.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 
 #include <exception>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -249,22 +251,24 @@ void TradingStore::lockNamedRows(const TradingDocument &d) const
         return v.isNull() ? 0LL : v.toString().trimmed().toLongLong();
     };
     const int rows = int(d.lines.size());
-    QHash<QString, QStringList> asked;
+    // By table and id, so that every save takes the rows in one order.
+    QMap<QString, std::set<long long>> asked;
     for (int row = 0; row < rows; ++row)
         for (auto c = tableOf.cbegin(); c != tableOf.cend(); ++c)
             if (const long long id = idAt(row, c.key()); id > 0)
-                asked[c.value()] << QString::number(id);
+                asked[c.value()].insert(id);
     // Locked to the save's end: a delete of one of them waits for the commit and
     // then finds the line that names it; one that went in first leaves the row
     // missing here.
     QHash<QString, QSet<long long>> stored;
     for (auto t = asked.cbegin(); t != asked.cend(); ++t) {
-        QStringList ids = t.value();
-        ids.removeDuplicates();
+        QStringList ids;
+        for (long long id : t.value())
+            ids << QString::number(id);
         QSet<long long> &present = stored[t.key()];
         for (const auto &row : year_.fetch(QStringLiteral("Select Autotrno from ") + t.key()
                                            + QStringLiteral(" where Autotrno in (") + ids.join(u',')
-                                           + QStringLiteral(") for update"))
+                                           + QStringLiteral(") order by Autotrno for update"))
                                    .rows)
             present.insert(row[0].toLongLong());
     }
