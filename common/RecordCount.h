@@ -7,7 +7,7 @@
 // The record count a browsing window shows: read from the year at opening and
 // refresh, then moved by the window's own new records, since counting a year's
 // documents takes longer than saving one. Another workstation's records show at
-// the next reading.
+// the next reading, which a save found gone in after a lost connection brings.
 class RecordCount {
 public:
     // Reads the count; unknown when the read throws (the throw goes on).
@@ -26,6 +26,10 @@ public:
             ++count_;
         return true;
     }
+    // A save found gone in after a lost connection: while the window could not
+    // know, other workstations may have saved too, so the count is read again at
+    // the window's next step (saved() answers false) rather than moved.
+    void forget() { count_ = -1; }
     QString text() const { return QString::number(count_); }
 
 private:

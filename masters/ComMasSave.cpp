@@ -6,6 +6,7 @@
 #include "common/LedgerRules.h"
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
+#include "common/TextLimits.h"
 #include "masters/ComMasBalance.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/CellArray.h"
@@ -63,6 +64,41 @@ bool otherTaxInUse(Connection &write, long long id)
         parts << QStringLiteral("(SELECT 1 FROM ") + QString::fromLatin1(table) + QStringLiteral(" WHERE ") + key
                      + QStringLiteral(" IN (T1Auto, T2Auto, T3Auto, T4Auto, T5Auto, T6Auto) LIMIT 1)");
     return !write.fetch(parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" LIMIT 1")).rows.empty();
+}
+
+// The first text cell longer than its column holds, with the refusal naming its
+// column by the grid's caption: the server would refuse it half way, in words of
+// its own.
+struct TooLong {
+    int row = -1;
+    int column = -1;
+    QString words;
+};
+std::optional<TooLong> firstTooLongCell(Connection &write, const ComMasSaveInput &in, const CellArray &cells)
+{
+    for (int r = 0; r < cells.rowCount(); ++r) {
+        for (int c = 1; c < int(in.fields.size()) && c < cells.columnCount(); ++c) {
+            const DbValue &v = cells.value(r, c);
+            if (!FieldTypes::isText(in.fields[size_t(c)].type) || isEmptyCell(v))
+                continue;
+            if (const auto refused = TextLimits::refusal(write, in.comTable, in.fields[size_t(c)].name, v.toString(),
+                                                         in.captions.value(c).trimmed()))
+                return TooLong{r, c, *refused};
+        }
+    }
+    return std::nullopt;
+}
+
+// A new row's stamp of who added it and when, where the grid's query brings
+// those columns (else the row's own update writes them, stampsNewRows).
+void stampAdded(const ComMasSaveInput &in, CellArray &cells, int row)
+{
+    const int user = fieldIndex(in.fields, QStringLiteral("AddUser"));
+    const int when = fieldIndex(in.fields, QStringLiteral("AddDateTime"));
+    if (user >= 0 && user < cells.columnCount())
+        cells.setValue(row, user, DbValue(qlonglong(in.userId)));
+    if (when >= 0 && when < cells.columnCount())
+        cells.setValue(row, when, DbValue(in.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
 }
 
 }  // namespace
@@ -123,6 +159,16 @@ ComMasSaveResult saveComMasRows(Connection &write, const ComMasSaveInput &in, Ce
         return result;
     }
 
+    // A text longer than its column is refused by name before anything is written.
+    if (!balance) {
+        if (const std::optional<TooLong> tooLong = firstTooLongCell(write, in, cells)) {
+            msgBox(tooLong->words, Msg::Information, QStringLiteral("Velmor Technology"));
+            result.row = tooLong->row;
+            result.column = tooLong->column;
+            return result;
+        }
+    }
+
     // The required column is checked before anything is written.
     const int check = balance ? 0 : in.comCheckCol;
     if (check >= 1 && check < cells.columnCount()) {
@@ -159,6 +205,13 @@ ComMasSaveResult saveComMasRows(Connection &write, const ComMasSaveInput &in, Ce
                 Tell_Cannot_Delete();
                 return result;
             }
+            // A unit an item or a document line names stays, as an item a line
+            // names does: the line would be left naming no unit. The saves of
+            // documents take the same turn, so none names it between the look
+            // and the delete.
+            if (in.comTable.compare(QLatin1String("unitmast"), Qt::CaseInsensitive) == 0
+                && !Chk_Can_Delete(QStringLiteral("UNITMAST"), write, keyLiteral(key)))
+                return result;
             write.execute(QStringLiteral("delete from ") + in.comTable + QStringLiteral(" where autotrno = ") + keyLiteral(key));
         }
 
@@ -194,6 +247,7 @@ ComMasSaveResult saveComMasRows(Connection &write, const ComMasSaveInput &in, Ce
                 write.execute(QStringLiteral("Insert into ") + in.comTable + QStringLiteral(" (Autotrno) values (NULL) "));
                 key = write.lastInsertId();
                 work.setValue(r, 0, DbValue(*key));
+                stampAdded(in, work, r);
                 if (stampsNewRows(in.comTable))
                     write.execute(QStringLiteral("Update ") + in.comTable + QStringLiteral(" Set  adduser = ")
                                   + QString::number(in.userId) + QStringLiteral(",  adddatetime =  ") + stamp

@@ -8,6 +8,7 @@
 #include "common/Globals.h"
 #include "common/ReadAgain.h"
 #include "common/RecordLookups.h"
+#include "common/TextLimits.h"
 #include "lookup/LookupHandover.h"
 #include "masters/DatabaseWords.h"
 #include "masters/ComMasBalance.h"
@@ -285,7 +286,7 @@ void FrmComMas::applyLayout()
         col->setLocked(shape.locked);
         col->setNumberFormat(shape.numberFormat);
         col->setAlignment(shape.alignment);
-        col->setMaxLength(shape.maxLength);
+        col->setMaxLength(maxLengthOf(i, shape.maxLength));
         col->setDefaultValue(shape.defaultValue);
         col->setAllowSizing(true);
         if (shape.checkBox)
@@ -306,6 +307,19 @@ void FrmComMas::applyLayout()
     }
     if (layout_.currentColumn < grid_->columnCount())
         grid_->setCurrentCell(0, layout_.currentColumn);
+}
+
+int FrmComMas::maxLengthOf(int column, int layoutLimit)
+{
+    // A text cell takes no more characters than its column holds, so that what is
+    // typed is what is stored; the balance grid's columns come from a join.
+    if (isBalanceGrid(in_.comTable) || column >= int(fields_.size()) || !FieldTypes::isText(fields_[size_t(column)].type))
+        return layoutLimit;
+    const std::optional<int> held = TextLimits::limitOf(connectionFor(comMasWriteConnection(in_), master_, year_),
+                                                        in_.comTable, fields_[size_t(column)].name);
+    if (!held || (layoutLimit > 0 && layoutLimit <= *held))
+        return layoutLimit;
+    return *held;
 }
 
 void FrmComMas::applySizes(const std::optional<ComMasSizes> &sizes)

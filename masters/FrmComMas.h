@@ -82,6 +82,9 @@ private:
     void Grid_Setting();
     void Grid_Setting1();
     void applyLayout();
+    // The most characters a column's cell takes: the layout's own limit (0 for
+    // none), and for a text column no more than the table's column holds.
+    int maxLengthOf(int column, int layoutLimit);
     void applySizes(const std::optional<ComMasSizes> &sizes);
     int contentWidth(int column) const;
     int headingWidth(const QString &caption) const;

@@ -192,6 +192,18 @@ std::optional<MissingFigure> codeNotTaken(const TradingKind &kind, int rows,
     return item;
 }
 
+QString rowNotStored(const TradingKind &kind, int row, int column)
+{
+    const bool item = column == kind.column(LineRole::Item) || column == kind.column(LineRole::ItemDesc);
+    const QString cell = item || column < 0 || column >= int(kind.columns.size())
+                             ? QStringLiteral("item")
+                             : kind.columns[column].caption.trimmed();
+    return QStringLiteral("Line %1: the %2 it names is no longer stored; another workstation may have deleted it. "
+                          "Pick the %2 again with F10. Nothing was saved.")
+        .arg(row + 1)
+        .arg(cell);
+}
+
 std::optional<MissingFigure> lineRefused(const TradingKind &kind, int rows,
                                          const std::function<DbValue(int row, int column)> &cell)
 {
@@ -330,12 +342,21 @@ ItemDefaults itemDefaults(const TradingKind &kind, Connection &connection, long 
     d.taxRate4 = row[3].toDecimal();
     d.taxRate5 = row[4].toDecimal();
     d.opRate = row[5].toDecimal();
-    if (d.unitAuto > 0)
-        d.unitCode = numberText(connection.scalar(QStringLiteral("select code from UnitMast where Autotrno = ")
-                                                  + QString::number(d.unitAuto)));
-    if (d.gstAuto > 0)
-        d.gstCode = numberText(connection.scalar(QStringLiteral("select code from FormMast where Autotrno = ")
-                                                 + QString::number(d.gstAuto)));
+    // An item naming a unit or GST code that is no longer stored brings none: the
+    // line would name a row the save refuses.
+    const auto codeOf = [&](const char *table, long long &id, QString &code) {
+        if (id <= 0)
+            return;
+        const ResultData row = connection.fetch(QStringLiteral("select code from %1 where Autotrno = ")
+                                                    .arg(QLatin1String(table))
+                                                + QString::number(id));
+        if (row.rows.empty())
+            id = 0;
+        else
+            code = numberText(row.rows.front()[0]);
+    };
+    codeOf("UnitMast", d.unitAuto, d.unitCode);
+    codeOf("FormMast", d.gstAuto, d.gstCode);
     return d;
 }
 

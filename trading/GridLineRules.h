@@ -80,6 +80,12 @@ std::optional<MissingFigure> itemNotTaken(const TradingKind &kind, int rows,
 std::optional<MissingFigure> codeNotTaken(const TradingKind &kind, int rows,
                                           const std::function<DbValue(int row, int column)> &cell);
 
+// The words of a line whose code cell (its item, unit, GST or tax code) names a
+// row that is not stored: another workstation deleted it after the line took it,
+// or whoever handed the document gave an id of no row. TradingStore refuses such
+// a line inside its save, where the rows are locked, in these words.
+QString rowNotStored(const TradingKind &kind, int row, int column);
+
 // The first line a save refuses, in its words: missingFigure's, else
 // codeNotTaken's. The window and TradingStore both ask this.
 std::optional<MissingFigure> lineRefused(const TradingKind &kind, int rows,
@@ -118,7 +124,8 @@ ItemCess itemCess(const TradingKind &kind, Connection &connection, const QList<l
 void addItemCess(const TradingKind &kind, const ItemCess &cess, long long itemAuto, TaxRates &rates);
 
 // What an item brings into a line, read from ItemMaster with the codes its unit
-// and GST code show. A failing query throws DbError.
+// and GST code show; a unit or GST code no longer stored is none. A failing query
+// throws DbError.
 struct ItemDefaults {
     long long unitAuto = 0;
     QString unitCode;

@@ -104,19 +104,18 @@ void TradingGridEvents::codeTyped(int column)
     const DbValue pending = c->value();
     if (pending.isNull() || pending.toString().trimmed().isEmpty())
         return;
-    // The column's list took the text as the row it shows by that code (its own
-    // rule, what the cell then shows); any other text is a code typed.
-    const std::optional<QString> marked = LineCells::typedCodeOf(pending);
-    if (!marked && pending.toString() != typed)
-        return;
-    const QString code = marked.value_or(typed).trimmed();
+    // What was typed is held as typed, even where the column's list shows a row
+    // by that code: the list holds whatever codes the window happened to show
+    // (the bill loaded last, this entry's picks), so taking a row from it would
+    // make the same keys do one thing after one bill and another after the next.
+    // Enter looks the code up, F10 picks from the lookup; a code left otherwise
+    // is refused at Save. The list turned the text into its row's id: the text
+    // is the code that row shows.
     ValueItems &list = c->valueItems();
-    for (int i = 0; i < list.count(); ++i) {
-        if (!LineCells::typedCodeOf(DbValue(list.item(i).value)) && list.item(i).DisplayValue == code) {
-            c->setValue(DbValue(list.item(i).value));
-            return;
-        }
-    }
+    QString code = LineCells::typedCodeOf(pending).value_or(QString());
+    if (code.isEmpty())
+        code = !typed.isEmpty() ? typed : list.displayFor(pending.toString()).value_or(pending.toString());
+    code = code.trimmed();
     const DbValue held = LineCells::typedCode(code);
     list.setTranslate(true);
     if (!list.displayFor(held.toString()))

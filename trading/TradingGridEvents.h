@@ -71,8 +71,8 @@ private:
     bool offerNewItem(int row, int column, int keyCode);
     // The item the frame made, into its line.
     void itemCreated(int row, long id);
-    // A code cell's edit being taken (the grid's beforeColUpdate): what the cell
-    // keeps of the text typed, a listed row's id or the code as typed.
+    // A code cell's edit being taken (the grid's beforeColUpdate): the cell keeps
+    // the code as typed (LineCells::typedCode), whatever rows its list shows.
     void codeTyped(int column);
 
     // The text of the edit under way, as last typed, and its column.

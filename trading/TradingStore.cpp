@@ -18,8 +18,13 @@
 #include "trading/GridLineRules.h"
 #include "trading/SaveRetax.h"
 
+#include <QHash>
+#include <QMap>
+#include <QSet>
+
 #include <exception>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -223,8 +228,62 @@ void TradingStore::addPosting(SetPosting::Changes &changes, const SetPosting::Do
         changes.addStock(document, direction);
 }
 
+void TradingStore::lockNamedRows(const TradingDocument &d) const
+{
+    // The table each code column names; a lines-table column two cells share
+    // (the item's code and description) is looked at in the first.
+    QHash<int, QString> tableOf;
+    QSet<QString> fields;
+    for (int column = 0; column < int(kind_.columns.size()); ++column) {
+        const QStringList elements = LineGrids::elementsOf(kind_.columns[column].binding);
+        if (elements.size() < 3 || !GridLineRules::holdsCode(kind_, column) || !SqlText::isPlainName(elements.at(1)))
+            continue;
+        if (const QString field = elements.at(0).toLower(); !fields.contains(field)) {
+            fields.insert(field);
+            tableOf.insert(column, elements.at(1));
+        }
+    }
+    // A code cell holds a row's id by now (a code typed was refused before the
+    // unit of work began): digits, or nothing.
+    const auto cell = lineCells(kind_, d);
+    const auto idAt = [&](int row, int column) {
+        const DbValue v = cell(row, column);
+        return v.isNull() ? 0LL : v.toString().trimmed().toLongLong();
+    };
+    const int rows = int(d.lines.size());
+    // By table and id, so that every save takes the rows in one order.
+    QMap<QString, std::set<long long>> asked;
+    for (int row = 0; row < rows; ++row)
+        for (auto c = tableOf.cbegin(); c != tableOf.cend(); ++c)
+            if (const long long id = idAt(row, c.key()); id > 0)
+                asked[c.value()].insert(id);
+    // Locked to the save's end: a delete of one of them waits for the commit and
+    // then finds the line that names it; one that went in first leaves the row
+    // missing here.
+    QHash<QString, QSet<long long>> stored;
+    for (auto t = asked.cbegin(); t != asked.cend(); ++t) {
+        QStringList ids;
+        for (long long id : t.value())
+            ids << QString::number(id);
+        QSet<long long> &present = stored[t.key()];
+        for (const auto &row : year_.fetch(QStringLiteral("Select Autotrno from ") + t.key()
+                                           + QStringLiteral(" where Autotrno in (") + ids.join(u',')
+                                           + QStringLiteral(") order by Autotrno for update"))
+                                   .rows)
+            present.insert(row[0].toLongLong());
+    }
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < int(kind_.columns.size()); ++column)
+            if (tableOf.contains(column))
+                if (const long long id = idAt(row, column); id > 0 && !stored.value(tableOf.value(column)).contains(id))
+                    throw DocumentRefused(GridLineRules::rowNotStored(kind_, row, column));
+}
+
 SetPosting::Document TradingStore::write(const YearContext &context, const TradingDocument &d, QString &number) const
 {
+    // Before anything is written: a line naming a row no longer stored ends the
+    // save with nothing of it on the server.
+    lockNamedRows(d);
     const bool isNew = d.id <= 0;
     const bool series = kind_.numbering.kind == TradingNumbering::Kind::Series;
     const QString proposed = d.header.text(kind_.numbering.numberColumn).trimmed();

@@ -77,7 +77,12 @@ public:
     // rate its kind needs, holds a code typed and never taken or has no item
     // (GridLineRules::lineRefused, in its words: the window's own refusal,
     // whoever hands the document), or the date is locked;
-    // otherwise the whole save in one transaction: the header, the lines that are
+    // otherwise the whole save in one transaction: first the rows the lines name
+    // (item, unit, GST or tax code) locked, a line naming one that is not stored
+    // refused in words naming its line and cell (GridLineRules::rowNotStored), so
+    // that a delete of such a row at the same moment either went in before (and
+    // the line is refused) or waits for the save (and then finds the row in use);
+    // then the header, the lines that are
     // new or changed (a stored line that holds what the grid shows is left as it
     // is) and the removed lines deleted, then the lines whose tax went stale taxed
     // again and the header's totals written from the lines, then the posting. A
@@ -107,6 +112,10 @@ private:
     // A document's ledger and stock postings, as its kind posts them, into the changes.
     void addPosting(SetPosting::Changes &changes, const SetPosting::Document &document, int direction) const;
     int reverse() const { return kind_.saveDirection == 0 ? 1 : 0; }
+    // Inside the save's unit of work: the rows the lines name by their code cells
+    // (items, units, GST and tax codes) locked to its end, and the first line
+    // naming a row that is not stored refused in its words (DocumentRefused).
+    void lockNamedRows(const TradingDocument &document) const;
     // The save's writes, inside its unit of work; answers the document as stored.
     SetPosting::Document write(const YearContext &context, const TradingDocument &document, QString &number) const;
 

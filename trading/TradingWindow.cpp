@@ -1011,6 +1011,12 @@ public:
         w_.showSaved(saved.stored);
         return saved.id;
     }
+    long foundSaved(long id, bool adding) override
+    {
+        // The count shown is the stored one once the window goes on from it.
+        w_.recordCount_.forget();
+        return EntryController::Document::foundSaved(id, adding);
+    }
     void saved(long, bool added) override
     {
         w_.countSaved(added);

@@ -200,13 +200,14 @@ void SaleRegisterImport::check(RowCheck &check, int index)
         auto known = items_.constFind(row.itemCode);
         if (known == items_.constEnd()) {
             const ResultData found = check.year().fetch(
-                QStringLiteral("Select i.Autotrno, i.UnitAuto, i.TaxAuto, f.Autotrno, f.Tot_Per, f.TPer1, f.TPer2 "
-                               "from ItemMaster i left join FormMast f on f.Autotrno = i.TaxAuto where i.ItemCode = ")
+                QStringLiteral("Select i.Autotrno, i.UnitAuto, i.TaxAuto, f.Autotrno, f.Tot_Per, f.TPer1, f.TPer2, "
+                               "u.Autotrno from ItemMaster i left join FormMast f on f.Autotrno = i.TaxAuto left join "
+                               "UnitMast u on u.Autotrno = i.UnitAuto where i.ItemCode = ")
                 + SqlText::quote(row.itemCode) + QStringLiteral(" order by i.Autotrno limit 1"));
             std::optional<ItemFound> item;
             if (!found.rows.empty() && whole(found.rows[0][0]) > 0) {
                 const auto &r = found.rows[0];
-                item = ItemFound{whole(r[0]), whole(r[1]), whole(r[2]), std::nullopt};
+                item = ItemFound{whole(r[0]), whole(r[1]), whole(r[2]), std::nullopt, !r[7].isNull()};
                 if (!r[3].isNull())
                     item->form = Form{whole(r[3]), r[4].toDecimal(), r[5].toDecimal(), r[6].toDecimal()};
             }
@@ -218,6 +219,10 @@ void SaleRegisterImport::check(RowCheck &check, int index)
             check.refuse(QStringLiteral("item %1 has no tax form").arg(row.itemCode));
         } else if (!(*known)->form) {
             check.refuse(QStringLiteral("the tax form of item %1 is not in the tax forms").arg(row.itemCode));
+        } else if ((*known)->unitAuto > 0 && !(*known)->unitStored) {
+            // The bill's line takes the item's unit, and the store keeps no line
+            // naming a unit that is not stored.
+            check.refuse(QStringLiteral("the unit of item %1 is not in the units").arg(row.itemCode));
         } else {
             row.itemAuto = (*known)->id;
             row.unitAuto = (*known)->unitAuto;

@@ -79,6 +79,7 @@ private:
     struct ItemFound {
         long long id = 0, unitAuto = 0, taxAuto = 0;
         std::optional<Form> form;
+        bool unitStored = false;  // its unit (if any) is in the units
     };
     QHash<QString, std::optional<ItemFound>> items_;
 };

@@ -1,6 +1,7 @@
 // The grid master's save against the test databases: the statements it sends,
-// the required and repeated values, the type of each cell's literal, the delete
-// guard on ledgers, the clean-up of entry types, and the balance update that
+// the required and repeated values, a text longer than its column, the type of
+// each cell's literal, the stamps of a new row, the delete guard on ledgers and
+// units, the clean-up of entry types, and the balance update that
 // keeps postings made meanwhile on another workstation.
 
 #include "common/Globals.h"
@@ -156,6 +157,99 @@ TEST_F(ComMasSave, AuditStampsKeepTheirTimeAndTextsTheirApostrophes)
     ASSERT_TRUE(saveComMasRows(Conn, in, cells, deleted).saved);
     EXPECT_EQ(names(Conn, QStringLiteral("SELECT CONCAT(fd_Desc,'|',addDatetime) FROM Descrip")),
               QStringLiteral("Paid to Ram's shop|2024-05-01 10:20:30"));
+}
+
+// Every grid master's text cell one character longer than its column holds is
+// refused before anything is written, in words naming the column by its caption
+// and its limit, never the server's; the cell is pointed at.
+TEST_F(ComMasSave, ATextLongerThanItsColumnIsRefusedByName)
+{
+    const struct {
+        const char *table;
+        Connection *connection;
+        const char *sql;
+        int column;
+        const char *caption;
+        int limit;
+    } cases[] = {
+        {"unitmast", &MainConn, "Select * from unitmast order by Autotrno", 1, "Unit Code", 10},
+        {"CITYMASTER", &Conn, "Select * from CITYMASTER order by Autotrno", 1, "City", 50},
+        {"Descrip", &Conn, "select Autotrno,fd_Desc,AddUser,addDatetime,edituser,editdatetime from descrip", 1, "Description", 255},
+        {"station", &Conn, "Select Autotrno,Name from station order by Name", 1, "Station", 100},
+        {"dispatch", &Conn, "Select Autotrno,Name from dispatch order by Name", 1, "Dispatch By", 100},
+        {"INVTAX", &MainConn, "SELECT Autotrno,TAXNAME ,party_autotrno FROM INVTAX", 1, "Tax Name", 50},
+        {"EntryType", &MainConn, "Select Autotrno,Srno,Name,PartyAuto,AcAuto From EntryType Order By Autotrno", 1, "Sr No", 2},
+        {"Master", &MainConn,
+         "Select Autotrno,Ac_Code,Ac_Name,F_City,Ct_Code,Vat_No,CstNo,Op_Bal from Master Where ct_Code > 0 order by Autotrno", 1,
+         "Ac Code", 20},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        messages->clear();
+        CellArray cells;
+        ComMasSaveInput in = load(*c.connection, QString::fromLatin1(c.table), QString::fromLatin1(c.sql), 1, cells);
+        in.captions[c.column] = QString::fromLatin1(c.caption);
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(c.table));
+        const QString before = names(*c.connection, count);
+        const int r = blankRow(cells);
+        cells.setValue(r, c.column, QString(c.limit + 1, u'W'));
+        const ComMasSaveResult result = saveComMasRows(*c.connection, in, cells, deleted);
+        EXPECT_FALSE(result.saved);
+        EXPECT_EQ(result.row, r);
+        EXPECT_EQ(result.column, c.column);
+        EXPECT_EQ(messages->prompts(),
+                  QStringList{QStringLiteral("%1 holds at most %2 characters; the text given has %3. Nothing was saved.")
+                                  .arg(QLatin1String(c.caption))
+                                  .arg(c.limit)
+                                  .arg(c.limit + 1)});
+        EXPECT_EQ(names(*c.connection, count), before);
+    }
+}
+
+// A new row of a grid whose query brings the stamps of who added a row and when
+// is stored with them: the save's user and moment, whatever the grid's cells held.
+TEST_F(ComMasSave, ANewRowIsStoredWithWhoAddedItAndWhen)
+{
+    const struct {
+        const char *table;
+        Connection *connection;
+        const char *sql;
+    } cases[] = {
+        {"unitmast", &MainConn, "Select * from unitmast order by Autotrno"},
+        {"CITYMASTER", &Conn, "Select * from CITYMASTER order by Autotrno"},
+        {"Descrip", &Conn, "select Autotrno,fd_Desc,AddUser,addDatetime,edituser,editdatetime from descrip order by autotrno asc"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        CellArray cells;
+        ComMasSaveInput in = load(*c.connection, QString::fromLatin1(c.table), QString::fromLatin1(c.sql), 1, cells);
+        const int r = blankRow(cells);
+        cells.setValue(r, 1, QStringLiteral("WWWWWWWWWW"));
+        ASSERT_TRUE(saveComMasRows(*c.connection, in, cells, deleted).saved) << messages->prompts().join(u'|').toStdString();
+        EXPECT_EQ(names(*c.connection, QStringLiteral("SELECT CONCAT(IFNULL(AddUser, '-'), '|', IFNULL(AddDateTime, '-')) "
+                                                      "FROM %1 WHERE Autotrno = %2")
+                                           .arg(QLatin1String(c.table))
+                                           .arg(cells.value(r, 0).toLongLong())),
+                  QStringLiteral("7|2024-06-03 14:05:09"));
+    }
+}
+
+// A unit an item or a bill's line names stays, as an item a line names does.
+TEST_F(ComMasSave, AUnitALineNamesIsNotDeleted)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (1, 'NOS', 'Numbers'), (2, 'KGS', 'Kilograms')"));
+    MainConn.execute(QStringLiteral("INSERT INTO Inv_Sub (Autotrno, MainAuto, UnitAuto) VALUES (1, 1, 2)"));
+    CellArray cells;
+    ComMasSaveInput in = load(MainConn, QStringLiteral("unitmast"), QStringLiteral("Select * from unitmast order by Autotrno"), 1, cells);
+    cells.removeRows(0, 2);
+    deleted = {1, 2};
+    EXPECT_FALSE(saveComMasRows(MainConn, in, cells, deleted).saved);
+    EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("You Can Not Delete This Record . This Record Have Further Entry ")});
+    const QString units = QStringLiteral("SELECT GROUP_CONCAT(Code ORDER BY Autotrno) FROM UnitMast");
+    EXPECT_EQ(names(MainConn, units), QStringLiteral("NOS,KGS")) << "the free unit's delete went back with the rest";
+    deleted = {1};
+    EXPECT_TRUE(saveComMasRows(MainConn, in, cells, deleted).saved);
+    EXPECT_EQ(names(MainConn, units), QStringLiteral("KGS"));
 }
 
 TEST_F(ComMasSave, EmptyCityRowIsStoredWithNulls)

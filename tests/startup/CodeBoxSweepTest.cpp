@@ -7,7 +7,11 @@
 // pressed from the box; then Save, and Cancel where the entry stays open. The
 // code cells of a trading document's line are given codes of digits too (another
 // row's id, and digits of no row), their list opened by F10 and left by Esc (No
-// to making a new item), and Enter pressed on a code of no row (No again). The
+// to making a new item), and Enter pressed on a code of no row (No again). A
+// line's unit and GST (or tax) code cell is also given, left by Tab, the code
+// another line of the bill holds, and in a new bill the code a line of the bill
+// shown before it holds: the column's list shows those rows, and the window
+// refuses them all the same, whatever it showed before. The
 // id the box held is read on the server, and what the box shows at the next
 // display. The save keeps the id held before (the box shows its row again), or,
 // where the window's own rule takes the row a code names as its box is left,
@@ -24,6 +28,7 @@
 #include "tests/startup/MenuBarTest.h"
 #include "tests/startup/MenuSweep.h"
 #include "tests/support/WidgetDriver.h"
+#include "tests/trading/TestInvoices.h"
 #include "tests/trading/TradingTestSupport.h"
 #include "trading/TradingWindow.h"
 #include "vouchers/SingleLineKinds.h"
@@ -78,11 +83,21 @@ struct CodeBox {
     // A code cell of a trading document's line: the rounds of digits, of its list
     // and of Enter too, and a Save it refuses says so naming the line.
     bool line = false;
+    // A line's unit or GST code cell: the code another line of the bill holds
+    // (the window shows it, and its column's list with it), the line's item code
+    // and quantity cells, where a new bill's line takes its item first by Enter
+    // and then a quantity, and the read of the year's newest document before a
+    // new one is added ({newest} in addedSql and addedRemoval).
+    QString listedCode = {};
+    int itemColumn = -1;
+    int qtyColumn = -1;
+    QString newestSql = {};
 };
 
 // The code typed: one of no row, another row's code, that row's id as digits,
-// digits that are no row's id.
-enum class Code { NoRow, OtherRow, OtherRowsId, NoRowDigits };
+// digits that are no row's id; the code another line of the bill holds, and in a
+// new bill the code a line of the bill shown before it holds.
+enum class Code { NoRow, OtherRow, OtherRowsId, NoRowDigits, OtherLine, ShownBefore };
 
 // How the box is left: without Enter or F10 (Tab, a click, Save), or by F10 with
 // its list left by Esc, or by Enter; a question whether to make a new item for
@@ -110,6 +125,8 @@ const Case Cases[] = {
     {Code::NoRowDigits, Leaving::Save, true},
     {Code::OtherRow, Leaving::List, true},
     {Code::NoRow, Leaving::Enter, true},
+    {Code::OtherLine, Leaving::Tab, true},
+    {Code::ShownBefore, Leaving::Tab, true},
 };
 
 QString wordsOf(Code code)
@@ -123,6 +140,10 @@ QString wordsOf(Code code)
         return QStringLiteral("the digits of another row's id");
     case Code::NoRowDigits:
         return QStringLiteral("digits of no row's id");
+    case Code::OtherLine:
+        return QStringLiteral("the code another line of the bill holds");
+    case Code::ShownBefore:
+        return QStringLiteral("the code a line of the bill shown before holds");
     }
     return QString();
 }
@@ -212,23 +233,45 @@ protected:
                              .arg(ledgerId("IGST A/C"))
                              .arg(ledgerId("LS")));
         MainConn.execute(QStringLiteral("UPDATE FormMast SET ExciseFlg = 0 WHERE AutoTrNo = 2"));
+        // The unit and GST rate of each bill's second line alone.
+        MainConn.execute(QStringLiteral("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (3, 'BOX', 'Boxes')"));
+        MainConn.execute(QStringLiteral("INSERT INTO FormMast (AutoTrNo, Code, Name, TPer1, TPer2, TPer3, TPer4, ExciseFlg, "
+                                        "Party_Autotrno, Party_Autotrno1, Party_Autotrno2, Party_Autotrno3) VALUES "
+                                        "(6, 'G12', 'GST 12%', 6, 6, 12, 0, 0, %1, %2, %3, 0)")
+                             .arg(ledgerId("CGST A/C"))
+                             .arg(ledgerId("SGST A/C"))
+                             .arg(ledgerId("IGST A/C")));
         MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, UnitAuto, GSTAuto, TaxAuto, "
                                         "OpRate, OpQty, OpValue, ClQty, ClValue, TaxRate4, TaxRate5, ItemMRP) VALUES (2, "
                                         "'T02', 'Brass Lota', 2, 3, 4, 200, 50, 10000, 50, 10000, 0, 0, 0)"));
         MainConn.execute(QStringLiteral("INSERT INTO DocuMast (CODE, Name, Ac_Code, AutoTrNo) VALUES ('01', 'STATE BANK BOOK', "
                                         "'SBI', %1)")
                              .arg(bank));
+        // A bill of each kind: its first line T01 at G18 without a unit, its second
+        // T01 at G12 in BOX.
         for (const TradingKind *kind : everyWindowKind()) {
             const bool sales = isSales(*kind);
-            const TradingStore::Saved saved = ClosingChain::trade(
-                MainConn, context, *kind, 1, 2, sales ? customer : supplier, ledgerId(sales ? "LS" : "LP"), "1",
-                QDate(2024, 8, 21),
-                kind->numbering.kind == TradingNumbering::Kind::Series ? QStringLiteral("A") : QString(),
-                kind->headerTable.compare(QLatin1String("Pur_Mast"), Qt::CaseInsensitive) == 0
-                    ? QStringLiteral("PB%1").arg(++partyBills)
-                    : QString());
+            const QString series =
+                kind->numbering.kind == TradingNumbering::Kind::Series ? QStringLiteral("A") : QString();
+            TestInvoice bill;
+            bill.kind = kind;
+            bill.document.billNo = TradingStore(*kind, MainConn).proposeNumber(series);
+            bill.document.billDate = QStringLiteral("21/08/2024");
+            bill.document.billType = 1;
+            bill.document.partyAuto = sales ? customer : supplier;
+            bill.document.acAuto = ledgerId(sales ? "LS" : "LP");
+            bill.document.series = series;
+            bill.document.voucherRate = 2;
+            if (kind->headerTable.compare(QLatin1String("Pur_Mast"), Qt::CaseInsensitive) == 0)
+                bill.partyBillNo = QStringLiteral("PB%1").arg(++partyBills);
+            bill.lines = {keyLine(MainConn, *kind, 1, 2, "1", "1000"), keyLine(MainConn, *kind, 1, 6, "1", "500")};
+            const TradingStore::Saved saved = saveInvoice(MainConn, context, bill);
             ASSERT_TRUE(saved.saved) << kind->windowName.toStdString() << ": "
                                      << messages->prompts().join(u'/').toStdString();
+            if (kind->column(LineRole::Unit) >= 0)
+                MainConn.execute(QStringLiteral("UPDATE %1 SET UnitAuto = 3 WHERE MainAuto = %2 AND TaxAuto = 6")
+                                     .arg(kind->linesTable)
+                                     .arg(saved.id));
         }
         for (const char *window : {"frmCashRecEnt", "frmCPEntry", "frmBR", "frmBP", "frmBPJV", "frmBRJV"}) {
             const bool cashKind = QLatin1String(window).startsWith(QLatin1String("frmC"));
@@ -340,10 +383,15 @@ protected:
                      .otherShown = QStringLiteral("GST 5%"),
                      .clickedBox = QStringLiteral("MSK(0)")});
             const QString line = QStringLiteral("(SELECT MIN(Autotrno) FROM %1 WHERE MainAuto = %2)").arg(kind->linesTable, header);
-            const auto cell = [&](LineRole role, const char *column, const char *code, const char *id) {
+            const auto cell = [&](LineRole role, const char *column, const char *code, const char *id,
+                                  const char *listed = nullptr) {
                 // A locked cell (the unit of a tax-inclusive VAT sale) takes no typing.
                 if (kind->column(role) < 0 || kind->columns[kind->column(role)].locked)
                     return;
+                // A new bill's line, read once saved: the lines of a bill newer than
+                // the newest when the round began.
+                const QString added = QStringLiteral("SELECT %1 FROM %2 WHERE MainAuto > {newest} ORDER BY Autotrno LIMIT 1")
+                                          .arg(QLatin1String(column), kind->linesTable);
                 add({.entry = entry,
                      .box = QStringLiteral("TDB1"),
                      .column = kind->column(role),
@@ -355,12 +403,21 @@ protected:
                      .otherId = QString::fromLatin1(id),
                      .otherShown = QString::fromLatin1(code),
                      .clickedBox = QStringLiteral("MSK(0)"),
-                     .line = true});
+                     .addedSql = listed ? added : QString(),
+                     .addedRemoval = listed ? QStringLiteral("DELETE FROM %1 WHERE MainAuto > {newest}; DELETE FROM %2 "
+                                                             "WHERE Autotrno > {newest}")
+                                                  .arg(kind->linesTable, kind->headerTable)
+                                            : QString(),
+                     .line = true,
+                     .listedCode = listed ? QString::fromLatin1(listed) : QString(),
+                     .itemColumn = kind->column(LineRole::Item),
+                     .qtyColumn = kind->column(LineRole::Qty),
+                     .newestSql = QStringLiteral("SELECT IFNULL(MAX(Autotrno), 0) FROM %1").arg(kind->headerTable)});
             };
             cell(LineRole::Item, "ItemAuto", "T02", "2");
             cell(LineRole::ItemDesc, "ItemAuto", "Brass Lota", "2");
-            cell(LineRole::Unit, "UnitAuto", "KGS", "2");
-            cell(LineRole::TaxCode, "TaxAuto", "G05", "3");
+            cell(LineRole::Unit, "UnitAuto", "KGS", "2", "BOX");
+            cell(LineRole::TaxCode, "TaxAuto", "G05", "3", "G12");
         }
         // The single-line vouchers: the party's box shows the ledger's name.
         for (const char *entry : {"mnuMultiCashEntry", "mnuCashPaymentEntry", "mnuBKRecEntry", "mnuBankPaymentEntry",
@@ -570,6 +627,9 @@ protected:
             return b.otherId;
         case Code::NoRowDigits:
             return NoRowDigits;
+        case Code::OtherLine:
+        case Code::ShownBefore:
+            return b.listedCode;
         }
         return QString();
     }
@@ -603,7 +663,13 @@ protected:
         const QString round = QStringLiteral("%1, %2, %3")
                                   .arg(adding ? QStringLiteral("Add") : b.direct ? QStringLiteral("in the grid") : QStringLiteral("Edit"),
                                        wordsOf(code), wordsOf(way));
-        const QString sql = adding ? b.addedSql : storedSql(window, b);
+        QString sql = adding ? b.addedSql : storedSql(window, b);
+        QString removal = b.addedRemoval;
+        if (!b.newestSql.isEmpty()) {
+            const QString newest = idText(scalarText(b.newestSql));
+            sql.replace(QStringLiteral("{newest}"), newest);
+            removal.replace(QStringLiteral("{newest}"), newest);
+        }
         const char *command = adding ? "&Add" : "&Edit";
         // A window shows its record once its load, queued behind its showing, is done.
         if (!b.direct && !waitUntil([window, command] { return buttonOf(window, command) != nullptr; }, 2000)) {
@@ -622,6 +688,21 @@ protected:
         for (const QString &fill : b.addFills)
             if (adding)
                 typeInto(window, fill.section(u'=', 0, 0), fill.section(u'=', 1));
+        // A new bill's line takes its item first, by its code and Enter, and then
+        // its quantity (a kind's new line may come without one).
+        if (adding && b.line) {
+            CodeBox item = b;
+            item.column = b.itemColumn;
+            if (!reach(window, item))
+                fault(b, round, QStringLiteral("the line's item code cell could not be reached"));
+            typeCode(window, item, QStringLiteral("T01"));
+            leave(window, item, Leaving::Enter);
+            CodeBox qty = b;
+            qty.column = b.qtyColumn;
+            if (!reach(window, qty))
+                fault(b, round, QStringLiteral("the line's quantity cell could not be reached"));
+            typeCode(window, qty, QStringLiteral("1"));
+        }
         const QString heldShown = adding ? QString() : shownOf(window, b);
         if (!reach(window, b)) {
             fault(b, round, QStringLiteral("the box could not be reached"));
@@ -648,6 +729,10 @@ protected:
         const QString told = said.isEmpty() ? QStringLiteral("nothing") : said.join(QStringLiteral(" / "));
         if (b.line && refused && said.filter(QRegularExpression(QStringLiteral("^Line 1: "))).isEmpty())
             fault(b, round, QStringLiteral("the Save was refused in no words naming the line; told: ") + told);
+        // A code the column's list shows is refused as a code typed, in words naming it.
+        const bool listed = code == Code::OtherLine || code == Code::ShownBefore;
+        if (listed && said.filter(QStringLiteral("\"%1\" is not taken").arg(b.listedCode)).isEmpty())
+            fault(b, round, QStringLiteral("the code was not refused as a code typed; told: ") + told);
         if (!b.direct && buttonOf(window, "&Cancel")) {
             fault(b, round, QStringLiteral("Cancel did not end the entry; told: ") + told);
             return false;
@@ -658,7 +743,8 @@ protected:
             fault(b, round, QStringLiteral("the stored id went from %1 to %2; told: %3").arg(held, stored, told));
         // A grid master is shown again by its next opening.
         const QString shown = b.direct ? (stored == held ? heldShown : b.otherShown) : shownOf(window, b);
-        if (stored == held && shown != heldShown)
+        // A new bill refused and cancelled shows the bill before it.
+        if (stored == held && shown != heldShown && !(adding && refused))
             fault(b, round, QStringLiteral("the box shows \"%1\" where it showed \"%2\" for the id kept (%3)")
                                 .arg(shown, heldShown, held));
         if (taken && shown != b.otherShown)
@@ -666,7 +752,7 @@ protected:
                                 .arg(shown, stored, b.otherShown));
         if (adding) {
             // The new record goes: the window is opened again on the one the rounds work.
-            MainConn.execute(b.addedRemoval);
+            MainConn.execute(removal);
             return false;
         }
         // A grid master saved as it was left: it is opened again for the next round.
@@ -687,9 +773,17 @@ protected:
         std::vector<Round> rounds;
         for (const CodeBox &b : boxes)
             for (const bool adding : {false, true})
-                for (const Case &c : Cases)
+                for (const Case &c : Cases) {
+                    // The codes a line's list shows: another line's in an Edit, the
+                    // bill's before it in an Add.
+                    if (c.code == Code::OtherLine || c.code == Code::ShownBefore) {
+                        if (!b.listedCode.isEmpty() && adding == (c.code == Code::ShownBefore))
+                            rounds.push_back({&b, adding, c});
+                        continue;
+                    }
                     if ((!adding || !b.addFills.isEmpty()) && (!c.linesOnly || b.line))
                         rounds.push_back({&b, adding, c});
+                }
         size_t next = 0;
         for (int opening = 0; next < rounds.size() && opening < int(rounds.size()); ++opening) {
             const bool opened = openByKeys(entry.toLatin1().constData(), [&](QWidget &w) {
@@ -727,4 +821,53 @@ TEST_F(CodeBoxSweepTest, EveryCodeBoxKeepsItsIdWhenLeftWithoutEnter)
         sweep(entry, boxes);
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+}
+
+// Every grid master's code cell takes no more characters than its column holds:
+// a code one character longer typed into its first row's cell and left by Tab,
+// the grid saved as its Exit leaves it (Yes), stores the column's worth, and
+// nothing is told but the question.
+TEST_F(CodeBoxSweepTest, EveryGridMasterCodeCellTakesNoMoreThanItsColumnHolds)
+{
+    tradingMasters();
+    showMainWindow();
+    const struct {
+        const char *entry;
+        Connection *connection;
+        const char *table;
+        const char *column;
+        int limit;
+    } cells[] = {
+        {"mnuCityMaster", &Conn, "CITYMASTER", "City", 50},
+        {"narrmnu", &Conn, "Descrip", "fd_Desc", 255},
+        {"mnuLedgerMaster", &MainConn, "Master", "AC_CODE", 20},
+        {"mnuStMaster", &Conn, "station", "Name", 100},
+        {"mnuDispatch", &Conn, "dispatch", "Name", 100},
+        {"Othertaxmenu", &MainConn, "INVTAX", "TAXNAME", 50},
+        {"MnuUnitMaster", &MainConn, "UnitMast", "Code", 10},
+        {"mnuEntryType", &MainConn, "EntryType", "Srno", 2},
+    };
+    for (const auto &c : cells) {
+        SCOPED_TRACE(c.entry);
+        const CodeBox cell{.entry = QString::fromLatin1(c.entry), .box = QStringLiteral("TDB1"), .column = 1, .direct = true};
+        const size_t mark = messages->shown().size();
+        EXPECT_TRUE(openByKeys(c.entry, [&](QWidget &w) {
+            if (!reach(&w, cell)) {
+                ADD_FAILURE() << "the code cell could not be reached";
+            } else {
+                typeCode(&w, cell, QString(c.limit + 1, u'W'));
+                leave(&w, cell, Leaving::Tab);
+            }
+            pressKey(&w, "E&xit");
+            waitUntil([&w] { return !w.isVisible(); }, 2000);
+        }));
+        QStringList told;
+        for (size_t i = mark; i < messages->shown().size(); ++i)
+            if (!messages->shown()[i].prompt.contains(QLatin1String("Do You Want To Save Record")))
+                told << messages->shown()[i].prompt.simplified();
+        EXPECT_EQ(told, QStringList());
+        const DbValue stored = c.connection->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 LIKE 'W%' LIMIT 1")
+                                                        .arg(QLatin1String(c.column), QLatin1String(c.table)));
+        EXPECT_EQ(stored.isNull() ? QStringLiteral("<nothing stored>") : stored.toString(), QString(c.limit, u'W'));
+    }
 }

@@ -9,7 +9,8 @@
 // window is left, nothing of it is held or marked in Edit.
 //
 // Beside the table: an Add found saved while another workstation added a later
-// record meanwhile ends on its own record; a year "Update Database" has not
+// record meanwhile ends on its own record, the window's record count the one the
+// year stores; a year "Update Database" has not
 // brought up to date, whose commit can never be found out, is told so and asks
 // before a second Save; a save of one entry refused for another entry's save
 // found saved says that its own was not saved; and an opening window's row
@@ -33,11 +34,13 @@
 #include "tests/support/Workstation.h"
 #include "trading/PurchaseKinds.h"
 #include "trading/SalesKinds.h"
+#include "vouchers/SingleLineKinds.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTableView>
@@ -151,6 +154,18 @@ QString namedText(QWidget &window, const char *name)
 QString documentShown(QWidget &window, const char *name, const QString &shown)
 {
     return browsesShowing(window, name, namedText(window, name), shown);
+}
+
+// The record count a browsing window shows beside the caption ("Total Records: "),
+// against the count the year stores.
+QString countShown(QWidget &window, const QString &caption, const QString &countSql)
+{
+    auto *label = window.findChild<QLabel *>(QStringLiteral("LblREcNo"));
+    const QString stored = caption + MainConn.scalar(countSql).toString();
+    if (!label || label->text() != stored)
+        return QStringLiteral("the count shows \"%1\" where the year holds \"%2\"")
+            .arg(label ? label->text() : QStringLiteral("<no count>"), stored);
+    return QString();
 }
 
 // An opening window's grid after a found Insert: the row keyed and the row the
@@ -400,6 +415,8 @@ TEST_F(CommitAnswerLostTest, EveryWindowThatSavesStoresOnceAndGoesOnAsAfterTheSa
     using namespace ByCaption;
     // The bill number Add proposed to the sale.
     const auto billNo = std::make_shared<QString>();
+    // Read before any network goes away: another workstation's sale names it.
+    const int sales = ledgerId("LS");
     const auto defaultSave = Round().save;
     // The reconciliation: the bank taken up and its first receipt cleared; once
     // saved, the list of banks again.
@@ -438,6 +455,25 @@ TEST_F(CommitAnswerLostTest, EveryWindowThatSavesStoresOnceAndGoesOnAsAfterTheSa
         {"mnuGSTSalesEntry", "a new GST sale", &MainConn,
          [billNo](QWidget &w) { *billNo = keySale(w); },
          [billNo](QWidget &w) { return browsesOn(w, "Bill No", *billNo); }},
+        // Another workstation adds a sale while the network is away: found saved,
+        // the window ends on its own and counts what the year stores.
+        {"mnuGSTSalesEntry", "a new GST sale while another workstation adds one", &MainConn,
+         [billNo](QWidget &w) { *billNo = keySale(w); },
+         [billNo](QWidget &w) {
+             const QString on = browsesOn(w, "Bill No", *billNo);
+             return on.isEmpty() ? countShown(w, QStringLiteral("Total Records: "),
+                                              QStringLiteral("SELECT COUNT(*) FROM Inv_Mast WHERE EntryMode = 1"))
+                                 : on;
+         },
+         defaultSave, Qt::Key_Escape, true, nullptr,
+         [this, sales] {
+             OtherWorkstation other;
+             other.connection().execute(QStringLiteral("INSERT INTO Inv_Mast (BillNo, BillDate, EntryMode, BillType, "
+                                                       "PartyAuto, AcAuto, InEdit) VALUES ('OTH1', '2024-08-22', 1, 1, "
+                                                       "%1, %2, 0)")
+                                            .arg(customer)
+                                            .arg(sales));
+         }},
         editRound("mnuItemMasetr", "an item edited", &MainConn, "Item Name", "Steel Tumbler Large"),
         {"mnubillSr", "a new bill series", &MainConn,
          [](QWidget &w) {
@@ -526,7 +562,13 @@ TEST_F(CommitAnswerLostTest, EveryWindowThatSavesStoresOnceAndGoesOnAsAfterTheSa
          }},
         {"mnuBKRecEntry", "a new bank receipt while another workstation adds one", &MainConn,
          [](QWidget &w) { keyBankReceipt(w, "640"); },
-         [](QWidget &w) { return documentShown(w, "txt(4)", QStringLiteral("640.00")); }, defaultSave, Qt::Key_Escape,
+         [](QWidget &w) {
+             const QString on = documentShown(w, "txt(4)", QStringLiteral("640.00"));
+             return on.isEmpty() ? countShown(w, QStringLiteral("Total Record: "),
+                                              SingleLineKinds::byWindow(QStringLiteral("frmBR"))->countQuery())
+                                 : on;
+         },
+         defaultSave, Qt::Key_Escape,
          true, nullptr,
          [this] {
              OtherWorkstation other;

@@ -368,6 +368,25 @@ TEST_F(TradingEntryTest, EnterOnTheItemCodeFillsTheLine)
     }
 }
 
+// An item naming a unit and a GST code no longer stored brings neither into the
+// line: the line's own cells stay, and the bill saves with no row of nothing.
+TEST_F(TradingEntryTest, AnItemNamingRowsNoLongerStoredBringsNone)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, UnitAuto, GSTAuto, OpRate, "
+                                    "OpQty, OpValue, ClQty, ClValue) VALUES (9, 'Z009', 'Orphan', 77, 88, 100, 0, 0, 0, 0)"));
+    TradingWindow &w = added();
+    item(0, "z009");
+    EXPECT_EQ(grid()->cellText(0, 3), QStringLiteral("Orphan"));
+    EXPECT_EQ(grid()->cellText(0, 6), QString());
+    EXPECT_EQ(grid()->cellText(0, 12), QString());
+    w.CmdSave->click();
+    ASSERT_FALSE(w.AddMode) << messages->prompts().join(u'|').toStdString();
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select concat_ws('|', ItemAuto, ifnull(UnitAuto, 0), ifnull(TaxAuto, 0)) "
+                                             "from Inv_Sub"))
+                  .toString(),
+              QStringLiteral("9|0|0"));
+}
+
 // F10 then Cancel changes nothing; F10 with a pick fills as Enter does.
 TEST_F(TradingEntryTest, F10OnTheItemCode)
 {

@@ -1,14 +1,17 @@
 #include "common/BalanceCheck.h"
 #include "common/DocumentSave.h"
 #include "common/Globals.h"
+#include "common/ItemRules.h"
 #include "common/LineGrids.h"
 #include "common/RowEditLock.h"
 #include "platform/db/DbError.h"
+#include "trading/GridLineRules.h"
 #include "trading/LineCells.h"
 #include "trading/SalesKinds.h"
 #include "trading/TradingStore.h"
 
 #include "tests/support/FailingTable.h"
+#include "tests/support/ServerWaits.h"
 #include "tests/support/Workstation.h"
 #include "tests/trading/TestInvoices.h"
 #include "tests/trading/TradingStoreFixture.h"
@@ -17,6 +20,9 @@
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
 
 TEST_F(TradingStoreTest, SavesAndPostsTheFirstExample)
 {
@@ -712,6 +718,154 @@ TEST_F(TradingStoreTest, ALineItsWindowRefusesIsRefusedInItsWords)
     ASSERT_TRUE(saved.saved) << messages->prompts().join(u'\n').toStdString();
     EXPECT_EQ(MainConn.scalar(QStringLiteral("select concat_ws('|', ItemAuto, TaxAuto) from Inv_Sub")).toString(),
               QStringLiteral("1|5"));
+}
+
+// A line naming a row that is not stored (its item, unit, GST or tax code), in
+// every kind, is refused inside the save in words naming its line and cell, with
+// nothing written: an id of no row, whoever hands the document, and an item
+// another workstation deleted between the line's pick and the Save, its delete
+// committed before the save, or still open as the save begins (the save waits
+// for it). A delete that begins while the save is open waits for the save and
+// then finds the item in use.
+TEST_F(TradingStoreTest, ALineNamingARowNotStoredIsRefusedInItsWords)
+{
+    const auto words = [](const TradingKind &kind, LineRole role, int line) {
+        const bool item = role == LineRole::Item;
+        const QString cell = item ? QStringLiteral("item") : kind.columns[kind.column(role)].caption.trimmed();
+        return QStringLiteral("Line %1: the %2 it names is no longer stored; another workstation may have deleted "
+                              "it. Pick the %2 again with F10. Nothing was saved.")
+            .arg(line)
+            .arg(cell);
+    };
+    // What a save writes, the items aside (the cases add and delete their own).
+    const auto written = [](const TradingKind &kind) {
+        QStringList all;
+        for (const QString &sql : QStringList{
+                 QStringLiteral("select group_concat(AutoTrNo, ':', cl_bal order by AutoTrNo) from Master"),
+              QStringLiteral("select group_concat(autotrno, ':', bill_amt order by autotrno) from A_Mast"),
+              QStringLiteral("select group_concat(Srno, ':', ifnull(LastNo, 'null')) from billsrno"),
+              QStringLiteral("select count(*) from ") + kind.headerTable,
+              QStringLiteral("select count(*) from ") + kind.linesTable})
+            all << MainConn.scalar(sql).toString();
+        return all.join(u'|');
+    };
+    // The code of no row in a line's cell, as the grid holds a row picked.
+    const struct {
+        const char *name;
+        LineRole role;
+    } noRow[] = {{"an item id of no row", LineRole::Item},
+                 {"a unit id of no row", LineRole::Unit},
+                 {"a GST or tax code id of no row", LineRole::TaxCode}};
+
+    // An item of this test's own, picked into a line and then deleted.
+    enum class Order { DeletedBefore, DeleteOpenAsSaveBegins, RowTakenOutsideTheTurn, SaveOpenAsDeleteBegins };
+    const struct {
+        const char *name;
+        Order order;
+    } deleted[] = {
+        {"the item's delete committed before the Save", Order::DeletedBefore},
+        {"the item's delete still open as the Save begins", Order::DeleteOpenAsSaveBegins},
+        // A writer outside the year's turn that has taken the item's row to
+        // delete it: the row's lock alone orders the two.
+        {"the item's row taken for its delete outside the year's turn", Order::RowTakenOutsideTheTurn},
+        {"the Save still open as the item's delete begins", Order::SaveOpenAsDeleteBegins},
+    };
+    Connection other, observer;
+    other.open(dbs().yearConnectionString());
+    observer.open(dbs().yearConnectionString());
+    int made = 0;
+    for (const TradingKind *kind : everyWindowKind()) {
+        SCOPED_TRACE(kind->windowName.toStdString());
+        for (const auto &c : noRow) {
+            const int column = kind->column(c.role);
+            if (column < 0 || !GridLineRules::holdsCode(*kind, column))
+                continue;
+            SCOPED_TRACE(c.name);
+            messages->clear();
+            const QString before = written(*kind);
+            TestInvoice inv = invoice(*kind, {keyLine(MainConn, *kind, Item, G18, "1", "1000"),
+                                              keyLine(MainConn, *kind, Item, G18, "2", "500")});
+            inv.document.voucherRate = G18;
+            TradingDocument d = documentOf(inv);
+            d.lines[1][size_t(column)] = DbValue(QStringLiteral("987"));
+            if (c.role == LineRole::Item)
+                d.lines[1][size_t(kind->column(LineRole::ItemDesc))] = DbValue(QStringLiteral("987"));
+            EXPECT_FALSE(TradingStore(*kind, MainConn).save(context, d).saved);
+            EXPECT_EQ(messages->prompts(), QStringList{words(*kind, c.role, 2)});
+            EXPECT_EQ(written(*kind), before);
+        }
+
+        for (const auto &c : deleted) {
+            SCOPED_TRACE(c.name);
+            messages->clear();
+            MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (ItemCode, ItemDesc, OpQty, OpValue, ClQty, ClValue, "
+                                            "TaxRate4, TaxRate5) VALUES ('DL%1', 'Deleted %1', 0, 0, 0, 0, 0, 0)")
+                                 .arg(++made));
+            const long item = long(MainConn.lastInsertId());
+            const bool series = kind->numbering.kind == TradingNumbering::Kind::Series;
+            TestInvoice inv = invoice(*kind, {keyLine(MainConn, *kind, item, G18, "2", "123")},
+                                      TradingStore(*kind, MainConn).proposeNumber(series ? QStringLiteral("A") : QString()));
+            inv.document.voucherRate = G18;
+            const TradingDocument d = documentOf(inv);
+            const QString before = written(*kind);
+            TradingStore::Saved saved;
+            std::optional<QString> inUse;
+            const auto save = [&] { saved = TradingStore(*kind, MainConn).save(context, d); };
+            switch (c.order) {
+            case Order::DeletedBefore:
+                ASSERT_EQ(ItemRules::deleteItem(other, item), std::nullopt);
+                save();
+                break;
+            case Order::DeleteOpenAsSaveBegins: {
+                std::optional<DocumentSave> deleting(std::in_place, other);
+                ASSERT_EQ(ItemRules::deleteItem(other, item), std::nullopt);
+                std::thread saver(save);
+                EXPECT_TRUE(ServerWaits::awaitLockWaiters(observer));
+                deleting->commit();
+                deleting.reset();
+                saver.join();
+                break;
+            }
+            case Order::RowTakenOutsideTheTurn: {
+                other.beginTrans();
+                other.execute(QStringLiteral("DELETE FROM ItemMaster WHERE Autotrno = %1").arg(item));
+                std::thread saver(save);
+                EXPECT_TRUE(ServerWaits::awaitLockWaiters(observer));
+                other.commitTrans();
+                saver.join();
+                break;
+            }
+            case Order::SaveOpenAsDeleteBegins: {
+                // The save stands between its lines and its posting while the
+                // other workstation's delete starts, and waits until that waits.
+                std::thread deleter;
+                StoreSteps::setHook(MainConn, [&](StoreStep step) {
+                    if (step != StoreStep::WriteLines || deleter.joinable())
+                        return;
+                    deleter = std::thread([&] { inUse = ItemRules::deleteItem(other, item); });
+                    EXPECT_TRUE(ServerWaits::awaitLockWaiters(observer));
+                });
+                save();
+                StoreSteps::setHook(MainConn, {});
+                ASSERT_TRUE(deleter.joinable());
+                deleter.join();
+                break;
+            }
+            }
+            const bool itemStored =
+                MainConn.scalar(QStringLiteral("select count(*) from ItemMaster where Autotrno = %1").arg(item)).toInt() == 1;
+            if (c.order == Order::SaveOpenAsDeleteBegins) {
+                EXPECT_TRUE(saved.saved) << messages->prompts().join(u'|').toStdString();
+                EXPECT_TRUE(inUse.has_value()) << "the item was deleted under the line that names it";
+                EXPECT_TRUE(itemStored);
+                continue;
+            }
+            EXPECT_FALSE(saved.saved);
+            EXPECT_FALSE(itemStored);
+            EXPECT_EQ(messages->prompts(), QStringList{words(*kind, LineRole::Item, 1)});
+            EXPECT_EQ(written(*kind), before);
+        }
+    }
 }
 
 // A save that fails at any of its steps, new or edited, leaves every table as it

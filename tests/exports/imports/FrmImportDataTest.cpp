@@ -123,6 +123,7 @@ protected:
         MainConn.execute(QStringLiteral(
             "INSERT INTO FormMast (AutoTrNo, Code, Name, Tot_Per, TPer1, TPer2, Party_Autotrno, Party_Autotrno1) "
             "VALUES (1, 'V18', 'VAT 18', 18, 9, 9, 5, 6)"));
+        MainConn.execute(QStringLiteral("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (1, 'NOS', 'Numbers')"));
         MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, UnitAuto, TaxAuto) VALUES (1, 'I18', 1, 1)"));
         savedCash = CashAuto;
         CashAuto = 2;

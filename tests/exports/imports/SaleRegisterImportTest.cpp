@@ -67,11 +67,13 @@ protected:
             "INSERT INTO FormMast (AutoTrNo, Code, Name, Tot_Per, TPer1, TPer2, TFlag1, TFlag2, Flat_CalcReq, "
             "Party_Autotrno, Party_Autotrno1) VALUES (1, 'V18', 'VAT 18', 18, 9, 9, 1, 1, 1, 5, 6), "
             "(2, 'V5', 'VAT 5', 5, 2.5, 2.5, 1, 1, 1, 5, 6), (3, 'V12', 'VAT 12', 12, 6, 6, 1, 1, 1, 5, 6)"));
-        // Items: I18, I5 and I12 on those forms; NOFORM without one; BADFORM on a form not there.
+        // Items in the unit 7: I18, I5 and I12 on those forms; NOFORM without one;
+        // BADFORM on a form not there; BADUNIT in a unit not there.
+        yearConn().execute(QStringLiteral("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (7, 'NOS', 'Numbers')"));
         yearConn().execute(QStringLiteral(
             "INSERT INTO ItemMaster (Autotrno, ItemCode, UnitAuto, TaxAuto, OpQty, OpValue, ClQty, ClValue) VALUES "
             "(1, 'I18', 7, 1, 50, 5000, 50, 5000), (2, 'I5', 7, 2, 0, 0, 0, 0), (3, 'I12', 7, 3, 0, 0, 0, 0), "
-            "(4, 'NOFORM', 7, 0, 0, 0, 0, 0), (5, 'BADFORM', 7, 99, 0, 0, 0, 0)"));
+            "(4, 'NOFORM', 7, 0, 0, 0, 0, 0), (5, 'BADFORM', 7, 99, 0, 0, 0, 0), (6, 'BADUNIT', 8, 1, 0, 0, 0, 0)"));
     }
     void TearDown() override { installMessageSink(nullptr); }
 
@@ -255,12 +257,13 @@ TEST_F(SaleRegisterImportTest, BadRowsAreListedAndNothingIsWritten)
         {"G1", "05/07/2024", "I18", 118},
         {"L1", "05/07/2024", "I18", 118},
         {"K1", "05/07/2024", "I18", 118},
+        {"N10", "05/06/2024", "BADUNIT", 10},
     });
     ASSERT_EQ(int(outcome.kind), int(Kind::BadRows));
     std::vector<int> bad;
     for (const BadRow &row : outcome.badRows)
         bad.push_back(row.sheetRow);
-    EXPECT_EQ(bad, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
+    EXPECT_EQ(bad, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
     const QString &says = outcome.message;
     for (const char *reason : {"Row 3: bill number W1 is already a bill of the year that the import did not make.",
                                "Row 4: bill number W2 is already a bill of the year",
@@ -274,7 +277,8 @@ TEST_F(SaleRegisterImportTest, BadRowsAreListedAndNothingIsWritten)
                                "Row 14: bill S8 is being edited on another workstation.",
                                "Row 16: bill number G1 is already a bill of the year that the import did not make.",
                                "Row 17: bill number L1 was imported to another ledger than the one picked.",
-                               "Row 18: bill K1 is dated within the year lock (up to 31/05/2024)."})
+                               "Row 18: bill K1 is dated within the year lock (up to 31/05/2024).",
+                               "Row 19: the unit of item BADUNIT is not in the units."})
         EXPECT_TRUE(says.contains(QString::fromLatin1(reason))) << reason << "\n" << says.toStdString();
     EXPECT_EQ(figures(), before);
     EXPECT_TRUE(messages->prompts().isEmpty());
