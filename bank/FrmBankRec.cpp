@@ -500,7 +500,7 @@ bool FrmBankRec::storeMark(int row, const QDate &date)
         list_.setBankDate(entries_.value(row, BankRecList::Reconciliation::RowNumberColumn).toLongLong(), date);
         return true;
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Information, Title);
+        msgBox(e.words(), Msg::Information, Title);
     } catch (const BankRecList::ListLost &e) {
         msgBox(e.message(), Msg::Information, Title);
     }
@@ -567,7 +567,7 @@ void FrmBankRec::BtnCancel_Click()
                 // all the same; the words say whether the bank is free or another
                 // workstation took it.
                 if (!e.isConnectionLost()) {
-                    msgBox(e.description(), Msg::Information, Title);
+                    msgBox(e.words(), Msg::Information, Title);
                     return;
                 }
                 msgBox(lostConnectionWords(Doing::LettingGo, e), Msg::Information, Title);

@@ -458,6 +458,8 @@ std::optional<QString> toldFailure(const std::exception &failure, Doing doing)
         return turn->description();
     if (const auto *e = dynamic_cast<const DbError *>(&failure); e && e->isConnectionLost())
         return lostConnectionWords(doing, *e);
+    if (const auto *e = dynamic_cast<const DbError *>(&failure))
+        return e->refusedValueWords();
     return std::nullopt;
 }
 

@@ -37,7 +37,7 @@ void showRefusal(const DbError &e)
     if (e.isConnectionLost())
         msgBox(lostConnectionWords(Doing::Opening, e), Msg::Information, Title);
     else
-        msgBox(e.description(), Msg::Critical, Title);
+        msgBox(e.words(), Msg::Critical, Title);
 }
 
 void noRights()

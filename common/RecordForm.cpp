@@ -393,7 +393,7 @@ bool Show_Record(Form *form, const QString &table, long &key, Connection &connec
         rs.open(QStringLiteral("Select * from ") + table + QStringLiteral(" where autotrno = ") + QString::number(key),
                 connection);
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical, QStringLiteral("Velmor Technology"));
+        msgBox(e.words(), Msg::Critical, QStringLiteral("Velmor Technology"));
         return false;
     }
     if (rs.recordCount() == 0) {
@@ -472,7 +472,7 @@ long Move_Record(const QString &table, int direction, long currentKey, Connectio
         }
         return found;
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical, QStringLiteral("Velmor Technology"));
+        msgBox(e.words(), Msg::Critical, QStringLiteral("Velmor Technology"));
         return currentKey;
     }
 }

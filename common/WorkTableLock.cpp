@@ -64,7 +64,7 @@ WorkTableLock::WorkTableLock(Connection &master, const QString &masterDbName, QS
         }
     } catch (const DbError &e) {
         release();
-        msgBox(e.description(), Msg::OkOnly | Msg::Critical);
+        msgBox(e.words(), Msg::OkOnly | Msg::Critical);
         return;
     }
     held_ = true;

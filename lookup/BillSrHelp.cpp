@@ -104,7 +104,7 @@ bool BillSrHelp::loadRows()
         data = year_.fetch(seriesQuery());
     } catch (const DbError &e) {
         // Told as what it is, not as a year without series.
-        msgBox(e.description(), Msg::Critical);
+        msgBox(e.words(), Msg::Critical);
         return false;
     }
     const int code = columnNamed(data.fields, QStringLiteral("Srno"));

@@ -86,7 +86,7 @@ int Show_Help_Grid(LineGrid *grid, const QString &columnList, int keyCode, Conne
                 } catch (const DbError &e) {
                     // A server that cannot be reached is told: the code stays typed, not taken.
                     if (e.isConnectionLost())
-                        msgBox(e.description(), Msg::Information);
+                        msgBox(e.words(), Msg::Information);
                     continue;
                 }
                 if (chosen == 0)

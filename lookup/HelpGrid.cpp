@@ -155,7 +155,7 @@ bool HelpGrid::fetchRows()
         fields_ = data.fields;
         list_.load(std::move(data), false, false);
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        msgBox(e.words(), Msg::Critical);
         return false;
     }
     TDBGrid->setColumnCount(int(fields_.size()));

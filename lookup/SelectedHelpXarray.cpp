@@ -177,7 +177,7 @@ bool SelectedHelpXarray::loadRows()
         Hourglass wait;
         data = connection().fetch(query_.sql);
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        msgBox(e.words(), Msg::Critical);
         return false;
     }
     if (data.rows.empty()) {

@@ -79,6 +79,6 @@ void FrmInit::Command1_Click()
                        + QStringLiteral("\n\n") + outcome.failure,
                    Msg::Critical);
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        msgBox(e.words(), Msg::Critical);
     }
 }

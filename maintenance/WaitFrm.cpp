@@ -127,7 +127,7 @@ void WaitFrm::Command2_Click()
         try {
             entryLogIsEmpty(year_);
         } catch (const DbError &e) {
-            msgBox(e.description(), Msg::OkOnly | Msg::Critical, Title);
+            msgBox(e.words(), Msg::OkOnly | Msg::Critical, Title);
         }
         return;
     }

@@ -131,7 +131,7 @@ void YearEnd::Command2_Click()
             return;
         }
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::OkOnly | Msg::Critical, Title);
+        msgBox(e.words(), Msg::OkOnly | Msg::Critical, Title);
         return;
     }
     if (msgBox(QStringLiteral("Are you Sure To Run Year-End Procedure.???"), Msg::YesNo | Msg::Question, Title)

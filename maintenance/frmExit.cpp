@@ -90,7 +90,7 @@ void frmExit::btnOk_Click()
         try {
             databases = DatabaseDump::installationDatabases(server_, DbSuffix);
         } catch (const DbError &e) {
-            msgBox(e.description(), Msg::Information);
+            msgBox(e.words(), Msg::Information);
             return;
         }
     } else if (YearDb.isEmpty()) {

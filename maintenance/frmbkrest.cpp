@@ -137,7 +137,7 @@ void frmbkrest::Connect()
         for (const QString &database : TableBackup::databaseList(MainConn1, MasterDbName, DbSuffix))
             dbcombo->addItem(database);
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical, Title);
+        msgBox(e.words(), Msg::Critical, Title);
         return;
     }
     dbcombo->setCurrentIndex(0);
@@ -153,7 +153,7 @@ void frmbkrest::updatetablist()
         for (const QString &table : SchemaInstaller::tablesOf(MainConn1, dbcombo->currentText().trimmed()))
             tabcombo->addItem(table);
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical, Title);
+        msgBox(e.words(), Msg::Critical, Title);
     }
     tabcombo->setCurrentIndex(0);
 }
@@ -208,7 +208,7 @@ bool frmbkrest::runRestore()
             loads.push_back({dbcombo->currentText().trimmed(), {tabcombo->currentText().trimmed()}, {Text1->text()}});
         }
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical, Title);
+        msgBox(e.words(), Msg::Critical, Title);
         return false;
     }
     if (loads.empty()) {

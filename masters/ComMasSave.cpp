@@ -89,6 +89,36 @@ std::optional<TooLong> firstTooLongCell(Connection &write, const ComMasSaveInput
     return std::nullopt;
 }
 
+// The largest number a number column holds (its precision and scale as the
+// grid's query reports them); none where it is not known.
+std::optional<Decimal> largestHeld(const FieldInfo &f)
+{
+    switch (f.type) {
+    case FieldTypes::SmallInt:
+        return Decimal::fromText(QStringLiteral("32767"));
+    case FieldTypes::UnsignedSmallInt:
+        return Decimal::fromText(QStringLiteral("65535"));
+    case FieldTypes::Integer:
+        return Decimal::fromText(QStringLiteral("2147483647"));
+    case FieldTypes::UnsignedInt:
+        return Decimal::fromText(QStringLiteral("4294967295"));
+    case FieldTypes::BigInt:
+        return Decimal::fromText(QStringLiteral("9223372036854775807"));
+    case FieldTypes::Numeric: {
+        const int whole = f.precision - f.numericScale;
+        if (whole <= 0 || whole > 30 || f.numericScale < 0 || f.numericScale > Decimal::MaxScale)
+            return std::nullopt;
+        // As many nines before and after the point as the column has places.
+        QString nines(whole, u'9');
+        if (f.numericScale > 0)
+            nines += u'.' + QString(f.numericScale, u'9');
+        return Decimal::fromText(nines);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 // A new row's stamp of who added it and when, where the grid's query brings
 // those columns (else the row's own update writes them, stampsNewRows).
 void stampAdded(const ComMasSaveInput &in, CellArray &cells, int row)
@@ -102,6 +132,29 @@ void stampAdded(const ComMasSaveInput &in, CellArray &cells, int row)
 }
 
 }  // namespace
+
+std::optional<std::pair<std::pair<int, int>, QString>> firstTooLargeNumber(const ComMasSaveInput &in,
+                                                                           const CellArray &cells)
+{
+    for (int r = 0; r < cells.rowCount(); ++r) {
+        for (int c = 1; c < int(in.fields.size()) && c < cells.columnCount(); ++c) {
+            if (!FieldTypes::isNumber(in.fields[size_t(c)].type)
+                || (c < int(in.checkBoxes.size()) && in.checkBoxes[size_t(c)]))
+                continue;
+            const DbValue &v = cells.value(r, c);
+            if (isEmptyCell(v))
+                continue;
+            const std::optional<Decimal> typed = Decimal::parse(v.toString().trimmed());
+            const std::optional<Decimal> largest = largestHeld(in.fields[size_t(c)]);
+            if (!typed || !largest || typed->abs() <= *largest)
+                continue;
+            return std::make_pair(std::make_pair(r, c), QStringLiteral("The number in %1 is too large: it holds at "
+                                                                       "most %2.")
+                                                            .arg(in.captions.value(c).trimmed(), largest->toString()));
+        }
+    }
+    return std::nullopt;
+}
 
 std::pair<int, int> firstNonNumberCell(const ComMasSaveInput &in, const CellArray &cells)
 {
@@ -156,6 +209,15 @@ ComMasSaveResult saveComMasRows(Connection &write, const ComMasSaveInput &in, Ce
                QStringLiteral("Velmor Technology"));
         result.row = badRow;
         result.column = badColumn;
+        return result;
+    }
+
+    // Nor a number larger than its column holds: the server would refuse it half
+    // way, in words of its own.
+    if (const auto tooLarge = firstTooLargeNumber(in, cells)) {
+        msgBox(tooLarge->second, Msg::Information, QStringLiteral("Velmor Technology"));
+        result.row = tooLarge->first.first;
+        result.column = tooLarge->first.second;
         return result;
     }
 

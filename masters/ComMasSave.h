@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/db/Connection.h"
 
 #include <QDateTime>
@@ -43,3 +45,7 @@ QString comMasUpdateStatement(const ComMasSaveInput &in, const CellArray &cells,
 // The first cell of a number column that holds anything but a number, as
 // {row, column}; {-1, -1} when every one is a number or empty.
 std::pair<int, int> firstNonNumberCell(const ComMasSaveInput &in, const CellArray &cells);
+// The first number cell larger than its column holds (row, column) and the
+// refusal that names the column by its caption and the largest it holds.
+std::optional<std::pair<std::pair<int, int>, QString>> firstTooLargeNumber(const ComMasSaveInput &in,
+                                                                           const CellArray &cells);

@@ -433,7 +433,7 @@ RecordWindow::Written CompanyMast::writeRecord(bool adding)
         if (e.number() == DbError::RowCannotBeLocated)
             msgBox(QStringLiteral("Another User Exist On the Same Entry...Can't Edit....Wait...."));
         else
-            msgBox(e.description(), Msg::Information, Title);
+            msgBox(e.words(), Msg::Information, Title);
         return Written::refused();
     }
     // The open company's options follow what was saved.
@@ -523,7 +523,7 @@ void CompanyMast::refreshClick()
                 msgBox(QStringLiteral("No Data Found"));
         }
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Information, Title);
+        msgBox(e.words(), Msg::Information, Title);
     }
 }
 
@@ -602,7 +602,7 @@ void CompanyMast::exitClick()
         readAgainAfterCut([&] { companies_.open(shown, records()); });
     } catch (const DbError &e) {
         if (!e.isConnectionLost()) {
-            msgBox(e.description(), Msg::Information, Title);
+            msgBox(e.words(), Msg::Information, Title);
             return;
         }
         // Leaving saves nothing (an Add keeps nothing until Save, and Exit is off

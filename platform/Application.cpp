@@ -66,13 +66,18 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
+    // The handler may have ended what received the event (a window closed and
+    // deleted): the failure is then told without it.
+    const QPointer<QObject> alive(receiver);
     try {
         return QApplication::notify(receiver, event);
     } catch (const DbError &e) {
         if (e.isConnectionLost())
-            tellLostConnection(e, receiver, event);
+            tellLostConnection(e, alive.data(), event);
+        else if (const std::optional<QString> words = e.refusedValueWords())
+            msgBox(*words, Msg::Information);
         else
-            msgBox(e.description(), Msg::Critical);
+            msgBox(e.words(), Msg::Critical);
     } catch (const std::exception &e) {
         msgBox(QString::fromStdString(e.what()), Msg::Critical);
     }

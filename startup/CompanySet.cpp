@@ -252,7 +252,7 @@ void CompanySet::formActivate()
             try {
                 listed = !name.isEmpty() && SchemaInstaller::databaseExists(server_, name);
             } catch (const DbError &e) {
-                msgBox(e.description(), Msg::OkOnly);
+                msgBox(e.words(), Msg::OkOnly);
             }
         }
     }

@@ -93,7 +93,7 @@ void FrmPara::Db_Load()
     try {
         setRows(Para::loadRows(year_));
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical, Title);
+        msgBox(e.words(), Msg::Critical, Title);
         setRows({Para::Row(Para::ColumnCount, DbValue(QString()))});
     }
 }

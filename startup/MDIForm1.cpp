@@ -160,7 +160,7 @@ void MDIForm1::closeEvent(QCloseEvent *event)
             if (const WindowOpeners::Opener backup = WindowOpeners::opener(QStringLiteral("frmExit")))
                 backup();
         } catch (const DbError &e) {
-            msgBox(e.description(), Msg::Critical, QStringLiteral("Velmor Technology"));
+            msgBox(e.words(), Msg::Critical, QStringLiteral("Velmor Technology"));
         } catch (const std::exception &e) {
             msgBox(QString::fromUtf8(e.what()), Msg::Critical, QStringLiteral("Velmor Technology"));
         }

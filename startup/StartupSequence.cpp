@@ -41,7 +41,7 @@ QMainWindow *Main()
         if (login.exec() != QDialog::Accepted)
             return nullptr;
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical, QStringLiteral("Velmor Technology"));
+        msgBox(e.words(), Msg::Critical, QStringLiteral("Velmor Technology"));
         return nullptr;
     } catch (const std::exception &e) {
         msgBox(QString::fromStdString(e.what()), Msg::Critical, QStringLiteral("Velmor Technology"));

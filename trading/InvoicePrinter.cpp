@@ -37,7 +37,7 @@ void print(TradingWindow &window, const QString &button)
         }
         net = stored.toString();
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        msgBox(e.words(), Msg::Critical);
         return;
     }
     ComboBox *gstType = window.combo(QStringLiteral("cbobilltype"));

@@ -131,7 +131,7 @@ bool startNewDocument(TradingWindow &w)
             w.txt(5)->setText(CompState);
     } catch (const DbError &e) {
         // Nothing is written at Add: the operator may go on or cancel.
-        msgBox(e.description(), Msg::Critical);
+        msgBox(e.words(), Msg::Critical);
     }
     return true;
 }

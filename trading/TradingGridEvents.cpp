@@ -163,7 +163,7 @@ bool TradingGridEvents::workRow(int row, int column)
             rates = ratesOf(kind, w_.yearConnection(), cellId(row, kind.column(LineRole::TaxCode)),
                             cellId(row, kind.column(LineRole::Item)));
         } catch (const DbError &e) {
-            msgBox(e.description(), Msg::Critical);
+            msgBox(e.words(), Msg::Critical);
             return false;
         }
     }
@@ -243,7 +243,7 @@ void TradingGridEvents::removeLine()
             if (!Chk_Can_Delete(w_.kind().linesTable.toUpper(), w_.yearConnection(), key))
                 return;
         } catch (const DbError &e) {
-            msgBox(e.description(), Msg::Critical);
+            msgBox(e.words(), Msg::Critical);
             return;
         }
         w_.DeletedLineIds << key.toInt();
@@ -362,7 +362,7 @@ void TradingGridEvents::itemCreated(int row, long id)
         description = Get_Field_Value(QStringLiteral("ITEMMASTER"), w_.yearConnection(), QStringLiteral("autotrno"),
                                       QString::number(id), QStringLiteral("ItemDesc"));
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        msgBox(e.words(), Msg::Critical);
     }
     const int itemColumn = kind.column(LineRole::Item);
     const int descColumn = kind.column(LineRole::ItemDesc);
@@ -386,7 +386,7 @@ void TradingGridEvents::fillFromItem(int row, int column)
     try {
         item = itemDefaults(kind, w_.yearConnection(), cellId(row, column));
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        msgBox(e.words(), Msg::Critical);
         return;
     }
     LineGrid *grid = w_.TDB1;

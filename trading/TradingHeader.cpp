@@ -42,7 +42,7 @@ void reporting(F &&work)
     try {
         work();
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        msgBox(e.words(), Msg::Critical);
     }
 }
 
@@ -465,7 +465,7 @@ void TradingHeader::txt_Validate(int index, bool &cancel)
         }
         cancel = !validateNumber(index);
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        msgBox(e.words(), Msg::Critical);
     }
 }
 

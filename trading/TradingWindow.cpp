@@ -522,7 +522,7 @@ void TradingWindow::formLoad()
     try {
         newest = year_.scalar(QStringLiteral("select max(Autotrno) from ") + kind_.headerTable + filter());
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        msgBox(e.words(), Msg::Critical);
     }
     if (newest.isNull()) {
         setEmpty();
@@ -597,7 +597,7 @@ void TradingWindow::voucherTaxFooter()
         try {
             voucherRates_.emplace(rate, GridLineRules::ratesOf(kind_, year_, rate, 0));
         } catch (const DbError &e) {
-            msgBox(e.description(), Msg::Critical);
+            msgBox(e.words(), Msg::Critical);
             return;
         }
     }
@@ -685,7 +685,7 @@ void TradingWindow::refreshCount()
     try {
         readCount();
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        msgBox(e.words(), Msg::Critical);
     }
 }
 
@@ -762,7 +762,7 @@ void TradingWindow::viewClick()
             return;
         }
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        msgBox(e.words(), Msg::Critical);
         return;
     }
     LookupRequest request;
@@ -805,7 +805,7 @@ bool TradingWindow::addFromDefaults()
         d = addDefaults(kind_, year_, MSK(0)->text(), type ? type->currentIndex() : -1,
                         YearContext::current().entryDay(QDate::currentDate()));
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        msgBox(e.words(), Msg::Critical);
         return false;
     }
     PrevAutotrno = CurAutotrno;
@@ -1043,7 +1043,7 @@ public:
             entry().showAt(w_.newestInvoice());
             w_.refreshCount();
         } catch (const DbError &e) {
-            msgBox(e.description(), Msg::Critical);
+            msgBox(e.words(), Msg::Critical);
         }
     }
     void removed() override { w_.refreshCount(); }

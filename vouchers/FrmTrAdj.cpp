@@ -208,7 +208,7 @@ void FrmTrAdj::Help_Proc(int index)
         if (year_.scalar(QStringLiteral("SELECT COUNT(*) FROM Documast")).toString() == QLatin1String("0"))
             return;
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Information, Title);
+        msgBox(e.words(), Msg::Information, Title);
         return;
     }
     LookupRequest request;
@@ -238,7 +238,7 @@ void FrmTrAdj::printRange()
         check = VoucherRenumbering::checkRange(year_, Text1(0)->text(), Text1(1)->text(), Text1(2)->text(),
                                                Text1(3)->text());
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Information, Title);
+        msgBox(e.words(), Msg::Information, Title);
         return;
     }
     if (!check.passed()) {

@@ -83,7 +83,7 @@ FrmTransLocate::FrmTransLocate(Connection &year, QWidget *parent) : Form(parent)
     try {
         books_.open(QStringLiteral("select * from DocuMast order by code"), year);
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Information, Title);
+        msgBox(e.words(), Msg::Information, Title);
     }
 }
 

@@ -334,7 +334,7 @@ void FrmTransnew::formLoad()
         Set_Nav_Buttons(HeaderRs, this);
         loaded_ = true;
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Information, Title);
+        msgBox(e.words(), Msg::Information, Title);
     }
     Entry_NotAllow();
     BtnAdd->setEnabled(true);
@@ -857,7 +857,7 @@ void FrmTransnew::runStep(const std::function<void()> &step)
         Reload_Current_Voucher();
         step();
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::OkOnly);
+        msgBox(e.words(), Msg::OkOnly);
     }
 }
 

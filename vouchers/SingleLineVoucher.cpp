@@ -106,7 +106,7 @@ void reportingFailures(const std::function<void()> &step)
     try {
         step();
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        msgBox(e.words(), Msg::Critical);
     }
 }
 
@@ -397,7 +397,7 @@ void SingleLineVoucher::formLoad()
         count = year_.scalar(kind_.countQuery());
     } catch (const DbError &e) {
         // Reported; the window stays empty and takes nothing it could not read.
-        msgBox(e.description(), Msg::Critical);
+        msgBox(e.words(), Msg::Critical);
         Set_Form_Colors(this, false, true, false, nullptr, true);
         Set_Cmd_Buttons(this, false, true, 0);
         return;
@@ -451,7 +451,7 @@ void SingleLineVoucher::refreshCount()
         recordCount_.read([this] { return year_.scalar(kind_.countQuery()).toLongLong(); });
         LblREcNo->setText(QStringLiteral("Total Record: ") + recordCount_.text());
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        msgBox(e.words(), Msg::Critical);
     }
 }
 
@@ -622,7 +622,7 @@ void SingleLineVoucher::proposeCheque()
     try {
         txt(7)->setText(nextChequeNumber(kind_.entryType, bank, year_));
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        msgBox(e.words(), Msg::Critical);
     }
 }
 

@@ -15,7 +15,7 @@ ListGrid::ListGrid(QWidget *parent) : LineGrid(parent)
             recordset_->setAbsolutePosition(row + 1);
         } catch (const DbError &e) {
             // Leaving an edited record writes it; a refusal is the operator's to read.
-            msgBox(e.description(), Msg::Critical);
+            msgBox(e.words(), Msg::Critical);
         }
     });
     connect(this, &LineGrid::afterColUpdate, this, [this](int column) {
@@ -25,7 +25,7 @@ ListGrid::ListGrid(QWidget *parent) : LineGrid(parent)
         try {
             recordset_->setValue(field, array()->value(currentRow(), column));
         } catch (const DbError &e) {
-            msgBox(e.description(), Msg::Critical);
+            msgBox(e.words(), Msg::Critical);
         }
     });
 }
@@ -95,6 +95,6 @@ void ListGrid::readRows()
         else
             recordset_->moveFirst();
     } catch (const DbError &e) {
-        msgBox(e.description(), Msg::Critical);
+        msgBox(e.words(), Msg::Critical);
     }
 }

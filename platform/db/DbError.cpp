@@ -1,5 +1,7 @@
 #include "DbError.h"
 
+#include <QRegularExpression>
+
 DbError::DbError(long number, const QString &description, const QString &sqlState, int nativeCode,
                  const QString &statement)
     : std::runtime_error(description.toStdString()), number_(number), description_(description),
@@ -36,4 +38,27 @@ bool DbError::isConnectionLost() const
         if (description_.contains(QLatin1String(words), Qt::CaseInsensitive))
             return true;
     return false;
+}
+
+std::optional<QString> DbError::refusedValueWords() const
+{
+    // 1264 out of range, 1406 too long, 1366 and 1292 not a value of the column's
+    // kind; the column is named in the server's words.
+    const bool refusedValue = nativeCode_ == 1264 || nativeCode_ == 1406 || nativeCode_ == 1366 || nativeCode_ == 1292;
+    if (!refusedValue)
+        return std::nullopt;
+    static const QRegularExpression columnPattern(QStringLiteral("column '([^']+)'"));
+    const QRegularExpressionMatch found = columnPattern.match(description_);
+    const QString column = found.hasMatch() ? found.captured(1) : QStringLiteral("a field");
+    if (nativeCode_ == 1264)
+        return QStringLiteral("The number for %1 is larger than the database keeps there, so nothing was saved. "
+                              "Please enter a smaller number.")
+            .arg(column);
+    if (nativeCode_ == 1406)
+        return QStringLiteral("The text for %1 is longer than the database keeps there, so nothing was saved. "
+                              "Please enter a shorter text.")
+            .arg(column);
+    return QStringLiteral("The value for %1 is not one the database keeps there, so nothing was saved. Please enter "
+                          "it again.")
+        .arg(column);
 }

@@ -77,6 +77,14 @@ public:
     // What the lost connection cost, where the connection told it (else null).
     const ConnectionLoss *loss() const { return loss_ ? &*loss_ : nullptr; }
     void setLoss(const ConnectionLoss &loss) { loss_ = loss; }
+    // A value the server would not keep (a number too large for its column, a
+    // text too long, a value of the wrong kind), told in words that name the
+    // column, so that bad input never reaches the operator in the driver's words;
+    // none for any other failure.
+    std::optional<QString> refusedValueWords() const;
+    // What the operator is told of the failure: a refused value in the words
+    // above, else the description.
+    QString words() const { return refusedValueWords().value_or(description_); }
     // A deadlock or lock wait timeout: the whole transaction may be tried again.
     bool isRetryable() const { return nativeCode_ == 1213 || nativeCode_ == 1205; }
 

@@ -681,7 +681,7 @@ bool FrmReport1::cmdEXCEL_Click()
     } catch (const DbError &e) {
         // A marking that failed: nothing is exported.
         busy_.reset();
-        msgBox(e.description(), Msg::Critical, Title);
+        msgBox(e.words(), Msg::Critical, Title);
     }
     busy_.reset();
     return written;

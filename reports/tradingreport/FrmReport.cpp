@@ -543,7 +543,7 @@ bool FrmReport::cmdEXCEL_Click()
     } catch (const DbError &e) {
         // A marking or a work table that failed: nothing is exported.
         busy_.reset();
-        msgBox(e.description());
+        msgBox(e.words());
     }
     busy_.reset();
     return written;

@@ -4,6 +4,7 @@
 // units, the clean-up of entry types, and the balance update that
 // keeps postings made meanwhile on another workstation.
 
+#include "common/DocumentSave.h"
 #include "common/Globals.h"
 #include "masters/ComMasBalance.h"
 #include "masters/ComMasSave.h"
@@ -145,6 +146,53 @@ TEST_F(ComMasSave, ACellOfANumberColumnHoldsOnlyANumber)
     cells.setValue(1, 4, QStringLiteral(" 7.5 "));
     ASSERT_TRUE(saveComMasRows(MainConn, in, cells, deleted).saved);
     EXPECT_EQ(names(MainConn, QStringLiteral("SELECT OpQty+0 FROM ItemMaster WHERE Autotrno = 2")), QStringLiteral("7.500"));
+}
+
+// A number larger than its column holds is refused before anything is written,
+// naming the column by its caption and the largest it holds, never in the
+// server's words; the largest itself is taken.
+TEST_F(ComMasSave, ANumberLargerThanItsColumnHoldsIsRefusedByName)
+{
+    MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, OpRate, OpQty, OpValue) "
+                                    "VALUES (1, 'I1', 'Bolt', 2, 10, 20)"));
+    const QString sql = QStringLiteral("Select Autotrno,ItemCode,ItemDesc,OpRate,OpQty,OpValue from ItemMaster order by Autotrno");
+    for (const char *typed : {"1000000000000", "-1000000000000", "99999999999999999999"}) {
+        SCOPED_TRACE(typed);
+        messages->clear();
+        CellArray cells;
+        ComMasSaveInput in = load(MainConn, QStringLiteral("ItemMaster"), sql, 1, cells);
+        in.captions[4] = QStringLiteral("Op. Qty");
+        cells.setValue(0, 4, QString::fromLatin1(typed));
+        const ComMasSaveResult result = saveComMasRows(MainConn, in, cells, deleted);
+        EXPECT_FALSE(result.saved);
+        EXPECT_EQ(result.row, 0);
+        EXPECT_EQ(result.column, 4);
+        EXPECT_EQ(messages->prompts(),
+                  QStringList{QStringLiteral("The number in Op. Qty is too large: it holds at most 999999999999.999.")});
+        EXPECT_EQ(names(MainConn, QStringLiteral("SELECT OpQty+0 FROM ItemMaster WHERE Autotrno = 1")), QStringLiteral("10.000"));
+    }
+    CellArray cells;
+    ComMasSaveInput in = load(MainConn, QStringLiteral("ItemMaster"), sql, 1, cells);
+    cells.setValue(0, 4, QStringLiteral("999999999999.999"));
+    ASSERT_TRUE(saveComMasRows(MainConn, in, cells, deleted).saved);
+    EXPECT_EQ(names(MainConn, QStringLiteral("SELECT OpQty FROM ItemMaster WHERE Autotrno = 1")),
+              QStringLiteral("999999999999.999"));
+    // A column the save works out from the cell (the closing stock, from the
+    // opening) may still not hold the outcome: the server's refusal is told in
+    // words naming the column, and nothing is written.
+    in = load(MainConn, QStringLiteral("ItemMaster"), sql, 1, cells);
+    MainConn.execute(QStringLiteral("UPDATE ItemMaster SET ClQty = 999999999999 WHERE Autotrno = 1"));
+    cells.setValue(0, 4, QStringLiteral("-999999999999.999"));
+    try {
+        saveComMasRows(MainConn, in, cells, deleted);
+        ADD_FAILURE() << "the closing stock took a number larger than it holds";
+    } catch (const DbError &e) {
+        EXPECT_EQ(failureWords(e, Doing::Saving),
+                  QStringLiteral("The number for ClQty is larger than the database keeps there, so nothing was saved. "
+                                 "Please enter a smaller number."));
+    }
+    EXPECT_EQ(names(MainConn, QStringLiteral("SELECT OpQty FROM ItemMaster WHERE Autotrno = 1")),
+              QStringLiteral("999999999999.999"));
 }
 
 TEST_F(ComMasSave, AuditStampsKeepTheirTimeAndTextsTheirApostrophes)
