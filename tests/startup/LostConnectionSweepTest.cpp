@@ -56,6 +56,7 @@
 #include "platform/controls/GridColumn.h"
 #include "platform/controls/LineGrid.h"
 #include "platform/db/SqlText.h"
+#include "platform/WaitNotice.h"
 #include "startup/MDIForm1.h"
 #include "startup/MenuEntries.h"
 #include "tests/reports/ClosingChain.h"
@@ -94,6 +95,45 @@ namespace {
 
 using namespace MenuSweep;
 using namespace StoredState;
+
+// While it lives: the longest the main thread went without turning (a timer's
+// ticks 20 ms apart), and whether a notice said that the program waited for the
+// database server.
+class StillClock {
+public:
+    StillClock()
+    {
+        clock_.start();
+        QObject::connect(&tick_, &QTimer::timeout, [this] { mark(); });
+        tick_.start(20);
+        previous_ = WaitNotice::install([this](const QString &text) {
+            waitTold_ = waitTold_ || text.startsWith(QLatin1String("Waiting for the database server"));
+            if (previous_)
+                previous_(text);
+        });
+    }
+    ~StillClock() { WaitNotice::install(previous_); }
+    qint64 longest()
+    {
+        mark();
+        return longest_;
+    }
+    bool waitTold() const { return waitTold_; }
+
+private:
+    void mark()
+    {
+        const qint64 now = clock_.elapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    QElapsedTimer clock_;
+    QTimer tick_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+    bool waitTold_ = false;
+    std::function<void(const QString &)> previous_;
+};
 
 // The step a message's words speak of, where they tell of a lost connection.
 enum class Words { NoLoss, NoStep, Opening, Saving, Deleting, Cancelling, Leaving, LettingRowsGo, LeavingBox, Report, Run, Other };
@@ -1720,7 +1760,17 @@ protected:
         }
         Saved s;
         ++networkRows;
+        std::optional<StillClock> still;
+        if (f == Fault::Silence)
+            still.emplace();
         s.said = press(window, save);
+        // On a silent network the Save waits out the watch's bounds: meanwhile the
+        // window turns and says that it waits.
+        if (still && still->longest() > 1000)
+            fault(round, QStringLiteral("the window stood still for %1 ms as the Save waited").arg(still->longest()));
+        if (still && !still->waitTold())
+            fault(round, QStringLiteral("nothing said that the Save waited for the database server"));
+        still.reset();
         const bool struck = f != Fault::AnswerLost || network.awaitCommitFault(0);
         networkBack(network);
         if (!window->isVisible()) {
