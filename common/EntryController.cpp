@@ -238,6 +238,13 @@ void EntryController::saveEntry()
         checking = false;
         saved = document_.save(shown_, adding);
     } catch (const std::exception &e) {
+        // An edit whose hold a lost connection took with it is told the refusal
+        // at once, also where the window's checks met the loss first.
+        if (!adding)
+            if (const std::optional<QString> refusal = document_.holdRefusal(e)) {
+                msgBox(*refusal, Msg::Information);
+                return;
+            }
         // Nothing of it was written: the entry stays as typed, to be saved again,
         // unless the window leaves an entry whose save failed unforeseen.
         tellFailure(e, setup_.seriousSave, Doing::Saving);
