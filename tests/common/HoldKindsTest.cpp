@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -889,4 +890,36 @@ TEST_F(HoldKindsTest, ARecordFreedAndChangedWhileAwayIsRefusedInWordsThatSaySo)
     EXPECT_EQ(read(k.content), k.original);
     k.cancel(a);
     noneHeldAndBooksAgree(k);
+}
+
+// A multi-line voucher freed while its editor is away (the lock reset puts it
+// back into its ledgers as a stopped workstation's edit) and then deleted on
+// another workstation: the editor's Save is refused as the delete it met, never
+// as a voucher put back to be opened again for Edit; nothing of it is written.
+TEST_F(HoldKindsTest, AVoucherDeletedWhileAwayIsRefusedAsDeleted)
+{
+    const std::vector<Kind> all = kinds();
+    const auto voucher = std::find_if(all.begin(), all.end(), [](const Kind &k) {
+        return QLatin1String(k.name) == QLatin1String("multi-line voucher");
+    });
+    ASSERT_NE(voucher, all.end());
+    const Kind &k = *voucher;
+    Desk a(MainConn, Conn, "A");
+    ASSERT_TRUE(k.take(a));
+    cutSession(MainConn);
+    {
+        OtherConnections admin;
+        YearContext byAdministrator = context;
+        byAdministrator.user.isAdmin = true;
+        QStringList failures;
+        LockReset::freeStoppedMarks(admin.ownMaster, admin.workstation.connection(), byAdministrator, failures);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+        EXPECT_EQ(VoucherStore::remove(admin.ownMaster, admin.workstation.connection(), byAdministrator, MultiLine).outcome,
+                  VoucherStore::DeleteOutcome::Deleted);
+    }
+    const Press p = saveAsOperator(k, a);
+    EXPECT_EQ(p, Press::Refused) << pressName(p);
+    EXPECT_EQ(lastRefusal, RowEditLock::deletedMessage());
+    EXPECT_EQ(read(QStringLiteral("select count(*) from mast_tra where id = 95")), QStringLiteral("0"));
+    booksAgree();
 }
