@@ -186,6 +186,10 @@ public:
     void save();
     void cancel();
     void remove();
+    // Before a box of the window is checked on the way to a press (the window's
+    // Form::setBeforeBoxCheck): a save kept, found gone in now, is gone on from
+    // and told (true), so that no box's check refuses what it stored.
+    bool foundBeforeCheck();
 
     const Setup &setup() const { return setup_; }
     // Tells a message (none for no text); answers the button pressed.

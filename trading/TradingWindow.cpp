@@ -429,6 +429,8 @@ void TradingWindow::wireEvents()
     setEscapeLeaves([this] { return !CmdSave->isEnabled(); });
     // Nor is the window closed: Save or Cancel ends the document first.
     setEntryUnderWay([this] { return entry_->entering(); });
+    // A save of the entry found gone in is found out before any box is checked.
+    setBeforeBoxCheck([this] { return !entry_->foundBeforeCheck(); });
     for (ComboBox *box : std::as_const(combos_)) {
         connect(box, &ComboBox::gotFocus, this, [box] {
             QTimer::singleShot(0, box, [box] {

@@ -273,6 +273,8 @@ void FrmTransnew::buildControls()
     // Nor is the window closed in an Add or Edit: Save or Cancel ends it first, and
     // gives back the reserved row and number, or puts the voucher back.
     setEntryUnderWay([this] { return entry_->entering(); });
+    // A save of the entry found gone in is found out before any box is checked.
+    setBeforeBoxCheck([this] { return !entry_->foundBeforeCheck(); });
     connect(this, &Form::activated, this, [this] {
         if (BtnAdd->isEnabled())
             BtnAdd->setFocus();

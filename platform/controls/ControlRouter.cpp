@@ -237,6 +237,17 @@ void ControlRouter::tellLoss(QWidget *box, QWidget *to, const DbError &lost, qui
         Application::tellLostConnection(lost, to, nullptr);
 }
 
+namespace {
+
+// The window's own step before a box of it is checked (Form::setBeforeBoxCheck).
+bool windowLetsCheck(QWidget *box)
+{
+    const auto *form = qobject_cast<const Form *>(box->window());
+    return !form || form->beforeBoxCheck();
+}
+
+}  // namespace
+
 bool ControlRouter::leave(QWidget *from, QWidget *to)
 {
     QPointer<QWidget> guard(from);
@@ -257,8 +268,8 @@ bool ControlRouter::leave(QWidget *from, QWidget *to)
             for (const QPointer<QWidget> &checked : {due, guard}) {
                 if (!checked)
                     continue;
-                bool cancel = false;
-                if (!raiseCheck(checked, to, [&] {
+                bool cancel = !windowLetsCheck(checked);
+                if (!cancel && !raiseCheck(checked, to, [&] {
                         cancel = false;
                         controlOf(checked)->raiseValidate(cancel);
                     }))

@@ -9,7 +9,9 @@
 // window is left, nothing of it is held or marked in Edit.
 //
 // Beside the table: an Add found saved while another workstation added a later
-// record meanwhile ends on its own record; a year "Update Database" has not
+// record meanwhile ends on its own record (also by their own tables, the sale's
+// and the ledger's); an Add whose Save runs a code box's check first is found out
+// before that check; a year "Update Database" has not
 // brought up to date, whose commit can never be found out, is told so and asks
 // before a second Save; a save of one entry refused for another entry's save
 // found saved says that its own was not saved; and an opening window's row
@@ -41,6 +43,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -533,6 +536,94 @@ TEST_F(CommitAnswerLostTest, EveryWindowThatSavesStoresOnceAndGoesOnAsAfterTheSa
              ClosingChain::singleLine(other.connection(), YearContext::current(), "frmBR", bank, customer, "300",
                                       "2024-09-12");
          }},
+    };
+    for (const Round &r : rounds)
+        run(r);
+}
+
+// The Adds whose stores leave the record they added as their mark's note, another
+// workstation adding a record of the same kind while the network is away: found
+// saved, each window ends on its own record, never on the newest.
+TEST_F(CommitAnswerLostTest, AnAddFoundSavedEndsOnItsOwnRecordWhateverAnotherAdded)
+{
+    using namespace ByCaption;
+    const auto billNo = std::make_shared<QString>();
+    const auto defaultSave = Round().save;
+    // Read before the network goes: the other workstation's sale posts to it.
+    const int localSale = ledgerId("LS");
+    const Round rounds[] = {
+        // The trading store leaves the document it added as its mark's note (a
+        // purchase's save is the sale's), whatever another workstation adds.
+        {"mnuGSTSalesEntry", "a new GST sale while another workstation adds one", &MainConn,
+         [billNo](QWidget &w) { *billNo = keySale(w); },
+         [billNo](QWidget &w) { return browsesOn(w, "Bill No", *billNo); }, defaultSave, Qt::Key_Escape, true, nullptr,
+         [this, localSale] {
+             OtherWorkstation other;
+             ClosingChain::trade(other.connection(), YearContext::current(), SalesKinds::invoiceGst(), 1, 2, customer,
+                                 localSale, "1", QDate(2024, 8, 23), QStringLiteral("A"));
+         }},
+        // The ledger leaves the record it added as its mark's note, whatever
+        // another workstation adds meanwhile.
+        {"ledgermast", "a new ledger while another workstation adds one", &MainConn,
+         [](QWidget &w) {
+             click(w, QStringLiteral("Add"));
+             type(w, QStringLiteral("Party Code"), QStringLiteral("C011"));
+             type(w, QStringLiteral("Party Name"), QStringLiteral("Verma Brothers"));
+             pickWithF10(boxOf(&w, QStringLiteral("Group (F10)")), QStringLiteral("SUNDRY DEBTORS"));
+             type(w, QStringLiteral("(B)ank/(C)ash/(R)eceivable/(P)ayabal/C(O)mmon"), QStringLiteral("R"));
+         },
+         [](QWidget &w) { return browsesOn(w, "Party Code", QStringLiteral("C011")); }, defaultSave, Qt::Key_Escape, true,
+         nullptr,
+         [] {
+             OtherWorkstation other;
+             other.connection().execute(QStringLiteral("INSERT INTO Master (AC_CODE, AC_NAME, CT_CODE, OP_BAL, CL_BAL, "
+                                                       "FLGTYPE) VALUES ('C012', 'OTHER PARTY', 4, 0, 0, 'R')"));
+         }},
+    };
+    for (const Round &r : rounds)
+        run(r);
+}
+
+// An Add whose Save runs a code box's check on the way (the focus left in the
+// box, Save clicked): found saved, the press finds its save out before the check,
+// which would find the record the save stored and refuse its code as another's.
+// One message, the found words, and the window on the record added.
+TEST_F(CommitAnswerLostTest, AnAddFoundSavedIsFoundOutBeforeItsCodeBoxIsChecked)
+{
+    using namespace ByCaption;
+    // Save clicked with the focus first put in a code box, so that the box's check
+    // runs on the way to Save (the item code "given to another record" found
+    // among the stored): found saved, the press finds its save out before any
+    // check, one message. A window that went on from the found save at the
+    // box's check has no Save to press.
+    const auto fromBox = [](const char *caption) {
+        return [caption](QWidget &w) {
+            ByCaption::toFront(w);
+            QWidget *box = boxOf(&w, QString::fromLatin1(caption));
+            ASSERT_NE(box, nullptr) << caption;
+            if (box->isEnabled())
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+            if (canPress(w, "Save"))
+                click(w, QStringLiteral("Save"));
+        };
+    };
+    const Round rounds[] = {
+        {"mnuItemMasetr", "a new item, Save clicked from its code box", &MainConn,
+         [](QWidget &w) {
+             click(w, QStringLiteral("Add"));
+             type(w, QStringLiteral("Item Code"), QStringLiteral("T09"));
+             type(w, QStringLiteral("Item Name"), QStringLiteral("Steel Plate"));
+         },
+         [](QWidget &w) { return browsesOn(w, "Item Code", QStringLiteral("T09")); }, fromBox("Item Code")},
+        {"ledgermast", "a new ledger, Save clicked from its code box", &MainConn,
+         [](QWidget &w) {
+             click(w, QStringLiteral("Add"));
+             type(w, QStringLiteral("Party Code"), QStringLiteral("C009"));
+             type(w, QStringLiteral("Party Name"), QStringLiteral("Sharma Agencies"));
+             pickWithF10(boxOf(&w, QStringLiteral("Group (F10)")), QStringLiteral("SUNDRY DEBTORS"));
+             type(w, QStringLiteral("(B)ank/(C)ash/(R)eceivable/(P)ayabal/C(O)mmon"), QStringLiteral("R"));
+         },
+         [](QWidget &w) { return browsesOn(w, "Party Code", QStringLiteral("C009")); }, fromBox("Party Code")},
     };
     for (const Round &r : rounds)
         run(r);
