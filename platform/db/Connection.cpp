@@ -911,11 +911,20 @@ void Connection::ensureSession()
     // server and not made again as it began: it fails as one cut in the middle.
     if (depth_ > 0 && (unitCut_ || lost_))
         throw lostError(cutUnit(), QStringLiteral("08003"));
-    if (!lost_)
-        return;
-    const QString reopenFailure = reopen();
-    if (!reopenFailure.isNull())
-        throw lostError(lossOf(Cut::Step, reopenFailure), QStringLiteral("08003"));
+    if (lost_) {
+        const QString reopenFailure = reopen();
+        if (!reopenFailure.isNull())
+            throw lostError(lossOf(Cut::Step, reopenFailure), QStringLiteral("08003"));
+    }
+    // A unit whose entry was cancelled before it was known, found out by now
+    // (on this session or as an earlier step's cut made it): told once, before
+    // this statement, which goes on; inside a unit of work it waits for the next.
+    if (depth_ == 0 && cutUnitLetGo_ && cutUnit_ != CutUnit::Pending && cutUnit_ != CutUnit::None) {
+        const QString what = cutUnitWhat_;
+        settleCutUnit();
+        if (lossRecord().letGo)
+            lossRecord().letGo(what, settled_);
+    }
 }
 
 void *Connection::newStatement(const QString &sql)

@@ -1819,6 +1819,9 @@ protected:
             return;
         }
         const Said cancelled = press(window, cancel);
+        // The network back, the workstation's next step finds the save out and
+        // tells it (here the first is the sweep's own look at each connection).
+        const size_t mark = messages->shown().size();
         networkBack(network);
         const QStringList told = checkPress(round, cancelled, {Words::Cancelling});
         if (told.size() != 1 || !told.front().contains(QLatin1String("may have gone in"))
@@ -1829,8 +1832,20 @@ protected:
             endGoing(window, round);
             return;
         }
-        const size_t mark = messages->shown().size();
-        const bool begun = beginEntry(window, round, false);
+        // A window the Cancel left showing nothing (the server was away) is
+        // moved to a record first, as the operator moves it, or else its next
+        // entry is an Add.
+        QAbstractButton *edit = shownButton(window, "&Edit");
+        if (edit && !edit->isEnabled())
+            for (const char *move : {"&Last", "&First"})
+                if (QAbstractButton *b = shownButton(window, move); b && b->isEnabled() && !edit->isEnabled())
+                    press(window, b);
+        bool begun = beginEntry(window, round, false);
+        // Nothing to move to or edit: the next entry is an Add.
+        if (QAbstractButton *add = shownButton(window, "&Add"); !begun && add && add->isEnabled()) {
+            press(window, add);
+            begun = entryGoing(window);
+        }
         const Said next = saidSince(mark);
         if (!begun)
             fault(round, QStringLiteral("the entry was not begun again (said %1)").arg(quoted(next.words)));
@@ -1878,8 +1893,14 @@ protected:
                 networkBack(network);
                 if (!struck)
                     fault(round, QStringLiteral("Save sent no commit (said %1)").arg(quoted(first.words)));
+                // Told as never to be found out, or, where the lost answer hid
+                // that the mark was not written, as not known yet (found never to
+                // be known at the next press).
                 const QStringList told = checkPress(round, first, {Words::Saving});
-                if (struck && (told.size() != 1 || !told.front().contains(QLatin1String("cannot be found out"))))
+                if (struck
+                    && (told.size() != 1
+                        || !(told.front().contains(QLatin1String("cannot be found out"))
+                             || told.front().contains(QLatin1String("not known yet")))))
                     fault(round, QStringLiteral("Save said %1").arg(quoted(first.words)));
                 if (entryGoing(window)) {
                     const Said again = press(window, save);
@@ -1973,7 +1994,17 @@ protected:
             if (guard && guard->isVisible())
                 deleteFoundAtOnce(w, network);
             if (guard && guard->isVisible())
-                unmarkedRows(w, network);
+                leave(w);
+            if (guard && guard->isVisible())
+                shut(w);
+        });
+        // The year-without-marks rows in an opening of their own, over the year
+        // as it was (the rows above may have deleted the window's record).
+        if (deleted)
+            yearAgain();
+        open(entry, false, [&](QWidget *w) {
+            const QPointer<QWidget> guard(w);
+            unmarkedRows(w, network);
             if (guard && guard->isVisible())
                 leave(w);
             if (guard && guard->isVisible())
