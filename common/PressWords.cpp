@@ -43,6 +43,12 @@ Doing doingOf(const QObject *receiver, const QEvent *event)
     return Doing::Working;
 }
 
+bool focusGoesToSave()
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(QApplication::focusWidget());
+    return button && doingOf(button, nullptr) == Doing::Saving;
+}
+
 void install()
 {
     Application::setLostConnectionTeller([](const DbError &lost, QObject *receiver, const QEvent *event) {

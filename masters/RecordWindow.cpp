@@ -1,5 +1,6 @@
 #include "RecordWindow.h"
 
+#include "common/PressWords.h"
 #include "common/DocumentSave.h"
 #include "common/FormColors.h"
 #include "common/FormState.h"
@@ -32,7 +33,8 @@ RecordWindow::RecordWindow(Connection &records, QWidget *parent) : Form(parent),
     // checked (a code box on the way to Save would find the record its own save
     // stored and refuse it as another's): the window goes on as after the save.
     setBeforeBoxCheck([this] {
-        return !(entering() && pending_.foundFirst([this](long deleted) { goOnAsFound(deleted); }));
+        return !(entering() && PressWords::focusGoesToSave()
+                 && pending_.foundFirst([this](long deleted) { goOnAsFound(deleted); }));
     });
     // Any other close leaves as Exit does (the company master's shows the chooser
     // again, and ends an Add it may leave).

@@ -1,5 +1,6 @@
 #include "SingleLineVoucher.h"
 
+#include "common/PressWords.h"
 #include "common/DocumentSave.h"
 #include "common/FormColors.h"
 #include "common/FormState.h"
@@ -294,7 +295,7 @@ void SingleLineVoucher::wireEvents()
     // Nor is the window closed: Save or Cancel ends the voucher first.
     setEntryUnderWay([this] { return entry_->entering(); });
     // A save of the entry found gone in is found out before any box is checked.
-    setBeforeBoxCheck([this] { return !entry_->foundBeforeCheck(); });
+    setBeforeBoxCheck([this] { return !(PressWords::focusGoesToSave() && entry_->foundBeforeCheck()); });
     for (auto it = txt_.cbegin(); it != txt_.cend(); ++it) {
         const int index = it.key();
         TextBox *box = it.value();

@@ -8,6 +8,7 @@
 #include "platform/db/DbError.h"
 #include "platform/Application.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -268,7 +269,8 @@ bool ControlRouter::leave(QWidget *from, QWidget *to)
             for (const QPointer<QWidget> &checked : {due, guard}) {
                 if (!checked)
                     continue;
-                bool cancel = !windowLetsCheck(checked);
+                // On the way to a button, the press's own first step comes first.
+                bool cancel = qobject_cast<QAbstractButton *>(to) && !windowLetsCheck(checked);
                 if (!cancel && !raiseCheck(checked, to, [&] {
                         cancel = false;
                         controlOf(checked)->raiseValidate(cancel);
