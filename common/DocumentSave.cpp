@@ -528,7 +528,7 @@ std::optional<QString> toldFailure(const std::exception &failure, Doing doing)
     // A duplicate key met by a save pressed again over one never to be found
     // out: the key is the one this entry reserved, stored by the save before.
     if (const auto *e = dynamic_cast<const DbError *>(&failure);
-        e && e->nativeCode() == 1062 && saveAgainOverUnknown)
+        e && saveAgainOverUnknown && (e->nativeCode() == 1062 || e->description().contains(QLatin1String("Duplicate entry"))))
         return SaveAgainOverUnknown::storedAlreadyWords();
     if (const auto *refused = dynamic_cast<const DocumentRefused *>(&failure))
         return refused->message();

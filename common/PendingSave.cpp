@@ -72,6 +72,15 @@ void PendingSave::run(const std::function<void()> &steps, const GoOn &goOn, long
     const Connection::PressScope pressing(unit_);
     try {
         steps();
+    } catch (const DbError &e) {
+        pressed(told, goOn, deleting);
+        // Saved again on the operator's Yes, a key its entry reserved met stored
+        // already: the save before went in. Told so to whoever tells the failure
+        // by its words, never in the server's.
+        if (savedAgain && (e.nativeCode() == 1062 || e.description().contains(QLatin1String("Duplicate entry"))))
+            throw DbError(DbError::IntegrityViolation, SaveAgainOverUnknown::storedAlreadyWords(), e.sqlState(), 0,
+                          e.statement());
+        throw;
     } catch (...) {
         // A failure the press leaves to whoever tells it (the application, in
         // the press's words) is looked at all the same.

@@ -695,6 +695,69 @@ TEST_F(CommitAnswerLostTest, AYearWithoutMarksSaysItMayHaveGoneInAndAsksBeforeSa
     nothingLeftHeld(marked);
 }
 
+// The same year, a new Multi Transaction Entry journal, whose Add reserved its
+// voucher number: its save's commit answer lost, the Yes to saving it again meets
+// that number stored already, the save before having gone in, and says so, in
+// words of its own, never the server's; nothing is stored twice.
+TEST_F(CommitAnswerLostTest, AYearWithoutMarksTellsAJournalsYesThatItIsStoredAlready)
+{
+    tableSums();
+    MainConn.execute(QStringLiteral("RENAME TABLE UnitMark TO UnitMarkAside"));
+    const auto putBack = qScopeGuard([] {
+        TestDatabases &dbs = TestDatabases::instance();
+        dbs.server().execute(QStringLiteral("RENAME TABLE %1.UnitMarkAside TO %1.UnitMark")
+                                 .arg(SqlText::identifier(dbs.yearName())));
+    });
+    const ShortNetworkBounds bounds;
+    RelayedWorkstation through(MainConn);
+    TcpRelay &network = through.network();
+    const auto marked = editMarks();
+    answers->clear();
+    const bool opened = openByKeys("tranmnu", [&](QWidget &w) {
+        auto *lines = w.findChild<LineGrid *>(QStringLiteral("TDB1"));
+        ASSERT_NE(lines, nullptr);
+        ByCaption::toFront(w);
+        press(Qt::Key_A, Qt::AltModifier);
+        enterTo("Text1(0)");
+        enterEach({"MJ", "15052024"});
+        enterTo("Text1(4)");
+        enterEach({"Rent due"});
+        ASSERT_EQ(focusName(), QStringLiteral("TDB1"));
+        enterEach({"C001"});
+        toColumn(lines, 3);
+        enterEach({"500", "D"});
+        press(Qt::Key_Insert);
+        toColumn(lines, 1);
+        enterEach({"S001"});
+        toColumn(lines, 3);
+        enterEach({"500"});
+        EXPECT_EQ(answers->told(), QStringList()) << "before the save";
+        answers->clear();
+
+        network.armCommit(TcpRelay::CommitFault::AnswerLost, TcpRelay::After::Silent);
+        ByCaption::toFront(w);
+        press(Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(network.awaitCommitFault(0)) << "the save sent no commit";
+        ASSERT_EQ(answers->told().size(), 1) << answers->told().join(u'|').toStdString();
+        const auto stored = tableSums();
+
+        network.pass();
+        answers->clear();
+        answers->queueAnswer(Msg::Yes);
+        ByCaption::toFront(w);
+        press(Qt::Key_S, Qt::AltModifier);
+        ASSERT_GE(answers->prompts().size(), 1);
+        EXPECT_TRUE(answers->prompts().front().contains(QLatin1String("Save them again now?")))
+            << answers->prompts().join(u'|').toStdString();
+        EXPECT_EQ(answers->prompts().mid(1), QStringList{SaveAgainOverUnknown::storedAlreadyWords()});
+        EXPECT_EQ(changed(stored, tableSums()), QStringList()) << "the Yes stored it again";
+        ByCaption::click(w, QStringLiteral("Cancel"));
+        leave(w);
+    }, LeftOpen::Fails);
+    EXPECT_TRUE(opened);
+    nothingLeftHeld(marked);
+}
+
 // Two entries of one workstation on one connection: a purchase's edit whose
 // commit's answer was lost, and then, the network back, a new item made from its
 // grid (the item frame's OK, a save of its own). The item's save is refused for
