@@ -280,9 +280,10 @@ public:
     // while the unit is still not known: it is found out all the same once the
     // server can be reached, but no later unit of work is refused for it (the
     // entry that could have stored it twice is over). What became of it is told
-    // once, by the let-go teller with `what` (the window it was saved from), at
-    // the start of the next unit of work that finds it known. A name of no unit
-    // still pending on this connection lets nothing go.
+    // once, by the let-go teller with `what` (the window it was saved from),
+    // before the first statement outside a unit of work (or the first unit of
+    // work) that finds it known. A name of no unit still pending on this
+    // connection lets nothing go.
     void letGoCutUnit(const QString &unit, const QString &what);
     static void setLetGoTeller(std::function<void(const QString &what, CutOutcome outcome)> teller);
     // A note the unit of work now open leaves with its mark: the key of the
