@@ -343,6 +343,48 @@ ResultData fetchWaitingInLine(Connection &connection, const QString &lockingRead
     }
 }
 
+namespace {
+
+thread_local bool cancelOfSaveNotKnown = false;
+
+// A Cancel that left the edit or the Add while the save pressed before it is
+// still not known: the entry is over, but what its save stored (or not) is found
+// out once the server is back, and the operator hears it then. What the entry
+// held is let go as in any Cancel while the server is away; what that costs is
+// said only for the case that nothing went in.
+QString cancelledNotKnownWords(Doing doing, const ConnectionLoss *loss, const QString &notReached)
+{
+    QString words = QStringLiteral(
+        "The connection to the database server was lost as the entry was cancelled. The changes it was saving when "
+        "the connection was lost may have gone in: whether they were saved is found out once the server is back, and "
+        "you are told then. Do not enter them again before.");
+    if (loss && loss->holdTaken)
+        words += QStringLiteral(" Another workstation has taken the record for Edit meanwhile.");
+    else if (doing == Doing::CancellingAddReserved)
+        words += QStringLiteral(" If they were not saved, the row the entry had reserved is cleared away when the "
+                                "window is next opened.");
+    else if (doing == Doing::CancellingTakenOut)
+        words += QStringLiteral(" If they were not saved, the voucher goes back into its ledgers when the window is "
+                                "next opened.");
+    return words + notReached;
+}
+
+}  // namespace
+
+CancelOfSaveNotKnown::CancelOfSaveNotKnown(bool on) : was_(std::exchange(cancelOfSaveNotKnown, on || cancelOfSaveNotKnown))
+{
+}
+
+CancelOfSaveNotKnown::~CancelOfSaveNotKnown()
+{
+    cancelOfSaveNotKnown = was_;
+}
+
+bool CancelOfSaveNotKnown::on()
+{
+    return cancelOfSaveNotKnown;
+}
+
 QString lostConnectionWords(Doing doing, const DbError &lost)
 {
     const ConnectionLoss *loss = lost.loss();
@@ -352,6 +394,11 @@ QString lostConnectionWords(Doing doing, const DbError &lost)
         return connectionLostMessage(*loss);
     // Each doing's words end alike when the session could not be made again.
     const QString notReached = notReachedWords(loss);
+    // A Cancel that left the entry: what its save did is still to be found out.
+    const bool leftEntry = doing == Doing::LettingGo || doing == Doing::CancellingAdd
+                           || doing == Doing::CancellingAddReserved || doing == Doing::CancellingTakenOut;
+    if (leftEntry && cancelOfSaveNotKnown)
+        return cancelledNotKnownWords(doing, loss, notReached);
     // A unit of work whose commit was cut may or may not have gone in: the words
     // for each, both ending alike when the session could not be made again.
     const bool commitCut = loss && loss->cut == ConnectionLoss::Cut::Commit;
@@ -450,8 +497,39 @@ QString lostConnectionWords(Doing doing, const DbError &lost)
     return lost.description();
 }
 
+namespace {
+
+thread_local bool saveAgainOverUnknown = false;
+
+}  // namespace
+
+SaveAgainOverUnknown::SaveAgainOverUnknown(bool on) : was_(std::exchange(saveAgainOverUnknown, on || saveAgainOverUnknown))
+{
+}
+
+SaveAgainOverUnknown::~SaveAgainOverUnknown()
+{
+    saveAgainOverUnknown = was_;
+}
+
+bool SaveAgainOverUnknown::on()
+{
+    return saveAgainOverUnknown;
+}
+
+QString SaveAgainOverUnknown::storedAlreadyWords()
+{
+    return QStringLiteral("What you were saving is stored already: the save before, whose outcome could not be found "
+                          "out, went in. Nothing was saved again: look at what is stored, and Cancel this entry.");
+}
+
 std::optional<QString> toldFailure(const std::exception &failure, Doing doing)
 {
+    // A duplicate key met by a save pressed again over one never to be found
+    // out: the key is the one this entry reserved, stored by the save before.
+    if (const auto *e = dynamic_cast<const DbError *>(&failure);
+        e && saveAgainOverUnknown && (e->nativeCode() == 1062 || e->description().contains(QLatin1String("Duplicate entry"))))
+        return SaveAgainOverUnknown::storedAlreadyWords();
     if (const auto *refused = dynamic_cast<const DocumentRefused *>(&failure))
         return refused->message();
     if (const auto *turn = dynamic_cast<const TurnRefused *>(&failure))

@@ -140,6 +140,11 @@ void EntryController::remove()
         pending_.press([this] { deleteShown(); }, [this](long deleted) { goOnAsFound(deleted); }, shown_);
 }
 
+bool EntryController::foundBeforeCheck()
+{
+    return entering() && pending_.foundFirst([this](long deleted) { goOnAsFound(deleted); });
+}
+
 void EntryController::goOnAsFound(long deleted)
 {
     if (deleted != 0) {
@@ -238,6 +243,13 @@ void EntryController::saveEntry()
         checking = false;
         saved = document_.save(shown_, adding);
     } catch (const std::exception &e) {
+        // An edit whose hold a lost connection took with it is told the refusal
+        // at once, also where the window's checks met the loss first.
+        if (!adding)
+            if (const std::optional<QString> refusal = document_.holdRefusal(e)) {
+                msgBox(*refusal, Msg::Information);
+                return;
+            }
         // Nothing of it was written: the entry stays as typed, to be saved again,
         // unless the window leaves an entry whose save failed unforeseen.
         tellFailure(e, setup_.seriousSave, Doing::Saving);
@@ -329,6 +341,22 @@ void EntryController::giveBack(bool edited)
 
 void EntryController::deleteShown()
 {
+    // Deleted again after a delete whose outcome could never be found out (a year
+    // not brought up to date): a document no longer stored was maybe deleted by
+    // that first press, and is told so, the window going on as after a delete.
+    if (const long again = pending_.deletingAgain(); again != 0 && again == shown_) {
+        bool there = true;
+        if (!attempt([&] { there = document_.stored(again); }, Doing::Deleting))
+            return;
+        if (!there) {
+            msgBox(PendingSave::mayHaveDeletedWords(), Msg::Information);
+            document_.removed();
+            long next = 0;
+            attempt([&] { next = document_.shownAfterDelete(again); });
+            showAt(next);
+            return;
+        }
+    }
     if (!document_.mayDelete())
         return;
     if (yearLocked(document_.dateShown()))

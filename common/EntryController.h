@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The entry cycle of a document window (a trading document, a multi-line voucher,
 // a single-line voucher), as masters/RecordWindow is the masters' record cycle.
@@ -98,6 +99,11 @@ public:
         virtual void editBegun() {}
         // The window's checks before a save; false after the operator was told.
         virtual bool entryAccepted() = 0;
+        // An edit's save, its checks included, that met a lost connection after
+        // which the document's hold came back lost (another workstation took it,
+        // or deleted it, meanwhile): the refusal's words, told at the first Save
+        // since saving again could only meet it. Default: none.
+        virtual std::optional<QString> holdRefusal(const std::exception &) { return std::nullopt; }
         // The document shown after an Edit or Add was cancelled: the one shown
         // before, the newest when that is gone.
         virtual long shownAfterCancel(long previous, bool edited);
@@ -180,6 +186,10 @@ public:
     void save();
     void cancel();
     void remove();
+    // Before a box of the window is checked on the way to a press (the window's
+    // Form::setBeforeBoxCheck): a save kept, found gone in now, is gone on from
+    // and told (true), so that no box's check refuses what it stored.
+    bool foundBeforeCheck();
 
     const Setup &setup() const { return setup_; }
     // Tells a message (none for no text); answers the button pressed.

@@ -1,9 +1,27 @@
 #include "common/PendingSave.h"
 
 #include "platform/MessageLayer.h"
+#include "common/DocumentSave.h"
 #include "platform/db/DbError.h"
 
 #include <QScopeGuard>
+
+#include <utility>
+
+namespace {
+
+std::function<QString()> &windowNamer()
+{
+    static std::function<QString()> namer;
+    return namer;
+}
+
+}  // namespace
+
+void PendingSave::setWindowNamer(std::function<QString()> namer)
+{
+    windowNamer() = std::move(namer);
+}
 
 void PendingSave::press(const std::function<void()> &steps, const GoOn &goOn, long deleting)
 {
@@ -17,16 +35,10 @@ void PendingSave::pressCancel(const std::function<void()> &steps, const GoOn &go
 
 void PendingSave::run(const std::function<void()> &steps, const GoOn &goOn, long deleting, bool cancelling)
 {
-    if (connection_ && !unit_.isEmpty() && !unsure_) {
-        // Found gone in already by another window's press, which told the
-        // operator: this window goes on from it without telling it again.
-        const bool toldElsewhere = Connection::unitsTold().found == unit_;
-        if (settled(connection_->findOutCutUnit(unit_), goOn)) {
-            if (!toldElsewhere)
-                msgBox(savedWords(), Msg::Information);
-            return;
-        }
-    }
+    if (foundFirst(goOn))
+        return;
+    long again = 0;
+    bool savedAgain = false;
     if (!unit_.isEmpty() && unsure_) {
         // Never to be found out: a save asks before it may store the entry a
         // second time, the entry staying as typed unless the operator says Yes.
@@ -34,14 +46,41 @@ void PendingSave::run(const std::function<void()> &steps, const GoOn &goOn, long
         if (!cancelling && deleted_ == 0
             && msgBox(saveAgainQuestion(), Msg::YesNo + Msg::Question + Msg::DefaultButton2) != Msg::Yes)
             return;
+        if (deleting != 0 && deleting == deleted_)
+            again = deleting;
+        savedAgain = !cancelling && deleted_ == 0;
         clear();
     }
+    // Saved again on the operator's Yes: a key stored already is the save before.
+    const SaveAgainOverUnknown savingAgain(savedAgain);
+    const long outerAgain = std::exchange(deletingAgain_, again);
+    const auto restoreAgain = qScopeGuard([&] { deletingAgain_ = outerAgain; });
+    // A Cancel ends the entry the save kept was made in (a delete kept is no
+    // part of it): the connection finds it out and tells it on its own, and the
+    // Cancel's words say that it may have gone in.
+    bool notKnown = false;
+    if (cancelling && !unit_.isEmpty() && deleted_ == 0) {
+        notKnown = true;
+        if (connection_)
+            connection_->letGoCutUnit(unit_, windowNamer() ? windowNamer()() : QString());
+        clear();
+    }
+    const CancelOfSaveNotKnown cancelWords(notKnown);
     const quint64 told = Connection::lossesTold();
     // A unit of work of the press refused for another window's save found gone
     // in is told as this window's entry not saved.
     const Connection::PressScope pressing(unit_);
     try {
         steps();
+    } catch (const DbError &e) {
+        pressed(told, goOn, deleting);
+        // Saved again on the operator's Yes, a key its entry reserved met stored
+        // already: the save before went in. Told so to whoever tells the failure
+        // by its words, never in the server's.
+        if (savedAgain && (e.nativeCode() == 1062 || e.description().contains(QLatin1String("Duplicate entry"))))
+            throw DbError(DbError::IntegrityViolation, SaveAgainOverUnknown::storedAlreadyWords(), e.sqlState(), 0,
+                          e.statement());
+        throw;
     } catch (...) {
         // A failure the press leaves to whoever tells it (the application, in
         // the press's words) is looked at all the same.
@@ -50,6 +89,20 @@ void PendingSave::run(const std::function<void()> &steps, const GoOn &goOn, long
     }
     if (pressed(told, goOn, deleting))
         msgBox(savedWords(), Msg::Information);
+}
+
+bool PendingSave::foundFirst(const GoOn &goOn)
+{
+    if (!connection_ || unit_.isEmpty() || unsure_)
+        return false;
+    // Found gone in already by another window's press, which told the
+    // operator: this window goes on from it without telling it again.
+    const bool toldElsewhere = Connection::unitsTold().found == unit_;
+    if (!settled(connection_->findOutCutUnit(unit_), goOn))
+        return false;
+    if (!toldElsewhere)
+        msgBox(savedWords(), Msg::Information);
+    return true;
 }
 
 bool PendingSave::pressed(quint64 told, const GoOn &goOn, long deleting)
@@ -109,9 +162,38 @@ QString PendingSave::savedWords()
     return connectionLostMessage(found);
 }
 
+QString PendingSave::mayHaveDeletedWords()
+{
+    return QStringLiteral("This record is no longer stored: the delete pressed before, whose outcome could not be "
+                          "found out when the connection to the database server was lost, may well have deleted it "
+                          "(or another workstation did meanwhile).");
+}
+
 QString PendingSave::saveAgainQuestion()
 {
     return QStringLiteral("The changes being saved when the connection to the database server was lost may or may "
                           "not have gone in, and that cannot be found out. Look at what is stored before you save "
                           "them again: saved now, they may be stored twice.\n\nSave them again now?");
+}
+
+QString PendingSave::cancelledFoundWords(const QString &what, Connection::CutOutcome outcome)
+{
+    const QString where = what.trimmed().isEmpty() ? QStringLiteral("another window")
+                                                   : QStringLiteral("the window ") + what.trimmed();
+    const QString saving = QStringLiteral("The changes being saved in %1 when the connection to the database server "
+                                          "was lost, whose entry was cancelled before that could be found out, ")
+                               .arg(where);
+    switch (outcome) {
+    case Connection::CutOutcome::WentIn:
+        return saving + QStringLiteral("have been found saved now that the server is back: look at them there "
+                                       "before you enter them again.");
+    case Connection::CutOutcome::NotIn:
+        return saving + QStringLiteral("have been found not saved now that the server is back: nothing of them is "
+                                       "stored, and they may be entered again.");
+    case Connection::CutOutcome::NotKnown:
+    case Connection::CutOutcome::CannotBeKnown:
+        break;
+    }
+    return saving + QStringLiteral("cannot be found out: they may or may not have gone in. Look at what is stored "
+                                   "before you enter them again.");
 }

@@ -22,6 +22,14 @@
 // as it was, and its next press runs; the window whose save it was goes on at
 // its next press without hearing again that it was found saved.
 //
+// A Cancel while the save kept is still not known (the server not reached)
+// ends the entry it was made in: the save is no longer the window's to go on
+// from, and the connection is told to let it go (Connection::letGoCutUnit). It
+// is found out all the same once the server is back, and told once then, in
+// words naming the window it was saved from (cancelledFoundWords), while the
+// workstation's next press or opening, in whatever window, goes on unrefused.
+// The Cancel's own words say the save may have gone in (CancelOfSaveNotKnown).
+//
 // A save whose unit left no mark that can be read (a year "Update Database" has
 // not brought up to date) is never found out: the window's next press that
 // would save again asks first (No unless the operator says Yes), and a Cancel
@@ -51,6 +59,20 @@ public:
     // A Cancel's press: as press, but a save kept that can never be found out is
     // let go first, without a question (the entry it was made in ends).
     void pressCancel(const std::function<void()> &steps, const GoOn &goOn);
+    // The first step of a press, run on its own where a window checks its boxes
+    // before the press itself runs (a code box left on the way to Save): the save
+    // kept is found out where the server can be reached, and found gone in, the
+    // window goes on as after it and the operator hears it once (true), so that
+    // no check refuses what that save stored. False: nothing was found.
+    bool foundFirst(const GoOn &goOn);
+    // While a press runs: the record a delete kept, never to be found out (no
+    // mark to read), was deleting, where this press deletes it again (0: none).
+    // Found gone, the window says that the first delete may have deleted it
+    // (mayHaveDeletedWords) and goes on as after a delete.
+    long deletingAgain() const { return deletingAgain_; }
+    // "This record is no longer stored: the delete pressed before, whose outcome
+    // could not be found out ..., may well have deleted it."
+    static QString mayHaveDeletedWords();
     // The entry the save kept was made in ended without it (Cancel): nothing kept.
     void clear()
     {
@@ -72,6 +94,12 @@ public:
     // The question before a save that could store a second time what a save
     // never to be found out may have stored.
     static QString saveAgainQuestion();
+    // What became of a save whose entry was cancelled before it was known, once
+    // it is: `what` names the window it was saved from.
+    static QString cancelledFoundWords(const QString &what, Connection::CutOutcome outcome);
+    // Names the window a press is made in (its title), for the words of a save
+    // let go by a Cancel; installed by the program's windows (none: unnamed).
+    static void setWindowNamer(std::function<QString()> namer);
 
 private:
     // A press, or a Cancel's (`cancelling`).
@@ -88,5 +116,6 @@ private:
     long deleted_ = 0;
     // The unit kept can never be found out: no mark of it can be read.
     bool unsure_ = false;
+    long deletingAgain_ = 0;
     QString foundNote_;
 };

@@ -1,12 +1,15 @@
 #include "PressWords.h"
 
+#include "common/PendingSave.h"
 #include "platform/Application.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/ControlRouter.h"
+#include "platform/controls/Form.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -40,6 +43,12 @@ Doing doingOf(const QObject *receiver, const QEvent *event)
     return Doing::Working;
 }
 
+bool focusGoesToSave()
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(QApplication::focusWidget());
+    return button && doingOf(button, nullptr) == Doing::Saving;
+}
+
 void install()
 {
     Application::setLostConnectionTeller([](const DbError &lost, QObject *receiver, const QEvent *event) {
@@ -54,6 +63,18 @@ void install()
         msgBox(QStringLiteral("The connection to the database server was lost as the changes were being saved. It has "
                               "been made again, and they were saved."),
                Msg::Information);
+    });
+    // A save whose entry was cancelled before it was known, found out at last:
+    // told once, naming the window it was saved from, as the next unit of work
+    // (in whatever window) begins, which then goes on.
+    Connection::setLetGoTeller([](const QString &what, Connection::CutOutcome outcome) {
+        msgBox(PendingSave::cancelledFoundWords(what, outcome), Msg::Information);
+    });
+    PendingSave::setWindowNamer([] {
+        for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (auto *form = qobject_cast<Form *>(w))
+                return form->windowTitle().trimmed();
+        return QString();
     });
     // A failure met by a box's check on its way to a button speaks of that press,
     // also where the window tells the failure's own description.

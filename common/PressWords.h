@@ -16,5 +16,9 @@ namespace PressWords {
 Doing doingOf(const QObject *receiver, const QEvent *event);
 // Sets the application's teller of such a lost connection to these words.
 void install();
+// True while the focus is going to a Save button (Save pressed by its key or a
+// click): the checks of the boxes left on the way belong to that save. A press
+// of another entry of the same window (the OK of a new item's frame) is not.
+bool focusGoesToSave();
 
 }  // namespace PressWords

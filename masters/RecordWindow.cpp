@@ -1,5 +1,6 @@
 #include "RecordWindow.h"
 
+#include "common/PressWords.h"
 #include "common/DocumentSave.h"
 #include "common/FormColors.h"
 #include "common/FormState.h"
@@ -28,6 +29,13 @@ RecordWindow::RecordWindow(Connection &records, QWidget *parent) : Form(parent),
     // An Add or Edit that Exit may not end is not closed either: Save or Cancel
     // ends it, and gives back what it holds.
     setEntryUnderWay([this] { return entering() && !(buttons_.exit && buttons_.exit->isEnabled()); });
+    // A save of the entry found gone in is found out before any box of it is
+    // checked (a code box on the way to Save would find the record its own save
+    // stored and refuse it as another's): the window goes on as after the save.
+    setBeforeBoxCheck([this] {
+        return !(entering() && PressWords::focusGoesToSave()
+                 && pending_.foundFirst([this](long deleted) { goOnAsFound(deleted); }));
+    });
     // Any other close leaves as Exit does (the company master's shows the chooser
     // again, and ends an Add it may leave).
     setExit([this] {
@@ -512,6 +520,14 @@ void RecordWindow::deleteShown()
             tell(setup_.messages.held);
             return;
         case RowEditLock::Outcome::Gone:
+            // Deleted again after a delete whose outcome could never be found
+            // out (a year not brought up to date): that first press may well
+            // have deleted it, and the window goes on as after a delete.
+            if (pending_.deletingAgain() == deleted) {
+                msgBox(PendingSave::mayHaveDeletedWords(), Msg::Information);
+                showNextAfterDelete(deleted);
+                return;
+            }
             tell(setup_.messages.gone);
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "trading/InvoicePrinter.h"
 
+#include "common/PressWords.h"
 #include "common/DocumentSave.h"
 #include "common/FormColors.h"
 #include "common/FormState.h"
@@ -430,6 +431,8 @@ void TradingWindow::wireEvents()
     setEscapeLeaves([this] { return !CmdSave->isEnabled(); });
     // Nor is the window closed: Save or Cancel ends the document first.
     setEntryUnderWay([this] { return entry_->entering(); });
+    // A save of the entry found gone in is found out before any box is checked.
+    setBeforeBoxCheck([this] { return !(PressWords::focusGoesToSave() && entry_->foundBeforeCheck()); });
     for (ComboBox *box : std::as_const(combos_)) {
         connect(box, &ComboBox::gotFocus, this, [box] {
             ServerWait::later(box, [box] {

@@ -1,5 +1,6 @@
 #include "FrmTransnew.h"
 
+#include "common/PressWords.h"
 #include "common/FormColors.h"
 #include "common/FormState.h"
 #include "common/Gates.h"
@@ -274,6 +275,8 @@ void FrmTransnew::buildControls()
     // Nor is the window closed in an Add or Edit: Save or Cancel ends it first, and
     // gives back the reserved row and number, or puts the voucher back.
     setEntryUnderWay([this] { return entry_->entering(); });
+    // A save of the entry found gone in is found out before any box is checked.
+    setBeforeBoxCheck([this] { return !(PressWords::focusGoesToSave() && entry_->foundBeforeCheck()); });
     connect(this, &Form::activated, this, [this] {
         if (BtnAdd->isEnabled())
             BtnAdd->setFocus();

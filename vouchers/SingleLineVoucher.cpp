@@ -1,5 +1,6 @@
 #include "SingleLineVoucher.h"
 
+#include "common/PressWords.h"
 #include "common/DocumentSave.h"
 #include "common/FormColors.h"
 #include "common/FormState.h"
@@ -294,6 +295,8 @@ void SingleLineVoucher::wireEvents()
     setEscapeLeaves([this] { return !CmdSave->isEnabled(); });
     // Nor is the window closed: Save or Cancel ends the voucher first.
     setEntryUnderWay([this] { return entry_->entering(); });
+    // A save of the entry found gone in is found out before any box is checked.
+    setBeforeBoxCheck([this] { return !(PressWords::focusGoesToSave() && entry_->foundBeforeCheck()); });
     for (auto it = txt_.cbegin(); it != txt_.cend(); ++it) {
         const int index = it.key();
         TextBox *box = it.value();
@@ -673,16 +676,22 @@ bool SingleLineVoucher::Validate_Voucher()
         return refuse(QStringLiteral("Please Select Ledger Name"), txt(3));
     if (txt(4)->text().trimmed().isEmpty())
         return refuse(kind_.emptyAmountMessage, txt(4));
-    txt(3)->setText(Get_Field_Value(QStringLiteral("Master"), year_, QStringLiteral("Autotrno"), lblAcAuto->text(),
-                                    QStringLiteral("Ac_Name")));
-    if (captionId(lblAcAuto->text()) == 0)
+    // The checks of what is on screen come before the read: a voucher the window
+    // refuses anyway is refused in its own words, also where the read would meet
+    // a lost connection (whose words say Save again is safe).
+    // A typed name without its ledger is no ledger: the box is emptied.
+    if (captionId(lblAcAuto->text()) == 0) {
+        txt(3)->clear();
         return refuse(QStringLiteral("Please Select Ledger Name"), txt(3));
+    }
     // A name in the own ledger's box without its ledger would post the party alone.
     if (captionId(lblLedgerAuto->text()) == 0)
         return refuse(QStringLiteral("Please Select Cash"), txt(1));
     // A pasted amount whose commas group nothing would be stored as another amount.
     if (!Leading_Number_Is_Whole(txt(4)->text()))
         return refuse(unreadableFigureMessage(txt(4)->text()), txt(4));
+    txt(3)->setText(Get_Field_Value(QStringLiteral("Master"), year_, QStringLiteral("Autotrno"), lblAcAuto->text(),
+                                    QStringLiteral("Ac_Name")));
     return true;
 }
 
@@ -784,6 +793,13 @@ public:
         Set_Cmd_Buttons(&w_, false, false, 0);
         w_.txt(0)->setEnabled(false);
         w_.MSK(0)->setFocus();
+    }
+    std::optional<QString> holdRefusal(const std::exception &failure) override
+    {
+        // A take made while the voucher's mark was free is told at the first Save,
+        // as the masters and the trading documents tell it.
+        return RowEditLock::refusalAfterLostConnection(w_.year_, failure, Table, w_.CurAutotrno,
+                                                       QStringLiteral("autotrno"));
     }
     bool entryAccepted() override
     {

@@ -723,8 +723,12 @@ Saved save(Connection &year, const YearContext &context, const Header &h, const 
     try {
         RowEditLock::writeHeld(year, HeaderTable, long(h.id), QStringLiteral("id"), write);
     } catch (const HoldLost &) {
-        // Nobody took the voucher: it was put back as a stopped workstation's edit.
-        if (RowEditLock::freedMeanwhile(year, HeaderTable, long(h.id)))
+        // Nobody took the voucher: it was put back as a stopped workstation's
+        // edit. A voucher no longer stored was deleted meanwhile (a delete frees
+        // the row with it), and the refusal says so as it is.
+        if (RowEditLock::freedMeanwhile(year, HeaderTable, long(h.id))
+            && year.scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM %1 WHERE id = %2)").arg(HeaderTable).arg(h.id))
+                       .toInt() == 1)
             throw HoldLost(putBackWhileAwayMessage());
         throw;
     }

@@ -8,6 +8,7 @@
 #include "platform/db/DbError.h"
 #include "platform/Application.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -237,6 +238,17 @@ void ControlRouter::tellLoss(QWidget *box, QWidget *to, const DbError &lost, qui
         Application::tellLostConnection(lost, to, nullptr);
 }
 
+namespace {
+
+// The window's own step before a box of it is checked (Form::setBeforeBoxCheck).
+bool windowLetsCheck(QWidget *box)
+{
+    const auto *form = qobject_cast<const Form *>(box->window());
+    return !form || form->beforeBoxCheck();
+}
+
+}  // namespace
+
 bool ControlRouter::leave(QWidget *from, QWidget *to)
 {
     QPointer<QWidget> guard(from);
@@ -257,8 +269,9 @@ bool ControlRouter::leave(QWidget *from, QWidget *to)
             for (const QPointer<QWidget> &checked : {due, guard}) {
                 if (!checked)
                     continue;
-                bool cancel = false;
-                if (!raiseCheck(checked, to, [&] {
+                // On the way to a button, the press's own first step comes first.
+                bool cancel = qobject_cast<QAbstractButton *>(to) && !windowLetsCheck(checked);
+                if (!cancel && !raiseCheck(checked, to, [&] {
                         cancel = false;
                         controlOf(checked)->raiseValidate(cancel);
                     }))

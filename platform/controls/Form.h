@@ -69,6 +69,14 @@ public:
     // that every way out leaves as Exit leaves, and stays where Exit stays. A window
     // whose Exit only closes it names none. Esc keeps its own meaning.
     void setExit(std::function<void()> exit);
+    // Runs before a box of the window is checked (its validate) as the focus
+    // leaves it for a button: the window's own first step of the press. False
+    // where the window went on otherwise meanwhile (a save of it whose outcome a
+    // lost connection left not known, found gone in and told): the check does
+    // not run, and the press does not happen, as where a check refuses it. A
+    // move from box to box checks as ever. None: every check runs.
+    void setBeforeBoxCheck(std::function<bool()> check) { beforeBoxCheck_ = std::move(check); }
+    bool beforeBoxCheck() const { return !beforeBoxCheck_ || beforeBoxCheck_(); }
     bool calculatorOnF9() const { return calculatorOnF9_; }
     void setCalculatorOnF9(bool on) { calculatorOnF9_ = on; }
 
@@ -146,6 +154,7 @@ private:
     std::function<bool()> mayLeave_;
     std::function<void()> leave_;
     std::function<bool()> underWay_;
+    std::function<bool()> beforeBoxCheck_;
     std::function<void()> exit_;
     // The window's own close (Esc) under way, or its Exit run for a close from outside.
     bool closingOwn_ = false;

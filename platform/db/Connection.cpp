@@ -318,6 +318,7 @@ struct LossRecord {
     ConnectionLoss last;
     Connection::UnitsTold units;
     std::function<void()> savedAfterCut;
+    std::function<void(const QString &, Connection::CutOutcome)> letGo;
 };
 
 LossRecord &lossRecord()
@@ -351,6 +352,11 @@ Connection::UnitsTold Connection::unitsTold()
 void Connection::setSavedAfterCutTeller(std::function<void()> teller)
 {
     lossRecord().savedAfterCut = std::move(teller);
+}
+
+void Connection::setLetGoTeller(std::function<void(const QString &, CutOutcome)> teller)
+{
+    lossRecord().letGo = std::move(teller);
 }
 
 int Connection::setOutcomeWaitSeconds(int seconds)
@@ -454,6 +460,9 @@ void Connection::swap(Connection &other) noexcept
     std::swap(settledUnit_, other.settledUnit_);
     std::swap(settled_, other.settled_);
     std::swap(settledNote_, other.settledNote_);
+    std::swap(cutUnitLetGo_, other.cutUnitLetGo_);
+    std::swap(cutUnitWhat_, other.cutUnitWhat_);
+    std::swap(unmarkedCut_, other.unmarkedCut_);
 }
 
 bool Connection::isOpen() const
@@ -497,6 +506,8 @@ void Connection::open(const QString &connectionString)
     marks_ = !database_.isEmpty();
     markNotes_ = true;
     cutUnit_ = CutUnit::None;
+    cutUnitLetGo_ = false;
+    unmarkedCut_ = false;
     settledUnit_.clear();
     keyCache_.clear();
     holds_.clear();
@@ -802,12 +813,13 @@ void Connection::takeBackHolds()
                 const QByteArray now = fingerprint(hold.guardedSql);
                 if (now == hold.print)
                     continue;
-                // A unit of work of this workstation whose commit was cut went in:
-                // what it wrote of the held rows is this workstation's own doing, not
-                // a take. Nobody else can have changed them where the session that
-                // held the lock lived until this connection ended it; otherwise the
-                // count of takes tells.
-                if (cutUnit_ == CutUnit::WentIn
+                // A unit of work of this workstation whose commit was cut went in,
+                // or may have where it left no mark to read (a year not brought up
+                // to date): what it wrote of the held rows is this workstation's
+                // own doing, not a take. Nobody else can have changed them where the
+                // session that held the lock lived until this connection ended it;
+                // otherwise the count of takes tells.
+                if ((cutUnit_ == CutUnit::WentIn || unmarkedCut_)
                     && (formerEnded_ || (!hold.takesSql.isEmpty() && fingerprint(hold.takesSql) == hold.takesPrint))) {
                     hold.print = now;
                     continue;
@@ -830,6 +842,8 @@ void Connection::takeBackHolds()
                     hold.lost = true;
             }
         }
+        if (!cut)
+            unmarkedCut_ = false;
         if (!cut || lost_)
             break;
         if (attempt == Attempts) {
@@ -908,11 +922,20 @@ void Connection::ensureSession()
     // server and not made again as it began: it fails as one cut in the middle.
     if (depth_ > 0 && (unitCut_ || lost_))
         throw lostError(cutUnit(), QStringLiteral("08003"));
-    if (!lost_)
-        return;
-    const QString reopenFailure = reopen();
-    if (!reopenFailure.isNull())
-        throw lostError(lossOf(Cut::Step, reopenFailure), QStringLiteral("08003"));
+    if (lost_) {
+        const QString reopenFailure = reopen();
+        if (!reopenFailure.isNull())
+            throw lostError(lossOf(Cut::Step, reopenFailure), QStringLiteral("08003"));
+    }
+    // A unit whose entry was cancelled before it was known, found out by now
+    // (on this session or as an earlier step's cut made it): told once, before
+    // this statement, which goes on; inside a unit of work it waits for the next.
+    if (depth_ == 0 && cutUnitLetGo_ && cutUnit_ != CutUnit::Pending && cutUnit_ != CutUnit::None) {
+        const QString what = cutUnitWhat_;
+        settleCutUnit();
+        if (lossRecord().letGo)
+            lossRecord().letGo(what, settled_);
+    }
 }
 
 void *Connection::newStatement(const QString &sql)
@@ -963,6 +986,8 @@ void Connection::close()
     socket_ = -1;
     socketIdentity_ = 0;
     cutUnit_ = CutUnit::None;
+    cutUnitLetGo_ = false;
+    unmarkedCut_ = false;
 }
 
 void Connection::noteStatement(const QString &sql)
@@ -1365,10 +1390,22 @@ void Connection::beginTrans()
         wrote_ = false;
         unitNote_.clear();
         const QString reopenFailure = lost_ ? reopen() : QString();
+        // A unit whose entry was cancelled before it was known refuses nothing:
+        // what became of it is told once it is known, and this unit goes on.
+        if (cutUnitLetGo_ && cutUnit_ != CutUnit::Pending && cutUnit_ != CutUnit::None) {
+            const QString what = cutUnitWhat_;
+            settleCutUnit();
+            if (lossRecord().letGo)
+                lossRecord().letGo(what, settled_);
+        }
         // An earlier unit of work whose commit was cut: no unit runs before what
         // became of it is known, lest the same save go in twice.
         switch (cutUnit_) {
         case CutUnit::Pending: {
+            // Still not known, the server not reached: this unit's first statement
+            // fails as any step does while the server is away.
+            if (cutUnitLetGo_)
+                break;
             ConnectionLoss unknown = lossOf(Cut::Commit, reopenFailure.isNull() ? QStringLiteral("not reached")
                                                                                 : reopenFailure);
             unknown.unit = unitName(cutUnitNumber_);
@@ -1574,6 +1611,8 @@ void Connection::commitCut(const QString &thenRun, bool marked)
     // Unmarked, nothing can tell whether it went in: it is not waited for.
     cutUnit_ = marked ? CutUnit::Pending : CutUnit::Unreadable;
     cutUnitNumber_ = unitNumber_;
+    cutUnitLetGo_ = false;
+    unmarkedCut_ = !marked;
     QString reopenFailure = reopen();
     // A server that restarts is back in a few moments, and an earlier session of
     // this workstation's ends once its rollback is done: what became of the unit
@@ -1642,6 +1681,15 @@ void Connection::settleCutUnit()
                                             : CutOutcome::CannotBeKnown;
     settledNote_ = cutUnit_ == CutUnit::WentIn ? cutUnitNote_ : QString();
     cutUnit_ = CutUnit::None;
+    cutUnitLetGo_ = false;
+}
+
+void Connection::letGoCutUnit(const QString &unit, const QString &what)
+{
+    if (cutUnit_ == CutUnit::None || unit != unitName(cutUnitNumber_))
+        return;
+    cutUnitLetGo_ = true;
+    cutUnitWhat_ = what;
 }
 
 void Connection::noteUnit(const QString &note)

@@ -276,6 +276,16 @@ public:
     CutOutcome findOutCutUnit(const QString &unit);
     // The same as far as it is known now, without asking the server.
     CutOutcome cutUnitOutcome(const QString &unit);
+    // The entry the unit of that name was saved from ended (its window's Cancel)
+    // while the unit is still not known: it is found out all the same once the
+    // server can be reached, but no later unit of work is refused for it (the
+    // entry that could have stored it twice is over). What became of it is told
+    // once, by the let-go teller with `what` (the window it was saved from),
+    // before the first statement outside a unit of work (or the first unit of
+    // work) that finds it known. A name of no unit still pending on this
+    // connection lets nothing go.
+    void letGoCutUnit(const QString &unit, const QString &what);
+    static void setLetGoTeller(std::function<void(const QString &what, CutOutcome outcome)> teller);
     // A note the unit of work now open leaves with its mark: the key of the
     // record it added. Found gone in after its commit was cut, the unit hands it
     // to whoever goes on from it (cutUnitNote), who shows that record rather
@@ -439,6 +449,13 @@ private:
     QString settledUnit_;
     CutOutcome settled_ = CutOutcome::NotKnown;
     QString settledNote_;
+    // The cut unit's entry ended before it was known (letGoCutUnit): told once
+    // found, never a refusal; and the window it was saved from.
+    bool cutUnitLetGo_ = false;
+    QString cutUnitWhat_;
+    // A unit whose commit was cut left no mark to read: what it wrote of the held
+    // rows may be this workstation's own, until the holds are next taken back.
+    bool unmarkedCut_ = false;
     QString database_;
     int depth_ = 0;
     bool rollbackOnly_ = false;

@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -1038,4 +1039,94 @@ TEST_F(HoldKindsTest, ARecordFreedAndChangedWhileAwayIsRefusedInWordsThatSaySo)
     EXPECT_EQ(read(k.content), k.original);
     k.cancel(a);
     noneHeldAndBooksAgree(k);
+}
+
+// A multi-line voucher freed while its editor is away (the lock reset puts it
+// back into its ledgers as a stopped workstation's edit) and then deleted on
+// another workstation: the editor's Save is refused as the delete it met, never
+// as a voucher put back to be opened again for Edit; nothing of it is written.
+TEST_F(HoldKindsTest, AVoucherDeletedWhileAwayIsRefusedAsDeleted)
+{
+    const std::vector<Kind> all = kinds();
+    const auto voucher = std::find_if(all.begin(), all.end(), [](const Kind &k) {
+        return QLatin1String(k.name) == QLatin1String("multi-line voucher");
+    });
+    ASSERT_NE(voucher, all.end());
+    const Kind &k = *voucher;
+    Desk a(MainConn, Conn, "A");
+    ASSERT_TRUE(k.take(a));
+    cutSession(MainConn);
+    {
+        OtherConnections admin;
+        YearContext byAdministrator = context;
+        byAdministrator.user.isAdmin = true;
+        QStringList failures;
+        LockReset::freeStoppedMarks(admin.ownMaster, admin.workstation.connection(), byAdministrator, failures);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+        EXPECT_EQ(VoucherStore::remove(admin.ownMaster, admin.workstation.connection(), byAdministrator, MultiLine).outcome,
+                  VoucherStore::DeleteOutcome::Deleted);
+    }
+    const Press p = saveAsOperator(k, a);
+    EXPECT_EQ(p, Press::Refused) << pressName(p);
+    EXPECT_EQ(lastRefusal, RowEditLock::deletedMessage());
+    EXPECT_EQ(read(QStringLiteral("select count(*) from mast_tra where id = 95")), QStringLiteral("0"));
+    booksAgree();
+}
+
+// A year "Update Database" has not brought up to date (no mark table): A's save
+// of each kind, its commit's answer lost as the network goes silent, can never
+// be found out. With the network back, A's save pressed again (the operator's
+// Yes to saving again) saves once: what A's own first save wrote of the held
+// record is no change by another workstation, so nothing refuses it as freed and
+// changed, nor as taken.
+TEST_F(HoldKindsTest, AnEditSavedAgainOverASaveNeverToBeKnownIsSavedOnce)
+{
+    const ShortNetworkBounds bounds;
+    TestDatabases &dbs = TestDatabases::instance();
+    const QString year = SqlText::identifier(dbs.yearName());
+    dbs.server().execute(QStringLiteral("RENAME TABLE %1.UnitMark TO %1.UnitMarkAside").arg(year));
+    const auto putBack = qScopeGuard(
+        [&] { dbs.server().execute(QStringLiteral("RENAME TABLE %1.UnitMarkAside TO %1.UnitMark").arg(year)); });
+    RelayedWorkstation through;
+    TcpRelay &network = through.network();
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(k.name);
+        network.pass();
+        Desk a(MainConn, Conn, "A");
+        ASSERT_TRUE(k.take(a));
+        network.armCommit(TcpRelay::CommitFault::AnswerLost, TcpRelay::After::Silent);
+        const Press away = k.save(a);
+        if (!network.awaitCommitFault(0)) {
+            // A kind whose save sent no commit of its own through the relay.
+            network.disarm();
+            network.pass();
+            k.cancel(a);
+            freeForAnother(k, a);
+            continue;
+        }
+        EXPECT_EQ(away, Press::Lost) << pressName(away);
+        network.pass();
+        Press again = k.save(a);
+        if (again == Press::Lost)
+            again = k.save(a);
+        EXPECT_EQ(again, Press::Saved) << pressName(again) << ": " << lastRefusal.toStdString();
+        // An opening window's save adds its row: saved again, it is there twice,
+        // as the question before the Yes warns. Every other kind writes its
+        // figures over its record.
+        const bool addsRows = QLatin1String(k.name) == QLatin1String("opening bills")
+                              || QLatin1String(k.name) == QLatin1String("uncleared items");
+        if (!addsRows)
+            EXPECT_EQ(read(k.content), k.mine);
+        if (again != Press::Saved)
+            k.cancel(a);
+        freeForAnother(k, a);
+        network.drop();
+        network.pass();
+        for (Connection *other : {&MainConn, &Conn, &SrvConn}) {
+            try {
+                other->scalar(QStringLiteral("SELECT 1"));
+            } catch (const DbError &) {
+            }
+        }
+    }
 }

@@ -9,8 +9,10 @@
 // window is left, nothing of it is held or marked in Edit.
 //
 // Beside the table: an Add found saved while another workstation added a later
-// record meanwhile ends on its own record, the window's record count the one the
-// year stores; a year "Update Database" has not
+// record meanwhile ends on its own record (also by their own tables, the sale's
+// and the ledger's), the window's record count the one the year stores; an Add
+// whose Save runs a code box's check first is found out before that check; a
+// year "Update Database" has not
 // brought up to date, whose commit can never be found out, is told so and asks
 // before a second Save; a save of one entry refused for another entry's save
 // found saved says that its own was not saved; and an opening window's row
@@ -44,6 +46,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -580,6 +583,94 @@ TEST_F(CommitAnswerLostTest, EveryWindowThatSavesStoresOnceAndGoesOnAsAfterTheSa
         run(r);
 }
 
+// The Adds whose stores leave the record they added as their mark's note, another
+// workstation adding a record of the same kind while the network is away: found
+// saved, each window ends on its own record, never on the newest.
+TEST_F(CommitAnswerLostTest, AnAddFoundSavedEndsOnItsOwnRecordWhateverAnotherAdded)
+{
+    using namespace ByCaption;
+    const auto billNo = std::make_shared<QString>();
+    const auto defaultSave = Round().save;
+    // Read before the network goes: the other workstation's sale posts to it.
+    const int localSale = ledgerId("LS");
+    const Round rounds[] = {
+        // The trading store leaves the document it added as its mark's note (a
+        // purchase's save is the sale's), whatever another workstation adds.
+        {"mnuGSTSalesEntry", "a new GST sale while another workstation adds one", &MainConn,
+         [billNo](QWidget &w) { *billNo = keySale(w); },
+         [billNo](QWidget &w) { return browsesOn(w, "Bill No", *billNo); }, defaultSave, Qt::Key_Escape, true, nullptr,
+         [this, localSale] {
+             OtherWorkstation other;
+             ClosingChain::trade(other.connection(), YearContext::current(), SalesKinds::invoiceGst(), 1, 2, customer,
+                                 localSale, "1", QDate(2024, 8, 23), QStringLiteral("A"));
+         }},
+        // The ledger leaves the record it added as its mark's note, whatever
+        // another workstation adds meanwhile.
+        {"ledgermast", "a new ledger while another workstation adds one", &MainConn,
+         [](QWidget &w) {
+             click(w, QStringLiteral("Add"));
+             type(w, QStringLiteral("Party Code"), QStringLiteral("C011"));
+             type(w, QStringLiteral("Party Name"), QStringLiteral("Verma Brothers"));
+             pickWithF10(boxOf(&w, QStringLiteral("Group (F10)")), QStringLiteral("SUNDRY DEBTORS"));
+             type(w, QStringLiteral("(B)ank/(C)ash/(R)eceivable/(P)ayabal/C(O)mmon"), QStringLiteral("R"));
+         },
+         [](QWidget &w) { return browsesOn(w, "Party Code", QStringLiteral("C011")); }, defaultSave, Qt::Key_Escape, true,
+         nullptr,
+         [] {
+             OtherWorkstation other;
+             other.connection().execute(QStringLiteral("INSERT INTO Master (AC_CODE, AC_NAME, CT_CODE, OP_BAL, CL_BAL, "
+                                                       "FLGTYPE) VALUES ('C012', 'OTHER PARTY', 4, 0, 0, 'R')"));
+         }},
+    };
+    for (const Round &r : rounds)
+        run(r);
+}
+
+// An Add whose Save runs a code box's check on the way (the focus left in the
+// box, Save clicked): found saved, the press finds its save out before the check,
+// which would find the record the save stored and refuse its code as another's.
+// One message, the found words, and the window on the record added.
+TEST_F(CommitAnswerLostTest, AnAddFoundSavedIsFoundOutBeforeItsCodeBoxIsChecked)
+{
+    using namespace ByCaption;
+    // Save clicked with the focus first put in a code box, so that the box's check
+    // runs on the way to Save (the item code "given to another record" found
+    // among the stored): found saved, the press finds its save out before any
+    // check, one message. A window that went on from the found save at the
+    // box's check has no Save to press.
+    const auto fromBox = [](const char *caption) {
+        return [caption](QWidget &w) {
+            ByCaption::toFront(w);
+            QWidget *box = boxOf(&w, QString::fromLatin1(caption));
+            ASSERT_NE(box, nullptr) << caption;
+            if (box->isEnabled())
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+            if (canPress(w, "Save"))
+                click(w, QStringLiteral("Save"));
+        };
+    };
+    const Round rounds[] = {
+        {"mnuItemMasetr", "a new item, Save clicked from its code box", &MainConn,
+         [](QWidget &w) {
+             click(w, QStringLiteral("Add"));
+             type(w, QStringLiteral("Item Code"), QStringLiteral("T09"));
+             type(w, QStringLiteral("Item Name"), QStringLiteral("Steel Plate"));
+         },
+         [](QWidget &w) { return browsesOn(w, "Item Code", QStringLiteral("T09")); }, fromBox("Item Code")},
+        {"ledgermast", "a new ledger, Save clicked from its code box", &MainConn,
+         [](QWidget &w) {
+             click(w, QStringLiteral("Add"));
+             type(w, QStringLiteral("Party Code"), QStringLiteral("C009"));
+             type(w, QStringLiteral("Party Name"), QStringLiteral("Sharma Agencies"));
+             pickWithF10(boxOf(&w, QStringLiteral("Group (F10)")), QStringLiteral("SUNDRY DEBTORS"));
+             type(w, QStringLiteral("(B)ank/(C)ash/(R)eceivable/(P)ayabal/C(O)mmon"), QStringLiteral("R"));
+         },
+         [](QWidget &w) { return browsesOn(w, "Party Code", QStringLiteral("C009")); }, fromBox("Party Code")},
+    };
+    for (const Round &r : rounds)
+        run(r);
+}
+
 // A year "Update Database" has not brought up to date has no mark table, so a
 // commit whose answer is lost can never be found out: the save says that it may
 // or may not have gone in and to look, never that nothing is saved twice. The
@@ -640,6 +731,69 @@ TEST_F(CommitAnswerLostTest, AYearWithoutMarksSaysItMayHaveGoneInAndAsksBeforeSa
             EXPECT_FALSE(said.contains(QLatin1String("may or may not"))) << said.toStdString();
         EXPECT_FALSE(canPress(w, "Save")) << "Cancel left the entry open";
         EXPECT_EQ(changed(stored, tableSums()), QStringList()) << "Cancel stored something";
+        leave(w);
+    }, LeftOpen::Fails);
+    EXPECT_TRUE(opened);
+    nothingLeftHeld(marked);
+}
+
+// The same year, a new Multi Transaction Entry journal, whose Add reserved its
+// voucher number: its save's commit answer lost, the Yes to saving it again meets
+// that number stored already, the save before having gone in, and says so, in
+// words of its own, never the server's; nothing is stored twice.
+TEST_F(CommitAnswerLostTest, AYearWithoutMarksTellsAJournalsYesThatItIsStoredAlready)
+{
+    tableSums();
+    MainConn.execute(QStringLiteral("RENAME TABLE UnitMark TO UnitMarkAside"));
+    const auto putBack = qScopeGuard([] {
+        TestDatabases &dbs = TestDatabases::instance();
+        dbs.server().execute(QStringLiteral("RENAME TABLE %1.UnitMarkAside TO %1.UnitMark")
+                                 .arg(SqlText::identifier(dbs.yearName())));
+    });
+    const ShortNetworkBounds bounds;
+    RelayedWorkstation through(MainConn);
+    TcpRelay &network = through.network();
+    const auto marked = editMarks();
+    answers->clear();
+    const bool opened = openByKeys("tranmnu", [&](QWidget &w) {
+        auto *lines = w.findChild<LineGrid *>(QStringLiteral("TDB1"));
+        ASSERT_NE(lines, nullptr);
+        ByCaption::toFront(w);
+        press(Qt::Key_A, Qt::AltModifier);
+        enterTo("Text1(0)");
+        enterEach({"MJ", "15052024"});
+        enterTo("Text1(4)");
+        enterEach({"Rent due"});
+        ASSERT_EQ(focusName(), QStringLiteral("TDB1"));
+        enterEach({"C001"});
+        toColumn(lines, 3);
+        enterEach({"500", "D"});
+        press(Qt::Key_Insert);
+        toColumn(lines, 1);
+        enterEach({"S001"});
+        toColumn(lines, 3);
+        enterEach({"500"});
+        EXPECT_EQ(answers->told(), QStringList()) << "before the save";
+        answers->clear();
+
+        network.armCommit(TcpRelay::CommitFault::AnswerLost, TcpRelay::After::Silent);
+        ByCaption::toFront(w);
+        press(Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(network.awaitCommitFault(0)) << "the save sent no commit";
+        ASSERT_EQ(answers->told().size(), 1) << answers->told().join(u'|').toStdString();
+        const auto stored = tableSums();
+
+        network.pass();
+        answers->clear();
+        answers->queueAnswer(Msg::Yes);
+        ByCaption::toFront(w);
+        press(Qt::Key_S, Qt::AltModifier);
+        ASSERT_GE(answers->prompts().size(), 1);
+        EXPECT_TRUE(answers->prompts().front().contains(QLatin1String("Save them again now?")))
+            << answers->prompts().join(u'|').toStdString();
+        EXPECT_EQ(answers->prompts().mid(1), QStringList{SaveAgainOverUnknown::storedAlreadyWords()});
+        EXPECT_EQ(changed(stored, tableSums()), QStringList()) << "the Yes stored it again";
+        ByCaption::click(w, QStringLiteral("Cancel"));
         leave(w);
     }, LeftOpen::Fails);
     EXPECT_TRUE(opened);

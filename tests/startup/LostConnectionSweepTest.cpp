@@ -41,7 +41,13 @@
 // cut, a drop, a silent network (with and without an Enter typed ahead of the
 // Save) and with its commit's answer lost (found gone in at once): one message,
 // in a save's words, the next Save saves, and the focus ends where a plain save
-// puts it; and Delete with its commit's answer lost: one message, a delete's.
+// puts it; Cancel once such a save's commit answer was lost and it is not known
+// yet: a Cancel's words that it may have gone in, and the entry begun again
+// once the network is back begins, told once that the save was found saved; and
+// Delete with its commit's answer lost: one message, a delete's. In a year
+// without the mark table: a save never to be found out, saved once by the Yes
+// to saving again, and a delete pressed again that says the first may have
+// deleted it.
 // Each press shows at most one message (the question of leaving asked at most
 // once), never the words of another step nor the words that name no step; the
 // next try of each step works without a word of the connection. Every wait has
@@ -49,6 +55,7 @@
 // than stalls it. The faults are collected, "entry: round: what", and printed
 // together.
 
+#include "common/DocumentSave.h"
 #include "common/DocumentTypes.h"
 #include "common/Globals.h"
 #include "platform/db/Connection.h"
@@ -79,6 +86,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -198,6 +206,8 @@ public:
             queueAnswer(keepRecords ? Msg::No : Msg::Yes);
         else if (dropChanges && prompt.contains(QLatin1String("Do You Want To Save Record")))
             queueAnswer(Msg::No);
+        else if (prompt.contains(QLatin1String("Save them again now?")))
+            queueAnswer(Msg::Yes);
         return SweepMessages::messageBox(prompt, style, title);
     }
     bool keepRecords = false;
@@ -1640,7 +1650,7 @@ protected:
 
     // The reconciliation's entry: the first bank of the list taken up (F5) and its
     // first entry's bank date marked by Enter. False where it lists none.
-    bool takeUpBank(QWidget *window, const QString &round)
+    bool takeUpBank(QWidget *window, const QString &round, bool quiet = true)
     {
         auto *banks = window->findChild<LineGrid *>(QStringLiteral("DataGrid1"));
         auto *entries = window->findChild<LineGrid *>(QStringLiteral("TDBGrid1"));
@@ -1649,7 +1659,8 @@ protected:
             return false;
         const size_t mark = messages->shown().size();
         pressWith(banks, Qt::Key_F5, Qt::NoModifier, list);
-        checkQuiet(round, QStringLiteral("taking the bank up"), saidSince(mark));
+        if (quiet)
+            checkQuiet(round, QStringLiteral("taking the bank up"), saidSince(mark));
         if (!waitUntil([entries] { return entries->hasFocus(); }, 1000) || entries->shownRowCount() == 0) {
             endGoing(window, round);
             return false;
@@ -1661,18 +1672,21 @@ protected:
     }
 
     // Begins the window's entry: its plan, or Edit of the record shown. False
-    // where there is none to begin.
-    bool beginEntry(QWidget *window, const QString &round)
+    // where there is none to begin. Quiet: said without a word (else the caller
+    // judges what was said).
+    bool beginEntry(QWidget *window, const QString &round, bool quiet = true)
     {
         if (entryGoing(window))
             return false;
         const QString name = nameOf(window);
         if (name == QLatin1String("FrmBankUnclear") || name == QLatin1String("FrmBankClear"))
-            return takeUpBank(window, round);
+            return takeUpBank(window, round, quiet);
         QAbstractButton *edit = shownButton(window, "&Edit");
         if (!edit || !edit->isEnabled())
             return false;
-        checkQuiet(round, QStringLiteral("Edit"), press(window, edit));
+        const Said said = press(window, edit);
+        if (quiet)
+            checkQuiet(round, QStringLiteral("Edit"), said);
         return entryGoing(window);
     }
 
@@ -1818,6 +1832,171 @@ protected:
         }
     }
 
+    // The entry begun and saved, the save's commit answered with nothing as the
+    // network goes silent ("not known yet"), then Cancel while it is still
+    // silent: one message, a Cancel's, that the save may have gone in and is
+    // found out once the server is back, never that nothing of the entry was
+    // saved; the entry ends. The network back, the entry begun again: it begins
+    // (nothing refused for the save the Cancel ended), and the operator is told
+    // once that the save was found saved, in words naming the window.
+    void cancelNotKnown(QWidget *window, TcpRelay &network)
+    {
+        const QString round = QStringLiteral("Cancel once a save's outcome is not known yet");
+        if (!beginEntry(window, round))
+            return;
+        QAbstractButton *save = shownButton(window, "&Save");
+        QAbstractButton *cancel = shownButton(window, "&Cancel");
+        if (!save || !save->isEnabled() || !cancel) {
+            endGoing(window, round);
+            return;
+        }
+        const QString title = window->windowTitle().trimmed();
+        network.armCommit(TcpRelay::CommitFault::AnswerLost, TcpRelay::After::Silent);
+        ++networkRows;
+        const Said saved = press(window, save);
+        if (!network.awaitCommitFault(0)) {
+            fault(round, QStringLiteral("Save sent no commit (said %1)").arg(quoted(saved.words)));
+            networkBack(network);
+            endGoing(window, round);
+            return;
+        }
+        const QStringList unknown = checkPress(round, saved, {Words::Saving});
+        if (unknown.size() != 1 || !unknown.front().contains(QLatin1String("not known yet")))
+            fault(round, QStringLiteral("Save said %1, not that it is not known yet").arg(quoted(saved.words)));
+        if (!entryGoing(window) || !cancel->isEnabled()) {
+            fault(round, QStringLiteral("the entry ended at a save not known"));
+            networkBack(network);
+            return;
+        }
+        const Said cancelled = press(window, cancel);
+        // The network back, the workstation's next step finds the save out and
+        // tells it (here the first is the sweep's own look at each connection).
+        const size_t mark = messages->shown().size();
+        networkBack(network);
+        const QStringList told = checkPress(round, cancelled, {Words::Cancelling});
+        if (told.size() != 1 || !told.front().contains(QLatin1String("may have gone in"))
+            || told.front().contains(QLatin1String("nothing of it was saved")))
+            fault(round, QStringLiteral("Cancel said %1").arg(quoted(cancelled.words)));
+        if (entryGoing(window)) {
+            fault(round, QStringLiteral("Cancel did not end the entry"));
+            endGoing(window, round);
+            return;
+        }
+        // A window the Cancel left showing nothing (the server was away) is
+        // moved to a record first, as the operator moves it, or else its next
+        // entry is an Add.
+        QAbstractButton *edit = shownButton(window, "&Edit");
+        if (edit && !edit->isEnabled())
+            for (const char *move : {"&Last", "&First"})
+                if (QAbstractButton *b = shownButton(window, move); b && b->isEnabled() && !edit->isEnabled())
+                    press(window, b);
+        bool begun = beginEntry(window, round, false);
+        // Nothing to move to or edit: the next entry is an Add.
+        if (QAbstractButton *add = shownButton(window, "&Add"); !begun && add && add->isEnabled()) {
+            press(window, add);
+            begun = entryGoing(window);
+        }
+        const Said next = saidSince(mark);
+        if (!begun)
+            fault(round, QStringLiteral("the entry was not begun again (said %1)").arg(quoted(next.words)));
+        if (next.words.size() != 1 || !next.words.front().contains(QLatin1String("have been found saved"))
+            || (!title.isEmpty() && !next.words.front().contains(title)))
+            fault(round, QStringLiteral("the entry begun again said %1, not once that the save in %2 was found saved")
+                             .arg(quoted(next.words), title));
+        endGoing(window, round);
+    }
+
+    // In a year "Update Database" has not brought up to date (no mark table in the
+    // year's database nor in the master's): the entry begun and saved, its
+    // commit's answer lost as the network goes silent, is told as never to be
+    // found out; the network back, Save again asks, and its Yes saves the entry
+    // once, without another word (the record's own save is no change by another
+    // workstation). Then Delete, its commit's answer lost the same way, and
+    // Delete again with the network back: it deletes what is still there or says
+    // the first press may have deleted it, never that another workstation did,
+    // nor a failure shown as it came.
+    void unmarkedRows(QWidget *window, TcpRelay &network)
+    {
+        TestDatabases &dbs = TestDatabases::instance();
+        const QStringList databases{dbs.yearName(), dbs.masterName()};
+        for (const QString &db : databases)
+            dbs.server().execute(QStringLiteral("RENAME TABLE %1.UnitMark TO %1.UnitMarkAside").arg(SqlText::identifier(db)));
+        const auto putBack = qScopeGuard([&] {
+            for (const QString &db : databases)
+                dbs.server().execute(
+                    QStringLiteral("RENAME TABLE %1.UnitMarkAside TO %1.UnitMark").arg(SqlText::identifier(db)));
+        });
+        const auto notShownAsCame = [this](const QString &round, const Said &said) {
+            for (const QString &p : said.words)
+                if (isUnexpectedFailure(p) || p.contains(QLatin1String("Some serious problem"))
+                    || p.contains(QLatin1String("freed while your connection")))
+                    fault(round, QStringLiteral("said \"%1\"").arg(p));
+        };
+        QString round = QStringLiteral("save in a year without marks, Yes to saving again");
+        if (beginEntry(window, round)) {
+            QAbstractButton *save = shownButton(window, "&Save");
+            if (save && save->isEnabled()) {
+                network.armCommit(TcpRelay::CommitFault::AnswerLost, TcpRelay::After::Silent);
+                ++networkRows;
+                const Said first = press(window, save);
+                const bool struck = network.awaitCommitFault(0);
+                networkBack(network);
+                if (!struck)
+                    fault(round, QStringLiteral("Save sent no commit (said %1)").arg(quoted(first.words)));
+                // Told as never to be found out, or, where the lost answer hid
+                // that the mark was not written, as not known yet (found never to
+                // be known at the next press).
+                const QStringList told = checkPress(round, first, {Words::Saving});
+                if (struck
+                    && (told.size() != 1
+                        || !(told.front().contains(QLatin1String("cannot be found out"))
+                             || told.front().contains(QLatin1String("not known yet")))))
+                    fault(round, QStringLiteral("Save said %1").arg(quoted(first.words)));
+                if (entryGoing(window)) {
+                    const Said again = press(window, save);
+                    Said beyondQuestion = again;
+                    beyondQuestion.words.removeIf([](const QString &p) { return p.contains(QLatin1String("Save them again now?")); });
+                    if (beyondQuestion.words.size() == again.words.size())
+                        fault(round, QStringLiteral("Save again did not ask (said %1)").arg(quoted(again.words)));
+                    notShownAsCame(round, again);
+                    // Saved once, quietly; or, where the save stores a key its
+                    // entry reserved, found stored already by that key.
+                    const bool storedAlready = beyondQuestion.words.size() == 1
+                                               && beyondQuestion.words.front() == SaveAgainOverUnknown::storedAlreadyWords();
+                    if (!storedAlready) {
+                        checkQuiet(round, QStringLiteral("Save again, Yes"), beyondQuestion);
+                        if (entryGoing(window))
+                            fault(round, QStringLiteral("the Yes did not save it (said %1)").arg(quoted(again.words)));
+                    }
+                }
+            }
+            endGoing(window, round);
+        }
+        round = QStringLiteral("delete in a year without marks, pressed again");
+        QAbstractButton *remove = shownButton(window, "&Delete");
+        if (!remove || !remove->isEnabled() || entryGoing(window))
+            return;
+        network.armCommit(TcpRelay::CommitFault::AnswerLost, TcpRelay::After::Silent);
+        const Said first = press(window, remove);
+        const bool struck = network.awaitCommitFault(0);
+        networkBack(network);
+        deleted = true;
+        if (!struck)
+            return;
+        ++networkRows;
+        checkPress(round, first, {Words::Deleting});
+        if (!remove->isEnabled())
+            return;
+        const Said again = press(window, remove);
+        notShownAsCame(round, again);
+        checkPress(round, again, {Words::Deleting});
+        for (const QString &p : again.words)
+            for (const char *other : {"another workstation", "Other User", "Cannot Display Record"})
+                if (p.contains(QLatin1String(other), Qt::CaseInsensitive)
+                    && !p.contains(QLatin1String("may well have deleted it")))
+                    fault(round, QStringLiteral("Delete again said \"%1\"").arg(p));
+    }
+
     // Edit of the record shown, the commit of its take's unit answered with nothing
     // and found gone in at once: the edit goes on, and nothing is said of it.
     void editFoundAtOnce(QWidget *window, TcpRelay &network)
@@ -1859,9 +2038,23 @@ protected:
                 }
             }
             if (guard && guard->isVisible())
+                cancelNotKnown(w, network);
+            if (guard && guard->isVisible())
                 editFoundAtOnce(w, network);
             if (guard && guard->isVisible())
                 deleteFoundAtOnce(w, network);
+            if (guard && guard->isVisible())
+                leave(w);
+            if (guard && guard->isVisible())
+                shut(w);
+        });
+        // The year-without-marks rows in an opening of their own, over the year
+        // as it was (the rows above may have deleted the window's record).
+        if (deleted)
+            yearAgain();
+        open(entry, false, [&](QWidget *w) {
+            const QPointer<QWidget> guard(w);
+            unmarkedRows(w, network);
             if (guard && guard->isVisible())
                 leave(w);
             if (guard && guard->isVisible())

@@ -1,5 +1,7 @@
 #include "common/DocumentSave.h"
 #include "common/Globals.h"
+#include "common/ReadAgain.h"
+#include "common/RowEditLock.h"
 #include "common/StoreSteps.h"
 #include "lookup/LookupHandover.h"
 #include "lookup/SelectedHelpFilter.h"
@@ -1058,8 +1060,12 @@ TEST_F(SingleLineEntryTest, TheChecksBeforeASave)
          "The amount \"1,0000\" cannot be read: write it without commas, or grouped as 1,000.50 or 1,00,000.50.", 4,
          "Patel Traders"},
     };
+    // Each with the connection sound, and with the workstation's session cut
+    // just before the Save (a server restart): the window's own check comes
+    // first, never the words of a save that met a lost connection.
+    for (const bool cut : {false, true})
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.window) + " " + c.message);
+        SCOPED_TRACE(std::string(c.window) + " " + c.message + (cut ? ", the session cut" : ""));
         messages->clear();
         SingleLineVoucher &w = open(c.window);
         w.addClick();
@@ -1072,13 +1078,56 @@ TEST_F(SingleLineEntryTest, TheChecksBeforeASave)
         w.txt(4)->setText(QString::fromLatin1(c.amount));
         w.txt(5)->setFocus();
         ASSERT_TRUE(hasFocus(w.txt(5)));
+        if (cut)
+            cutSession(MainConn);
         w.saveClick();
         EXPECT_EQ(messages->prompts(), QStringList{QString::fromLatin1(c.message)});
         EXPECT_EQ(messages->shown()[0].style, int(Msg::Information));
         EXPECT_TRUE(hasFocus(w.txt(c.focus)));
         EXPECT_EQ(w.txt(3)->text(), QString::fromLatin1(c.partyBoxAfter));
         EXPECT_TRUE(w.AddMode);
-        EXPECT_EQ(MainConn.scalar(QStringLiteral("select count(*) from TranEntry")).toInt(), 0);
+        // The count read on the session made again where the cut is still unmet.
+        EXPECT_EQ(readAgainAfterCut([] { return MainConn.scalar(QStringLiteral("select count(*) from TranEntry")); }).toInt(),
+                  0);
+        window.reset();
+    }
+}
+
+// The six single-line windows, each with a voucher in Edit when this
+// workstation's session is cut (a server restart); another workstation takes the
+// voucher meanwhile (its flag left by a session that ended, taken over) and
+// stops. The first Save is refused in the words of a take, as the masters and
+// the trading documents refuse it, though the window's checks meet the lost
+// connection before the save does; nothing is written.
+TEST_F(SingleLineEntryTest, ATakeMadeWhileAwayIsToldAtTheFirstSave)
+{
+    const struct {
+        const char *window;
+        long ledger;
+    } cases[] = {{"frmCashRecEnt", 1}, {"frmCPEntry", 1}, {"frmBR", 2}, {"frmBP", 2}, {"frmBPJV", 4}, {"frmBRJV", 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        SingleLineVoucher &w = open(c.window);
+        w.addClick();
+        fill(w, c.ledger, 3, QStringLiteral("100"));
+        w.saveClick();
+        const long id = w.CurAutotrno;
+        ASSERT_GT(id, 0) << messages->prompts().join(u'|').toStdString();
+        w.editClick();
+        ASSERT_TRUE(w.EditMode);
+        w.txt(4)->setText(QStringLiteral("150"));
+        cutSession(MainConn);
+        {
+            OtherWorkstation other;
+            other.hold(QStringLiteral("TranEntry"), id);
+            other.stop();
+        }
+        messages->clear();
+        w.saveClick();
+        EXPECT_EQ(messages->prompts(), QStringList{RowEditLock::lostMessage()});
+        EXPECT_TRUE(w.EditMode);
+        EXPECT_EQ(row(id, "Amount"), QStringLiteral("100.00"));
+        w.cancelClick();
         window.reset();
     }
 }
