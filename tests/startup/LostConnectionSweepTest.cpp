@@ -312,10 +312,8 @@ protected:
     void yearAgain()
     {
         TestDatabases::instance().reset();
-        for (Connection *c : {&Conn, &MainConn}) {
-            c->execute(QStringLiteral("DO RELEASE_ALL_LOCKS()"));
-            c->forgetHolds();
-        }
+        for (Connection *c : {&Conn, &MainConn})
+            freeServerLocks(*c);
         Conn.execute(QStringLiteral("insert into mycomp (AutoTrNo, Ac_Name) values (5, 'Shree Ganesh Traders')"));
         yearOf(withDocuments);
     }
