@@ -1897,8 +1897,11 @@ protected:
         const Said next = saidSince(mark);
         if (!begun)
             fault(round, QStringLiteral("the entry was not begun again (said %1)").arg(quoted(next.words)));
+        // Named as the window it was saved from: by its title, and never as
+        // another window (a window without a title bar by its heading).
         if (next.words.size() != 1 || !next.words.front().contains(QLatin1String("have been found saved"))
-            || (!title.isEmpty() && !next.words.front().contains(title)))
+            || (!title.isEmpty() && !next.words.front().contains(title))
+            || next.words.front().contains(QLatin1String("in another window")))
             fault(round, QStringLiteral("the entry begun again said %1, not once that the save in %2 was found saved")
                              .arg(quoted(next.words), title));
         endGoing(window, round);
