@@ -5,6 +5,7 @@
 #include "platform/MessageLayer.h"
 #include "platform/controls/ControlRouter.h"
 #include "platform/controls/Form.h"
+#include "platform/controls/Label.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
@@ -43,6 +44,19 @@ Doing doingOf(const QObject *receiver, const QEvent *event)
     return Doing::Working;
 }
 
+QString windowName(const QWidget *window)
+{
+    if (const QString title = window->windowTitle().trimmed(); !title.isEmpty())
+        return title;
+    // A window drawn without a title bar shows its name in a heading of its own:
+    // the first label coloured as a title that says something.
+    for (const Label *label : window->findChildren<const Label *>())
+        if (label->Tag() == QLatin1String("T"))
+            if (const QString heading = label->text().simplified(); !heading.isEmpty())
+                return heading;
+    return QString();
+}
+
 bool focusGoesToSave()
 {
     const auto *button = qobject_cast<const QAbstractButton *>(QApplication::focusWidget());
@@ -73,7 +87,7 @@ void install()
     PendingSave::setWindowNamer([] {
         for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
             if (auto *form = qobject_cast<Form *>(w))
-                return form->windowTitle().trimmed();
+                return windowName(form);
         return QString();
     });
     // A failure met by a box's check on its way to a button speaks of that press,

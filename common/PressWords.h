@@ -4,6 +4,7 @@
 
 class QEvent;
 class QObject;
+class QWidget;
 
 // What an operator's press was doing, for the words of a lost connection that a
 // window's handler left to the application: Esc and an Exit or Close button as
@@ -20,5 +21,10 @@ void install();
 // click): the checks of the boxes left on the way belong to that save. A press
 // of another entry of the same window (the OK of a new item's frame) is not.
 bool focusGoesToSave();
+
+// The window's name as the operator sees it: its title, or, where it is drawn
+// without a title bar, the heading it shows (its first title label with words);
+// empty where it has neither.
+QString windowName(const QWidget *window);
 
 }  // namespace PressWords

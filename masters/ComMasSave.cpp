@@ -1,10 +1,13 @@
 #include "ComMasSave.h"
 
+#include <algorithm>
+
 #include "common/DeleteGuard.h"
 #include "common/DocumentSave.h"
 #include "common/ItemRules.h"
 #include "common/LedgerRules.h"
 #include "common/RecordLookups.h"
+#include "common/RowEditLock.h"
 #include "common/SqlLiterals.h"
 #include "common/TextLimits.h"
 #include "masters/ComMasBalance.h"
@@ -53,6 +56,69 @@ std::optional<long long> storedKey(const CellArray &cells, int row)
 bool stampsNewRows(const QString &table)
 {
     return table == QLatin1String("INVTAX") || table == QLatin1String("dispatch") || table == QLatin1String("station");
+}
+
+// Ledgers and items are taken for Edit by their record windows. A row of theirs
+// the grid changes is stamped with who changed it and when, as those windows'
+// saves stamp it: a workstation whose hold on the row was freed while it was
+// away (Open Lock, a data post) then finds it changed and does not write over
+// it. A row a live workstation holds for Edit is left to that workstation.
+bool takenForEditByWindows(const QString &table)
+{
+    return table.compare(QLatin1String("Master"), Qt::CaseInsensitive) == 0
+           || table.compare(QLatin1String("ItemMaster"), Qt::CaseInsensitive) == 0;
+}
+
+// The grid's row as "column = value" pairs, as the row's update writes them.
+std::vector<std::pair<QString, QString>> rowAssignments(const ComMasSaveInput &in, const CellArray &cells, int row)
+{
+    const QString leftOut = stampsNewRows(in.comTable) ? QStringLiteral("ID") : QStringLiteral("AUTOTRNO");
+    std::vector<std::pair<QString, QString>> assigned;
+    for (int j = 0; j < int(in.fields.size()); ++j) {
+        const FieldInfo &f = in.fields[size_t(j)];
+        if (f.name.toUpper() == leftOut)
+            continue;
+        const DbValue &cell = cells.value(row, j);
+        if (j < int(in.checkBoxes.size()) && in.checkBoxes[size_t(j)])
+            assigned.emplace_back(f.name, cell.toDecimal().isZero() ? QStringLiteral("0") : QStringLiteral("1"));
+        else
+            assigned.emplace_back(f.name, literalFor(cell, f.type));
+    }
+    return assigned;
+}
+
+// An SQL condition: the stored row differs from what the grid writes (a text
+// told apart by its letters' case too).
+QString differsFromGrid(const ComMasSaveInput &in, const CellArray &cells, int row)
+{
+    QStringList same;
+    const auto assigned = rowAssignments(in, cells, row);
+    for (const auto &[name, value] : assigned) {
+        const auto field = std::find_if(in.fields.cbegin(), in.fields.cend(),
+                                        [&](const FieldInfo &f) { return f.name == name; });
+        const bool text = field != in.fields.cend() && !FieldTypes::isNumber(field->type)
+                          && field->type != FieldTypes::DbTimeStamp;
+        same << (text ? QStringLiteral("BINARY `%1` <=> BINARY %2") : QStringLiteral("`%1` <=> %2")).arg(name, value);
+    }
+    return same.isEmpty() ? QStringLiteral("FALSE") : QStringLiteral("NOT (") + same.join(QStringLiteral(" AND ")) + u')';
+}
+
+// For a row of a table the record windows take for Edit that the grid changes
+// (`changed`: an SQL condition on the stored row): refuses it while a live
+// workstation holds it (false, told), else stamps it as changed now by the user.
+bool stampChangedRow(Connection &write, const ComMasSaveInput &in, long long key, const QString &changed)
+{
+    const QString row = QStringLiteral(" where Autotrno = ") + keyLiteral(key) + QStringLiteral(" and ") + changed;
+    if (!write.fetch(QStringLiteral("select 1 from ") + in.comTable + row + QStringLiteral(" and ")
+                     + RowEditLock::heldCondition(in.comTable, QStringLiteral("Autotrno")) + QStringLiteral(" for update"))
+             .rows.empty()) {
+        msgBox(RowEditLock::heldMessage(), Msg::Information, QStringLiteral("Velmor Technology"));
+        return false;
+    }
+    write.execute(QStringLiteral("Update ") + in.comTable + QStringLiteral(" Set EditUser = ") + QString::number(in.userId)
+                  + QStringLiteral(", EditDateTime = ")
+                  + SqlText::quote(in.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + row);
+    return true;
 }
 
 // Whether a bill still names the other tax in one of its six slots.
@@ -176,20 +242,9 @@ std::pair<int, int> firstNonNumberCell(const ComMasSaveInput &in, const CellArra
 
 QString comMasUpdateStatement(const ComMasSaveInput &in, const CellArray &cells, int row, long long key)
 {
-    const QString leftOut = stampsNewRows(in.comTable) ? QStringLiteral("ID") : QStringLiteral("AUTOTRNO");
     QString sql = QStringLiteral("Update ") + in.comTable + QStringLiteral(" Set ");
-    for (int j = 0; j < int(in.fields.size()); ++j) {
-        const FieldInfo &f = in.fields[size_t(j)];
-        if (f.name.toUpper() == leftOut)
-            continue;
-        const DbValue &cell = cells.value(row, j);
-        QString value;
-        if (j < int(in.checkBoxes.size()) && in.checkBoxes[size_t(j)])
-            value = cell.toDecimal().isZero() ? QStringLiteral("0") : QStringLiteral("1");
-        else
-            value = literalFor(cell, f.type);
-        sql += QStringLiteral(" `") + f.name + QStringLiteral("` = ") + value + QStringLiteral(" ,");
-    }
+    for (const auto &[name, value] : rowAssignments(in, cells, row))
+        sql += QStringLiteral(" `") + name + QStringLiteral("` = ") + value + QStringLiteral(" ,");
     sql.chop(1);
     return sql + QStringLiteral(" where Autotrno = ") + keyLiteral(key);
 }
@@ -298,11 +353,18 @@ ComMasSaveResult saveComMasRows(Connection &write, const ComMasSaveInput &in, Ce
         const QString stamp = SqlText::quote(in.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         for (int r = 0; r < cells.rowCount(); ++r) {
             std::optional<long long> key = storedKey(cells, r);
+            const bool stored = key.has_value();
             if (balance) {
                 // The balance grid lists stored ledgers only; a row without a ledger is not written.
                 const QString sql = ComMasBalance::updateStatement(work, r);
-                if (!sql.isEmpty())
-                    write.execute(sql);
+                if (sql.isEmpty())
+                    continue;
+                if (key && !stampChangedRow(write, in, *key, QStringLiteral("TRUE"))) {
+                    result.row = r;
+                    result.column = ComMasBalance::Opening;
+                    return result;
+                }
+                write.execute(sql);
                 continue;
             }
             if (!key) {
@@ -317,6 +379,13 @@ ComMasSaveResult saveComMasRows(Connection &write, const ComMasSaveInput &in, Ce
             }
             // An item's closing stock, and a ledger's closing balance, follow what the
             // row did to its opening, as the item and ledger windows' saves move them.
+            // A stored row changed (a new one has no holder yet).
+            if (stored && takenForEditByWindows(in.comTable)
+                && !stampChangedRow(write, in, *key, differsFromGrid(in, work, r))) {
+                result.row = r;
+                result.column = std::max(check, 1);
+                return result;
+            }
             const ItemRules::OpeningStock before =
                 items ? ItemRules::lockOpeningStock(write, long(*key)) : ItemRules::OpeningStock{};
             const Decimal opening = ledgers ? LedgerRules::lockOpeningBalance(write, long(*key)) : Decimal();

@@ -584,13 +584,16 @@ long CompanyMast::shownAfterDelete(long deleted)
 {
     // The company below the one deleted, else the first.
     const DbValue first = records().scalar(QStringLiteral("select min(autotrno) as a1  from mycomp"));
-    if (first.isNull()) {
-        msgBox(NoRecordFound, Msg::Information, Title);
+    if (first.isNull())
         return 0;
-    }
     const DbValue below =
         records().scalar(QStringLiteral("select max(autotrno) from mycomp where autotrno < ") + QString::number(deleted));
     return below.isNull() ? first.toInt() : below.toInt();
+}
+
+void CompanyMast::noneLeftAfterDelete()
+{
+    msgBox(NoRecordFound, Msg::Information, Title);
 }
 
 void CompanyMast::exitClick()

@@ -65,6 +65,7 @@ protected:
     Written writeRecord(bool adding) override;
     bool removeRecord(long id) override;
     long shownAfterDelete(long deleted) override;
+    void noneLeftAfterDelete() override;
     std::optional<long> pickToView() override;
     void showPlace(After after) override;
     void print() override;

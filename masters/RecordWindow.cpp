@@ -119,13 +119,15 @@ void RecordWindow::setState(State state)
 
 void RecordWindow::enterBrowse()
 {
+    emptyWhileAway_ = false;
     setState(State::Browse);
     setBoxes(false, false);
     applyCommands();
 }
 
-void RecordWindow::enterEmpty(bool clear)
+void RecordWindow::enterEmpty(bool clear, bool away)
 {
+    emptyWhileAway_ = away;
     setState(State::Empty);
     shown_ = 0;
     setBoxes(false, clear);
@@ -154,6 +156,11 @@ void RecordWindow::applyCommands()
         break;
     case State::Empty:
         on = setup_.emptyCommands;
+        // Edit and Delete where none is stored say so (the company master's);
+        // a window left showing nothing while the server was away has records
+        // to move to, and none shown to edit or delete until it is moved.
+        if (emptyWhileAway_)
+            on = (on & ~unsigned(Edit | Delete)) | Paging;
         break;
     case State::Adding:
         on = Save | Cancel | (setup_.exitWhileAdding ? Exit : 0u);
@@ -268,7 +275,7 @@ void RecordWindow::goOnAsFound(long deleted)
         // did nothing, and the next saves it.
         if (entering())
             return;
-        showNextAfterDelete(deleted);
+        showNextAfterDelete(deleted, true);
         return;
     }
     if (!entering())
@@ -474,7 +481,7 @@ void RecordWindow::cancelEntry()
     // record, never the entry it left as if it were stored.
     if (const std::optional<DbError> away = unreachable(records_)) {
         tellCut(*away, cancelling);
-        enterEmpty(true);
+        enterEmpty(true, true);
         if (buttons_.add)
             buttons_.add->setFocus();
         return;
@@ -525,7 +532,7 @@ void RecordWindow::deleteShown()
             // have deleted it, and the window goes on as after a delete.
             if (pending_.deletingAgain() == deleted) {
                 msgBox(PendingSave::mayHaveDeletedWords(), Msg::Information);
-                showNextAfterDelete(deleted);
+                showNextAfterDelete(deleted, true);
                 return;
             }
             tell(setup_.messages.gone);
@@ -558,19 +565,26 @@ void RecordWindow::deleteShown()
             reportFailure(e);
         return;
     }
-    if (!found.toldDeleted())
+    // Told once: found deleted at once after a lost connection, or in the
+    // window's own words of a delete.
+    const bool foundDeleted = found.toldDeleted();
+    if (!foundDeleted)
         tell(setup_.messages.deleted);
-    showNextAfterDelete(deleted);
+    showNextAfterDelete(deleted, foundDeleted || !setup_.messages.deleted.text.isEmpty());
 }
 
-void RecordWindow::showNextAfterDelete(long deleted)
+void RecordWindow::showNextAfterDelete(long deleted, bool pressTold)
 {
     long next = 0;
+    bool read = false;
     try {
         next = shownAfterDelete(deleted);
+        read = true;
     } catch (const std::exception &e) {
         reportFailure(e);
     }
+    if (read && next == 0 && !pressTold)
+        noneLeftAfterDelete();
     showAt(next);
     showPlace(After::Delete);
 }

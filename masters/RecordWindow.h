@@ -210,8 +210,14 @@ protected:
     virtual long foundSavedRecord(bool adding);
     // The record shown once one was deleted (the highest; 0: none).
     virtual long shownAfterDelete(long deleted);
-    // Shows that record once `deleted` went, with the count after a delete.
-    void showNextAfterDelete(long deleted);
+    // The window's words where a delete left no record to show (none unless a
+    // window has its own); said only where the delete's press said nothing else.
+    virtual void noneLeftAfterDelete() {}
+    // Shows that record once `deleted` went, with the count after a delete;
+    // `pressTold`: the press has told the operator of the delete already (found
+    // deleted after a lost connection, or deleted by a delete pressed before),
+    // so the window adds no words of its own.
+    void showNextAfterDelete(long deleted, bool pressTold = false);
     // The record count (or the list, or the window's own place caption) after `after`.
     virtual void showPlace(After after);
     virtual void print() {}
@@ -254,7 +260,9 @@ private:
     // window goes on as after it.
     void goOnAsFound(long deleted);
     void enterBrowse();
-    void enterEmpty(bool clear);
+    // No record shown; `away`: because the server could not be reached to read
+    // one (a Cancel while it was away), not because none is stored.
+    void enterEmpty(bool clear, bool away = false);
     void showAt(long id);
     void applyCommands();
     void page(Move move);
@@ -270,6 +278,10 @@ private:
     State state_ = State::Empty;
     long shown_ = 0;
     long previous_ = 0;
+    // The window shows no record only because the server could not be reached
+    // to read it: the paging buttons move to a record, and there is nothing
+    // shown to edit or delete, whatever the window offers with none stored.
+    bool emptyWhileAway_ = false;
     CellArray listRows_;
     bool quietList_ = false;
     PendingSave pending_;

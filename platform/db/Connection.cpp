@@ -451,6 +451,7 @@ void Connection::swap(Connection &other) noexcept
     std::swap(formerEnded_, other.formerEnded_);
     std::swap(marks_, other.marks_);
     std::swap(markNotes_, other.markNotes_);
+    std::swap(markColumns_, other.markColumns_);
     std::swap(wrote_, other.wrote_);
     std::swap(unitNote_, other.unitNote_);
     std::swap(unitNumber_, other.unitNumber_);
@@ -503,8 +504,7 @@ void Connection::open(const QString &connectionString)
     rollbackOnly_ = false;
     lost_ = false;
     unitCut_ = false;
-    marks_ = !database_.isEmpty();
-    markNotes_ = true;
+    learnMarks();
     cutUnit_ = CutUnit::None;
     cutUnitLetGo_ = false;
     unmarkedCut_ = false;
@@ -513,9 +513,7 @@ void Connection::open(const QString &connectionString)
     holds_.clear();
     if (marks_ && !markedBefore(connectionString)) {
         // The marks of connections long closed go, at the process's first
-        // opening of the database; a database without the table (not yet brought
-        // up to date) leaves its units unmarked, and is asked again at its next
-        // opening.
+        // opening of the database that has the table (its session found it).
         try {
             const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
             sessionRow(h_->dbc, QStringLiteral("DELETE FROM ") + QLatin1String(MarkTable)
@@ -538,13 +536,21 @@ QString Connection::claimSession(void *handle)
         {
             // The token is taken at once where no earlier session of this
             // connection holds it (the list is worked left to right): a session
-            // made costs one round trip of its own.
+            // made costs one round trip of its own. The same answer says what
+            // the database keeps of the units' marks (the mark table's unit and
+            // note columns), as it is now: a database brought up to date, or
+            // put back from a copy made before it was, since the last session.
             const SessionWatch::Call watch(socket_, connectionString_, 0);
             row = sessionRow(dbc, QStringLiteral("SELECT CONNECTION_ID(), IS_USED_LOCK(") + token
-                                      + QStringLiteral("), GET_LOCK(") + token + QStringLiteral(", 0)"));
+                                      + QStringLiteral("), GET_LOCK(") + token
+                                      + QStringLiteral(", 0), (SELECT COUNT(*) FROM information_schema.COLUMNS WHERE "
+                                                       "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ")
+                                      + SqlText::quote(QLatin1String(MarkTable))
+                                      + QStringLiteral(" AND COLUMN_NAME IN ('Unit', 'Note'))"));
         }
-        if (row.size() != 3)
+        if (row.size() != 4)
             return QStringLiteral("the server did not say which session it made");
+        markColumns_ = row[3].toInt();
         const long long session = row[0].toLongLong();
         if (row[2] == QLatin1String("1")) {
             adoptSession(session);
@@ -642,9 +648,16 @@ QString Connection::connectAgain()
     h_->connected = true;
     ++h_->session;
     lost_ = false;
+    learnMarks();
     // The new session has no transaction; one still open here is refused to its end.
     beginPending_ = begun_ = false;
     return QString();
+}
+
+void Connection::learnMarks()
+{
+    marks_ = markColumns_ >= 1;
+    markNotes_ = markColumns_ >= 2;
 }
 
 void Connection::findCutUnit()
@@ -662,6 +675,16 @@ void Connection::findCutUnit()
         try {
             mark = read();
         } catch (const DbError &e) {
+            // No mark table: the unit's mark, the first statement of the call
+            // that carried its commit, was refused, and the server runs nothing
+            // of a call after a statement it refuses: its commit never ran, and
+            // its transaction went with the earlier session.
+            if (e.nativeCode() == NoSuchTable) {
+                marks_ = markNotes_ = false;
+                cutUnit_ = CutUnit::NotIn;
+                cutUnitNote_.clear();
+                return;
+            }
             // A mark table with no column for the note yet: the mark without it.
             if (!markNotes_ || e.nativeCode() != UnknownColumn)
                 throw;

@@ -114,6 +114,9 @@ public:
 // and the next unit of work is not run before it is known. Where no mark can be
 // read (a database "Update Database" has not brought up to date has no mark
 // table) it is never known: the failure says it may or may not have gone in.
+// Whether the database has the mark table is read with every session made; a
+// unit sent with its mark to a database found without it never reached its
+// commit, and is found not in.
 //
 // A call that waits for the server longer than a quiet bound is looked into
 // (SessionWatch): over a network gone silent it fails as a lost connection
@@ -352,6 +355,9 @@ private:
     // On a session just made: its number read and the connection's token taken,
     // the earlier session that still holds it ended first. Empty, or why not.
     QString claimSession(void *dbc);
+    // What the session just made found of the mark table, taken as the
+    // connection's: whether its units leave marks, and notes with them.
+    void learnMarks();
     // Whether a unit of work whose commit was cut went in (and its note), read on
     // the session just made; left unknown when the session goes again, and never
     // to be known when the mark cannot be read.
@@ -435,9 +441,11 @@ private:
     bool formerEnded_ = false;
     // Units of work that wrote leave their number in the mark table; off where
     // the database has no such table yet. Their notes go with it, off where the
-    // table has no column for them yet.
+    // table has no column for them yet. Learnt from each session made (the mark
+    // table's columns it found: 0 none, 1 the unit's alone, 2 with the note).
     bool marks_ = true;
     bool markNotes_ = true;
+    int markColumns_ = 0;
     bool wrote_ = false;
     QString unitNote_;
     quint64 unitNumber_ = 0;

@@ -15,6 +15,9 @@
 #include "common/RowEditLock.h"
 #include "maintenance/DataPost.h"
 #include "maintenance/LockReset.h"
+#include "masters/ComMasBalance.h"
+#include "masters/ComMasSave.h"
+#include "platform/controls/CellArray.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Heartbeat.h"
@@ -1039,6 +1042,100 @@ TEST_F(HoldKindsTest, ARecordFreedAndChangedWhileAwayIsRefusedInWordsThatSaySo)
     EXPECT_EQ(read(k.content), k.original);
     k.cancel(a);
     noneHeldAndBooksAgree(k);
+}
+
+// The grids that write ledgers and items without taking them (Multiple Balance
+// Update, Update Master's item grid): with the record's editor live the grid
+// leaves the record to it, nothing written; with the editor away and the record
+// freed by Open Lock, the grid's change goes in, and the editor's returning Save
+// is refused in words that say the record changed while free, the grid's figure
+// standing.
+TEST_F(HoldKindsTest, AGridsChangeOfARecordFreedWhileAwayIsNotWrittenOver)
+{
+    struct Grid {
+        Kind kind;
+        QString figure;  // what the grid writes, read back
+        std::function<ComMasSaveInput(CellArray &)> load;
+    };
+    const Grid grids[] = {
+        {master("ledger", "Master", "AutoTrNo", "Ac_Name", Ledger),
+         QStringLiteral("select concat(op_bal + 0, '/', cl_bal + 0) from Master where AutoTrNo = 41"),
+         [](CellArray &cells) {
+             // The balance grid's row of ledger 41, its opening typed as 500.
+             ComMasSaveInput in;
+             in.comTable = QStringLiteral("master");
+             cells.resize(1, ComMasBalance::ArrayColumns);
+             for (int c = 0; c < ComMasBalance::ArrayColumns; ++c)
+                 cells.setValue(0, c, QString());
+             cells.setValue(0, ComMasBalance::Id, QStringLiteral("41"));
+             cells.setValue(0, ComMasBalance::Closing, QStringLiteral("0"));
+             cells.setValue(0, ComMasBalance::SavedOpening, DbValue(Decimal()));
+             cells.setValue(0, ComMasBalance::PreviousOpening, DbValue(Decimal()));
+             ComMasBalance::applyOpening(cells, 0, Decimal::fromText(QStringLiteral("500")));
+             return in;
+         }},
+        {master("item", "ItemMaster", "Autotrno", "ItemDesc", ItemRecord),
+         QStringLiteral("select ifnull(OpRate + 0, '-') from ItemMaster where Autotrno = 41"),
+         [this](CellArray &cells) {
+             // The item grid as read, item 41's rate typed as 500.
+             const ResultData data = yearConn().fetch(QStringLiteral(
+                 "Select Autotrno,ItemCode,ItemDesc,OpRate,OpQty,OpValue from ItemMaster order by Autotrno"));
+             ComMasSaveInput in;
+             in.comTable = QStringLiteral("ItemMaster");
+             in.comCheckCol = 1;
+             in.fields = data.fields;
+             for (const FieldInfo &f : data.fields) {
+                 in.captions << f.name;
+                 in.checkBoxes.push_back(false);
+             }
+             cells.resize(int(data.rows.size()), int(data.fields.size()));
+             for (int r = 0; r < int(data.rows.size()); ++r)
+                 for (int c = 0; c < int(data.fields.size()); ++c)
+                     cells.setValue(r, c, data.rows[size_t(r)][size_t(c)]);
+             for (int r = 0; r < cells.rowCount(); ++r)
+                 if (cells.value(r, 0).toLongLong() == ItemRecord)
+                     cells.setValue(r, 3, QStringLiteral("500"));
+             return in;
+         }},
+    };
+    for (const Grid &g : grids) {
+        SCOPED_TRACE(g.kind.name);
+        const QString before = read(g.figure);
+        const auto gridSave = [&](Connection &year) {
+            CellArray cells;
+            ComMasSaveInput in = g.load(cells);
+            in.userId = 9;
+            in.now = QDateTime(QDate(2024, 7, 1), QTime(10, 0, 0));
+            std::vector<long long> deleted;
+            messages->clear();
+            return saveComMasRows(year, in, cells, deleted).saved;
+        };
+        Desk a(MainConn, Conn, "A");
+        ASSERT_TRUE(g.kind.take(a));
+        {
+            OtherConnections other;
+            EXPECT_FALSE(gridSave(other.workstation.connection()));
+            EXPECT_EQ(messages->prompts(), QStringList{RowEditLock::heldMessage()});
+            EXPECT_EQ(read(g.figure), before);
+        }
+        cutSession(MainConn);
+        {
+            OtherConnections admin;
+            QStringList failures;
+            LockReset::freeStoppedMarks(admin.ownMaster, admin.workstation.connection(), context, failures);
+            EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+            EXPECT_TRUE(gridSave(admin.workstation.connection())) << messages->prompts().join(u'|').toStdString();
+        }
+        const QString changed = read(g.figure);
+        EXPECT_NE(changed, before);
+        const Press p = saveAsOperator(g.kind, a);
+        EXPECT_EQ(p, Press::Refused) << pressName(p);
+        EXPECT_EQ(lastRefusal, RowEditLock::freedMessage());
+        EXPECT_EQ(read(g.kind.content), g.kind.original);
+        EXPECT_EQ(read(g.figure), changed);
+        g.kind.cancel(a);
+        EXPECT_EQ(read(g.kind.flag), QStringLiteral("0"));
+    }
 }
 
 // A multi-line voucher freed while its editor is away (the lock reset puts it

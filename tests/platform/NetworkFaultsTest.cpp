@@ -397,6 +397,99 @@ TEST_F(NetworkFaultsTest, ACutCommitOnAYearWithoutMarksIsToldAsNeverToBeKnown)
     EXPECT_EQ(probeRows(), QStringLiteral("1,2"));
 }
 
+// What the year keeps of the units' marks is learnt again with every session
+// made: a year put back from a copy made before it was brought up to date
+// marks no unit from its next session on, and a year brought up to date
+// (Update Database) while the workstation works marks them from its next
+// session on. A unit sent with its mark to a year that no longer has the table
+// never reached its commit (the server runs nothing of a call after a statement
+// it refused), so its commit's answer lost, it is found not in: told so at
+// once, or, with the server out of reach, as not known yet and found not in
+// once it is back; never as one that cannot be found out.
+TEST_F(NetworkFaultsTest, AUnitIsMarkedAsTheYearsMarkTableStandsAtItsSession)
+{
+    enum class Told { Saved, NotSaved, NeverKnown, NotKnownYet };
+    const struct {
+        const char *what;
+        bool tableAtOpen, tableAtUnit, sessionMadeAgain;
+        TcpRelay::After after;
+        Told told;
+        Connection::CutOutcome foundOut;  // once the network is back
+        const char *rows;
+    } cases[] = {
+        {"taken away, the session made again", true, false, true, TcpRelay::After::Flowing, Told::NeverKnown,
+         Connection::CutOutcome::CannotBeKnown, "0,1"},
+        {"brought up to date, the session made again", false, true, true, TcpRelay::After::Flowing, Told::Saved,
+         Connection::CutOutcome::NotKnown, "0,1"},
+        {"taken away under the session", true, false, false, TcpRelay::After::Flowing, Told::NotSaved,
+         Connection::CutOutcome::NotKnown, "0"},
+        {"taken away under the session, the network silent", true, false, false, TcpRelay::After::Silent,
+         Told::NotKnownYet, Connection::CutOutcome::NotIn, "0"},
+    };
+    const auto markTable = [this](bool there) {
+        const bool now = yearConn().scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE "
+                                                          "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'UnitMark'"))
+                             .toInt()
+                         == 1;
+        if (now && !there)
+            yearConn().execute(QStringLiteral("RENAME TABLE UnitMark TO UnitMarkAside"));
+        if (!now && there)
+            yearConn().execute(QStringLiteral("RENAME TABLE UnitMarkAside TO UnitMark"));
+    };
+    const auto putBack = qScopeGuard([&] { markTable(true); });
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        yearConn().execute(QStringLiteral("DELETE FROM net_probe"));
+        relay.pass();
+        markTable(k.tableAtOpen);
+        Connection c;
+        c.open(relay.connectionString(dbs().yearName()));
+        // A unit before: the connection has met the mark table as it is.
+        {
+            Transaction before(c);
+            c.execute(QStringLiteral("INSERT INTO net_probe VALUES (0)"));
+            before.commit();
+        }
+        markTable(k.tableAtUnit);
+        if (k.sessionMadeAgain) {
+            cutSession(c);
+            try {
+                c.scalar(QStringLiteral("SELECT 1"));
+            } catch (const DbError &e) {
+                ASSERT_TRUE(e.isConnectionLost()) << e.description().toStdString();
+            }
+        }
+        relay.armCommit(TcpRelay::CommitFault::AnswerLost, k.after);
+        Told told = Told::Saved;
+        QString unit;
+        try {
+            Transaction save(c);
+            c.execute(QStringLiteral("INSERT INTO net_probe VALUES (1)"));
+            save.commit();
+        } catch (const DbError &e) {
+            ASSERT_NE(e.loss(), nullptr) << e.description().toStdString();
+            unit = e.loss()->unit;
+            if (!commitOutcomeUnknown(e)) {
+                told = Told::NotSaved;
+                EXPECT_TRUE(e.description().contains(QStringLiteral("was not saved"))) << e.description().toStdString();
+            } else if (e.loss()->unmarked) {
+                told = Told::NeverKnown;
+                EXPECT_TRUE(e.description().contains(QStringLiteral("cannot be found out"))) << e.description().toStdString();
+            } else {
+                told = Told::NotKnownYet;
+                EXPECT_TRUE(e.description().contains(QStringLiteral("is not known yet"))) << e.description().toStdString();
+            }
+        }
+        ASSERT_TRUE(relay.awaitCommitFault(0));
+        EXPECT_EQ(int(told), int(k.told));
+        relay.pass();
+        if (!unit.isEmpty()) {
+            EXPECT_EQ(int(c.findOutCutUnit(unit)), int(k.foundOut));
+        }
+        EXPECT_EQ(probeRows(), QLatin1String(k.rows));
+    }
+}
+
 // The unit's note goes with its mark: a unit whose commit was cut, found gone
 // in once the network is back, hands the key it added to whoever goes on from
 // it, whatever another workstation added meanwhile. A year whose mark table has

@@ -312,10 +312,8 @@ protected:
     void yearAgain()
     {
         TestDatabases::instance().reset();
-        for (Connection *c : {&Conn, &MainConn}) {
-            c->execute(QStringLiteral("DO RELEASE_ALL_LOCKS()"));
-            c->forgetHolds();
-        }
+        for (Connection *c : {&Conn, &MainConn})
+            freeServerLocks(*c);
         Conn.execute(QStringLiteral("insert into mycomp (AutoTrNo, Ac_Name) values (5, 'Shree Ganesh Traders')"));
         yearOf(withDocuments);
     }
@@ -1899,8 +1897,11 @@ protected:
         const Said next = saidSince(mark);
         if (!begun)
             fault(round, QStringLiteral("the entry was not begun again (said %1)").arg(quoted(next.words)));
+        // Named as the window it was saved from: by its title, and never as
+        // another window (a window without a title bar by its heading).
         if (next.words.size() != 1 || !next.words.front().contains(QLatin1String("have been found saved"))
-            || (!title.isEmpty() && !next.words.front().contains(title)))
+            || (!title.isEmpty() && !next.words.front().contains(title))
+            || next.words.front().contains(QLatin1String("in another window")))
             fault(round, QStringLiteral("the entry begun again said %1, not once that the save in %2 was found saved")
                              .arg(quoted(next.words), title));
         endGoing(window, round);
@@ -1915,7 +1916,7 @@ protected:
     // Delete again with the network back: it deletes what is still there or says
     // the first press may have deleted it, never that another workstation did,
     // nor a failure shown as it came.
-    void unmarkedRows(QWidget *window, TcpRelay &network)
+    void unmarkedRows(QWidget *window, TcpRelay &network, const QStringList &plain)
     {
         TestDatabases &dbs = TestDatabases::instance();
         const QStringList databases{dbs.yearName(), dbs.masterName()};
@@ -1925,7 +1926,13 @@ protected:
             for (const QString &db : databases)
                 dbs.server().execute(
                     QStringLiteral("RENAME TABLE %1.UnitMarkAside TO %1.UnitMark").arg(SqlText::identifier(db)));
+            cutSessions();
+            heal();
         });
+        // The workstation's sessions made on the databases as they now are, as
+        // a workstation that opens a year not brought up to date makes them.
+        cutSessions();
+        heal();
         const auto notShownAsCame = [this](const QString &round, const Said &said) {
             for (const QString &p : said.words)
                 if (isUnexpectedFailure(p) || p.contains(QLatin1String("Some serious problem"))
@@ -1943,20 +1950,17 @@ protected:
                 networkBack(network);
                 if (!struck)
                     fault(round, QStringLiteral("Save sent no commit (said %1)").arg(quoted(first.words)));
-                // Told as never to be found out, or, where the lost answer hid
-                // that the mark was not written, as not known yet (found never to
-                // be known at the next press).
-                const QStringList told = checkPress(round, first, {Words::Saving});
-                if (struck
-                    && (told.size() != 1
-                        || !(told.front().contains(QLatin1String("cannot be found out"))
-                             || told.front().contains(QLatin1String("not known yet")))))
+                // Told as never to be found out (beside the questions a plain
+                // save asks).
+                const QStringList told = checkPress(round, beyond(first, plain), {Words::Saving});
+                if (struck && (told.size() != 1 || !told.front().contains(QLatin1String("cannot be found out"))))
                     fault(round, QStringLiteral("Save said %1").arg(quoted(first.words)));
                 if (entryGoing(window)) {
                     const Said again = press(window, save);
-                    Said beyondQuestion = again;
-                    beyondQuestion.words.removeIf([](const QString &p) { return p.contains(QLatin1String("Save them again now?")); });
-                    if (beyondQuestion.words.size() == again.words.size())
+                    const auto asks = [](const QString &p) { return p.contains(QLatin1String("Save them again now?")); };
+                    Said beyondQuestion = beyond(again, plain);
+                    beyondQuestion.words.removeIf(asks);
+                    if (std::none_of(again.words.cbegin(), again.words.cend(), asks))
                         fault(round, QStringLiteral("Save again did not ask (said %1)").arg(quoted(again.words)));
                     notShownAsCame(round, again);
                     // Saved once, quietly; or, where the save stores a key its
@@ -2028,6 +2032,8 @@ protected:
         open(entry, false, [&](QWidget *w) {
             const QPointer<QWidget> guard(w);
             const std::optional<Saved> plain = saveMetBy(w, SaveRow{}, network, {});
+            if (plain)
+                plainWords = plain->said.words;
             if (plain && plain->over) {
                 for (const SaveRow &r : saveRows()) {
                     if (!guard || !guard->isVisible())
@@ -2054,7 +2060,7 @@ protected:
             yearAgain();
         open(entry, false, [&](QWidget *w) {
             const QPointer<QWidget> guard(w);
-            unmarkedRows(w, network);
+            unmarkedRows(w, network, plainWords);
             if (guard && guard->isVisible())
                 leave(w);
             if (guard && guard->isVisible())
@@ -2285,6 +2291,7 @@ protected:
         deleted = false;
         entryWindow = false;
         exitLeavesAdd = false;
+        plainWords.clear();
         const auto marksBefore = editMarks();
         std::map<QString, QStringList> openedAfterCut;
         // The master database's session alone ended first (its connection cut
@@ -2381,6 +2388,9 @@ protected:
     bool withDocuments = false, deleted = false, entryWindow = false, exitLeavesAdd = false;
     int networkRows = 0;
     QString entryName;
+    // What a plain save of the entry's window says (its own questions), met
+    // again in every save of the window's later rows.
+    QStringList plainWords;
 };
 
 }  // namespace

@@ -60,10 +60,8 @@ void WorkstationTest::SetUp()
     openTestWorkstation();
     // A fresh workstation each test: no server lock (a row's hold, a named lock)
     // of an earlier test's rows, which the databases' reset has put back.
-    for (Connection *c : {&Conn, &MainConn}) {
-        c->execute(QStringLiteral("DO RELEASE_ALL_LOCKS()"));
-        c->forgetHolds();
-    }
+    for (Connection *c : {&Conn, &MainConn})
+        freeServerLocks(*c);
     messages = std::make_shared<ScriptedMessages>();
     installMessageSink(messages);
 }
@@ -149,6 +147,19 @@ void killSession(long long id)
 void cutSession(Connection &connection)
 {
     killSession(sessionOf(connection));
+}
+
+void freeServerLocks(Connection &connection)
+{
+    connection.execute(QStringLiteral("DO RELEASE_ALL_LOCKS()"));
+    connection.forgetHolds();
+    cutSession(connection);
+    try {
+        connection.scalar(QStringLiteral("SELECT 1"));
+    } catch (const DbError &e) {
+        if (!e.isConnectionLost())
+            throw;
+    }
 }
 
 bool waitForStatement(long long session, const QString &infoLike)

@@ -34,6 +34,12 @@ void killSession(long long session);
 // The same for a connection's session: the connection is left as it is, and its
 // next statement finds the session gone.
 void cutSession(Connection &connection);
+// Every server lock the connection's session holds (a row's hold, a named lock
+// an earlier step kept) freed at once and its holds forgotten, and the session
+// made again: RELEASE_ALL_LOCKS frees the session's token too, by which the
+// session made after a network drop knows this one, so the session is ended and
+// the next one takes the token afresh.
+void freeServerLocks(Connection &connection);
 // Waits until the server shows the session running a statement like the pattern
 // (an SQL LIKE pattern: '%GET_LOCK%'); false when it never does.
 bool waitForStatement(long long session, const QString &infoLike);
