@@ -345,8 +345,6 @@ ResultData fetchWaitingInLine(Connection &connection, const QString &lockingRead
 
 namespace {
 
-thread_local bool cancelOfSaveNotKnown = false;
-
 // A Cancel that left the edit or the Add while the save pressed before it is
 // still not known: the entry is over, but what its save stored (or not) is found
 // out once the server is back, and the operator hears it then. What the entry
@@ -371,20 +369,6 @@ QString cancelledNotKnownWords(Doing doing, const ConnectionLoss *loss, const QS
 
 }  // namespace
 
-CancelOfSaveNotKnown::CancelOfSaveNotKnown(bool on) : was_(std::exchange(cancelOfSaveNotKnown, on || cancelOfSaveNotKnown))
-{
-}
-
-CancelOfSaveNotKnown::~CancelOfSaveNotKnown()
-{
-    cancelOfSaveNotKnown = was_;
-}
-
-bool CancelOfSaveNotKnown::on()
-{
-    return cancelOfSaveNotKnown;
-}
-
 QString lostConnectionWords(Doing doing, const DbError &lost)
 {
     const ConnectionLoss *loss = lost.loss();
@@ -397,7 +381,7 @@ QString lostConnectionWords(Doing doing, const DbError &lost)
     // A Cancel that left the entry: what its save did is still to be found out.
     const bool leftEntry = doing == Doing::LettingGo || doing == Doing::CancellingAdd
                            || doing == Doing::CancellingAddReserved || doing == Doing::CancellingTakenOut;
-    if (leftEntry && cancelOfSaveNotKnown)
+    if (leftEntry && CancelOfSaveNotKnown::on())
         return cancelledNotKnownWords(doing, loss, notReached);
     // A unit of work whose commit was cut may or may not have gone in: the words
     // for each, both ending alike when the session could not be made again.
@@ -497,27 +481,7 @@ QString lostConnectionWords(Doing doing, const DbError &lost)
     return lost.description();
 }
 
-namespace {
-
-thread_local bool saveAgainOverUnknown = false;
-
-}  // namespace
-
-SaveAgainOverUnknown::SaveAgainOverUnknown(bool on) : was_(std::exchange(saveAgainOverUnknown, on || saveAgainOverUnknown))
-{
-}
-
-SaveAgainOverUnknown::~SaveAgainOverUnknown()
-{
-    saveAgainOverUnknown = was_;
-}
-
-bool SaveAgainOverUnknown::on()
-{
-    return saveAgainOverUnknown;
-}
-
-QString SaveAgainOverUnknown::storedAlreadyWords()
+QString storedAlreadyWords()
 {
     return QStringLiteral("What you were saving is stored already: the save before, whose outcome could not be found "
                           "out, went in. Nothing was saved again: look at what is stored, and Cancel this entry.");
@@ -527,9 +491,8 @@ std::optional<QString> toldFailure(const std::exception &failure, Doing doing)
 {
     // A duplicate key met by a save pressed again over one never to be found
     // out: the key is the one this entry reserved, stored by the save before.
-    if (const auto *e = dynamic_cast<const DbError *>(&failure);
-        e && saveAgainOverUnknown && (e->nativeCode() == 1062 || e->description().contains(QLatin1String("Duplicate entry"))))
-        return SaveAgainOverUnknown::storedAlreadyWords();
+    if (const auto *e = dynamic_cast<const DbError *>(&failure); e && SaveAgainOverUnknown::on() && e->isDuplicateKey())
+        return storedAlreadyWords();
     if (const auto *refused = dynamic_cast<const DocumentRefused *>(&failure))
         return refused->message();
     if (const auto *turn = dynamic_cast<const TurnRefused *>(&failure))

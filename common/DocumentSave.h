@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 class Connection;
@@ -163,41 +164,40 @@ enum class Doing {
 // The words of a lost connection met while doing that.
 QString lostConnectionWords(Doing doing, const DbError &lost);
 
+// A flag of one thread's press, on for the length of a scope (and of the scopes
+// within it: nested, it stays on once on).
+template <typename Tag>
+class PressFlag {
+public:
+    explicit PressFlag(bool on) : was_(std::exchange(value(), on || value())) {}
+    ~PressFlag() { value() = was_; }
+    PressFlag(const PressFlag &) = delete;
+    PressFlag &operator=(const PressFlag &) = delete;
+    static bool on() { return value(); }
+
+private:
+    static bool &value()
+    {
+        thread_local bool flag = false;
+        return flag;
+    }
+    bool was_;
+};
+
 // For the length of a Cancel of an entry whose save a lost connection left not
 // known (the server not reached to find it out): the Cancel's words for a lost
 // connection say that the save may have gone in and is found out, and told, once
-// the server is back, never that nothing of the entry was saved. Nests; one
-// thread's Cancels are its own.
-class CancelOfSaveNotKnown {
-public:
-    explicit CancelOfSaveNotKnown(bool on);
-    ~CancelOfSaveNotKnown();
-    CancelOfSaveNotKnown(const CancelOfSaveNotKnown &) = delete;
-    CancelOfSaveNotKnown &operator=(const CancelOfSaveNotKnown &) = delete;
-    static bool on();
-
-private:
-    bool was_;
-};
+// the server is back, never that nothing of the entry was saved.
+using CancelOfSaveNotKnown = PressFlag<struct CancelOfSaveNotKnownTag>;
 
 // For the length of a save pressed again, on the operator's Yes, over a save
 // whose outcome could never be found out (a year not brought up to date): a key
 // the save finds stored already (its number, reserved by this entry) means that
-// the save before went in, and is told so, never in the server's words. Nests;
-// one thread's presses are their own.
-class SaveAgainOverUnknown {
-public:
-    explicit SaveAgainOverUnknown(bool on);
-    ~SaveAgainOverUnknown();
-    SaveAgainOverUnknown(const SaveAgainOverUnknown &) = delete;
-    SaveAgainOverUnknown &operator=(const SaveAgainOverUnknown &) = delete;
-    static bool on();
-    // "What you were saving is stored already: ..."
-    static QString storedAlreadyWords();
-
-private:
-    bool was_;
-};
+// the save before went in, and is told so (storedAlreadyWords), never in the
+// server's words.
+using SaveAgainOverUnknown = PressFlag<struct SaveAgainOverUnknownTag>;
+// "What you were saving is stored already: ..."
+QString storedAlreadyWords();
 
 // What the operator is told when a step (or what `doing` names) did not go
 // through: a refusal's own message, the year's turn not had, or the lost

@@ -77,8 +77,8 @@ void PendingSave::run(const std::function<void()> &steps, const GoOn &goOn, long
         // Saved again on the operator's Yes, a key its entry reserved met stored
         // already: the save before went in. Told so to whoever tells the failure
         // by its words, never in the server's.
-        if (savedAgain && (e.nativeCode() == 1062 || e.description().contains(QLatin1String("Duplicate entry"))))
-            throw DbError(DbError::IntegrityViolation, SaveAgainOverUnknown::storedAlreadyWords(), e.sqlState(), 0,
+        if (savedAgain && e.isDuplicateKey())
+            throw DbError(DbError::IntegrityViolation, storedAlreadyWords(), e.sqlState(), 0,
                           e.statement());
         throw;
     } catch (...) {

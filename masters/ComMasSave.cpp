@@ -1,7 +1,5 @@
 #include "ComMasSave.h"
 
-#include <algorithm>
-
 #include "common/DeleteGuard.h"
 #include "common/DocumentSave.h"
 #include "common/ItemRules.h"
@@ -15,6 +13,8 @@
 #include "platform/controls/CellArray.h"
 #include "platform/db/FieldTypes.h"
 #include "platform/db/SqlText.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -103,22 +103,37 @@ QString differsFromGrid(const ComMasSaveInput &in, const CellArray &cells, int r
     return same.isEmpty() ? QStringLiteral("FALSE") : QStringLiteral("NOT (") + same.join(QStringLiteral(" AND ")) + u')';
 }
 
-// For a row of a table the record windows take for Edit that the grid changes
-// (`changed`: an SQL condition on the stored row): refuses it while a live
-// workstation holds it (false, told), else stamps it as changed now by the user.
-bool stampChangedRow(Connection &write, const ComMasSaveInput &in, long long key, const QString &changed)
+QString stampNow(const ComMasSaveInput &in)
 {
-    const QString row = QStringLiteral(" where Autotrno = ") + keyLiteral(key) + QStringLiteral(" and ") + changed;
-    if (!write.fetch(QStringLiteral("select 1 from ") + in.comTable + row + QStringLiteral(" and ")
-                     + RowEditLock::heldCondition(in.comTable, QStringLiteral("Autotrno")) + QStringLiteral(" for update"))
-             .rows.empty()) {
-        msgBox(RowEditLock::heldMessage(), Msg::Information, QStringLiteral("Velmor Technology"));
+    return SqlText::quote(in.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+// Whether a live workstation holds the row for Edit; told so where it does.
+bool heldElsewhere(Connection &write, const ComMasSaveInput &in, long long key)
+{
+    if (write.fetch(QStringLiteral("select 1 from ") + in.comTable + QStringLiteral(" where Autotrno = ") + keyLiteral(key)
+                    + QStringLiteral(" and ") + RowEditLock::heldCondition(in.comTable, QStringLiteral("Autotrno"))
+                    + QStringLiteral(" for update"))
+            .rows.empty())
         return false;
-    }
-    write.execute(QStringLiteral("Update ") + in.comTable + QStringLiteral(" Set EditUser = ") + QString::number(in.userId)
-                  + QStringLiteral(", EditDateTime = ")
-                  + SqlText::quote(in.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + row);
+    msgBox(RowEditLock::heldMessage(), Msg::Information, QStringLiteral("Velmor Technology"));
     return true;
+}
+
+// The update of a stored row of a table the record windows take for Edit: where
+// it changes the row it stamps who changed it and when (the stamps assigned
+// first, while the other columns still read as stored), and a row it would
+// change that a live workstation holds matches nothing and stays as it is.
+QString stampedUpdateStatement(const ComMasSaveInput &in, const CellArray &cells, int row, long long key)
+{
+    const QString differs = differsFromGrid(in, cells, row);
+    QString sql = QStringLiteral("Update ") + in.comTable + QStringLiteral(" Set `EditUser` = IF(") + differs
+                  + QStringLiteral(", ") + QString::number(in.userId) + QStringLiteral(", `EditUser`), `EditDateTime` = IF(")
+                  + differs + QStringLiteral(", ") + stampNow(in) + QStringLiteral(", `EditDateTime`)");
+    for (const auto &[name, value] : rowAssignments(in, cells, row))
+        sql += QStringLiteral(", `") + name + QStringLiteral("` = ") + value;
+    return sql + QStringLiteral(" where Autotrno = ") + keyLiteral(key) + QStringLiteral(" and not (") + differs
+           + QStringLiteral(" and ") + RowEditLock::heldCondition(in.comTable, QStringLiteral("Autotrno")) + u')';
 }
 
 // Whether a bill still names the other tax in one of its six slots.
@@ -350,7 +365,7 @@ ComMasSaveResult saveComMasRows(Connection &write, const ComMasSaveInput &in, Ce
             }
         }
 
-        const QString stamp = SqlText::quote(in.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        const QString stamp = stampNow(in);
         for (int r = 0; r < cells.rowCount(); ++r) {
             std::optional<long long> key = storedKey(cells, r);
             const bool stored = key.has_value();
@@ -359,12 +374,17 @@ ComMasSaveResult saveComMasRows(Connection &write, const ComMasSaveInput &in, Ce
                 const QString sql = ComMasBalance::updateStatement(work, r);
                 if (sql.isEmpty())
                     continue;
-                if (key && !stampChangedRow(write, in, *key, QStringLiteral("TRUE"))) {
+                // Written only where the opening changed: the ledger is stamped too.
+                if (key && heldElsewhere(write, in, *key)) {
                     result.row = r;
                     result.column = ComMasBalance::Opening;
                     return result;
                 }
                 write.execute(sql);
+                if (key)
+                    write.execute(QStringLiteral("Update master Set EditUser = ") + QString::number(in.userId)
+                                  + QStringLiteral(", EditDateTime = ") + stampNow(in) + QStringLiteral(" where autotrno = ")
+                                  + keyLiteral(*key));
                 continue;
             }
             if (!key) {
@@ -379,17 +399,21 @@ ComMasSaveResult saveComMasRows(Connection &write, const ComMasSaveInput &in, Ce
             }
             // An item's closing stock, and a ledger's closing balance, follow what the
             // row did to its opening, as the item and ledger windows' saves move them.
-            // A stored row changed (a new one has no holder yet).
-            if (stored && takenForEditByWindows(in.comTable)
-                && !stampChangedRow(write, in, *key, differsFromGrid(in, work, r))) {
-                result.row = r;
-                result.column = std::max(check, 1);
-                return result;
-            }
             const ItemRules::OpeningStock before =
                 items ? ItemRules::lockOpeningStock(write, long(*key)) : ItemRules::OpeningStock{};
             const Decimal opening = ledgers ? LedgerRules::lockOpeningBalance(write, long(*key)) : Decimal();
-            write.execute(comMasUpdateStatement(in, work, r, *key));
+            // A stored row of a ledger or an item matches nothing where a live
+            // workstation holds it and the grid would change it (a new row has no
+            // holder yet; a row deleted meanwhile is not there to hold).
+            if (stored && takenForEditByWindows(in.comTable)) {
+                if (write.execute(stampedUpdateStatement(in, work, r, *key)) == 0 && heldElsewhere(write, in, *key)) {
+                    result.row = r;
+                    result.column = std::max(check, 1);
+                    return result;
+                }
+            } else {
+                write.execute(comMasUpdateStatement(in, work, r, *key));
+            }
             if (items)
                 ItemRules::followOpeningStock(write, long(*key), before);
             if (ledgers)

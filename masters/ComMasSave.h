@@ -1,12 +1,11 @@
 #pragma once
 
-#include <optional>
-
 #include "platform/db/Connection.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class CellArray;

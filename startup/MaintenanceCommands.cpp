@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QStringList>
 
-
 namespace {
 
 const QString Title = QStringLiteral("Velmor Technology");
@@ -46,11 +45,6 @@ QList<long long> ownSessions(Connection &master, Connection &year)
 }
 
 }  // namespace
-
-int setStoppedSessionSeconds(int seconds)
-{
-    return LockReset::setStoppedSessionSeconds(seconds);
-}
 
 void Open_Lock_Command(Connection &master, Connection &year)
 {

@@ -21,9 +21,6 @@ class Connection;
 // another workstation is working on are left to it, and it says so, naming the
 // run. A lost connection (the server out of reach) stops it, told once.
 void Open_Lock_Command(Connection &master, Connection &year);
-// How long a silent session is taken for a stopped workstation's (tests shorten
-// it); answers the seconds it replaces.
-int setStoppedSessionSeconds(int seconds);
 
 // "Update Database": brings every year database (and the template) up to the
 // present table layout, and the master database to its present rows.

@@ -451,7 +451,6 @@ void Connection::swap(Connection &other) noexcept
     std::swap(formerEnded_, other.formerEnded_);
     std::swap(marks_, other.marks_);
     std::swap(markNotes_, other.markNotes_);
-    std::swap(markColumns_, other.markColumns_);
     std::swap(wrote_, other.wrote_);
     std::swap(unitNote_, other.unitNote_);
     std::swap(unitNumber_, other.unitNumber_);
@@ -504,7 +503,6 @@ void Connection::open(const QString &connectionString)
     rollbackOnly_ = false;
     lost_ = false;
     unitCut_ = false;
-    learnMarks();
     cutUnit_ = CutUnit::None;
     cutUnitLetGo_ = false;
     unmarkedCut_ = false;
@@ -550,7 +548,10 @@ QString Connection::claimSession(void *handle)
         }
         if (row.size() != 4)
             return QStringLiteral("the server did not say which session it made");
-        markColumns_ = row[3].toInt();
+        // Whether its units leave marks, and notes with them.
+        const int markColumns = row[3].toInt();
+        marks_ = markColumns >= 1;
+        markNotes_ = markColumns >= 2;
         const long long session = row[0].toLongLong();
         if (row[2] == QLatin1String("1")) {
             adoptSession(session);
@@ -648,16 +649,9 @@ QString Connection::connectAgain()
     h_->connected = true;
     ++h_->session;
     lost_ = false;
-    learnMarks();
     // The new session has no transaction; one still open here is refused to its end.
     beginPending_ = begun_ = false;
     return QString();
-}
-
-void Connection::learnMarks()
-{
-    marks_ = markColumns_ >= 1;
-    markNotes_ = markColumns_ >= 2;
 }
 
 void Connection::findCutUnit()
@@ -953,12 +947,8 @@ void Connection::ensureSession()
     // A unit whose entry was cancelled before it was known, found out by now
     // (on this session or as an earlier step's cut made it): told once, before
     // this statement, which goes on; inside a unit of work it waits for the next.
-    if (depth_ == 0 && cutUnitLetGo_ && cutUnit_ != CutUnit::Pending && cutUnit_ != CutUnit::None) {
-        const QString what = cutUnitWhat_;
-        settleCutUnit();
-        if (lossRecord().letGo)
-            lossRecord().letGo(what, settled_);
-    }
+    if (depth_ == 0)
+        tellLetGoIfKnown();
 }
 
 void *Connection::newStatement(const QString &sql)
@@ -1415,12 +1405,7 @@ void Connection::beginTrans()
         const QString reopenFailure = lost_ ? reopen() : QString();
         // A unit whose entry was cancelled before it was known refuses nothing:
         // what became of it is told once it is known, and this unit goes on.
-        if (cutUnitLetGo_ && cutUnit_ != CutUnit::Pending && cutUnit_ != CutUnit::None) {
-            const QString what = cutUnitWhat_;
-            settleCutUnit();
-            if (lossRecord().letGo)
-                lossRecord().letGo(what, settled_);
-        }
+        tellLetGoIfKnown();
         // An earlier unit of work whose commit was cut: no unit runs before what
         // became of it is known, lest the same save go in twice.
         switch (cutUnit_) {
@@ -1705,6 +1690,16 @@ void Connection::settleCutUnit()
     settledNote_ = cutUnit_ == CutUnit::WentIn ? cutUnitNote_ : QString();
     cutUnit_ = CutUnit::None;
     cutUnitLetGo_ = false;
+}
+
+void Connection::tellLetGoIfKnown()
+{
+    if (!cutUnitLetGo_ || cutUnit_ == CutUnit::Pending || cutUnit_ == CutUnit::None)
+        return;
+    const QString what = cutUnitWhat_;
+    settleCutUnit();
+    if (lossRecord().letGo)
+        lossRecord().letGo(what, settled_);
 }
 
 void Connection::letGoCutUnit(const QString &unit, const QString &what)

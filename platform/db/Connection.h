@@ -353,11 +353,12 @@ private:
     // not be made.
     QString connectAgain();
     // On a session just made: its number read and the connection's token taken,
-    // the earlier session that still holds it ended first. Empty, or why not.
+    // the earlier session that still holds it ended first, and what the database
+    // keeps of the units' marks read. Empty, or why not.
     QString claimSession(void *dbc);
-    // What the session just made found of the mark table, taken as the
-    // connection's: whether its units leave marks, and notes with them.
-    void learnMarks();
+    // The unit let go by a Cancel (letGoCutUnit), once it is known: told once by
+    // the let-go teller, and settled.
+    void tellLetGoIfKnown();
     // Whether a unit of work whose commit was cut went in (and its note), read on
     // the session just made; left unknown when the session goes again, and never
     // to be known when the mark cannot be read.
@@ -441,11 +442,9 @@ private:
     bool formerEnded_ = false;
     // Units of work that wrote leave their number in the mark table; off where
     // the database has no such table yet. Their notes go with it, off where the
-    // table has no column for them yet. Learnt from each session made (the mark
-    // table's columns it found: 0 none, 1 the unit's alone, 2 with the note).
+    // table has no column for them yet. Read with each session made (claimSession).
     bool marks_ = true;
     bool markNotes_ = true;
-    int markColumns_ = 0;
     bool wrote_ = false;
     QString unitNote_;
     quint64 unitNumber_ = 0;

@@ -85,6 +85,11 @@ public:
     // What the operator is told of the failure: a refused value in the words
     // above, else the description.
     QString words() const { return refusedValueWords().value_or(description_); }
+    // A row with a key another row has already (1062).
+    bool isDuplicateKey() const
+    {
+        return nativeCode_ == 1062 || description_.contains(QLatin1String("Duplicate entry"));
+    }
     // A deadlock or lock wait timeout: the whole transaction may be tried again.
     bool isRetryable() const { return nativeCode_ == 1213 || nativeCode_ == 1205; }
 

@@ -758,19 +758,6 @@ enum class BeatFault { SessionEnded, DropWithAWord, AnswersLate };
 
 class HoldKindsHeartbeatTest : public HoldKindsTest, public testing::WithParamInterface<BeatFault> {
 protected:
-    // True once the condition holds; false when it did not within the bound.
-    template <typename Condition>
-    static bool waitFor(Condition condition, int seconds)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition()) {
-            if (clock.elapsed() > seconds * 1000)
-                return false;
-            QThread::msleep(50);
-        }
-        return true;
-    }
     // How long the server's session has rested (-1: it has none of that number).
     int restedFor(long long session)
     {
@@ -1077,24 +1064,15 @@ TEST_F(HoldKindsTest, AGridsChangeOfARecordFreedWhileAwayIsNotWrittenOver)
         {master("item", "ItemMaster", "Autotrno", "ItemDesc", ItemRecord),
          QStringLiteral("select ifnull(OpRate + 0, '-') from ItemMaster where Autotrno = 41"),
          [this](CellArray &cells) {
-             // The item grid as read, item 41's rate typed as 500.
-             const ResultData data = yearConn().fetch(QStringLiteral(
-                 "Select Autotrno,ItemCode,ItemDesc,OpRate,OpQty,OpValue from ItemMaster order by Autotrno"));
+             // An item grid as read (the item and its rate), item 41's rate typed as 500.
              ComMasSaveInput in;
              in.comTable = QStringLiteral("ItemMaster");
-             in.comCheckCol = 1;
-             in.fields = data.fields;
-             for (const FieldInfo &f : data.fields) {
-                 in.captions << f.name;
-                 in.checkBoxes.push_back(false);
-             }
-             cells.resize(int(data.rows.size()), int(data.fields.size()));
-             for (int r = 0; r < int(data.rows.size()); ++r)
-                 for (int c = 0; c < int(data.fields.size()); ++c)
-                     cells.setValue(r, c, data.rows[size_t(r)][size_t(c)]);
-             for (int r = 0; r < cells.rowCount(); ++r)
-                 if (cells.value(r, 0).toLongLong() == ItemRecord)
-                     cells.setValue(r, 3, QStringLiteral("500"));
+             in.fields = yearConn().fetch(QStringLiteral("Select Autotrno, OpRate from ItemMaster where Autotrno = 41")).fields;
+             in.captions = QStringList{QStringLiteral("Autotrno"), QStringLiteral("OpRate")};
+             in.checkBoxes = {false, false};
+             cells.resize(1, 2);
+             cells.setValue(0, 0, DbValue(qlonglong(ItemRecord)));
+             cells.setValue(0, 1, QStringLiteral("500"));
              return in;
          }},
     };

@@ -11,20 +11,30 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
-// A call to the server that takes a while, and fails where a failure is given.
-void slowCall(int milliseconds, const char *failure = nullptr)
+// A call to the server that answers only once `answered` holds (what the main
+// thread does meanwhile sets it), and fails where a failure is given; one the
+// main thread never lets answer, by standing still, fails the test after 10 s.
+void callAnsweredWhen(const std::function<bool()> &answered, const char *failure = nullptr)
 {
     ServerWait::run([&] {
-        QThread::msleep(milliseconds);
+        QElapsedTimer waited;
+        waited.start();
+        while (!answered()) {
+            if (waited.elapsed() > 10000)
+                throw std::runtime_error("the main thread stood still while the call waited");
+            std::this_thread::yield();
+        }
         if (failure)
             throw DbError(DbError::GeneralFailure, QString::fromLatin1(failure));
     });
@@ -34,17 +44,17 @@ void slowCall(int milliseconds, const char *failure = nullptr)
 
 TEST(ServerWait, TheMainThreadTurnsWhileACallWaitsAndItsFailureComesBack)
 {
-    int ticks = 0;
+    // The call answers only once the main thread's timer has ticked five times.
+    std::atomic<int> ticks{0};
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
     tick.start(10);
     try {
-        slowCall(400, "refused");
+        callAnsweredWhen([&] { return ticks >= 5; }, "refused");
         ADD_FAILURE() << "the call's failure did not come back";
     } catch (const DbError &e) {
         EXPECT_EQ(e.description(), QStringLiteral("refused"));
     }
-    EXPECT_GE(ticks, 5);
 }
 
 TEST(ServerWait, NothingElseOfTheProgramRunsInTheMiddleOfAStep)
@@ -52,19 +62,22 @@ TEST(ServerWait, NothingElseOfTheProgramRunsInTheMiddleOfAStep)
     QStringList order;
     QObject context;
     bool refused = false;
+    std::atomic<bool> handled{false};
     // Queued before the step, as a handler queues a keystroke of its own.
     ServerWait::later(&context, [&] { order << QStringLiteral("queued"); });
-    QTimer::singleShot(50, [&] {
+    // A timer's handler, run as the main thread turns during the step.
+    QTimer::singleShot(0, [&] {
         // A call made while the step waits would work on the connection in the
         // middle of the step's own.
         try {
-            slowCall(0);
+            callAnsweredWhen([] { return true; });
         } catch (const DbError &) {
             refused = true;
         }
         ServerWait::later(&context, [&] { order << QStringLiteral("queued meanwhile"); });
+        handled = true;
     });
-    slowCall(300);
+    callAnsweredWhen([&] { return handled.load(); });
     order << QStringLiteral("step done");
     EXPECT_TRUE(refused);
     QTRY_COMPARE(order, (QStringList{QStringLiteral("step done"), QStringLiteral("queued"), QStringLiteral("queued meanwhile")}));
@@ -77,19 +90,26 @@ TEST(ServerWait, KeysTypedWhileAStepWaitsReachTheBoxAfterItInTheirOrder)
     box.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
     box.setFocus();
-    QTimer::singleShot(50, [&] {
+    // The step answers once the keys were typed during it.
+    std::atomic<bool> typed{false};
+    QTimer::singleShot(0, [&] {
         QTest::keyClicks(&box, QStringLiteral("ab"));
         EXPECT_EQ(box.text(), QString());
+        typed = true;
     });
-    slowCall(300);
+    callAnsweredWhen([&] { return typed.load(); });
     EXPECT_EQ(box.text(), QString());
     QTRY_COMPARE(box.text(), QStringLiteral("ab"));
 
     // A message shown after the step drops them, and says so.
     auto scripted = std::make_shared<ScriptedMessages>();
     auto previous = installMessageSink(scripted);
-    QTimer::singleShot(50, [&] { QTest::keyClicks(&box, QStringLiteral("cd")); });
-    slowCall(300);
+    typed = false;
+    QTimer::singleShot(0, [&] {
+        QTest::keyClicks(&box, QStringLiteral("cd"));
+        typed = true;
+    });
+    callAnsweredWhen([&] { return typed.load(); });
     msgBox(QStringLiteral("The step failed."));
     ASSERT_EQ(scripted->prompts().size(), 1);
     EXPECT_TRUE(scripted->prompts().front().startsWith(QLatin1String("The step failed.")));

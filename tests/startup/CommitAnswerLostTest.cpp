@@ -377,6 +377,41 @@ void keyBankReceipt(QWidget &w, const char *amount)
 }
 
 
+// A new Multi Transaction Entry journal by keys: rent due, 500 from C001 to S001.
+void keyRentJournal(QWidget &w)
+{
+    auto *lines = w.findChild<LineGrid *>(QStringLiteral("TDB1"));
+    ASSERT_NE(lines, nullptr);
+    ByCaption::toFront(w);
+    press(Qt::Key_A, Qt::AltModifier);
+    enterTo("Text1(0)");
+    enterEach({"MJ", "15052024"});
+    enterTo("Text1(4)");
+    enterEach({"Rent due"});
+    ASSERT_EQ(focusName(), QStringLiteral("TDB1"));
+    enterEach({"C001"});
+    toColumn(lines, 3);
+    enterEach({"500", "D"});
+    press(Qt::Key_Insert);
+    toColumn(lines, 1);
+    enterEach({"S001"});
+    toColumn(lines, 3);
+    enterEach({"500"});
+}
+
+// The year as a copy made before "Update Database" brought it up to date: its
+// mark table put aside until the guard ends. The tables looked at are read
+// first, while the year still has it.
+auto yearWithoutMarks()
+{
+    MainConn.execute(QStringLiteral("RENAME TABLE UnitMark TO UnitMarkAside"));
+    return qScopeGuard([] {
+        TestDatabases &dbs = TestDatabases::instance();
+        dbs.server().execute(QStringLiteral("RENAME TABLE %1.UnitMarkAside TO %1.UnitMark")
+                                 .arg(SqlText::identifier(dbs.yearName())));
+    });
+}
+
 // A record window's Edit: the box of the caption typed over; found saved, the
 // window browses on the record as saved.
 Round editRound(const char *entry, const char *what, Connection *through, const char *caption, const char *text)
@@ -488,25 +523,7 @@ TEST_F(CommitAnswerLostTest, EveryWindowThatSavesStoresOnceAndGoesOnAsAfterTheSa
          [](QWidget &w) { keyBankReceipt(w, "750"); },
          [](QWidget &w) { return documentShown(w, "txt(4)", QStringLiteral("750.00")); }},
         {"tranmnu", "a new journal", &MainConn,
-         [](QWidget &w) {
-             auto *lines = w.findChild<LineGrid *>(QStringLiteral("TDB1"));
-             ASSERT_NE(lines, nullptr);
-             ByCaption::toFront(w);
-             press(Qt::Key_A, Qt::AltModifier);
-             enterTo("Text1(0)");
-             enterEach({"MJ", "15052024"});
-             enterTo("Text1(4)");
-             enterEach({"Rent due"});
-             ASSERT_EQ(focusName(), QStringLiteral("TDB1"));
-             enterEach({"C001"});
-             toColumn(lines, 3);
-             enterEach({"500", "D"});
-             press(Qt::Key_Insert);
-             toColumn(lines, 1);
-             enterEach({"S001"});
-             toColumn(lines, 3);
-             enterEach({"500"});
-         },
+         keyRentJournal,
          [](QWidget &w) { return documentShown(w, "Text1(4)", QStringLiteral("Rent due")); }},
         openingRound("mnuopeningbill1", "a new opening bill row", "S001", {"01032024", "OB1", "2500", "Y", "30"}),
         openingRound("mnuunclearedbank1", "a new uncleared bank row", "SBI", {"05032024", "100201", "3000", "BR", "C001"}),
@@ -681,12 +698,7 @@ TEST_F(CommitAnswerLostTest, AYearWithoutMarksSaysItMayHaveGoneInAndAsksBeforeSa
 {
     // The tables looked at are read while the year has its mark table.
     tableSums();
-    MainConn.execute(QStringLiteral("RENAME TABLE UnitMark TO UnitMarkAside"));
-    const auto putBack = qScopeGuard([] {
-        TestDatabases &dbs = TestDatabases::instance();
-        dbs.server().execute(QStringLiteral("RENAME TABLE %1.UnitMarkAside TO %1.UnitMark")
-                                 .arg(SqlText::identifier(dbs.yearName())));
-    });
+    const auto putBack = yearWithoutMarks();
     const ShortNetworkBounds bounds;
     RelayedWorkstation through(MainConn);
     TcpRelay &network = through.network();
@@ -744,35 +756,16 @@ TEST_F(CommitAnswerLostTest, AYearWithoutMarksSaysItMayHaveGoneInAndAsksBeforeSa
 TEST_F(CommitAnswerLostTest, AYearWithoutMarksTellsAJournalsYesThatItIsStoredAlready)
 {
     tableSums();
-    MainConn.execute(QStringLiteral("RENAME TABLE UnitMark TO UnitMarkAside"));
-    const auto putBack = qScopeGuard([] {
-        TestDatabases &dbs = TestDatabases::instance();
-        dbs.server().execute(QStringLiteral("RENAME TABLE %1.UnitMarkAside TO %1.UnitMark")
-                                 .arg(SqlText::identifier(dbs.yearName())));
-    });
+    const auto putBack = yearWithoutMarks();
     const ShortNetworkBounds bounds;
     RelayedWorkstation through(MainConn);
     TcpRelay &network = through.network();
     const auto marked = editMarks();
     answers->clear();
     const bool opened = openByKeys("tranmnu", [&](QWidget &w) {
-        auto *lines = w.findChild<LineGrid *>(QStringLiteral("TDB1"));
-        ASSERT_NE(lines, nullptr);
-        ByCaption::toFront(w);
-        press(Qt::Key_A, Qt::AltModifier);
-        enterTo("Text1(0)");
-        enterEach({"MJ", "15052024"});
-        enterTo("Text1(4)");
-        enterEach({"Rent due"});
-        ASSERT_EQ(focusName(), QStringLiteral("TDB1"));
-        enterEach({"C001"});
-        toColumn(lines, 3);
-        enterEach({"500", "D"});
-        press(Qt::Key_Insert);
-        toColumn(lines, 1);
-        enterEach({"S001"});
-        toColumn(lines, 3);
-        enterEach({"500"});
+        keyRentJournal(w);
+        if (testing::Test::HasFatalFailure())
+            return;
         EXPECT_EQ(answers->told(), QStringList()) << "before the save";
         answers->clear();
 
@@ -791,7 +784,7 @@ TEST_F(CommitAnswerLostTest, AYearWithoutMarksTellsAJournalsYesThatItIsStoredAlr
         ASSERT_GE(answers->prompts().size(), 1);
         EXPECT_TRUE(answers->prompts().front().contains(QLatin1String("Save them again now?")))
             << answers->prompts().join(u'|').toStdString();
-        EXPECT_EQ(answers->prompts().mid(1), QStringList{SaveAgainOverUnknown::storedAlreadyWords()});
+        EXPECT_EQ(answers->prompts().mid(1), QStringList{storedAlreadyWords()});
         EXPECT_EQ(changed(stored, tableSums()), QStringList()) << "the Yes stored it again";
         ByCaption::click(w, QStringLiteral("Cancel"));
         leave(w);

@@ -1966,7 +1966,7 @@ protected:
                     // Saved once, quietly; or, where the save stores a key its
                     // entry reserved, found stored already by that key.
                     const bool storedAlready = beyondQuestion.words.size() == 1
-                                               && beyondQuestion.words.front() == SaveAgainOverUnknown::storedAlreadyWords();
+                                               && beyondQuestion.words.front() == storedAlreadyWords();
                     if (!storedAlready) {
                         checkQuiet(round, QStringLiteral("Save again, Yes"), beyondQuestion);
                         if (entryGoing(window))

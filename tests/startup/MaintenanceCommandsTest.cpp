@@ -3,6 +3,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/RowEditLock.h"
+#include "maintenance/LockReset.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Heartbeat.h"
 #include "platform/db/SqlText.h"
@@ -287,7 +288,7 @@ TEST_F(MaintenanceCommandsTest, OpenLockEndsOnlyTheSessionsOfAWorkstationThatSto
 {
     MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, InEdit) VALUES "
                                     "(71, 'L71', 'Away', 0), (72, 'L72', 'Live', 0)"));
-    const SettingFor stoppedAfter(&setStoppedSessionSeconds, 2);
+    const SettingFor stoppedAfter(&LockReset::setStoppedSessionSeconds, 2);
     const SettingFor turnWait(&DocumentSave::setTurnWaitSeconds, 1);
     const ShortNetworkBounds bounds;
     const SettingFor beat(&Heartbeat::setIntervalSeconds, 1);
@@ -366,20 +367,6 @@ TEST_F(MaintenanceCommandsTest, OpenLockEndsOnlyTheSessionsOfAWorkstationThatSto
 
 namespace {
 
-// True once the condition holds; false when it did not within the bound.
-template <typename Condition>
-bool waitFor(Condition condition, int seconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > seconds * 1000)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
 // How long each session has rested on the server the observer asks (-1: it has
 // no session of that number, or it is running a statement).
 int restedFor(Connection &observer, long long session)
@@ -411,7 +398,7 @@ bool hasSession(Connection &observer, long long session)
 // heard lately): the session of a workstation that stopped beside them is ended.
 TEST_F(MaintenanceCommandsTest, OpenLockPassesOverThisWorkstationsOwnSessions)
 {
-    const SettingFor stoppedAfter(&setStoppedSessionSeconds, 1);
+    const SettingFor stoppedAfter(&LockReset::setStoppedSessionSeconds, 1);
     OtherWorkstation stopped;
     const long long gone = stopped.connection().serverSession();
     // The command asks through connections of its own; the workstation's others rest.
@@ -523,7 +510,7 @@ TEST_F(MaintenanceCommandsTest, OpenLockWithTheServerOutOfReachSaysSoOnce)
 // is there.
 TEST_F(MaintenanceCommandsTest, WithoutTheRegisterOpenLockEndsNoSessionAndTheHeartbeatWaitsQuietly)
 {
-    const SettingFor stoppedAfter(&setStoppedSessionSeconds, 1);
+    const SettingFor stoppedAfter(&LockReset::setStoppedSessionSeconds, 1);
     const ShortNetworkBounds bounds;
     const SettingFor beat(&Heartbeat::setIntervalSeconds, 1);
     startKeepAlive();
@@ -593,7 +580,7 @@ TEST_P(OpenLockAfterARestartTest, EndsExactlyTheStoppedWorkstationsSessions)
     constexpr int Stopped = 3;
     const ShortNetworkBounds bounds;
     const SettingFor beat(&Heartbeat::setIntervalSeconds, 1);
-    const SettingFor stoppedAfter(&setStoppedSessionSeconds, Stopped);
+    const SettingFor stoppedAfter(&LockReset::setStoppedSessionSeconds, Stopped);
     PrivateServer server;
     ASSERT_TRUE(server.running());
     {

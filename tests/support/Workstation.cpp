@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -174,6 +175,18 @@ bool waitForStatement(long long session, const QString &infoLike)
         QThread::msleep(10);
     }
     return false;
+}
+
+bool waitFor(const std::function<bool()> &condition, int seconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > seconds * 1000)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
 }
 
 ServerDoor::ServerDoor()

@@ -6,6 +6,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 // A test that runs the system's own routines as a workstation would: Conn,
@@ -43,6 +44,10 @@ void freeServerLocks(Connection &connection);
 // Waits until the server shows the session running a statement like the pattern
 // (an SQL LIKE pattern: '%GET_LOCK%'); false when it never does.
 bool waitForStatement(long long session, const QString &infoLike);
+// Waits, looking every 50 ms, until the condition holds (true), or `seconds`
+// have gone by (false): a server's sessions resting past a bound, a heartbeat
+// heard.
+bool waitFor(const std::function<bool()> &condition, int seconds);
 
 // This workstation's connections (Conn and MainConn) made again through a door of
 // the test's own, for as long as it lives: a link to the server's socket, which
