@@ -120,6 +120,10 @@ bool deleteGroup(Connection &master, const QStringList &yearDatabases, long grou
 {
     bool deleted = false;
     runDocumentSave(master, [&](DocumentSave &) {
+        // The group's row first: a ledger's save in any year holds the group it
+        // names to its end, and the ledgers are read once that save is in.
+        master.fetch(QStringLiteral("select AutoTrNo from Category where AutoTrNo = ") + QString::number(groupId)
+                     + QStringLiteral(" for update"));
         if (groupInUse(master, yearDatabases, groupId))
             return;
         master.execute(QStringLiteral("Delete from Category  where autotrno = ") + QString::number(groupId));

@@ -1,8 +1,10 @@
 #include "BillSeries.h"
 
 #include "common/DocumentSave.h"
+#include "common/NamedRows.h"
 #include "common/ReadAgain.h"
 #include "common/RowEditLock.h"
+#include "common/StoreSteps.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 
@@ -139,9 +141,22 @@ void save(Connection &year, const Entry &e)
         }
         if (heldElsewhere(year, e.series, e.id))
             throw DocumentRefused(DuplicateMessage);
+        // The ledgers of the codes, held to the save's end: a code that was a
+        // ledger's when its box was left and names none now was deleted
+        // meanwhile, and is refused rather than stored as no ledger.
+        std::vector<NamedRow> ledgers;
+        for (const auto &[code, box] : {std::pair{e.accountCode, QStringLiteral("A/c. Code")},
+                                        std::pair{e.partyCode, QStringLiteral("Party Code")}}) {
+            const long id = ledgerId(year, code);
+            if (id == 0 && !code.trimmed().isEmpty())
+                throw DocumentRefused(NamedRows::notStoredWords(box));
+            ledgers.push_back({QStringLiteral("Master"), id, box});
+        }
+        NamedRows::take(year, ledgers);
+        StoreSteps::reached(year, StoreStep::WriteHeader);
         QString sql = QStringLiteral("Update BillSrno set srno = ") + SqlText::quote(e.series)
-                      + QStringLiteral(", ac_code = ") + QString::number(ledgerId(year, e.accountCode))
-                      + QStringLiteral(", p_code = ") + QString::number(ledgerId(year, e.partyCode))
+                      + QStringLiteral(", ac_code = ") + QString::number(ledgers[0].id)
+                      + QStringLiteral(", p_code = ") + QString::number(ledgers[1].id)
                       + QStringLiteral(", InEdit = 0");
         if (e.lastNo) {
             // A sale of the series waits for this save, and this one for a sale.

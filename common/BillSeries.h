@@ -60,7 +60,8 @@ struct Entry {
 };
 // Writes the series in one unit of work: the series checked against the other
 // rows under the series-name lock (DuplicateMessage as a DocumentRefused), the
-// ledger codes resolved now, the last number under the series' numbering lock,
+// ledger codes resolved now and their ledgers held to the save's end (a code of
+// no ledger refused in NamedRows::notStoredWords of "A/c. Code" or "Party Code"), the last number under the series' numbering lock,
 // InEdit 0. A new series whose reserved row this workstation no longer holds
 // (removed or taken by another workstation while the connection was lost), or a
 // row gone meanwhile, is refused (HoldLost), nothing written.

@@ -1,6 +1,8 @@
 #include "DocumentTypes.h"
 
 #include "common/DocumentSave.h"
+#include "common/NamedRows.h"
+#include "common/StoreSteps.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 
@@ -56,11 +58,16 @@ QString saveBook(Connection &year, const Book &book, const QString &oldCode, lon
         refusal.clear();
         // The ledger as the year holds it now: one made on another workstation since
         // the window opened is found with its id.
+        // Held to the save's end: a ledger deleted on another workstation since
+        // its code was typed is refused, and a delete begun meanwhile waits for
+        // this save and finds the book naming it.
         const std::optional<long> ledger = ledgerIdOf(year, book.ledgerCode);
-        if (!ledger) {
-            refusal = LedgerNotFound;
+        const NamedRow named{QStringLiteral("Master"), ledger.value_or(0), QStringLiteral("Account Code")};
+        if (!ledger || NamedRows::takeAll(year, {named})) {
+            refusal = NamedRows::notStoredWords(named.box);
             return;
         }
+        StoreSteps::reached(year, StoreStep::WriteHeader);
         // Vouchers and counters stay under the book's code: a book a voucher carries
         // keeps it, also when the voucher was saved after Edit was pressed.
         const bool renamed = !oldCode.isEmpty() && book.code.compare(oldCode, Qt::CaseInsensitive) != 0;

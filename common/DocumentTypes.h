@@ -40,8 +40,9 @@ struct Book {
 
 // Adds the book (oldCode empty) or rewrites the book stored under oldCode, as one
 // unit that takes the year's save turn, so that no voucher is saved in between:
-// the ledger's id is read from the year now; a book whose vouchers carry its code
-// keeps that code. Answers the refusal's message (nothing written), or an empty
+// the ledger's id is read from the year now and its row held to the save's end
+// (a code no ledger has now refused in NamedRows::notStoredWords of "Account
+// Code"); a book whose vouchers carry its code keeps that code. Answers the refusal's message (nothing written), or an empty
 // text when saved. Audit times are written as "YYYY/MM/DD HH:MM:SS".
 QString saveBook(Connection &year, const Book &book, const QString &oldCode, long userId);
 

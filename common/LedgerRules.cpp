@@ -1,6 +1,8 @@
 #include "LedgerRules.h"
 
 #include "common/DocumentSave.h"
+#include "common/MasterNamedRows.h"
+#include "common/StoreSteps.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
@@ -21,6 +23,22 @@ QString idLiteral(long id)
 // made again at the next opening when deleted, and are not held there.
 const char *const SpecialLedgerColumns[] = {"tdsauto", "kapatauto", "jvauto",   "plauto",   "CashAuto",
                                             "DepriAuto", "CGSTAuto", "SGSTAuto", "IGSTAuto", "CessAuto"};
+
+// The groups a ledger's columns name, in the master database.
+std::vector<NamedRow> groupsNamed(const LedgerRecord &ledger)
+{
+    std::vector<NamedRow> rows;
+    if (ledger.masterDb.isEmpty())
+        return rows;
+    const struct {
+        const char *column, *table, *box;
+    } levels[] = {{"Ct_Code", "Category", "Group"}, {"Sub_Gr", "Mast_Sgr", "Sub Group"}, {"SubSub_Gr", "Mast_SSg", "Sub Sub Group"}};
+    for (const auto &l : levels)
+        if (const FieldValue *v = ledger.columns.find(QString::fromLatin1(l.column)))
+            rows.push_back(MasterNamedRows::inMasterDb(ledger.masterDb, QString::fromLatin1(l.table),
+                                                       RecordWrite::literal(*v).toLongLong(), QString::fromLatin1(l.box)));
+    return rows;
+}
 
 }  // namespace
 
@@ -97,6 +115,11 @@ long saveLedger(Connection &year, const LedgerRecord &ledger)
             throw DocumentRefused(duplicateCodeMessage(code, *holder));
         if (const std::optional<QString> problem = RecordWrite::problem(ledger.columns, QStringLiteral("Master"), year))
             throw DocumentRefused(*problem);
+        // The groups it names are held to the save's end: a group deleted on
+        // another workstation went first and refuses the save, or its delete
+        // waits for this one and then finds the ledger.
+        MasterNamedRows::take(year, groupsNamed(ledger));
+        StoreSteps::reached(year, StoreStep::WriteHeader);
         long id = ledger.id;
         // The row is locked for the rest of the save: a ledger that is there now
         // stays until the write.
@@ -184,6 +207,11 @@ bool deleteLedger(Connection &year, const QString &masterDb, int company, long l
         // Under the ledger-code lock the ledger writers of this year wait; the
         // references are read once more, as they stand now.
         lockLedgerCodes(save);
+        // The ledger's row first: a save that names it (a parameter row, a bill
+        // series, a tax form) holds it to its end, and the references are read
+        // once that save is in.
+        year.fetch(QStringLiteral("select AutoTrNo from Master where AutoTrNo = ") + QString::number(ledgerId)
+                   + QStringLiteral(" for update"));
         if (ledgerInUse(year, masterDb, company, ledgerId))
             return;
         year.execute(QStringLiteral("Delete from master  where autotrno = ") + QString::number(ledgerId));

@@ -69,6 +69,9 @@ struct LedgerRecord {
     // A stored ledger another workstation removed meanwhile: added as a new row
     // (a reserved code's row), or the save fails (an edit).
     bool addWhenGone = false;
+    // The master database, which holds the groups the columns name (Ct_Code,
+    // Sub_Gr, SubSub_Gr): the save takes them there (MasterNamedRows).
+    QString masterDb;
 };
 
 // The message of a save that wrote nothing because its ledger has gone.
@@ -78,7 +81,9 @@ inline const QString SaveFailedMessage = QStringLiteral("Cannot Save Record !!! 
 // lock, the code checked again (a code another ledger holds is refused with
 // duplicateCodeMessage as a DocumentRefused), then each value checked (a text too
 // long for its column, a figure that is no number: refused with its message),
-// the row written (SaveFailedMessage when an edited ledger has gone and is not to
+// the group, sub group and sub sub group the columns name taken to the save's
+// end in one statement (one no longer stored refused in NamedRows::notStoredWords
+// of "Group", "Sub Group" or "Sub Sub Group"), the row written (SaveFailedMessage when an edited ledger has gone and is not to
 // be added), the signed opening balance with its closing-balance move, and the
 // empty account types normalised. Answers the ledger's id. Nothing is written
 // unless all of it is.

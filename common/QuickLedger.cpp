@@ -2,6 +2,7 @@
 
 #include "common/DocumentSave.h"
 #include "common/LedgerRules.h"
+#include "common/NamedRows.h"
 #include "common/RowEditLock.h"
 #include "platform/db/Connection.h"
 #include "platform/DateCheckingObject.h"
@@ -193,13 +194,18 @@ std::optional<Refusal> saveRefusal(const Entry &entry)
 
 Saved save(Connection &year, Connection &master, const Entry &entry, long reservedId)
 {
-    // The grouping as the master database holds it now; a code no row has stores 0.
+    // The grouping as the master database holds it now. The group box took a
+    // group's code when it was left: one no row has now was deleted meanwhile,
+    // and the ledger is not stored under no group. A sub group's code no row has
+    // stores 0.
     long groupId = 0;
     long subGroupId = 0;
     long subSubGroupId = 0;
     if (!entry.group.isEmpty()) {
         if (const auto g = findGroup(master, entry.group))
             groupId = g->id;
+        else
+            throw DocumentRefused(NamedRows::notStoredWords(QStringLiteral("Group")));
     }
     const bool subGiven = !entry.group.isEmpty() && !entry.subGroup.isEmpty();
     const bool subSubGiven = subGiven && !entry.subSubGroup.isEmpty();
@@ -218,6 +224,7 @@ Saved save(Connection &year, Connection &master, const Entry &entry, long reserv
     // workstation) the ledger is written as a new row all the same.
     ledger.id = reservedId;
     ledger.addWhenGone = true;
+    ledger.masterDb = master.databaseName();
     RecordValues &columns = ledger.columns;
     columns.set(QStringLiteral("Ac_Code"), Kind::Text, entry.code);
     columns.set(QStringLiteral("Ac_Name"), Kind::Text, entry.name);

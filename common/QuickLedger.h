@@ -107,7 +107,9 @@ std::optional<Refusal> saveRefusal(const Entry &entry);
 
 // Completes the reserved row (`reservedId`; a new row when there is none or it
 // has gone) as one unit of work: the grouping resolved by code in the master
-// database, the code checked again under the lock, the columns written, the signed
+// database (a group code no group has now refused in NamedRows::notStoredWords,
+// the group taken to the save's end by LedgerRules::saveLedger), the code
+// checked again under the lock, the columns written, the signed
 // opening balance with the closing balance equal to it, InEdit 0. Answers the
 // row's id and its code as stored. A code another ledger holds is refused with a
 // DocumentRefused, a reservation lost with the session with HoldLost; nothing is

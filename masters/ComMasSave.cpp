@@ -4,9 +4,11 @@
 #include "common/DocumentSave.h"
 #include "common/ItemRules.h"
 #include "common/LedgerRules.h"
+#include "common/MasterNamedRows.h"
 #include "common/RecordLookups.h"
 #include "common/RowEditLock.h"
 #include "common/SqlLiterals.h"
+#include "common/StoreSteps.h"
 #include "common/TextLimits.h"
 #include "masters/ComMasBalance.h"
 #include "platform/MessageLayer.h"
@@ -212,6 +214,49 @@ void stampAdded(const ComMasSaveInput &in, CellArray &cells, int row)
         cells.setValue(row, when, DbValue(in.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
 }
 
+// The table whose row a column of the grid names by id: a ledger's group in the
+// master database, the ledgers of an entry type and of an other tax. Empty for
+// any other column.
+NamedRow namedBy(const ComMasSaveInput &in, const QString &column, long long id, const QString &box)
+{
+    const auto is = [&](const char *name) { return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (in.comTable == QLatin1String("Master") && is("Ct_Code"))
+        return MasterNamedRows::inMasterDb(in.masterDb, QStringLiteral("Category"), id, box);
+    if ((in.comTable == QLatin1String("EntryType") && (is("PartyAuto") || is("AcAuto")))
+        || (in.comTable == QLatin1String("INVTAX") && is("party_autotrno")))
+        return NamedRow{QStringLiteral("Master"), id, box};
+    return NamedRow{};
+}
+
+// The rows the grid's cells name, taken in one statement and held to the save's
+// end; the first cell naming a row no longer stored (row, column) with the
+// refusal naming its column by the grid's caption.
+std::optional<std::pair<std::pair<int, int>, QString>> firstCellNamingNoRow(Connection &write, const ComMasSaveInput &in,
+                                                                            const CellArray &cells)
+{
+    std::vector<NamedRow> named;
+    std::vector<std::pair<int, int>> at;
+    for (int c = 1; c < int(in.fields.size()) && c < cells.columnCount(); ++c) {
+        QString box = in.captions.value(c).trimmed();
+        if (box.endsWith(u'*'))
+            box = box.chopped(1).trimmed();
+        for (int r = 0; r < cells.rowCount(); ++r) {
+            const long long id = cells.value(r, c).toString().trimmed().toLongLong();
+            if (const NamedRow row = namedBy(in, in.fields[size_t(c)].name, id, box); id > 0 && !row.table.isEmpty()) {
+                named.push_back(row);
+                at.emplace_back(r, c);
+            }
+        }
+    }
+    const std::optional<NamedRow> missing = MasterNamedRows::takeAll(write, named);
+    if (!missing)
+        return std::nullopt;
+    for (size_t i = 0; i < named.size(); ++i)
+        if (named[i].table == missing->table && named[i].id == missing->id)
+            return std::make_pair(at[i], NamedRows::notStoredWords(missing->box));
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::pair<std::pair<int, int>, QString>> firstTooLargeNumber(const ComMasSaveInput &in,
@@ -341,9 +386,14 @@ ComMasSaveResult saveComMasRows(Connection &write, const ComMasSaveInput &in, Ce
             // names does: the line would be left naming no unit. The saves of
             // documents take the same turn, so none names it between the look
             // and the delete.
-            if (in.comTable.compare(QLatin1String("unitmast"), Qt::CaseInsensitive) == 0
-                && !Chk_Can_Delete(QStringLiteral("UNITMAST"), write, keyLiteral(key)))
-                return result;
+            // The unit's row is taken first: an item's save that names it holds it to
+            // its end, and the places are read once that save is in.
+            if (in.comTable.compare(QLatin1String("unitmast"), Qt::CaseInsensitive) == 0) {
+                write.fetch(QStringLiteral("select Autotrno from unitmast where Autotrno = ") + keyLiteral(key)
+                            + QStringLiteral(" for update"));
+                if (!Chk_Can_Delete(QStringLiteral("UNITMAST"), write, keyLiteral(key)))
+                    return result;
+            }
             write.execute(QStringLiteral("delete from ") + in.comTable + QStringLiteral(" where autotrno = ") + keyLiteral(key));
         }
 
@@ -364,6 +414,17 @@ ComMasSaveResult saveComMasRows(Connection &write, const ComMasSaveInput &in, Ce
                 }
             }
         }
+
+        // A group or ledger picked into a cell and deleted on another workstation
+        // since: refused by the column's caption, nothing written; the others
+        // held to the save's end.
+        if (const auto notStored = firstCellNamingNoRow(write, in, cells)) {
+            msgBox(notStored->second, Msg::Information, QStringLiteral("Velmor Technology"));
+            result.row = notStored->first.first;
+            result.column = notStored->first.second;
+            return result;
+        }
+        StoreSteps::reached(write, StoreStep::WriteHeader);
 
         const QString stamp = stampNow(in);
         for (int r = 0; r < cells.rowCount(); ++r) {

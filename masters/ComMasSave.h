@@ -13,7 +13,9 @@ class CellArray;
 // The save of the grid master: the rows deleted in the grid, the required column,
 // the new rows and every row of the grid written back, as one transaction on the
 // write connection. A save stopped by a check (a cell that is no number, an empty
-// or repeated required value, a ledger still in use) writes nothing at all.
+// or repeated required value, a ledger still in use, a group or ledger a cell
+// names no longer stored) writes nothing at all. The groups and ledgers the
+// cells name are held to the save's end, taken in one statement.
 struct ComMasSaveInput {
     QString comTable;
     int comCheckCol = 0;

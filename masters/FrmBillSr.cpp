@@ -2,6 +2,7 @@
 
 #include "common/BillSeries.h"
 #include "common/DocumentSave.h"
+#include "common/NamedRows.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "common/ReadAgain.h"
@@ -349,8 +350,11 @@ RecordWindow::Written FrmBillSr::writeRecord(bool adding)
     } catch (const HoldLost &) {
         throw;  // told by the record cycle
     } catch (const DocumentRefused &r) {
-        // Another workstation's series, or one saved since the box was left.
-        refuse(0, r.message());
+        // A ledger deleted since its box was left: picked again there. Else
+        // another workstation's series, or one saved since the box was left.
+        const bool account = r.message() == NamedRows::notStoredWords(QStringLiteral("A/c. Code"));
+        const bool party = r.message() == NamedRows::notStoredWords(QStringLiteral("Party Code"));
+        refuse(account ? 1 : party ? 2 : 0, r.message());
         return Written::refused();
     } catch (const std::exception &ex) {
         // A lost connection is told by the record cycle, which keeps a save it

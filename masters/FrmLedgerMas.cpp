@@ -465,6 +465,7 @@ RecordWindow::Written FrmLedgerMas::writeRecord(bool adding)
     ledger.columns = recordValuesOf(this);
     ledger.signedOpening = opening;
     ledger.editor = YearContext::current().user;
+    ledger.masterDb = master_.databaseName();
     try {
         return Written::saved(LedgerRules::saveLedger(records(), ledger));
     } catch (const HoldLost &) {

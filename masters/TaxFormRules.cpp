@@ -59,6 +59,10 @@ DeleteResult deleteUnused(Connection &year, long id, Kind kind)
         // Document saves take the same turn, so no line can name the row between
         // these questions and the delete.
         result = DeleteResult{};
+        // The row first: a save that names it (an item, a line) holds it to its
+        // end, and the places that name it are read once that save is in.
+        save.connection().fetch(QStringLiteral("select Autotrno from FormMast where Autotrno = ") + QString::number(id)
+                                + QStringLiteral(" for update"));
         result.word = inUseWord(save.connection(), id, kind);
         if (!result.word.isEmpty()) {
             result.outcome = DeleteOutcome::InUse;

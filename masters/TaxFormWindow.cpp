@@ -2,7 +2,9 @@
 
 #include "common/DocumentSave.h"
 #include "common/FormState.h"
+#include "common/NamedRows.h"
 #include "common/RecordLookups.h"
+#include "common/StoreSteps.h"
 #include "lookup/Hourglass.h"
 #include "lookup/LookupHandover.h"
 #include "masters/DatabaseWords.h"
@@ -158,6 +160,12 @@ RecordWindow::Written TaxFormWindow::writeRecord(bool adding)
                                            shownId(), QStringLiteral("autotrno"));
             if (duplicate)
                 return;
+            // The ledgers its account boxes name, held to the save's end.
+            std::vector<NamedRow> ledgers;
+            for (int k = 0; acAuto_.contains(k); ++k)
+                ledgers.push_back({QStringLiteral("Master"), AC_Auto(k)->text().trimmed().toLongLong(), accountCaption(k)});
+            NamedRows::take(save.connection(), ledgers);
+            StoreSteps::reached(save.connection(), StoreStep::WriteHeader);
             saved = RecordWindow::writeRecord(adding).id;
             if (saved == 0)
                 throw NotSaved();
@@ -165,8 +173,13 @@ RecordWindow::Written TaxFormWindow::writeRecord(bool adding)
     } catch (const HoldLost &) {
         throw;  // told by the record cycle
     } catch (const DocumentRefused &e) {
+        // The year's turn not had, or a ledger deleted since it was picked (its
+        // box takes the focus): the boxes keep what was typed.
         msgBox(e.message(), Msg::Information, Title);
-        return Written::refused();  // the year's turn was not had: the boxes keep what was typed
+        for (int k = 0; acAuto_.contains(k); ++k)
+            if (e.message() == NamedRows::notStoredWords(accountCaption(k)) && txt(accountBox(k))->isEnabled())
+                txt(accountBox(k))->setFocus();
+        return Written::refused();
     } catch (const NotSaved &) {
         return Written::failed();
     }

@@ -55,6 +55,8 @@ protected:
     // The box of account k, and whether its box shows the code (else the name).
     virtual int accountBox(int k) const = 0;
     virtual bool accountBoxShowsCode() const = 0;
+    // The caption the window gives account box k, naming it in a refusal.
+    virtual QString accountCaption(int k) const = 0;
 
     long highestId() override;
     Written writeRecord(bool adding) override;

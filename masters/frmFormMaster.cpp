@@ -71,11 +71,10 @@ frmFormMaster::frmFormMaster(Connection &master, Connection &year, QWidget *pare
         caption(QString::fromLatin1(c.displayCaption), 5400, top, 1500);
         addText(c.displayBox, QString::fromLatin1(c.displayColumn), QString(), 100)->setGeometryTwips(6950, top, 4400, 330);
     }
-    const char *accountCaptions[3] = {"Stax A/C", "Surcharge A/C", "Higher ES A/C"};
     const char *accountColumns[3] = {"Party_Autotrno", "Party_Autotrno1", "Party_Autotrno2"};
     for (int k = 0; k < 3; ++k) {
         const int top = 2800 + k * 420;
-        caption(QString::fromLatin1(accountCaptions[k]), 200, top, 1500);
+        caption(accountCaption(k), 200, top, 1500);
         addText(8 + k, QString::fromLatin1(accountColumns[k]), QStringLiteral("Master") + Raquo + QStringLiteral("Ac_Code"), 0)
             ->setGeometryTwips(1800, top, 1500, 330);
         caption(QStringLiteral("F10"), 3350, top, 400);
@@ -115,6 +114,12 @@ frmFormMaster::frmFormMaster(Connection &master, Connection &year, QWidget *pare
                     {Delete, QStringLiteral("1.2.9.3")},
                     {Print, QStringLiteral("1.2.9.4")}};
     formLoad(setup);
+}
+
+QString frmFormMaster::accountCaption(int k) const
+{
+    static const char *const captions[3] = {"Stax A/C", "Surcharge A/C", "Higher ES A/C"};
+    return QString::fromLatin1(captions[k]);
 }
 
 ComboBox *frmFormMaster::addSwitch(int index, const QString &column)

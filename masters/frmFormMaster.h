@@ -38,6 +38,7 @@ protected:
     QString accountQuery() const override;
     int accountBox(int k) const override { return 8 + k; }
     bool accountBoxShowsCode() const override { return true; }
+    QString accountCaption(int k) const override;
     void proposeNew() override;
     void print() override;
 

@@ -150,6 +150,12 @@ int frmFormMasterNew::accountBox(int k) const
     return TaxRows[k].ledgerBox;
 }
 
+QString frmFormMasterNew::accountCaption(int k) const
+{
+    // The tax's row caption with its column's: "CGST Ledger Name".
+    return QString::fromLatin1(TaxRows[k].tax) + QStringLiteral(" Ledger Name");
+}
+
 void frmFormMasterNew::cgstEnter()
 {
     const Decimal cgst = TaxFormRules::percentOf(txt(2)->text());

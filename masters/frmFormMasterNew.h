@@ -22,4 +22,5 @@ protected:
     QString accountQuery() const override;
     int accountBox(int k) const override;
     bool accountBoxShowsCode() const override { return false; }
+    QString accountCaption(int k) const override;
 };

@@ -3,7 +3,9 @@
 #include "common/DocumentSave.h"
 #include "common/FormState.h"
 #include "common/Globals.h"
+#include "common/RecordForm.h"
 #include "common/RecordLookups.h"
+#include "common/StoreSteps.h"
 #include "lookup/LookupHandover.h"
 #include "masters/DatabaseWords.h"
 #include "platform/Decimal.h"
@@ -375,6 +377,9 @@ RecordWindow::Written frmItemMaster::writeRecord(bool adding)
                 throw DocumentRefused(ItemRules::DuplicateCodeMessage);
             if (clash == ItemRules::Clash::Name)
                 throw DocumentRefused(ItemRules::DuplicateNameMessage);
+            // The unit, tax code and GST code it names, held to the save's end.
+            NamedRows::take(records(), namedRows());
+            StoreSteps::reached(records(), StoreStep::WriteHeader);
             const ItemRules::OpeningStock before =
                 adding ? ItemRules::OpeningStock{} : ItemRules::lockOpeningStock(records(), shownId());
             saved = RecordWindow::writeRecord(adding).id;
@@ -387,8 +392,16 @@ RecordWindow::Written frmItemMaster::writeRecord(bool adding)
     } catch (const DocumentRefused &r) {
         if (r.message() == SaveFailed)
             return Written::failed();
-        // The entry stays open: the operator gives another code or name.
         msgBox(r.message());
+        // A unit or tax code no longer stored: picked again in its box.
+        for (const NamedRow &named : namedRows())
+            if (r.message() == NamedRows::notStoredWords(named.box)) {
+                for (const Field &f : Fields)
+                    if (QLatin1String(f.caption) == named.box && txt(f.index)->isEnabled())
+                        txt(f.index)->setFocus();
+                return Written::refused();
+            }
+        // The entry stays open: the operator gives another code or name.
         const int box = r.message().contains(QStringLiteral("Code")) ? 0 : 1;
         if (txt(box)->isEnabled()) {
             txt(box)->clear();
@@ -397,6 +410,19 @@ RecordWindow::Written frmItemMaster::writeRecord(bool adding)
         return Written::refused();
     }
     return Written::saved(saved);
+}
+
+std::vector<NamedRow> frmItemMaster::namedRows()
+{
+    const RecordValues values = recordValuesOf(this);
+    std::vector<NamedRow> rows;
+    for (int index : {2, 5, 7})
+        for (const Field &f : Fields)
+            if (f.index == index)
+                rows.push_back(NamedRow{index == 2 ? QStringLiteral("UnitMast") : QStringLiteral("FormMast"),
+                                        values.text(QString::fromLatin1(f.tag)).trimmed().toLongLong(),
+                                        QString::fromLatin1(f.caption)});
+    return rows;
 }
 
 bool frmItemMaster::removeRecord(long id)

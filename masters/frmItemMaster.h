@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ItemRules.h"
+#include "common/NamedRows.h"
 #include "masters/RecordWindow.h"
 #include "reports/ReportOpener.h"
 
@@ -62,6 +63,8 @@ private:
     CodeBox codeBox(int index) const;
     // Resolves the code box's text: true when a row was found.
     bool resolve(int index);
+    // The unit, tax code and GST code the record names, each by its box's caption.
+    std::vector<NamedRow> namedRows();
 
     QHash<int, TextBox *> text_;
 };

@@ -282,7 +282,12 @@ void FrmPara::writeGrid()
     if (!Para::capitalCheckPasses(grid))
         msgBox(Para::capitalMessage());
     try {
-        Para::saveRows(year_, grid, deleted_);
+        if (const Para::CellProblem refused = Para::saveRows(year_, grid, deleted_); !refused.message.isEmpty()) {
+            msgBox(refused.message, Msg::Exclamation, Title);
+            TDBGrid1->setCurrentCell(refused.row, refused.column);
+            TDBGrid1->setFocus();
+            return;
+        }
     } catch (const DbError &e) {
         tellNotSaved(e);
         return;

@@ -1,6 +1,8 @@
 #include "ParaRules.h"
 
+#include "common/NamedRows.h"
 #include "common/SqlLiterals.h"
+#include "common/StoreSteps.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 
@@ -137,9 +139,28 @@ QList<QPair<long long, QString>> takeLedgerCodes(Connection &year, Rows &rows)
     return taken;
 }
 
-void saveRows(Connection &year, Rows &rows, QList<int> &deleted)
+CellProblem saveRows(Connection &year, Rows &rows, QList<int> &deleted)
 {
     Transaction t(year);
+    // The ledgers the A/C Code cells name, codes typed as the column shows them
+    // taken as their ledgers', checked and held to the save's end before
+    // anything is written: a ledger deleted on another workstation since it was
+    // picked refuses the save, and a delete begun meanwhile waits for this save
+    // and finds the row naming it.
+    Rows asSaved = rows;
+    takeLedgerCodes(year, asSaved);
+    if (CellProblem problem = cellProblem(asSaved); !problem.message.isEmpty())
+        return problem;
+    std::vector<NamedRow> ledgers;
+    for (const Row &r : asSaved)
+        ledgers.push_back({QStringLiteral("Master"), isBlank(r.at(DbAcc)) ? 0 : r.at(DbAcc).toString().trimmed().toLongLong(),
+                           QString::fromLatin1(Captions[DbAcc])});
+    if (const std::optional<NamedRow> missing = NamedRows::takeAll(year, ledgers))
+        for (size_t i = 0; i < ledgers.size(); ++i)
+            if (ledgers[i].id == missing->id)
+                return {int(i), DbAcc, QStringLiteral("Row %1: ").arg(i + 1) + NamedRows::notStoredWords(missing->box)};
+    StoreSteps::reached(year, StoreStep::WriteHeader);
+    rows = asSaved;
     const ResultData table = year.fetch(QStringLiteral("select * from para where 1 = 0"));
     for (const int key : std::as_const(deleted))
         if (key > 0)
@@ -166,6 +187,7 @@ void saveRows(Connection &year, Rows &rows, QList<int> &deleted)
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i][AutoNo] = DbValue(keys[i]);
     deleted.clear();
+    return {};
 }
 
 }  // namespace Para

@@ -61,7 +61,11 @@ QList<QPair<long long, QString>> takeLedgerCodes(Connection &year, Rows &rows);
 // Writes the grid: the deleted rows, then every row (a row without a key is
 // inserted and its key kept in the row, so a second save updates it). One
 // transaction: all of it or, on a failure, nothing (the DbError is thrown). The
-// deleted list is emptied once written.
-void saveRows(Connection &year, Rows &rows, QList<int> &deleted);
+// deleted list is emptied once written. Inside it, before anything is written,
+// the A/C Code cells are checked (a ledger's code taken as its id, cellProblem)
+// and the ledgers they name held to its end: the first cell that cannot be
+// stored, or that names a ledger no longer stored ("Row n: " and
+// NamedRows::notStoredWords of "A/C Code"), is answered and nothing written.
+CellProblem saveRows(Connection &year, Rows &rows, QList<int> &deleted);
 
 }  // namespace Para

@@ -193,6 +193,7 @@ void FrameSaleDtl::okClick()
     ledger.name = Text1(1)->text();
     ledger.type = Text1(2)->text();
     ledger.groupId = group;
+    ledger.masterDb = master_.databaseName();
     ledger.city = Text1(4)->text();
     ledger.gstNo = Text1(5)->text();
     ledger.state = CompState;
@@ -202,7 +203,8 @@ void FrameSaleDtl::okClick()
     try {
         id = HeaderChecks::saveQuickLedger(year_, ledger, data_);
     } catch (const DocumentRefused &refused) {
-        msgBox(refused.message(), Msg::Critical, LedgerRules::DuplicateCodeTitle);
+        msgBox(refused.message(), Msg::Critical,
+               LedgerRules::isDuplicateCodeRefusal(refused.message()) ? LedgerRules::DuplicateCodeTitle : Title);
         Text1(1)->setFocus();
         return;
     } catch (const DbError &e) {

@@ -2,8 +2,10 @@
 
 #include "common/DocumentSave.h"
 #include "common/LedgerRules.h"
+#include "common/MasterNamedRows.h"
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
+#include "common/StoreSteps.h"
 #include "common/TextLimits.h"
 #include "platform/Decimal.h"
 #include "platform/NumberFormat.h"
@@ -162,6 +164,10 @@ long saveQuickLedger(Connection &year, const QuickLedger &ledger, const QuickLed
         LedgerRules::lockLedgerCodes(save);
         if (const auto holder = LedgerRules::codeHolder(year, ledger.code, 0))
             throw DocumentRefused(LedgerRules::duplicateCodeMessage(ledger.code, *holder));
+        // The group, in the master database, held to the save's end.
+        MasterNamedRows::take(year, {MasterNamedRows::inMasterDb(ledger.masterDb, QStringLiteral("Category"),
+                                                                 ledger.groupId, QStringLiteral("Group"))});
+        StoreSteps::reached(year, StoreStep::WriteHeader);
         year.execute(quickLedgerInsert(ledger, frame));
         id = long(year.lastInsertId());
     });

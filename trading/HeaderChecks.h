@@ -79,6 +79,7 @@ struct QuickLedger {
     QString gstNo;
     QString state;
     std::optional<QString> mobile;  // none: the frame keys no mobile number
+    QString masterDb;               // the master database, which holds the group
 };
 // The statement that writes it into the columns the kind's frame feeds; every
 // text a literal.
@@ -86,7 +87,8 @@ QString quickLedgerInsert(const QuickLedger &ledger, const QuickLedgerFrame &fra
 // Writes it under the ledger-code lock, the code checked again first (another
 // workstation may have made it since the header asked): answers the new id. A
 // code now held by another ledger is refused (DocumentRefused, the duplicate-code
-// message); a failed statement throws the server's error and nothing is kept.
+// message), and so is a group no longer stored (NamedRows::notStoredWords), the
+// group held to the save's end; a failed statement throws the server's error and nothing is kept.
 long saveQuickLedger(Connection &year, const QuickLedger &ledger, const QuickLedgerFrame &frame = QuickLedgerFrame());
 
 }  // namespace HeaderChecks

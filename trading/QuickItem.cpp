@@ -1,6 +1,8 @@
 #include "trading/QuickItem.h"
 
 #include "common/DocumentSave.h"
+#include "common/NamedRows.h"
+#include "common/StoreSteps.h"
 #include "common/TextLimits.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
@@ -50,6 +52,10 @@ long save(Connection &year, const QuickItemFrame &frame, const Item &item)
         ItemRules::lockItems(save);
         if (ItemRules::clash(year, item.code, QString(), 0) == ItemRules::Clash::Code)
             throw DocumentRefused(ItemRules::DuplicateCodeMessage);
+        // The unit and the tax code it names, held to the save's end.
+        NamedRows::take(year, {{QStringLiteral("UnitMast"), item.unitId, QStringLiteral("Unit Code")},
+                               {QStringLiteral("FormMast"), item.taxId, QStringLiteral("Tax Code")}});
+        StoreSteps::reached(year, StoreStep::WriteHeader);
         year.execute(insert(frame, item));
         id = long(year.lastInsertId());
     });

@@ -37,7 +37,9 @@ QString insert(const QuickItemFrame &frame, const Item &item);
 // Writes it under the item-code lock, the code checked again first (another
 // workstation may have made it since the grid asked): answers the new id. A code
 // now held by another item is refused (DocumentRefused, the item master's
-// duplicate-code message); a failed statement throws the server's error and
+// duplicate-code message), and so is a unit or tax code no longer stored
+// (NamedRows::notStoredWords of "Unit Code" or "Tax Code"), both held to the
+// save's end; a failed statement throws the server's error and
 // nothing is kept.
 long save(Connection &year, const QuickItemFrame &frame, const Item &item);
 

@@ -1008,6 +1008,7 @@ void FrmTransnew::partyOkClick()
     // code looked up again (it may have been changed in the box, or taken on another
     // workstation since Enter), each text within its column.
     LedgerRules::LedgerRecord ledger;
+    ledger.masterDb = master_.databaseName();
     ledger.columns.set(QStringLiteral("AC_CODE"), FieldValue::Kind::Text, Text1(13)->text());
     ledger.columns.set(QStringLiteral("AC_NAME"), FieldValue::Kind::Text, Text1(14)->text());
     ledger.columns.set(QStringLiteral("FLGTYPE"), FieldValue::Kind::Text, Text1(15)->text());

@@ -2,6 +2,7 @@
 
 #include "common/DocumentSave.h"
 #include "common/ItemRules.h"
+#include "common/NamedRows.h"
 #include "platform/Decimal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
@@ -87,6 +88,13 @@ void ItemMasterUpload::startWriting(DocumentSave &save)
     // Item codes are checked and written under the lock every writer of an item
     // code takes, so an item window saving the same code meanwhile waits.
     ItemRules::lockItems(save);
+    // The GST rates the sheet's rows were checked against, held to the sheet's
+    // end: one deleted on another workstation since refuses the sheet.
+    std::vector<NamedRow> rates;
+    for (const Item &item : rows_)
+        if (item.gstRate)
+            rates.push_back({QStringLiteral("FormMast"), *item.gstRate, QStringLiteral("GST Rate")});
+    NamedRows::take(save.connection(), rates);
 }
 
 void ItemMasterUpload::write(Connection &year, int index)
