@@ -74,7 +74,7 @@ std::vector<Window> windows()
         {"GST rate", [] { return std::make_unique<frmFormMasterNew>(MainConn); }, &MainConn, "FormMast",
          "AutoTrNo", "InEdit", "txt", 1, "Name",
          "INSERT INTO FormMast (AutoTrNo, Code, Name, TPer1, TPer2, TPer3, ExciseFlg, Party_Autotrno, Party_Autotrno1, "
-         "Party_Autotrno2) VALUES (3, 'A', 'A', 9, 9, 18, 0, 31, 31, 31), (8, 'B', 'B', 9, 9, 18, 0, 31, 31, 31)",
+         "Party_Autotrno2) VALUES (3, 'A', 'A', 9, 9, 18, 0, 2, 2, 2), (8, 'B', 'B', 9, 9, 18, 0, 2, 2, 2)",
          {{"txt", 0, "NEW"}, {"txt", 1, "NEW"}, {"txt", 2, "0"}, {"txt", 3, "0"}, {"txt", 4, "0"}}},
         {"VAT form", [] { return std::make_unique<frmFormMaster>(Conn, MainConn); }, &MainConn, "FormMast",
          "AutoTrNo", "InEdit", "txt", 1, "Name",
@@ -100,6 +100,11 @@ protected:
     RecordWindow &open(const Window &c)
     {
         // Rows a window of the test opened before are there already.
+        // The ledger the GST rates name (below the ledger window's records): a
+        // save refuses a ledger no longer stored.
+        if (QLatin1String(c.table) == QLatin1String("FormMast"))
+            MainConn.execute(QStringLiteral("INSERT IGNORE INTO Master (AutoTrNo, AC_CODE, AC_NAME, CT_CODE) "
+                                            "VALUES (2, 'GST', 'GST A/c', 18)"));
         if (*c.rows)
             c.db->execute(QString::fromLatin1(c.rows).replace(QStringLiteral("INSERT INTO"), QStringLiteral("INSERT IGNORE INTO")));
         window = c.open();

@@ -65,6 +65,9 @@ protected:
     // Slabs (kind 0) and forms (kind 1) by id, each tax with its ledger.
     void rows(std::initializer_list<std::pair<int, int>> idKind)
     {
+        // The ledger they name: a save refuses a ledger no longer stored.
+        MainConn.execute(QStringLiteral("INSERT IGNORE INTO Master (AutoTrNo, AC_CODE, AC_NAME, CT_CODE) "
+                                        "VALUES (31, 'GST', 'GST A/c', 18)"));
         for (const auto &[id, kind] : idKind)
             MainConn.execute(QStringLiteral("INSERT INTO FormMast (AutoTrNo, Code, Name, TPer1, TPer2, TPer3, ExciseFlg, "
                                             "Party_Autotrno, Party_Autotrno1, Party_Autotrno2) "
