@@ -110,6 +110,10 @@ TEST_F(QuickCreationTest, TheItemRow)
     } cases[] = {{&VatSalesKinds::invoice(), "N'1", 0, 0, "0/-"},
                  {&VatSalesKinds::invoiceWithTax(), "N2\\", 3, 8, "8/-"},
                  {&PurchaseKinds::purchaseGst(), "N3", 3, 2, "0/2"}};
+    // The unit and tax codes they name, stored: the save refuses one that is not.
+    MainConn.execute(QStringLiteral("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (3, 'KG', 'Kilogram')"));
+    MainConn.execute(QStringLiteral("INSERT INTO FormMast (Autotrno, Code, Name, ExciseFlg) VALUES (8, 'V8', 'VAT 8', 1), "
+                                    "(2, 'G5', 'GST 5', 0)"));
     for (const Case &c : cases) {
         QuickItem::Item item;
         item.code = QString::fromLatin1(c.code);
