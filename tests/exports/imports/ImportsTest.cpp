@@ -1,5 +1,6 @@
 // The ledger master import and the item master upload, run on the year database
 // as the import window runs them: every row checked, then the sheet in one unit.
+#include "common/NamedRows.h"
 #include "exports/imports/ItemMasterUpload.h"
 #include "exports/imports/LedgerMasterImport.h"
 #include "platform/db/Connection.h"
@@ -269,6 +270,27 @@ TEST_F(ItemUploadTest, RatesCodesAndTheFixedValues)
               }));
     EXPECT_EQ(upload.closingNote(),
               QStringLiteral("2 item code(s) of the sheet were already in the item master and were left as they are."));
+}
+
+// A GST rate another workstation deleted after the sheet was checked against it:
+// the sheet is refused in words naming the rate, nothing of it kept; the rates
+// it names are held from the start of its writes to their end.
+TEST_F(ItemUploadTest, ARateDeletedSinceTheCheckRefusesTheSheet)
+{
+    struct DeletedMeanwhile : ItemMasterUpload {
+        using ItemMasterUpload::ItemMasterUpload;
+        Connection other;
+        void startWriting(DocumentSave &save) override
+        {
+            other.execute(QStringLiteral("DELETE FROM FormMast WHERE AutoTrNo = 5"));
+            ItemMasterUpload::startWriting(save);
+        }
+    } upload(1);
+    upload.other.open(dbs().yearConnectionString());
+    const ImportOutcome outcome = run(upload, {headings(), {"A", "A", 1, Empty, Empty, 12}, {"B", "B", 1, Empty, Empty, 18}});
+    EXPECT_EQ(int(outcome.kind), int(Kind::Failed));
+    EXPECT_TRUE(outcome.message.endsWith(NamedRows::notStoredWords(QStringLiteral("GST Rate")))) << outcome.message.toStdString();
+    EXPECT_TRUE(rows(QStringLiteral("SELECT ItemCode FROM ItemMaster")).isEmpty());
 }
 
 TEST_F(ItemUploadTest, TheSlabIsTheYearsRateOfThatTotalWhateverItsId)
