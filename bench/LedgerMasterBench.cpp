@@ -1,7 +1,8 @@
 // The ledger master over a large year: 50,000 ledgers and 100,000 documents
 // (50,000 sales bills and 50,000 voucher lines). The window's opening, one Next,
 // and the in-use check of a ledger nothing refers to, beside the floor: one
-// UNION ALL query over the same references, one row at most from each.
+// UNION ALL query over the same references, one row at most from each; and a
+// ledger's save.
 
 #include "bench/BenchDb.h"
 #include "common/Globals.h"
@@ -119,5 +120,43 @@ void UnionAllFloor(benchmark::State &state)
         benchmark::DoNotOptimize(MainConn.fetch(sql));
 }
 BENCHMARK(UnionAllFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<50>);
+
+// A ledger's save as the ledger window hands it over (an edit of its name, under
+// its group): the year's turn, the code lock, the checks, the group taken and
+// held, the row written with its balances. Counters: the statements and calls
+// of the last save (a BEGIN going with the first write and a release going with
+// the COMMIT are no calls).
+void EditedLedgerSave(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    LedgerRules::LedgerRecord ledger;
+    ledger.id = f.unused;
+    ledger.masterDb = MasterDbName;
+    ledger.editor = YearContext::User{1, QStringLiteral("bench"), true};
+    ledger.columns.set(QStringLiteral("AC_CODE"), FieldValue::Kind::Text, QStringLiteral("L%1").arg(f.unused, 5, 10, QChar(u'0')));
+    ledger.columns.set(QStringLiteral("CT_CODE"), FieldValue::Kind::Whole, QStringLiteral("4"));
+    ledger.signedOpening = Decimal::fromText(QString::number(f.unused));
+    int n = 0;
+    for (auto _ : state) {
+        ledger.columns.set(QStringLiteral("AC_NAME"), FieldValue::Kind::Text, QStringLiteral("Ledger %1").arg(++n % 2));
+        MainConn.clearStatementLog();
+        MainConn.setStatementLogging(true);
+        LedgerRules::saveLedger(MainConn, ledger);
+        MainConn.setStatementLogging(false);
+    }
+    const QStringList &log = MainConn.statementLog();
+    long long statements = 0, calls = 0;
+    for (qsizetype i = 0; i < log.size(); ++i) {
+        statements += log[i].count(QStringLiteral(";\n")) + 1;
+        const bool ridesAlong = log[i] == QLatin1String("BEGIN")
+                                || (i > 0 && log[i - 1] == QLatin1String("COMMIT")
+                                    && log[i].startsWith(QLatin1String("DO RELEASE_LOCK")));
+        if (!ridesAlong)
+            ++calls;
+    }
+    state.counters["statements"] = double(statements);
+    state.counters["calls"] = double(calls);
+}
+BENCHMARK(EditedLedgerSave)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<50>);
 
 }  // namespace

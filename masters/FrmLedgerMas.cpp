@@ -5,6 +5,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/LedgerRules.h"
+#include "common/NamedRows.h"
 #include "common/RecordForm.h"
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
@@ -477,6 +478,9 @@ RecordWindow::Written FrmLedgerMas::writeRecord(bool adding)
         msgBox(r.message(), Msg::Critical, duplicate ? LedgerRules::DuplicateCodeTitle : CompanyTitle);
         if (duplicate && Text1(0)->isEnabled())
             Text1(0)->setFocus();
+        // A group deleted since it was picked: picked again in its box.
+        if (r.message() == NamedRows::notStoredWords(QStringLiteral("Group")))
+            Text1(19)->setFocus();
         return Written::refused();
     } catch (const std::exception &e) {
         // A lost connection or the year's turn not had is told in its own words;

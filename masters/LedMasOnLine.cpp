@@ -5,6 +5,7 @@
 #include "common/FormState.h"
 #include "common/Globals.h"
 #include "common/LedgerRules.h"
+#include "common/NamedRows.h"
 #include "lookup/HelpGrid.h"
 #include "lookup/LookupHandover.h"
 #include "platform/MessageLayer.h"
@@ -615,6 +616,9 @@ void LedMasOnLine::saveLedger()
     } catch (const DocumentRefused &r) {
         if (!LedgerRules::isDuplicateCodeRefusal(r.message())) {
             reportFailure(r);
+            // A group deleted since its code was typed: given again in its box.
+            if (r.message() == NamedRows::notStoredWords(QStringLiteral("Group")))
+                Text1(12)->setFocus();
             return;
         }
         // Another ledger holds the code: the box is emptied for another one; the
