@@ -369,6 +369,34 @@ TEST_F(ProfitLossRunTest, AChargeWithoutTheDepreciationLedgerIsRefusedAndChanges
     EXPECT_TRUE(shownText().contains(QLatin1String("DEPRECIATION A/C"))) << shownText().toStdString();
 }
 
+// A year kept from before the stores checked what a save names: a cash receipt
+// naming a party deleted while it was open, its cash side posted and its party
+// side posted nowhere. The run neither takes the last journals back nor posts
+// new ones, and says which document to mend.
+TEST_F(ProfitLossRunTest, ADocumentNamingNoLedgerStopsTheRunBeforeAnythingIsPosted)
+{
+    firm();
+    result(QStringLiteral("-25000"), QStringLiteral("15000"));
+    ledger(Bank, QStringLiteral("State Bank"), 953, QStringLiteral("0"));
+    ASSERT_TRUE(run()) << shownText().toStdString();
+    MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME) VALUES (57, 'GX4', 'GX4'); "
+                                    "DELETE FROM Master WHERE AutoTrNo = 57; "
+                                    "INSERT INTO TranEntry (EntryType, TrNo, TrDate, LedgerAuto, PartyAuto, Amount) VALUES "
+                                    "('BR', 12, '2025-01-05', %1, 57, 757); "
+                                    "UPDATE Master SET CL_BAL = CL_BAL + 757 WHERE AutoTrNo = %1")
+                         .arg(Bank));
+    // More expense since the last run: a run would post a new result.
+    MainConn.execute(QStringLiteral("UPDATE Master SET OP_BAL = 20000, CL_BAL = 20000 WHERE AutoTrNo = %1").arg(Expense));
+    const QStringList before = state();
+    EXPECT_FALSE(run());
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(messages->shown().back().prompt,
+              QStringLiteral("Bank Receipt 12 dated 05/01/2025 names a Party ledger that is no longer stored (id 57): the "
+                             "books would not balance, so nothing was posted and the Profit & Loss is not shown. Open it, "
+                             "pick the ledger again with F10 and save it, then view it again."));
+    EXPECT_EQ(MainConn.transactionDepth(), 0);
+}
+
 namespace {
 
 // A year of a small business run through the chain of the final accounts: the
