@@ -5,7 +5,6 @@
 
 #include <QStringList>
 
-#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -13,14 +12,22 @@ namespace MissingLedgers {
 
 namespace {
 
-// One place documents name ledgers through: the part of the statement that
-// answers its ids of no ledger (columns: id), what the ledger is to the
+// The ids a source names: the query that answers those of no ledger (column:
+// id), and for a column read whole the plain read of its ids (whatever Master
+// holds), which the statement unions with the others' before it looks them up
+// in Master once.
+struct Ids {
+    QString ofNoLedger;
+    QString named;  // empty: ofNoLedger is read as it stands (a master's few rows)
+};
+
+// One place documents name ledgers through: its ids, what the ledger is to the
 // document, the query that names the first document naming a given id
 // (columns: kind, number, date as dd/mm/yyyy, and what the words need beside),
 // and the words of its mend.
 struct Source {
     unsigned scope;
-    QString ids;
+    Ids ids;
     std::function<QString(long long id)> document;
     std::function<QString(const std::vector<QString> &row, long long id)> named;
     QString mend;
@@ -42,17 +49,16 @@ QString notProgramsJournal(const QString &key)
         .arg(key);
 }
 
-// The distinct ids of a column (read off its index) that no ledger has; with a
-// condition, only those a row meeting it names (asked of the few found alone).
-QString idsOfNoLedger(const QString &table, const QString &column, const QString &condition = QString(),
-                      const QString &nonEmpty = QStringLiteral("<> 0"))
+// The ids of a column that no ledger has; with a condition, only those a row
+// meeting it names (asked of the few found alone).
+Ids idsOfNoLedger(const QString &table, const QString &column, const QString &condition = QString())
 {
-    QString sql = QStringLiteral("SELECT v.id FROM (SELECT %2 AS id FROM %1 WHERE %2 %3 GROUP BY %2) v "
+    QString sql = QStringLiteral("SELECT v.id FROM (SELECT %2 AS id FROM %1 WHERE %2 <> 0 GROUP BY %2) v "
                                  "WHERE NOT EXISTS (SELECT 1 FROM Master m WHERE m.AutoTrNo = v.id)")
-                      .arg(table, column, nonEmpty);
+                      .arg(table, column);
     if (!condition.isEmpty())
         sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 x WHERE x.%2 = v.id AND ").arg(table, column) + condition + u')';
-    return sql;
+    return {sql, QStringLiteral("SELECT %2 AS id FROM %1 WHERE %2 <> 0").arg(table, column)};
 }
 
 // "Sales bill A0001 dated 01/05/2024"
@@ -180,9 +186,10 @@ std::vector<Source> sources(const Special &special)
                                + in + QStringLiteral(" WHERE t.party_autotrno = %1");
     }
     out.push_back({Postings,
-                   QStringLiteral("SELECT t.party_autotrno AS id FROM INVTAX t WHERE t.party_autotrno > 0 AND NOT EXISTS "
-                                  "(SELECT 1 FROM Master m WHERE m.AutoTrNo = t.party_autotrno) AND (")
-                       + takesTax.join(QStringLiteral(" OR ")) + u')',
+                   {QStringLiteral("SELECT t.party_autotrno AS id FROM INVTAX t WHERE t.party_autotrno > 0 AND NOT EXISTS "
+                                   "(SELECT 1 FROM Master m WHERE m.AutoTrNo = t.party_autotrno) AND (")
+                        + takesTax.join(QStringLiteral(" OR ")) + u')',
+                    QString()},
                    [documentsTaking](long long id) -> QString {
                        return QStringLiteral("SELECT kind, number, ") + dateText(QStringLiteral("day"))
                               + QStringLiteral(", tax FROM (") + documentsTaking.join(QStringLiteral(" UNION ALL ")).arg(id)
@@ -211,10 +218,11 @@ std::vector<Source> sources(const Special &special)
                                     .arg(QLatin1String(t.kind), QLatin1String(t.lines), QLatin1String(t.header), column);
         }
         out.push_back({Postings,
-                       QStringLiteral("SELECT f.%1 AS id FROM FormMast f WHERE f.%1 > 0 AND NOT EXISTS (SELECT 1 FROM Master m "
-                                      "WHERE m.AutoTrNo = f.%1) AND (")
-                               .arg(column)
-                           + linesTaking.join(QStringLiteral(" OR ")) + u')',
+                       {QStringLiteral("SELECT f.%1 AS id FROM FormMast f WHERE f.%1 > 0 AND NOT EXISTS (SELECT 1 FROM Master m "
+                                       "WHERE m.AutoTrNo = f.%1) AND (")
+                                .arg(column)
+                            + linesTaking.join(QStringLiteral(" OR ")) + u')',
+                        QString()},
                        [documentsOfLines](long long id) -> QString {
                            QStringList parts;
                            for (const QString &p : documentsOfLines)
@@ -263,10 +271,11 @@ std::vector<Source> sources(const Special &special)
         const QString column = QString::fromLatin1(l.column);
         const QString what = QString::fromLatin1(l.what);
         out.push_back({Postings,
-                       QStringLiteral("SELECT %1 AS id FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM Master m WHERE m.AutoTrNo = %1) "
-                                      "AND EXISTS (SELECT 1 FROM B_Mast WHERE %2 <> 0 AND ")
-                               .arg(QString::number(l.ledger), column)
-                           + posted(QString()) + u')',
+                       {QStringLiteral("SELECT %1 AS id FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM Master m WHERE m.AutoTrNo = %1) "
+                                       "AND EXISTS (SELECT 1 FROM B_Mast WHERE %2 <> 0 AND ")
+                                .arg(QString::number(l.ledger), column)
+                            + posted(QString()) + u')',
+                        QString()},
                        adjustment([column, posted](long long) -> QString {
                            return QStringLiteral("b.%1 <> 0 AND ").arg(column) + posted(QStringLiteral("b."));
                        }),
@@ -333,41 +342,51 @@ QString Finding::words(const QString &stopped, const QString &again) const
 
 QString statement(unsigned scope, const Special &special)
 {
-    const std::vector<Source> all = sources(special);
+    // The columns' ids, each once however many columns and rows name it, looked
+    // up in Master's ids (read once) together; beside them the masters' few
+    // rows, which look theirs up themselves.
+    QStringList named, masters;
+    for (const Source &s : sources(special)) {
+        if (!(s.scope & scope))
+            continue;
+        if (s.ids.named.isEmpty())
+            masters << u'(' + s.ids.ofNoLedger + u')';
+        else
+            named << s.ids.named;
+    }
     QStringList parts;
-    for (size_t i = 0; i < all.size(); ++i)
-        if (all[i].scope & scope)
-            parts << QStringLiteral("(SELECT %1 AS source, s.id FROM (").arg(i) + all[i].ids + QStringLiteral(") s)");
+    if (!named.isEmpty())
+        parts << QStringLiteral("(SELECT r.id FROM (") + named.join(QStringLiteral(" UNION "))
+                     + QStringLiteral(") r WHERE r.id NOT IN (SELECT AutoTrNo FROM Master))");
+    parts << masters;
     return parts.join(QStringLiteral(" UNION ALL "));
 }
 
 std::optional<Finding> first(Connection &year, unsigned scope, const Special &special)
 {
     const QString sql = statement(scope, special);
-    if (sql.isEmpty())
+    if (sql.isEmpty() || year.fetch(sql).rows.empty())
         return std::nullopt;
-    const ResultData found = year.fetch(sql);
-    if (found.rows.empty())
-        return std::nullopt;
-    // The first source found, its lowest id.
-    size_t source = SIZE_MAX;
-    long long id = 0;
-    for (const auto &row : found.rows) {
-        const size_t s = size_t(row[0].toLongLong());
-        const long long i = row[1].toLongLong();
-        if (s < source || (s == source && i < id)) {
-            source = s;
-            id = i;
-        }
-    }
+    // Some id is of no ledger: the first source (in the fixed order) that names
+    // one in a way that counts, and its lowest such id. None when only rows that
+    // do not count name it (the program's own journals).
     const std::vector<Source> all = sources(special);
-    const Source &named = all.at(source);
-    const ResultData document = year.fetch(named.document(id));
-    std::vector<QString> row(4);
-    if (!document.rows.empty())
-        for (size_t c = 0; c < row.size() && c < document.rows.front().size(); ++c)
-            row[c] = document.rows.front()[c].isNull() ? QString() : document.rows.front()[c].toString();
-    return Finding{named.named(row, id), named.mend, id};
+    for (const Source &source : all) {
+        if (!(source.scope & scope))
+            continue;
+        const ResultData found = year.fetch(QStringLiteral("SELECT MIN(s.id) FROM (") + source.ids.ofNoLedger
+                                            + QStringLiteral(") s"));
+        if (found.rows.empty() || found.rows.front().front().isNull())
+            continue;
+        const long long id = found.rows.front().front().toLongLong();
+        const ResultData document = year.fetch(source.document(id));
+        std::vector<QString> row(4);
+        if (!document.rows.empty())
+            for (size_t c = 0; c < row.size() && c < document.rows.front().size(); ++c)
+                row[c] = document.rows.front()[c].isNull() ? QString() : document.rows.front()[c].toString();
+        return Finding{source.named(row, id), source.mend, id};
+    }
+    return std::nullopt;
 }
 
 void refuse(Connection &year, unsigned scope, const Special &special, const QString &stopped, const QString &again)

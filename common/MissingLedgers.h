@@ -49,13 +49,16 @@ struct Finding {
     QString words(const QString &stopped, const QString &again) const;
 };
 
-// The one statement over the year that answers the (source, id) of every ledger
-// id named and not stored; empty scope: none.
+// The one statement over the year that answers the ledger ids named and not
+// stored (every column's ids taken once and looked up in Master together), or
+// no row; empty for an empty scope. An id it answers may be named only where it
+// does not count (the program's own journals): first() then finds nothing.
 QString statement(unsigned scope, const Special &special);
 
 // The first finding in a fixed order (documents, then bills, parameters and
-// bank items), or none. One statement while the year has none; one more to name
-// the document when it has.
+// bank items), or none. One statement while the year has none; when it has,
+// a statement per place until the first that names one, and one to name the
+// document.
 std::optional<Finding> first(Connection &year, unsigned scope, const Special &special);
 
 // first(), refusing (DocumentRefused) in its words() when there is one.
