@@ -50,15 +50,20 @@ QString notProgramsJournal(const QString &key)
 }
 
 // The ids of a column that no ledger has; with a condition, only those a row
-// meeting it names (asked of the few found alone).
-Ids idsOfNoLedger(const QString &table, const QString &column, const QString &condition = QString())
+// meeting it names (asked of the few found alone, unless the column is read
+// under it: a table of a few rows).
+Ids idsOfNoLedger(const QString &table, const QString &column, const QString &condition = QString(),
+                  bool readUnderCondition = false)
 {
     QString sql = QStringLiteral("SELECT v.id FROM (SELECT %2 AS id FROM %1 WHERE %2 <> 0 GROUP BY %2) v "
                                  "WHERE NOT EXISTS (SELECT 1 FROM Master m WHERE m.AutoTrNo = v.id)")
                       .arg(table, column);
     if (!condition.isEmpty())
         sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 x WHERE x.%2 = v.id AND ").arg(table, column) + condition + u')';
-    return {sql, QStringLiteral("SELECT %2 AS id FROM %1 WHERE %2 <> 0").arg(table, column)};
+    QString read = QStringLiteral("SELECT x.%2 AS id FROM %1 x WHERE x.%2 <> 0").arg(table, column);
+    if (readUnderCondition && !condition.isEmpty())
+        read += QStringLiteral(" AND ") + condition;
+    return {sql, read};
 }
 
 // "Sales bill A0001 dated 01/05/2024"
@@ -306,15 +311,21 @@ std::vector<Source> sources(const Special &special)
                    bill(QStringLiteral("Bill"))(other), named(QStringLiteral("a Party ledger")),
                    QStringLiteral("Open the document that raised it, pick the party again with F10 and save it")});
 
-    // Para Entry's ledgers.
-    out.push_back({Parameters, idsOfNoLedger(QStringLiteral("PARA"), QStringLiteral("Db_Acc")),
-                   [](long long id) -> QString {
-                       return QStringLiteral("SELECT Name, '', '', '' FROM PARA WHERE Db_Acc = %1 ORDER BY AUTONO LIMIT 1").arg(id);
-                   },
-                   [](const std::vector<QString> &row, long long id) -> QString {
-                       return QStringLiteral("Para Entry's row \"%1\" names a ledger").arg(row[0]) + Gone.arg(id);
-                   },
-                   QStringLiteral("Pick the row's ledger again in Para Entry")});
+    // Para Entry's ledgers: every row's, and the partners' capitals alone, which
+    // the profit and loss journal posts to.
+    for (const auto &[rows, condition] : {std::pair{unsigned(Parameters), QString()},
+                                          std::pair{unsigned(PartnersCapitals), QStringLiteral("x.fd_Type = 'E'")}}) {
+        const QString which = condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition;
+        out.push_back({rows, idsOfNoLedger(QStringLiteral("PARA"), QStringLiteral("Db_Acc"), condition, true),
+                       [which](long long id) -> QString {
+                           return QStringLiteral("SELECT x.Name, '', '', '' FROM PARA x WHERE x.Db_Acc = %1").arg(id) + which
+                                  + QStringLiteral(" ORDER BY x.AUTONO LIMIT 1");
+                       },
+                       [](const std::vector<QString> &row, long long id) -> QString {
+                           return QStringLiteral("Para Entry's row \"%1\" names a ledger").arg(row[0]) + Gone.arg(id);
+                       },
+                       QStringLiteral("Pick the row's ledger again in Para Entry")});
+    }
 
     // The opening uncleared bank items: the bank, and the account of a transfer.
     for (const auto &[c, what] : {std::pair{QStringLiteral("code"), QStringLiteral("a Bank ledger")},

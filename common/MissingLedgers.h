@@ -32,6 +32,9 @@ enum Scope : unsigned {
     OtherBills = 4,    // every other outstanding bill
     Parameters = 8,    // Para Entry's ledgers
     BankItems = 16,    // the opening uncleared bank items
+    // Para Entry's partners' capital ledgers (type E), which the profit and loss
+    // journal posts to; the other rows' ledgers are only read.
+    PartnersCapitals = 32,
 };
 
 // The company's kasar and TDS ledgers (0: none), which the adjustments' kasar and

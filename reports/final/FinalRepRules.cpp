@@ -23,7 +23,7 @@ QString headingFor(const QString &reportPurpose)
 QString missingLedgerRefusal(Connection &year, const QString &reportPurpose, const MissingLedgers::Special &special)
 {
     const std::optional<MissingLedgers::Finding> missing =
-        MissingLedgers::first(year, MissingLedgers::Postings | MissingLedgers::Parameters, special);
+        MissingLedgers::first(year, MissingLedgers::Postings | MissingLedgers::PartnersCapitals, special);
     if (!missing)
         return QString();
     const QString heading = headingFor(reportPurpose);

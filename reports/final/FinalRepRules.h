@@ -23,7 +23,8 @@ bool isFirm(const QString &compType);
 void markAllGroups(Connection &master, const QString &mark);
 // The refusal of a statement of the closing figures (the closing trial balance,
 // the trading and profit and loss accounts, the balance sheet) over a year whose
-// documents or Para Entry name a ledger no row has (MissingLedgers): what they
+// documents or Para Entry's partners' capitals name a ledger no row has
+// (MissingLedgers): what they
 // post went to no ledger and the books would not balance, so nothing is posted
 // or shown. Empty when every ledger named is stored.
 QString missingLedgerRefusal(Connection &year, const QString &reportPurpose, const MissingLedgers::Special &special);
