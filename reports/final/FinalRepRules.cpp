@@ -26,7 +26,11 @@ QString missingLedgerRefusal(Connection &year, const QString &reportPurpose, con
         MissingLedgers::first(year, MissingLedgers::Postings | MissingLedgers::PartnersCapitals, special);
     if (!missing)
         return QString();
-    const QString heading = headingFor(reportPurpose);
+    QString heading = headingFor(reportPurpose);
+    if (reportPurpose == QLatin1String("DateWiseTrialBal"))
+        heading = QStringLiteral("Datewise Trial Balance");
+    else if (reportPurpose == QLatin1String("GroupwiseBal"))
+        heading = QStringLiteral("Groupwise Balance Sheet");
     return missing->words(QStringLiteral("the books would not balance, so nothing was posted and the %1 is not shown")
                               .arg(heading.isEmpty() ? QStringLiteral("statement") : heading),
                           QStringLiteral("view it again"));

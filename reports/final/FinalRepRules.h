@@ -22,7 +22,9 @@ bool isFirm(const QString &compType);
 // transaction on the master connection.
 void markAllGroups(Connection &master, const QString &mark);
 // The refusal of a statement of the closing figures (the closing trial balance,
-// the trading and profit and loss accounts, the balance sheet) over a year whose
+// the trading and profit and loss accounts, the balance sheet; the datewise trial
+// balance and the groupwise balance sheet of the second report dialog, by their
+// purposes "DateWiseTrialBal" and "GroupwiseBal") over a year whose
 // documents or Para Entry's partners' capitals name a ledger no row has
 // (MissingLedgers): what they
 // post went to no ledger and the books would not balance, so nothing is posted
