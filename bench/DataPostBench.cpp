@@ -18,6 +18,7 @@
 #include "maintenance/DataPost.h"
 #include "platform/db/SqlText.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -284,7 +285,8 @@ BENCHMARK(DataPostBesideSetBasedFloor)->Unit(benchmark::kMillisecond)->Apply(Ben
 // writes anything (the final accounts and the year end ask it too), taken in
 // turn with the whole run over the generated year: times_data_post is the
 // check's time over the run's, statements what the check sent (one while the
-// year names no missing ledger).
+// year names no missing ledger); every_place_ms the widest check once, the
+// year end's with every box ticked.
 void LedgerCheckBesideDataPost(benchmark::State &state)
 {
     Books &b = books(BenchDb::generatedDocuments());
@@ -311,6 +313,14 @@ void LedgerCheckBesideDataPost(benchmark::State &state)
     }
     beside.report(state, "data_post_ms", "times_data_post");
     state.counters["statements"] = statements;
+    // The widest check, the year end's with every box ticked: the bills, Para
+    // Entry and the bank items besides.
+    QElapsedTimer widest;
+    widest.start();
+    MissingLedgers::first(b.year,
+                          scope | MissingLedgers::OtherBills | MissingLedgers::Parameters | MissingLedgers::BankItems,
+                          special);
+    state.counters["every_place_ms"] = double(widest.nsecsElapsed()) / 1e6;
 }
 BENCHMARK(LedgerCheckBesideDataPost)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
