@@ -498,8 +498,8 @@ TEST_F(FinalAccountsTest, ADocumentNamingNoLedgerRefusesEveryStatementOfTheClosi
         FinalRep w(Conn, MainConn);
         w.Command1->click();
         EXPECT_TRUE(shown.empty());
-        ASSERT_FALSE(messages->shown().empty());
-        EXPECT_EQ(messages->shown().back().prompt,
+        shown.clear();
+        EXPECT_EQ(messages->shown().empty() ? QString() : messages->shown().back().prompt,
                   QStringLiteral("Sales bill A0009 dated 02/11/2024 names a Party ledger that is no longer stored (id 57): the "
                                  "books would not balance, so nothing was posted and the %1 is not shown. Open it, pick the "
                                  "ledger again with F10 and save it, then view it again.")

@@ -415,7 +415,7 @@ TEST_F(ProfitLossRunTest, ALedgerNamedAndNoLongerStoredStopsTheRunBeforeAnything
         }
         EXPECT_FALSE(run());
         EXPECT_EQ(state(), before);
-        EXPECT_EQ(messages->shown().back().prompt, c.words);
+        EXPECT_EQ(messages->shown().empty() ? QString() : messages->shown().back().prompt, c.words);
         EXPECT_EQ(MainConn.transactionDepth(), 0);
     }
 }
