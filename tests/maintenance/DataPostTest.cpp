@@ -289,6 +289,18 @@ TEST_F(DataPostTest, ADocumentNamingNoLedgerStopsTheRunBeforeAnythingIsPosted)
          QStringLiteral("Sales bill A0001 dated 01/05/2024 takes on a line the GST rate G12, which names an SGST ledger that "
                         "is no longer stored (id 57): the data post stopped before posting anything. Open that rate in GST "
                         "Rate Mast, pick its ledger again with F10 and save it, then run the data post again.")},
+        {"an other tax's ledger that a bill takes",
+         "INSERT INTO INVTAX (Autotrno, TAXNAME, party_autotrno) VALUES (1, 'TCS', 57); "
+         "UPDATE Inv_Mast SET T2Auto = 1, T2AMT = 10 WHERE Autotrno = 1",
+         QStringLiteral("Sales bill A0001 dated 01/05/2024 takes the other tax TCS, which names a ledger that is no longer "
+                        "stored (id 57): the data post stopped before posting anything. Open that tax in the Other Tax "
+                        "Master, pick its ledger again with F10 and save it, then run the data post again.")},
+        {"an adjustment's party",
+         "INSERT INTO B_Mast (Autotrno, tr_date, party, bautotrno, bill_no, plflag, trsubtrno, rec_amt, kapatamt, tdsamt, "
+         "EntryType) VALUES ('24B0000001', '2024-05-15', 57, '23OPEN2', 'O2', 'P', '24B0000001001', 10, 1, 0, 'C')",
+         QStringLiteral("The adjustment by BR voucher 1 of bill O2 dated 15/05/2024 names a Party ledger that is no longer "
+                        "stored (id 57): the data post stopped before posting anything. Open the voucher, adjust the bill "
+                        "again on its bill page and save it, then run the data post again.")},
         {"an opening bill's party",
          "INSERT INTO A_Mast (autotrno, bill_no, bill_date, party, bill_amt, rec_amt, op_flag) VALUES "
          "('23OPEN3', 'O3', '2024-03-03', 57, 90, 0, 1)",
