@@ -14,9 +14,11 @@
 #include "bench/GeneratedYear.h"
 #include "common/BalanceCheck.h"
 #include "common/Globals.h"
+#include "common/MissingLedgers.h"
 #include "maintenance/DataPost.h"
 #include "platform/db/SqlText.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -278,6 +280,49 @@ void DataPostBesideSetBasedFloor(benchmark::State &state)
     beside.report(state);
 }
 BENCHMARK(DataPostBesideSetBasedFloor)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
+
+// The check of the ledgers the documents name, which the run asks before it
+// writes anything (the final accounts and the year end ask it too), taken in
+// turn with the whole run over the generated year: times_data_post is the
+// check's time over the run's, statements what the check sent (one while the
+// year names no missing ledger); every_place_ms the widest check once, the
+// year end's with every box ticked.
+void LedgerCheckBesideDataPost(benchmark::State &state)
+{
+    Books &b = books(BenchDb::generatedDocuments());
+    const unsigned scope = MissingLedgers::Postings | MissingLedgers::OpeningBills;
+    const MissingLedgers::Special special{b.settings.context.autoVouchers.kapatAuto, b.settings.context.autoVouchers.tdsAuto};
+    BenchDb::BesideFloor beside;
+    int statements = 0;
+    for (auto _ : state) {
+        std::optional<MissingLedgers::Finding> found;
+        statements = 0;
+        b.year.setBeforeStatementHook([&statements](const QString &) { ++statements; });
+        beside.work([&] { found = MissingLedgers::first(b.year, scope, special); });
+        b.year.setBeforeStatementHook({});
+        if (found) {
+            state.SkipWithError(found->named.toStdString().c_str());
+            break;
+        }
+        DataPost::Outcome o;
+        beside.floor([&] { o = DataPost::run(b.year, b.settings); });
+        if (!o.done()) {
+            state.SkipWithError(o.message.toStdString().c_str());
+            break;
+        }
+    }
+    beside.report(state, "data_post_ms", "times_data_post");
+    state.counters["statements"] = statements;
+    // The widest check, the year end's with every box ticked: the bills, Para
+    // Entry and the bank items besides.
+    QElapsedTimer widest;
+    widest.start();
+    MissingLedgers::first(b.year,
+                          scope | MissingLedgers::OtherBills | MissingLedgers::Parameters | MissingLedgers::BankItems,
+                          special);
+    state.counters["every_place_ms"] = double(widest.nsecsElapsed()) / 1e6;
+}
+BENCHMARK(LedgerCheckBesideDataPost)->Unit(benchmark::kMillisecond)->Apply(BenchDb::runs<5>);
 
 // The rows of the year the run posts from: every trading document's header and
 // lines, the unregistered dealers' bills, the single-line vouchers, the bill

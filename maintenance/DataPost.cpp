@@ -3,6 +3,7 @@
 #include "common/BalanceCheck.h"
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
+#include "common/MissingLedgers.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -97,6 +98,17 @@ public:
         step_ = QStringLiteral("the entry log");
         if (const QString refused = longRunRefusal(c_, QStringLiteral("DataPost")); !refused.isEmpty())
             throw DocumentRefused(refused);
+    }
+
+    // A document naming a ledger no row has (kept from before the stores checked
+    // what a save names) would post to no ledger: the run stops before it writes.
+    void ledgersNamed()
+    {
+        step_ = QStringLiteral("the ledgers the documents name");
+        MissingLedgers::refuse(c_, MissingLedgers::Postings | MissingLedgers::OpeningBills,
+                               {s_.context.autoVouchers.kapatAuto, s_.context.autoVouchers.tdsAuto},
+                               QStringLiteral("the data post stopped before posting anything"),
+                               QStringLiteral("run the data post again"));
     }
 
     void putBackAbandonedEdits()
@@ -284,6 +296,7 @@ Outcome run(Connection &connection, const Settings &settings, const Progress &pr
     try {
         runDocumentSave(connection, [&](DocumentSave &) {
             r.checks();
+            r.ledgersNamed();
             r.putBackAbandonedEdits();
             r.Set_Editing_False();
             r.Db_Load();

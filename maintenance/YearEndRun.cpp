@@ -4,6 +4,7 @@
 #include "common/ConnectionStrings.h"
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
+#include "common/MissingLedgers.h"
 #include "common/ReadAgain.h"
 #include "common/YearDatabase.h"
 #include "platform/Decimal.h"
@@ -299,6 +300,22 @@ Outcome ended(Outcome::Kind kind, const QString &message, const Outcome &soFar =
     o.kind = kind;
     o.message = message;
     return o;
+}
+
+// What the ticked steps carry that names ledgers: the balances stand on every
+// posting and on Para Entry's stock ledgers, the bank items on the vouchers too.
+unsigned ledgersCarried(const Options &o)
+{
+    unsigned scope = 0;
+    if (o.closingBalance)
+        scope |= MissingLedgers::Postings | MissingLedgers::Parameters;
+    if (o.pendingBill)
+        scope |= MissingLedgers::OpeningBills | MissingLedgers::OtherBills;
+    if (o.parameters)
+        scope |= MissingLedgers::Parameters;
+    if (o.unclearedBank)
+        scope |= MissingLedgers::BankItems | MissingLedgers::Postings;
+    return scope;
 }
 
 void releaseOwnLock(Connection &year, const QString &user)
@@ -702,6 +719,15 @@ Outcome run(Connection &master, Connection &server, Connection &closing, Connect
         if (const QString refused = refusalIn(closing); !refused.isEmpty())
             return ended(Outcome::Kind::Refused, refused);
         const ClosingLock lock = closingLock.held ? closingLockOf(closing) : ClosingLock{};
+        // A document naming a ledger no row has would carry a balance or a bill
+        // to no ledger: the run stops before the new year is made.
+        step = QStringLiteral("the closing year's ledgers");
+        if (const std::optional<MissingLedgers::Finding> missing = MissingLedgers::first(
+                closing, ledgersCarried(settings.options),
+                {settings.context.autoVouchers.kapatAuto, settings.context.autoVouchers.tdsAuto}))
+            return ended(Outcome::Kind::Refused,
+                         missing->words(QStringLiteral("the year end stopped before making or carrying anything"),
+                                        QStringLiteral("run the year end again")));
 
         step = QStringLiteral("the making of ") + names->newDb;
         report(-1, QStringLiteral("Creating Tables..."));

@@ -132,6 +132,24 @@ void FinalRep::Command1_Click()
 
 void FinalRep::viewTrialBalance()
 {
+    // The closing balances of a year whose documents name a ledger no row has do
+    // not balance; the openings stand whatever the documents name.
+    if (purpose_ == QLatin1String("ClosingSimple")) {
+        const YearContext context = YearContext::current();
+        QString refused;
+        try {
+            refused = FinalRepRules::missingLedgerRefusal(year_, purpose_,
+                                                          {context.autoVouchers.kapatAuto, context.autoVouchers.tdsAuto});
+        } catch (const DbError &e) {
+            msgBox(QStringLiteral("The trial balance could not be prepared: ") + failureWords(e, Doing::ShowingReport),
+                   Msg::OkOnly | Msg::Critical);
+            return;
+        }
+        if (!refused.isEmpty()) {
+            msgBox(refused, Msg::OkOnly | Msg::Exclamation);
+            return;
+        }
+    }
     if (optselected->value()) {
         LookupRequest groups;
         groups.kind = QStringLiteral("CATEGORY");

@@ -20,6 +20,22 @@ QString headingFor(const QString &reportPurpose)
     return QString();
 }
 
+QString missingLedgerRefusal(Connection &year, const QString &reportPurpose, const MissingLedgers::Special &special)
+{
+    const std::optional<MissingLedgers::Finding> missing =
+        MissingLedgers::first(year, MissingLedgers::Postings | MissingLedgers::PartnersCapitals, special);
+    if (!missing)
+        return QString();
+    QString heading = headingFor(reportPurpose);
+    if (reportPurpose == QLatin1String("DateWiseTrialBal"))
+        heading = QStringLiteral("Datewise Trial Balance");
+    else if (reportPurpose == QLatin1String("GroupwiseBal"))
+        heading = QStringLiteral("Groupwise Balance Sheet");
+    return missing->words(QStringLiteral("the books would not balance, so nothing was posted and the %1 is not shown")
+                              .arg(heading.isEmpty() ? QStringLiteral("statement") : heading),
+                          QStringLiteral("view it again"));
+}
+
 bool isTrialBalance(const QString &reportPurpose)
 {
     return reportPurpose == QLatin1String("Trial") || reportPurpose == QLatin1String("ClosingSimple");

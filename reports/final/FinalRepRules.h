@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/MissingLedgers.h"
+
 #include <QString>
 
 class Connection;
@@ -19,5 +21,14 @@ bool isFirm(const QString &compType);
 // at the end of its branchstr; the old marks go and the new ones come in one
 // transaction on the master connection.
 void markAllGroups(Connection &master, const QString &mark);
+// The refusal of a statement of the closing figures (the closing trial balance,
+// the trading and profit and loss accounts, the balance sheet; the datewise trial
+// balance and the groupwise balance sheet of the second report dialog, by their
+// purposes "DateWiseTrialBal" and "GroupwiseBal") over a year whose
+// documents or Para Entry's partners' capitals name a ledger no row has
+// (MissingLedgers): what they
+// post went to no ledger and the books would not balance, so nothing is posted
+// or shown. Empty when every ledger named is stored.
+QString missingLedgerRefusal(Connection &year, const QString &reportPurpose, const MissingLedgers::Special &special);
 
 }  // namespace FinalRepRules

@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "reports/final/Depreciation.h"
+#include "reports/final/FinalRepRules.h"
 
 ProfitLossRun::Settings ProfitLossRun::forOpenYear(const FinalStatementBuilder::Setup &statement,
                                                    const YearContext &context)
@@ -22,6 +23,7 @@ ProfitLossRun::Settings ProfitLossRun::forOpenYear(const FinalStatementBuilder::
     s.journals.plAuto = context.plAuto;
     s.journals.depriAuto = context.depriAuto;
     s.yearStart = DateCheckingObject::parse(context.yearStartDate);
+    s.ledgers = {context.autoVouchers.kapatAuto, context.autoVouchers.tdsAuto};
     return s;
 }
 
@@ -30,6 +32,11 @@ bool ProfitLossRun::build(FinalStatementBuilder &builder, Connection &year, cons
 {
     const Settings settings = forOpenYear(setup, context);
     if (setup.reportPurpose == QLatin1String("TradSim")) {
+        if (const QString refused = FinalRepRules::missingLedgerRefusal(year, setup.reportPurpose, settings.ledgers);
+            !refused.isEmpty()) {
+            msgBox(refused, Msg::OkOnly | Msg::Exclamation);
+            return false;
+        }
         builder.Db_Load(settings.statement);
         return builder.Insert_Record();
     }
@@ -64,6 +71,11 @@ bool ProfitLossRun::View(FinalStatementBuilder &builder, Connection &year, const
     };
     try {
         runDocumentSave(year, [&](DocumentSave &) {
+            // A document naming a ledger no row has: nothing is posted.
+            if (const QString refused =
+                    FinalRepRules::missingLedgerRefusal(year, settings.statement.reportPurpose, settings.ledgers);
+                !refused.isEmpty())
+                throw DocumentRefused(refused);
             // The last run's journals out of the balances, then out of the books,
             // so the statements see the balances without them.
             Account_Update_Jv(QStringLiteral("Delete"), j, year);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MissingLedgers.h"
 #include "reports/final/ClosingJournals.h"
 #include "reports/final/FinalStatementBuilder.h"
 
@@ -34,6 +35,7 @@ public:
         FinalStatementBuilder::Setup statement;  // reportPurpose "P&LSim" or "BalSim"
         ClosingJournalSettings journals;
         QDate yearStart;
+        MissingLedgers::Special ledgers;  // the company's kasar and TDS ledgers, for the check of what is named
     };
 
     // The settings of the context's company year, with the dialog's own.

@@ -14,6 +14,7 @@
 #include "common/WorkTableLock.h"
 #include "common/WorkSql.h"
 #include "common/YearContext.h"
+#include "reports/final/FinalRepRules.h"
 #include "lookup/Hourglass.h"
 #include "lookup/LookupHandover.h"
 #include "lookup/LookupKinds.h"
@@ -395,6 +396,16 @@ bool FrmReport1::CmdView_Click()
     QString failure;
     try {
         busy_ = std::make_unique<Hourglass>();
+        // The statements of the ledgers' balances over a year whose documents
+        // name a ledger no row holds would not balance: refused as the final
+        // accounts refuse them.
+        if (ReportPurpose == QLatin1String("GroupwiseBal") || ReportPurpose == QLatin1String("DateWiseTrialBal")) {
+            const YearContext context = YearContext::current();
+            const QString refused = FinalRepRules::missingLedgerRefusal(
+                year_, ReportPurpose, {context.autoVouchers.kapatAuto, context.autoVouchers.tdsAuto});
+            if (!refused.isEmpty())
+                return refuse(refused, nullptr, Msg::OkOnly | Msg::Exclamation);
+        }
         bool shown = false;
         if (ReportPurpose == QLatin1String("GroupwiseBal"))
             shown = viewGroupwiseBal();

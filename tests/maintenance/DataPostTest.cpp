@@ -245,6 +245,104 @@ TEST_F(DataPostTest, TheRunRefusesWhatItMustAndChangesNothing)
               QStringLiteral("Null"));
 }
 
+// A year kept from before the stores checked what a save names: a ledger deleted
+// with the document naming it still open, the document written afterwards. The
+// run stops before it writes, naming the document and the ledger in the
+// operator's words; an id left empty where the kind takes none names nothing.
+TEST_F(DataPostTest, ADocumentNamingNoLedgerStopsTheRunBeforeAnythingIsPosted)
+{
+    const QString tail = QStringLiteral(": the data post stopped before posting anything. Open it, pick the ledger again "
+                                        "with F10 and save it, then run the data post again.");
+    struct Case {
+        const char *name;
+        const char *document;  // written after ledger 57 was deleted
+        QString words;         // empty: the run goes through
+    };
+    const Case cases[] = {
+        {"a single-line voucher's party",
+         "INSERT INTO TranEntry (Autotrno, EntryType, TrNo, TrDate, LedgerAuto, PartyAuto, Amount) VALUES "
+         "(9, 'CR', 12, '2025-01-05', 1, 57, 757)",
+         QStringLiteral("Cash Receipt 12 dated 05/01/2025 names a Party ledger that is no longer stored (id 57)") + tail},
+        {"a single-line voucher's bank",
+         "INSERT INTO TranEntry (Autotrno, EntryType, TrNo, TrDate, LedgerAuto, PartyAuto, Amount) VALUES "
+         "(9, 'BR', 3, '2024-06-05', 57, 21, 100)",
+         QStringLiteral("Bank Receipt 3 dated 05/06/2024 names a Bank ledger that is no longer stored (id 57)") + tail},
+        {"a trading bill's party",
+         "INSERT INTO Inv_Mast (Autotrno, ACAutotrno, BillNo, BillDate, AcAuto, PartyAuto, NetAmount, EntryMode) VALUES "
+         "(3, '24S0000003', 'A0003', '2024-09-01', 3, 57, 1062, 1); "
+         "INSERT INTO Inv_Sub (MainAuto, ItemAuto, Qty, Amount, TaxAuto, TaxAmt1, TaxAmt2, NetAmount) VALUES "
+         "(3, 3, 2, 900, 1, 81, 81, 1062)",
+         QStringLiteral("Sales bill A0003 dated 01/09/2024 names a Party ledger that is no longer stored (id 57)") + tail},
+        {"a trading bill's account",
+         "INSERT INTO Pur_Mast (Autotrno, ACAutotrno, BillNo, PartyBillNo, BillDate, AcAuto, PartyAuto, NetAmount, EntryMode) "
+         "VALUES (3, '24P0000003', 'P3', 'INV/79', '2024-06-03', 57, 23, 80, 1)",
+         QStringLiteral("Purchase bill P3 dated 03/06/2024 names an Ac Code ledger that is no longer stored (id 57)") + tail},
+        {"a multi-line voucher's line",
+         "INSERT INTO mast_tra (autotrno, db_acc, cr_acc, typetra, tr_no, tr_date, amount, InEdit) VALUES "
+         "('24J0000009', 2, NULL, 'MJ', 9, '2024-10-01', 50, 0); "
+         "INSERT INTO mast_trm (mauto, autotrno, code, crdb, amount, typetra, tr_no, tr_date) VALUES "
+         "('24J0000009001', '24J0000009', 21, 'D', 50, 'MJ', 'R9', '2024-10-01'), "
+         "('24J0000009002', '24J0000009', 57, 'C', 50, 'MJ', 'R9', '2024-10-01')",
+         QStringLiteral("MJ voucher 9 dated 01/10/2024 names on its line 2 a ledger that is no longer stored (id 57)") + tail},
+        {"a GST rate's ledger that a line takes",
+         "UPDATE FormMast SET Party_Autotrno1 = 57 WHERE AutoTrNo = 1",
+         QStringLiteral("Sales bill A0001 dated 01/05/2024 takes on a line the GST rate G12, which names an SGST ledger that "
+                        "is no longer stored (id 57): the data post stopped before posting anything. Open that rate in GST "
+                        "Rate Mast, pick its ledger again with F10 and save it, then run the data post again.")},
+        {"an other tax's ledger that a bill takes",
+         "INSERT INTO INVTAX (Autotrno, TAXNAME, party_autotrno) VALUES (1, 'TCS', 57); "
+         "UPDATE Inv_Mast SET T2Auto = 1, T2AMT = 10 WHERE Autotrno = 1",
+         QStringLiteral("Sales bill A0001 dated 01/05/2024 takes the other tax TCS, which names a ledger that is no longer "
+                        "stored (id 57): the data post stopped before posting anything. Open that tax in the Other Tax "
+                        "Master, pick its ledger again with F10 and save it, then run the data post again.")},
+        {"an adjustment's party",
+         "INSERT INTO B_Mast (Autotrno, tr_date, party, bautotrno, bill_no, plflag, trsubtrno, rec_amt, kapatamt, tdsamt, "
+         "EntryType) VALUES ('24B0000001', '2024-05-15', 57, '23OPEN2', 'O2', 'P', '24B0000001001', 10, 1, 0, 'C')",
+         QStringLiteral("The adjustment by BR voucher 1 of bill O2 dated 15/05/2024 names a Party ledger that is no longer "
+                        "stored (id 57): the data post stopped before posting anything. Open the voucher, adjust the bill "
+                        "again on its bill page and save it, then run the data post again.")},
+        {"an opening bill's party",
+         "INSERT INTO A_Mast (autotrno, bill_no, bill_date, party, bill_amt, rec_amt, op_flag) VALUES "
+         "('23OPEN3', 'O3', '2024-03-03', 57, 90, 0, 1)",
+         QStringLiteral("Opening bill O3 dated 03/03/2024 names a Party ledger that is no longer stored (id 57): the data "
+                        "post stopped before posting anything. Open it in Opening Bill, pick the party again and save it, "
+                        "then run the data post again.")},
+        // Ids left empty where the kind takes none: a journal's header, a bill's
+        // other-tax slot and consignee, an other tax without a ledger, a rate
+        // with no IGST ledger.
+        {"ids left empty",
+         "INSERT INTO mast_tra (autotrno, db_acc, cr_acc, typetra, tr_no, tr_date, amount, InEdit) VALUES "
+         "('24J0000009', 0, NULL, 'MJ', 9, '2024-10-01', 50, 0); "
+         "INSERT INTO mast_trm (mauto, autotrno, code, crdb, amount, typetra, tr_no, tr_date) VALUES "
+         "('24J0000009001', '24J0000009', 21, 'D', 50, 'MJ', 'R9', '2024-10-01'), "
+         "('24J0000009002', '24J0000009', 22, 'C', 50, 'MJ', 'R9', '2024-10-01'); "
+         "INSERT INTO INVTAX (Autotrno, TAXNAME, party_autotrno) VALUES (1, 'FREIGHT', 0); "
+         "UPDATE Inv_Mast SET T1Auto = 1, T2Auto = 0, ConsigneeAuto = 0 WHERE Autotrno = 1; "
+         "UPDATE TranEntry SET Narration = NULL WHERE Autotrno = 1",
+         QString()},
+    };
+    for (const Case &c : cases) {
+        Connection y;
+        y.open(TestServer::get().connectionString(dbs().freshYear(QStringLiteral("post_named"))));
+        fill(y);
+        y.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, FLGTYPE, OP_BAL, CL_BAL) VALUES "
+                                 "(57, 'GX4', 'PARTY GX4', 'R', 0, 0); DELETE FROM Master WHERE AutoTrNo = 57"));
+        y.execute(QString::fromLatin1(c.document));
+        const QStringList before = rebuiltRows(y);
+        const DataPost::Outcome o = runOn(y, settings());
+        if (c.words.isEmpty()) {
+            EXPECT_TRUE(o.done()) << c.name << ": " << o.message.toStdString();
+            continue;
+        }
+        EXPECT_EQ(o.kind, DataPost::Outcome::Kind::Refused) << c.name;
+        EXPECT_EQ(o.message, c.words) << c.name;
+        EXPECT_EQ(rebuiltRows(y), before) << c.name;
+        EXPECT_EQ(one(Conn, QStringLiteral("SELECT post_dt FROM myyear WHERE myear = 2024 AND cauto = %1").arg(CompNo)),
+                  QStringLiteral("Null"))
+            << c.name;
+    }
+}
+
 // An entry open on a live workstation refuses the run, naming its operator and
 // entry; one whose workstation stopped is removed, and the voucher its edit
 // held goes back with its kasar journal before the flags are cleared.

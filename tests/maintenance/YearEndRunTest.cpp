@@ -136,6 +136,92 @@ TEST_F(YearEndRunTest, TheRunIsRefusedWhileAnyoneWorksInEitherYear)
     EXPECT_EQ(one(newYear, QStringLiteral("SELECT fd_lock FROM locktable WHERE FormName = 'YearEnd'")), QStringLiteral("0"));
 }
 
+// A closing year kept from before the stores checked what a save names holds a
+// document or bill naming a deleted ledger: each ticked step that would carry
+// it stops the run before the new year is made, in words naming it; ids left
+// empty where the kind takes none name nothing.
+TEST_F(YearEndRunTest, ADocumentNamingNoLedgerStopsTheRunBeforeTheNewYearIsMade)
+{
+    ledger(closing, 1, QStringLiteral("CASH"), g(bank), "0", "500");
+    ledger(closing, 21, QStringLiteral("PARTY A"), g(capital), "0", "-500");
+    const QString stopped = QStringLiteral(": the year end stopped before making or carrying anything. ");
+    const QString again = QStringLiteral(", then run the year end again.");
+    const QString openAndPick = QStringLiteral("Open it, pick the ledger again with F10 and save it");
+    struct Case {
+        const char *name;
+        YearEndRun::Options options;
+        const char *rows;  // written after ledger 57 was deleted
+        QString words;     // empty: the run goes through
+    };
+    YearEndRun::Options balances, bills, parameters, bank;
+    balances.closingBalance = bills.pendingBill = parameters.parameters = bank.unclearedBank = true;
+    const Case cases[] = {
+        {"a single-line voucher's party under the balances", balances,
+         "INSERT INTO TranEntry (EntryType, TrNo, TrDate, LedgerAuto, PartyAuto, Amount) VALUES ('CR', 12, '2024-01-05', 1, 57, 757)",
+         QStringLiteral("Cash Receipt 12 dated 05/01/2024 names a Party ledger that is no longer stored (id 57)") + stopped
+             + openAndPick + again},
+        {"an opening bill's party under the pending bills", bills,
+         "INSERT INTO A_Mast (autotrno, bill_no, bill_date, party, bill_amt, rec_amt, op_flag) VALUES "
+         "('22OPEN1', 'O1', '2023-04-01', 57, 90, 0, 1)",
+         QStringLiteral("Opening bill O1 dated 01/04/2023 names a Party ledger that is no longer stored (id 57)") + stopped
+             + QStringLiteral("Open it in Opening Bill, pick the party again and save it") + again},
+        {"a sale's bill under the pending bills", bills,
+         "INSERT INTO A_Mast (autotrno, bill_no, bill_date, party, bill_amt, rec_amt, op_flag) VALUES "
+         "('23S0000001', 'A0001', '2023-05-01', 57, 90, 0, 0)",
+         QStringLiteral("Bill A0001 dated 01/05/2023 names a Party ledger that is no longer stored (id 57)") + stopped
+             + QStringLiteral("Open the document that raised it, pick the party again with F10 and save it") + again},
+        {"a partner's ledger under the parameters", parameters,
+         "INSERT INTO PARA (fd_Type, Name, Amount, Db_Acc, Cap_per) VALUES ('E', 'X', 0, 57, 60)",
+         QStringLiteral("Para Entry's row \"X\" names a ledger that is no longer stored (id 57)") + stopped
+             + QStringLiteral("Pick the row's ledger again in Para Entry") + again},
+        {"an uncleared bank item's bank", bank,
+         "INSERT INTO R_Mast (autotrno, code, tr_date, tr_no, amount, typetra, op_flag) VALUES "
+         "('23R1', 57, '2023-04-02', 'CH9', 100, 'BR', 1)",
+         QStringLiteral("Uncleared bank item CH9 dated 02/04/2023 names a Bank ledger that is no longer stored (id 57)")
+             + stopped + QStringLiteral("Open it in Uncleared Bank, pick the ledger again and save it") + again},
+        {"a multi-line voucher's bank under the uncleared bank items", bank,
+         "INSERT INTO mast_tra (autotrno, db_acc, typetra, tr_no, tr_date, amount) VALUES "
+         "('23B0000001', 57, 'BR', 1, '2023-06-01', 100)",
+         QStringLiteral("BR voucher 1 dated 01/06/2023 names in its header a ledger that is no longer stored (id 57)")
+             + stopped + openAndPick + again},
+    };
+    const auto closingRows = [this] {
+        QStringList out;
+        for (const char *t : {"Master", "A_Mast", "PARA", "R_Mast"})
+            out << rowTexts(closing, QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(t)));
+        return out;
+    };
+    for (const Case &c : cases) {
+        closing.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME) VALUES (57, 'GX4', 'GX4'); "
+                                       "DELETE FROM Master WHERE AutoTrNo = 57"));
+        closing.execute(QString::fromLatin1(c.rows));
+        const QStringList before = closingRows();
+        const YearEndRun::Outcome o = YearEndRun::run(Conn, SrvConn, closing, newYear, settingsWith(c.options));
+        EXPECT_EQ(o.kind, YearEndRun::Outcome::Kind::Refused) << c.name;
+        EXPECT_EQ(o.message, c.words) << c.name;
+        EXPECT_FALSE(SchemaInstaller::databaseExists(SrvConn, newDb)) << c.name;
+        EXPECT_EQ(one(Conn, QStringLiteral("SELECT COUNT(*) FROM myyear WHERE cauto = 7 AND myear = 2024")), QStringLiteral("0"))
+            << c.name;
+        EXPECT_EQ(closingRows(), before) << c.name;
+        EXPECT_EQ(one(closing, QStringLiteral("SELECT fd_lock FROM locktable WHERE FormName = 'YearEnd'")), QStringLiteral("0"))
+            << c.name;
+        closing.execute(QStringLiteral("DELETE FROM TranEntry; DELETE FROM A_Mast; DELETE FROM PARA; DELETE FROM R_Mast; "
+                                       "DELETE FROM mast_tra"));
+    }
+    // Empty ids: a journal's header, an opening bank item's account, a Para Entry
+    // row without a ledger.
+    closing.execute(QStringLiteral(
+        "INSERT INTO mast_tra (autotrno, db_acc, cr_acc, typetra, tr_no, tr_date, amount) VALUES "
+        "('23J0000001', 0, NULL, 'MJ', 1, '2023-06-01', 100); "
+        "INSERT INTO R_Mast (autotrno, code, ac_code, tr_date, tr_no, amount, typetra, op_flag) VALUES "
+        "('23R2', 1, 0, '2023-04-02', 'CH8', 100, 'BR', 1); "
+        "INSERT INTO PARA (fd_Type, Name, Amount, Db_Acc) VALUES ('C', 'Trading Profit', 0, 0)"));
+    YearEndRun::Options every;
+    every.closingBalance = every.pendingBill = every.parameters = every.unclearedBank = true;
+    const YearEndRun::Outcome o = YearEndRun::run(Conn, SrvConn, closing, newYear, settingsWith(every));
+    EXPECT_TRUE(o.done()) << o.message.toStdString();
+}
+
 // A workstation working in the closing year loses its session and makes it
 // again: its entry came back with the new session, so the year end still counts
 // it open and is refused, and its edit's flag stays.

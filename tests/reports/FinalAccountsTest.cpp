@@ -465,6 +465,57 @@ TEST_F(FinalAccountsTest, TheSheetFlagIsOneWhenEitherTotalIsAbove0)
     }
 }
 
+// A year kept from before the stores checked what a save names: a sale whose
+// party was deleted while it was open, its party's debit posted nowhere. Every
+// statement of the closing figures is refused in words naming the bill, with
+// nothing posted and no rows left for a viewer; the opening trial balance, which
+// no document moves, is shown.
+TEST_F(FinalAccountsTest, ADocumentNamingNoLedgerRefusesEveryStatementOfTheClosingFigures)
+{
+    smallYear();
+    MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME) VALUES (57, 'GX4', 'GX4'); "
+                                    "DELETE FROM Master WHERE AutoTrNo = 57; "
+                                    "INSERT INTO Inv_Mast (BillNo, BillDate, AcAuto, PartyAuto, NetAmount, EntryMode) VALUES "
+                                    "('A0009', '2024-11-02', 102, 57, 1062, 1); "
+                                    "UPDATE Master SET CL_BAL = CL_BAL - 1062 WHERE AutoTrNo = 102"));
+    const auto books = [this] {
+        QStringList s = rowTexts(MainConn, QStringLiteral("SELECT AutoTrNo, CL_BAL FROM Master ORDER BY AutoTrNo"));
+        s << rowTexts(MainConn, QStringLiteral("SELECT AUTONO, Amount FROM PARA ORDER BY AUTONO"));
+        s << rowTexts(MainConn, QStringLiteral("SELECT autotrno, amount FROM mast_tra ORDER BY autotrno"));
+        return s;
+    };
+    const QStringList before = books();
+    const struct {
+        const char *purpose;
+        const char *statement;
+    } refused[] = {{"ClosingSimple", "Trial Balance - Closing"},
+                   {"TradSim", "Trading Account"},
+                   {"P&LSim", "Profit & Loss"},
+                   {"BalSim", "Balance Sheet"}};
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.purpose);
+        ReportPurpose = QString::fromLatin1(r.purpose);
+        FinalRep w(Conn, MainConn);
+        w.Command1->click();
+        EXPECT_TRUE(shown.empty());
+        shown.clear();
+        EXPECT_EQ(messages->shown().empty() ? QString() : messages->shown().back().prompt,
+                  QStringLiteral("Sales bill A0009 dated 02/11/2024 names a Party ledger that is no longer stored (id 57): the "
+                                 "books would not balance, so nothing was posted and the %1 is not shown. Open it, pick the "
+                                 "ledger again with F10 and save it, then view it again.")
+                      .arg(QString::fromLatin1(r.statement)));
+        EXPECT_EQ(books(), before);
+        EXPECT_EQ(count(QStringLiteral("SELECT (SELECT COUNT(*) FROM TempDebit) + (SELECT COUNT(*) FROM TempCredit) + "
+                                       "(SELECT COUNT(*) FROM TempRec)")),
+                  0);
+    }
+    ReportPurpose = QStringLiteral("Trial");
+    FinalRep opening(Conn, MainConn);
+    opening.Command1->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].key, QStringLiteral("Trial"));
+}
+
 TEST_F(FinalAccountsTest, TheTrialBalancesPrintTheMarkedGroupsWithTotals)
 {
     group(901, QStringLiteral("PURCHASE ACCOUNTS"), 1, QStringLiteral("A"));

@@ -515,6 +515,35 @@ TEST_F(FrmReport1LedgerRunTest, TheTrialBalanceOfEveryGroupLeavesOutTheLedgersWi
     EXPECT_FALSE(page.contains(QStringLiteral("O'Brien")));
 }
 
+// A receipt kept from before the stores checked what a save names, whose party
+// was deleted while it was open: the datewise trial balance and the groupwise
+// balance sheet, which would leave its amount out, are refused naming it, and
+// nothing is shown.
+TEST_F(FrmReport1LedgerRunTest, ADocumentNamingNoLedgerRefusesTheTrialBalanceAndTheGroupwiseSheet)
+{
+    MainConn.execute(QStringLiteral("insert into Master (AutoTrNo, AC_CODE, AC_NAME) values (57, 'GX4', 'GX4'); "
+                                    "delete from Master where AutoTrNo = 57; "
+                                    "insert into TranEntry (Autotrno, EntryType, TrNo, TrDate, LedgerAuto, PartyAuto, Amount) "
+                                    "values (3, 'CR', 12, '2025-01-05', 40, 57, 757)"));
+    const struct {
+        const char *purpose;
+        const char *statement;
+    } refused[] = {{"DateWiseTrialBal", "Datewise Trial Balance"}, {"GroupwiseBal", "Groupwise Balance Sheet"}};
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.purpose);
+        messages->clear();
+        const auto w = open(r.purpose);
+        WidgetDriver::clickBox(w->CmdView);
+        EXPECT_TRUE(keys.isEmpty());
+        EXPECT_EQ(messages->prompts(),
+                  QStringList{QStringLiteral("Cash Receipt 12 dated 05/01/2025 names a Party ledger that is no longer stored "
+                                             "(id 57): the books would not balance, so nothing was posted and the %1 is not "
+                                             "shown. Open it, pick the ledger again with F10 and save it, then view it again.")
+                                  .arg(QString::fromLatin1(r.statement))});
+        EXPECT_TRUE(w->isVisible());
+    }
+}
+
 TEST_F(FrmReport1LedgerRunTest, TheTrialBalanceOfPickedGroupsAndACancelledPick)
 {
     const auto w = open("DateWiseTrialBal");

@@ -369,6 +369,57 @@ TEST_F(ProfitLossRunTest, AChargeWithoutTheDepreciationLedgerIsRefusedAndChanges
     EXPECT_TRUE(shownText().contains(QLatin1String("DEPRECIATION A/C"))) << shownText().toStdString();
 }
 
+// A year kept from before the stores checked what a save names: a bank receipt
+// naming a party deleted while it was open, its bank side posted and its party
+// side posted nowhere; or a partner's capital ledger deleted under Para Entry,
+// which the journal would post the partner's share to. The run neither takes the
+// last journals back nor posts new ones, and says what to mend. The other rows
+// of Para Entry are only read: a stock ledger of no row posts nothing.
+TEST_F(ProfitLossRunTest, ALedgerNamedAndNoLongerStoredStopsTheRunBeforeAnythingIsPosted)
+{
+    const QString tail = QStringLiteral(": the books would not balance, so nothing was posted and the Profit & Loss is not "
+                                        "shown. ");
+    struct Case {
+        const char *name;
+        const char *named;  // written after ledger 57 was deleted
+        QString words;      // empty: the run goes through
+    };
+    const Case cases[] = {
+        {"a bank receipt's party",
+         "INSERT INTO TranEntry (EntryType, TrNo, TrDate, LedgerAuto, PartyAuto, Amount) VALUES ('BR', 12, '2025-01-05', 931, "
+         "57, 757); UPDATE Master SET CL_BAL = CL_BAL + 757 WHERE AutoTrNo = 931",
+         QStringLiteral("Bank Receipt 12 dated 05/01/2025 names a Party ledger that is no longer stored (id 57)") + tail
+             + QStringLiteral("Open it, pick the ledger again with F10 and save it, then view it again.")},
+        {"a partner's capital", "UPDATE PARA SET Db_Acc = 57 WHERE fd_Type = 'E' AND Name = 'Y'",
+         QStringLiteral("Para Entry's row \"Y\" names a ledger that is no longer stored (id 57)") + tail
+             + QStringLiteral("Pick the row's ledger again in Para Entry, then view it again.")},
+        {"the opening stock's ledger", "UPDATE PARA SET Db_Acc = 57 WHERE fd_Type = 'A'", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabases::instance().reset();
+        SetUp();
+        firm();
+        result(QStringLiteral("-25000"), QStringLiteral("15000"));
+        ledger(Bank, QStringLiteral("State Bank"), 953, QStringLiteral("0"));
+        ASSERT_TRUE(run()) << shownText().toStdString();
+        MainConn.execute(QStringLiteral("INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME) VALUES (57, 'GX4', 'GX4'); "
+                                        "DELETE FROM Master WHERE AutoTrNo = 57"));
+        MainConn.execute(QString::fromLatin1(c.named));
+        // More expense since the last run: a run would post a new result.
+        MainConn.execute(QStringLiteral("UPDATE Master SET OP_BAL = 20000, CL_BAL = 20000 WHERE AutoTrNo = %1").arg(Expense));
+        const QStringList before = state();
+        if (c.words.isEmpty()) {
+            EXPECT_TRUE(run()) << shownText().toStdString();
+            continue;
+        }
+        EXPECT_FALSE(run());
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(messages->shown().empty() ? QString() : messages->shown().back().prompt, c.words);
+        EXPECT_EQ(MainConn.transactionDepth(), 0);
+    }
+}
+
 namespace {
 
 // A year of a small business run through the chain of the final accounts: the
