@@ -3,16 +3,16 @@
 // transaction, a unit of work of one write with and without its mark (the row
 // by which a commit cut by a lost connection is found out), and fetching a
 // large result into a recordset. The round trip and the unit of work are timed
-// also as the program's main thread makes them, each call handed to the thread
-// of the main thread's calls so that the windows turn while it waits.
+// both ways: as the program's main thread makes them (`handed`: each call handed
+// to the thread of the main thread's calls, so that the windows turn while it
+// waits), and made where called, the wait's screen side taken out; with the
+// processor time of the whole process, both threads.
 
 #include "bench/BenchDb.h"
 #include "platform/ServerWait.h"
 #include "platform/db/Recordset.h"
 #include "schema/SchemaInstaller.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 
 #include <benchmark/benchmark.h>
 
@@ -56,39 +56,47 @@ Fixture &fixture()
     return f;
 }
 
-// The main thread's calls as the program makes them (`on`): each on the thread
-// of the main thread's calls, the main thread turning where one is slow.
-class MainThreadTurns {
+// The main thread's calls made where called (`handed` false): the screen side of
+// the wait the application object installed taken out meanwhile.
+class MadeWhereCalled {
 public:
-    explicit MainThreadTurns(bool on)
+    explicit MadeWhereCalled(bool handed)
     {
-        if (on)
-            before_ = ServerWait::installTurner([](const std::function<bool()> &done) {
-                QEventLoop loop;
-                while (!done())
-                    loop.processEvents(QEventLoop::WaitForMoreEvents);
-            });
-        on_ = on;
+        if (!handed) {
+            before_ = ServerWait::installTurner({});
+            out_ = true;
+        }
     }
-    ~MainThreadTurns()
+    ~MadeWhereCalled()
     {
-        if (on_)
+        if (out_)
             ServerWait::installTurner(before_);
     }
 
 private:
-    bool on_ = false;
+    bool out_ = false;
     ServerWait::Turner before_;
 };
 
 void OneRowSelect(benchmark::State &state)
 {
     Connection &c = fixture().db;
-    const MainThreadTurns turns(state.range(0) != 0);
+    const MadeWhereCalled where(state.range(0) != 0);
     for (auto _ : state)
         benchmark::DoNotOptimize(c.scalar(QStringLiteral("SELECT 1")));
 }
-BENCHMARK(OneRowSelect)->Arg(0)->Arg(1)->ArgNames({"turned"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(OneRowSelect)->Arg(0)->Arg(1)->ArgNames({"handed"})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// The hand-over alone: a call that does nothing.
+void EmptyCall(benchmark::State &state)
+{
+    const MadeWhereCalled where(state.range(0) != 0);
+    int calls = 0;
+    for (auto _ : state)
+        ServerWait::run([&calls] { ++calls; });
+    benchmark::DoNotOptimize(calls);
+}
+BENCHMARK(EmptyCall)->Arg(0)->Arg(1)->ArgNames({"handed"})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 void ThousandInserts(benchmark::State &state)
 {
@@ -112,7 +120,7 @@ BENCHMARK(ThousandInserts)->Arg(0)->Arg(1)->ArgNames({"transaction"})->Unit(benc
 void OneWriteUnit(benchmark::State &state)
 {
     Connection &c = state.range(0) != 0 ? fixture().db : fixture().unmarked;
-    const MainThreadTurns turns(state.range(1) != 0);
+    const MadeWhereCalled where(state.range(1) != 0);
     long long id = 0;
     for (auto _ : state) {
         Transaction t(c);
@@ -124,7 +132,8 @@ BENCHMARK(OneWriteUnit)
     ->Args({0, 0})
     ->Args({1, 0})
     ->Args({1, 1})
-    ->ArgNames({"marked", "turned"})
+    ->ArgNames({"marked", "handed"})
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 
 // A session made and ended on a year database: what a run's own connection, a

@@ -66,6 +66,9 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
+    // Each event the main loop hands the program is a step: its waits on the
+    // server are counted from here (see ServerWait::Step).
+    const ServerWait::Step step;
     // The handler may have ended what received the event (a window closed and
     // deleted): the failure is then told without it.
     const QPointer<QObject> alive(receiver);

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 
 namespace {
 
@@ -145,6 +146,11 @@ public:
 // program is blocked in the wait it tells of.
 void showWaitNotice(const QString &text)
 {
+    // Only the main thread's waits are the operator's, and only it may touch a
+    // window: another thread's wait (a session of its own waiting for its save's
+    // turn) shows nothing.
+    if (QThread::currentThread() != qApp->thread())
+        return;
     static QPointer<QLabel> label;
     if (text.isEmpty()) {
         if (label)

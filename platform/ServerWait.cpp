@@ -9,12 +9,16 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace ServerWait {
 
@@ -59,14 +63,84 @@ MainState &mainState()
     return state;
 }
 
+// A word one thread raises and another waits for. The waiter looks for it a
+// moment first, with the processor's pause between looks and never giving its
+// core away, then sleeps in the kernel until the word is raised; raising wakes
+// the waiter only where it sleeps. A thread that yielded its core instead would
+// give it to whatever else wants it for that process's whole time slice: on a
+// busy machine a hand-over then cost milliseconds.
+class Signal {
+public:
+    void raise()
+    {
+        if (word_.exchange(Raised) == Sleeping)
+            syscall(SYS_futex, &word_, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    }
+    bool raised() const { return word_.load() == Raised; }
+
+    // Waits until the word is raised, and lowers it; false when `until` passed
+    // first (none: for as long as it takes).
+    bool take(std::optional<std::chrono::steady_clock::time_point> until = std::nullopt)
+    {
+        for (int i = 0; i < LookRounds; ++i) {
+            if (word_.load(std::memory_order_acquire) == Raised)
+                return lower();
+            pauseOnce();
+        }
+        while (true) {
+            uint32_t seen = Lowered;
+            if (!word_.compare_exchange_strong(seen, Sleeping) && seen == Raised)
+                return lower();
+            timespec left{};
+            if (until) {
+                const auto now = std::chrono::steady_clock::now();
+                if (now >= *until) {
+                    // Out of time: the sleeper's mark taken off, unless the word
+                    // was raised meanwhile.
+                    seen = Sleeping;
+                    if (word_.compare_exchange_strong(seen, Lowered))
+                        return false;
+                    return lower();
+                }
+                const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*until - now).count();
+                left.tv_sec = time_t(ns / 1'000'000'000);
+                left.tv_nsec = long(ns % 1'000'000'000);
+            }
+            syscall(SYS_futex, &word_, FUTEX_WAIT_PRIVATE, Sleeping, until ? &left : nullptr, nullptr, 0);
+        }
+    }
+
+private:
+    enum : uint32_t { Lowered, Raised, Sleeping };
+    // About a microsecond or two of looking: long enough for an answer that is
+    // already on its way, short beside a round trip to the server.
+    static constexpr int LookRounds = 64;
+
+    bool lower()
+    {
+        word_.store(Lowered, std::memory_order_relaxed);
+        return true;
+    }
+    static void pauseOnce()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#endif
+    }
+
+    std::atomic<uint32_t> word_{Lowered};
+};
+
 // The thread the main thread's calls to the server run on: one call at a time,
 // since the main thread waits for each (and refuses one made meanwhile).
 //
 // A save is a few dozen round trips of a fraction of a millisecond each: the
-// hand-over must cost little beside them. Each side first looks for the other
-// a short while, giving the processor away meanwhile (to the server, where it
-// runs on the same machine), and only then sleeps; a call that answers quickly,
-// and the next call of a save, then cost no wake-up of a sleeping thread.
+// hand-over must cost little beside them. Each side sleeps in the kernel while
+// it waits for the other, woken by the other's signal the moment there is
+// something to do (a thread woken so stands first in its core's queue, also
+// where other processes keep the core busy).
 class CallThread {
 public:
     static CallThread &instance()
@@ -76,82 +150,52 @@ public:
         return *thread;
     }
 
-    // Hands the call over and waits for it: `still` milliseconds quietly, then
-    // turning the main thread with `turner` until it is done.
-    void run(const std::function<void()> &call, const Turner &turner)
+    // Hands the call over and waits for it: quietly until `quietUntil`, then
+    // turning the main thread with `turner` until it is done. Answers whether
+    // the main thread turned.
+    bool run(const std::function<void()> &call, const Turner &turner,
+             std::chrono::steady_clock::time_point quietUntil)
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            error_ = nullptr;
-            done_ = false;
-            call_ = &call;
-        }
-        work_.notify_one();
-        lookFor(done_, AnswerLook);
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (!finished_.wait_for(lock, std::chrono::milliseconds(stillMilliseconds.load()), [this] { return done_.load(); })) {
-            lock.unlock();
-            {
-                // Whatever the turning meets, the call is waited for before this
-                // returns: it works on the caller's own data.
-                struct WaitOut {
-                    CallThread *thread;
-                    ~WaitOut()
-                    {
-                        thread->turning_ = false;
-                        std::unique_lock<std::mutex> lock(thread->mutex_);
-                        thread->finished_.wait(lock, [this] { return thread->done_.load(); });
-                    }
-                } waitOut{this};
-                turning_ = true;
-                turner([this] { return done_.load(); });
-            }
-            lock.lock();
+        error_ = nullptr;
+        call_ = &call;
+        work_.raise();
+        bool turned = false;
+        if (!finished_.take(quietUntil)) {
+            turned = true;
+            // Whatever the turning meets, the call is waited for before this
+            // returns: it works on the caller's own data.
+            struct WaitOut {
+                CallThread *thread;
+                ~WaitOut()
+                {
+                    thread->turning_ = false;
+                    thread->finished_.take();
+                }
+            } waitOut{this};
+            turning_ = true;
+            turner([this] { return finished_.raised(); });
         }
         if (error_)
             std::rethrow_exception(std::exchange(error_, nullptr));
+        return turned;
     }
 
 private:
-    // How long each side looks for the other before it sleeps.
-    static constexpr auto AnswerLook = std::chrono::microseconds(200);
-    static constexpr auto NextCallLook = std::chrono::microseconds(100);
-
     CallThread()
     {
         std::thread([this] { work(); }).detach();
     }
 
-    template <typename Flag>
-    static void lookFor(const Flag &flag, std::chrono::microseconds bound)
-    {
-        const auto until = std::chrono::steady_clock::now() + bound;
-        while (!flag.load() && std::chrono::steady_clock::now() < until)
-            std::this_thread::yield();
-    }
-
     void work()
     {
         while (true) {
-            lookFor(call_, NextCallLook);
-            const std::function<void()> *call = nullptr;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                work_.wait(lock, [this] { return call_.load() != nullptr; });
-                call = call_.exchange(nullptr);
-            }
-            std::exception_ptr error;
+            work_.take();
             try {
-                (*call)();
+                (*call_)();
             } catch (...) {
-                error = std::current_exception();
+                error_ = std::current_exception();
             }
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                error_ = error;
-                done_ = true;
-            }
-            finished_.notify_one();
+            finished_.raise();
             // The main thread may be turning, asleep in its event loop.
             if (turning_)
                 if (QCoreApplication *app = QCoreApplication::instance())
@@ -160,14 +204,72 @@ private:
         }
     }
 
-    std::mutex mutex_;
-    std::condition_variable work_;
-    std::condition_variable finished_;
-    std::atomic<const std::function<void()> *> call_{nullptr};
-    std::atomic<bool> done_{false};
-    std::atomic<bool> turning_{false};
+    Signal work_;
+    Signal finished_;
+    // Written by the side that hands over before it raises its signal, read by
+    // the other after it took it.
+    const std::function<void()> *call_ = nullptr;
     std::exception_ptr error_;
+    std::atomic<bool> turning_{false};
 };
+
+// The step under way on the main thread: the handling of one event the main
+// loop handed the program (marked by Step), or one call made outside any. Its
+// calls wait quietly only for what is left of the still bound since the main
+// thread last turned (the step's start, or the end of its last turning), so that
+// a run of short calls is turned through as one long one; the notice counts
+// the step's seconds. Touched by the main thread alone.
+struct StepState {
+    bool under = false;
+    quint64 number = 0;
+    std::chrono::steady_clock::time_point began;
+    std::chrono::steady_clock::time_point turned;
+    std::function<void()> over;
+    bool watchingLoop = false;
+};
+
+StepState &stepState()
+{
+    static StepState state;
+    return state;
+}
+
+quint64 beginStep()
+{
+    StepState &step = stepState();
+    step.under = true;
+    step.began = step.turned = std::chrono::steady_clock::now();
+    return ++step.number;
+}
+
+void endStep()
+{
+    StepState &step = stepState();
+    if (!step.under)
+        return;
+    step.under = false;
+    if (step.over)
+        step.over();
+}
+
+// The main loop about to wait for events (a window opened modally in the middle
+// of a handler, say) ends the step under way: what the operator does next is a
+// step of its own.
+void watchMainLoop()
+{
+    StepState &step = stepState();
+    if (step.watchingLoop)
+        return;
+    const QCoreApplication *app = QCoreApplication::instance();
+    QAbstractEventDispatcher *dispatcher = app ? QAbstractEventDispatcher::instance(app->thread()) : nullptr;
+    if (!dispatcher)
+        return;
+    step.watchingLoop = true;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] {
+        if (!mainState().waiting)
+            endStep();
+    });
+}
 
 Turner currentTurner()
 {
@@ -206,6 +308,21 @@ void run(const std::function<void()> &call)
         throw DbError(DbError::OperationNotAllowed,
                       QStringLiteral("The program is still waiting for the database server's answer to the step "
                                      "under way; try again once it has answered."));
+    watchMainLoop();
+    // A call made outside any step is a step of its own.
+    struct OwnStep {
+        bool own = !stepState().under;
+        OwnStep()
+        {
+            if (own)
+                beginStep();
+        }
+        ~OwnStep()
+        {
+            if (own)
+                endStep();
+        }
+    } ownStep;
     state.waiting = true;
     struct Over {
         MainState &state;
@@ -215,7 +332,9 @@ void run(const std::function<void()> &call)
             queueDue();
         }
     } over{state};
-    CallThread::instance().run(call, turner);
+    StepState &step = stepState();
+    if (CallThread::instance().run(call, turner, step.turned + std::chrono::milliseconds(stillMilliseconds.load())))
+        step.turned = std::chrono::steady_clock::now();
 }
 
 void pause(int milliseconds)
@@ -232,6 +351,34 @@ bool waiting()
 int setStillMilliseconds(int milliseconds)
 {
     return stillMilliseconds.exchange(milliseconds);
+}
+
+Step::Step()
+{
+    if (!onMainThread())
+        return;
+    watchMainLoop();
+    if (!stepState().under)
+        began_ = beginStep();
+}
+
+Step::~Step()
+{
+    if (began_ && stepState().under && stepState().number == began_)
+        endStep();
+}
+
+qint64 stepMilliseconds()
+{
+    const StepState &step = stepState();
+    if (!onMainThread() || !step.under)
+        return 0;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - step.began).count();
+}
+
+void installStepOver(std::function<void()> over)
+{
+    stepState().over = std::move(over);
 }
 
 Turner installTurner(Turner turner)

@@ -35,9 +35,33 @@ void pause(int milliseconds);
 // True while the main thread waits in a call and turns meanwhile.
 bool waiting();
 
-// How long the main thread waits for a call before it turns (tests shorten it);
-// answers what it replaces.
+// How long the main thread stands still in a step's calls before it turns
+// (tests shorten it); answers what it replaces.
 int setStillMilliseconds(int milliseconds);
+
+// A step of the main thread: the handling of one event the main loop hands the
+// program (the application object marks each; events sent in the middle of one
+// belong to it), or a call made outside any. The bound is counted from the
+// step's start: its calls wait quietly only for what is left of it since the
+// main thread last turned, then turn, so that a run of short calls is turned
+// through as one long one, and the notice counts the step's seconds. The main
+// loop going back to wait for events (a window opened modally by a handler) ends
+// the step under way. Made on other threads, it marks nothing.
+class Step {
+public:
+    Step();
+    ~Step();
+    Step(const Step &) = delete;
+    Step &operator=(const Step &) = delete;
+
+private:
+    quint64 began_ = 0;
+};
+// How long the main thread's step under way has gone on (0: none).
+qint64 stepMilliseconds();
+// Called on the main thread as each step ends: the screen side takes down what
+// it put up for the step's waits.
+void installStepOver(std::function<void()> over);
 
 // The screen side: turns the main thread's events until `done` holds, with the
 // input held and the wait told. Installed once by the application object;

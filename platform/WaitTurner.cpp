@@ -4,7 +4,6 @@
 #include "platform/WaitNotice.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
@@ -14,6 +13,7 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <utility>
 
 // Qt's own offer of a key to the shortcuts (access keys, window shortcuts) and to
 // the widget's wish to take it first, as a key typed goes through it; exported by
@@ -145,40 +145,67 @@ private:
     std::deque<Held> held_;
 };
 
-void turn(const std::function<bool()> &done)
-{
-    Holder &holder = Holder::instance();
-    holder.setHolding(true);
-    QElapsedTimer waited;
-    waited.start();
-    // The notice goes up after a moment, where no other notice tells of this
-    // wait already (another workstation's save, say), and counts the seconds.
-    bool noticeUp = false;
+// The notice and the pointer of the step under way: up once the step has gone on
+// a moment, where no other notice tells of its wait already, counting the
+// step's seconds; they stay up through its further calls (the main thread paints
+// only while it turns) and come down as it ends.
+struct StepNotice {
+    bool up = false;
     bool cursorSet = false;
-    QTimer tick;
-    tick.setInterval(std::min(noticeMilliseconds.load(), 1000));
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (waited.elapsed() < noticeMilliseconds.load())
-            return;
+    int seconds = -1;
+
+    static StepNotice &instance()
+    {
+        static StepNotice notice;
+        return notice;
+    }
+
+    // Brings the notice up to date; answers in how many milliseconds it next
+    // changes.
+    int tell()
+    {
+        const qint64 elapsed = ServerWait::stepMilliseconds();
+        const int moment = noticeMilliseconds.load();
+        if (elapsed < moment)
+            return int(moment - elapsed);
         if (!cursorSet) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             cursorSet = true;
         }
-        if (!noticeUp && !WaitNotice::text().isEmpty())
-            return;
-        noticeUp = true;
-        WaitNotice::show(noticeText(int(waited.elapsed() / 1000)));
-        tick.setInterval(1000);
-    });
-    tick.start();
+        if (up || WaitNotice::text().isEmpty()) {
+            const int now = int(elapsed / 1000);
+            if (!up || now != seconds)
+                WaitNotice::show(noticeText(now));
+            up = true;
+            seconds = now;
+        }
+        // Just past the step's next whole second.
+        return int(1000 - elapsed % 1000) + 1;
+    }
+
+    void takeDown()
+    {
+        const StepNotice was = std::exchange(*this, StepNotice());
+        if (was.up)
+            WaitNotice::show(QString());
+        if (was.cursorSet)
+            QApplication::restoreOverrideCursor();
+    }
+};
+
+void turn(const std::function<bool()> &done)
+{
+    Holder &holder = Holder::instance();
+    holder.setHolding(true);
+    StepNotice &notice = StepNotice::instance();
+    QTimer tick;
+    tick.setSingleShot(true);
+    QObject::connect(&tick, &QTimer::timeout, [&] { tick.start(notice.tell()); });
+    tick.start(notice.tell());
     QEventLoop loop;
     while (!done())
         loop.processEvents(QEventLoop::WaitForMoreEvents);
     tick.stop();
-    if (noticeUp)
-        WaitNotice::show(QString());
-    if (cursorSet)
-        QApplication::restoreOverrideCursor();
     holder.setHolding(false);
 }
 
@@ -190,6 +217,7 @@ void install()
     ServerWait::installHeldInput(ServerWait::HeldInput{[&holder] { return holder.any(); },
                                                        [&holder] { holder.passOn(); }, [&holder] { holder.drop(); }});
     ServerWait::installTurner(turn);
+    ServerWait::installStepOver([] { StepNotice::instance().takeDown(); });
 }
 
 int setNoticeMilliseconds(int milliseconds)

@@ -1034,24 +1034,33 @@ std::vector<long long> Connection::executeEach(const QString &sql)
         wrote_ = true;
     Statement st(h_->session);
     st.h = newStatement(sql);
-    SQLRETURN rc = runWatched(st.h, text);
+    // The statements and each one's count of rows in one call to the server's
+    // side: between their answers the driver is only asked what it holds, and a
+    // main thread's call hands over once (see ServerWait).
+    SQLRETURN rc = SQL_ERROR;
     std::vector<long long> counts;
-    while (true) {
-        if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE)
-            throw failure(SQL_HANDLE_STMT, st.h, sql);
-        if (rc != SQL_NO_DATA) {
-            SQLSMALLINT columns = 0;
-            SQLNumResultCols(st.h, &columns);
-            SQLLEN rows = 0;
-            if (columns == 0 && SQL_SUCCEEDED(SQLRowCount(st.h, &rows)))
-                counts.push_back(rows > 0 ? rows : 0);
-            else
-                counts.push_back(0);
-        }
-        rc = nextResultWatched(st.h);
-        if (rc == SQL_NO_DATA)
-            break;
+    {
+        const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
+        ServerWait::run([&] {
+            rc = SQLExecDirectW(st.h, wide(text), SQL_NTS);
+            while (rc != SQL_ERROR && rc != SQL_INVALID_HANDLE) {
+                if (rc != SQL_NO_DATA) {
+                    SQLSMALLINT columns = 0;
+                    SQLNumResultCols(st.h, &columns);
+                    SQLLEN rows = 0;
+                    if (columns == 0 && SQL_SUCCEEDED(SQLRowCount(st.h, &rows)))
+                        counts.push_back(rows > 0 ? rows : 0);
+                    else
+                        counts.push_back(0);
+                }
+                rc = SQLMoreResults(st.h);
+                if (rc == SQL_NO_DATA)
+                    break;
+            }
+        });
     }
+    if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE)
+        throw failure(SQL_HANDLE_STMT, st.h, sql);
     if (opens && !counts.empty())
         counts.erase(counts.begin());
     return counts;
@@ -1338,7 +1347,9 @@ void Connection::fetchInto(const QString &sql, RowReceiver &receiver, Columns de
                         break;
                 }
             }
-            rc = nextResultWatched(st.h);
+            // One statement's only result was all the driver had to give: asking
+            // for the next asks the server nothing, and is made where called.
+            rc = sql.contains(u';') ? nextResultWatched(st.h) : SQLMoreResults(st.h);
             if (rc == SQL_NO_DATA)
                 break;
         }
@@ -1546,12 +1557,27 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
         }
         Statement st(h_->session);
         st.h = newStatement(endName);
-        SQLRETURN rc = runWatched(st.h, sent);
+        // The end and what follows it in one call to the server's side (a main
+        // thread's call hands over once, see ServerWait): the mark, the end's own
+        // answer, then the rest drained.
+        SQLRETURN rc = SQL_ERROR;
+        SQLRETURN drained = SQL_NO_DATA;
         bool atMark = marked;
-        if (marked && SQL_SUCCEEDED(rc)) {
-            // The mark was written; the commit's own answer follows.
-            atMark = false;
-            rc = nextResultWatched(st.h);
+        {
+            const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
+            ServerWait::run([&] {
+                rc = SQLExecDirectW(st.h, wide(sent), SQL_NTS);
+                if (marked && SQL_SUCCEEDED(rc)) {
+                    // The mark was written; the commit's own answer follows.
+                    atMark = false;
+                    rc = SQLMoreResults(st.h);
+                }
+                if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE)
+                    return;
+                do
+                    drained = SQLMoreResults(st.h);
+                while (drained != SQL_NO_DATA && SQL_SUCCEEDED(drained));
+            });
         }
         if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) {
             // Without a transaction on the server only what follows the end was sent:
@@ -1597,18 +1623,10 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
         }
         if (marked)
             unitNumber_ = number;
-        // The end itself has gone through: what follows it is drained, and a failure
-        // there does not make a committed transaction look failed.
-        while (true) {
-            rc = nextResultWatched(st.h);
-            if (rc == SQL_NO_DATA)
-                break;
-            if (!SQL_SUCCEEDED(rc)) {
-                if (onServer)
-                    backToAutocommit(QStringLiteral("SET autocommit=1"));
-                break;
-            }
-        }
+        // The end itself has gone through: what follows it was drained, and a
+        // failure there does not make a committed transaction look failed.
+        if (drained != SQL_NO_DATA && onServer)
+            backToAutocommit(QStringLiteral("SET autocommit=1"));
         return;
     }
 }
