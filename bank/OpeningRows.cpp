@@ -2,6 +2,7 @@
 
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
+#include "common/NamedRows.h"
 #include "common/RowEditLock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
@@ -89,7 +90,8 @@ const Kind &bills()
                            QStringLiteral("(bill_date IS NULL OR (TRIM(IFNULL(Bill_No, '')) = '' AND IFNULL(Bill_Amt, 0) = 0 "
                                           "AND IFNULL(rec_amt, 0) = 0))"),
                            QStringLiteral("OP"), false,
-                           QStringLiteral("Sorry....Another User Exists On the Same Party....Wait....Record Has Locked.......")};
+                           QStringLiteral("Sorry....Another User Exists On the Same Party....Wait....Record Has Locked......."),
+                           QStringLiteral("Party Code")};
     return kind;
 }
 
@@ -97,7 +99,8 @@ const Kind &bankItems()
 {
     static const Kind kind{QStringLiteral("R_Mast"), QStringLiteral("code"), QStringLiteral("tr_date"),
                            QStringLiteral("tr_date IS NULL"), QStringLiteral("UB"), true,
-                           QStringLiteral("Sorry....Anothr User Exists On the Same Bank....Wait....Record Has Locked.......")};
+                           QStringLiteral("Sorry....Anothr User Exists On the Same Bank....Wait....Record Has Locked......."),
+                           QStringLiteral("Bank Code")};
     return kind;
 }
 
@@ -297,6 +300,7 @@ QString addRow(Connection &year, const Kind &kind, const QString &yearShort, lon
     writeUnderHold(year, kind, DbValue(QString::number(owner)), [&] {
         runDocumentSave(year, [&](DocumentSave &save) {
             confirmHold(year, kind, DbValue(QString::number(owner)));
+            NamedRows::take(save.connection(), {{QStringLiteral("Master"), owner, kind.ownerBox}});
             key = takeKey(save, kind, yearShort);
             QStringList names{QStringLiteral("autotrno"), kind.ownerColumn, QStringLiteral("op_flag"), QStringLiteral("Editing")};
             QStringList values{SqlText::quote(key), QString::number(owner), QStringLiteral("1"), QStringLiteral("1")};

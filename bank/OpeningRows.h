@@ -26,6 +26,7 @@ struct Kind {
     QString series;       // after the short year in the keys: "OP", "UB"
     bool stamps = false;  // AddUser/AddDatetime and EditUser/EditDateTime are written
     QString heldMessage;  // told when another workstation has the party or bank
+    QString ownerBox;     // the box that names the party or bank: "Party Code", "Bank Code"
 };
 const Kind &bills();
 const Kind &bankItems();
@@ -105,7 +106,9 @@ void removeUnfinishedOfFreeOwners(Connection &year, const Kind &kind);
 enum class Write { Done, ChangedElsewhere };
 
 // Adds a row of the party with a new key, Editing 1 and the columns given, in one
-// transaction; answers the key.
+// transaction; answers the key. The party's (bank's) ledger is held to its end,
+// before anything is written: one another workstation deleted since it was taken
+// refuses the row (DocumentRefused, in words naming the owner's box).
 QString addRow(Connection &year, const Kind &kind, const QString &yearShort, long owner, const Row &columns, long userId);
 // Writes the changed columns of a row, with the change stamp where the table keeps
 // one, when the row still stands as it was read; ChangedElsewhere when another

@@ -14,33 +14,43 @@ namespace NamedRows {
 
 namespace {
 
-using Asked = QMap<std::pair<QString, QString>, std::set<long long>>;
+// A table and its key column as one name, as the statement's rows answer it: the
+// server takes names without regard to case, so two spellings are one place.
+QString placeOf(const NamedRow &row)
+{
+    return (row.table + u'.' + row.keyColumn).toLower();
+}
+
+// The ids asked of each place, the places in the order of their names.
+using Asked = QMap<QString, std::pair<NamedRow, std::set<long long>>>;
 
 Asked asked(const std::vector<NamedRow> &rows)
 {
-    Asked byTable;
+    Asked byPlace;
     for (const NamedRow &row : rows)
-        if (row.id > 0 && SqlText::isPlainName(row.table) && SqlText::isPlainName(row.keyColumn))
-            byTable[{row.table, row.keyColumn}].insert(row.id);
-    return byTable;
+        if (row.id > 0 && SqlText::isPlainName(row.table) && SqlText::isPlainName(row.keyColumn)) {
+            auto &place = byPlace[placeOf(row)];
+            place.first = row;
+            place.second.insert(row.id);
+        }
+    return byPlace;
 }
 
 }  // namespace
 
 QString statement(const std::vector<NamedRow> &rows)
 {
-    // Each part in brackets with its own FOR UPDATE: a locking clause after a
-    // union locks the rows of its last part only.
+    // A part a row, each in brackets with its own FOR UPDATE: a locking clause
+    // after a union locks the rows of its last part only. A row is found by its
+    // key alone (a list of keys may be read by a scan of the table, which holds
+    // every row it passes), and the parts go in the order of the tables and ids.
     QStringList parts;
-    const Asked byTable = asked(rows);
-    for (auto t = byTable.cbegin(); t != byTable.cend(); ++t) {
-        QStringList ids;
-        for (long long id : t.value())
-            ids << QString::number(id);
-        const QString &table = t.key().first;
-        const QString &key = t.key().second;
-        parts << QStringLiteral("(select '%1', %2 from %1 where %2 in (%3) order by %2 for update)")
-                     .arg(table, key, ids.join(u','));
+    const Asked byPlace = asked(rows);
+    for (auto p = byPlace.cbegin(); p != byPlace.cend(); ++p) {
+        const NamedRow &row = p.value().first;
+        for (long long id : p.value().second)
+            parts << QStringLiteral("(select '%1', %2 from %3 where %2 = %4 for update)")
+                         .arg(p.key(), row.keyColumn, row.table, QString::number(id));
     }
     return parts.join(QStringLiteral(" union all "));
 }
@@ -49,10 +59,10 @@ std::optional<NamedRow> firstMissing(const std::vector<NamedRow> &rows,
                                      const std::vector<std::pair<QString, long long>> &stored)
 {
     std::set<std::pair<QString, long long>> present;
-    for (const auto &[table, id] : stored)
-        present.insert({table.toLower(), id});
+    for (const auto &[place, id] : stored)
+        present.insert({place.toLower(), id});
     for (const NamedRow &row : rows)
-        if (row.id > 0 && !present.count({row.table.toLower(), row.id}))
+        if (row.id > 0 && !present.count({placeOf(row), row.id}))
             return row;
     return std::nullopt;
 }

@@ -20,14 +20,18 @@ struct NamedRow {
 
 namespace NamedRows {
 
-// The one statement that takes every named row (FOR UPDATE, each table's part
-// locking its own rows) in one order by table and id, so that two saves never wait
+// The one statement that takes every named row (FOR UPDATE, a part a row found
+// by its key, so that only the rows named are held) in one order by table and
+// id, so that two saves never wait
 // on each other crosswise. A delete of one of them then waits for the save and
 // finds the record using it. Empty when nothing is named. Its rows are
-// (table, id) of the rows stored.
+// ("table.keycolumn" in small letters, id) of the rows stored. The sessions read
+// committed: a row another workstation's delete committed is not found, and an
+// id of no row takes no lock (no gap is held against other workstations' adds).
 QString statement(const std::vector<NamedRow> &rows);
 
-// The first named row its answer lacks (in the order given), or none.
+// The first named row its answer lacks (in the order given), or none. A row of a
+// table or key column that is no plain name is never asked, and so lacking.
 std::optional<NamedRow> firstMissing(const std::vector<NamedRow> &rows,
                                      const std::vector<std::pair<QString, long long>> &stored);
 

@@ -4,6 +4,7 @@
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
 #include "common/InputChecks.h"
+#include "common/NamedRows.h"
 #include "common/Numbering.h"
 #include "common/Posting.h"
 #include "common/RowEditLock.h"
@@ -228,8 +229,32 @@ void TradingStore::addPosting(SetPosting::Changes &changes, const SetPosting::Do
         changes.addStock(document, direction);
 }
 
+std::vector<NamedRow> TradingStore::headerNamedRows(const TradingKind &kind, const RecordValues &header)
+{
+    std::vector<NamedRow> rows;
+    const auto named = [&](const QString &table, const QString &column, const QString &box) {
+        if (header.find(column))
+            rows.push_back({table, wholeOf(header.text(column)), box});
+    };
+    // The ledgers of the header's code boxes (the account, the party, a consignee
+    // kept as a ledger), by their captions.
+    for (const HeaderControl &c : kind.header)
+        if (!c.nameLabel.isEmpty() && !c.tag.isEmpty())
+            named(QStringLiteral("Master"), c.tag, c.caption.trimmed());
+    if (kind.voucherTax()) {
+        named(QStringLiteral("FormMast"), QStringLiteral("TaxAuto"), QStringLiteral("GST Rate"));
+    } else {
+        for (int slot = 1; slot <= 6; ++slot)
+            named(QStringLiteral("INVTAX"), QStringLiteral("T%1Auto").arg(slot), QStringLiteral("Other Tax %1").arg(slot));
+    }
+    return rows;
+}
+
 void TradingStore::lockNamedRows(const TradingDocument &d) const
 {
+    // The header's rows first, in words naming their boxes.
+    std::vector<NamedRow> rows = headerNamedRows(kind_, d.header);
+    const size_t headerRows = rows.size();
     // The table each code column names; a lines-table column two cells share
     // (the item's code and description) is looked at in the first.
     QHash<int, QString> tableOf;
@@ -250,39 +275,36 @@ void TradingStore::lockNamedRows(const TradingDocument &d) const
         const DbValue v = cell(row, column);
         return v.isNull() ? 0LL : v.toString().trimmed().toLongLong();
     };
-    const int rows = int(d.lines.size());
-    // By table and id, so that every save takes the rows in one order.
-    QMap<QString, std::set<long long>> asked;
-    for (int row = 0; row < rows; ++row)
-        for (auto c = tableOf.cbegin(); c != tableOf.cend(); ++c)
-            if (const long long id = idAt(row, c.key()); id > 0)
-                asked[c.value()].insert(id);
-    // Locked to the save's end: a delete of one of them waits for the commit and
-    // then finds the line that names it; one that went in first leaves the row
-    // missing here.
-    QHash<QString, QSet<long long>> stored;
-    for (auto t = asked.cbegin(); t != asked.cend(); ++t) {
-        QStringList ids;
-        for (long long id : t.value())
-            ids << QString::number(id);
-        QSet<long long> &present = stored[t.key()];
-        for (const auto &row : year_.fetch(QStringLiteral("Select Autotrno from ") + t.key()
-                                           + QStringLiteral(" where Autotrno in (") + ids.join(u',')
-                                           + QStringLiteral(") order by Autotrno for update"))
-                                   .rows)
-            present.insert(row[0].toLongLong());
-    }
-    for (int row = 0; row < rows; ++row)
+    // Then every line's, in the order of lines and columns, each remembering its cell.
+    std::vector<std::pair<int, int>> cellOf;
+    for (int row = 0; row < int(d.lines.size()); ++row)
         for (int column = 0; column < int(kind_.columns.size()); ++column)
             if (tableOf.contains(column))
-                if (const long long id = idAt(row, column); id > 0 && !stored.value(tableOf.value(column)).contains(id))
-                    throw DocumentRefused(GridLineRules::rowNotStored(kind_, row, column));
+                if (const long long id = idAt(row, column); id > 0) {
+                    rows.push_back({tableOf.value(column), id, QString()});
+                    cellOf.emplace_back(row, column);
+                }
+    // Taken in one statement and held to the save's end: a delete of one of them
+    // waits for the commit and then finds the document that names it; one that
+    // went in first leaves the row missing here.
+    const std::optional<NamedRow> missing = NamedRows::takeAll(year_, rows);
+    if (!missing)
+        return;
+    // The first row of that table and id is the one named first.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].id != missing->id || rows[i].table != missing->table)
+            continue;
+        if (i < headerRows)
+            throw DocumentRefused(NamedRows::notStoredWords(rows[i].box));
+        const auto [row, column] = cellOf[i - headerRows];
+        throw DocumentRefused(GridLineRules::rowNotStored(kind_, row, column));
+    }
 }
 
 SetPosting::Document TradingStore::write(const YearContext &context, const TradingDocument &d, QString &number) const
 {
-    // Before anything is written: a line naming a row no longer stored ends the
-    // save with nothing of it on the server.
+    // Before anything is written: a header or line naming a row no longer stored
+    // ends the save with nothing of it on the server.
     lockNamedRows(d);
     const bool isNew = d.id <= 0;
     const bool series = kind_.numbering.kind == TradingNumbering::Kind::Series;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/LineGrids.h"
+#include "common/NamedRows.h"
 #include "common/Posting.h"
 #include "common/RecordValues.h"
 #include "common/YearContext.h"
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 class Connection;
 
@@ -77,11 +79,14 @@ public:
     // rate its kind needs, holds a code typed and never taken or has no item
     // (GridLineRules::lineRefused, in its words: the window's own refusal,
     // whoever hands the document), or the date is locked;
-    // otherwise the whole save in one transaction: first the rows the lines name
-    // (item, unit, GST or tax code) locked, a line naming one that is not stored
-    // refused in words naming its line and cell (GridLineRules::rowNotStored), so
-    // that a delete of such a row at the same moment either went in before (and
-    // the line is refused) or waits for the save (and then finds the row in use);
+    // otherwise the whole save in one transaction: first the rows the header
+    // names (party, account, consignee ledger, GST rate, other-tax slots) and
+    // those the lines name (item, unit, GST or tax code) locked in one statement,
+    // a header box naming one that is not stored refused in words naming the box
+    // ("... the Party Code it names is no longer stored ..."), a line in words
+    // naming its line and cell (GridLineRules::rowNotStored), so that a delete of
+    // such a row at the same moment either went in before (and the document is
+    // refused) or waits for the save (and then finds the row in use);
     // then the header, the lines that are
     // new or changed (a stored line that holds what the grid shows is left as it
     // is) and the removed lines deleted, then the lines whose tax went stale taxed
@@ -102,6 +107,12 @@ public:
     // it failed (told as a save's failure is).
     Removal remove(const YearContext::Lock &lock, long id) const;
 
+    // The rows a document's header names, by the box that names them: the ledgers
+    // of its code boxes (the account, the party, a consignee ledger) by their
+    // captions, a voucher-taxed kind's GST rate ("GST Rate"), the other-tax slots
+    // ("Other Tax 1" to 6). A box naming nothing has id 0.
+    static std::vector<NamedRow> headerNamedRows(const TradingKind &kind, const RecordValues &header);
+
     // The bill series a number belongs to: the longest code among `codes` that
     // begins the number with only digits after it; none for a number of another
     // form. Its number within the series is what follows the code.
@@ -112,9 +123,11 @@ private:
     // A document's ledger and stock postings, as its kind posts them, into the changes.
     void addPosting(SetPosting::Changes &changes, const SetPosting::Document &document, int direction) const;
     int reverse() const { return kind_.saveDirection == 0 ? 1 : 0; }
-    // Inside the save's unit of work: the rows the lines name by their code cells
-    // (items, units, GST and tax codes) locked to its end, and the first line
-    // naming a row that is not stored refused in its words (DocumentRefused).
+    // Inside the save's unit of work, in one statement: the rows the header names
+    // (headerNamedRows) and those the lines name by their code cells (items, units,
+    // GST and tax codes) locked to its end; a header box naming a row that is not
+    // stored refused in words naming the box (NamedRows::notStoredWords), else the
+    // first line naming one in its words (DocumentRefused).
     void lockNamedRows(const TradingDocument &document) const;
     // The save's writes, inside its unit of work; answers the document as stored.
     SetPosting::Document write(const YearContext &context, const TradingDocument &document, QString &number) const;

@@ -2,6 +2,7 @@
 
 #include "common/BalanceCheck.h"
 #include "common/DocumentSave.h"
+#include "common/NamedRows.h"
 #include "common/SqlLiterals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
@@ -9,6 +10,7 @@
 #include "vouchers/VoucherQueries.h"
 
 #include <QDate>
+#include <QSet>
 
 #include <map>
 
@@ -314,6 +316,8 @@ void saveLine(Connection &year, const Line &line, const Rows &rows, const AutoVo
     // The page's rows as written: each row's values, its bill's change, and
     // what its kasar and TDS move between the ledgers.
     QStringList inserted, billChanges, bills;
+    // Each bill's key as the row names it, with the row's bill number, in the rows' order.
+    std::vector<std::pair<QString, QString>> billsNamed;
     std::map<long long, Decimal> ledgerChanges;
     // A receipt's ("C") kasar and TDS go to their ledgers from the party, a
     // payment's ("D") back; a journal line's stay where they are.
@@ -339,7 +343,8 @@ void saveLine(Connection &year, const Line &line, const Rows &rows, const AutoVo
                         + QStringLiteral(", ") + Sql_Value(DbValue(line.cheque), 200) + u')';
         billChanges << QStringLiteral("SELECT ") + key + QStringLiteral(", ")
                            + (rowSum(row) * Decimal(markSign(mark))).fixed(2);
-        bills << QStringLiteral("SELECT ") + key + QStringLiteral(" AS k");
+        bills << key;
+        billsNamed.emplace_back(text(row, BillKey), text(row, BillNo));
         if (entryType.isEmpty())
             continue;
         for (const auto &[ledger, amount] : {std::pair{settings.kapatAuto, Decimal::fromText(kasar)},
@@ -352,13 +357,20 @@ void saveLine(Connection &year, const Line &line, const Rows &rows, const AutoVo
         }
     }
     runDocumentSave(year, [&](DocumentSave &) {
-        // Every row's bill is there before anything is written.
-        if (!bills.isEmpty()
-            && year.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + bills.join(QStringLiteral(" UNION ALL "))
-                           + QStringLiteral(") v WHERE NOT EXISTS (SELECT 1 FROM a_mast a WHERE a.autotrno = v.k)"))
-                       .toLongLong()
-                   > 0)
-            throw DocumentRefused(QString::fromLatin1(BillNotFoundForParty));
+        // Every row's bill is there before anything is written, and held to the
+        // save's end: a bill another workstation deleted since the pick refuses
+        // the save by its number, and a delete at the same moment waits for the
+        // save and then finds the bill adjusted.
+        if (!bills.isEmpty()) {
+            QSet<QString> stored;
+            for (const auto &r : year.fetch(QStringLiteral("SELECT autotrno FROM a_mast WHERE autotrno IN (")
+                                            + bills.join(u',') + QStringLiteral(") ORDER BY autotrno FOR UPDATE"))
+                                     .rows)
+                stored.insert(r.front().toString().toUpper());
+            for (const auto &[key, billNo] : billsNamed)
+                if (!stored.contains(key.toUpper()))
+                    throw DocumentRefused(NamedRows::notStoredWords(QStringLiteral("Bill No. ") + billNo.trimmed()));
+        }
         // The stored rows come out of their bills, unless the page's opening took
         // them out already (a line the lock reset put back meanwhile has them in
         // the bills again), and the new rows go in: one change per bill.

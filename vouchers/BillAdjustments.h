@@ -140,7 +140,8 @@ SaveCheck totalCheck(const Rows &rows, const Decimal &lineAmount);
 // back, the stored rows deleted, every grid row with a bill number inserted and
 // applied to its bill (an empty row is skipped), the new rows' kasar and TDS
 // posted; the line is stored again. Refused with DocumentRefused (nothing
-// written) when a row's bill no longer exists. Throws with nothing applied when
+// written) when a row's bill no longer exists, in words naming its number; the
+// bills are held to the save's end. Throws with nothing applied when
 // anything fails.
 void saveLine(Connection &year, const Line &line, const Rows &rows, const AutoVoucherSettings &settings);
 

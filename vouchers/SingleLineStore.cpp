@@ -4,6 +4,7 @@
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
 #include "common/InputChecks.h"
+#include "common/NamedRows.h"
 #include "common/Numbering.h"
 #include "common/RowEditLock.h"
 #include "common/StoreSteps.h"
@@ -79,6 +80,12 @@ std::optional<QString> refusal(const SingleLineKind &kind, const YearContext &co
 
 }  // namespace
 
+std::vector<NamedRow> namedRows(const SingleLineKind &kind, const RecordValues &columns)
+{
+    return {{QStringLiteral("Master"), wholeOf(columns.text(QStringLiteral("LedgerAuto"))), kind.ledgerCaption},
+            {QStringLiteral("Master"), wholeOf(columns.text(QStringLiteral("PartyAuto"))), QStringLiteral("Ledger Name")}};
+}
+
 Outcome takeEditLock(long id, Connection &connection)
 {
     if (id < 1)
@@ -142,6 +149,9 @@ Saved save(const SingleLineKind &kind, const YearContext &context, const Voucher
         runDocumentSave(connection, [&](DocumentSave &) {
             if (!isNew)
                 RowEditLock::confirm(connection, Table, voucher.key);
+            // Both ledgers held to the save's end, before anything is written: one
+            // another workstation deleted since the pick refuses the save.
+            NamedRows::take(connection, namedRows(kind, columns));
             QString number = voucher.proposedNumber;
             if (isNew) {
                 StoreSteps::reached(connection, StoreStep::TakeNumber);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/NamedRows.h"
 #include "common/RecordValues.h"
 #include "common/YearContext.h"
 #include "platform/db/Connection.h"
@@ -64,6 +65,10 @@ struct Saved {
     std::optional<Decimal> partyBalance;
 };
 
+// The ledgers a voucher names, by the boxes that name them: its own (cash or
+// bank) by the kind's caption, the party as "Ledger Name".
+std::vector<NamedRow> namedRows(const SingleLineKind &kind, const RecordValues &columns);
+
 // Saves a voucher as one unit: an edited voucher (key >= 1) is taken out of both
 // balances as stored, a new one's proposed number is confirmed (the next free
 // number of the kind when another workstation took it meanwhile), the row is
@@ -72,7 +77,9 @@ struct Saved {
 // written, when the voucher names no ledger of its own or no party, has no
 // amount, its date is no date, lies outside the context's year or within its
 // lock, or a value cannot be stored as typed (a text too long, a figure that is
-// no number). Throws when anything fails, with nothing applied; an edited voucher
+// no number); and inside the unit, before anything is written, when a ledger it
+// names is no longer stored (both are held to its end, so a delete at the same
+// moment waits and then finds the voucher), in words naming the box. Throws when anything fails, with nothing applied; an edited voucher
 // deleted meanwhile is DbError::RowCannotBeLocated.
 //
 // The steps, by their names (common/StoreSteps): "take number" (a new voucher),

@@ -160,7 +160,8 @@ std::optional<StoredHeader> lockHeader(Connection &year, long long id, bool forU
 // codes it names with their balances; for an edit the header row and its stored
 // lines; and whether the voucher's adjustments feed automatic journals. Every
 // writer of vouchers, bills and balances saves in the year's turn, which the
-// save holds: what it reads stays as read until it commits, without row locks.
+// save holds: what it reads stays as read until it commits. The ledgers are
+// locked besides, against a writer outside the turn.
 struct SaveRead {
     std::optional<StoredHeader> header;  // an edit's stored header row
     QStringList lineKeys;                // its stored lines' keys, in key order
@@ -175,7 +176,11 @@ SaveRead readForSave(DocumentSave &unit, const AutoVoucherSettings &journals, lo
                      const QString &newKey, const QSet<QString> &codes)
 {
     const VoucherCallPoints::Calls &calls = VoucherCallPoints::calls();
-    const QString ledgerRows = QStringLiteral(" from master where ac_code in (") + quotedList(codes) + u')';
+    // The ledgers are held to the save's end (each part of the read locks its own
+    // rows): a ledger another workstation deleted before is not found, and a
+    // delete at the same moment waits for the save and then finds the voucher.
+    const QString ledgerRows =
+        QStringLiteral(" from master where ac_code in (") + quotedList(codes) + QStringLiteral(") for update");
     SaveRead read;
     // The ledgers' rows: code, id, balance. Rows come in no order; a code two
     // ledgers share names the older one, the lower id.

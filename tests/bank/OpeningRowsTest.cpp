@@ -3,9 +3,13 @@
 #include "common/RowEditLock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
+#include "common/DocumentSave.h"
+#include "tests/support/NamedRowDeletes.h"
 #include "tests/support/Workstation.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -26,6 +30,18 @@ OpeningRows::Row amountOnly()
 
 class OpeningRowsTest : public WorkstationTest {
 protected:
+    // The parties and banks the rows are keyed under: a row names a stored ledger.
+    void SetUp() override
+    {
+        WorkstationTest::SetUp();
+        QStringList ledgers;
+        for (int id : {4, 12, 13, 99})
+            ledgers << QStringLiteral("(%1, 'L%1', 'Ledger %1', 0)").arg(id);
+        for (int id = 20; id <= 40; ++id)
+            ledgers << QStringLiteral("(%1, 'L%1', 'Ledger %1', 0)").arg(id);
+        MainConn.execute(QStringLiteral("INSERT IGNORE INTO Master (AutoTrNo, AC_CODE, AC_NAME, OP_BAL) VALUES ")
+                         + ledgers.join(u','));
+    }
     // A second workstation on the same year.
     Connection &other()
     {
@@ -293,4 +309,68 @@ TEST_F(OpeningRowsTest, ARowChangedElsewhereIsNotWrittenOver)
     const OpeningRows::Row again = OpeningRows::rowsOf(MainConn, OpeningRows::bills(), 12, columns, QStringLiteral("autotrno")).at(0);
     EXPECT_EQ(OpeningRows::deleteRow(MainConn, OpeningRows::bills(), again), OpeningRows::Write::Done);
     EXPECT_EQ(MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM A_Mast")).toInt(), 0);
+}
+
+// A new row of a party or bank whose ledger is not stored: a ledger id of no row,
+// and a ledger another workstation deleted between the pick and the row's add,
+// in each order the two meet. The add is refused in words naming the box, with
+// nothing written; a delete that begins while the add is open waits for it and
+// then finds the ledger in use.
+TEST_F(OpeningRowsTest, ARowOfALedgerNotStoredIsRefusedInWordsNamingItsBox)
+{
+    const struct {
+        const OpeningRows::Kind &kind;
+        const char *box;
+        const char *column;
+    } kinds[] = {{OpeningRows::bills(), "Party Code", "Bill_Amt"}, {OpeningRows::bankItems(), "Bank Code", "amount"}};
+    const auto words = [](const char *box) {
+        return QStringLiteral("This entry cannot be saved: the %1 it names is no longer stored; another workstation "
+                              "may have deleted it. Pick it again with F10. Nothing was saved.")
+            .arg(QLatin1String(box));
+    };
+    Connection &otherOne = other();
+    Connection observer;
+    observer.open(dbs().yearConnectionString());
+    int made = 0;
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.box);
+        OpeningRows::Row row;
+        row.set(QString::fromLatin1(k.column), DbValue(QStringLiteral("0.00")));
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + k.kind.table;
+        const auto add = [&](long owner, std::optional<QString> &refused) {
+            try {
+                OpeningRows::addRow(MainConn, k.kind, QStringLiteral("24"), owner, row, 1);
+            } catch (const DocumentRefused &e) {
+                refused = e.message();
+            }
+        };
+        {
+            SCOPED_TRACE("an id of no row");
+            const QString before = MainConn.scalar(count).toString();
+            std::optional<QString> refused;
+            add(987, refused);
+            EXPECT_EQ(refused, std::optional<QString>(words(k.box)));
+            EXPECT_EQ(MainConn.scalar(count).toString(), before);
+        }
+        for (const NamedRowDeletes::Order order : NamedRowDeletes::EveryOrder) {
+            SCOPED_TRACE(NamedRowDeletes::nameOf(order));
+            MainConn.execute(QStringLiteral("INSERT INTO Master (AC_CODE, AC_NAME, OP_BAL) VALUES ('DL%1', 'DL%1', 0)").arg(++made));
+            const long id = long(MainConn.lastInsertId());
+            const QString before = MainConn.scalar(count).toString();
+            std::optional<QString> refused;
+            const std::optional<bool> deleted = NamedRowDeletes::run(order, MainConn, otherOne, observer,
+                                                                     QStringLiteral("Master"), id, [&] { add(id, refused); });
+            const bool ledgerStored =
+                MainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Master WHERE AutoTrNo = %1").arg(id)).toInt() == 1;
+            if (order == NamedRowDeletes::Order::SaveOpenAsDeleteBegins) {
+                EXPECT_EQ(refused, std::nullopt);
+                EXPECT_EQ(deleted, std::optional<bool>(false)) << "the ledger was deleted under the row naming it";
+                EXPECT_TRUE(ledgerStored);
+                continue;
+            }
+            EXPECT_EQ(refused, std::optional<QString>(words(k.box)));
+            EXPECT_FALSE(ledgerStored);
+            EXPECT_EQ(MainConn.scalar(count).toString(), before);
+        }
+    }
 }

@@ -174,7 +174,8 @@ protected:
         MainConn.execute(QStringLiteral(
             "INSERT INTO Master (AutoTrNo, AC_CODE, AC_NAME, FlgType, OP_BAL, CL_BAL, InEdit) VALUES "
             "(41, 'L41', 'Stored', '', 0, 0, 0), (42, 'HDFC', 'HDFC BANK', 'B', 0, 0, 0), "
-            "(43, 'SBI', 'SBI BANK', 'B', 0, 0, 0)"));
+            "(43, 'SBI', 'SBI BANK', 'B', 0, 0, 0), (12, 'P12', 'OPENING PARTY', '', 0, 0, 0), "
+            "(44, 'B44', 'OPENING BANK', 'B', 0, 0, 0)"));
         MainConn.execute(QStringLiteral(
             "INSERT INTO ItemMaster (Autotrno, ItemCode, ItemDesc, OpQty, OpValue, ClQty, ClValue, InEdit) VALUES "
             "(41, 'I41', 'Stored', 0, 0, 0, 0, 0)"));

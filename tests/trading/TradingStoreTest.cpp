@@ -11,6 +11,7 @@
 #include "trading/TradingStore.h"
 
 #include "tests/support/FailingTable.h"
+#include "tests/support/NamedRowDeletes.h"
 #include "tests/support/ServerWaits.h"
 #include "tests/support/Workstation.h"
 #include "tests/trading/TestInvoices.h"
@@ -864,6 +865,113 @@ TEST_F(TradingStoreTest, ALineNamingARowNotStoredIsRefusedInItsWords)
             EXPECT_FALSE(itemStored);
             EXPECT_EQ(messages->prompts(), QStringList{words(*kind, LineRole::Item, 1)});
             EXPECT_EQ(written(*kind), before);
+        }
+    }
+}
+
+// Every id a document's header writes (the party, the account, a consignee
+// ledger, a voucher's GST rate, the other-tax slots), in every kind, naming a
+// row that is not stored: an id of no row, whoever hands the document, and a
+// row another workstation deleted between the pick and the Save, in each order
+// the two meet. The save is refused in words naming the box, with nothing
+// written (no header, no lines, no posting, no number taken); a delete that
+// begins while the save is open waits for it and then finds the row in use.
+TEST_F(TradingStoreTest, AHeaderNamingARowNotStoredIsRefusedInWordsNamingItsBox)
+{
+    const auto words = [](const QString &box) {
+        return QStringLiteral("This entry cannot be saved: the %1 it names is no longer stored; another workstation "
+                              "may have deleted it. Pick it again with F10. Nothing was saved.")
+            .arg(box);
+    };
+    const auto written = [](const TradingKind &kind) {
+        QStringList all;
+        for (const QString &sql : QStringList{
+                 QStringLiteral("select group_concat(AutoTrNo, ':', ifnull(cl_bal, 'null') order by AutoTrNo) from Master "
+                                "where AC_CODE not like 'DL%'"),
+                 QStringLiteral("select group_concat(autotrno, ':', bill_amt order by autotrno) from A_Mast"),
+                 QStringLiteral("select group_concat(Srno, ':', ifnull(LastNo, 'null')) from billsrno"),
+                 QStringLiteral("select count(*) from ") + kind.headerTable,
+                 QStringLiteral("select count(*) from ") + kind.linesTable})
+            all << MainConn.scalar(sql).toString();
+        return all.join(u'|');
+    };
+    // Each box: the column it writes, the table of its row, and a new row of it.
+    struct Box {
+        QString column;
+        QString box;
+        QString table;
+        QString newRow;  // %1: a name of this case's own
+    };
+    const QString ledger = QStringLiteral("INSERT INTO Master (AC_CODE, AC_NAME, OP_BAL, CL_BAL) VALUES ('%1', '%1', 0, 0)");
+    const auto boxesOf = [&](const TradingKind &kind) {
+        QList<Box> boxes{{QStringLiteral("PartyAuto"), QStringLiteral("Party Code"), QStringLiteral("Master"), ledger},
+                         {QStringLiteral("AcAuto"), QStringLiteral("Ac Code"), QStringLiteral("Master"), ledger}};
+        if (!kind.headerColumn(QStringLiteral("lblConsigneeAuto")).isEmpty())
+            boxes << Box{QStringLiteral("ConsigneeAuto"), QStringLiteral("Consignee"), QStringLiteral("Master"), ledger};
+        if (kind.voucherTax()) {
+            boxes << Box{QStringLiteral("TaxAuto"), QStringLiteral("GST Rate"), QStringLiteral("FormMast"),
+                         QStringLiteral("INSERT INTO FormMast (Code, Name, TPer1, TPer2, TPer3, TPer4, Party_Autotrno, "
+                                        "Party_Autotrno1, Party_Autotrno2, Party_Autotrno3, ExciseFlg) VALUES ('%1', '%1', "
+                                        "9, 9, 18, 0, 5, 6, 0, 0, 0)")};
+        } else {
+            for (int slot = 1; slot <= 6; ++slot)
+                boxes << Box{QStringLiteral("T%1Auto").arg(slot), QStringLiteral("Other Tax %1").arg(slot),
+                             QStringLiteral("INVTAX"),
+                             QStringLiteral("INSERT INTO INVTAX (TAXNAME, party_autotrno) VALUES ('%1', 0)")};
+        }
+        return boxes;
+    };
+    const auto documentNaming = [&](const TradingKind &kind, const Box &box, long long id) {
+        const bool series = kind.numbering.kind == TradingNumbering::Kind::Series;
+        TestInvoice inv = invoice(kind, {keyLine(MainConn, kind, Item, G18, "2", "123")},
+                                  TradingStore(kind, MainConn).proposeNumber(series ? QStringLiteral("A") : QString()));
+        inv.document.voucherRate = G18;
+        TradingDocument d = documentOf(inv);
+        d.header.set(box.column, FieldValue::Kind::Figure, QString::number(id));
+        return d;
+    };
+
+    Connection other, observer;
+    other.open(dbs().yearConnectionString());
+    observer.open(dbs().yearConnectionString());
+    int made = 0;
+    for (const TradingKind *kind : everyWindowKind()) {
+        SCOPED_TRACE(kind->windowName.toStdString());
+        for (const Box &box : boxesOf(*kind)) {
+            SCOPED_TRACE(box.box.toStdString());
+            {
+                SCOPED_TRACE("an id of no row");
+                messages->clear();
+                const QString before = written(*kind);
+                EXPECT_FALSE(TradingStore(*kind, MainConn).save(context, documentNaming(*kind, box, 987)).saved);
+                EXPECT_EQ(messages->prompts(), QStringList{words(box.box)});
+                EXPECT_EQ(written(*kind), before);
+            }
+            for (const NamedRowDeletes::Order order : NamedRowDeletes::EveryOrder) {
+                SCOPED_TRACE(NamedRowDeletes::nameOf(order));
+                messages->clear();
+                MainConn.execute(box.newRow.arg(QStringLiteral("DL%1").arg(++made)));
+                const long long id = MainConn.lastInsertId();
+                const TradingDocument d = documentNaming(*kind, box, id);
+                const QString before = written(*kind);
+                TradingStore::Saved saved;
+                const std::optional<bool> deleted =
+                    NamedRowDeletes::run(order, MainConn, other, observer, box.table, id,
+                                         [&] { saved = TradingStore(*kind, MainConn).save(context, d); });
+                const bool rowStored =
+                    MainConn.scalar(QStringLiteral("select count(*) from %1 where Autotrno = %2").arg(box.table).arg(id)).toInt()
+                    == 1;
+                if (order == NamedRowDeletes::Order::SaveOpenAsDeleteBegins) {
+                    EXPECT_TRUE(saved.saved);
+                    EXPECT_EQ(deleted, std::optional<bool>(false)) << "the row was deleted under the document naming it";
+                    EXPECT_TRUE(rowStored);
+                    continue;
+                }
+                EXPECT_FALSE(saved.saved);
+                EXPECT_FALSE(rowStored);
+                EXPECT_EQ(messages->prompts(), QStringList{words(box.box)});
+                EXPECT_EQ(written(*kind), before);
+            }
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "common/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "tests/support/NamedRowDeletes.h"
 #include "tests/support/Workstation.h"
 #include "tests/vouchers/VoucherRows.h"
 #include "vouchers/AutoVouchers.h"
@@ -23,6 +24,9 @@
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
 
 using namespace BillAdjustments;
 
@@ -462,6 +466,87 @@ TEST_F(BillAdjustmentsTest, AFailedSaveChangesNothingAndLeavesTheLineOpen)
     EXPECT_EQ(balance(KasarLedger), QStringLiteral("20.00"));
     cancelLine(MainConn, line.lineKey);
     EXPECT_EQ(received("B1"), QStringLiteral("520.00"));
+    expectChecksClean();
+}
+
+// A bill a line adjusts that another workstation deleted between the pick and
+// the Save, in each order the two meet: the save is refused by the bill's
+// number, with nothing written; a delete (as a bill's document deletes it: in
+// the year's turn, refused while an adjustment names the bill) that begins while
+// the save is open waits for it and then finds the bill adjusted.
+TEST_F(BillAdjustmentsTest, ABillDeletedAroundTheSaveIsRefusedByItsNumberOrKept)
+{
+    Connection other, observer;
+    other.open(dbs().yearConnectionString());
+    observer.open(dbs().yearConnectionString());
+    const auto deleteAsItsDocumentDoes = [&](const QString &key) {
+        bool deleted = false;
+        runDocumentSave(other, [&](DocumentSave &) {
+            deleted = other.fetch(QStringLiteral("select 1 from B_Mast where bautotrno = '%1' limit 1").arg(key)).rows.empty();
+            if (deleted)
+                other.execute(QStringLiteral("delete from A_Mast where autotrno = '%1'").arg(key));
+        });
+        return deleted;
+    };
+    bill(QStringLiteral("B1"), PartyA, QStringLiteral("1000"));
+    const Line line = receiptLine(QStringLiteral("300"));
+    int made = 0;
+    for (const NamedRowDeletes::Order order : NamedRowDeletes::EveryOrder) {
+        SCOPED_TRACE(NamedRowDeletes::nameOf(order));
+        const QString no = QStringLiteral("D%1").arg(++made);
+        bill(no, PartyA, QStringLiteral("500"));
+        const QString key = QStringLiteral("K") + no;
+        const QString before = stored().join(u',') + u'|' + received(QStringLiteral("B1")) + u'|' + balance(PartyA);
+        std::optional<QString> refused;
+        const auto save = [&] {
+            try {
+                saveLine(MainConn, line, {row("P", "B1", "100"), row("P", no, "200")}, settings());
+            } catch (const DocumentRefused &e) {
+                refused = e.message();
+            }
+        };
+        std::optional<bool> deleted;
+        switch (order) {
+        case NamedRowDeletes::Order::DeletedBefore:
+            ASSERT_TRUE(deleteAsItsDocumentDoes(key));
+            save();
+            break;
+        case NamedRowDeletes::Order::RowTakenOutsideTheTurn: {
+            other.beginTrans();
+            other.execute(QStringLiteral("delete from A_Mast where autotrno = '%1'").arg(key));
+            std::thread saver(save);
+            EXPECT_TRUE(ServerWaits::awaitLockWaiters(observer));
+            other.commitTrans();
+            saver.join();
+            break;
+        }
+        case NamedRowDeletes::Order::SaveOpenAsDeleteBegins: {
+            std::optional<DocumentSave> open(std::in_place, MainConn);
+            save();
+            std::thread deleter([&] { deleted = deleteAsItsDocumentDoes(key); });
+            EXPECT_TRUE(ServerWaits::awaitLockWaiters(observer));
+            open->commit();
+            open.reset();
+            deleter.join();
+            break;
+        }
+        }
+        const bool billStored =
+            MainConn.scalar(QStringLiteral("select count(*) from A_Mast where autotrno = '%1'").arg(key)).toInt() == 1;
+        if (order == NamedRowDeletes::Order::SaveOpenAsDeleteBegins) {
+            EXPECT_EQ(refused, std::nullopt);
+            EXPECT_EQ(deleted, std::optional<bool>(false)) << "the bill was deleted under the adjustment naming it";
+            EXPECT_TRUE(billStored);
+            EXPECT_EQ(received(no), QStringLiteral("200.00"));
+            continue;
+        }
+        EXPECT_EQ(refused, std::optional<QString>(
+                               QStringLiteral("This entry cannot be saved: the Bill No. %1 it names is no longer stored; another "
+                                              "workstation may have deleted it. Pick it again with F10. Nothing was saved.")
+                                   .arg(no)));
+        EXPECT_FALSE(billStored);
+        EXPECT_EQ(stored().join(u',') + u'|' + received(QStringLiteral("B1")) + u'|' + balance(PartyA), before);
+    }
     expectChecksClean();
 }
 

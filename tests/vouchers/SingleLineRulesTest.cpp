@@ -128,6 +128,7 @@ TEST(SingleLineKinds, SixKindsEachWithItsOwnFilterAndDirections)
 #include "common/StoreSteps.h"
 #include "platform/db/DbError.h"
 #include "tests/support/FailingTable.h"
+#include "tests/support/NamedRowDeletes.h"
 #include "tests/vouchers/VoucherRows.h"
 #include "vouchers/SingleLineStore.h"
 
@@ -475,9 +476,84 @@ TEST_F(SingleLineStoreTest, RefusalsBeforeWritingAndTheVoucherAsStored)
         EXPECT_EQ(stored.fields[i].type, read.fields[i].type);
         EXPECT_EQ(stored.row[i].toString(), read.rows[0][i].toString());
     }
-    // A ledger no longer in Master has no balance to show.
+    // A ledger no longer in Master is no ledger to save the voucher against.
     MainConn.execute(QStringLiteral("delete from Master where AutoTrNo = 3"));
-    EXPECT_FALSE(save(*kind, context, voucher(1, 3, "5", stored.key), MainConn).partyBalance.has_value());
+    EXPECT_THROW(save(*kind, context, voucher(1, 3, "5", stored.key), MainConn), DocumentRefused);
+    EXPECT_EQ(MainConn.scalar(QStringLiteral("select Amount from TranEntry where autotrno = %1").arg(stored.key)).toString(),
+              QStringLiteral("250.51"));
+}
+
+// Each ledger a voucher names (its own cash or bank ledger, the party), in each
+// of the six kinds, not stored: an id of no row, whoever hands the voucher, and a
+// ledger another workstation deleted between the pick and the Save, in each
+// order the two meet. The save is refused in words naming the box, with nothing
+// written (no voucher, no posting); a delete that begins while the save is open
+// waits for it and then finds the ledger in use.
+TEST_F(SingleLineStoreTest, ALedgerNotStoredIsRefusedInWordsNamingItsBox)
+{
+    const auto words = [](const QString &box) {
+        return QStringLiteral("This entry cannot be saved: the %1 it names is no longer stored; another workstation "
+                              "may have deleted it. Pick it again with F10. Nothing was saved.")
+            .arg(box);
+    };
+    const auto written = [] {
+        return MainConn
+            .scalar(QStringLiteral("select concat((select count(*) from TranEntry), '|', (select group_concat(AutoTrNo, ':', "
+                                   "CL_BAL order by AutoTrNo) from Master where AC_NAME not like 'DL%'))"))
+            .toString();
+    };
+    Connection other, observer;
+    other.open(dbs().yearConnectionString());
+    observer.open(dbs().yearConnectionString());
+    int made = 0;
+    for (const SingleLineKind &k : SingleLineKinds::all()) {
+        SCOPED_TRACE(k.window.toStdString());
+        kind = &k;
+        for (const bool own : {true, false}) {
+            const QString box = own ? k.ledgerCaption : QStringLiteral("Ledger Name");
+            SCOPED_TRACE(box.toStdString());
+            const auto naming = [&](long id) { return own ? voucher(id, 3, "757") : voucher(1, id, "757"); };
+            const QString before = written();
+            try {
+                save(k, context, naming(987), MainConn);
+                ADD_FAILURE() << "an id of no row saved";
+            } catch (const DocumentRefused &e) {
+                EXPECT_EQ(e.message(), words(box));
+            }
+            EXPECT_EQ(written(), before);
+            for (const NamedRowDeletes::Order order : NamedRowDeletes::EveryOrder) {
+                SCOPED_TRACE(NamedRowDeletes::nameOf(order));
+                MainConn.execute(QStringLiteral("insert into Master (AC_CODE, AC_NAME, OP_BAL, CL_BAL) values ('DL%1', "
+                                                "'DL%1', 0, 0)")
+                                     .arg(++made));
+                const long id = long(MainConn.lastInsertId());
+                const Voucher v = naming(id);
+                const QString was = written();
+                std::optional<QString> refused;
+                long savedKey = 0;
+                const std::optional<bool> deleted =
+                    NamedRowDeletes::run(order, MainConn, other, observer, QStringLiteral("Master"), id, [&] {
+                        try {
+                            savedKey = save(k, context, v, MainConn).key;
+                        } catch (const DocumentRefused &e) {
+                            refused = e.message();
+                        }
+                    });
+                const bool ledgerStored =
+                    MainConn.scalar(QStringLiteral("select count(*) from Master where AutoTrNo = %1").arg(id)).toInt() == 1;
+                if (order == NamedRowDeletes::Order::SaveOpenAsDeleteBegins) {
+                    EXPECT_GT(savedKey, 0);
+                    EXPECT_EQ(deleted, std::optional<bool>(false)) << "the ledger was deleted under the voucher naming it";
+                    EXPECT_TRUE(ledgerStored);
+                    EXPECT_EQ(remove(k, savedKey, MainConn), Outcome::Done);
+                    continue;
+                }
+                EXPECT_EQ(refused, std::optional<QString>(words(box)));
+                EXPECT_FALSE(ledgerStored);
+                EXPECT_EQ(written(), was);
+            }
+        }
+    }
 }
 
 TEST_F(SingleLineStoreTest, ThePostingsToALedgerMissingFromMasterAreListed)

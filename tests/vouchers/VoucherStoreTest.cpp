@@ -9,6 +9,7 @@
 #include "platform/db/DbError.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/FailingTable.h"
+#include "tests/support/NamedRowDeletes.h"
 #include "tests/support/Workstation.h"
 #include "tests/vouchers/VoucherRows.h"
 #include "vouchers/VoucherHeader.h"
@@ -320,6 +321,60 @@ TEST_F(VoucherStoreTest, EachRefusalIsToldInItsOwnWords)
     DocumentSave::setTurnWaitSeconds(5);
     VoucherStore::save(MainConn, context, headerOf(43, "CP", "CASH", "100"), rowsOf(43, {{"A", "100", "D"}}));
     EXPECT_EQ(balance(3), QStringLiteral("100.00"));
+}
+
+// A ledger a voucher names, its header's or a line's, that another workstation
+// deleted between the pick and the Save, in each order the two meet: refused
+// with the code (and the line) named, nothing written; a delete that begins
+// while the save is open waits for it and then finds the ledger in use.
+TEST_F(VoucherStoreTest, ALedgerDeletedAroundTheSaveIsRefusedOrKept)
+{
+    Connection other, observer;
+    other.open(dbs().yearConnectionString());
+    observer.open(dbs().yearConnectionString());
+    const auto written = [] {
+        return MainConn
+            .scalar(QStringLiteral("select concat((select count(*) from mast_trm), '|', (select count(*) from mast_tra where "
+                                   "autotrno is not null), '|', (select group_concat(autotrno, ':', cl_bal order by autotrno) "
+                                   "from master where ac_code not like 'DL%'))"))
+            .toString();
+    };
+    long long id = 300;
+    int made = 0;
+    for (const bool header : {true, false}) {
+        SCOPED_TRACE(header ? "the header's ledger" : "a line's ledger");
+        for (const NamedRowDeletes::Order order : NamedRowDeletes::EveryOrder) {
+            SCOPED_TRACE(NamedRowDeletes::nameOf(order));
+            const QString code = QStringLiteral("DL%1").arg(++made);
+            ledger(MainConn, 100 + made, code, code, "0");
+            reserve(++id);
+            const VoucherStore::Header h = headerOf(id, "BP", header ? code : QStringLiteral("HDFC"), "100");
+            const Rows rows = rowsOf(id, {{header ? "A" : code.toLatin1().constData(), "100", "D"}});
+            const QString before = written();
+            std::optional<QString> refused;
+            const std::optional<bool> deleted =
+                NamedRowDeletes::run(order, MainConn, other, observer, QStringLiteral("Master"), 100 + made, [&] {
+                    try {
+                        VoucherStore::save(MainConn, context, h, rows);
+                    } catch (const DocumentRefused &e) {
+                        refused = e.message();
+                    }
+                });
+            const bool ledgerStored =
+                MainConn.scalar(QStringLiteral("select count(*) from master where autotrno = %1").arg(100 + made)).toInt() == 1;
+            if (order == NamedRowDeletes::Order::SaveOpenAsDeleteBegins) {
+                EXPECT_EQ(refused, std::nullopt);
+                EXPECT_EQ(deleted, std::optional<bool>(false)) << "the ledger was deleted under the voucher naming it";
+                EXPECT_TRUE(ledgerStored);
+                continue;
+            }
+            EXPECT_EQ(refused, std::optional<QString>(QStringLiteral("Code not found ... ") + code
+                                                      + (header ? QString() : QStringLiteral(" (line 1)"))));
+            EXPECT_FALSE(ledgerStored);
+            EXPECT_EQ(written(), before);
+        }
+    }
+    EXPECT_TRUE(ledgerBalanceDifferences(MainConn, context).isEmpty());
 }
 
 // The store itself refuses a delete to an operator without the voucher entry's
