@@ -343,8 +343,10 @@ struct LiveTokens {
 
 LiveTokens &liveTokens()
 {
-    static LiveTokens live;
-    return live;
+    // Never destroyed: the program's global connections close after the
+    // function statics have gone.
+    static LiveTokens *live = new LiveTokens;
+    return *live;
 }
 
 void noteLive(const QString &token, Connection *connection)

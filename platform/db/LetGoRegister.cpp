@@ -21,8 +21,10 @@ struct Kept {
 
 Kept &kept()
 {
-    static Kept k;
-    return k;
+    // Never destroyed: the program's global connections close after the
+    // function statics have gone.
+    static Kept *k = new Kept;
+    return *k;
 }
 
 // Written to a temporary name and renamed into place: a failed write leaves the

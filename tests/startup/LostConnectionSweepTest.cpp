@@ -2126,7 +2126,8 @@ protected:
                 endGoing(window, round);
                 return std::nullopt;
             }
-            const QStringList unknown = checkPress(round, saved, {Words::Saving});
+            // Beside the questions a plain save asks (a reconciliation's).
+            const QStringList unknown = checkPress(round, beyond(saved, plainWords), {Words::Saving});
             if (unknown.size() != 1 || !unknown.front().contains(QLatin1String("not known yet")))
                 fault(round, QStringLiteral("Save said %1, not that it is not known yet").arg(quoted(saved.words)));
             const Said cancelled = press(window, cancel);
