@@ -2092,6 +2092,7 @@ protected:
     // and its first statements). In all that, what became of the save or the
     // delete is told once, in its found words naming its window, and nothing
     // else of the connection is said: the other window is never refused.
+    // What the part in the window hands the part after it:
     struct LetGoLeft {
         LetGo kind;
         QString round;
