@@ -34,6 +34,12 @@ void EntryController::Document::failed(const std::exception &failure, Doing doin
 EntryController::EntryController(Document &document, Setup setup, Connection *units)
     : document_(document), setup_(std::move(setup)), pending_(units)
 {
+    // Saved again over an Add never to be found out: the document it added, by
+    // the key its unit noted, stored already.
+    pending_.setStoredCheck([this](const QString &note) {
+        const long id = note.toLong();
+        return state_ == State::Adding && id != 0 && document_.stored(id);
+    });
 }
 
 int EntryController::tell(const Message &message)

@@ -23,6 +23,15 @@ void PendingSave::setWindowNamer(std::function<QString()> namer)
     windowNamer() = std::move(namer);
 }
 
+PendingSave::~PendingSave()
+{
+    // Left with a save or delete still not known (never to be known, it was
+    // asked of already): the workstation finds it out and tells it once,
+    // naming this window, and no other window's step is refused for it.
+    if (!unit_.isEmpty() && !unsure_)
+        Connection::letGoCutUnit(unit_, what_, deleted_ != 0);
+}
+
 void PendingSave::press(const std::function<void()> &steps, const GoOn &goOn, long deleting)
 {
     run(steps, goOn, deleting, false);
@@ -35,20 +44,23 @@ void PendingSave::pressCancel(const std::function<void()> &steps, const GoOn &go
 
 void PendingSave::run(const std::function<void()> &steps, const GoOn &goOn, long deleting, bool cancelling)
 {
-    if (foundFirst(goOn))
+    if (findOut(goOn))
         return;
     long again = 0;
     bool savedAgain = false;
     if (!unit_.isEmpty() && unsure_) {
         // Never to be found out: a save asks before it may store the entry a
-        // second time, the entry staying as typed unless the operator says Yes.
+        // second time, the entry staying as typed unless the operator says Yes
+        // (asked already where the boxes were checked on the way to this press).
         // A delete done again deletes nothing twice, and a Cancel ends the entry.
-        if (!cancelling && deleted_ == 0
+        if (!cancelling && deleted_ == 0 && !std::exchange(yesGiven_, false)
             && msgBox(saveAgainQuestion(), Msg::YesNo + Msg::Question + Msg::DefaultButton2) != Msg::Yes)
             return;
         if (deleting != 0 && deleting == deleted_)
             again = deleting;
         savedAgain = !cancelling && deleted_ == 0;
+        if (savedAgain && storedBefore(goOn))
+            return;
         clear();
     }
     // Saved again on the operator's Yes: a key stored already is the save before.
@@ -61,8 +73,7 @@ void PendingSave::run(const std::function<void()> &steps, const GoOn &goOn, long
     bool notKnown = false;
     if (cancelling && !unit_.isEmpty() && deleted_ == 0) {
         notKnown = true;
-        if (connection_)
-            connection_->letGoCutUnit(unit_, windowNamer() ? windowNamer()() : QString());
+        Connection::letGoCutUnit(unit_, !what_.isEmpty() ? what_ : windowNamer() ? windowNamer()() : QString());
         clear();
     }
     const CancelOfSaveNotKnown cancelWords(notKnown);
@@ -93,6 +104,46 @@ void PendingSave::run(const std::function<void()> &steps, const GoOn &goOn, long
 
 bool PendingSave::foundFirst(const GoOn &goOn)
 {
+    if (findOut(goOn))
+        return true;
+    // Never to be found out: the question of saving again comes before the
+    // boxes are checked, which would find the record its save may have stored
+    // and refuse it as another's. No: nothing runs, the entry stays as typed.
+    if (unit_.isEmpty() || !unsure_ || deleted_ != 0)
+        return false;
+    if (msgBox(saveAgainQuestion(), Msg::YesNo + Msg::Question + Msg::DefaultButton2) != Msg::Yes)
+        return true;
+    yesGiven_ = true;
+    return storedBefore(goOn);
+}
+
+bool PendingSave::storedBefore(const GoOn &goOn)
+{
+    // The record the save before added (its key, the note it gave its unit)
+    // found stored: that save went in. Said so, once, and the window goes on
+    // as after it, storing nothing twice.
+    const QString note = connection_ ? connection_->cutUnitNote(unit_) : QString();
+    bool stored = false;
+    if (!note.isEmpty() && storedCheck_) {
+        try {
+            stored = storedCheck_(note);
+        } catch (const DbError &) {
+            // Not read: the save's own steps meet what stopped it, and say so.
+        }
+    }
+    if (!stored)
+        return false;
+    clear();
+    yesGiven_ = false;
+    msgBox(foundStoredWords(), Msg::Information);
+    foundNote_ = note;
+    const auto forget = qScopeGuard([this] { foundNote_.clear(); });
+    goOn(0);
+    return true;
+}
+
+bool PendingSave::findOut(const GoOn &goOn)
+{
     if (!connection_ || unit_.isEmpty() || unsure_)
         return false;
     // Found gone in already by another window's press, which told the
@@ -118,6 +169,7 @@ bool PendingSave::pressed(quint64 told, const GoOn &goOn, long deleting)
         if (units.cut != unit_) {
             unit_ = units.cut;
             deleted_ = deleting;
+            what_ = windowNamer() ? windowNamer()() : QString();
         }
         unsure_ = units.cutUnmarked;
         return false;
@@ -162,6 +214,12 @@ QString PendingSave::savedWords()
     return connectionLostMessage(found);
 }
 
+QString PendingSave::foundStoredWords()
+{
+    return QStringLiteral("What you were saving is stored already: the save before, whose outcome could not be found "
+                          "out, went in. Nothing was saved again: it is shown as stored.");
+}
+
 QString PendingSave::mayHaveDeletedWords()
 {
     return QStringLiteral("This record is no longer stored: the delete pressed before, whose outcome could not be "
@@ -176,12 +234,29 @@ QString PendingSave::saveAgainQuestion()
                           "them again: saved now, they may be stored twice.\n\nSave them again now?");
 }
 
-QString PendingSave::cancelledFoundWords(const QString &what, Connection::CutOutcome outcome)
+QString PendingSave::cancelledFoundWords(const QString &what, Connection::CutOutcome outcome, bool deleting)
 {
     const QString where = what.trimmed().isEmpty() ? QStringLiteral("another window")
                                                    : QStringLiteral("the window ") + what.trimmed();
+    if (deleting) {
+        const QString pressed = QStringLiteral("The delete pressed in %1 when the connection to the database server "
+                                               "was lost, whose outcome was not known when the window was left, ")
+                                    .arg(where);
+        switch (outcome) {
+        case Connection::CutOutcome::WentIn:
+            return pressed + QStringLiteral("has been found done now that the server is back: the record is no "
+                                            "longer stored.");
+        case Connection::CutOutcome::NotIn:
+            return pressed + QStringLiteral("has been found not done now that the server is back: the record is "
+                                            "still stored, and may be deleted again.");
+        case Connection::CutOutcome::NotKnown:
+        case Connection::CutOutcome::CannotBeKnown:
+            break;
+        }
+        return pressed + QStringLiteral("cannot be found out: look whether the record is still stored.");
+    }
     const QString saving = QStringLiteral("The changes being saved in %1 when the connection to the database server "
-                                          "was lost, whose entry was cancelled before that could be found out, ")
+                                          "was lost, whose entry was cancelled or left before that could be found out, ")
                                .arg(where);
     switch (outcome) {
     case Connection::CutOutcome::WentIn:

@@ -29,6 +29,9 @@
 // words naming the window it was saved from (cancelledFoundWords), while the
 // workstation's next press or opening, in whatever window, goes on unrefused.
 // The Cancel's own words say the save may have gone in (CancelOfSaveNotKnown).
+// A window left while it still keeps a save or a delete not known (its window
+// closed) lets it go the same way, so that the next window's step is never
+// refused for it: it is told once found, in the words of a save or a delete.
 //
 // A save whose unit left no mark that can be read (a year "Update Database" has
 // not brought up to date) is never found out: the window's next press that
@@ -47,6 +50,13 @@ public:
     // `connection`: the one the window's saves run on, asked to find the save
     // kept out before a press (none: the next unit of work of a press finds it).
     explicit PendingSave(Connection *connection) : connection_(connection) {}
+    // The connection the window's saves run on, where the window knows it only
+    // once it has read what it works on (before its first press).
+    void setConnection(Connection *connection) { connection_ = connection; }
+    // The window goes: what it still keeps not known is let go, to be told once found.
+    ~PendingSave();
+    PendingSave(const PendingSave &) = delete;
+    PendingSave &operator=(const PendingSave &) = delete;
 
     // What the window does once its save kept was found gone in: goes on as
     // after it; `deleted` is the record it was deleting where it was a delete
@@ -63,7 +73,10 @@ public:
     // before the press itself runs (a code box left on the way to Save): the save
     // kept is found out where the server can be reached, and found gone in, the
     // window goes on as after it and the operator hears it once (true), so that
-    // no check refuses what that save stored. False: nothing was found.
+    // no check refuses what that save stored. A save never to be found out asks
+    // there whether to save it again (true on No: nothing runs), and on Yes, the
+    // record its Add added found stored, says so and goes on as after it (true).
+    // False: nothing was found, and the check and the press run.
     bool foundFirst(const GoOn &goOn);
     // While a press runs: the record a delete kept, never to be found out (no
     // mark to read), was deleting, where this press deletes it again (0: none).
@@ -77,8 +90,10 @@ public:
     void clear()
     {
         unit_.clear();
+        what_.clear();
         deleted_ = 0;
         unsure_ = false;
+        yesGiven_ = false;
     }
     bool pending() const { return !unit_.isEmpty(); }
     // The record the unit kept was deleting; 0 for a save (or nothing kept).
@@ -91,17 +106,37 @@ public:
     // server was lost have been found saved now that it is back, so nothing was
     // done this time: look at them before you go on."
     static QString savedWords();
+    // "What you were saving is stored already: the save before, whose outcome
+    // could not be found out, went in. Nothing was saved again: it is shown as
+    // stored." The words of a Yes to saving again that found the record the
+    // save before added, the window going on as after that save.
+    static QString foundStoredWords();
     // The question before a save that could store a second time what a save
     // never to be found out may have stored.
     static QString saveAgainQuestion();
-    // What became of a save whose entry was cancelled before it was known, once
-    // it is: `what` names the window it was saved from.
-    static QString cancelledFoundWords(const QString &what, Connection::CutOutcome outcome);
+    // What became of a save whose entry was cancelled (or a delete whose window
+    // was left) before it was known, once it is: `what` names the window it was
+    // saved from.
+    static QString cancelledFoundWords(const QString &what, Connection::CutOutcome outcome, bool deleting = false);
+    // While a press saves again on the operator's Yes over a save never to be
+    // found out: whether the record that save's Add added (the note it gave its
+    // unit, the record's key) is stored, so that the first save went in. Set by
+    // the window (none: not looked for).
+    using StoredCheck = std::function<bool(const QString &note)>;
+    void setStoredCheck(StoredCheck check) { storedCheck_ = std::move(check); }
     // Names the window a press is made in (its title), for the words of a save
     // let go by a Cancel; installed by the program's windows (none: unnamed).
     static void setWindowNamer(std::function<QString()> namer);
 
 private:
+    // The save kept found out where the server can be reached; found gone in,
+    // the window goes on as after it, told once (true).
+    bool findOut(const GoOn &goOn);
+    // Saving again over a save never to be found out, on the operator's Yes:
+    // the record that save's Add added (its unit's note) found stored by the
+    // window's check, the save before went in: told so, and the window goes
+    // on as after it (true).
+    bool storedBefore(const GoOn &goOn);
     // A press, or a Cancel's (`cancelling`).
     void run(const std::function<void()> &steps, const GoOn &goOn, long deleting, bool cancelling);
     // What the press that began with `told` losses told met; true when the save
@@ -113,6 +148,12 @@ private:
 
     Connection *connection_;
     QString unit_;
+    // The window the unit kept was saved from, named as the press ran.
+    QString what_;
+    StoredCheck storedCheck_;
+    // The operator's Yes to saving again, given before the boxes were checked,
+    // for the press that follows.
+    bool yesGiven_ = false;
     long deleted_ = 0;
     // The unit kept can never be found out: no mark of it can be read.
     bool unsure_ = false;

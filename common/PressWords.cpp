@@ -78,11 +78,12 @@ void install()
                               "been made again, and they were saved."),
                Msg::Information);
     });
-    // A save whose entry was cancelled before it was known, found out at last:
-    // told once, naming the window it was saved from, as the next unit of work
-    // (in whatever window) begins, which then goes on.
-    Connection::setLetGoTeller([](const QString &what, Connection::CutOutcome outcome) {
-        msgBox(PendingSave::cancelledFoundWords(what, outcome), Msg::Information);
+    // A save whose entry was cancelled before it was known, or a delete whose
+    // window was left, found out at last: told once, naming the window it was
+    // made in, at the program's next opportunity (the next step, in whatever
+    // window, which then goes on; a window opened or made active).
+    Connection::setLetGoTeller([](const QString &what, bool deleting, Connection::CutOutcome outcome) {
+        msgBox(PendingSave::cancelledFoundWords(what, outcome, deleting), Msg::Information);
     });
     PendingSave::setWindowNamer([] {
         for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())

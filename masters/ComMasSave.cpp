@@ -363,6 +363,7 @@ ComMasSaveResult saveComMasRows(Connection &write, const ComMasSaveInput &in, Ce
     // The rows are written from a copy, so that a save the server refuses half way
     // leaves the grid's cells as they were, like the tables.
     CellArray work = cells;
+    bool notedAdd = false;
     {
         DocumentSave save(write);
         for (long long key : deletedIds) {
@@ -451,6 +452,12 @@ ComMasSaveResult saveComMasRows(Connection &write, const ComMasSaveInput &in, Ce
             if (!key) {
                 write.execute(QStringLiteral("Insert into ") + in.comTable + QStringLiteral(" (Autotrno) values (NULL) "));
                 key = write.lastInsertId();
+                // The first row added is left with the unit's mark: a save never
+                // to be found out, saved again, finds it stored by it.
+                if (!notedAdd) {
+                    write.noteUnit(QString::number(*key));
+                    notedAdd = true;
+                }
                 work.setValue(r, 0, DbValue(*key));
                 stampAdded(in, work, r);
                 if (stampsNewRows(in.comTable))

@@ -168,6 +168,20 @@ void FrmComMas::load()
     CmdSave->hide();
     WaitCursor wait;
     in_ = ComMasInputs::fromHandOver();
+    // The rows' saves run on the connection of their table: a save it left not
+    // known is found out there, and let go there when the window is left.
+    Connection &write = connectionFor(comMasWriteConnection(in_), master_, year_);
+    pending_.setConnection(&write);
+    // Saved again over a save never to be found out: the first row it added,
+    // by the key its unit noted, stored already.
+    pending_.setStoredCheck([this, &write](const QString &note) {
+        const long long id = note.toLongLong();
+        return id != 0
+               && write.scalar(QStringLiteral("select count(*) from ") + in_.comTable
+                               + QStringLiteral(" where autotrno = ") + QString::number(id))
+                          .toLongLong()
+                      > 0;
+    });
     LblTitle->setText(comMasTitle(in_));
     readRows();
 }

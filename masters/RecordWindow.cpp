@@ -36,6 +36,18 @@ RecordWindow::RecordWindow(Connection &records, QWidget *parent) : Form(parent),
         return !(entering() && PressWords::focusGoesToSave()
                  && pending_.foundFirst([this](long deleted) { goOnAsFound(deleted); }));
     });
+    // Saved again over an Add never to be found out: the record it added, by
+    // the key its unit noted, stored already (a reserved row is there either way).
+    pending_.setStoredCheck([this](const QString &note) {
+        const long id = note.toLong();
+        if (state_ != State::Adding || shown_ != 0 || id == 0)
+            return false;
+        return records_
+                   .scalar(QStringLiteral("select count(*) from ") + setup_.table + QStringLiteral(" where ")
+                           + setup_.keyColumn + QStringLiteral(" = ") + QString::number(id))
+                   .toLongLong()
+               > 0;
+    });
     // Any other close leaves as Exit does (the company master's shows the chooser
     // again, and ends an Add it may leave).
     setExit([this] {

@@ -5,6 +5,7 @@
 #include "common/PressWords.h"
 #include "platform/MessageLayer.h"
 #include "platform/controls/StatusBar.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "startup/CompanySelectionAtStart.h"
 #include "startup/FormEffects.h"
@@ -17,9 +18,11 @@
 #include <QCloseEvent>
 #include <QHash>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 MDIForm1::MDIForm1(Connection &master, Connection &year, QWidget *parent)
     : QMainWindow(parent), master_(master), year_(year)
@@ -65,6 +68,29 @@ MDIForm1::MDIForm1(Connection &master, Connection &year, QWidget *parent)
 
     buildMenus();
     TheMainWindow = this;
+
+    // A save let go by a Cancel, or a delete whose window was left, while its
+    // outcome was not known is told at the program's next opportunity, whatever
+    // the operator does: a window opened or made active (this one too, as the
+    // window over it closes), and every few seconds once the server answers.
+    auto *letGo = new QTimer(this);
+    letGo->setInterval(2000);
+    connect(letGo, &QTimer::timeout, this, [this] { tellLetGo(false); });
+    letGo->start();
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        if (Connection::anyLetGo())
+            ServerWait::later(this, [this] { tellLetGo(true); });
+    });
+}
+
+void MDIForm1::tellLetGo(bool makeSessionAgain)
+{
+    // Never in the middle of a step, nor under a message the operator reads.
+    if (!Connection::anyLetGo() || ServerWait::waiting() || QApplication::activePopupWidget()
+        || qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+        return;
+    for (Connection *c : {&year_, &master_})
+        c->tellLetGo(makeSessionAgain);
 }
 
 MDIForm1::~MDIForm1()

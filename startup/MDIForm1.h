@@ -36,6 +36,9 @@ protected:
 
 private:
     void buildMenus();
+    // The units let go on the year's and the master's databases, found out
+    // where the server answers and told once (Connection::tellLetGo).
+    void tellLetGo(bool makeSessionAgain);
     // Closes the windows over this one; false, the others left as they are, where
     // one refused (an entry in it not saved or cancelled).
     bool closeOtherWindows();

@@ -6,9 +6,12 @@
 #include "platform/MessageLayer.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Heartbeat.h"
+#include "platform/db/LetGoRegister.h"
 #include "startup/MDIForm1.h"
 #include "startup/StartupRoutines.h"
 #include "startup/frmLogin.h"
+
+#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -23,6 +26,9 @@ QMainWindow *Main()
 {
     try {
         Read_Settings();
+        // The units let go while their outcome was not known, kept beside the
+        // settings for the next start where the program ends first.
+        LetGoRegister::keepIn(QFileInfo(settingsFilePath()).absolutePath() + QStringLiteral("/VELMOR.letgo"));
         DateChecker = DateCheckingObject();
         MasterDbName = QStringLiteral("Ac_Comp_Mast_TAVRELON");
         Heartbeat::setRegisterDatabase(MasterDbName);

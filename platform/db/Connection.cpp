@@ -5,6 +5,7 @@
 #include "platform/db/DriverSession.h"
 #include "platform/db/FieldTypes.h"
 #include "platform/db/Heartbeat.h"
+#include "platform/db/LetGoRegister.h"
 #include "platform/ServerWait.h"
 #include "platform/WaitNotice.h"
 #include "platform/db/RecentTexts.h"
@@ -17,6 +18,7 @@
 #include <sqlucode.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSet>
@@ -318,13 +320,52 @@ struct LossRecord {
     ConnectionLoss last;
     Connection::UnitsTold units;
     std::function<void()> savedAfterCut;
-    std::function<void(const QString &, Connection::CutOutcome)> letGo;
+    std::function<void(const QString &, bool, Connection::CutOutcome)> letGo;
 };
 
 LossRecord &lossRecord()
 {
     static LossRecord record;
     return record;
+}
+
+}  // namespace
+
+namespace {
+
+// The connections of the process by their tokens, while open: a unit let go is
+// let go by the connection whose token names it, and a connection on the same
+// database leaves it to that one (its session holds the token's lock).
+struct LiveTokens {
+    std::mutex guard;
+    QHash<QString, Connection *> connections;
+};
+
+LiveTokens &liveTokens()
+{
+    // Never destroyed: the program's global connections close after the
+    // function statics have gone.
+    static LiveTokens *live = new LiveTokens;
+    return *live;
+}
+
+void noteLive(const QString &token, Connection *connection)
+{
+    if (token.isEmpty())
+        return;
+    LiveTokens &live = liveTokens();
+    const std::lock_guard<std::mutex> lock(live.guard);
+    if (connection)
+        live.connections.insert(token, connection);
+    else
+        live.connections.remove(token);
+}
+
+Connection *liveConnection(const QString &token)
+{
+    LiveTokens &live = liveTokens();
+    const std::lock_guard<std::mutex> lock(live.guard);
+    return live.connections.value(token);
 }
 
 }  // namespace
@@ -354,7 +395,7 @@ void Connection::setSavedAfterCutTeller(std::function<void()> teller)
     lossRecord().savedAfterCut = std::move(teller);
 }
 
-void Connection::setLetGoTeller(std::function<void(const QString &, CutOutcome)> teller)
+void Connection::setLetGoTeller(std::function<void(const QString &, bool, CutOutcome)> teller)
 {
     lossRecord().letGo = std::move(teller);
 }
@@ -460,9 +501,12 @@ void Connection::swap(Connection &other) noexcept
     std::swap(settledUnit_, other.settledUnit_);
     std::swap(settled_, other.settled_);
     std::swap(settledNote_, other.settledNote_);
-    std::swap(cutUnitLetGo_, other.cutUnitLetGo_);
-    std::swap(cutUnitWhat_, other.cutUnitWhat_);
+    std::swap(letGoTriedAt_, other.letGoTriedAt_);
     std::swap(unmarkedCut_, other.unmarkedCut_);
+    if (h_->connected)
+        noteLive(token_, this);
+    if (other.h_->connected)
+        noteLive(other.token_, &other);
 }
 
 bool Connection::isOpen() const
@@ -504,9 +548,9 @@ void Connection::open(const QString &connectionString)
     lost_ = false;
     unitCut_ = false;
     cutUnit_ = CutUnit::None;
-    cutUnitLetGo_ = false;
     unmarkedCut_ = false;
     settledUnit_.clear();
+    noteLive(token_, this);
     keyCache_.clear();
     holds_.clear();
     if (marks_ && !markedBefore(connectionString)) {
@@ -947,8 +991,10 @@ void Connection::ensureSession()
     // A unit whose entry was cancelled before it was known, found out by now
     // (on this session or as an earlier step's cut made it): told once, before
     // this statement, which goes on; inside a unit of work it waits for the next.
-    if (depth_ == 0)
+    if (depth_ == 0) {
         tellLetGoIfKnown();
+        tellRegisteredLetGo();
+    }
 }
 
 void *Connection::newStatement(const QString &sql)
@@ -999,8 +1045,9 @@ void Connection::close()
     socket_ = -1;
     socketIdentity_ = 0;
     cutUnit_ = CutUnit::None;
-    cutUnitLetGo_ = false;
     unmarkedCut_ = false;
+    if (liveConnection(token_) == this)
+        noteLive(token_, nullptr);
 }
 
 void Connection::noteStatement(const QString &sql)
@@ -1417,13 +1464,14 @@ void Connection::beginTrans()
         // A unit whose entry was cancelled before it was known refuses nothing:
         // what became of it is told once it is known, and this unit goes on.
         tellLetGoIfKnown();
+        tellRegisteredLetGo();
         // An earlier unit of work whose commit was cut: no unit runs before what
         // became of it is known, lest the same save go in twice.
         switch (cutUnit_) {
         case CutUnit::Pending: {
             // Still not known, the server not reached: this unit's first statement
             // fails as any step does while the server is away.
-            if (cutUnitLetGo_)
+            if (LetGoRegister::contains(token_, cutUnitNumber_))
                 break;
             ConnectionLoss unknown = lossOf(Cut::Commit, reopenFailure.isNull() ? QStringLiteral("not reached")
                                                                                 : reopenFailure);
@@ -1590,7 +1638,7 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
                 // is either in whole or not at all, which its mark tells (an
                 // unmarked unit's name is new all the same).
                 unitNumber_ = marked ? number : unitNumber_ + 1;
-                commitCut(thenRun, marked);
+                commitCut(thenRun, marked, note);
                 return;
             }
             if (atMark) {
@@ -1631,13 +1679,14 @@ void Connection::endTransaction(bool commit, const QString &thenRun)
     }
 }
 
-void Connection::commitCut(const QString &thenRun, bool marked)
+void Connection::commitCut(const QString &thenRun, bool marked, const QString &note)
 {
     lost_ = true;
-    // Unmarked, nothing can tell whether it went in: it is not waited for.
+    // Unmarked, nothing can tell whether it went in: it is not waited for. Its
+    // note stays, for whoever saves it again to look for the record it added.
     cutUnit_ = marked ? CutUnit::Pending : CutUnit::Unreadable;
     cutUnitNumber_ = unitNumber_;
-    cutUnitLetGo_ = false;
+    cutUnitNote_ = marked ? QString() : note;
     unmarkedCut_ = !marked;
     QString reopenFailure = reopen();
     // A server that restarts is back in a few moments, and an earlier session of
@@ -1705,27 +1754,131 @@ void Connection::settleCutUnit()
     settled_ = cutUnit_ == CutUnit::WentIn  ? CutOutcome::WentIn
                : cutUnit_ == CutUnit::NotIn ? CutOutcome::NotIn
                                             : CutOutcome::CannotBeKnown;
-    settledNote_ = cutUnit_ == CutUnit::WentIn ? cutUnitNote_ : QString();
+    settledNote_ = cutUnit_ == CutUnit::WentIn || cutUnit_ == CutUnit::Unreadable ? cutUnitNote_ : QString();
     cutUnit_ = CutUnit::None;
-    cutUnitLetGo_ = false;
 }
 
 void Connection::tellLetGoIfKnown()
 {
-    if (!cutUnitLetGo_ || cutUnit_ == CutUnit::Pending || cutUnit_ == CutUnit::None)
+    if (cutUnit_ == CutUnit::Pending || cutUnit_ == CutUnit::None)
         return;
-    const QString what = cutUnitWhat_;
+    const std::optional<LetGoRegister::Unit> letGo = LetGoRegister::take(token_, cutUnitNumber_);
+    if (!letGo)
+        return;
     settleCutUnit();
     if (lossRecord().letGo)
-        lossRecord().letGo(what, settled_);
+        lossRecord().letGo(letGo->what, letGo->deleting, settled_);
 }
 
-void Connection::letGoCutUnit(const QString &unit, const QString &what)
+QString Connection::letGoKey() const
 {
-    if (cutUnit_ == CutUnit::None || unit != unitName(cutUnitNumber_))
+    const ConnectionString cs = ConnectionString::parse(connectionString_);
+    return LetGoRegister::databaseKey(cs.server().isEmpty() ? cs.socket() : cs.server(), database_);
+}
+
+void Connection::letGoCutUnit(const QString &unit, const QString &what, bool deleting)
+{
+    Connection *c = liveConnection(unit.section(u'#', 0, 0));
+    if (!c)
         return;
-    cutUnitLetGo_ = true;
-    cutUnitWhat_ = what;
+    // Known already: told now, where nothing told it (a refusal for it did).
+    if (c->cutUnit_ == CutUnit::None || unit != c->unitName(c->cutUnitNumber_)) {
+        const UnitsTold units = unitsTold();
+        if (unit == c->settledUnit_ && units.found != unit
+            && (c->settled_ == CutOutcome::WentIn || c->settled_ == CutOutcome::NotIn) && lossRecord().letGo)
+            lossRecord().letGo(what, deleting, c->settled_);
+        return;
+    }
+    // Never to be known: the window that kept it asked before saving it again,
+    // and there is nothing to find out.
+    if (c->cutUnit_ == CutUnit::Unreadable)
+        return;
+    LetGoRegister::add({c->letGoKey(), c->token_, c->cutUnitNumber_, what, deleting, QDateTime::currentDateTimeUtc()});
+}
+
+bool Connection::anyLetGo()
+{
+    return LetGoRegister::any();
+}
+
+void Connection::tellLetGo(bool makeSessionAgain)
+{
+    if (!h_->connected || depth_ > 0 || takingBack_ || !LetGoRegister::any(letGoKey()))
+        return;
+    if (lost_) {
+        // Made again at most every few seconds: each try waits for the server a moment.
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (!makeSessionAgain || now - letGoTriedAt_ < 5000)
+            return;
+        letGoTriedAt_ = now;
+        reopen();
+        if (lost_)
+            return;
+    }
+    tellLetGoIfKnown();
+    tellRegisteredLetGo();
+}
+
+void Connection::tellRegisteredLetGo()
+{
+    if (lost_ || !h_->connected || takingBack_ || depth_ > 0)
+        return;
+    const QString key = letGoKey();
+    if (!LetGoRegister::any(key))
+        return;
+    for (const LetGoRegister::Unit &u : LetGoRegister::of(key)) {
+        // This connection's own cut unit, found out on its session made again.
+        if (u.token == token_ && cutUnit_ != CutUnit::None && u.number == cutUnitNumber_)
+            continue;
+        // Another open connection's: it finds its own out.
+        if (u.token != token_ && liveConnection(u.token))
+            continue;
+        CutOutcome outcome = CutOutcome::CannotBeKnown;
+        // Marks older than a week are cleared away: its own may be gone.
+        if (marks_ && u.since.isValid() && u.since.daysTo(QDateTime::currentDateTimeUtc()) < 6) {
+            try {
+                const SessionWatch::Call watch(socket_, connectionString_, sessionId_);
+                const QString token = SqlText::quote(u.token);
+                // The session that ran it, where it still holds its token's
+                // lock, may yet commit it (a network that dropped unseen): it is
+                // ended first, and its lock lets the look through once it has
+                // gone (a moment; else the next opportunity looks again). Free,
+                // the mark reads as the unit left it.
+                const QString look = QStringLiteral("(SELECT Unit FROM %1 WHERE Session = %2)")
+                                         .arg(QLatin1String(MarkTable), token);
+                QStringList row = sessionRow(h_->dbc, QStringLiteral("SELECT IS_USED_LOCK(%1), %2").arg(token, look));
+                const long long holder = row.value(0).isNull() ? 0 : row.value(0).toLongLong();
+                if (holder != 0 && holder != sessionId_) {
+                    // One that would not end is not waited for again at every
+                    // statement: only every few seconds.
+                    thread_local QHash<QString, qint64> endedAt;
+                    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+                    if (now - endedAt.value(u.token, -10000) < 5000)
+                        continue;
+                    endedAt.insert(u.token, now);
+                    try {
+                        sessionRow(h_->dbc, QStringLiteral("KILL CONNECTION ") + QString::number(holder));
+                    } catch (const DbError &) {
+                    }
+                    if (sessionRow(h_->dbc, QStringLiteral("SELECT GET_LOCK(%1, 2)").arg(token)).value(0)
+                        != QLatin1String("1"))
+                        continue;
+                    row = sessionRow(h_->dbc, QStringLiteral("SELECT RELEASE_LOCK(%1), %2").arg(token, look));
+                }
+                outcome = !row.value(1).isNull() && row.value(1).toULongLong() >= u.number ? CutOutcome::WentIn
+                                                                                            : CutOutcome::NotIn;
+            } catch (const DbError &e) {
+                if (sessionGone(e)) {
+                    lost_ = true;
+                    return;
+                }
+                if (e.nativeCode() != NoSuchTable)
+                    return;
+            }
+        }
+        if (LetGoRegister::take(u.token, u.number) && lossRecord().letGo)
+            lossRecord().letGo(u.what, u.deleting, outcome);
+    }
 }
 
 void Connection::noteUnit(const QString &note)
@@ -1738,7 +1891,9 @@ QString Connection::cutUnitNote(const QString &unit) const
 {
     if (cutUnit_ == CutUnit::WentIn && unit == unitName(cutUnitNumber_))
         return cutUnitNote_;
-    return settled_ == CutOutcome::WentIn && unit == settledUnit_ ? settledNote_ : QString();
+    return (settled_ == CutOutcome::WentIn || settled_ == CutOutcome::CannotBeKnown) && unit == settledUnit_
+               ? settledNote_
+               : QString();
 }
 
 namespace {

@@ -279,16 +279,29 @@ public:
     CutOutcome findOutCutUnit(const QString &unit);
     // The same as far as it is known now, without asking the server.
     CutOutcome cutUnitOutcome(const QString &unit);
-    // The entry the unit of that name was saved from ended (its window's Cancel)
-    // while the unit is still not known: it is found out all the same once the
-    // server can be reached, but no later unit of work is refused for it (the
-    // entry that could have stored it twice is over). What became of it is told
-    // once, by the let-go teller with `what` (the window it was saved from),
-    // before the first statement outside a unit of work (or the first unit of
-    // work) that finds it known. A name of no unit still pending on this
-    // connection lets nothing go.
-    void letGoCutUnit(const QString &unit, const QString &what);
-    static void setLetGoTeller(std::function<void(const QString &what, CutOutcome outcome)> teller);
+    // The entry the unit of that name was saved from ended (its window's Cancel),
+    // or the window that kept it was left, while the unit is still not known: it
+    // is found out all the same once the server can be reached, but no later
+    // unit of work is refused for it (the entry that could have stored it twice
+    // is over). It goes into the workstation's register of units let go
+    // (LetGoRegister), which outlives the connection being made again and, where
+    // the program keeps it in a file, the program's end; what became of it is
+    // told once, by the let-go teller with `what` (the window it was saved from)
+    // and whether it was a delete, at the first opportunity that finds it known:
+    // a statement outside a unit of work or a unit of work on any connection to
+    // its database, or tellLetGo. A unit never to be known, or no unit of a
+    // connection of this process still pending, lets nothing go.
+    static void letGoCutUnit(const QString &unit, const QString &what, bool deleting = false);
+    static void setLetGoTeller(std::function<void(const QString &what, bool deleting, CutOutcome outcome)> teller);
+    // Finds out now what became of the units let go on this connection's
+    // database (by this connection or by any before it, in this run or an
+    // earlier one) and tells each once known; outside a unit of work only.
+    // `makeSessionAgain`: a session lost is made again for it (else only a
+    // session in use is asked). Nothing is thrown: what cannot be found out now
+    // is tried again at the next opportunity.
+    void tellLetGo(bool makeSessionAgain);
+    // Whether any unit let go is still to be told (of any database).
+    static bool anyLetGo();
     // A note the unit of work now open leaves with its mark: the key of the
     // record it added. Found gone in after its commit was cut, the unit hands it
     // to whoever goes on from it (cutUnitNote), who shows that record rather
@@ -297,7 +310,9 @@ public:
     // Ignored outside a unit of work.
     void noteUnit(const QString &note);
     // The note the unit of that name, found gone in, left with its mark; empty
-    // where it left none or is not known to have gone in.
+    // where it left none or is not known to have gone in. For a unit never to be
+    // known (no mark to read), the note it gave as it ran: the record its Add
+    // added, where its commit went in.
     QString cutUnitNote(const QString &unit) const;
     // For the length of a window's press that writes: the unit of work the
     // window kept as left not known (by its loss's name; empty: none), which the
@@ -356,9 +371,15 @@ private:
     // the earlier session that still holds it ended first, and what the database
     // keeps of the units' marks read. Empty, or why not.
     QString claimSession(void *dbc);
-    // The unit let go by a Cancel (letGoCutUnit), once it is known: told once by
-    // the let-go teller, and settled.
+    // The unit let go (letGoCutUnit) that this connection's cut unit is, once it
+    // is known: told once by the let-go teller, and settled.
     void tellLetGoIfKnown();
+    // The units let go on this connection's database by other connections (or
+    // by this one, no longer its cut unit), found out by their marks on the
+    // session in use, each once the session that ran it has ended; told once.
+    void tellRegisteredLetGo();
+    // The register's key of this connection's database (LetGoRegister::databaseKey).
+    QString letGoKey() const;
     // Whether a unit of work whose commit was cut went in (and its note), read on
     // the session just made; left unknown when the session goes again, and never
     // to be known when the mark cannot be read.
@@ -366,7 +387,9 @@ private:
     // The end of a unit of work cut as its commit went out: answers normally when
     // it went in (what was to run after the commit run on the new session), else
     // throws the loss that tells what became of it. Unmarked, it is never known.
-    void commitCut(const QString &thenRun, bool marked);
+    // `note`: the note the unit gave, kept where no mark can be read, for
+    // whoever asks of it (cutUnitNote) before saving it again.
+    void commitCut(const QString &thenRun, bool marked, const QString &note);
     // True when the failure tells that the session has ended.
     bool sessionGone(const DbError &e) const;
     // True when the session's socket has ended; asked of the system, never of the
@@ -456,10 +479,9 @@ private:
     QString settledUnit_;
     CutOutcome settled_ = CutOutcome::NotKnown;
     QString settledNote_;
-    // The cut unit's entry ended before it was known (letGoCutUnit): told once
-    // found, never a refusal; and the window it was saved from.
-    bool cutUnitLetGo_ = false;
-    QString cutUnitWhat_;
+    // The units let go are found out from a timer's tellLetGo at most so often
+    // where the session has to be made again for them.
+    qint64 letGoTriedAt_ = 0;
     // A unit whose commit was cut left no mark to read: what it wrote of the held
     // rows may be this workstation's own, until the holds are next taken back.
     bool unmarkedCut_ = false;

@@ -19,6 +19,7 @@
 // deleted by its key, found gone in at once, is told as a delete.
 
 #include "common/DocumentSave.h"
+#include "common/PendingSave.h"
 #include "common/Globals.h"
 #include "common/YearContext.h"
 #include "platform/controls/LineGrid.h"
@@ -791,6 +792,85 @@ TEST_F(CommitAnswerLostTest, AYearWithoutMarksTellsAJournalsYesThatItIsStoredAlr
     }, LeftOpen::Fails);
     EXPECT_TRUE(opened);
     nothingLeftHeld(marked);
+}
+
+// The same year, an Add in each window that adds on it (its store leaves the
+// record it adds as its unit's note): its save's commit answer lost, the save
+// is told as never to be found out; the Yes to saving it again finds the record
+// that save added stored, says that it is stored already, one message beside
+// the question, and the window goes on as after the save, on that record,
+// storing nothing twice. Where Save runs a code box's check on the way (the
+// item's code), the question comes before the check, which would refuse the
+// code as another record's.
+TEST_F(CommitAnswerLostTest, AYearWithoutMarksTellsAnAddsYesThatItIsStoredAlready)
+{
+    using namespace ByCaption;
+    const auto billNo = std::make_shared<QString>();
+    const auto fromCodeBox = [](QWidget &w) {
+        ByCaption::toFront(w);
+        QWidget *box = boxOf(&w, QStringLiteral("Item Code"));
+        ASSERT_NE(box, nullptr);
+        if (box->isEnabled())
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        if (canPress(w, "Save"))
+            click(w, QStringLiteral("Save"));
+    };
+    const Round rounds[] = {
+        {"ledgermast", "a new ledger", &MainConn,
+         [](QWidget &w) {
+             click(w, QStringLiteral("Add"));
+             type(w, QStringLiteral("Party Code"), QStringLiteral("C021"));
+             type(w, QStringLiteral("Party Name"), QStringLiteral("Joshi Traders"));
+             pickWithF10(boxOf(&w, QStringLiteral("Group (F10)")), QStringLiteral("SUNDRY DEBTORS"));
+             type(w, QStringLiteral("(B)ank/(C)ash/(R)eceivable/(P)ayabal/C(O)mmon"), QStringLiteral("R"));
+         },
+         [](QWidget &w) { return browsesOn(w, "Party Code", QStringLiteral("C021")); }},
+        {"mnuItemMasetr", "a new item, Save clicked from its code box", &MainConn,
+         [](QWidget &w) {
+             click(w, QStringLiteral("Add"));
+             type(w, QStringLiteral("Item Code"), QStringLiteral("T21"));
+             type(w, QStringLiteral("Item Name"), QStringLiteral("Steel Bowl"));
+         },
+         [](QWidget &w) { return browsesOn(w, "Item Code", QStringLiteral("T21")); }, fromCodeBox},
+        {"mnuGSTSalesEntry", "a new GST sale", &MainConn, [billNo](QWidget &w) { *billNo = keySale(w); },
+         [billNo](QWidget &w) { return browsesOn(w, "Bill No", *billNo); }},
+        {"mnuBKRecEntry", "a new bank receipt", &MainConn, [](QWidget &w) { keyBankReceipt(w, "650"); },
+         [](QWidget &w) { return documentShown(w, "txt(4)", QStringLiteral("650.00")); }},
+    };
+    tableSums();
+    const auto putBack = yearWithoutMarks();
+    for (const Round &r : rounds) {
+        SCOPED_TRACE(std::string(r.entry) + ": " + r.what);
+        const ShortNetworkBounds bounds;
+        RelayedWorkstation through(*r.through);
+        TcpRelay &network = through.network();
+        const auto marked = editMarks();
+        answers->clear();
+        const bool opened = openByKeys(r.entry, [&](QWidget &w) {
+            const auto left = qScopeGuard([&] { leave(w, r.exit); });
+            r.begin(w);
+            if (testing::Test::HasFatalFailure())
+                return;
+            answers->clear();
+            network.armCommit(TcpRelay::CommitFault::AnswerLost, TcpRelay::After::Silent);
+            r.save(w);
+            EXPECT_TRUE(network.awaitCommitFault(0)) << "the save sent no commit";
+            ASSERT_EQ(answers->told().size(), 1) << answers->told().join(u'|').toStdString();
+            EXPECT_TRUE(answers->told().value(0).contains(QLatin1String("cannot be found out")))
+                << answers->told().value(0).toStdString();
+            const auto stored = tableSums();
+
+            network.pass();
+            answers->clear();
+            answers->queueAnswer(Msg::Yes);
+            r.save(w);
+            EXPECT_EQ(answers->prompts(), (QStringList{PendingSave::saveAgainQuestion(), PendingSave::foundStoredWords()}));
+            EXPECT_EQ(r.after(w), QString());
+            EXPECT_EQ(changed(stored, tableSums()), QStringList()) << "the Yes stored it again";
+        }, LeftOpen::Fails);
+        EXPECT_TRUE(opened);
+        nothingLeftHeld(marked);
+    }
 }
 
 // Two entries of one workstation on one connection: a purchase's edit whose

@@ -44,10 +44,16 @@
 // puts it; Cancel once such a save's commit answer was lost and it is not known
 // yet: a Cancel's words that it may have gone in, and the entry begun again
 // once the network is back begins, told once that the save was found saved; and
-// Delete with its commit's answer lost: one message, a delete's. In a year
+// Delete with its commit's answer lost: one message, a delete's. The same
+// Cancel, and a Delete whose outcome is not known yet, each followed, the
+// network back and nothing asked of the connections but what the operator
+// does, by the window left by Esc, another window's Edit and Save, and the year
+// opened again: what became of it told once in all that, naming the window, and
+// the other window never refused. In a year
 // without the mark table: a save never to be found out, saved once by the Yes
-// to saving again, and a delete pressed again that says the first may have
-// deleted it.
+// to saving again, a new record's (where the sweep completes one) found stored
+// by that Yes, told so once and shown as after a save, and a delete pressed
+// again that says the first may have deleted it.
 // Each press shows at most one message (the question of leaving asked at most
 // once), never the words of another step nor the words that name no step; the
 // next try of each step works without a word of the connection. Every wait has
@@ -60,6 +66,8 @@
 #include "common/Globals.h"
 #include "platform/db/Connection.h"
 #include "common/LineGrids.h"
+#include "common/PendingSave.h"
+#include "common/PressWords.h"
 #include "platform/controls/GridColumn.h"
 #include "platform/controls/LineGrid.h"
 #include "platform/db/SqlText.h"
@@ -1976,6 +1984,38 @@ protected:
             }
             endGoing(window, round);
         }
+        // A new record the sweep knows how to complete: the Yes finds the
+        // record the save before added stored, says so once beside the
+        // question, and the window goes on as after the save.
+        round = QStringLiteral("Add in a year without marks, Yes to saving again");
+        const auto fills = completions().find(nameOf(window));
+        QAbstractButton *add = shownButton(window, "&Add");
+        if (fills != completions().end() && add && add->isEnabled() && !entryGoing(window) && startAdd(window, add, round)) {
+            QAbstractButton *save = shownButton(window, "&Save");
+            if (!complete(window, fills->second) || !save || !save->isEnabled()) {
+                fault(round, QStringLiteral("the sweep could not complete it"));
+            } else {
+                network.armCommit(TcpRelay::CommitFault::AnswerLost, TcpRelay::After::Silent);
+                ++networkRows;
+                const Said first = press(window, save);
+                const bool struck = network.awaitCommitFault(0);
+                networkBack(network);
+                const QStringList told = checkPress(round, beyond(first, plain), {Words::Saving});
+                if (!struck || told.size() != 1 || !told.front().contains(QLatin1String("cannot be found out")))
+                    fault(round, QStringLiteral("Save said %1").arg(quoted(first.words)));
+                if (struck && entryGoing(window)) {
+                    const Said again = press(window, save);
+                    Said beyondQuestion = beyond(again, plain);
+                    const qsizetype asked = beyondQuestion.words.removeIf(
+                        [](const QString &p) { return p.contains(QLatin1String("Save them again now?")); });
+                    if (asked != 1 || beyondQuestion.words != QStringList{PendingSave::foundStoredWords()})
+                        fault(round, QStringLiteral("Save again, Yes, said %1").arg(quoted(again.words)));
+                    if (entryGoing(window))
+                        fault(round, QStringLiteral("the window was not left as after a save"));
+                }
+            }
+            endGoing(window, round);
+        }
         round = QStringLiteral("delete in a year without marks, pressed again");
         QAbstractButton *remove = shownButton(window, "&Delete");
         if (!remove || !remove->isEnabled() || entryGoing(window))
@@ -2023,6 +2063,147 @@ protected:
         endGoing(window, round);
     }
 
+    // The network back without a step of the sweep's own on any connection:
+    // what the workstation meets next is what the operator does.
+    static void networkBackUnasked(TcpRelay &network)
+    {
+        network.disarm();
+        network.pass();
+        network.drop();
+    }
+
+    static const MenuEntry *entryNamed(const char *name)
+    {
+        for (const MenuEntry &e : MenuEntries::all())
+            if (e.kind == MenuEntry::Kind::Entry && qstrcmp(e.name, name) == 0)
+                return &e;
+        return nullptr;
+    }
+
+    // What the workstation did not know yet when the operator went on: a save
+    // let go by a Cancel, or a delete, each once its commit's answer was lost
+    // as the network went silent ("not known yet").
+    enum class LetGo { CancelledSave, DeleteLeft };
+
+    // The network back, and nothing asked of the connections but what the
+    // operator does: the window left by its Esc (or Exit), another window's
+    // entry made and saved (Bank Receipt Entry: Edit, Save), and the year
+    // opened again (its connection made anew, as the year's opening makes it,
+    // and its first statements). In all that, what became of the save or the
+    // delete is told once, in its found words naming its window, and nothing
+    // else of the connection is said: the other window is never refused.
+    // What the part in the window hands the part after it:
+    struct LetGoLeft {
+        LetGo kind;
+        QString round;
+        QString name;  // the window's, as the operator knows it
+        size_t mark = 0;  // the messages before the network came back
+    };
+
+    // The part in the window: the save and its Cancel, or the delete; the
+    // network back, and the window left. Nothing where the window had no
+    // entry to save or record to delete.
+    std::optional<LetGoLeft> letGoAndLeave(QWidget *window, TcpRelay &network, LetGo kind)
+    {
+        const QString round = (kind == LetGo::CancelledSave ? QStringLiteral("Cancel once a save's outcome is not known yet")
+                                                            : QStringLiteral("delete whose outcome is not known yet"))
+                              + QStringLiteral(", then the window left, another window and the year opened again");
+        const QString name = PressWords::windowName(window);
+        if (kind == LetGo::CancelledSave) {
+            if (!beginEntry(window, round))
+                return std::nullopt;
+            QAbstractButton *save = shownButton(window, "&Save");
+            QAbstractButton *cancel = shownButton(window, "&Cancel");
+            if (!save || !save->isEnabled() || !cancel) {
+                endGoing(window, round);
+                return std::nullopt;
+            }
+            network.armCommit(TcpRelay::CommitFault::AnswerLost, TcpRelay::After::Silent);
+            ++networkRows;
+            const Said saved = press(window, save);
+            if (!network.awaitCommitFault(0) || !entryGoing(window) || !cancel->isEnabled()) {
+                fault(round, QStringLiteral("Save sent no commit or ended the entry (said %1)").arg(quoted(saved.words)));
+                networkBack(network);
+                endGoing(window, round);
+                return std::nullopt;
+            }
+            // Beside the questions a plain save asks (a reconciliation's).
+            const QStringList unknown = checkPress(round, beyond(saved, plainWords), {Words::Saving});
+            if (unknown.size() != 1 || !unknown.front().contains(QLatin1String("not known yet")))
+                fault(round, QStringLiteral("Save said %1, not that it is not known yet").arg(quoted(saved.words)));
+            const Said cancelled = press(window, cancel);
+            const QStringList told = checkPress(round, cancelled, {Words::Cancelling});
+            if (told.size() != 1 || !told.front().contains(QLatin1String("may have gone in")))
+                fault(round, QStringLiteral("Cancel said %1").arg(quoted(cancelled.words)));
+        } else {
+            QAbstractButton *remove = shownButton(window, "&Delete");
+            if (!remove || !remove->isEnabled() || entryGoing(window))
+                return std::nullopt;
+            const auto rows = storedRows();
+            network.armCommit(TcpRelay::CommitFault::AnswerLost, TcpRelay::After::Silent);
+            const Said said = press(window, remove);
+            // A delete the window refuses (a record others use) sends no commit.
+            if (!network.awaitCommitFault(0)) {
+                networkBack(network);
+                deleted = deleted || storedRows() != rows;
+                return std::nullopt;
+            }
+            ++networkRows;
+            deleted = true;
+            const QStringList unknown = checkPress(round, said, {Words::Deleting});
+            if (unknown.size() != 1 || !unknown.front().contains(QLatin1String("not known yet")))
+                fault(round, QStringLiteral("Delete said %1, not that it is not known yet").arg(quoted(said.words)));
+        }
+        const size_t mark = messages->shown().size();
+        networkBackUnasked(network);
+        const QPointer<QWidget> guard(window);
+        leave(window);
+        if (guard && guard->isVisible()) {
+            fault(round, QStringLiteral("the window was not left"));
+            shut(window);
+        }
+        return LetGoLeft{kind, round, name, mark};
+    }
+
+    // The part after the window is gone (its opening over, as the operator
+    // is back at the main window): another window, the year opened again.
+    void elsewhereAfterLetGo(const LetGoLeft &left, TcpRelay &network)
+    {
+        const QString &round = left.round;
+        if (const MenuEntry *other = entryNamed("mnuBKRecEntry")) {
+            open(*other, false, [&](QWidget *w) {
+                const QPointer<QWidget> otherGuard(w);
+                if (!beginEntry(w, round, false)) {
+                    fault(round, QStringLiteral("the other window's Edit did not begin"));
+                } else if (QAbstractButton *save = shownButton(w, "&Save")) {
+                    press(w, save);
+                    if (entryGoing(w))
+                        fault(round, QStringLiteral("the other window's entry was not saved"));
+                    endGoing(w, round);
+                }
+                if (otherGuard && otherGuard->isVisible())
+                    leave(w);
+                if (otherGuard && otherGuard->isVisible())
+                    shut(w);
+            });
+        }
+        {
+            Connection again;
+            again.open(network.connectionString(TestDatabases::instance().yearName()));
+            MainConn.swap(again);
+        }
+        heal();
+        QStringList lost;
+        for (const QString &p : saidSince(left.mark).words)
+            if (wordsOf(p) != Words::NoLoss || isUnexpectedFailure(p))
+                lost << p;
+        const char *found = left.kind == LetGo::CancelledSave ? "have been found saved" : "has been found done";
+        if (lost.size() != 1 || !lost.front().contains(QLatin1String(found))
+            || (!left.name.isEmpty() && !lost.front().contains(left.name))
+            || lost.front().contains(QLatin1String("another window")))
+            fault(round, QStringLiteral("said %1, not once that it %2 in %3").arg(quoted(lost), QLatin1String(found), left.name));
+    }
+
     // The rows of every window the entry opens, each in its own opening through the relay.
     void faultRows(const MenuEntry &entry)
     {
@@ -2054,6 +2235,27 @@ protected:
             if (guard && guard->isVisible())
                 shut(w);
         });
+        // A save let go and a delete not known, each followed by the window
+        // left, in an opening of its own over the year as it was.
+        for (const LetGo kind : {LetGo::CancelledSave, LetGo::DeleteLeft}) {
+            if (std::exchange(deleted, false))
+                yearAgain();
+            // Nothing of the sweep's own asks the connections meanwhile.
+            healAfterOpen = false;
+            const auto healAgain = qScopeGuard([this] { healAfterOpen = true; });
+            std::optional<LetGoLeft> left;
+            open(entry, false, [&](QWidget *w) {
+                const QPointer<QWidget> guard(w);
+                if (!left)
+                    left = letGoAndLeave(w, network, kind);
+                if (guard && guard->isVisible())
+                    leave(w);
+                if (guard && guard->isVisible())
+                    shut(w);
+            });
+            if (left)
+                elsewhereAfterLetGo(*left, network);
+        }
         // The year-without-marks rows in an opening of their own, over the year
         // as it was (the rows above may have deleted the window's record).
         if (deleted)
