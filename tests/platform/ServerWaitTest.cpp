@@ -9,6 +9,7 @@
 #include "platform/MessageLayer.h"
 #include "platform/ServerWait.h"
 #include "platform/db/DbError.h"
+#include "tests/support/Printers.h"
 #include "tests/support/WidgetDriver.h"
 
 #include <QElapsedTimer>

@@ -13,6 +13,7 @@
 #include "platform/controls/Form.h"
 #include "platform/controls/KeyCodes.h"
 #include "platform/controls/TextBox.h"
+#include "tests/support/Printers.h"
 #include "tests/support/SettingFor.h"
 #include "tests/support/WidgetDriver.h"
 
@@ -65,7 +66,7 @@ struct Answers {
 
 // Three boxes; Enter in the first sends a Tab on; F10 there and View (Alt+V)
 // read rows, then open a list of them whose pick goes into the first box.
-// Alt+T is the third box's access key. Every read is a step that waits on
+// Alt+T is the third box's access key; Esc closes the window. Every read is a step that waits on
 // the server for as long as `stepAnswered` says.
 class AheadWindow : public Form {
 public:
@@ -108,6 +109,8 @@ public:
                 });
             });
         connect(CmdView, &QPushButton::clicked, this, [this] { pickFromList(); });
+        // Esc leaves the window, as the masters' Esc does.
+        setEscapeLeaves();
     }
 
     // Where the keys landed.
