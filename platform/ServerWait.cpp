@@ -192,6 +192,15 @@ HeldInput heldInput()
     return heldSlot();
 }
 
+// Asked at the end of every call to the server: answered without copying the
+// screen side's routines.
+bool anyHeld()
+{
+    std::lock_guard<std::mutex> lock(guard());
+    const HeldInput &held = heldSlot();
+    return held.any && held.passOn && held.any();
+}
+
 void runFirstQueued();
 
 void postRun()
@@ -304,10 +313,7 @@ void installHeldInput(HeldInput held)
 void heldInputDue()
 {
     MainState &state = mainState();
-    if (state.passOnPosted || state.waiting || !state.queued.empty())
-        return;
-    const HeldInput held = heldInput();
-    if (!held.any || !held.passOn || !held.any())
+    if (state.passOnPosted || state.waiting || !state.queued.empty() || !anyHeld())
         return;
     // Posted: it runs once the handler under way has returned to an event loop,
     // that of a list or window the handler opens included.

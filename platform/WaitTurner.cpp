@@ -210,13 +210,7 @@ private:
         qApp->installEventFilter(this);
     }
 
-    void hold(Held held)
-    {
-        const bool first = held_.empty();
-        held_.push_back(std::move(held));
-        if (first && !turning_)
-            ServerWait::heldInputDue();
-    }
+    void hold(Held held) { held_.push_back(std::move(held)); }
 
     // Whether the event goes to a window whose input is held: while the step
     // waits, one that was up when it began; after it, any.
