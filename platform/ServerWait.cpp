@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -53,8 +55,18 @@ bool onMainThread()
 // The main thread's state; touched by the main thread alone.
 struct MainState {
     bool waiting = false;
-    // Queued calls that came due while a step waited, to run once it is over.
-    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> due;
+    // The program's queued calls (later) not begun yet, in the order queued.
+    // Each has a run of its own posted for it, which runs the first of them: the
+    // order stays the order queued, whichever of the runs a step's turning met.
+    struct Queued {
+        QPointer<QObject> context;
+        std::function<void()> call;
+    };
+    std::deque<Queued> queued;
+    // Runs that came while a step waited, to be posted again once it is over.
+    int owed = 0;
+    // A pass-on of the input held is posted.
+    bool passOnPosted = false;
 };
 
 MainState &mainState()
@@ -277,21 +289,56 @@ Turner currentTurner()
     return turnerSlot();
 }
 
-// The queued calls that came due during the wait just over, queued again in
-// their order, and then what the operator typed meanwhile.
+HeldInput heldInput()
+{
+    std::lock_guard<std::mutex> lock(guard());
+    return heldSlot();
+}
+
+// Asked at the end of every call to the server: answered without copying the
+// screen side's routines.
+bool anyHeld()
+{
+    std::lock_guard<std::mutex> lock(guard());
+    const HeldInput &held = heldSlot();
+    return held.any && held.passOn && held.any();
+}
+
+void runFirstQueued();
+
+void postRun()
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { runFirstQueued(); }, Qt::QueuedConnection);
+}
+
+void runFirstQueued()
+{
+    MainState &state = mainState();
+    if (state.waiting) {
+        ++state.owed;
+        return;
+    }
+    if (state.queued.empty())
+        return;
+    MainState::Queued first = std::move(state.queued.front());
+    state.queued.pop_front();
+    // The last of the program's calls: held input may follow it, posted now so
+    // that it comes once this call has returned, or in a list this call opens.
+    if (state.queued.empty())
+        heldInputDue();
+    if (first.context)
+        first.call();
+}
+
+// The runs of the program's queued calls that came during the wait just over,
+// posted again, and then what the operator typed meanwhile, once those calls
+// and any the handler that pressed the step queues after it have run.
 void queueDue()
 {
-    auto due = std::exchange(mainState().due, {});
-    for (auto &[context, call] : due)
-        if (context)
-            later(context, std::move(call));
-    HeldInput held;
-    {
-        std::lock_guard<std::mutex> lock(guard());
-        held = heldSlot();
-    }
-    if (held.any && held.passOn && held.any())
-        later(QCoreApplication::instance(), held.passOn);
+    MainState &state = mainState();
+    for (int owed = std::exchange(state.owed, 0); owed > 0; --owed)
+        postRun();
+    heldInputDue();
 }
 
 }  // namespace
@@ -390,17 +437,19 @@ Turner installTurner(Turner turner)
 
 void later(QObject *context, std::function<void()> call)
 {
-    QPointer<QObject> guarded(context);
-    QMetaObject::invokeMethod(
-        context,
-        [guarded, call = std::move(call)]() mutable {
-            if (mainState().waiting) {
-                mainState().due.emplace_back(guarded, std::move(call));
-                return;
-            }
-            call();
-        },
-        Qt::QueuedConnection);
+    if (!onMainThread()) {
+        QPointer<QObject> guarded(context);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guarded, call = std::move(call)]() mutable {
+                if (guarded)
+                    later(guarded, std::move(call));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    mainState().queued.push_back(MainState::Queued{QPointer<QObject>(context), std::move(call)});
+    postRun();
 }
 
 void installHeldInput(HeldInput held)
@@ -409,18 +458,33 @@ void installHeldInput(HeldInput held)
     heldSlot() = std::move(held);
 }
 
+void heldInputDue()
+{
+    MainState &state = mainState();
+    if (state.passOnPosted || state.waiting || !state.queued.empty() || !anyHeld())
+        return;
+    // Posted: it runs once the handler under way has returned to an event loop,
+    // that of a list or window the handler opens included.
+    state.passOnPosted = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            MainState &state = mainState();
+            state.passOnPosted = false;
+            // The step's end, or the last of the program's calls, asks again.
+            if (state.waiting || !state.queued.empty())
+                return;
+            const HeldInput held = heldInput();
+            if (held.any && held.passOn && held.any())
+                held.passOn();
+        },
+        Qt::QueuedConnection);
+}
+
 bool dropHeldInput()
 {
-    HeldInput held;
-    {
-        std::lock_guard<std::mutex> lock(guard());
-        held = heldSlot();
-    }
-    if (!held.any || !held.any())
-        return false;
-    if (held.drop)
-        held.drop();
-    return true;
+    const HeldInput held = heldInput();
+    return held.drop && held.drop();
 }
 
 QString heldInputDroppedWords()

@@ -14,10 +14,12 @@
 // keeps the windows painting and the clocks ticking until it has, and says that
 // the program waits for the database server. What the operator types or presses
 // meanwhile is held, not acted on: no window's handler runs in the middle of
-// another's step. Once the step is over and the program has nothing else under
-// way, the keys held are passed on in the order typed, as if typed then; a
-// message shown before that (a step that failed, say) drops them instead, and
-// says so, so that no key answers a message unseen.
+// another's step. Once the step is over, the handler that pressed it has
+// returned and the program's own queued calls have all run (the Tab an Enter
+// sends on), the keys held are passed on one by one in the order typed, each
+// after the calls the one before it queued, as if typed then; a message shown
+// before that (a step that failed, say) drops them instead, and says so, so
+// that no key answers a message unseen.
 //
 // The calls to the server of other threads (the heartbeat, the watch, tests'
 // workers) run where they are made.
@@ -76,15 +78,19 @@ Turner installTurner(Turner turner);
 void later(QObject *context, std::function<void()> call);
 
 // What the operator typed or pressed while a step waited, held to be passed on:
-// the screen side keeps it, answers here whether anything is held, passes it on
-// (queued once the wait is over, after the program's own queued calls), and
-// drops it (a message is about to be shown).
+// the screen side keeps it and answers here whether anything is held, passes
+// on the first thing held (asking again, by heldInputDue, for the next), and
+// drops what the operator typed, answering whether there was any (a message is
+// about to be shown).
 struct HeldInput {
     std::function<bool()> any;
     std::function<void()> passOn;
-    std::function<void()> drop;
+    std::function<bool()> drop;
 };
 void installHeldInput(HeldInput held);
+// Asks for what is held to be passed on: once no step waits, no handler is
+// under way and none of the program's queued calls is still to run.
+void heldInputDue();
 // Drops what is held, answering whether anything was: a message about to be
 // shown says then that it was not taken.
 bool dropHeldInput();

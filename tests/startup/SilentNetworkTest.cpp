@@ -7,6 +7,8 @@
 // step ends in.
 
 #include "common/Globals.h"
+#include "masters/FrmLedgerMas.h"
+#include "platform/controls/TextBox.h"
 #include "platform/ServerWait.h"
 #include "platform/WaitNotice.h"
 #include "platform/WaitTurner.h"
@@ -19,7 +21,9 @@
 #include "tests/support/TcpRelay.h"
 #include "tests/support/Workstation.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -290,4 +294,107 @@ TEST_F(SilentNetworkTest, KeysTypedWhileASaveWaitsArePassedOnOnceItIsDone)
         ByCaption::click(w, QStringLiteral("Cancel"));
         told->clear();
     }, LeftOpen::EscapeCloses);
+}
+
+namespace {
+
+// The lists opened over a window while it lives, counted as they show.
+class ListsShown : public QObject {
+public:
+    explicit ListsShown(QWidget *over) : over_(over) { qApp->installEventFilter(this); }
+    ~ListsShown() override { qApp->removeEventFilter(this); }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow() && w != over_ && qobject_cast<QDialog *>(w) && !qobject_cast<QMessageBox *>(w))
+                ++count_;
+        }
+        return false;
+    }
+
+private:
+    QWidget *over_;
+    int count_ = 0;
+};
+
+}  // namespace
+
+// A list Ledger Master reads over a slow link (View's ledgers by Alt+V, the
+// Group box's groups by F10 in an Add): Return typed meanwhile goes to the list
+// once it is up, as it goes when typed with no wait: the row there is picked
+// and shown, and no second list opens over the window.
+TEST_F(SilentNetworkTest, ReturnTypedWhileAListIsReadPicksInTheList)
+{
+    ledger("L001", "AMAR TRADERS", 4, "O");
+    ledger("L002", "BHARAT STORES", 4, "O");
+    struct ListCase {
+        const char *name;
+        bool inAdd;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const ListCase cases[] = {
+        {"View's ledgers", false, Qt::Key_V, Qt::AltModifier},
+        {"the Group box's groups", true, Qt::Key_F10, Qt::NoModifier},
+    };
+    for (const ListCase &c : cases) {
+        QString landed[2];
+        for (const bool slowLink : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (slowLink ? ", over a slow link" : ", with no wait"));
+            RelayedWorkstation through;
+            openByKeys("ledgermast", [&](QWidget &w) {
+                auto *form = qobject_cast<FrmLedgerMas *>(&w);
+                ASSERT_NE(form, nullptr);
+                if (c.inAdd) {
+                    ByCaption::click(w, QStringLiteral("Add"));
+                    ByKeys::settle();
+                    // The box left is checked: a new code lets the focus go on.
+                    form->Text1(0)->setText(QStringLiteral("N001"));
+                    form->Text1(19)->setFocus();
+                    ASSERT_TRUE(WidgetDriver::waitUntil([&] { return form->Text1(19)->hasFocus(); }));
+                }
+                const ListsShown lists(&w);
+                // A list the key never reached (or a second one) is closed after a
+                // while, the case failing.
+                bool listLeft = false;
+                QTimer leftOver;
+                QObject::connect(&leftOver, &QTimer::timeout, [&] {
+                    if (auto *list = qobject_cast<QDialog *>(QApplication::activeModalWidget()); list && list != &w) {
+                        listLeft = true;
+                        list->reject();
+                    }
+                });
+                leftOver.start(5000);
+                if (slowLink) {
+                    through.network().setLatency(1000);
+                    // Typed while the step waits, the list not up yet.
+                    const WhenDue typing([] { return ServerWait::waiting(); }, [] { ByKeys::press(Qt::Key_Return); });
+                    ByKeys::press(c.key, c.modifiers);
+                    EXPECT_TRUE(typing.done());
+                    through.network().setLatency(0);
+                    WidgetDriver::waitUntil([] { return !ServerWait::waiting(); }, 5000);
+                } else {
+                    WidgetDriver::pressInNextModal(Qt::Key_Return);
+                    ByKeys::press(c.key, c.modifiers);
+                }
+                ByKeys::settle();
+                leftOver.stop();
+                EXPECT_FALSE(listLeft) << "Return did not reach the list";
+                landed[slowLink] = QStringLiteral("lists=%1 on top=%2 open=%3 shown=%4")
+                                       .arg(lists.count())
+                                       .arg(QApplication::activeModalWidget() == &w)
+                                       .arg(w.isVisible())
+                                       .arg(form->Text1(c.inAdd ? 19 : 0)->text());
+                if (c.inAdd)
+                    ByCaption::click(w, QStringLiteral("Cancel"));
+            }, LeftOpen::EscapeCloses);
+        }
+        EXPECT_TRUE(landed[0].startsWith(QLatin1String("lists=1 on top=1 open=1 shown="))) << landed[0].toStdString();
+        EXPECT_FALSE(landed[0].endsWith(QLatin1String("shown="))) << c.name;
+        EXPECT_EQ(landed[1], landed[0]) << c.name;
+    }
 }

@@ -11,6 +11,7 @@
 #include "platform/controls/MaskedDateBox.h"
 #include "platform/controls/TextBox.h"
 #include "platform/db/DbError.h"
+#include "tests/support/WidgetDriver.h"
 #include "tests/trading/TradingWindowFixture.h"
 #include "tests/trading/GridCodeLookup.h"
 #include "trading/GridLineRules.h"
@@ -447,7 +448,9 @@ TEST_F(PurchaseWindowTest, AnItemFillsItsLine)
     EXPECT_EQ(figure(4), Decimal(25));
     EXPECT_EQ(figure(21), Decimal(5));
     EXPECT_EQ(figure(23), Decimal::fromText(QStringLiteral("0.5")));
-    QTRY_COMPARE(w.TDB1->currentColumn(), 4);
+    // The cursor goes on by the keystroke the lookup queued.
+    WidgetDriver::waitUntil([&] { return w.TDB1->currentColumn() == 4; }, 2000);
+    EXPECT_EQ(w.TDB1->currentColumn(), 4);
     // The operator changes unit and code; F10 on the description brings the item's back.
     w.LineArray.setValue(0, 6, DbValue(QStringLiteral("0")));
     w.LineArray.setValue(0, 12, DbValue(QStringLiteral("11")));
