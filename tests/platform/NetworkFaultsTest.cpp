@@ -553,6 +553,30 @@ TEST_F(NetworkFaultsTest, ACutUnitFoundGoneInHandsOnItsNote)
     }
 }
 
+// A list over a branch line whose router holds every answer back (a second and
+// a half) and then brings it in slowly (ten seconds for the list): the call is
+// quiet past its bound before its first bytes, so it is looked into over a
+// second connection, which the same line keeps from the server for the look's
+// whole bound; the answer comes in while the look is being taken, and goes on
+// coming after it. The call is spared for the bytes that moved, and the list
+// comes back whole on the session it began on.
+TEST_F(NetworkFaultsTest, ACallWhoseLinkMovesWhileItIsLookedIntoIsSpared)
+{
+    relay.setRate(SlowLine / 4);
+    Connection c;
+    c.open(relay.connectionString(dbs().yearName()));
+    const long long session = sessionOf(c);
+    relay.setLatency(1500);
+    ResultData rows;
+    bool returned = false;
+    const std::optional<DbError> failed = stepWithin(60, relay, [&] { rows = c.fetch(list()); }, &returned);
+    relay.setLatency(0);
+    ASSERT_TRUE(returned) << "the list never came back";
+    EXPECT_FALSE(failed.has_value()) << failed->description().toStdString();
+    expectWhole(rows);
+    EXPECT_EQ(sessionOf(c), session);
+}
+
 // A workstation at rest whose office network drops for 25 seconds, the drop begun
 // at its worst moment: just before the server's keepalive asks after the
 // workstation's idle sessions, and just before its heartbeat's word. The server,
