@@ -294,6 +294,14 @@ int registerYoungFor(Connection &asking, const QString &registerDatabase)
         asking.execute(Heartbeat::markRegisterMadeSql(registerDatabase));
         return stoppedAfter();
     }
+    // Made "later" than now: the server's clock was put back since. It counts
+    // as made now, so that the wait never runs past the bound.
+    if (age.toLongLong() < 0) {
+        asking.execute(QStringLiteral("UPDATE ") + SqlText::identifier(registerDatabase) + u'.'
+                       + QLatin1String(Heartbeat::RegisterTable) + QStringLiteral(" SET HeardAt = NOW() WHERE Holder = ")
+                       + SqlText::quote(QLatin1String(Heartbeat::MadeHolder)));
+        return stoppedAfter();
+    }
     return std::max(0, stoppedAfter() - int(age.toLongLong()));
 }
 
