@@ -1,6 +1,7 @@
 // The heartbeat's word when it fails: said again at once on a session made
 // again, and every 2 seconds while the server cannot be reached, never only at
-// the next interval, so that a workstation is heard again as soon as it can be.
+// the next interval, so that a workstation is heard again as soon as it can be;
+// a word that finds the register emptied marks it made as of then.
 
 #include "platform/db/Connection.h"
 #include "platform/db/Heartbeat.h"
@@ -73,12 +74,21 @@ TEST_F(HeartbeatTest, AFailedWordIsSaidAgainAtOnceAndEvery2SecondsWhileTheServer
     dbs().server().execute(QStringLiteral("KILL CONNECTION ") + QString::number(first));
     ASSERT_TRUE(waitFor([&] { return !serverHasSession(first); }, 10));
     forget();
+    // The register emptied meanwhile (a server restart empties it): the word marks it made again.
+    const QString made = SqlText::quote(QLatin1String(Heartbeat::MadeHolder));
+    dbs().server().execute(QStringLiteral("DELETE FROM ") + registerTable + QStringLiteral(" WHERE Holder = ") + made);
     QElapsedTimer clock;
     clock.start();
     Heartbeat::setIntervalSeconds(Never);
     ASSERT_TRUE(waitFor(heard, 10));
     EXPECT_LT(clock.elapsed(), 1500) << "the failed word was said again only after " << clock.elapsed() << " ms";
     EXPECT_NE(heartSession(), first);
+    EXPECT_EQ(dbs().server()
+                  .scalar(QStringLiteral("SELECT TIMESTAMPDIFF(SECOND, HeardAt, NOW()) < 5 FROM ") + registerTable
+                          + QStringLiteral(" WHERE Holder = ") + made)
+                  .toInt(),
+              1)
+        << "the word did not mark the emptied register made";
 
     // The server out of reach (the network drops and new connections reach
     // nothing): the word fails, and is tried again every 2 seconds until the
