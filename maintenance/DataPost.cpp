@@ -4,6 +4,7 @@
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
 #include "common/MissingLedgers.h"
+#include "maintenance/LockReset.h"
 #include "platform/DateCheckingObject.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -230,6 +231,11 @@ public:
     {
         step_ = QStringLiteral("the locks of stopped workstations");
         c_.execute(QStringLiteral("update locktable set fd_lock = 0 where formname <> 'DataPost'"));
+        // What stopped workstations left marked among the records the run works
+        // on (an item or a sale bill in Edit): an Open Lock pressed during the run
+        // passed over the rows the run had in hand and left them to it.
+        step_ = QStringLiteral("the edit marks of stopped workstations");
+        LockReset::clearStoppedFlags(c_);
     }
 
 private:

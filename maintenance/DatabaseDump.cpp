@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Heartbeat.h"
 #include "platform/db/SqlText.h"
 #include "platform/ServerWait.h"
 
@@ -96,9 +97,15 @@ QString dumpOne(const Server &server, const QString &optionFile, const QString &
     tool.setProcessEnvironment(environment);
     tool.setStandardOutputFile(partial, QIODevice::Truncate);
     // The option file must be the first argument the tool reads.
+    // The heartbeats' register goes without its rows: put back, it is made
+    // again empty, and counts as just made (a copy of its rows would date it back
+    // and vouch for nobody, and Open Lock would end live workstations' sessions).
     tool.start(server.program, {QStringLiteral("--defaults-extra-file=") + optionFile,
                                 QStringLiteral("--single-transaction"), QStringLiteral("--no-tablespaces"),
-                                QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--"), database});
+                                QStringLiteral("--default-character-set=utf8mb4"),
+                                QStringLiteral("--ignore-table-data=") + database.toLower() + u'.'
+                                    + QString::fromLatin1(Heartbeat::RegisterTable).toLower(),
+                                QStringLiteral("--"), database});
     QString why;
     if (!tool.waitForStarted(30000))
         why = server.program + QStringLiteral(" cannot be started: ") + tool.errorString();

@@ -13,6 +13,8 @@
 #include "platform/ServerWait.h"
 
 
+#include <QTime>
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -86,10 +88,12 @@ bool clearMarks(Connection &connection, const QString &table, const QString &set
 struct Met {
     QStringList &failures;
     bool liveWork = false;
+    // Inside a long run's own unit of work, where any failure is the run's.
+    bool throwsAll = false;
 
     void operator()(const DbError &e, const QString &what)
     {
-        if (e.isConnectionLost())
+        if (throwsAll || e.isConnectionLost())
             throw e;
         if (metLiveWork(e))
             liveWork = true;
@@ -271,6 +275,48 @@ void endStoppedSessions(Connection &connection, const QString &registerDatabase,
     }
 }
 
+// "2 minutes", "3 seconds": a bound in the words an operator reads.
+QString spanWords(int seconds)
+{
+    if (seconds >= 60 && seconds % 60 == 0)
+        return seconds == 60 ? QStringLiteral("a minute") : QStringLiteral("%1 minutes").arg(seconds / 60);
+    return seconds == 1 ? QStringLiteral("a second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
+// The seconds until the register has been in place, hearing every live
+// workstation's heartbeat, for the whole bound: 0 once it has. A register
+// without its made row was emptied since it was made (a server restart, a dump
+// put back) and counts as made now: the row is written, and the bound begins.
+int registerYoungFor(Connection &asking, const QString &registerDatabase)
+{
+    const DbValue age = asking.scalar(Heartbeat::registerAgeSql(registerDatabase));
+    if (age.isNull()) {
+        asking.execute(Heartbeat::markRegisterMadeSql(registerDatabase));
+        return stoppedAfter();
+    }
+    // Made "later" than now: the server's clock was put back since. It counts
+    // as made now, so that the wait never runs past the bound.
+    if (age.toLongLong() < 0) {
+        asking.execute(QStringLiteral("UPDATE ") + SqlText::identifier(registerDatabase) + u'.'
+                       + QLatin1String(Heartbeat::RegisterTable) + QStringLiteral(" SET HeardAt = NOW() WHERE Holder = ")
+                       + SqlText::quote(QLatin1String(Heartbeat::MadeHolder)));
+        return stoppedAfter();
+    }
+    return std::max(0, stoppedAfter() - int(age.toLongLong()));
+}
+
+// The words for a register too young to tell a stopped workstation: when Open
+// Lock can be pressed again, by this workstation's clock.
+QString registerYoungWords(int seconds)
+{
+    const QString at = QTime::currentTime().addSecs(seconds + 1).toString(QStringLiteral("HH:mm:ss"));
+    return QStringLiteral("No workstation's connection was ended: the register of live workstations was made or "
+                          "emptied (by Update Database, a restore or a server restart) less than %1 ago, so a live "
+                          "workstation may not have been heard in it yet. Please press Open Lock again at %2 or later "
+                          "(in %3).")
+        .arg(spanWords(stoppedAfter()), at, spanWords(seconds + 1));
+}
+
 // Open Lock's words for a lost connection, once for the whole command.
 QString lostWords(const DbError &lost)
 {
@@ -307,9 +353,16 @@ Outcome openLock(Connection &master, Connection &year, const YearContext &contex
                 "No workstation's connection was ended: this master database does not keep the register of live "
                 "workstations yet, so a stopped workstation cannot be told from a live one. Please run Utility -> "
                 "Update Database first.");
-        if (registered && year.isOpen())
+        // A register made or emptied within the bound has not heard every live
+        // workstation yet: a session it has no word for may be one whose
+        // heartbeat has not spoken since.
+        const int young = registered ? registerYoungFor(asking, masterDatabase) : 0;
+        if (young > 0)
+            outcome.failures << registerYoungWords(young);
+        const bool telling = registered && young == 0;
+        if (telling && year.isOpen())
             endStoppedSessions(year, masterDatabase, own, QStringLiteral("year database"), outcome.failures);
-        if (registered && master.isOpen())
+        if (telling && master.isOpen())
             endStoppedSessions(master, masterDatabase, own, QStringLiteral("master database"), outcome.failures);
         freeStoppedMarks(master, year, context, outcome.failures, outcome.leftToRuns);
     } catch (const DbError &e) {
@@ -355,6 +408,14 @@ void freeStoppedMarks(Connection &master, Connection &year, const YearContext &c
         clearFreeFlags(master, QStringLiteral("master database"), met);
     if (met.liveWork)
         leftToRuns << leftToRunsWords(year);
+}
+
+void clearStoppedFlags(Connection &year)
+{
+    QStringList failures;
+    Met met{failures};
+    met.throwsAll = true;
+    clearFreeFlags(year, QStringLiteral("year database"), met);
 }
 
 void freeStoppedMarks(Connection &master, Connection &year, const YearContext &context, QStringList &failures)

@@ -47,7 +47,9 @@ namespace LockReset {
 // (this workstation's, by number on the server of these connections) are passed
 // over whatever its heartbeat is doing. A master database without the register
 // ends no session (a stopped workstation cannot be told from a live one), and
-// says to run Update Database first. The server shows and lets end only the
+// says to run Update Database first; nor does a register made or emptied (Update
+// Database, a dump put back, a server restart) less than the bound ago, which
+// may not have heard a live workstation yet: it says when to press again. The server shows and lets end only the
 // sessions of the account as this workstation connects (the office's
 // workstations share theirs; the server's own machine connects as the local
 // account).
@@ -70,6 +72,12 @@ constexpr int RowWaitSeconds = 1;
 
 void freeStoppedMarks(Connection &master, Connection &year, const YearContext &context, QStringList &failures,
                       QStringList &leftToRuns);
+// The edit flags of the year database no live hold has, cleared on the
+// connection as it stands: a long run, in its own unit of work as it ends, frees
+// what stopped workstations left marked among the records it worked on, which an
+// Open Lock pressed meanwhile passed over and left to it. Any failure is thrown.
+void clearStoppedFlags(Connection &year);
+
 // The same, the words of what was left to a live run among the failures.
 void freeStoppedMarks(Connection &master, Connection &year, const YearContext &context, QStringList &failures);
 

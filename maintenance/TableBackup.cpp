@@ -4,6 +4,7 @@
 #include "common/Gates.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Heartbeat.h"
 #include "platform/db/SqlText.h"
 #include "schema/SchemaInstaller.h"
 
@@ -22,6 +23,16 @@
 namespace TableBackup {
 
 namespace {
+
+// The heartbeats' register is no data of the office's: it says which sessions
+// live now, and when it was made. A copy of it from another time would vouch
+// for nobody and date the register back, so Open Lock could end a live
+// workstation's sessions right after a restore: it is never backed up, and a
+// file of it (from a backup that held it) is never loaded.
+bool isRegister(const QString &table)
+{
+    return table.compare(QLatin1String(Heartbeat::RegisterTable), Qt::CaseInsensitive) == 0;
+}
 
 const QByteArray ManifestHeading = QByteArrayLiteral("# Velmor table backup\n");
 
@@ -354,6 +365,8 @@ Outcome backup(const Connecting &connecting, const QStringList &databases, const
             const QString manifestPath = joined(folder, manifestName(database));
             QHash<QString, ManifestEntry> manifest = readManifest(manifestPath);
             for (const QString &table : chosen) {
+                if (isRegister(table))
+                    continue;
                 if (!SqlText::isPlainName(table)) {
                     outcome.failures << database + QStringLiteral(": \"") + table
                                             + QStringLiteral("\" is not a table name of this system.");
@@ -388,6 +401,8 @@ std::vector<Load> loadsFromFolder(Connection &server, const QStringList &databas
         Load load{database, {}, {}};
         const QStringList tables = table.isEmpty() ? SchemaInstaller::tablesOf(server, database) : QStringList{table};
         for (const QString &t : tables) {
+            if (isRegister(t))
+                continue;
             const QString path = joined(folder, fileName(database, t));
             if (QFileInfo(path).isFile()) {
                 load.tables << t;

@@ -64,6 +64,7 @@ struct Outcome {
 
 // Writes the tables (all of the database's when empty) of each database into the
 // folder, made when missing (its parent must exist), and the databases' manifests.
+// The heartbeats' register is left out, here and by loadsFromFolder.
 Outcome backup(const Connecting &connecting, const QStringList &databases, const QStringList &tables,
                const QString &folder);
 

@@ -60,3 +60,7 @@ CREATE TABLE IF NOT EXISTS LiveSession (
   HeardAt DATETIME NOT NULL,
   PRIMARY KEY (Holder)
 ) ENGINE=MEMORY DEFAULT CHARSET=utf8mb4;
+-- When the register was made: Open Lock ends no session until it has been there
+-- for its whole bound. A register emptied since (a server restart) has lost this
+-- row, and counts as made when it is next found so.
+INSERT IGNORE INTO LiveSession (Holder, Workstation, HeardAt) VALUES ('(register made)', '', NOW());

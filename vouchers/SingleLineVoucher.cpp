@@ -335,6 +335,11 @@ void SingleLineVoucher::wireEvents()
                 if (!box->text().trimmed().isEmpty())
                     return;
                 idLabel(index)->setText(QString());
+                // Left for Save, it is the save's own check that tells what is
+                // missing, before anything is read (a lookup's list meeting a
+                // restart would speak of a save first), whichever kind's box it is.
+                if (PressWords::focusGoesToSave())
+                    return;
                 boxStep([&] { ledgerLookup(index); });
             });
     }

@@ -47,9 +47,13 @@ std::optional<QString> DbError::refusedValueWords() const
     const bool refusedValue = nativeCode_ == 1264 || nativeCode_ == 1406 || nativeCode_ == 1366 || nativeCode_ == 1292;
     if (!refusedValue)
         return std::nullopt;
-    static const QRegularExpression columnPattern(QStringLiteral("column '([^']+)'"));
+    // The server names the column in quotes ("column 'ClQty'") where a number
+    // is out of range or a text too long, and by its whole name in backquotes
+    // ("column `db`.`itemmaster`.`ClQty`") where a value is not of its kind.
+    static const QRegularExpression columnPattern(QStringLiteral("column (?:'([^']+)'|(?:`[^`]*`\\.)*`([^`]+)`)"));
     const QRegularExpressionMatch found = columnPattern.match(description_);
-    const QString column = found.hasMatch() ? found.captured(1) : QStringLiteral("a field");
+    const QString named = found.captured(1).isEmpty() ? found.captured(2) : found.captured(1);
+    const QString column = named.isEmpty() ? QStringLiteral("a field") : named;
     if (nativeCode_ == 1264)
         return QStringLiteral("The number for %1 is larger than the database keeps there, so nothing was saved. "
                               "Please enter a smaller number.")

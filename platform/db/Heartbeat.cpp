@@ -124,13 +124,16 @@ private:
             rows << u'(' + SqlText::quote(lock) + u',' + me + QStringLiteral(", NOW())");
             locks << SqlText::quote(lock);
         }
-        return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (Holder, Workstation, HeardAt) VALUES ")
-               + rows.join(u',')
+        // A register found without its made row was emptied (a server restart, a
+        // dump put back): it counts as made now, before this word is in it.
+        return markRegisterMadeSql(registerDb) + QStringLiteral(";\nINSERT INTO ") + table
+               + QStringLiteral(" (Holder, Workstation, HeardAt) VALUES ") + rows.join(u',')
                + QStringLiteral(" ON DUPLICATE KEY UPDATE Workstation = VALUES(Workstation), HeardAt = VALUES(HeardAt);\n"
                                 "DELETE FROM ")
                + table + QStringLiteral(" WHERE (Workstation = ") + me + QStringLiteral(" AND Holder NOT IN (")
-               + locks.join(u',') + QStringLiteral(")) OR HeardAt < NOW() - INTERVAL ")
-               + QString::number(ForgottenAfterHours) + QStringLiteral(" HOUR");
+               + locks.join(u',') + QStringLiteral(")) OR (HeardAt < NOW() - INTERVAL ")
+               + QString::number(ForgottenAfterHours) + QStringLiteral(" HOUR AND Holder <> ")
+               + SqlText::quote(QLatin1String(MadeHolder)) + u')';
     }
 
     bool connect()
@@ -379,6 +382,19 @@ QString registerPresentSql(const QString &registerDatabase)
     return QStringLiteral("EXISTS (SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = ")
            + SqlText::quote(registerDatabase) + QStringLiteral(" AND TABLE_NAME = ")
            + SqlText::quote(QLatin1String(RegisterTable)) + u')';
+}
+
+QString registerAgeSql(const QString &registerDatabase)
+{
+    return QStringLiteral("SELECT TIMESTAMPDIFF(SECOND, HeardAt, NOW()) FROM ") + registerTable(registerDatabase)
+           + QStringLiteral(" WHERE Holder = ") + SqlText::quote(QLatin1String(MadeHolder));
+}
+
+QString markRegisterMadeSql(const QString &registerDatabase)
+{
+    return QStringLiteral("INSERT IGNORE INTO ") + registerTable(registerDatabase)
+           + QStringLiteral(" (Holder, Workstation, HeardAt) VALUES (") + SqlText::quote(QLatin1String(MadeHolder))
+           + QStringLiteral(", '', NOW())");
 }
 
 }  // namespace Heartbeat

@@ -35,6 +35,14 @@ namespace Heartbeat {
 constexpr int IntervalSeconds = 30;
 // The register's table, in the register database.
 constexpr const char *RegisterTable = "LiveSession";
+// The register's row of when it was made (or found emptied), by a holder no
+// session's lock is ever named: its HeardAt is that moment. Update Database
+// writes it as it makes the register; a register emptied since (a server
+// restart, a dump put back) has lost it, and the first heartbeat word or Open
+// Lock to find it missing writes it again, so that the register counts as just
+// made. Until it has been there for the whole bound, a session it has not heard
+// for may be a live workstation's whose heartbeat has not spoken since.
+constexpr const char *MadeHolder = "(register made)";
 
 // The database whose register the heartbeat writes on every server (the master
 // database); set before the heartbeat starts, or as the program learns it.
@@ -65,5 +73,10 @@ QString vouchedSql(const QString &registerDatabase, const QString &sessionSql, i
 // An SQL condition: the register's table is there (a master database brought up
 // to date); without it no session can be told a live workstation's.
 QString registerPresentSql(const QString &registerDatabase);
+// A query of one value: the seconds since the register of `registerDatabase` was
+// made or found emptied (its made row), Null where that row is missing.
+QString registerAgeSql(const QString &registerDatabase);
+// A statement that writes the register's made row as of now where it is missing.
+QString markRegisterMadeSql(const QString &registerDatabase);
 
 }  // namespace Heartbeat

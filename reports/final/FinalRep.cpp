@@ -161,7 +161,10 @@ void FinalRep::viewTrialBalance()
         try {
             FinalRepRules::markAllGroups(master_, SelectionMark);
         } catch (const DbError &e) {
-            msgBox(QStringLiteral("The groups could not be marked: ") + e.description(), Msg::OkOnly | Msg::Critical);
+            // Marked in a unit of work of its own, which a lost connection cuts:
+            // told as the report not shown, never as something not saved.
+            msgBox(QStringLiteral("The groups could not be marked: ") + failureWords(e, Doing::ShowingReport),
+                   Msg::OkOnly | Msg::Critical);
             return;
         }
     }

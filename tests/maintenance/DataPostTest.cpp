@@ -6,6 +6,7 @@
 #include "common/Gates.h"
 #include "common/Globals.h"
 #include "common/RowEditLock.h"
+#include "maintenance/LockReset.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
@@ -19,10 +20,13 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 #include <algorithm>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 using namespace DataPostFixture;
 
@@ -377,6 +381,63 @@ TEST_F(DataPostTest, ALiveEntryRefusesAndAStoppedOnesEditIsPutBack)
     EXPECT_TRUE(autoVoucherDifferences(year(), s.context.autoVouchers).isEmpty())
         << autoVoucherDifferences(year(), s.context.autoVouchers).join(u'\n').toStdString();
     EXPECT_EQ(one(year(), QStringLiteral("SELECT InEdit FROM mast_tra WHERE id = %1").arg(id)), QStringLiteral("0"));
+}
+
+// Stopped workstations left an item and a sale bill marked in Edit; a live
+// workstation has another item in Edit. Open Lock, pressed while a data post is
+// at its last step, passes over the rows the run has in hand and leaves them to
+// it, saying so. The marks left to the run go as the run ends; the live
+// workstation's stays.
+TEST_F(DataPostTest, TheMarksOpenLockLeftToTheRunGoAsTheRunEnds)
+{
+    fill(year());
+    year().execute(QStringLiteral("UPDATE ItemMaster SET InEdit = 1 WHERE Autotrno = 1; "
+                                  "UPDATE Inv_Mast SET InEdit = 1 WHERE Autotrno = 1"));
+    Connection live;
+    live.open(dbs().yearConnectionString());
+    ASSERT_EQ(RowEditLock::take(live, QStringLiteral("ItemMaster"), 2), RowEditLock::Outcome::Taken);
+    const auto marks = [&] {
+        return one(year(), QStringLiteral("SELECT CONCAT((SELECT GROUP_CONCAT(Autotrno, ':', InEdit ORDER BY Autotrno) "
+                                          "FROM ItemMaster WHERE Autotrno IN (1, 2)), ' ', (SELECT InEdit FROM Inv_Mast "
+                                          "WHERE Autotrno = 1))"));
+    };
+    ASSERT_EQ(marks(), QStringLiteral("1:1,2:1 1"));
+
+    // The run, on a thread of its own, held at its last step until the test lets it go on.
+    Connection own;
+    own.open(dbs().yearConnectionString());
+    std::promise<void> reached, goOn;
+    std::shared_future<void> letGo = goOn.get_future().share();
+    bool held = false;
+    own.setBeforeStatementHook([&](const QString &sql) {
+        if (held || !sql.startsWith(QStringLiteral("update locktable set fd_lock = 0")))
+            return;
+        held = true;
+        reached.set_value();
+        letGo.wait();
+    });
+    DataPost::Outcome outcome;
+    std::thread run([&] { outcome = DataPost::run(own, settings()); });
+    auto goesOn = qScopeGuard([&] {
+        goOn.set_value();
+        run.join();
+    });
+    ASSERT_EQ(reached.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+
+    Connection admin, noMaster;
+    admin.open(dbs().yearConnectionString());
+    QStringList failures, left;
+    LockReset::freeStoppedMarks(noMaster, admin, settings().context, failures, left);
+    EXPECT_FALSE(left.isEmpty()) << "nothing was left to the run";
+    EXPECT_EQ(marks().left(3), QStringLiteral("1:1")) << "the run did not have the item in hand";
+
+    goesOn.dismiss();
+    goOn.set_value();
+    run.join();
+    ASSERT_TRUE(outcome.done()) << outcome.message.toStdString();
+    EXPECT_EQ(marks(), QStringLiteral("1:0,2:1 0"));
+    EXPECT_EQ(RowEditLock::take(admin, QStringLiteral("ItemMaster"), 2), RowEditLock::Outcome::HeldElsewhere);
+    RowEditLock::release(live, QStringLiteral("ItemMaster"), 2);
 }
 
 // A workstation with an entry open and a ledger in Edit loses its session and

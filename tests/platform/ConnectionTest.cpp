@@ -319,3 +319,40 @@ TEST_F(ConnectionTest, SessionsRunStrictAndReadCommitted)
               QString::fromLatin1(ConnectionString::sessionSqlMode()));
     EXPECT_EQ(yearConn().scalar(QStringLiteral("SELECT @@session.tx_isolation")).toString(), QStringLiteral("READ-COMMITTED"));
 }
+
+// A value the server will not keep in its column is told by the column's name,
+// whichever way the server's message quotes it: in quotes for a number out of
+// range or a text too long, by its whole name in backquotes for a date or a
+// number of the wrong kind. The server's own refusals, from a strict session.
+TEST_F(ConnectionTest, ARefusedValueIsToldByItsColumnHoweverTheServerQuotesIt)
+{
+    Connection &c = yearConn();
+    c.execute(QStringLiteral("DROP TABLE IF EXISTS refused_values; CREATE TABLE refused_values (id INT PRIMARY KEY, "
+                             "Qty DECIMAL(5,2), BillDate DATE, Code VARCHAR(3), Pieces INT)"));
+    const struct {
+        const char *values;
+        int code;
+        const char *words;
+    } cases[] = {
+        {"(1, 12345.5, NULL, NULL, NULL)", 1264,
+         "The number for Qty is larger than the database keeps there, so nothing was saved. Please enter a smaller number."},
+        {"(1, NULL, NULL, 'ABCD', NULL)", 1406,
+         "The text for Code is longer than the database keeps there, so nothing was saved. Please enter a shorter text."},
+        {"(1, NULL, '2024-02-31', NULL, NULL)", 1292,
+         "The value for BillDate is not one the database keeps there, so nothing was saved. Please enter it again."},
+        {"(1, NULL, NULL, NULL, 'twelve')", 1366,
+         "The value for Pieces is not one the database keeps there, so nothing was saved. Please enter it again."},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.values);
+        try {
+            c.execute(QStringLiteral("INSERT INTO refused_values VALUES ") + QString::fromLatin1(k.values));
+            ADD_FAILURE() << "the server kept the value";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.nativeCode(), k.code) << e.description().toStdString();
+            EXPECT_EQ(e.refusedValueWords().value_or(QString()), QString::fromLatin1(k.words)) << e.description().toStdString();
+        }
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM refused_values")).toInt(), 0);
+    c.execute(QStringLiteral("DROP TABLE refused_values"));
+}

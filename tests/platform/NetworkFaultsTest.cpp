@@ -5,20 +5,34 @@
 #include "common/DocumentSave.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DriverSession.h"
+#include "platform/db/Heartbeat.h"
+#include "platform/db/SessionWatch.h"
 #include "platform/db/SqlText.h"
+#include "schema/SchemaInstaller.h"
+#include "tests/support/PrivateServer.h"
 #include "tests/support/SettingFor.h"
 #include "tests/support/TcpRelay.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/Workstation.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iostream>
+#include <memory>
 #include <future>
 #include <optional>
 #include <thread>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -536,5 +550,168 @@ TEST_F(NetworkFaultsTest, ACutUnitFoundGoneInHandsOnItsNote)
         EXPECT_EQ(c.findOutCutUnit(unit), Connection::CutOutcome::WentIn);
         EXPECT_EQ(c.cutUnitNote(unit), noteColumn ? QStringLiteral("7") : QString());
         EXPECT_EQ(probeRows(), QStringLiteral("1,7,8"));
+    }
+}
+
+// A list over a branch line whose router holds every answer back (a second and
+// a half) and then brings it in slowly (ten seconds for the list): the call is
+// quiet past its bound before its first bytes, so it is looked into over a
+// second connection, which the same line keeps from the server for the look's
+// whole bound; the answer comes in while the look is being taken, and goes on
+// coming after it. The call is spared for the bytes that moved, and the list
+// comes back whole on the session it began on.
+TEST_F(NetworkFaultsTest, ACallWhoseLinkMovesWhileItIsLookedIntoIsSpared)
+{
+    relay.setRate(SlowLine / 4);
+    Connection c;
+    c.open(relay.connectionString(dbs().yearName()));
+    const long long session = sessionOf(c);
+    relay.setLatency(1500);
+    ResultData rows;
+    bool returned = false;
+    const std::optional<DbError> failed = stepWithin(60, relay, [&] { rows = c.fetch(list()); }, &returned);
+    relay.setLatency(0);
+    ASSERT_TRUE(returned) << "the list never came back";
+    EXPECT_FALSE(failed.has_value()) << failed->description().toStdString();
+    expectWhole(rows);
+    EXPECT_EQ(sessionOf(c), session);
+}
+
+// A workstation at rest whose office network drops for 25 seconds, the drop begun
+// at its worst moment: just before the server's keepalive asks after the
+// workstation's idle sessions, and just before its heartbeat's word. The server,
+// as scripts/dbserver starts it, keeps every session through the drop (its asks
+// that fall in it go unanswered, the next is answered), and the register hears
+// the workstation again well within Open Lock's bound: the word sent into the
+// drop is taken up by the workstation's own TCP once the link is back. The
+// longest the register went without hearing it is printed (the README's figure).
+// Real time throughout, at the heartbeat's own interval: about 70 seconds.
+TEST_F(NetworkFaultsTest, ADropOf25SecondsAtItsWorstMomentEndsNoSessionOfALiveWorkstation)
+{
+    constexpr int Drop = 25;
+    PrivateServer server;
+    ASSERT_TRUE(server.running());
+    const QStringList keepalive =
+        server.adminQuery(QStringLiteral("SELECT @@tcp_keepalive_time, @@tcp_keepalive_interval, @@tcp_keepalive_probes"))
+            .trimmed()
+            .split(u'\t');
+    ASSERT_EQ(keepalive.size(), 3);
+    const int asksAfter = keepalive[0].toInt(), apart = keepalive[1].toInt();
+    ASSERT_GT(asksAfter, 4);
+    const QString master = QStringLiteral("ac_comp_mast_tavrelon");
+    {
+        Connection bare;
+        bare.open(server.connectionString());
+        SchemaInstaller::installDatabase(bare, server.connectionString(), master, SchemaInstaller::masterScript());
+    }
+    Heartbeat::setRegisterDatabase(master);
+    Heartbeat::start();
+    const auto heartStops = qScopeGuard([] {
+        Heartbeat::stop();
+        Heartbeat::setRegisterDatabase(QString());
+    });
+    Connection observer;
+    observer.open(server.connectionString(master));
+
+    TcpRelay link(server);
+    std::vector<std::unique_ptr<Connection>> sessions;
+    for (int i = 0; i < 2; ++i) {
+        sessions.push_back(std::make_unique<Connection>());
+        sessions.back()->open(link.connectionString(master));
+    }
+    const long long first = sessions.front()->serverSession();
+    // When the register last heard the workstation, by the server's clock (Null: not yet).
+    const auto heardAt = [&] {
+        return observer.scalar(QStringLiteral("SELECT UNIX_TIMESTAMP(HeardAt) FROM LiveSession WHERE IS_USED_LOCK(Holder) = ")
+                               + QString::number(first));
+    };
+    ASSERT_TRUE(waitFor([&] { return !heardAt().isNull(); }, 10));
+    const auto idleFor = [&](long long session) {
+        const DbValue time = observer.scalar(
+            QStringLiteral("SELECT TIME FROM information_schema.PROCESSLIST WHERE COMMAND = 'Sleep' AND ID = ")
+            + QString::number(session));
+        return time.isNull() ? -1 : time.toInt();
+    };
+    const auto present = [&] {
+        return std::all_of(sessions.begin(), sessions.end(),
+                           [&](const auto &c) { return idleFor(c->serverSession()) >= 0; });
+    };
+
+    // The register's hearings, watched every half second throughout.
+    std::vector<qint64> heard{heardAt().toLongLong()};
+    const auto watch = [&](int seconds, const std::function<bool()> &until) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < seconds * 1000LL && !until()) {
+            const DbValue at = heardAt();
+            if (!at.isNull() && at.toLongLong() != heard.back())
+                heard.push_back(at.toLongLong());
+            QThread::msleep(500);
+        }
+    };
+    // Two seconds before the server's first ask, and the heartbeat's next word.
+    watch(asksAfter + 10, [&] { return idleFor(first) >= asksAfter - 2; });
+    ASSERT_LE(idleFor(first), asksAfter - 1);
+    link.cutLink();
+    watch(Drop, [] { return false; });
+    link.linkBack();
+    // Past the moment a server that asked 3 times would have ended the sessions.
+    const qint64 end = heard.front() + asksAfter + 3 * apart + 5;
+    watch(120, [&] { return QDateTime::currentSecsSinceEpoch() >= end && heard.size() >= 2; });
+    EXPECT_TRUE(present()) << "the server ended the workstation's sessions";
+    for (const auto &c : sessions)
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong(), c->serverSession());
+    qint64 longest = 0;
+    for (size_t i = 1; i < heard.size(); ++i)
+        longest = std::max(longest, heard[i] - heard[i - 1]);
+    std::cout << "Longest the register went without hearing the workstation through a " << Drop
+              << "-second drop at its worst moment: " << longest << " s\n";
+    EXPECT_GE(heard.size(), 2u) << "the register did not hear the workstation after the drop";
+    EXPECT_LT(longest, 4 * Heartbeat::IntervalSeconds);
+}
+
+// A session's socket is asked of the system alone whether it has ended: open,
+// it has not; ended by the server (a KILL, a restart: the server's side hangs
+// up), shut here, or its descriptor closed and given to another socket, it has.
+// The system tells the hang-up first by poll, before the connection's state.
+TEST_F(NetworkFaultsTest, ASocketIsEndedOnceTheServerHangsUpOrItIsShutOrClosed)
+{
+    enum class Then { Nothing, ServerHangsUp, ShutHere, ClosedAndReused };
+    const struct {
+        Then then;
+        bool ended;
+    } cases[] = {{Then::Nothing, false}, {Then::ServerHangsUp, true}, {Then::ShutHere, true}, {Then::ClosedAndReused, true}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(int(k.then));
+        int socket = -1;
+        void *session = DriverSession::connect(TestServer::get().connectionString(), 10, &socket);
+        ASSERT_GE(socket, 0);
+        const unsigned long identity = SessionWatch::socketIdentity(socket);
+        const QStringList id = DriverSession::firstRow(session, QStringLiteral("SELECT CONNECTION_ID()"));
+        int other = -1;
+        switch (k.then) {
+        case Then::Nothing:
+            break;
+        case Then::ServerHangsUp:
+            dbs().server().execute(QStringLiteral("KILL CONNECTION ") + id.value(0));
+            ASSERT_TRUE(waitFor([&] { return !serverHasSession(id.value(0).toLongLong()); }, 10));
+            break;
+        case Then::ShutHere:
+            SessionWatch::shutSocket(socket, identity);
+            break;
+        case Then::ClosedAndReused:
+            ::close(socket);
+            other = ::socket(AF_INET, SOCK_STREAM, 0);  // the system gives the lowest free descriptor
+            break;
+        }
+        // The server's hang-up takes a moment to arrive.
+        if (k.ended)
+            EXPECT_TRUE(waitFor([&] { return SessionWatch::socketEnded(socket, identity); }, 5));
+        else
+            EXPECT_FALSE(SessionWatch::socketEnded(socket, identity));
+        if (other >= 0)
+            ::close(other);
+        if (k.then != Then::ClosedAndReused)
+            DriverSession::drop(session);
     }
 }

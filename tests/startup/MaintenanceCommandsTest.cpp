@@ -2,8 +2,12 @@
 #include "common/DocumentSave.h"
 #include "common/Gates.h"
 #include "common/Globals.h"
+#include "common/ReadAgain.h"
 #include "common/RowEditLock.h"
+#include "maintenance/DatabaseDump.h"
 #include "maintenance/LockReset.h"
+#include "maintenance/TableBackup.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Heartbeat.h"
 #include "platform/db/SqlText.h"
@@ -21,10 +25,17 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QScopeGuard>
+#include <QRegularExpression>
+#include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QTime>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
@@ -677,4 +688,177 @@ INSTANTIATE_TEST_SUITE_P(Restart, OpenLockAfterARestartTest,
                          [](const testing::TestParamInfo<Stops> &info) {
                              return std::string(info.param == Stops::TheOneGivenTheNumbers ? "TheOneGivenTheNumbersStops"
                                                                                            : "TheFirstStops");
+                         });
+
+// The register of live workstations made or emptied a moment ago has not heard
+// every live workstation yet: Open Lock pressed then ends nobody, and says when
+// to press it again. Once the register has been there for the whole bound,
+// hearing the live workstation, the stopped one is ended. Workstation L is live
+// (its heartbeat spoke for its sessions and speaks again when told); workstation
+// S stopped (its network gone for good, its sessions left on the server). The
+// master database is changed under them in each way the office changes it:
+// Update Database makes the register, the table-wise restore puts back a copy
+// made before either workstation connected (which leaves the register as it is),
+// the dump of that time is put back by the server's own client, or the server
+// restarts (L's and S's connections made again before their heartbeats speak).
+enum class RegisterChange { MadeByUpdateDatabase, TablesRestored, DumpPutBack, ServerRestarted };
+
+class OpenLockAfterTheRegisterChangesTest : public MaintenanceCommandsTest,
+                                            public testing::WithParamInterface<RegisterChange> {};
+
+TEST_P(OpenLockAfterTheRegisterChangesTest, EndsNobodyUntilTheRegisterHasHeardForTheWholeBound)
+{
+    constexpr int Bound = 5;
+    const RegisterChange change = GetParam();
+    const ShortNetworkBounds bounds;
+    const SettingFor stoppedAfter(&LockReset::setStoppedSessionSeconds, Bound);
+    // The heartbeat speaks as a connection is made and when the test nudges it
+    // (setting its interval speaks at once), never by its own clock meanwhile.
+    constexpr int Never = 3600;
+    const SettingFor beat(&Heartbeat::setIntervalSeconds, Never);
+    PrivateServer server;
+    ASSERT_TRUE(server.running());
+    // The administrator's own connections (the observer's too) reach the server
+    // over a stretch of network of their own: their heartbeat is not L's, so
+    // making or closing them never makes L's heartbeat speak.
+    TcpRelay toAdmin(server);
+    Connection bare;
+    bare.open(toAdmin.connectionString());
+    SchemaInstaller::installDatabase(bare, toAdmin.connectionString(), MasterDbName, SchemaInstaller::masterScript());
+    // The copies of the master database put back later: taken before L and S
+    // connected, so that what they hold of the register vouches for neither.
+    QTemporaryDir folder;
+    const auto connecting = [&toAdmin](const QString &db) { return toAdmin.connectionString(db); };
+    const QString tables = folder.filePath(QStringLiteral("tables"));
+    ASSERT_TRUE(TableBackup::backup(connecting, {MasterDbName}, {}, tables).ok());
+    const ConnectionString account = ConnectionString::parse(server.connectionString());
+    const DatabaseDump::Outcome dumped = DatabaseDump::dump(
+        {.host = account.server(), .port = account.port(), .user = account.user(), .password = account.password()},
+        {MasterDbName}, folder.path(), QDate(2024, 4, 5));
+    ASSERT_TRUE(dumped.ok()) << dumped.failures.join(u'|').toStdString();
+
+    startKeepAlive();
+    const auto heartStops = qScopeGuard([] { Heartbeat::stop(); });
+    TcpRelay toS(server);
+    Connection live, stopped, observer;
+    live.open(server.connectionString(MasterDbName));
+    stopped.open(toS.connectionString(MasterDbName));
+    observer.open(toAdmin.connectionString(MasterDbName));
+    const auto heardWithin = [&](Connection &c, int seconds) {
+        return observer
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM LiveSession WHERE HeardAt >= NOW() - INTERVAL %1 SECOND "
+                                          "AND IS_USED_LOCK(Holder) = %2")
+                               .arg(seconds)
+                               .arg(c.serverSession()))
+                   .toInt()
+               == 1;
+    };
+    ASSERT_TRUE(waitFor([&] { return heardWithin(live, Never) && heardWithin(stopped, Never); }, 10));
+    toS.silence();
+    // Both at rest past the bound, and S unheard for as long: S now reads as a
+    // stopped workstation's, as long as the register is not too young to tell.
+    const auto stoppedShows = [&] {
+        return allRested(observer, {live.serverSession(), stopped.serverSession()}, Bound) && !heardWithin(stopped, Bound);
+    };
+    ASSERT_TRUE(waitFor(stoppedShows, 30));
+    // L's heartbeat speaks, as it does every interval.
+    Heartbeat::setIntervalSeconds(Never);
+    ASSERT_TRUE(waitFor([&] { return heardWithin(live, 1); }, 10));
+
+    switch (change) {
+    case RegisterChange::MadeByUpdateDatabase:
+        observer.execute(QStringLiteral("DROP TABLE LiveSession"));
+        SchemaInstaller::runScript(observer, SchemaInstaller::masterUpgradeScript());
+        break;
+    case RegisterChange::TablesRestored: {
+        const TableBackup::Outcome restored =
+            TableBackup::restore(connecting, bare, TableBackup::loadsFromFolder(bare, {MasterDbName}, QString(), tables),
+                                 {QStringLiteral("Admin"), MasterDbName, DbSuffix, QString()});
+        ASSERT_TRUE(restored.ok()) << restored.failures.join(u'|').toStdString();
+        break;
+    }
+    case RegisterChange::DumpPutBack: {
+        // As the server's administrator puts it back with the server's own client.
+        const QString name = MasterDbName.toLower();
+        QProcess client;
+        client.setStandardInputFile(dumped.folder + u'/' + name + u'/' + name + QStringLiteral(".sql"));
+        client.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"),
+                                                 QStringLiteral("--socket=") + server.folder() + QStringLiteral("/mysql.sock"),
+                                                 QStringLiteral("-u"), QString::fromLocal8Bit(getpwuid(geteuid())->pw_name),
+                                                 name});
+        ASSERT_TRUE(client.waitForFinished(60000));
+        ASSERT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+        ASSERT_EQ(observer.scalar(QStringLiteral("SELECT COUNT(*) FROM Category")).toInt(), 10);
+        break;
+    }
+    case RegisterChange::ServerRestarted:
+        // Their heartbeats have not spoken since: their connections are made
+        // again first.
+        Heartbeat::stop();
+        ASSERT_TRUE(server.stop());
+        ASSERT_TRUE(server.start());
+        toS.pass();
+        for (Connection *c : {&live, &stopped, &observer, &bare})
+            readAgainAfterCut([c] { return c->scalar(QStringLiteral("SELECT 1")); });
+        toS.silence();
+        ASSERT_TRUE(waitFor(stoppedShows, 30));
+        break;
+    }
+
+    Connection admin, noYear, noServer;
+    admin.open(toAdmin.connectionString(MasterDbName));
+    Conn.swap(admin);
+    MainConn.swap(noYear);
+    SrvConn.swap(noServer);
+    const auto putBack = qScopeGuard([&] {
+        Conn.swap(admin);
+        MainConn.swap(noYear);
+        SrvConn.swap(noServer);
+    });
+    messages->queueAnswer(Msg::Yes);
+    Open_Lock_Command(Conn, MainConn);
+    EXPECT_TRUE(hasSession(observer, live.serverSession())) << "a live workstation's session was ended";
+    if (change == RegisterChange::TablesRestored) {
+        // The register was left as it was: it had heard L all along.
+        EXPECT_EQ(messages->prompts().value(1), QStringLiteral("Completed..."));
+        EXPECT_FALSE(hasSession(observer, stopped.serverSession()));
+        return;
+    }
+    const QString told = messages->prompts().value(1);
+    EXPECT_TRUE(hasSession(observer, stopped.serverSession()));
+    EXPECT_TRUE(told.contains(QStringLiteral("the register of live workstations was made or emptied")))
+        << told.toStdString();
+    static const QRegularExpression when(QStringLiteral("Please press Open Lock again at (\\d\\d:\\d\\d:\\d\\d) or later"));
+    const QRegularExpressionMatch at = when.match(told);
+    ASSERT_TRUE(at.hasMatch()) << told.toStdString();
+    const QTime again = QTime::fromString(at.captured(1), QStringLiteral("HH:mm:ss"));
+    const int wait = QTime::currentTime().secsTo(again);
+    EXPECT_GE(wait, 1);
+    EXPECT_LE(wait, Bound + 1);
+
+    if (change == RegisterChange::ServerRestarted)
+        Heartbeat::start();
+    ASSERT_TRUE(waitFor([&] { return QTime::currentTime() >= again; }, Bound + 3));
+    // L's heartbeat speaks (within the bound); S's cannot.
+    Heartbeat::setIntervalSeconds(Never);
+    ASSERT_TRUE(waitFor([&] { return heardWithin(live, 1); }, 10));
+    messages->clear();
+    messages->queueAnswer(Msg::Yes);
+    Open_Lock_Command(Conn, MainConn);
+    EXPECT_EQ(messages->prompts().value(1), QStringLiteral("Completed..."));
+    EXPECT_FALSE(hasSession(observer, stopped.serverSession()));
+    EXPECT_TRUE(hasSession(observer, live.serverSession()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Register, OpenLockAfterTheRegisterChangesTest,
+                         testing::Values(RegisterChange::MadeByUpdateDatabase, RegisterChange::TablesRestored,
+                                         RegisterChange::DumpPutBack, RegisterChange::ServerRestarted),
+                         [](const testing::TestParamInfo<RegisterChange> &info) {
+                             switch (info.param) {
+                             case RegisterChange::MadeByUpdateDatabase: return std::string("MadeByUpdateDatabase");
+                             case RegisterChange::TablesRestored: return std::string("TablesRestored");
+                             case RegisterChange::DumpPutBack: return std::string("DumpPutBack");
+                             case RegisterChange::ServerRestarted: break;
+                             }
+                             return std::string("ServerRestarted");
                          });

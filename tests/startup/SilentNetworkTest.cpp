@@ -226,6 +226,31 @@ TEST_F(SilentNetworkTest, AWindowTurnsAndTellsItsWaitThroughASaveOnASilentNetwor
     }, LeftOpen::EscapeCloses);
 }
 
+// A report's View on a silent network (the Trial Balance's marking of every
+// group, a unit of work of its own, is what meets it): told as the report not
+// shown, to be shown again, never in a save's words.
+TEST_F(SilentNetworkTest, AReportsViewOnASilentNetworkSaysTheReportWasNotShown)
+{
+    const ShortNetworkBounds bounds;
+    RelayedWorkstation through;
+    TcpRelay &network = through.network();
+    openByKeys("mnuOpening", [&](QWidget &w) {
+        told->clear();
+        network.silence();
+        ByCaption::toFront(w);
+        ByKeys::press(Qt::Key_V, Qt::AltModifier);
+        ByKeys::settle();
+        network.pass();
+        ASSERT_EQ(told->prompts().size(), 1) << told->prompts().join(u'|').toStdString();
+        const QString words = told->prompts().front();
+        EXPECT_TRUE(words.contains(QLatin1String("the report was being prepared, so it is not shown. Please show the "
+                                                 "report again.")))
+            << words.toStdString();
+        EXPECT_FALSE(words.contains(QLatin1String("saved"))) << words.toStdString();
+        told->clear();
+    }, LeftOpen::EscapeCloses);
+}
+
 // A Save that waits for another workstation's save: the keys typed meanwhile
 // reach the window once the save is done, in the order typed, as keys typed
 // ahead do (here Alt+A: the window goes on to the next Add).

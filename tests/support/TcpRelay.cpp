@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <linux/filter.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -72,6 +73,23 @@ void closeSocket(int &fd, bool reset)
     }
     ::close(fd);
     fd = -1;
+}
+
+// The socket takes in no packet (a filter that keeps nothing, run by the system
+// before TCP sees a packet: nothing is acknowledged or answered), or takes in
+// every packet again.
+void dropIncoming(int fd, bool drop)
+{
+    if (fd < 0)
+        return;
+    if (!drop) {
+        const int none = 0;  // the system reads an int's room, whatever it holds
+        setsockopt(fd, SOL_SOCKET, SO_DETACH_FILTER, &none, sizeof none);
+        return;
+    }
+    sock_filter nothing[] = {BPF_STMT(BPF_RET | BPF_K, 0)};
+    const sock_fprog program{1, nothing};
+    setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program);
 }
 
 // A whole client packet (3 bytes of length, 1 of sequence) that opens a command:
@@ -208,6 +226,28 @@ void TcpRelay::resume()
         ended.swap(farewells_);
     }
     awaitSessionsEnded(ended);
+}
+
+void TcpRelay::cutLink()
+{
+    std::lock_guard lock(mutex_);
+    cut_ = true;
+    dropIncoming(listener_, true);
+    for (const Pair &p : pairs_) {
+        dropIncoming(p.workstation, true);
+        dropIncoming(p.server, true);
+    }
+}
+
+void TcpRelay::linkBack()
+{
+    std::lock_guard lock(mutex_);
+    cut_ = false;
+    dropIncoming(listener_, false);
+    for (const Pair &p : pairs_) {
+        dropIncoming(p.workstation, false);
+        dropIncoming(p.server, false);
+    }
 }
 
 bool TcpRelay::awaitGivenUpWhileSilent(int count, int seconds)
@@ -491,6 +531,7 @@ void TcpRelay::accept()
     if (p.workstation < 0)
         return;
     tune(p.workstation);
+    dropIncoming(p.workstation, cut_);
     p.silent = silent_;
     if (!p.silent && !connectServer(p)) {
         closeSocket(p.workstation, true);

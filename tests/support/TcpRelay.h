@@ -33,7 +33,8 @@ class PrivateServer;
 // relay's side acknowledges at the TCP level whatever reaches it. A workstation on
 // a silent pair never meets its system's retransmission giving up, and the
 // server's keepalive probes on a kept side are answered: only a wait of the
-// workstation's own, or a timeout of the server's, notices.
+// workstation's own, or a timeout of the server's, notices. cutLink() is the
+// link itself gone: the relay's sockets then take in no packet at all.
 class TcpRelay {
 public:
     TcpRelay();
@@ -70,6 +71,15 @@ public:
     // farewell and ends. Answers once the server has ended those sessions. New
     // connections flow, as after pass().
     void resume();
+    // The link down, as a router drops it: every packet that reaches the relay
+    // is lost, either way, on every pair and at its door (no connection is made
+    // meanwhile), unseen by both ends: nothing is closed or refused. Unlike
+    // silence(), the machines at both ends meet it as a real link: what they send
+    // is sent again and again by their own TCP until the link is back, and the
+    // server's keepalive probes go unanswered. linkBack() ends it: what is sent
+    // next (the next probe, the next try of what is on its way) gets through.
+    void cutLink();
+    void linkBack();
     // Waits until the workstations have given up on at least `count` connections
     // that reached the server while the network was silent (closed them while
     // nothing passed); false when they had not within the bound.
@@ -200,6 +210,7 @@ private:
     bool resumeAsked_ = false;
     QStringList farewells_;  // the server sides ended by the last resume
     int givenUp_ = 0;
+    bool cut_ = false;  // the link down: every socket of the relay drops what reaches it
 };
 
 // The bounds by which a workstation notices a network gone silent and waits for

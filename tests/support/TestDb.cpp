@@ -1,6 +1,7 @@
 #include "TestDb.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/Heartbeat.h"
 #include "platform/db/SqlText.h"
 #include "schema/SchemaInstaller.h"
 
@@ -118,6 +119,11 @@ TestDatabases::TestDatabases()
     }
     masterConn_.open(ts.connectionString(master_));
     yearConn_.open(ts.connectionString(year_));
+    // An installation's register of live workstations has long been in place:
+    // Open Lock may end a stopped workstation's sessions at once (the tests of a
+    // register just made make their own).
+    masterConn_.execute(QStringLiteral("UPDATE LiveSession SET HeardAt = NOW() - INTERVAL 1 HOUR WHERE Holder = ")
+                        + SqlText::quote(QLatin1String(Heartbeat::MadeHolder)));
     snapshot(master_);
     snapshot(year_);
 }

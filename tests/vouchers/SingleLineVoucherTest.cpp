@@ -1093,6 +1093,54 @@ TEST_F(SingleLineEntryTest, TheChecksBeforeASave)
     }
 }
 
+// An incomplete voucher of each kind saved after a server restart, with the
+// focus in each of its boxes in turn (Tab from the first, as the operator moves):
+// Alt+S is refused in the window's own words alone, the focus goes to the box
+// that is missing, no list opens on the way to Save and nothing is stored. The
+// bank kinds begin with the bank box empty (no voucher of theirs in the year),
+// the cash kinds with the party missing.
+TEST_F(SingleLineEntryTest, AnIncompleteVoucherAfterARestartIsRefusedInTheWindowsOwnWordsFromEveryBox)
+{
+    for (const SingleLineKind &kind : SingleLineKinds::all()) {
+        SCOPED_TRACE(kind.window.toStdString());
+        SingleLineVoucher &w = open(kind.window.toLatin1().constData());
+        showActive();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w.AddMode);
+        const QString missing = kind.cash ? QStringLiteral("Please Select Ledger Name") : QStringLiteral("Please Select Cash");
+        QWidget *missingBox = kind.cash ? static_cast<QWidget *>(w.txt(3)) : static_cast<QWidget *>(w.txt(1));
+        const int boxes = int(kind.tabOrder.size()) - 1;  // the entry type's box is shut
+        for (int phase = 0; phase < boxes; ++phase) {
+            SCOPED_TRACE(phase);
+            // From the box the refusal leaves the focus in, to the phase's box.
+            for (int tab = 0; tab < phase; ++tab) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCoreApplication::processEvents();
+            }
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            messages->clear();
+            const size_t lists = seen.size();
+            cutSession(MainConn);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(messages->prompts(), QStringList{missing});
+            EXPECT_EQ(seen.size(), lists) << "a list opened on the way to Save";
+            EXPECT_TRUE(hasFocus(missingBox));
+            EXPECT_TRUE(w.AddMode);
+            EXPECT_EQ(readAgainAfterCut([] { return MainConn.scalar(QStringLiteral("select count(*) from TranEntry")); })
+                          .toInt(),
+                      0);
+            // Back at the box Add began in, for the next phase.
+            QWidget *first = kind.cash ? static_cast<QWidget *>(w.MSK(0)) : missingBox;
+            first->setFocus();
+            ASSERT_TRUE(hasFocus(first));
+        }
+        w.cancelClick();
+        window.reset();
+    }
+}
+
 // The six single-line windows, each with a voucher in Edit when this
 // workstation's session is cut (a server restart); another workstation takes the
 // voucher meanwhile (its flag left by a session that ended, taken over) and
