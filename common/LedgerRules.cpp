@@ -1,7 +1,7 @@
 #include "LedgerRules.h"
 
 #include "common/DocumentSave.h"
-#include "common/MasterNamedRows.h"
+#include "common/NamedRows.h"
 #include "common/StoreSteps.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -35,7 +35,7 @@ std::vector<NamedRow> groupsNamed(const LedgerRecord &ledger)
     } levels[] = {{"Ct_Code", "Category", "Group"}, {"Sub_Gr", "Mast_Sgr", "Sub Group"}, {"SubSub_Gr", "Mast_SSg", "Sub Sub Group"}};
     for (const auto &l : levels)
         if (const FieldValue *v = ledger.columns.find(QString::fromLatin1(l.column)))
-            rows.push_back(MasterNamedRows::inMasterDb(ledger.masterDb, QString::fromLatin1(l.table),
+            rows.push_back(NamedRows::inDatabase(ledger.masterDb, QString::fromLatin1(l.table),
                                                        RecordWrite::literal(*v).toLongLong(), QString::fromLatin1(l.box)));
     return rows;
 }
@@ -118,7 +118,7 @@ long saveLedger(Connection &year, const LedgerRecord &ledger)
         // The groups it names are held to the save's end: a group deleted on
         // another workstation went first and refuses the save, or its delete
         // waits for this one and then finds the ledger.
-        MasterNamedRows::take(year, groupsNamed(ledger));
+        NamedRows::take(year, groupsNamed(ledger));
         StoreSteps::reached(year, StoreStep::WriteHeader);
         long id = ledger.id;
         // The row is locked for the rest of the save: a ledger that is there now

@@ -70,7 +70,7 @@ struct LedgerRecord {
     // (a reserved code's row), or the save fails (an edit).
     bool addWhenGone = false;
     // The master database, which holds the groups the columns name (Ct_Code,
-    // Sub_Gr, SubSub_Gr): the save takes them there (MasterNamedRows).
+    // Sub_Gr, SubSub_Gr): the save takes them there (NamedRows::inDatabase).
     QString masterDb;
 };
 

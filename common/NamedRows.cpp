@@ -18,7 +18,14 @@ namespace {
 // server takes names without regard to case, so two spellings are one place.
 QString placeOf(const NamedRow &row)
 {
-    return (row.table + u'.' + row.keyColumn).toLower();
+    const QString table = row.database.isEmpty() ? row.table : row.database + u'.' + row.table;
+    return (table + u'.' + row.keyColumn).toLower();
+}
+
+bool plainNames(const NamedRow &row)
+{
+    return SqlText::isPlainName(row.table) && SqlText::isPlainName(row.keyColumn)
+           && (row.database.isEmpty() || SqlText::isPlainName(row.database));
 }
 
 // The ids asked of each place, the places in the order of their names.
@@ -28,7 +35,7 @@ Asked asked(const std::vector<NamedRow> &rows)
 {
     Asked byPlace;
     for (const NamedRow &row : rows)
-        if (row.id > 0 && SqlText::isPlainName(row.table) && SqlText::isPlainName(row.keyColumn)) {
+        if (row.id > 0 && plainNames(row)) {
             auto &place = byPlace[placeOf(row)];
             place.first = row;
             place.second.insert(row.id);
@@ -37,6 +44,13 @@ Asked asked(const std::vector<NamedRow> &rows)
 }
 
 }  // namespace
+
+NamedRow inDatabase(const QString &database, const QString &table, long long id, const QString &box)
+{
+    NamedRow row{table, id, box};
+    row.database = database;
+    return row;
+}
 
 QString statement(const std::vector<NamedRow> &rows)
 {
@@ -48,9 +62,11 @@ QString statement(const std::vector<NamedRow> &rows)
     const Asked byPlace = asked(rows);
     for (auto p = byPlace.cbegin(); p != byPlace.cend(); ++p) {
         const NamedRow &row = p.value().first;
+        const QString table =
+            row.database.isEmpty() ? row.table : SqlText::identifier(row.database) + u'.' + row.table;
         for (long long id : p.value().second)
             parts << QStringLiteral("(select '%1', %2 from %3 where %2 = %4 for update)")
-                         .arg(p.key(), row.keyColumn, row.table, QString::number(id));
+                         .arg(p.key(), row.keyColumn, table, QString::number(id));
     }
     return parts.join(QStringLiteral(" union all "));
 }

@@ -12,13 +12,19 @@ class Connection;
 // delete one of them between the operator's pick and the Save; the save takes them
 // inside its unit of work, before it writes anything, and refuses when one is gone.
 struct NamedRow {
-    QString table;                           // a plain table name of the year (or master) database
+    QString table;                           // a plain table name of the connection's database
     long long id = 0;                        // 0 or less: the box names nothing, nothing is asked
     QString box;                             // the box as the operator knows it: "Party", "Ac Code"
     QString keyColumn = QStringLiteral("Autotrno");
+    QString database;                        // another database the table is in (a ledger's group
+                                             // in the master database); empty: the connection's own
 };
 
 namespace NamedRows {
+
+// A row of a table of another database (the master database's Category, Mast_Sgr,
+// Mast_SSg) named from a save on a year's connection.
+NamedRow inDatabase(const QString &database, const QString &table, long long id, const QString &box);
 
 // The one statement that takes every named row (FOR UPDATE, a part a row found
 // by its key, so that only the rows named are held) in one order by table and

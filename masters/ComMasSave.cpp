@@ -4,7 +4,7 @@
 #include "common/DocumentSave.h"
 #include "common/ItemRules.h"
 #include "common/LedgerRules.h"
-#include "common/MasterNamedRows.h"
+#include "common/NamedRows.h"
 #include "common/RecordLookups.h"
 #include "common/RowEditLock.h"
 #include "common/SqlLiterals.h"
@@ -221,7 +221,7 @@ NamedRow namedBy(const ComMasSaveInput &in, const QString &column, long long id,
 {
     const auto is = [&](const char *name) { return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
     if (in.comTable == QLatin1String("Master") && is("Ct_Code"))
-        return MasterNamedRows::inMasterDb(in.masterDb, QStringLiteral("Category"), id, box);
+        return NamedRows::inDatabase(in.masterDb, QStringLiteral("Category"), id, box);
     if ((in.comTable == QLatin1String("EntryType") && (is("PartyAuto") || is("AcAuto")))
         || (in.comTable == QLatin1String("INVTAX") && is("party_autotrno")))
         return NamedRow{QStringLiteral("Master"), id, box};
@@ -248,7 +248,7 @@ std::optional<std::pair<std::pair<int, int>, QString>> firstCellNamingNoRow(Conn
             }
         }
     }
-    const std::optional<NamedRow> missing = MasterNamedRows::takeAll(write, named);
+    const std::optional<NamedRow> missing = NamedRows::takeAll(write, named);
     if (!missing)
         return std::nullopt;
     for (size_t i = 0; i < named.size(); ++i)

@@ -131,6 +131,10 @@ protected:
     {
         if (event == delivering_)
             return false;
+        // Input after the step while only the windows' own events wait to be
+        // sent on: they go first, in their order, and the input as ever.
+        if (!turning_ && operatorInput(event) && sendOnWindowEvents() && held_.empty())
+            return false;
         const QEvent::Type type = event->type();
         if (type == QEvent::WindowActivate && awaited_ && !turning_)
             ServerWait::heldInputDue();
@@ -212,6 +216,36 @@ private:
     }
 
     void hold(Held held) { held_.push_back(std::move(held)); }
+
+    static bool operatorInput(const QEvent *event)
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return event->spontaneous() || event->type() == QEvent::InputMethod;
+        case QEvent::Close:
+            return event->spontaneous();
+        default:
+            return false;
+        }
+    }
+
+    // Sends on at once what is held when it is the windows' own events alone (the
+    // focus or the active window moved during the step), nothing the operator
+    // typed: answers whether it did.
+    bool sendOnWindowEvents()
+    {
+        if (held_.empty() || std::any_of(held_.begin(), held_.end(), [](const Held &h) { return h.typed(); }))
+            return false;
+        while (!held_.empty() && !turning_)
+            passOn();
+        return true;
+    }
 
     // Whether the event goes to a window whose input is held: while the step
     // waits, one that was up when it began; after it, any.

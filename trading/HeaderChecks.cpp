@@ -2,7 +2,7 @@
 
 #include "common/DocumentSave.h"
 #include "common/LedgerRules.h"
-#include "common/MasterNamedRows.h"
+#include "common/NamedRows.h"
 #include "common/RecordLookups.h"
 #include "common/SqlLiterals.h"
 #include "common/StoreSteps.h"
@@ -165,7 +165,7 @@ long saveQuickLedger(Connection &year, const QuickLedger &ledger, const QuickLed
         if (const auto holder = LedgerRules::codeHolder(year, ledger.code, 0))
             throw DocumentRefused(LedgerRules::duplicateCodeMessage(ledger.code, *holder));
         // The group, in the master database, held to the save's end.
-        MasterNamedRows::take(year, {MasterNamedRows::inMasterDb(ledger.masterDb, QStringLiteral("Category"),
+        NamedRows::take(year, {NamedRows::inDatabase(ledger.masterDb, QStringLiteral("Category"),
                                                                  ledger.groupId, QStringLiteral("Group"))});
         StoreSteps::reached(year, StoreStep::WriteHeader);
         year.execute(quickLedgerInsert(ledger, frame));

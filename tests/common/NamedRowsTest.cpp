@@ -65,6 +65,18 @@ TEST_F(NamedRowsTest, TheFirstRowNotStoredIsAnsweredByItsBox)
             EXPECT_EQ(missing ? std::optional<QString>(missing->box) : std::nullopt, c.missing);
         });
     }
+    // A row of another database (a ledger's group in the master database) is
+    // asked there by that database's name, beside the connection's own rows.
+    const QString db = MainConn.scalar(QStringLiteral("SELECT DATABASE()")).toString();
+    runDocumentSave(MainConn, [&](DocumentSave &) {
+        EXPECT_FALSE(NamedRows::takeAll(MainConn, {party, NamedRows::inDatabase(db, QStringLiteral("UnitMast"), 7,
+                                                                                QStringLiteral("Unit"))})
+                         .has_value());
+        const std::optional<NamedRow> missing =
+            NamedRows::takeAll(MainConn, {NamedRows::inDatabase(db, QStringLiteral("Master"), 3, QStringLiteral("Party")),
+                                          NamedRows::inDatabase(db, QStringLiteral("Master"), 7, QStringLiteral("Group"))});
+        EXPECT_EQ(missing ? std::optional<QString>(missing->box) : std::nullopt, std::optional<QString>(QStringLiteral("Group")));
+    });
     EXPECT_EQ(NamedRows::statement({{QStringLiteral("Master"), 0, QStringLiteral("Party")}}), QString());
     try {
         runDocumentSave(MainConn, [&](DocumentSave &) {

@@ -32,6 +32,7 @@ TEST_F(YearEndTest, ACaptionTogglesItsOptionAndTheLabelsFollow)
 {
     YearEnd w(Conn, SrvConn, closing);
     w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Year End Procedure "));
     EXPECT_TRUE(LayoutCheck::faults(&w).isEmpty()) << LayoutCheck::faults(&w).join(u'\n').toStdString();
     for (CheckBox *box : {w.BalChk, w.BillChk, w.ItemChk, w.ParaChk, w.UnBankChk, w.ChkMaster})
@@ -61,6 +62,7 @@ TEST_F(YearEndTest, OkMakesTheNextYearAndCarriesTheTickedSteps)
 {
     YearEnd w(Conn, SrvConn, closing);
     w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     click(w.Command2);
     EXPECT_EQ(messages->prompts(), QStringList{QStringLiteral("No Selection ...Please Select Option...")});
     click(w.Label1);
