@@ -47,7 +47,9 @@ Asked asked(const std::vector<NamedRow> &rows)
 
 NamedRow inDatabase(const QString &database, const QString &table, long long id, const QString &box)
 {
-    NamedRow row{table, id, box};
+    // A save that was given no master database to look in asks nothing there,
+    // rather than asking the year's own database for a table it does not hold.
+    NamedRow row{table, database.isEmpty() ? 0 : id, box};
     row.database = database;
     return row;
 }

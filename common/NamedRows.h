@@ -23,7 +23,8 @@ struct NamedRow {
 namespace NamedRows {
 
 // A row of a table of another database (the master database's Category, Mast_Sgr,
-// Mast_SSg) named from a save on a year's connection.
+// Mast_SSg) named from a save on a year's connection; nothing is asked when no
+// database is given.
 NamedRow inDatabase(const QString &database, const QString &table, long long id, const QString &box);
 
 // The one statement that takes every named row (FOR UPDATE, a part a row found

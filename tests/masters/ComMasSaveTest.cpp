@@ -420,7 +420,6 @@ TEST_F(ComMasSave, ALedgersClosingBalanceFollowsItsOpeningInTheLedgerGrid)
     const QString sql = QStringLiteral("Select Autotrno,Ac_Code,Ac_Name,F_City,Ct_Code,Vat_No,CstNo,Op_Bal from Master Where ct_Code > 0 order by Autotrno");
     CellArray cells;
     ComMasSaveInput in = load(MainConn, QStringLiteral("Master"), sql, 1, cells);
-    in.masterDb = dbs().masterName();
     cells.setValue(0, 7, QStringLiteral("-50"));
     const int r = blankRow(cells);
     cells.setValue(r, 1, QStringLiteral("L33"));
