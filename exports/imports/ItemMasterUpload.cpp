@@ -90,11 +90,17 @@ void ItemMasterUpload::startWriting(DocumentSave &save)
     ItemRules::lockItems(save);
     // The GST rates the sheet's rows were checked against, held to the sheet's
     // end: one deleted on another workstation since refuses the sheet.
-    std::vector<NamedRow> rates;
+    std::vector<NamedRow> named;
     for (const Item &item : rows_)
         if (item.gstRate)
-            rates.push_back({QStringLiteral("FormMast"), *item.gstRate, QStringLiteral("GST Rate")});
-    NamedRows::take(save.connection(), rates);
+            named.push_back({QStringLiteral("FormMast"), *item.gstRate, QStringLiteral("GST Rate")});
+    // A new item takes unit 1, held with the rates in the same statement; a year
+    // without it gives new items no unit rather than naming a unit of no row.
+    named.push_back({QStringLiteral("UnitMast"), 1, QStringLiteral("Unit")});
+    const std::optional<NamedRow> missing = NamedRows::takeAll(save.connection(), named);
+    if (missing && missing->table != QLatin1String("UnitMast"))
+        throw DocumentRefused(NamedRows::notStoredWords(missing->box));
+    unitAuto_ = missing ? 0 : 1;
 }
 
 void ItemMasterUpload::write(Connection &year, int index)
@@ -119,7 +125,7 @@ void ItemMasterUpload::write(Connection &year, int index)
                  + (item.openingRate.isEmpty() ? QStringLiteral("NULL") : item.openingRate) + u','
                  + SqlText::quote(item.hsnNo) + u','
                  + (item.gstRate ? QString::number(*item.gstRate) : QStringLiteral("NULL"))
-                 + QStringLiteral(", 1, ") + user + u',' + now + u',' + user + u',' + now + u')');
+                 + u',' + QString::number(unitAuto_) + u',' + user + u',' + now + u',' + user + u',' + now + u')');
 }
 
 QString ItemMasterUpload::closingNote() const

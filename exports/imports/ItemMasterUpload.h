@@ -35,6 +35,8 @@ private:
     // The year's GST rate of each slab total, read once per import.
     QHash<QString, DbValue> rateIds_;
     int leftAsTheyAre_ = 0;
+    // The unit a new item takes: 1, or none where the year has no unit 1.
+    long long unitAuto_ = 1;
     // The names of the sheet's new codes (in capitals), each with its code.
     QHash<QString, QString> newNames_;
 };

@@ -363,6 +363,7 @@ TEST_F(FrmImportDataTest, AFileInTheRootTakesOneSeparator)
 TEST_F(FrmImportDataTest, ItemsUploadedUnderTheOperatorAndFiveColumnsRefused)
 {
     MainConn.execute(QStringLiteral("INSERT INTO FormMast (AutoTrNo, Code, Name, Tot_Per) VALUES (3, 'G5', 'GST 5', 5)"));
+    MainConn.execute(QStringLiteral("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (1, 'NOS', 'Numbers')"));
     MainConn.execute(QStringLiteral("INSERT INTO ItemMaster (ItemCode, ItemDesc) VALUES ('OLD', 'Kept')"));
     ReportPurpose = QStringLiteral("Upload Item");
     FrmImportData w(MainConn);

@@ -239,6 +239,7 @@ protected:
 
 TEST_F(ItemUploadTest, RatesCodesAndTheFixedValues)
 {
+    yearConn().execute(QStringLiteral("INSERT INTO UnitMast (Autotrno, Code, Name) VALUES (1, 'NOS', 'Numbers')"));
     yearConn().execute(QStringLiteral("INSERT INTO ItemMaster (ItemCode, ItemDesc, OpRate, UnitAuto) VALUES ('OLD', 'Kept', 7, 3)"));
     ItemMasterUpload upload(42);
     const ImportOutcome outcome = run(upload, {
@@ -270,6 +271,16 @@ TEST_F(ItemUploadTest, RatesCodesAndTheFixedValues)
               }));
     EXPECT_EQ(upload.closingNote(),
               QStringLiteral("2 item code(s) of the sheet were already in the item master and were left as they are."));
+}
+
+// A year without unit 1: the new items take no unit, never the id of a unit not
+// stored.
+TEST_F(ItemUploadTest, AYearWithoutUnitOneGivesNewItemsNoUnit)
+{
+    ItemMasterUpload upload(42);
+    const ImportOutcome outcome = run(upload, {headings(), {"N1", "New", 1, Empty, Empty, Empty}});
+    ASSERT_EQ(int(outcome.kind), int(Kind::Written)) << outcome.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT ItemCode, UnitAuto FROM ItemMaster")), QStringList{QStringLiteral("N1|0")});
 }
 
 // A GST rate another workstation deleted after the sheet was checked against it:
